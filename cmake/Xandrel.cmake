@@ -1,0 +1,58 @@
+# Build helpers shared by every folder. A folder's sources are all the .cpp files below it except
+# programs (files named *_main.cpp), so adding a file never means touching a list.
+
+function(xandrel_collect_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(FILTER found EXCLUDE REGEX "_main\\.cpp$")
+  if(NOT found)
+    set(stub "${CMAKE_BINARY_DIR}/stubs/${ARGV2}_empty.cpp")
+    if(NOT EXISTS "${stub}")
+      file(WRITE "${stub}" "// no sources yet\n")
+    endif()
+    set(found "${stub}")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# xandrel_library(<target> STATIC|SHARED [OUTPUT_NAME n]) builds every source of this folder.
+function(xandrel_library target kind)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME" "" ${ARGN})
+  xandrel_collect_sources(sources "${CMAKE_CURRENT_SOURCE_DIR}" ${target})
+  add_library(${target} ${kind} ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+endfunction()
+
+# xandrel_test(<target> LIBS ...) builds every .cpp of the calling tests folder into one
+# GoogleTest program and registers its cases with CTest.
+function(xandrel_test target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    XANDREL_SAMPLES_DIR="${XANDREL_SAMPLES_DIR}"
+    XANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    XANDREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# xandrel_bench(<target> LIBS ...) builds every .cpp of the calling bench folder into one program.
+function(xandrel_bench target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE XANDREL_SAMPLES_DIR="${XANDREL_SAMPLES_DIR}")
+endfunction()

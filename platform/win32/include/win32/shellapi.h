@@ -1,0 +1,3 @@
+// Placeholder until its family lands.
+#pragma once
+#include "win32/wintypes.h"
