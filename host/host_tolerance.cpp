@@ -30,30 +30,27 @@ double HostGetAngleTolerance()
     return g_hostTolerance ? g_hostTolerance->angle : 0.0;
 }
 
-// "Not greater than or equal to 0" refuses negative values and NaN alike.
-static bool IsStorableTolerance(double value)
+// Stores a tolerance and its flag byte. "Not greater than or equal to 0" refuses negative values
+// and NaN alike; nothing is stored without a bound record.
+static int32_t StoreTolerance(double HostToleranceRecord::*value, uint8_t HostToleranceRecord::*flag,
+                              double newValue)
 {
-    return value >= 0.0;
+    if (!g_hostTolerance || !(newValue >= 0.0)) {
+        return 0;
+    }
+    g_hostTolerance->*value = newValue;
+    g_hostTolerance->*flag = 1;
+    return 1;
 }
 
 int32_t HostSetDistanceTolerance(double value)
 {
-    if (!g_hostTolerance || !IsStorableTolerance(value)) {
-        return 0;
-    }
-    g_hostTolerance->distance = value;
-    g_hostTolerance->distanceSet = 1;
-    return 1;
+    return StoreTolerance(&HostToleranceRecord::distance, &HostToleranceRecord::distanceSet, value);
 }
 
 int32_t HostSetAngleTolerance(double value)
 {
-    if (!g_hostTolerance || !IsStorableTolerance(value)) {
-        return 0;
-    }
-    g_hostTolerance->angle = value;
-    g_hostTolerance->angleSet = 1;
-    return 1;
+    return StoreTolerance(&HostToleranceRecord::angle, &HostToleranceRecord::angleSet, value);
 }
 
 int32_t HostGetTextWidthMode()

@@ -1,0 +1,25 @@
+// The start and end of every host command around the plug-in's work: the entry point hands the
+// host window and data string here, and the command body runs between the host's confirmation
+// and the release of every recorded host memory block.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+// The plug-in's one export, as the host calls it.
+using StartExtrCmdFunction = int32_t (*)(HWND hostWindow, const char* commandData);
+
+// The command itself: gets the host's command id, returns the result handed to the host.
+using HostCommandBody = int32_t (*)(int32_t commandId, void* context);
+
+// Keeps the window and data string, asks the host for the command id (1766) and its
+// confirmation (1772); on refusal returns 0 at once. Otherwise binds the tolerances (2164),
+// fetches the start value (1986), runs the body, frees every recorded host block and returns
+// the body's result.
+int32_t HostRunCommand(HWND hostWindow, const char* commandData, HostCommandBody body, void* context);
+
+// Message 1986: the host's start value, also kept as the layer's module value.
+int64_t HostQueryStartValue();
+// The value the last HostQueryStartValue fetched.
+int64_t HostStartValue();
