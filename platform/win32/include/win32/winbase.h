@@ -1,3 +1,96 @@
-// Placeholder until its family lands.
+// Base services: the last error and system message texts, Windows paths mapped onto the file
+// system, file and folder operations, temporary paths and files, and the run-time library's path
+// splitting.
 #pragma once
 #include "win32/wintypes.h"
+#include "win32/winerror.h"
+
+#include <string>
+#include <string_view>
+
+// --- last error -------------------------------------------------------------------------------
+
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD errorCode);
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+#define LANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+
+// Only FORMAT_MESSAGE_FROM_SYSTEM into the caller's buffer: the system text of an error code in
+// Shift-JIS, ending with "\r\n". Returns its length, or 0 (ERROR_MR_MID_NOT_FOUND for a code
+// without text, ERROR_INSUFFICIENT_BUFFER when it does not fit).
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                            LPSTR buffer, DWORD size, void* arguments);
+
+// --- Windows paths on this file system ----------------------------------------------------------
+// A Windows path ("C:\dir\a.jww", "sysdata\Xandrel.ini", "\JwTransLog") becomes a file-system
+// path: backslashes become slashes and a drive letter becomes its root (default "/"). A path
+// that already starts with "/" only has its backslashes turned. Names are matched without regard
+// to case where the exact name does not exist, as on Windows.
+std::string Win32MapPath(std::string_view windowsPath);
+
+// The Windows form of a file-system path: the drive whose root is the longest prefix of an
+// absolute path (C: when only the default "/" matches) and backslashes.
+std::string Win32UnmapPath(std::string_view path);
+
+// Sets the root of a drive letter (a file-system folder); a null root restores "/".
+// FALSE for a letter outside A-Z.
+BOOL Win32SetDriveRoot(char letter, const char* root);
+
+// --- files and folders --------------------------------------------------------------------------
+
+typedef struct _SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+
+BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+BOOL WINAPI DeleteFileA(LPCSTR fileName);
+BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
+BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
+BOOL WINAPI RemoveDirectoryA(LPCSTR pathName);
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+
+// The current folder in Windows form (no trailing backslash). Buffer conventions as
+// GetTempPathA.
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+
+// --- temporary paths and files ------------------------------------------------------------------
+
+// The temporary folder ($TMPDIR, else /tmp) in Windows form, ending with a backslash. Returns
+// the length copied without the terminator, or, when the buffer is too small, the size needed
+// with the terminator and nothing copied.
+DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
+
+// pathName + "\" + up to three characters of prefix + the number in upper-case hexadecimal +
+// ".tmp" into tempFileName (MAX_PATH bytes). With unique 0 a free number is chosen and the empty
+// file created atomically (never an existing one); else the name is only formed. Returns the
+// number, 0 on failure.
+UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
+
+// --- handles ------------------------------------------------------------------------------------
+
+// Closes a process handle that ShellExecuteExA gave out (SEE_MASK_NOCLOSEPROCESS).
+BOOL WINAPI CloseHandle(HANDLE object);
+
+// --- run-time library path splitting ------------------------------------------------------------
+
+// Splits a path into drive ("C:"), folder (with its trailing separator), file name and extension
+// (with its dot); any out pointer may be null. Both separators count.
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
+
+// Joins the four parts: a colon after a bare drive letter, a backslash after a folder without a
+// trailing separator, a dot before an extension without one.
+void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext);

@@ -1,0 +1,147 @@
+// The one place where Windows paths meet the file system: drive letters map to configurable
+// roots, backslashes to slashes, and names that do not exist exactly are found without regard
+// to case (the system lower-cases module paths, as Windows allows). The reverse gives the
+// Windows form of a file-system path.
+#include "sys_internal.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::mutex rootsMutex;
+std::array<std::string, 26> driveRoots;  // empty means the default "/"
+
+std::string RootOf(char letter)
+{
+    std::lock_guard lock(rootsMutex);
+    const std::string& root = driveRoots[(letter | 0x20) - 'a'];
+    return root.empty() ? "/" : root;
+}
+
+bool IsDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool HasDrive(std::string_view path)
+{
+    return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case (the first in name
+// order when several do), or empty.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return {};
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir)) {
+        if (win32sys::SameNameIgnoringCase(entry->d_name, name))
+            matches.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+}
+
+// Replaces each component that does not exist by an existing one that differs only in case;
+// from the first component that has no such match on, the path is kept as given.
+std::string ResolveCase(const std::string& path)
+{
+    if (path.empty() || Exists(path))
+        return path;
+    std::string resolved = path[0] == '/' ? "/" : "";
+    size_t pos = resolved.size();
+    while (pos < path.size()) {
+        const size_t end = std::min(path.find('/', pos), path.size());
+        std::string name = path.substr(pos, end - pos);
+        const std::string folder = resolved;
+        const std::string candidate = folder + name;
+        if (name != "." && name != ".." && !Exists(candidate)) {
+            std::string found = FindEntryIgnoringCase(folder, name);
+            if (found.empty())
+                return candidate + path.substr(end);
+            name = found;
+        }
+        resolved = folder + name;
+        if (end < path.size())
+            resolved += '/';
+        pos = end + 1;
+    }
+    return resolved;
+}
+
+std::string CollapseSlashes(std::string path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Win32MapPath(std::string_view windowsPath)
+{
+    std::string path(windowsPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (HasDrive(windowsPath)) {
+        path = RootOf(windowsPath[0]) + "/" + path.substr(2);
+    } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {
+        path = RootOf('C') + path;  // rooted on the current drive, which is C: here
+    }
+    return ResolveCase(CollapseSlashes(path));
+}
+
+std::string Win32UnmapPath(std::string_view path)
+{
+    std::string text(path);
+    if (text.empty() || text[0] != '/') {
+        std::replace(text.begin(), text.end(), '/', '\\');
+        return text;
+    }
+    char bestLetter = 'C';
+    size_t bestLength = 1;  // "/" matches every absolute path
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string root = RootOf(letter);
+        if (root.size() <= bestLength || !text.starts_with(root))
+            continue;
+        if (text.size() == root.size() || text[root.size()] == '/') {
+            bestLetter = letter;
+            bestLength = root.size();
+        }
+    }
+    std::string rest = text.substr(bestLength == 1 ? 1 : bestLength);
+    if (!rest.empty() && rest[0] == '/')
+        rest.erase(0, 1);
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    return std::string(1, bestLetter) + ":\\" + rest;
+}
+
+BOOL Win32SetDriveRoot(char letter, const char* root)
+{
+    if (!IsDriveLetter(letter))
+        return FALSE;
+    std::string value = root ? root : "";
+    while (value.size() > 1 && value.back() == '/')
+        value.pop_back();
+    std::lock_guard lock(rootsMutex);
+    driveRoots[(letter | 0x20) - 'a'] = value == "/" ? std::string() : value;
+    return TRUE;
+}
