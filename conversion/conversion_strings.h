@@ -1,0 +1,25 @@
+// The plug-in's string table: the ids of the texts that the run, its progress dialog and its
+// error list show, the registration of the Japanese table, and loading a string in the host's
+// user-interface language from the plug-in's resource module.
+#pragma once
+
+#include <afx.h>
+
+constexpr UINT kStrPercentFormat = 2003;    // "%d%%変換済"
+constexpr UINT kStrColumnId = 2004;         // error list column "ID"
+constexpr UINT kStrColumnText = 2005;       // error list column "エラー内容"
+constexpr UINT kStrColumnPath = 2006;       // error list column "ファイルパス"
+constexpr UINT kStrErrorListCaption = 2007; // "エラー内容一覧"
+constexpr UINT kStrErrorCaption = 2008;     // "エラー"
+constexpr UINT kStrEndImport = 2010;        // "終了"
+constexpr UINT kStrPhaseElements = 2019;    // first of the four phase texts 2019 .. 2022
+constexpr UINT kStrLogNote = 2023;          // "エラーが発生した場合は %s 以下に..."
+constexpr UINT kStrEndExport = 2026;        // "完了"
+
+// Registers the Japanese string table of the run (error texts and dialog strings) in the
+// plug-in's resource module; repeated calls do nothing more.
+void ConvRegisterStrings();
+
+// String `id` of the plug-in's table in the host's language, cut to maxBytes - 1 bytes (never
+// inside a double-byte character); empty when it is missing.
+CString ConvLoadString(UINT id, int maxBytes = 512);

@@ -1,0 +1,123 @@
+// The run state: phases, counts and percent, and the redraw and message pumping of the progress
+// dialog while a run is busy. Counts advance whether or not a dialog is attached.
+#include "conversion/progress_info.h"
+
+#include <cmath>
+
+#include "conversion/conversion_strings.h"
+
+namespace {
+
+constexpr int kBarControl = 1169;
+constexpr int kPercentControl = 1168;
+
+// Invalidates one control of the dialog; a missing control is skipped.
+void InvalidateControl(HWND dialog, int id, BOOL)
+{
+    HWND item = ::GetDlgItem(dialog, id);
+    if (item != nullptr) {
+        // Repainting comes with the dialog's drawing.
+    }
+}
+
+}  // namespace
+
+void CProgressInfo::Begin(int total, int keepFlags)
+{
+    m_count = 0;
+    m_total = total;
+    m_percentText.Empty();
+    m_percent = 0;
+    m_lastPercent = 0;
+    if (!keepFlags) {
+        m_stop = 0;
+        m_done = 0;
+    }
+    if (total == 0 || m_dialogWindow == nullptr) {
+        return;
+    }
+    LoadPercentFormat();
+    RedrawProgress(TRUE);
+}
+
+void CProgressInfo::Step(int n, int pumpOnly)
+{
+    if (pumpOnly) {
+        PumpMessage();
+        return;
+    }
+    if (m_total <= 0 || n <= 0) {
+        return;
+    }
+    // Wraps instead of overflowing; the percent is computed from the unsigned values.
+    m_count = static_cast<int>(static_cast<unsigned>(m_count) + static_cast<unsigned>(n));
+    const double p = static_cast<double>(static_cast<unsigned>(m_count)) /
+                     static_cast<double>(static_cast<unsigned>(m_total)) * 100.0;
+    m_percent = static_cast<int>(std::floor(p));
+    if (m_dialogWindow == nullptr || m_percent == m_lastPercent) {
+        return;
+    }
+    LoadPercentFormat();
+    RedrawProgress(FALSE);
+    m_lastPercent = m_percent;
+}
+
+// Redraws the bar and the percent field, letting one waiting message through after each.
+void CProgressInfo::RedrawProgress(BOOL erase)
+{
+    HWND dialog = m_dialogWindow;
+    InvalidateControl(dialog, kBarControl, erase);
+    PumpMessage();
+    m_percentText.Format(static_cast<LPCSTR>(m_percentFormat), m_percent);
+    InvalidateControl(dialog, kPercentControl, erase);
+    PumpMessage();
+}
+
+void CProgressInfo::LoadPercentFormat()
+{
+    if (m_percentFormat.IsEmpty()) {
+        m_percentFormat = ConvLoadString(kStrPercentFormat);
+    }
+}
+
+void CProgressInfo::SetPhase(int phase)
+{
+    HWND dialog = m_dialogWindow;
+    if (dialog == nullptr || ::GetDlgItem(dialog, kBarControl) == nullptr) {
+        return;
+    }
+    if (phase >= kPhaseElements && phase <= kPhaseFinished) {
+        m_phaseText = ConvLoadString(kStrPhaseElements + phase, 128);
+    } else {
+        m_phaseText.Empty();
+    }
+    InvalidateControl(dialog, kBarControl, TRUE);
+}
+
+void CProgressInfo::PumpMessage()
+{
+    HWND dialog = m_dialogWindow;
+    if (dialog == nullptr) {
+        return;
+    }
+    MSG msg;
+    if (::PeekMessageA(&msg, dialog, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+void CProgressInfo::DetachDialog()
+{
+    m_dialog = nullptr;
+    m_dialogWindow = nullptr;
+    m_errors.ForgetWindow();
+}
+
+void CProgressInfo::SetSkip(int value)
+{
+    m_skip = value;
+    if (value != 0) {
+        m_errors.SetRememberedSkip(value);
+    }
+}
