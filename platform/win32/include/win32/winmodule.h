@@ -1,3 +1,47 @@
-// Placeholder until its family lands.
+// Modules: libraries loaded by their Windows names over dlopen ("Xandrel.dll" or "Xandrel" is
+// libXandrel.so beside the program or in a search folder), built-in substitute libraries found
+// by name in a registry, exported functions, and module file names in Windows form.
 #pragma once
 #include "win32/wintypes.h"
+
+#include <cstddef>
+
+// An exported function, cast by the caller to its real type. Declared as returning void (not
+// INT_PTR) so that those casts pass -Wcast-function-type, which exempts exactly this type.
+typedef void(WINAPI* FARPROC)();
+
+// A bare name is looked up as a built-in module first, then as lib<name>.so in the program's
+// folder and then in the added search folders (never the current folder). A name with a folder
+// is mapped (Win32MapPath) and loads exactly that file, or lib<name>.so in that folder; a
+// built-in module answers for its file name wherever the folder points. Each load counts; each
+// FreeLibrary takes one count back. Null and ERROR_MOD_NOT_FOUND when nothing is found.
+HMODULE WINAPI LoadLibraryA(LPCSTR libFileName);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL WINAPI FreeLibrary(HMODULE module);
+
+// The module's file in Windows form ("C:\...\bin\Xandrel.dll" for libXandrel.so); a null module
+// is the program. A path longer than the buffer is cut to size - 1 bytes and terminated; the
+// result is then size with ERROR_INSUFFICIENT_BUFFER.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// One exported function of a built-in module.
+struct Win32BuiltinExport {
+    const char* name;
+    FARPROC address;
+};
+
+// Makes a built-in substitute library known by its Windows name ("Ad.dll" or "Ad", compared
+// without regard to case); LoadLibraryA of that name then gives its handle and GetProcAddress
+// answers from the table (the table is copied). Registering a name again replaces its table.
+HMODULE Win32RegisterBuiltinModule(const char* name, const Win32BuiltinExport* exports, size_t count);
+
+// Forgets a built-in module: later loads of its name fail; handles already given out stay
+// valid. FALSE when the name is not registered.
+BOOL Win32UnregisterBuiltinModule(const char* name);
+
+// Adds a file-system folder searched for libraries after the program's own folder.
+void Win32AddModuleSearchFolder(const char* folder);
+
+// The module that holds an address (a function or a datum of the caller's library), as a
+// handle for GetModuleFileNameA and GetProcAddress; null when no module holds it.
+HMODULE Win32ModuleOfAddress(const void* address);

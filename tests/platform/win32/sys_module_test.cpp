@@ -1,0 +1,150 @@
+// Libraries load by their Windows names: built-in substitutes from the registry, real shared
+// libraries beside the program or in a search folder (never the current folder), with counted
+// loads and module file names in Windows form.
+#include "sys_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+int WINAPI Twice(int x)
+{
+    return 2 * x;
+}
+
+std::string RealBinFolder()
+{
+    char real[PATH_MAX];
+    return realpath(XANDREL_BIN_DIR, real) ? real : XANDREL_BIN_DIR;
+}
+
+std::string ModuleFileName(HMODULE module)
+{
+    char buffer[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(module, buffer, sizeof buffer);
+    return std::string(buffer, n);
+}
+
+TEST(Modules, BuiltinModuleAnswersFromItsTable)
+{
+    const Win32BuiltinExport exports[] = {{"Twice", reinterpret_cast<FARPROC>(&Twice)}};
+    const HMODULE registered = Win32RegisterBuiltinModule("SysBuiltin.dll", exports, 1);
+    ASSERT_NE(registered, nullptr);
+
+    // Any spelling of its name, with or without ".dll" or a folder, finds it.
+    const HMODULE a = LoadLibraryA("SysBuiltin.dll");
+    const HMODULE b = LoadLibraryA("sysbuiltin");
+    const HMODULE c = LoadLibraryA("C:\\Program Files\\Host\\SYSBUILTIN.DLL");
+    EXPECT_EQ(a, registered);
+    EXPECT_EQ(b, registered);
+    EXPECT_EQ(c, registered);
+
+    auto twice = reinterpret_cast<int(WINAPI*)(int)>(GetProcAddress(a, "Twice"));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice(21), 42);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(a, "twice"), nullptr);  // export names keep their case
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+    EXPECT_TRUE(ModuleFileName(a).ends_with("\\SysBuiltin.dll")) << ModuleFileName(a);
+
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_TRUE(FreeLibrary(b));
+    EXPECT_TRUE(FreeLibrary(c));
+    EXPECT_FALSE(FreeLibrary(a));  // more frees than loads
+
+    ASSERT_TRUE(Win32UnregisterBuiltinModule("SysBuiltin"));
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryA("SysBuiltin.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+    EXPECT_FALSE(Win32UnregisterBuiltinModule("SysBuiltin"));
+}
+
+TEST(Modules, RealLibraryBesideTheProgram)
+{
+    const HMODULE module = LoadLibraryA("SysTestModule.dll");
+    ASSERT_NE(module, nullptr) << "libSysTestModule.so is expected in " XANDREL_BIN_DIR;
+    EXPECT_EQ(LoadLibraryA("SysTestModule"), module);
+    EXPECT_EQ(LoadLibraryA("systestmodule.DLL"), module);  // Windows names ignore case
+
+    auto add = reinterpret_cast<int (*)(int, int)>(GetProcAddress(module, "SysTestModuleAdd"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add(2, 3), 5);
+    EXPECT_EQ(Win32ModuleOfAddress(reinterpret_cast<const void*>(add)), module);
+
+    // Its file name is reported in Windows form under its Windows name, and loads it again.
+    const std::string name = ModuleFileName(module);
+    EXPECT_EQ(name, Win32UnmapPath(RealBinFolder()) + "\\SysTestModule.dll");
+    EXPECT_EQ(LoadLibraryA(name.c_str()), module);
+    EXPECT_EQ(LoadLibraryA((RealBinFolder() + "/libSysTestModule.so").c_str()), module);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(FreeLibrary(module)) << i;
+    SetLastError(0);
+    EXPECT_FALSE(FreeLibrary(module));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+}
+
+TEST(Modules, FailuresAreValues)
+{
+    win32test::ScratchFolder scratch;
+    win32test::WriteBytes(scratch / "libNotALibrary.so", "plain text");
+    struct Case {
+        std::string name;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"NoSuchModule.dll", ERROR_MOD_NOT_FOUND},
+        {Win32UnmapPath(scratch / "NoSuchModule.dll"), ERROR_MOD_NOT_FOUND},
+        {Win32UnmapPath(scratch / "NotALibrary.dll"), ERROR_BAD_EXE_FORMAT},
+        {"", ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryA(c.name.c_str()), nullptr) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    int local = 0;
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(&local), "x"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(&local)));
+}
+
+TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre)
+{
+    win32test::ScratchFolder scratch;
+    std::filesystem::copy_file(RealBinFolder() + "/libSysTestModule.so", scratch / "libSysElsewhere.so");
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+    const HMODULE fromCurrentFolder = LoadLibraryA("SysElsewhere.dll");
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(fromCurrentFolder, nullptr);
+
+    Win32AddModuleSearchFolder(scratch.path().c_str());
+    const HMODULE module = LoadLibraryA("SysElsewhere.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(GetProcAddress(module, "SysTestModuleAdd"), nullptr);
+    EXPECT_EQ(ModuleFileName(module), Win32UnmapPath(scratch / "SysElsewhere.dll"));
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(Modules, ProgramFileNameAndTruncation)
+{
+    char real[PATH_MAX];
+    ASSERT_NE(realpath("/proc/self/exe", real), nullptr);
+    EXPECT_EQ(ModuleFileName(nullptr), Win32UnmapPath(real));
+
+    char small[5] = {'#', '#', '#', '#', '#'};
+    SetLastError(0);
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 5u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::string(small), Win32UnmapPath(real).substr(0, 4));
+}
+
+}  // namespace
