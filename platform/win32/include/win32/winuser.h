@@ -331,6 +331,83 @@ void PostQuitMessage(int exitCode);
 BOOL WaitMessage();
 DWORD GetMessageTime();
 
+// ---- painting, input state, metrics ----------------------------------------------------------
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+BOOL GetCursorPos(LPPOINT point);
+BOOL SetCursorPos(int x, int y);
+SHORT GetKeyState(int virtualKey);
+SHORT GetAsyncKeyState(int virtualKey);
+int GetSystemMetrics(int index);
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
+#define SM_CYMENU 15
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
+#define SM_DBCSENABLED 42
+
+// ---- window hooks -----------------------------------------------------------------------------
+DECLARE_HANDLE(HHOOK);
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+#define WH_CALLWNDPROC 4
+#define WH_CBT 5
+#define HC_ACTION 0
+#define HCBT_CREATEWND 3
+typedef struct tagCWPSTRUCT {
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+} CWPSTRUCT, *PCWPSTRUCT, *LPCWPSTRUCT;
+typedef struct tagCBT_CREATEWNDA {
+    LPCREATESTRUCTA lpcs;
+    HWND hwndInsertAfter;
+} CBT_CREATEWNDA, *LPCBT_CREATEWNDA;
+// WH_CALLWNDPROC hooks see every sent message before the window procedure (wParam: nonzero when
+// sent by the current thread, always 0 here as nothing crosses threads); WH_CBT hooks see window
+// creation (HCBT_CREATEWND) before WM_NCCREATE. Hooks are per thread; the thread id is ignored.
+HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+#define SetWindowsHookEx SetWindowsHookExA
+
+// ---- menus ------------------------------------------------------------------------------------
+#define MF_STRING 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_CHECKED 0x00000008L
+#define MF_POPUP 0x00000010L
+#define MF_SEPARATOR 0x00000800L
+#define MF_BYCOMMAND 0x00000000L
+#define MF_BYPOSITION 0x00000400L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_RETURNCMD 0x0100L
+HMENU CreatePopupMenu();
+HMENU CreateMenu();
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
+BOOL DestroyMenu(HMENU menu);
+int GetMenuItemCount(HMENU menu);
+// The driver chooses the item (Win32UserDriver::ChooseMenuItem); the choice is posted to the
+// owner as WM_COMMAND, or returned with TPM_RETURNCMD. 0 when dismissed.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+#define AppendMenu AppendMenuA
+
 // The names the system spells without the A.
 #define RegisterClass RegisterClassA
 #define CreateWindowEx CreateWindowExA
