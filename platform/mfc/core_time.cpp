@@ -33,47 +33,19 @@ bool CTime::LocalFields(struct tm& out) const
     return localtime_r(&t, &out) != nullptr;
 }
 
-int CTime::GetYear() const
+int CTime::LocalField(int tm::*field, int offset) const
 {
     struct tm f;
-    return LocalFields(f) ? f.tm_year + 1900 : 0;
+    return LocalFields(f) ? f.*field + offset : 0;
 }
 
-int CTime::GetMonth() const
-{
-    struct tm f;
-    return LocalFields(f) ? f.tm_mon + 1 : 0;
-}
-
-int CTime::GetDay() const
-{
-    struct tm f;
-    return LocalFields(f) ? f.tm_mday : 0;
-}
-
-int CTime::GetHour() const
-{
-    struct tm f;
-    return LocalFields(f) ? f.tm_hour : 0;
-}
-
-int CTime::GetMinute() const
-{
-    struct tm f;
-    return LocalFields(f) ? f.tm_min : 0;
-}
-
-int CTime::GetSecond() const
-{
-    struct tm f;
-    return LocalFields(f) ? f.tm_sec : 0;
-}
-
-int CTime::GetDayOfWeek() const
-{
-    struct tm f;
-    return LocalFields(f) ? f.tm_wday + 1 : 0;
-}
+int CTime::GetYear() const { return LocalField(&tm::tm_year, 1900); }
+int CTime::GetMonth() const { return LocalField(&tm::tm_mon, 1); }
+int CTime::GetDay() const { return LocalField(&tm::tm_mday, 0); }
+int CTime::GetHour() const { return LocalField(&tm::tm_hour, 0); }
+int CTime::GetMinute() const { return LocalField(&tm::tm_min, 0); }
+int CTime::GetSecond() const { return LocalField(&tm::tm_sec, 0); }
+int CTime::GetDayOfWeek() const { return LocalField(&tm::tm_wday, 1); }
 
 CString CTime::Format(LPCSTR pszFormat) const
 {

@@ -10,3 +10,5 @@
 #include "mfc/core_file.h"
 #include "mfc/core_time.h"
 #include "mfc/core_archive.h"
+#include "mfc/core_list.h"
+#include "mfc/core_array.h"

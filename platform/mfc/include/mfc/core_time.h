@@ -36,6 +36,7 @@ public:
 
 private:
     bool LocalFields(struct tm& out) const;
+    int LocalField(int tm::*field, int offset) const;  // 0 when the time has no local form
 
     int64_t m_time = 0;
 };

@@ -130,6 +130,9 @@ public:
 
 class CWnd;
 
+// Drops the temporary object of a device context handle that is being released.
+void AfxDeleteTempDC(HDC hDC);
+
 // The device context of one WM_PAINT: BeginPaint in the constructor, EndPaint in the destructor.
 class CPaintDC : public CDC {
     DECLARE_DYNAMIC(CPaintDC)

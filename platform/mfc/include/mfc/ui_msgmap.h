@@ -77,7 +77,7 @@ protected:                                             \
     }
 
 // Shorthand for the entry lambdas: `t` is the window, `c` the call.
-#define AFX_MSG_LAMBDA [](CCmdTarget* t, AFX_MSGCALL& c) -> BOOL
+#define AFX_MSG_LAMBDA [](CCmdTarget* t, [[maybe_unused]] AFX_MSGCALL& c) -> BOOL
 #define AFX_THIS static_cast<ThisClass*>(t)
 
 // ---- window messages --------------------------------------------------------------------------

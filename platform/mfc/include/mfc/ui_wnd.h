@@ -129,6 +129,13 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     LRESULT Default();  // the current message, to the window's original procedure
 
+    // ---- modal loops: run until EndModalLoop (which only marks the end; the loop stops when
+    // the handler that called it returns). Loops nest.
+    int RunModalLoop();
+    virtual BOOL ContinueModal();
+    virtual void EndModalLoop(int nResult);
+    int m_nModalResult = -1;
+
     // Stacking orders for SetWindowPos.
     static const CWnd wndTop;
     static const CWnd wndBottom;
@@ -156,6 +163,7 @@ protected:
     afx_msg void OnClose();
 
     WNDPROC m_pfnSuper = nullptr;  // the window's procedure before it was subclassed
+    bool m_bContinueModal = false;
 
     friend LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
