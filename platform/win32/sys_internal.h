@@ -1,5 +1,6 @@
 // Helpers shared by the system-service sources of the Windows substitute (errors from errno,
-// case-insensitive name compares); not part of the public headers.
+// case-insensitive name compares, whole-file reads and atomic replacement); not part of the
+// public headers.
 #pragma once
 
 #include "win32/wintypes.h"
@@ -26,5 +27,19 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // length copied (without terminator) when it fits, else the size needed (with terminator) and
 // nothing copied.
 DWORD CopyOutOrNeededSize(const std::string& text, LPSTR buffer, DWORD size);
+
+// Whether a file counts as read-only: no owner write bit (the Windows read-only attribute, which
+// binds even a user with root rights), or no write access for this process.
+bool IsReadOnlyFile(const std::string& path, unsigned mode);
+
+enum class FileRead { Ok, Missing, Failed };
+
+// Reads a whole file (a file-system path); Missing when it or its folder does not exist.
+FileRead ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Replaces (or creates) a file whole: the bytes go to a new file beside it, which is then renamed
+// over it, so a crash leaves either the old or the new file. An existing file keeps its mode;
+// one that may not be written is refused (ERROR_ACCESS_DENIED). FALSE with the last error set.
+BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace win32sys

@@ -1,0 +1,102 @@
+// Whole-file reads and atomic whole-file replacement (a temporary file beside the target,
+// renamed over it), for the ini files and copies.
+#include "sys_internal.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win32sys {
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// Creates a new empty file beside `target` under a name no other file has.
+int CreateSibling(const std::string& target, std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = target.substr(folder.size());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "." + base + "." + std::to_string(getpid()) + "."
+               + std::to_string(counter++) + ".tmp";
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& path, unsigned mode)
+{
+    return (mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+FileRead ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return FileRead::Failed;
+    }
+    bytes.clear();
+    char chunk[65536];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            bytes.append(chunk, size_t(n));
+    }
+    close(fd);
+    return n == 0 ? FileRead::Ok : FileRead::Failed;
+}
+
+BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::string target = path;
+    char real[PATH_MAX];
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode))
+            return Fail(ERROR_ACCESS_DENIED);
+        if (realpath(path.c_str(), real))
+            target = real;  // replace the file a link points to, not the link
+    }
+    std::string temp;
+    const int fd = CreateSibling(target, temp);
+    if (fd < 0)
+        return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    const bool written = (!exists || fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, bytes);
+    const int writeErrno = errno;
+    if (close(fd) != 0 || !written || rename(temp.c_str(), target.c_str()) != 0) {
+        const DWORD error = written ? ErrorFromErrno(errno) : ErrorFromErrno(writeErrno);
+        unlink(temp.c_str());
+        return Fail(error);
+    }
+    return TRUE;
+}
+
+}  // namespace win32sys

@@ -1,0 +1,201 @@
+// Ini files keep Windows semantics on real files: the exact bytes after each kind of write, the
+// defaults and truncation of reads, name lists, integer forms, and failures that leave the file
+// as it was.
+#include "sys_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+class Profile : public ::testing::Test {
+protected:
+    std::string Read(const char* section, const char* key, const char* def = "dflt", DWORD size = 64)
+    {
+        std::string buffer(size, '#');
+        const DWORD n = GetPrivateProfileStringA(section, key, def, buffer.data(), size, file.c_str());
+        EXPECT_EQ(buffer[n], '\0');
+        return buffer.substr(0, n);
+    }
+    BOOL Write(const char* section, const char* key, const char* value)
+    {
+        return WritePrivateProfileStringA(section, key, value, file.c_str());
+    }
+
+    win32test::ScratchFolder scratch;
+    std::string file = scratch / "Test.ini";
+};
+
+TEST_F(Profile, WritesGiveExactBytes)
+{
+    ASSERT_TRUE(Write("Common", "Name", "\x95\x5C"));  // a trail byte equal to "\" is kept as is
+    EXPECT_EQ(win32test::ReadBytes(file), "[Common]\r\nName=\x95\x5C\r\n");
+    ASSERT_TRUE(Write("JWCADIN", "JWWCOLOR_1", "5"));
+    ASSERT_TRUE(Write("common", "NAME", "x"));  // replaced in place, the file's spelling kept
+    ASSERT_TRUE(Write("Common", "Second", "2"));
+    EXPECT_EQ(win32test::ReadBytes(file),
+              "[Common]\r\nName=x\r\nSecond=2\r\n[JWCADIN]\r\nJWWCOLOR_1=5\r\n");
+}
+
+TEST_F(Profile, EditsKeepEveryOtherLine)
+{
+    win32test::WriteBytes(file,
+                          "; settings\n"
+                          "[A]\n"
+                          "k1=1\n"
+                          "; about k2\n"
+                          "k2 = two \n"
+                          "\n"
+                          "[B]\r\n"
+                          "x=1\r\n"
+                          "[D]\r\n"
+                          "z=9");  // no line end at the end of the file
+    ASSERT_TRUE(Write("a", "K2", "2"));
+    ASSERT_TRUE(Write("A", "k3", "3"));    // after the last non-blank line of its section
+    ASSERT_TRUE(Write("A", "k1", nullptr));  // deleted key
+    ASSERT_TRUE(Write("B", nullptr, nullptr));  // deleted section
+    ASSERT_TRUE(Write("D", "w", "8"));
+    ASSERT_TRUE(Write("C", "y", ""));
+    EXPECT_EQ(win32test::ReadBytes(file),
+              "; settings\n"
+              "[A]\n"
+              "; about k2\n"
+              "k2=2\n"
+              "k3=3\r\n"
+              "\n"
+              "[D]\r\n"
+              "z=9\r\n"
+              "w=8\r\n"
+              "[C]\r\n"
+              "y=\r\n");
+}
+
+TEST_F(Profile, ReadEdges)
+{
+    win32test::WriteBytes(file,
+                          "[Sec]\r\n"
+                          "Key=abcdef\r\n"
+                          "Spaced =  padded value  \r\n"
+                          "Quoted=\"in quotes\"\r\n"
+                          "Empty=\r\n"
+                          "; Key=commented\r\n"
+                          "Key=second\r\n"
+                          "[\x83\x41]\n"  // a double-byte section name whose trail byte is "A"
+                          "k=dbcs\n");
+    struct Case {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* def;
+        DWORD size;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"value", "Sec", "Key", "d", 64, "abcdef"},
+        {"names ignore case", "SEC", "kEY", "d", 64, "abcdef"},
+        {"blanks around the value go", "Sec", "spaced", "d", 64, "padded value"},
+        {"enclosing quotes go", "Sec", "Quoted", "d", 64, "in quotes"},
+        {"empty value is not the default", "Sec", "Empty", "d", 64, ""},
+        {"missing key", "Sec", "Nope", "d", 64, "d"},
+        {"missing section", "Nope", "Key", "d", 64, "d"},
+        {"null default", "Sec", "Nope", nullptr, 64, ""},
+        {"default loses trailing blanks", "Sec", "Nope", "d  ", 64, "d"},
+        {"cut to the buffer", "Sec", "Key", "d", 4, "abc"},
+        {"default cut to the buffer", "Sec", "Nope", "default", 4, "def"},
+        {"one-byte buffer", "Sec", "Key", "d", 1, ""},
+        {"double-byte name", "\x83\x41", "K", "d", 64, "dbcs"},
+        {"trail byte is not folded", "\x83\x61", "K", "d", 64, "d"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.section, c.key, c.def, c.size), c.expected) << c.what;
+    }
+    char buffer[8] = "#######";
+    EXPECT_EQ(GetPrivateProfileStringA("Sec", "Key", "d", buffer, 0, file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], '#');
+}
+
+TEST_F(Profile, MissingFileGivesTheDefault)
+{
+    EXPECT_EQ(Read("Sec", "Key", "fallback"), "fallback");
+    EXPECT_EQ(GetPrivateProfileIntA("Sec", "Key", 77, file.c_str()), 77u);
+    EXPECT_EQ(Read(nullptr, nullptr), "");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(Profile, NameListsAreDoubleNulTerminated)
+{
+    win32test::WriteBytes(file, "[One]\r\na=1\r\nb=2\r\n[Two]\r\n[one]\r\nc=3\r\n");
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "d", buffer, 32, file.c_str()), 8u);
+    EXPECT_EQ(std::string(buffer, 9), std::string("One\0Two\0\0", 9));
+    ASSERT_EQ(GetPrivateProfileStringA("ONE", nullptr, "d", buffer, 32, file.c_str()), 4u);
+    EXPECT_EQ(std::string(buffer, 5), std::string("a\0b\0\0", 5));
+    ASSERT_EQ(GetPrivateProfileStringA("None", nullptr, "d", buffer, 32, file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    // Too small: the list is cut and still ends with two NULs.
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "d", buffer, 6, file.c_str()), 4u);
+    EXPECT_EQ(std::string(buffer, 7), std::string("One\0\0\0#", 7));
+}
+
+TEST_F(Profile, IntegerForms)
+{
+    win32test::WriteBytes(file, "[N]\na=12abc\nb= -1\nc=x\nd=+7\ne=\nf=  42  \ng=0\n");
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    const Case cases[] = {{"a", 12}, {"b", -1}, {"c", 0}, {"d", 7}, {"e", 5}, {"f", 42}, {"g", 0},
+                          {"missing", 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(int(GetPrivateProfileIntA("N", c.key, 5, file.c_str())), c.expected) << c.key;
+    }
+    EXPECT_EQ(int(GetPrivateProfileIntA("Other", "a", -3, file.c_str())), -3);
+}
+
+TEST_F(Profile, FailedWritesLeaveNoTrace)
+{
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", (scratch / "no/such/dir/x.ini").c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+
+    win32test::WriteBytes(file, "[S]\r\nk=old\r\n");
+    chmod(file.c_str(), 0444);  // read-only, even for a user with root rights
+    SetLastError(0);
+    EXPECT_FALSE(Write("S", "k", "new"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(win32test::ReadBytes(file), "[S]\r\nk=old\r\n");
+    chmod(file.c_str(), 0644);
+
+    // Deleting from a missing file creates nothing; writes leave no temporary file behind.
+    const std::string other = scratch / "Other.ini";
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", nullptr, other.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Write("S", "k", std::to_string(i).c_str()));
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(Profile, WindowsPathsAreMapped)
+{
+    std::filesystem::create_directories(scratch / "SysData");
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    ASSERT_TRUE(WritePrivateProfileStringA("JWCADOUT", "K", "1", "D:\\SysData\\Xandrel.ini"));
+    char buffer[8];
+    EXPECT_EQ(GetPrivateProfileStringA("jwcadout", "k", "", buffer, 8, "d:\\sysdata\\xandrel.ini"), 1u);
+    EXPECT_STREQ(buffer, "1");
+    EXPECT_TRUE(std::filesystem::exists(scratch / "SysData/Xandrel.ini"));
+    Win32SetDriveRoot('D', nullptr);
+}
+
+}  // namespace
