@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,12 +74,15 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes)
     return n == 0 ? FileRead::Ok : FileRead::Failed;
 }
 
-BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace,
+                         int mode)
 {
     std::string target = path;
     char real[PATH_MAX];
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && replace == Replace::Never)
+        return Fail(ERROR_FILE_EXISTS);
     if (exists) {
         if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode))
             return Fail(ERROR_ACCESS_DENIED);
@@ -89,14 +93,42 @@ BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     const int fd = CreateSibling(target, temp);
     if (fd < 0)
         return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    const bool written = (!exists || fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, bytes);
-    const int writeErrno = errno;
-    if (close(fd) != 0 || !written || rename(temp.c_str(), target.c_str()) != 0) {
-        const DWORD error = written ? ErrorFromErrno(errno) : ErrorFromErrno(writeErrno);
+    const int wantedMode = mode >= 0 ? mode : exists ? int(st.st_mode & 07777) : -1;
+    bool ok = (wantedMode < 0 || fchmod(fd, mode_t(wantedMode)) == 0) && fill(fd);
+    DWORD error = ok ? ERROR_SUCCESS : ErrorFromErrno(errno);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = ErrorFromErrno(errno);
+    }
+    if (ok) {
+        const unsigned flags = replace == Replace::Never ? RENAME_NOREPLACE : 0;
+        ok = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), flags) == 0;
+        error = !ok && errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno);
+    }
+    if (!ok) {
         unlink(temp.c_str());
         return Fail(error);
     }
     return TRUE;
+}
+
+BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    return WriteFileAtomically(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+bool CopyFileContents(int from, int to)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!WriteAll(to, std::string_view(chunk, size_t(n))))
+            return false;
+    }
 }
 
 }  // namespace win32sys

@@ -5,6 +5,7 @@
 
 #include "win32/wintypes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,19 @@ enum class FileRead { Ok, Missing, Failed };
 
 // Reads a whole file (a file-system path); Missing when it or its folder does not exist.
 FileRead ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes a file whole through a new file beside it (filled by `fill`, which returns false with
+// errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
+// Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
+// takes `mode`, or when that is -1 the existing file's mode (default permissions for a new one).
+// An existing file that is read-only is refused (ERROR_ACCESS_DENIED). FALSE with the last error.
+enum class Replace { Existing, Never };
+using FileFiller = std::function<bool(int fd)>;
+BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill,
+                         Replace replace = Replace::Existing, int mode = -1);
+
+// Copies the rest of one open file into another; false with errno set on failure.
+bool CopyFileContents(int from, int to);
 
 // Replaces (or creates) a file whole: the bytes go to a new file beside it, which is then renamed
 // over it, so a crash leaves either the old or the new file. An existing file keeps its mode;

@@ -1,0 +1,239 @@
+// File and folder operations on Windows paths, temporary paths and names, and path splitting:
+// results, Windows error codes, and no lost data (a file is never copied onto itself).
+#include "sys_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override { Win32SetDriveRoot('D', scratch.path().c_str()); }
+    void TearDown() override { Win32SetDriveRoot('D', nullptr); }
+    win32test::ScratchFolder scratch;
+};
+
+TEST_F(Files, CopyHonoursFailIfExistsAndNeverCopiesOntoItself)
+{
+    win32test::WriteBytes(scratch / "a.jww", "source");
+    win32test::WriteBytes(scratch / "b.jww", "target");
+    EXPECT_TRUE(CopyFileA("D:\\a.jww", "D:\\new.jww", TRUE));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "new.jww"), "source");
+
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA("D:\\a.jww", "D:\\b.jww", TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "b.jww"), "target");
+    EXPECT_TRUE(CopyFileA("D:\\a.jww", "D:\\b.jww", FALSE));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "b.jww"), "source");
+
+    // The same file under another spelling would be truncated by a naive copy.
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA("D:\\a.jww", "d:\\A.JWW", FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "a.jww"), "source");
+
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA("D:\\missing.jww", "D:\\c.jww", FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "c.jww"));
+}
+
+TEST_F(Files, ReadOnlyFilesAreNeitherOverwrittenNorDeleted)
+{
+    win32test::WriteBytes(scratch / "a.txt", "new");
+    win32test::WriteBytes(scratch / "ro.txt", "keep");
+    chmod((scratch / "ro.txt").c_str(), 0444);
+    EXPECT_EQ(GetFileAttributesA("D:\\ro.txt"), DWORD(FILE_ATTRIBUTE_READONLY));
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA("D:\\a.txt", "D:\\ro.txt", FALSE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileA("D:\\ro.txt"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "ro.txt"), "keep");
+
+    // A copy of a read-only file is read-only too.
+    EXPECT_TRUE(CopyFileA("D:\\ro.txt", "D:\\copy.txt", TRUE));
+    EXPECT_EQ(GetFileAttributesA("D:\\copy.txt"), DWORD(FILE_ATTRIBUTE_READONLY));
+    chmod((scratch / "ro.txt").c_str(), 0644);
+    chmod((scratch / "copy.txt").c_str(), 0644);
+}
+
+TEST_F(Files, AttributesDeleteAndMove)
+{
+    win32test::WriteBytes(scratch / "f.txt", "x");
+    std::filesystem::create_directories(scratch / "Dir");
+    EXPECT_EQ(GetFileAttributesA("D:\\f.txt"), DWORD(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA("D:\\dir"), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    SetLastError(0);
+    EXPECT_EQ(GetFileAttributesA("D:\\none.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+
+    win32test::WriteBytes(scratch / "g.txt", "y");
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileA("D:\\f.txt", "D:\\g.txt"));  // never replaces
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "g.txt"), "y");
+    EXPECT_TRUE(MoveFileA("D:\\f.txt", "D:\\Dir\\h.txt"));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "Dir/h.txt"), "x");
+
+    EXPECT_TRUE(DeleteFileA("D:\\g.txt"));
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileA("D:\\g.txt"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileA("D:\\Dir"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(Files, Folders)
+{
+    // The error of a failed call (0 when it succeeded), taken right after the call.
+    const auto errorOf = [](BOOL result) { return result ? DWORD(0) : GetLastError(); };
+    EXPECT_EQ(errorOf(CreateDirectoryA("D:\\JwTransLog", nullptr)), 0u);
+    EXPECT_EQ(errorOf(CreateDirectoryA("D:\\JwTransLog", nullptr)), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(errorOf(CreateDirectoryA("D:\\a\\b", nullptr)), DWORD(ERROR_PATH_NOT_FOUND));
+    win32test::WriteBytes(scratch / "JwTransLog/x.csv", "");
+    EXPECT_EQ(errorOf(RemoveDirectoryA("D:\\JwTransLog")), DWORD(ERROR_DIR_NOT_EMPTY));
+    EXPECT_EQ(errorOf(RemoveDirectoryA("D:\\JwTransLog\\x.csv")), DWORD(ERROR_DIRECTORY));
+    EXPECT_EQ(errorOf(RemoveDirectoryA("D:\\none")), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(errorOf(DeleteFileA("D:\\JwTransLog\\x.csv")), 0u);
+    EXPECT_EQ(errorOf(RemoveDirectoryA("D:\\JwTransLog")), 0u);
+    EXPECT_EQ(GetFileAttributesA("D:\\JwTransLog"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Files, TempPathEndsWithABackslash)
+{
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    std::filesystem::create_directories(scratch / "tmp");
+    setenv("TMPDIR", (scratch / "tmp").c_str(), 1);
+    char buffer[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, buffer);
+    EXPECT_EQ(std::string(buffer, n), "D:\\tmp\\");
+    EXPECT_EQ(GetTempPathA(3, buffer), n + 1);  // too small: the size needed, terminator included
+    setenv("TMPDIR", (scratch / "tmp/").c_str(), 1);
+    EXPECT_EQ(std::string(buffer, GetTempPathA(MAX_PATH, buffer)), "D:\\tmp\\");  // never two
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST_F(Files, TempFileNamesAreUniqueAndCreated)
+{
+    std::vector<std::string> names[4];
+    std::vector<std::thread> threads;
+    for (auto& list : names) {
+        threads.emplace_back([&list] {
+            for (int i = 0; i < 50; ++i) {
+                char name[MAX_PATH];
+                if (GetTempFileNameA("D:\\", "korvan", 0, name) != 0)
+                    list.emplace_back(name);
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    std::set<std::string> all;
+    for (const auto& list : names) {
+        EXPECT_EQ(list.size(), 50u);
+        all.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(all.size(), 200u);
+    for (const std::string& name : all) {
+        ASSERT_TRUE(name.starts_with("D:\\kor") && name.ends_with(".tmp")) << name;
+        const std::string hex = name.substr(6, name.size() - 10);
+        EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+        EXPECT_EQ(win32test::ReadBytes(Win32MapPath(name)), "");
+        EXPECT_TRUE(std::filesystem::exists(Win32MapPath(name))) << name;
+    }
+
+    // A given number only forms the name.
+    char name[MAX_PATH];
+    EXPECT_EQ(GetTempFileNameA("D:\\sub", "ab", 0x1A2B, name), 0x1A2Bu);
+    EXPECT_STREQ(name, "D:\\sub\\ab1A2B.tmp");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "sub"));
+    SetLastError(0);
+    EXPECT_EQ(GetTempFileNameA("D:\\missing", "x", 0, name), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
+}
+
+TEST_F(Files, CurrentDirectoryInWindowsForm)
+{
+    char buffer[4096];
+    const DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(std::string(buffer, n), Win32UnmapPath(std::filesystem::current_path().string()));
+    EXPECT_EQ(GetCurrentDirectoryA(1, buffer), n + 1);
+}
+
+TEST(SplitPath, PartsAndDoubleByteNames)
+{
+    struct Case {
+        const char* path;
+        const char* drive;
+        const char* dir;
+        const char* fname;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"C:\\cad\\bin\\HarbinexAgent.exe", "C:", "\\cad\\bin\\", "HarbinexAgent", ".exe"},
+        {"c:\\cad\\xandrel.dll", "c:", "\\cad\\", "xandrel", ".dll"},
+        {"file.tar.gz", "", "", "file.tar", ".gz"},
+        {"dir.d\\noext", "", "dir.d\\", "noext", ""},
+        {"/usr/bin/korvan", "", "/usr/bin/", "korvan", ""},
+        {"C:", "C:", "", "", ""},
+        // "表" and "ソ" end in the byte of "\": they stay inside the names.
+        {"C:\\\x95\x5C\\\x83\x5C.txt", "C:", "\\\x95\x5C\\", "\x83\x5C", ".txt"},
+        {"C:\\a\\\x95\x5C", "C:", "\\a\\", "\x95\x5C", ""},
+    };
+    for (const Case& c : cases) {
+        char drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
+        _splitpath(c.path, drive, dir, fname, ext);
+        EXPECT_STREQ(drive, c.drive) << c.path;
+        EXPECT_STREQ(dir, c.dir) << c.path;
+        EXPECT_STREQ(fname, c.fname) << c.path;
+        EXPECT_STREQ(ext, c.ext) << c.path;
+        char joined[_MAX_PATH];
+        _makepath(joined, c.drive, c.dir, c.fname, c.ext);
+        EXPECT_STREQ(joined, c.path) << c.path;
+    }
+    char drive[_MAX_DRIVE], dir[_MAX_DIR];
+    _splitpath("D:\\x\\y.z", drive, dir, nullptr, nullptr);  // parts not wanted may be null
+    EXPECT_STREQ(dir, "\\x\\");
+}
+
+TEST(SplitPath, MakePathAddsWhatIsMissing)
+{
+    struct Case {
+        const char* drive;
+        const char* dir;
+        const char* fname;
+        const char* ext;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C", "\\cad", "a", "txt", "C:\\cad\\a.txt"},
+        {"C:", "\\cad\\", "a", ".txt", "C:\\cad\\a.txt"},
+        {nullptr, "sysdata", "Xandrel", "ini", "sysdata\\Xandrel.ini"},
+        {"", "", "a", nullptr, "a"},
+        {"C:", "\\\x95\x5C", "b", "", "C:\\\x95\x5C\\b"},  // the trail byte is no separator
+    };
+    for (const Case& c : cases) {
+        char path[_MAX_PATH];
+        _makepath(path, c.drive, c.dir, c.fname, c.ext);
+        EXPECT_STREQ(path, c.path);
+    }
+}
+
+}  // namespace
