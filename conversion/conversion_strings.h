@@ -1,6 +1,6 @@
 // The plug-in's string table: the ids of the texts that the run, its progress dialog and its
-// error list show, the registration of the Japanese table, and loading a string in the host's
-// user-interface language from the plug-in's resource module.
+// error list show, the registration of the Japanese table, and loading a string or a dialog
+// template in the host's user-interface language from the plug-in's resource module.
 #pragma once
 
 #include <afx.h>
@@ -16,10 +16,20 @@ constexpr UINT kStrPhaseElements = 2019;    // first of the four phase texts 201
 constexpr UINT kStrLogNote = 2023;          // "エラーが発生した場合は %s 以下に..."
 constexpr UINT kStrEndExport = 2026;        // "完了"
 
-// Registers the Japanese string table of the run (error texts and dialog strings) in the
-// plug-in's resource module; repeated calls do nothing more.
-void ConvRegisterStrings();
+constexpr WORD kLanguageJapanese = 0x0411;
 
-// String `id` of the plug-in's table in the host's language, cut to maxBytes - 1 bytes (never
-// inside a double-byte character); empty when it is missing.
+// The host's user-interface language (message 1724); 0 (the neutral search) without a host.
+WORD ConvHostLanguage();
+
+// Registers the Japanese string table of the run (error texts and dialog strings) in a module;
+// registering again replaces the entries.
+void ConvRegisterStrings(HMODULE module);
+
+// Dialog template `id` of the plug-in's resource module in the host's user-interface language;
+// null, after the message box "Dialog does not find.", when it is missing.
+LPCDLGTEMPLATEA ConvLoadDialogTemplate(UINT id);
+
+// String `id` of the plug-in's resource module in the host's user-interface language, in
+// Shift-JIS, cut to maxBytes - 1 bytes (never inside a double-byte character); empty when it is
+// missing.
 CString ConvLoadString(UINT id, int maxBytes = 512);

@@ -4,7 +4,7 @@
 // Also the module state of the plug-in: its resource module and the application pointer.
 #pragma once
 
-#include <afx.h>
+#include <afxwin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +27,12 @@ struct ExportRange {
 static_assert(sizeof(ExportRange) == 32);
 static_assert(offsetof(ExportRange, x2) == 16);
 
-class CExtrCmdDLL : public CObject {
+class CExtrCmdDLL : public CWinApp {
  public:
   CExtrCmdDLL();
   ~CExtrCmdDLL() override;
-  BOOL InitInstance();
-  int ExitInstance();
+  BOOL InitInstance() override;
+  int ExitInstance() override;
 
   // Rules of the current mode (0 import, 1 export).
   void SetMode(int mode) { m_mode = mode; }

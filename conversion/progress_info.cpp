@@ -12,11 +12,11 @@ constexpr int kBarControl = 1169;
 constexpr int kPercentControl = 1168;
 
 // Invalidates one control of the dialog; a missing control is skipped.
-void InvalidateControl(HWND dialog, int id, BOOL)
+void InvalidateControl(HWND dialog, int id, BOOL erase)
 {
     HWND item = ::GetDlgItem(dialog, id);
     if (item != nullptr) {
-        // Repainting comes with the dialog's drawing.
+        ::InvalidateRect(item, nullptr, erase);
     }
 }
 

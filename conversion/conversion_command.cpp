@@ -1,0 +1,105 @@
+// The entry sequence of one host call: module state, command object, busy state, dispatch.
+#include "conversion/conversion_command.h"
+
+#include <afxwin.h>
+
+#include "conversion/extr_cmd_dll.h"
+#include "host/host_command_start.h"
+#include "host/host_command_state.h"
+#include "host/host_memory.h"
+#include "host/host_tolerance.h"
+#include "host/host_transport.h"
+
+namespace {
+
+// The host's busy state for the plug-in's command (message 2158): 1 on, 0 off.
+void SetCommandBusy(int value)
+{
+    HostSendMessage(2158, 0, value);
+}
+
+// Tells the host that the Jw_cad import is about to run (message 2008).
+void AnnounceImport(int value)
+{
+    HostSendMessage(2008, static_cast<WPARAM>(value), 0);
+}
+
+ConvCommandRun g_importRun = nullptr;
+ConvCommandRun g_exportRun = nullptr;
+
+int32_t RunHostCommand(int32_t, void*)
+{
+    return ConvStartCommand();
+}
+
+}  // namespace
+
+void ConvSetCommandRuns(ConvCommandRun importRun, ConvCommandRun exportRun)
+{
+    g_importRun = importRun;
+    g_exportRun = exportRun;
+}
+
+ConvCommandRun ConvGetImportRun() { return g_importRun; }
+ConvCommandRun ConvGetExportRun() { return g_exportRun; }
+
+ConversionCommand::ConversionCommand()
+{
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    m_year = now.wYear;
+    m_month = now.wMonth;
+    m_day = now.wDay;
+}
+
+int ConversionCommand::Dispatch()
+{
+    const uint16_t id = static_cast<uint16_t>(HostGetCommandId());
+    if (id != kCmdJwImport && id != kCmdJwExport) {
+        return 0;
+    }
+    if (HostConfirmCommand(id) == 0) {
+        return 0;
+    }
+    m_mode = id == kCmdJwImport ? 0 : 1;
+    ConvGetApp()->SetMode(m_mode);
+    HostFetchTolerances();
+    int result = 0;
+    if (m_mode == 1) {
+        result = RunExport(g_hostCommandData);
+    } else {
+        AnnounceImport(1);
+        result = RunImport(g_hostCommandData);
+    }
+    return result != 0 ? 1 : 0;
+}
+
+int ConvStartCommand()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ConversionCommand command;
+    ConvSetApp(ConvGetModuleApp());
+    if (ConvGetApp() == nullptr) {
+        return 1;
+    }
+    SetCommandBusy(1);
+    int result = 0;
+    try {
+        result = command.Dispatch();
+    } catch (...) {
+        // Nothing may leave the plug-in; the per-file runs catch and report their own.
+        result = 0;
+    }
+    SetCommandBusy(0);
+    return result;
+}
+
+int ConvStartExtrCmd(HWND hostWindow, const char* data)
+{
+    try {
+        return HostRunCommand(hostWindow, data, &RunHostCommand, nullptr);
+    } catch (...) {
+        HostFreeAllMemory();
+        return 0;
+    }
+}

@@ -1,0 +1,42 @@
+// The command object of one host call and the entry sequence of the plug-in: StartExtrCmd's
+// body (ConvStartExtrCmd), ConvStartCommand and the dispatch to the import (4756) or export
+// (4757) command.
+#pragma once
+
+#include <afx.h>
+
+#include <cstdint>
+
+constexpr uint16_t kCmdJwImport = 4756;
+constexpr uint16_t kCmdJwExport = 4757;
+
+class ConversionCommand {
+ public:
+  ConversionCommand();  // mode 0, today's local date, no log path, no paths
+
+  int Dispatch();                  // 1 when a command ran and returned 1 or -1, else 0
+  int RunImport(const char* data);  // 1 file dialog ended with OK, -1 cancelled, 0 otherwise
+  int RunExport(const char* data);  // as RunImport
+
+  int m_mode = 0;
+  int m_year = 0;
+  int m_month = 0;
+  int m_day = 0;
+  CString m_logPath;
+  CStringArray m_paths;
+  uint16_t m_customCtrl = 0;
+};
+
+// The body of the import or export command, installed by the command that owns it; without
+// one the command reports that nothing ran (0).
+using ConvCommandRun = int (*)(ConversionCommand& command, const char* data);
+void ConvSetCommandRuns(ConvCommandRun importRun, ConvCommandRun exportRun);
+ConvCommandRun ConvGetImportRun();
+ConvCommandRun ConvGetExportRun();
+
+// One host call inside the plug-in's module state; 1 when there is no application object.
+int ConvStartCommand();
+
+// The whole of StartExtrCmd: keeps the host window and data, runs the command start sequence
+// of the host binding layer around ConvStartCommand, and never lets an exception out.
+int ConvStartExtrCmd(HWND hostWindow, const char* data);

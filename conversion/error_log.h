@@ -1,0 +1,25 @@
+// The CSV error logs: the log folder and file names built from the settings-file drive and the
+// command's date, the lines of the error list as CSV, and appending them to a log file.
+#pragma once
+
+#include <afx.h>
+
+class CErrorStatusCtl;
+
+// "<DRIVE>\JwTransLog": the log folder at the root of the settings file's drive.
+CString ConvBuildLogFolder(const CString& drive);
+
+// "<folder>\<prefix>_YYMMDD.csv" (prefix "JwImport" or "JwExport"); empty when the path would
+// not fit in MAX_PATH bytes.
+CString ConvBuildLogPath(const CString& folder, const char* prefix, int year, int month, int day);
+
+// One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line break.
+CString ConvCsvField(const CString& text);
+
+// Every code of every entry of the list as CSV lines "path,text" + CR LF, texts without their
+// line feeds, in list order.
+CString ConvFormatErrorLog(const CErrorStatusCtl& errors);
+
+// Appends the text to the log file, creating the file and the last level of its folder when
+// missing; FALSE (silently) when the path has no folder or cannot be opened.
+BOOL ConvAppendErrorLog(const CString& path, const CString& text);
