@@ -1,0 +1,191 @@
+// ShellExecuteExA over posix_spawn (an argument list, never a shell), the record of every call,
+// the launch hook for tests, and the process handles it gives out with CloseHandle.
+#include "sys_internal.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct ProcessHandle {
+    pid_t pid;
+};
+
+struct ShellState {
+    std::mutex mutex;
+    std::vector<Win32ShellCall> calls;
+    Win32ShellLauncher launcher;
+    std::map<HANDLE, std::unique_ptr<ProcessHandle>> processes;
+};
+
+ShellState& State()
+{
+    static ShellState state;
+    return state;
+}
+
+std::string TextOf(LPCSTR text)
+{
+    return text ? text : "";
+}
+
+bool IsUrl(const std::string& file)
+{
+    const size_t colon = file.find(':');
+    return file.find("://") != std::string::npos
+           || (colon != std::string::npos && win32sys::SameNameIgnoringCase(file.substr(0, colon), "mailto"));
+}
+
+bool IsRunVerb(const std::string& verb)
+{
+    return verb.empty() || win32sys::SameNameIgnoringCase(verb, "open")
+           || win32sys::SameNameIgnoringCase(verb, "runas");
+}
+
+// Blank-separated words; double quotes group words and are removed.
+std::vector<std::string> SplitParameters(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+DWORD Spawn(const std::string& path, const Win32ShellCall& call, pid_t& pid)
+{
+    std::vector<std::string> args = SplitParameters(call.parameters);
+    args.insert(args.begin(), path);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!call.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, Win32MapPath(call.directory).c_str());
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? ERROR_SUCCESS : win32sys::ErrorFromErrno(rc);
+}
+
+// Runs what the call asks for, or only records it; fills launched and processId.
+DWORD Perform(Win32ShellCall& call, pid_t& pid)
+{
+    if (IsUrl(call.file))
+        return ERROR_SUCCESS;
+    std::string path = Win32MapPath(call.file);
+    if (!path.empty() && path[0] != '/' && !call.directory.empty())
+        path = Win32MapPath(call.directory) + "/" + path;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
+    const bool executable = S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+    if (!executable || !IsRunVerb(call.verb))
+        return ERROR_SUCCESS;  // a document: recorded, nothing is run
+    const DWORD error = Spawn(path, call, pid);
+    call.launched = error == ERROR_SUCCESS;
+    call.processId = call.launched ? int(pid) : 0;
+    return error;
+}
+
+INT_PTR ShellErrorOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return SE_ERR_FNF;
+    case ERROR_PATH_NOT_FOUND: return SE_ERR_PNF;
+    case ERROR_NOT_ENOUGH_MEMORY: return SE_ERR_OOM;
+    default: return SE_ERR_ACCESSDENIED;
+    }
+}
+
+}  // namespace
+
+BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info)
+{
+    if (!info || info->cbSize != sizeof(SHELLEXECUTEINFOA))
+        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    Win32ShellCall call{TextOf(info->lpVerb), TextOf(info->lpFile), TextOf(info->lpParameters),
+                        TextOf(info->lpDirectory), info->nShow};
+    ShellState& state = State();
+    std::unique_lock lock(state.mutex);
+    const Win32ShellLauncher launcher = state.launcher;
+    pid_t pid = 0;
+    DWORD error = call.file.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+    if (!error) {
+        lock.unlock();  // the hook may look at the record
+        error = launcher ? launcher(call) : Perform(call, pid);
+        lock.lock();
+    }
+    call.error = error;
+    state.calls.push_back(call);
+    info->hProcess = nullptr;
+    if (error) {
+        info->hInstApp = reinterpret_cast<HINSTANCE>(ShellErrorOf(error));
+        return win32sys::Fail(error);
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(INT_PTR{42});
+    if (call.launched && (info->fMask & SEE_MASK_NOCLOSEPROCESS)) {
+        auto handle = std::make_unique<ProcessHandle>(ProcessHandle{pid});
+        info->hProcess = handle.get();
+        state.processes[handle.get()] = std::move(handle);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE object)
+{
+    ShellState& state = State();
+    std::lock_guard lock(state.mutex);
+    auto it = state.processes.find(object);
+    if (it == state.processes.end())
+        return win32sys::Fail(ERROR_INVALID_HANDLE);
+    int status;
+    waitpid(it->second->pid, &status, WNOHANG);  // reaps the process when it has ended
+    state.processes.erase(it);
+    return TRUE;
+}
+
+std::vector<Win32ShellCall> Win32ShellCalls()
+{
+    std::lock_guard lock(State().mutex);
+    return State().calls;
+}
+
+void Win32ClearShellCalls()
+{
+    std::lock_guard lock(State().mutex);
+    State().calls.clear();
+}
+
+void Win32SetShellLauncher(Win32ShellLauncher launcher)
+{
+    std::lock_guard lock(State().mutex);
+    State().launcher = std::move(launcher);
+}
