@@ -1,0 +1,54 @@
+// The substitute host's drawings: each with its settings, layer table, layer-settings block,
+// further per-drawing blocks and view; one of them is current. Handles are checked against the
+// store: an unknown or discarded handle finds nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_drawing_records.h"
+
+namespace hostsim {
+
+struct SimDrawing {
+    uint64_t handle = 0;
+    std::string title;
+    HostDrawingSettings settings{};
+    std::unique_ptr<HostLayerTable> layers;
+    std::unique_ptr<HostLayerSettingsBlock> layerSettings;
+    std::array<std::vector<uint8_t>, 3> blocks;  // 2111, 2113, 2115
+    uint64_t view = 0;                           // 0 without a window
+    double value2095 = 0;
+    double point2095[2] = {0, 0};
+};
+
+class DrawingStore {
+public:
+    // A new empty drawing (1:1, A3 landscape, every layer shown and editable); it becomes current.
+    uint64_t Create(const std::string& title);
+    SimDrawing* Find(uint64_t handle);
+    bool Discard(uint64_t handle);
+    uint64_t Current() const { return current_; }
+    bool SetCurrent(uint64_t handle);
+    std::vector<uint64_t> Handles() const;
+    size_t Count() const { return drawings_.size(); }
+
+    // Views: the host's windows that show a drawing.
+    void AddView(uint64_t view) { views_[view] = 0; }
+    bool IsView(uint64_t view) const { return views_.count(view) != 0; }
+    bool Attach(uint64_t view, uint64_t drawing);
+    uint64_t DrawingOfView(uint64_t view) const;
+    void RemoveView(uint64_t view);
+
+private:
+    std::map<uint64_t, std::unique_ptr<SimDrawing>> drawings_;
+    std::map<uint64_t, uint64_t> views_;  // view -> drawing
+    uint64_t current_ = 0;
+    uint64_t nextHandle_ = 0x44440010;
+};
+
+}  // namespace hostsim

@@ -1,0 +1,96 @@
+// Handlers of the coordinate model: the coordinate flags (1773) and the conversion of points
+// (2195), vectors and angle directions (2196), lengths (2197) and whole records (2198). Stored
+// coordinates are the plug-in's multiplied by the scale of the layer group; directions have no
+// group and pass unchanged.
+#include <cstring>
+
+#include "host/host_coordinates.h"
+#include "host/host_entity_size.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr uint16_t kGroupLimit = 68;  // groups 0 to 66, and 67 for the layers from 1072
+
+bool IntoStored(const HostCall& call) { return (call.wparam & 0x8000) != 0; }
+
+// The factor that takes a value of the group across; 0 for a group the host does not have.
+double GroupFactor(SimHost& host, const HostCall& call, uint16_t group)
+{
+    if (group >= kGroupLimit) {
+        return 0.0;
+    }
+    const double scale = host.Coordinates().groupScale[group];
+    if (!(scale > 0.0)) {
+        return 0.0;
+    }
+    return IntoStored(call) ? scale : 1.0 / scale;
+}
+
+LRESULT CoordinateFlags(SimHost& host, HostCall&) { return host.Coordinates().flags; }
+
+LRESULT ConvertPoint(SimHost& host, HostCall& call)
+{
+    auto* request = call.Record<HostPointRequest>();
+    const double factor = GroupFactor(host, call, request->group);
+    if (factor == 0.0) {
+        return call.Fail("no layer group " + std::to_string(request->group));
+    }
+    request->x *= factor;
+    request->y *= factor;
+    return 1;
+}
+
+LRESULT ConvertDirection(SimHost&, HostCall&)
+{
+    return 1;
+}
+
+LRESULT ConvertLength(SimHost& host, HostCall& call)
+{
+    const auto* request = call.Record<HostLengthRequest>();
+    const auto group = static_cast<uint16_t>(request->group & 0xFFFF);
+    const double factor = GroupFactor(host, call, group);
+    if (factor == 0.0) {
+        return call.Fail("no layer group " + std::to_string(group));
+    }
+    if (request->length == 0) {
+        return call.Fail("null length address");
+    }
+    *reinterpret_cast<double*>(request->length) *= factor;
+    return 1;
+}
+
+// Answers a converted copy of the record in the host's scratch record (its size by type).
+LRESULT ConvertRecord(SimHost& host, HostCall& call)
+{
+    const auto* record = call.Record<const uint8_t>();
+    if (!record) {
+        return call.Fail("null record");
+    }
+    uint16_t type = 0;
+    std::memcpy(&type, record + kHostEntityTypeOffset, sizeof type);
+    const int32_t size = HostEntityRecordSize(type);
+    if (size == 0) {
+        call.request.assign(record, record + kHostEntityTypeOffset + sizeof type);
+        return call.Fail("record of unknown type " + std::to_string(type));
+    }
+    call.request.assign(record, record + size);
+    std::memcpy(host.ConversionBuffer(), record, static_cast<size_t>(size));
+    return reinterpret_cast<LRESULT>(host.ConversionBuffer());
+}
+
+}  // namespace
+
+void AddCoordinateHandlers(HandlerTable& table)
+{
+    table[1773] = {CoordinateFlags, 0};
+    table[2195] = {ConvertPoint, sizeof(HostPointRequest)};
+    table[2196] = {ConvertDirection, 16};
+    table[2197] = {ConvertLength, sizeof(HostLengthRequest)};
+    table[2198] = {ConvertRecord, 0};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,155 @@
+// Handlers of the drawing family: the current drawing, new drawings and their view windows,
+// closing a drawing, the per-drawing value of 2095/2096 and the current layer (1955).
+#include <windows.h>
+
+#include <cstring>
+
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+LRESULT CurrentDrawing(SimHost& host, HostCall&) { return static_cast<LRESULT>(host.Drawings().Current()); }
+LRESULT MultiDocument(SimHost& host, HostCall&) { return host.Command().multiDocument; }
+
+LRESULT CreateTitledDrawing(SimHost& host, HostCall& call)
+{
+    const char* title = call.Record<const char>();
+    if (!title) {
+        return call.Fail("null title");
+    }
+    call.request.assign(title, title + std::strlen(title) + 1);
+    return static_cast<LRESULT>(host.Drawings().Create(title));
+}
+
+LRESULT CreateDrawing(SimHost& host, HostCall&)
+{
+    return static_cast<LRESULT>(host.Drawings().Create(""));
+}
+
+LRESULT CloseDrawing(SimHost& host, HostCall& call)
+{
+    DrawingStore& store = host.Drawings();
+    SimDrawing* drawing = store.Find(static_cast<uint64_t>(call.lparam));
+    if (!drawing) {
+        return call.Fail("unknown drawing");
+    }
+    const uint64_t view = drawing->view;
+    store.Discard(drawing->handle);
+    if (view) {
+        store.RemoveView(view);
+        DestroyWindow(reinterpret_cast<HWND>(view));
+    }
+    return 1;
+}
+
+// wparam 1: a new view window, a child of the host window.
+LRESULT NewViewWindow(SimHost& host, HostCall& call)
+{
+    if (call.wparam != 1) {
+        return call.Fail("unknown view request " + std::to_string(call.wparam));
+    }
+    HWND view = CreateWindowExA(0, kViewClassName, "", WS_CHILD, 0, 0, 800, 600, host.Window(), nullptr,
+                                nullptr, nullptr);
+    if (!view) {
+        return 0;
+    }
+    host.Drawings().AddView(reinterpret_cast<uint64_t>(view));
+    return reinterpret_cast<LRESULT>(view);
+}
+
+LRESULT AttachDrawing(SimHost& host, HostCall& call)
+{
+    DrawingStore& store = host.Drawings();
+    if (!store.IsView(call.wparam)) {
+        return call.Fail("unknown view");
+    }
+    if (!store.Attach(call.wparam, static_cast<uint64_t>(call.lparam))) {
+        return call.Fail("unknown drawing");
+    }
+    return 1;
+}
+
+LRESULT ActivateNewWindows(SimHost& host, HostCall&) { return host.Command().activateNewWindows; }
+
+// Activating a view makes its drawing the current one.
+LRESULT ActivateView(SimHost& host, HostCall& call)
+{
+    DrawingStore& store = host.Drawings();
+    const auto view = static_cast<uint64_t>(call.lparam);
+    if (!store.IsView(view)) {
+        return call.Fail("unknown view");
+    }
+    const uint64_t drawing = store.DrawingOfView(view);
+    return drawing && store.SetCurrent(drawing) ? 1 : 0;
+}
+
+// Request {drawing, address of a double and a point}.
+SimDrawing* DrawingOfValueRequest(SimHost& host, HostCall& call, double** area)
+{
+    uint8_t* buffer = nullptr;
+    SimDrawing* drawing = RequestedDrawing(host, call, &buffer, "value area");
+    *area = reinterpret_cast<double*>(buffer);
+    return drawing;
+}
+
+LRESULT ReadDrawingValue(SimHost& host, HostCall& call)
+{
+    double* area = nullptr;
+    SimDrawing* drawing = DrawingOfValueRequest(host, call, &area);
+    if (!drawing) {
+        return 0;
+    }
+    area[0] = drawing->value2095;
+    area[1] = drawing->point2095[0];
+    area[2] = drawing->point2095[1];
+    return 1;
+}
+
+LRESULT WriteDrawingValue(SimHost& host, HostCall& call)
+{
+    double* area = nullptr;
+    SimDrawing* drawing = DrawingOfValueRequest(host, call, &area);
+    if (!drawing) {
+        return 0;
+    }
+    drawing->value2095 = area[0];
+    drawing->point2095[0] = area[1];
+    drawing->point2095[1] = area[2];
+    return 1;
+}
+
+// wparam: the layer number (group x 16 + layer) that becomes current in the current drawing.
+LRESULT SetCurrentLayer(SimHost& host, HostCall& call)
+{
+    SimDrawing* drawing = host.Drawings().Find(host.Drawings().Current());
+    if (!drawing) {
+        return call.Fail("no current drawing");
+    }
+    if (call.wparam >= static_cast<WPARAM>(kHostLayerCount)) {
+        return call.Fail("no layer " + std::to_string(call.wparam));
+    }
+    drawing->layers->currentLayer = static_cast<uint16_t>(call.wparam);
+    return 1;
+}
+
+}  // namespace
+
+void AddDrawingHandlers(HandlerTable& table)
+{
+    table[1842] = {CurrentDrawing, 0};
+    table[1994] = {MultiDocument, 0};
+    table[2000] = {CreateTitledDrawing, 0};
+    table[2026] = {CreateDrawing, 0};
+    table[2027] = {CloseDrawing, 0};
+    table[1524] = {NewViewWindow, 0};
+    table[1797] = {AttachDrawing, 0};
+    table[1918] = {ActivateNewWindows, 0};
+    table[1704] = {ActivateView, 0};
+    table[2095] = {ReadDrawingValue, 16};
+    table[2096] = {WriteDrawingValue, 16};
+    table[1955] = {SetCurrentLayer, 0};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,36 @@
+// Loading a plug-in by name and running one command through its entry point.
+#include "hostsim/plugin_runner.h"
+
+#include <windows.h>
+
+#include "host/host_command_start.h"
+
+namespace hostsim {
+
+CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,
+                               const std::string& commandData)
+{
+    CommandReport report;
+    HMODULE module = LoadLibraryA(library.c_str());
+    report.loaded = module != nullptr;
+    if (!module) {
+        return report;
+    }
+    auto entry = reinterpret_cast<StartExtrCmdFunction>(GetProcAddress(module, "StartExtrCmd"));
+    report.entryFound = entry != nullptr;
+    if (entry) {
+        const size_t before = host.Trace().MessageCount();
+        const size_t diagnosticsBefore = host.Trace().Diagnostics().size();
+        host.Command().commandId = commandId;
+        report.result = entry(host.Window(), commandData.c_str());
+        report.leftoverBlocks = host.EndCommand();
+        report.messages = host.Trace().MessageCount() - before;
+        report.unhandled = host.Trace().Unhandled();
+        const std::vector<std::string> all = host.Trace().Diagnostics();
+        report.diagnostics.assign(all.begin() + static_cast<std::ptrdiff_t>(diagnosticsBefore), all.end());
+    }
+    FreeLibrary(module);
+    return report;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,27 @@
+// Runs one command of a plug-in library in the substitute host, as the host does: load the
+// library by name, find its entry point, set the command id, call it with the host window and
+// the command data string, and report what happened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+struct CommandReport {
+    bool loaded = false;           // the library was found
+    bool entryFound = false;       // it exports StartExtrCmd
+    int32_t result = 0;            // what the entry point returned
+    size_t messages = 0;           // host messages the command sent
+    size_t leftoverBlocks = 0;     // host blocks still live at the end
+    std::vector<UINT> unhandled;   // messages no handler answered
+    std::vector<std::string> diagnostics;
+};
+
+CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,
+                               const std::string& commandData);
+
+}  // namespace hostsim

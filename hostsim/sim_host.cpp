@@ -1,0 +1,114 @@
+// The substitute host's window, its class registration and the dispatcher that answers every
+// host message through the handler of its family and records it in the trace.
+#include "hostsim/sim_host.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "hostsim/selector_controls.h"
+
+namespace hostsim {
+
+namespace {
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    auto* host = reinterpret_cast<SimHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (host && message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
+        return host->Dispatch(message, wparam, lparam);
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+const HandlerTable& Handlers()
+{
+    static const HandlerTable table = [] {
+        HandlerTable built;
+        AddToleranceHandlers(built);
+        AddMemoryHandlers(built);
+        AddCommandHandlers(built);
+        AddCoordinateHandlers(built);
+        AddDrawingHandlers(built);
+        AddDrawingBlockHandlers(built);
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace
+
+SimHost::SimHost() : handlers_(Handlers())
+{
+    RegisterWindowClassOnce(kHostClassName, HostWindowProc);
+    RegisterWindowClassOnce(kViewClassName, DefWindowProcA);
+    RegisterSelectorClasses();
+    window_ = CreateWindowExA(0, kHostClassName, "KORVAN", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
+                              nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    tolerance_.distance = 1e-6;
+    tolerance_.angle = 1e-6;
+}
+
+SimHost::~SimHost()
+{
+    if (window_) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+}
+
+size_t SimHost::EndCommand()
+{
+    const std::vector<uint64_t> left = memory_.LiveBlocks();
+    for (uint64_t address : left) {
+        char text[96];
+        std::snprintf(text, sizeof text, "command end: host block 0x%llx of %llu bytes left over",
+                      static_cast<unsigned long long>(address),
+                      static_cast<unsigned long long>(memory_.SizeOf(address)));
+        trace_.AddNote(text);
+    }
+    return left.size();
+}
+
+LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    HostCall call{message, wparam, lparam, {}, {}};
+    TraceEntry entry;
+    entry.message = message;
+    entry.wparam = wparam;
+    entry.lparam = lparam;
+    auto found = handlers_.find(message);
+    Answer(call, found == handlers_.end() ? nullptr : &found->second, entry);
+    entry.request = std::move(call.request);
+    entry.diagnostic = std::move(call.diagnostic);
+    const LRESULT answer = entry.answer;
+    trace_.Add(std::move(entry));
+    return answer;
+}
+
+void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& entry)
+{
+    auto fixed = fixedAnswers_.find(call.message);
+    const bool isFixed = fixed != fixedAnswers_.end();
+    const size_t requestBytes = handler ? handler->requestBytes : isFixed ? fixed->second.requestBytes : 0;
+    if (requestBytes != 0 && call.lparam != 0) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(call.lparam);
+        call.request.assign(bytes, bytes + requestBytes);
+    }
+    if (isFixed) {
+        entry.handled = true;
+        entry.answer = fixed->second.answer;
+        return;
+    }
+    if (!handler) {
+        entry.handled = false;
+        entry.answer = 0;
+        return;
+    }
+    entry.handled = true;
+    entry.answer = requestBytes != 0 && call.lparam == 0 ? call.Fail("null request record")
+                                                         : handler->handle(*this, call);
+}
+
+}  // namespace hostsim

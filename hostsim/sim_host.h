@@ -1,0 +1,156 @@
+// The substitute host: a window of class "KORVAN" whose window procedure answers the host
+// messages (1500 to 2600) over an in-memory state: tolerance record, strict host memory, command
+// state, drawing store and coordinate model. Every message is dispatched by number to a handler
+// of its family and recorded in the trace.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "host/host_tolerance.h"
+#include "hostsim/drawing_store.h"
+#include "hostsim/message_trace.h"
+#include "hostsim/sim_memory.h"
+#include "win32/wintypes.h"
+
+namespace hostsim {
+
+// What the host keeps for the running command and its modes.
+struct CommandState {
+    int32_t commandId = 0;
+    bool refuseCommands = false;  // 1772 answers 0 for every id
+    int64_t startValue = 0;       // answer of 1986
+    int64_t busy = 0;             // set by 2158
+    int32_t sizeMode = 1;         // 1860: 1 drawing units, 2 paper units
+    int32_t mode1774 = 0;
+    int32_t uiLanguage = 1041;    // 1724
+    int32_t textWidthMode = 1;    // 2117: widths per character kind
+    int32_t lengthUnit = 0;       // 1907 wparam 1
+    int32_t angleUnit = 0;        // 1907 wparam 2
+    int32_t valueUnit = 0;        // 1907 wparam 3
+    int32_t candidateAnswer = 1;  // 1568: the user accepts the candidate
+    int32_t inputEvents = 0;      // waiting input events (1798)
+    int32_t multiDocument = 1;    // answer of 1994
+    int32_t activateNewWindows = 1;  // answer of 1918 wparam 0
+};
+
+// Stored coordinates = plug-in coordinates x the scale of the layer group (identity by default).
+struct CoordinateModel {
+    uint16_t flags = 0;  // answer of 1773
+    std::array<double, 68> groupScale;
+    CoordinateModel() { groupScale.fill(1.0); }
+};
+
+// Current attributes that new entities get (1826 to 1829).
+struct CurrentAttributes {
+    uint8_t entity[8] = {0, 0, 1, 0, 1, 1, 0, 0};  // colour 1, line type 1, width 1
+    uint8_t text[128] = {};
+};
+
+class SimHost;
+
+// One message as a handler sees it. A handler that copies its request itself (variable size)
+// fills `request` before it changes anything.
+struct HostCall {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    std::vector<uint8_t> request;
+    std::string diagnostic;
+
+    template <typename T>
+    T* Record() const { return reinterpret_cast<T*>(lparam); }
+    // Records misuse and gives the failure answer.
+    LRESULT Fail(std::string text)
+    {
+        diagnostic = std::to_string(message) + ": " + text;
+        return 0;
+    }
+};
+
+using HostHandler = LRESULT (*)(SimHost& host, HostCall& call);
+
+struct HandlerEntry {
+    HostHandler handle = nullptr;
+    size_t requestBytes = 0;  // bytes at lparam copied into the trace; 0: lparam is a value
+};
+
+using HandlerTable = std::unordered_map<UINT, HandlerEntry>;
+
+class SimHost {
+public:
+    SimHost();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
+    ~SimHost();
+
+    HWND Window() const { return window_; }
+    MessageTrace& Trace() { return trace_; }
+    SimMemory& Memory() { return memory_; }
+    DrawingStore& Drawings() { return drawings_; }
+    CommandState& Command() { return command_; }
+    CoordinateModel& Coordinates() { return coordinates_; }
+    CurrentAttributes& Attributes() { return attributes_; }
+    HostToleranceRecord& Tolerance() { return tolerance_; }
+
+    // Answers a message with a fixed value instead of its handler (for messages whose meaning
+    // only the real host knows). For a message without a handler, `requestBytes` at lparam are
+    // copied into the trace.
+    void SetAnswer(UINT message, LRESULT answer, size_t requestBytes = 0)
+    {
+        fixedAnswers_[message] = {answer, requestBytes};
+    }
+    void ClearAnswer(UINT message) { fixedAnswers_.erase(message); }
+
+    // Ends a command: every host block still live is reported in the trace and counted.
+    size_t EndCommand();
+
+    // Answers one host message; called by the window procedure.
+    LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Scratch record of the last record conversion (2198); its address is the answer.
+    uint8_t* ConversionBuffer() { return conversion_.data(); }
+
+    // Host messages lie in this range; others go to the default window procedure.
+    static constexpr UINT kFirstMessage = 1500;
+    static constexpr UINT kLastMessage = 2600;
+
+private:
+    void Answer(HostCall& call, const HandlerEntry* entry, TraceEntry& entry_out);
+
+    HWND window_ = nullptr;
+    MessageTrace trace_;
+    SimMemory memory_;
+    DrawingStore drawings_;
+    CommandState command_;
+    CoordinateModel coordinates_;
+    CurrentAttributes attributes_;
+    HostToleranceRecord tolerance_{};
+    struct FixedAnswer {
+        LRESULT answer;
+        size_t requestBytes;
+    };
+    std::unordered_map<UINT, FixedAnswer> fixedAnswers_;
+    std::array<uint8_t, 228> conversion_{};
+    const HandlerTable& handlers_;
+};
+
+// The drawing and the buffer of a {drawing, address} request; null with the failure diagnostic
+// when the drawing is unknown or the address null (named by `bufferName`).
+SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, const char* bufferName);
+
+// The families of handlers, one file each.
+void AddToleranceHandlers(HandlerTable& table);
+void AddMemoryHandlers(HandlerTable& table);
+void AddCommandHandlers(HandlerTable& table);
+void AddCoordinateHandlers(HandlerTable& table);
+void AddDrawingHandlers(HandlerTable& table);
+void AddDrawingBlockHandlers(HandlerTable& table);
+
+// The registered window class names.
+constexpr const char* kHostClassName = "KORVAN";
+constexpr const char* kViewClassName = "KORVANVIEW";
+
+}  // namespace hostsim

@@ -1,0 +1,108 @@
+// The korvan path end to end: a plug-in library loaded by name runs the command start sequence
+// in the substitute host, in process and through the korvan program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hostsim/plugin_runner.h"
+#include "hostsim/sim_host.h"
+
+namespace {
+
+using hostsim::CommandReport;
+using hostsim::SimHost;
+
+const char* const kPlugin = "korvan_test_plugin";
+
+TEST(KorvanPath, APluginCommandRunsTheStartSequenceAndLeavesNoRecordedBlock)
+{
+    SimHost host;
+    const CommandReport report = hostsim::RunPluginCommand(host, kPlugin, 4756, "blocks=3 loose=0");
+    ASSERT_TRUE(report.loaded);
+    ASSERT_TRUE(report.entryFound);
+    EXPECT_EQ(report.result, 103);
+    EXPECT_EQ(report.leftoverBlocks, 0u);
+    EXPECT_TRUE(report.diagnostics.empty());
+    EXPECT_TRUE(report.unhandled.empty());
+    const std::vector<UINT> messages = host.Trace().Messages();
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(std::vector<UINT>(messages.begin(), messages.begin() + 4), (std::vector<UINT>{1766, 1772, 2164, 1986}));
+    EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 4756);
+    EXPECT_EQ(host.Tolerance().distanceSet, 1) << "the plug-in wrote through the bound record";
+    EXPECT_EQ(host.Command().busy, 0);
+}
+
+TEST(KorvanPath, BlocksThePluginLeavesOutsideTheTableAreReported)
+{
+    SimHost host;
+    const CommandReport report = hostsim::RunPluginCommand(host, kPlugin, 4757, "blocks=1 loose=2");
+    EXPECT_EQ(report.result, 101);
+    EXPECT_EQ(report.leftoverBlocks, 2u);
+    ASSERT_EQ(report.diagnostics.size(), 2u);
+    EXPECT_NE(report.diagnostics[0].find("left over"), std::string::npos);
+}
+
+TEST(KorvanPath, ARefusedCommandReturns0)
+{
+    SimHost host;
+    host.Command().refuseCommands = true;
+    const CommandReport report = hostsim::RunPluginCommand(host, kPlugin, 4756, "blocks=1");
+    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(report.messages, 2u);
+}
+
+TEST(KorvanPath, AMissingLibraryIsReportedNotLoaded)
+{
+    SimHost host;
+    const CommandReport report = hostsim::RunPluginCommand(host, "no_such_plugin", 4756, "");
+    EXPECT_FALSE(report.loaded);
+}
+
+// Runs korvan from the build's program folder and gives its output and exit status.
+std::pair<std::string, int> RunKorvan(const std::string& arguments)
+{
+    const std::string command = std::string(XANDREL_BIN_DIR) + "/korvan " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) {
+        output += buffer.data();
+    }
+    const int status = pipe ? pclose(pipe) : -1;
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(KorvanProgram, RunsAPluginCommandAndReportsIt)
+{
+    const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --command 4756 --data \"blocks=2\"");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("command 4756: result 102"), std::string::npos) << output;
+    EXPECT_NE(output.find("host memory left over: 0 block(s)"), std::string::npos) << output;
+}
+
+TEST(KorvanProgram, ReportsLeftoversAndFailsOnThem)
+{
+    const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --data \"blocks=0 loose=1\"");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("host memory left over: 1 block(s)"), std::string::npos) << output;
+    EXPECT_NE(output.find("diagnostic: command end"), std::string::npos) << output;
+}
+
+TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands)
+{
+    const auto [demo, demoStatus] = RunKorvan("");
+    EXPECT_EQ(demoStatus, 0) << demo;
+    EXPECT_NE(demo.find("KORVAN"), std::string::npos) << demo;
+    const auto [help, helpStatus] = RunKorvan("--help");
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("demo"), std::string::npos) << help;
+    EXPECT_NE(help.find("run"), std::string::npos) << help;
+    const auto [missing, missingStatus] = RunKorvan("run --plugin no_such_plugin");
+    EXPECT_EQ(missingStatus, 2) << missing;
+}
+
+}  // namespace

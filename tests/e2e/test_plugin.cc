@@ -1,0 +1,38 @@
+// A small plug-in library for the korvan path tests: its entry point runs the host command start
+// sequence around a body that the command data string steers ("blocks=N loose=M": N recorded
+// host blocks left for the command end to free, M unrecorded blocks left behind). The result is
+// 100 + N.
+#include <cstdint>
+#include <cstdio>
+
+#include "host/host_command_start.h"
+#include "host/host_drawings.h"
+#include "host/host_memory.h"
+#include "host/host_tolerance.h"
+#include "host/host_transport.h"
+
+namespace {
+
+int32_t Body(int32_t, void*)
+{
+    int recorded = 0;
+    int loose = 0;
+    std::sscanf(g_hostCommandData ? g_hostCommandData : "", "blocks=%d loose=%d", &recorded, &loose);
+    HostSetCommandBusy(1);
+    for (int i = 0; i < recorded; ++i) {
+        HostAllocMemory(32);
+    }
+    for (int i = 0; i < loose; ++i) {
+        HostAllocBlock(16);
+    }
+    HostSetDistanceTolerance(HostGetDistanceTolerance());
+    HostSetCommandBusy(0);
+    return 100 + recorded;
+}
+
+}  // namespace
+
+extern "C" int32_t StartExtrCmd(HWND hostWindow, const char* commandData)
+{
+    return HostRunCommand(hostWindow, commandData, Body, nullptr);
+}
