@@ -19,6 +19,7 @@ struct Queue {
     DWORD lastMessageTime = 0;
     IdleHook idleHook = nullptr;
     unsigned idleRounds = 0;   // driver actions since a message was last taken
+    BYTE keyDown[256] = {};     // keys down as the messages taken so far tell
 };
 
 Queue& TheQueue()
@@ -150,6 +151,8 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     if (found && remove) {
         q.lastMessageTime = msg->time;
         q.idleRounds = 0;
+        if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)
+            q.keyDown[msg->wParam & 0xFF] = msg->message == WM_KEYDOWN;
     }
     return found;
 }
@@ -171,22 +174,38 @@ BOOL WaitMessage()
     return TRUE;
 }
 
-// Key presses of characters become WM_CHAR messages, as a keyboard layout without dead keys does.
+// Key presses of characters become WM_CHAR messages. The character is the one the key's scan
+// code field (bits 16-23) carries when set (the user driver types any byte that way), else the
+// key's own: letters in lower case, or control characters while Ctrl is held.
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || msg->message != WM_KEYDOWN)
         return FALSE;
     WPARAM key = msg->wParam;
-    char ch = 0;
-    if (key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE)
-        ch = (char)key;
-    else if ((key >= '0' && key <= '9'))
-        ch = (char)key;
+    BYTE scan = (BYTE)((msg->lParam >> 16) & 0xFF);
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    int ch = -1;
+    if (scan && !ctrl)
+        ch = scan;
+    else if (key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE)
+        ch = (int)key;
+    else if (key >= '0' && key <= '9' && !ctrl)
+        ch = (int)key;
     else if (key >= 'A' && key <= 'Z')
-        ch = (char)(key - 'A' + 'a');
-    if (!ch)
+        ch = ctrl ? (int)(key - 'A' + 1) : (int)(key - 'A' + 'a');
+    if (ch < 0)
         return FALSE;
-    return PostMessageA(msg->hwnd, WM_CHAR, (WPARAM)(unsigned char)ch, msg->lParam);
+    return PostMessageA(msg->hwnd, WM_CHAR, (WPARAM)ch, msg->lParam & 0xFFFF);
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    return TheQueue().keyDown[virtualKey & 0xFF] ? (SHORT)0x8000 : 0;
+}
+
+SHORT GetAsyncKeyState(int virtualKey)
+{
+    return GetKeyState(virtualKey);
 }
 
 // A paint request is settled once dispatched, whether or not the procedure painted, so that a

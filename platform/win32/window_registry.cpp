@@ -233,6 +233,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     CREATESTRUCTA cs{param, instance, menuOrId, parent, height, width, y, x, (LONG)style, windowName,
         className, exStyle};
+    if (!RunCreateHooks(hwnd, &cs)) {
+        RemoveWindow(hwnd);
+        return nullptr;
+    }
     if (!SendMessageA(hwnd, WM_NCCREATE, 0, (LPARAM)&cs) || SendMessageA(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
         DestroyWindow(hwnd);
         return nullptr;

@@ -359,6 +359,9 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window* w = FindWindowRecord(hwnd);
     if (!w)
         return 0;
+    RunCallWndProcHooks(hwnd, message, wParam, lParam);
+    if ((w = FindWindowRecord(hwnd)) == nullptr)
+        return 0;
     WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
     return proc(hwnd, message, wParam, lParam);
 }
@@ -383,7 +386,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT: w->font = (HFONT)wParam; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
     case WM_NCHITTEST: return HTCLIENT;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: return DefaultEraseBackground(hwnd, (HDC)wParam);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return DefaultControlColor(message, (HDC)wParam);
     case WM_PAINT: w->needsPaint = false; return 0;
     case WM_CONTEXTMENU:
         if (w->style & WS_CHILD)

@@ -3,6 +3,7 @@
 // system's code, which sees only handles.
 #pragma once
 
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 #include <cstdint>
@@ -42,6 +43,10 @@ struct Window {
     int templateId = 0;           // the resource id of the template a dialog was made from
     bool destroying = false;
     bool needsPaint = false;
+    bool eraseBackground = false;
+    RECT updateRect{};               // the part to repaint, in client coordinates
+    std::vector<uint32_t> surface;   // the client area as last painted (COLORREF values)
+    int surfaceWidth = 0, surfaceHeight = 0;
     std::unique_ptr<ControlState> control;
 };
 
@@ -86,4 +91,69 @@ void SetIdleHook(IdleHook hook);
 // ever come. `owner` names the loop in that error.
 void WaitForInput(HWND owner);
 
+}  // namespace win32ui
+
+namespace win32ui {
+// ---- texts (res_table.cpp) ----
+// The fixed metrics of a font (gdi_text.cpp).
+TEXTMETRICA FontMetrics(HFONT font);
+std::u16string Utf8ToUtf16(const std::string& utf8);
+// UTF-16 units to the ANSI code page (932).
+std::string Utf16ToAnsi(const char16_t* text, size_t length);
+}  // namespace win32ui
+
+namespace win32ui {
+// ---- dialogs (dlg_*.cpp) ----
+// What the dialog manager keeps for a window made from a template.
+struct DialogState : ControlState {
+    bool ended = false;
+    INT_PTR result = 0;
+    WORD defaultId = 0;
+    HFONT ownedFont = nullptr;   // made from the template's font; deleted with the dialog
+    int baseX = 8, baseY = 16;   // dialog base units in pixels
+    ~DialogState() override;
+};
+DialogState* DialogStateOf(HWND hwnd);   // null for a window that is no dialog
+// The id of the registered dialog resource whose bytes the template holds (positions apart), 0.
+int DialogResourceIdOf(const void* dialogTemplate, size_t size);
+// Sends WM_COMMAND with a control's id and notification code to its parent.
+void NotifyParent(HWND control, WORD code);
+}  // namespace win32ui
+
+namespace win32ui {
+// ---- templates (dlg_template.cpp) ----
+struct ParsedDialogItem {
+    DWORD style = 0, exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    int id = 0;
+    std::string className;   // the standard control classes by their names
+    std::string text;        // ANSI (932)
+};
+struct ParsedDialog {
+    bool extended = false;
+    DWORD style = 0, exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::string className, caption, fontFace;   // ANSI
+    WORD pointSize = 0, weight = 0;
+    BYTE italic = 0, charSet = 1;
+    std::vector<ParsedDialogItem> items;
+    size_t size = 0;   // bytes the template takes
+};
+ParsedDialog ParseDialogTemplate(const void* dialogTemplate);
+}  // namespace win32ui
+
+namespace win32ui {
+// ---- default painting (gdi_paint.cpp) ----
+// WM_ERASEBKGND of DefWindowProcA: the class brush, or the dialog face colour for dialogs.
+LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
+// WM_CTLCOLOR* of DefWindowProcA: the brush and colours of the standard look.
+LRESULT DefaultControlColor(UINT message, HDC dc);
+}  // namespace win32ui
+
+namespace win32ui {
+// ---- hooks (window_hooks.cpp) ----
+// Runs the WH_CALLWNDPROC hooks for a message about to be sent.
+void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the WH_CBT hooks for a window about to be created; false when one refuses it.
+bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs);
 }  // namespace win32ui

@@ -403,6 +403,8 @@ HMENU CreateMenu();
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 BOOL DestroyMenu(HMENU menu);
 int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int bufferSize, UINT flags);
 // The driver chooses the item (Win32UserDriver::ChooseMenuItem); the choice is posted to the
 // owner as WM_COMMAND, or returned with TPM_RETURNCMD. 0 when dismissed.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
