@@ -51,7 +51,7 @@ CArchive& CArchive::operator>>(CString& str)
     bool wide = false;
     ULONGLONG length = ReadStringLength(wide);
     ULONGLONG bytes = wide ? 2 * length : length;
-    if (length > static_cast<ULONGLONG>(INT_MAX / 2))  // more than a CString holds
+    if (length > static_cast<ULONGLONG>(INT_MAX) || bytes > static_cast<ULONGLONG>(INT_MAX))  // beyond a CString
         Throw(CArchiveException::genericException);
     // Read in chunks so that a length beyond the data fails at the end of the data, never by
     // asking for the whole length up front.

@@ -1,0 +1,280 @@
+// CFile over the file system (open modes, Windows paths, seeking, length, failures with their
+// causes, removing and renaming) and CMemFile (growth, attached buffers, seeking past the end).
+#include <afx.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+class CoreFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/mfccore_fileXXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    CString PathOf(const char* name) const { return CString(m_dir.c_str()) + "/" + name; }
+    std::string Contents(const char* name) const
+    {
+        CFile f(PathOf(name), CFile::modeRead);
+        std::string data(static_cast<size_t>(f.GetLength()), '\0');
+        f.Read(data.data(), static_cast<UINT>(data.size()));
+        return data;
+    }
+    void WriteFile(const char* name, const std::string& data) const
+    {
+        CFile f(PathOf(name), CFile::modeCreate | CFile::modeWrite);
+        f.Write(data.data(), static_cast<UINT>(data.size()));
+    }
+
+    std::string m_dir;
+};
+
+// The cause of the CFileException that fn throws, or -1 when it throws none.
+int FileCause(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (CFileException* e) {
+        int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
+// True when fn throws an exception of the expected class (released here).
+bool Throws(const CRuntimeClass* expected, const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (CException* e) {
+        bool right = e->IsKindOf(expected);
+        e->Delete();
+        return right;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(CoreFile, OpenModesCreateTruncateOrKeep)
+{
+    WriteFile("a.bin", "0123456789");
+    {
+        CFile keep(PathOf("a.bin"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite);
+        EXPECT_EQ(keep.GetLength(), 10u);
+        keep.SeekToEnd();
+        keep.Write("AB", 2);
+    }
+    EXPECT_EQ(Contents("a.bin"), "0123456789AB");
+    {
+        CFile truncate(PathOf("a.bin"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        EXPECT_EQ(truncate.GetLength(), 0u);
+    }
+    EXPECT_EQ(Contents("a.bin"), "");
+    {
+        CFile fresh(PathOf("new.bin"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
+        fresh.Write("x", 1);
+    }
+    EXPECT_EQ(Contents("new.bin"), "x");
+}
+
+TEST_F(CoreFile, SeeksReadsAndSetsTheLength)
+{
+    WriteFile("s.bin", "abcdefghij");
+    CFile f(PathOf("s.bin"), CFile::modeReadWrite | CFile::shareDenyNone);
+    char buf[16] = {};
+    EXPECT_EQ(f.Seek(3, CFile::begin), 3u);
+    EXPECT_EQ(f.Read(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "de");
+    EXPECT_EQ(f.Seek(2, CFile::current), 7u);
+    EXPECT_EQ(f.Seek(-1, CFile::end), 9u);
+    EXPECT_EQ(f.Read(buf, 16), 1u);  // fewer bytes at the end, no failure
+    EXPECT_EQ(f.Read(buf, 16), 0u);
+    EXPECT_EQ(f.SeekToEnd(), 10u);
+    f.SeekToBegin();
+    EXPECT_EQ(f.GetPosition(), 0u);
+    f.SetLength(4);
+    EXPECT_EQ(f.GetLength(), 4u);
+    f.SetLength(6);
+    f.Flush();
+    f.Close();
+    EXPECT_EQ(Contents("s.bin"), std::string("abcd\0\0", 6));
+}
+
+TEST_F(CoreFile, SeekBeforeTheStartFails)
+{
+    WriteFile("b.bin", "abc");
+    CFile f(PathOf("b.bin"), CFile::modeRead);
+    EXPECT_EQ(FileCause([&] { f.Seek(-1, CFile::begin); }), CFileException::badSeek);
+    EXPECT_EQ(FileCause([&] { f.Seek(0, 7); }), CFileException::badSeek);
+}
+
+TEST_F(CoreFile, OpenFailuresReportTheirCause)
+{
+    WriteFile("plain", "x");
+    struct Case {
+        CString path;
+        UINT flags;
+        int cause;
+    } cases[] = {
+        {PathOf("missing.jww"), CFile::modeRead, CFileException::fileNotFound},
+        {PathOf("nodir/x.jww"), CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
+        {PathOf("plain/x.jww"), CFile::modeRead, CFileException::badPath},
+        {CString(m_dir.c_str()), CFile::modeRead, CFileException::accessDenied},
+    };
+    for (const Case& c : cases) {
+        CFile f;
+        CFileException error;
+        EXPECT_FALSE(f.Open(c.path, c.flags, &error)) << c.path;
+        EXPECT_EQ(error.m_cause, c.cause) << c.path;
+        EXPECT_EQ(error.m_strFileName, c.path);
+        EXPECT_EQ(f.m_hFile, CFile::hFileNull);
+        char message[128];
+        EXPECT_TRUE(error.GetErrorMessage(message, sizeof message));
+        EXPECT_NE(std::strstr(message, c.path), nullptr);
+    }
+    CFile f;
+    EXPECT_FALSE(f.Open(PathOf("missing.jww"), CFile::modeRead));  // no exception record wanted
+    EXPECT_EQ(FileCause([&] { CFile thrown(PathOf("missing.jww"), CFile::modeRead); }),
+              CFileException::fileNotFound);
+}
+
+TEST_F(CoreFile, WritingAFileOpenedForReadingFails)
+{
+    WriteFile("r.bin", "abc");
+    CFile f(PathOf("r.bin"), CFile::modeRead);
+    EXPECT_NE(FileCause([&] { f.Write("x", 1); }), -1);
+    f.Abort();
+    f.Abort();  // twice is harmless
+    EXPECT_EQ(f.m_hFile, CFile::hFileNull);
+}
+
+TEST_F(CoreFile, WindowsPathsAndNames)
+{
+    std::string windowsDir = m_dir;
+    for (char& c : windowsDir)
+        if (c == '/')
+            c = '\\';
+    const char* name = "\x90\x7D\x96\xCA.jww";  // 図面.jww
+    CString windowsPath = CString("C:") + windowsDir.c_str() + "\\" + name;
+    {
+        CFile f(windowsPath, CFile::modeCreate | CFile::modeWrite);
+        f.Write("jw", 2);
+        EXPECT_EQ(f.GetFilePath(), windowsPath);
+        EXPECT_EQ(f.GetFileName(), CString(name));
+    }
+    EXPECT_EQ(Contents(name), "jw");
+    CFile f(PathOf(name), CFile::modeRead);
+    EXPECT_EQ(f.GetFileName(), CString(name));
+}
+
+TEST_F(CoreFile, RemoveAndRenameKeepExistingTargets)
+{
+    WriteFile("one", "1");
+    WriteFile("two", "2");
+    EXPECT_EQ(FileCause([&] { CFile::Rename(PathOf("one"), PathOf("two")); }), CFileException::accessDenied);
+    EXPECT_EQ(Contents("two"), "2");
+    CFile::Rename(PathOf("one"), PathOf("three"));
+    EXPECT_EQ(Contents("three"), "1");
+    CFile::Remove(PathOf("three"));
+    EXPECT_EQ(FileCause([&] { CFile::Remove(PathOf("three")); }), CFileException::fileNotFound);
+    EXPECT_EQ(FileCause([&] { CFile::Rename(PathOf("three"), PathOf("four")); }), CFileException::fileNotFound);
+}
+
+TEST(CoreMemFile, GrowsAndReadsBack)
+{
+    CMemFile file(16);
+    std::string text(100, 'k');
+    file.Write(text.data(), 100);
+    EXPECT_EQ(file.GetLength(), 100u);
+    EXPECT_EQ(file.GetPosition(), 100u);
+    file.SeekToBegin();
+    char buf[120];
+    EXPECT_EQ(file.Read(buf, 120), 100u);
+    EXPECT_EQ(std::string(buf, 100), text);
+    EXPECT_EQ(file.Read(buf, 1), 0u);
+}
+
+TEST(CoreMemFile, WritingPastTheEndFillsTheGapWithZeros)
+{
+    CMemFile file;
+    file.Write("ab", 2);
+    EXPECT_EQ(file.Seek(5, CFile::begin), 5u);
+    EXPECT_EQ(file.GetLength(), 2u);
+    char buf[8];
+    EXPECT_EQ(file.Read(buf, 8), 0u);
+    file.Write("z", 1);
+    EXPECT_EQ(file.GetLength(), 6u);
+    file.SeekToBegin();
+    EXPECT_EQ(file.Read(buf, 8), 6u);
+    EXPECT_EQ(std::string(buf, 6), std::string("ab\0\0\0z", 6));
+    EXPECT_EQ(file.Seek(-2, CFile::end), 4u);
+    EXPECT_EQ(file.Seek(1, CFile::current), 5u);
+    EXPECT_TRUE(Throws(RUNTIME_CLASS(CFileException), [&] { file.Seek(-7, CFile::current); }));
+    EXPECT_EQ(FileCause([&] { file.Seek(-1, CFile::begin); }), CFileException::badSeek);
+    EXPECT_EQ(file.GetPosition(), 5u);
+}
+
+TEST(CoreMemFile, SetLengthGrowsWithZerosAndPullsThePositionBack)
+{
+    CMemFile file;
+    file.Write("abcdef", 6);
+    file.SetLength(3);
+    EXPECT_EQ(file.GetLength(), 3u);
+    EXPECT_EQ(file.GetPosition(), 3u);
+    file.SetLength(5);
+    file.SeekToBegin();
+    char buf[8];
+    EXPECT_EQ(file.Read(buf, 8), 5u);
+    EXPECT_EQ(std::string(buf, 5), std::string("abc\0\0", 5));
+}
+
+TEST(CoreMemFile, AttachedBufferIsTheWholeFileAndDoesNotGrow)
+{
+    BYTE data[4] = {1, 2, 3, 4};
+    CMemFile file(data, 4);
+    EXPECT_EQ(file.GetLength(), 4u);
+    BYTE b[2];
+    EXPECT_EQ(file.Read(b, 2), 2u);
+    file.Write("\x09", 1);  // writes into the caller's buffer
+    EXPECT_EQ(data[2], 9);
+    file.SeekToEnd();
+    EXPECT_TRUE(Throws(RUNTIME_CLASS(CMemoryException), [&] { file.Write("x", 1); }));
+    EXPECT_EQ(file.Detach(), data);  // the caller's buffer comes back, never freed here
+    EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST(CoreMemFile, AttachedBufferWithGrowthGrowsACopy)
+{
+    BYTE data[4] = {1, 2, 3, 4};
+    CMemFile file;
+    file.Attach(data, 4, 8);
+    EXPECT_EQ(file.GetLength(), 0u);  // with growth, the buffer is room, not content
+    file.Write("abcdef", 6);
+    EXPECT_EQ(data[0], 1);  // the caller's buffer is left alone once the file outgrows it
+    EXPECT_EQ(file.GetLength(), 6u);
+    BYTE* grown = file.Detach();
+    ASSERT_NE(grown, data);
+    EXPECT_EQ(std::memcmp(grown, "abcdef", 6), 0);
+    std::free(grown);
+}
+
+TEST(CoreMemFile, CloseEmptiesTheFile)
+{
+    CMemFile file;
+    file.Write("abc", 3);
+    file.Close();
+    EXPECT_EQ(file.GetLength(), 0u);
+    EXPECT_EQ(file.GetPosition(), 0u);
+}
