@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/core_thrown_cause.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -61,18 +63,6 @@ void Load(Bytes bytes, const std::function<void(CArchive&)>& read, int bufferSiz
     ar.Close();
 }
 
-// The cause of the CArchiveException that fn throws, or -1 when it throws none.
-int ArchiveCause(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (CArchiveException* e) {
-        int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    }
-    return -1;
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
@@ -363,7 +353,7 @@ TEST(CoreArchive, BadTagsAndClassesThrowTheirCause)
          Concat({{0xFF, 0xFF, 0x09, 0x00, 0x09, 0x00}, Text("CTestLeaf")}), CArchiveException::badClass},
     };
     for (const Case& c : cases) {
-        int cause = ArchiveCause([&] {
+        int cause = ThrownCause<CArchiveException>([&] {
             Load(c.bytes, [](CArchive& ar) { delete ar.ReadObject(RUNTIME_CLASS(CTestNode)); });
         });
         EXPECT_EQ(cause, c.cause) << c.what;
@@ -372,7 +362,7 @@ TEST(CoreArchive, BadTagsAndClassesThrowTheirCause)
 
 TEST(CoreArchive, AClassTagWhereAnObjectIsExpectedByReadClass)
 {
-    EXPECT_EQ(ArchiveCause([] { Load({0x01, 0x00}, [](CArchive& ar) { ar.ReadClass(); }); }),
+    EXPECT_EQ(ThrownCause<CArchiveException>([] { Load({0x01, 0x00}, [](CArchive& ar) { ar.ReadClass(); }); }),
               CArchiveException::badIndex);
 }
 
@@ -381,17 +371,17 @@ TEST(CoreArchive, WrongDirectionAndUnserializableClassesThrow)
     CMemFile file;
     CArchive storing(&file, CArchive::store);
     BYTE b;
-    EXPECT_EQ(ArchiveCause([&] { storing >> b; }), CArchiveException::writeOnly);
-    EXPECT_EQ(ArchiveCause([&] { storing.ReadObject(nullptr); }), CArchiveException::writeOnly);
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { storing >> b; }), CArchiveException::writeOnly);
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { storing.ReadObject(nullptr); }), CArchiveException::writeOnly);
     CTestPlain plain;
-    EXPECT_EQ(ArchiveCause([&] { storing << &plain; }), CArchiveException::badClass);
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { storing << &plain; }), CArchiveException::badClass);
     storing.Close();
 
     Bytes data = {1, 2, 3};
     CMemFile input(data.data(), 3);
     CArchive loading(&input, CArchive::load);
-    EXPECT_EQ(ArchiveCause([&] { loading << BYTE(1); }), CArchiveException::readOnly);
-    EXPECT_EQ(ArchiveCause([&] { loading.Write("x", 1); }), CArchiveException::readOnly);
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { loading << BYTE(1); }), CArchiveException::readOnly);
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { loading.Write("x", 1); }), CArchiveException::readOnly);
 }
 
 TEST(CoreArchive, RawReadsStopAtTheEndOfTheData)
@@ -446,7 +436,7 @@ TEST(CoreArchive, EveryTruncationThrowsEndOfFile)
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         Bytes part(whole.begin(), whole.begin() + cut);
         for (int bufferSize : {128, 4096}) {
-            int cause = ArchiveCause([&] { Load(part, readAll, bufferSize); });
+            int cause = ThrownCause<CArchiveException>([&] { Load(part, readAll, bufferSize); });
             ASSERT_EQ(cause, CArchiveException::endOfFile) << "cut at " << cut << " of " << whole.size();
         }
         if (cut > 400 && cut < whole.size() - 200)
@@ -457,10 +447,10 @@ TEST(CoreArchive, EveryTruncationThrowsEndOfFile)
 TEST(CoreArchive, HugeLengthOnShortDataFailsWithoutAllocatingIt)
 {
     Bytes lie = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'};  // 0x7FFFFFFF bytes
-    EXPECT_EQ(ArchiveCause([&] { Load(lie, [](CArchive& ar) { CString s; ar >> s; }); }),
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { Load(lie, [](CArchive& ar) { CString s; ar >> s; }); }),
               CArchiveException::endOfFile);
     Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0};
-    EXPECT_NE(ArchiveCause([&] { Load(huge, [](CArchive& ar) { CString s; ar >> s; }); }), -1);
+    EXPECT_NE(ThrownCause<CArchiveException>([&] { Load(huge, [](CArchive& ar) { CString s; ar >> s; }); }), -1);
 }
 
 TEST(CoreArchive, BuffersAcrossAFileAndGivesBackUnreadBytes)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/core_thrown_cause.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,18 +41,6 @@ protected:
     std::string m_dir;
 };
 
-// The cause of the CFileException that fn throws, or -1 when it throws none.
-int FileCause(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (CFileException* e) {
-        int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    }
-    return -1;
-}
 
 // True when fn throws an exception of the expected class (released here).
 bool Throws(const CRuntimeClass* expected, const std::function<void()>& fn)
@@ -116,8 +106,8 @@ TEST_F(CoreFile, SeekBeforeTheStartFails)
 {
     WriteFile("b.bin", "abc");
     CFile f(PathOf("b.bin"), CFile::modeRead);
-    EXPECT_EQ(FileCause([&] { f.Seek(-1, CFile::begin); }), CFileException::badSeek);
-    EXPECT_EQ(FileCause([&] { f.Seek(0, 7); }), CFileException::badSeek);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { f.Seek(-1, CFile::begin); }), CFileException::badSeek);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { f.Seek(0, 7); }), CFileException::badSeek);
 }
 
 TEST_F(CoreFile, OpenFailuresReportTheirCause)
@@ -146,7 +136,7 @@ TEST_F(CoreFile, OpenFailuresReportTheirCause)
     }
     CFile f;
     EXPECT_FALSE(f.Open(PathOf("missing.jww"), CFile::modeRead));  // no exception record wanted
-    EXPECT_EQ(FileCause([&] { CFile thrown(PathOf("missing.jww"), CFile::modeRead); }),
+    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile thrown(PathOf("missing.jww"), CFile::modeRead); }),
               CFileException::fileNotFound);
 }
 
@@ -154,7 +144,7 @@ TEST_F(CoreFile, WritingAFileOpenedForReadingFails)
 {
     WriteFile("r.bin", "abc");
     CFile f(PathOf("r.bin"), CFile::modeRead);
-    EXPECT_NE(FileCause([&] { f.Write("x", 1); }), -1);
+    EXPECT_NE(ThrownCause<CFileException>([&] { f.Write("x", 1); }), -1);
     f.Abort();
     f.Abort();  // twice is harmless
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
@@ -183,13 +173,13 @@ TEST_F(CoreFile, RemoveAndRenameKeepExistingTargets)
 {
     WriteFile("one", "1");
     WriteFile("two", "2");
-    EXPECT_EQ(FileCause([&] { CFile::Rename(PathOf("one"), PathOf("two")); }), CFileException::accessDenied);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Rename(PathOf("one"), PathOf("two")); }), CFileException::accessDenied);
     EXPECT_EQ(Contents("two"), "2");
     CFile::Rename(PathOf("one"), PathOf("three"));
     EXPECT_EQ(Contents("three"), "1");
     CFile::Remove(PathOf("three"));
-    EXPECT_EQ(FileCause([&] { CFile::Remove(PathOf("three")); }), CFileException::fileNotFound);
-    EXPECT_EQ(FileCause([&] { CFile::Rename(PathOf("three"), PathOf("four")); }), CFileException::fileNotFound);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Remove(PathOf("three")); }), CFileException::fileNotFound);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Rename(PathOf("three"), PathOf("four")); }), CFileException::fileNotFound);
 }
 
 TEST(CoreMemFile, GrowsAndReadsBack)
@@ -222,7 +212,7 @@ TEST(CoreMemFile, WritingPastTheEndFillsTheGapWithZeros)
     EXPECT_EQ(file.Seek(-2, CFile::end), 4u);
     EXPECT_EQ(file.Seek(1, CFile::current), 5u);
     EXPECT_TRUE(Throws(RUNTIME_CLASS(CFileException), [&] { file.Seek(-7, CFile::current); }));
-    EXPECT_EQ(FileCause([&] { file.Seek(-1, CFile::begin); }), CFileException::badSeek);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { file.Seek(-1, CFile::begin); }), CFileException::badSeek);
     EXPECT_EQ(file.GetPosition(), 5u);
 }
 
