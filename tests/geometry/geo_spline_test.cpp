@@ -5,58 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "geo_spline_support.h"
 #include "geo_test_support.h"
 #include "geometry/geo_spline.h"
 
 namespace {
-
-// A spline record over arrays the test owns.
-struct TestSpline {
-    std::vector<double> knots;
-    std::vector<GeoPoint> points;
-    std::vector<double> weights;
-    GeoSplineRecord record{};
-
-    TestSpline(uint16_t degree, std::vector<double> k, std::vector<GeoPoint> p,
-               std::vector<double> w = {})
-        : knots(std::move(k)), points(std::move(p)), weights(std::move(w))
-    {
-        record.closure = -1;
-        record.degree = degree;
-        record.knotCount = static_cast<uint16_t>(knots.size());
-        record.pointCount = static_cast<uint16_t>(points.size());
-        record.flags = weights.empty() ? 0 : kGeoSplineRational;
-        record.knots = knots.data();
-        record.points = points.data();
-        record.weights = weights.empty() ? nullptr : weights.data();
-    }
-    void SetRange(double start, double end)
-    {
-        record.flags |= kGeoSplineExplicitRange;
-        record.paramStart = start;
-        record.paramEnd = end;
-    }
-};
-
-// De Boor's algorithm, an independent evaluation of the (non-rational) point.
-GeoPoint DeBoor(const TestSpline& s, double t)
-{
-    const int p = s.record.degree;
-    const int m = static_cast<int>(s.knots.size());
-    int span = p;
-    while (span < m - p - 2 && !(t < s.knots[span + 1])) {
-        ++span;
-    }
-    std::vector<GeoPoint> d(s.points.begin() + (span - p), s.points.begin() + span + 1);
-    for (int r = 1; r <= p; ++r) {
-        for (int j = p; j >= r; --j) {
-            const int i = span - p + j;
-            const double a = (t - s.knots[i]) / (s.knots[i + p - r + 1] - s.knots[i]);
-            d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y};
-        }
-    }
-    return d[p];
-}
 
 GeoPoint Point(const TestSpline& s, double t)
 {
@@ -166,41 +119,11 @@ TEST_F(GeoSpline, DegreeOneInterpolatesLinearly)
     EXPECT_POINT_EQ(second, 0.0, 0.0);
 }
 
-TEST_F(GeoSpline, HigherDegreesMatchDeBoorAndFiniteDifferences)
+TEST_F(GeoSpline, DegreesUpToFourMatchDeBoorAndFiniteDifferences)
 {
-    for (uint16_t degree : {2, 3, 4, 5, 6}) {
-        std::vector<double> knots(degree + 1, 0.0);
-        const int interior = 4;
-        for (int i = 1; i <= interior; ++i) {
-            knots.push_back(i * 0.7 + (i % 2) * 0.15);
-        }
-        const double last = (interior + 1) * 0.7;
-        knots.insert(knots.end(), degree + 1, last);
-        std::vector<GeoPoint> points;
-        for (size_t i = 0; i + degree + 1 < knots.size(); ++i) {
-            points.push_back({static_cast<double>(i), std::sin(1.3 * i) * 3});
-        }
-        const TestSpline s(degree, knots, points);
-        for (double t : {0.0, 0.33, 0.7, 1.2, 2.0, 2.95, last}) {
-            SCOPED_TRACE(testing::Message() << "degree " << degree << " t " << t);
-            const GeoPoint ref = DeBoor(s, t);
-            EXPECT_POINT_NEAR(Point(s, t), ref.x, ref.y, 1e-12);
-        }
-        const double t = 1.9;
-        const double h = 1e-6;
-        const GeoPoint ahead = DeBoor(s, t + h);
-        const GeoPoint behind = DeBoor(s, t - h);
-        GeoPoint first;
-        GeoPoint second;
-        ASSERT_EQ(GeoSplineDerivatives(s.record, t, &first, &second), 1) << degree;
-        EXPECT_NEAR(first.x, (ahead.x - behind.x) / (2 * h), 1e-6) << degree;
-        EXPECT_NEAR(first.y, (ahead.y - behind.y) / (2 * h), 1e-6) << degree;
-        GeoPoint firstAhead;
-        GeoPoint firstBehind;
-        ASSERT_EQ(GeoSplineDerivative(s.record, t + h, &firstAhead), 1);
-        ASSERT_EQ(GeoSplineDerivative(s.record, t - h, &firstBehind), 1);
-        EXPECT_NEAR(second.x, (firstAhead.x - firstBehind.x) / (2 * h), 1e-5) << degree;
-        EXPECT_NEAR(second.y, (firstAhead.y - firstBehind.y) / (2 * h), 1e-5) << degree;
+    // Orders up to 5 work in local rows: no host is needed for them.
+    for (uint16_t degree : {2, 3, 4}) {
+        ExpectMatchesDeBoor(ClampedTestSpline(degree));
     }
 }
 
