@@ -100,17 +100,27 @@ bool UsableRecord(const GeoSplineRecord& s)
            (!rational || s.weights != nullptr);
 }
 
-int32_t EvaluateRecord(int32_t d, double t, const GeoSplineRecord& s, bool left,
+// Evaluates in the span that the half-open search finds, or, only when it finds none, in the
+// span of the closed search.
+int32_t EvaluateHalfOpenFirst(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n,
+                              int32_t rational, const double* knots, const double* weights,
+                              const GeoPoint* points, GeoSplineEvaluation* out)
+{
+    uint16_t span;
+    if (!GeoFindKnotSpanHalfOpen(t, p, m, knots, &span) && !GeoFindKnotSpan(t, p, m, knots, &span)) {
+        return 0;
+    }
+    return GeoSplineEvaluateInSpan(d, t, span, p, m, n, rational, knots, weights, points, out);
+}
+
+int32_t EvaluateRecord(int32_t d, double t, const GeoSplineRecord& s, SpanSearch search,
                        GeoSplineEvaluation* out)
 {
     if (!UsableRecord(s)) {
         return 0;
     }
-    const int32_t rational = s.flags & kGeoSplineRational;
-    return left ? GeoSplineEvaluateLeft(d, t, s.degree, s.knotCount, s.pointCount, rational,
-                                        s.knots, s.weights, s.points, out)
-                : GeoSplineEvaluateRight(d, t, s.degree, s.knotCount, s.pointCount, rational,
-                                         s.knots, s.weights, s.points, out);
+    return EvaluateBySearch(search, d, t, s.degree, s.knotCount, s.pointCount,
+                            s.flags & kGeoSplineRational, s.knots, s.weights, s.points, out);
 }
 
 // The record-level rule: inside the knot domain only, half-open search first.
@@ -119,7 +129,8 @@ int32_t EvaluateInDomain(int32_t d, double t, const GeoSplineRecord& s, GeoSplin
     if (!UsableRecord(s) || GeoSplineKnotDomainPosition(s, t) != 1) {
         return 0;
     }
-    return EvaluateRecord(d, t, s, false, out) || EvaluateRecord(d, t, s, true, out);
+    return EvaluateHalfOpenFirst(d, t, s.degree, s.knotCount, s.pointCount,
+                                 s.flags & kGeoSplineRational, s.knots, s.weights, s.points, out);
 }
 
 int32_t Position(double a, double b, double t)
@@ -177,21 +188,20 @@ int32_t GeoSplineEvaluateRight(int32_t d, double t, uint16_t p, uint16_t m, uint
 int32_t GeoSplineRecordEvalLeft(int32_t d, double t, const GeoSplineRecord& spline,
                                 GeoSplineEvaluation* out)
 {
-    return EvaluateRecord(d, t, spline, true, out);
+    return EvaluateRecord(d, t, spline, GeoFindKnotSpan, out);
 }
 
 int32_t GeoSplineRecordEvalRight(int32_t d, double t, const GeoSplineRecord& spline,
                                  GeoSplineEvaluation* out)
 {
-    return EvaluateRecord(d, t, spline, false, out);
+    return EvaluateRecord(d, t, spline, GeoFindKnotSpanHalfOpen, out);
 }
 
 int32_t GeoSplineEvaluateArrays(double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
                                 const double* knots, const double* weights, const GeoPoint* points,
                                 GeoSplineEvaluation* out)
 {
-    return GeoSplineEvaluateRight(0, t, p, m, n, rational, knots, weights, points, out) ||
-           GeoSplineEvaluateLeft(0, t, p, m, n, rational, knots, weights, points, out);
+    return EvaluateHalfOpenFirst(0, t, p, m, n, rational, knots, weights, points, out);
 }
 
 double GeoSplineParamStart(const GeoSplineRecord& spline)
