@@ -91,6 +91,7 @@ TEST_F(GeoIntersect, LineAndUnitCircle)
         {{-2, 1}, {2, 1}, 1, {0, 1}, {0, 0}},
         {{-2, 1 + 5e-7}, {2, 1 + 5e-7}, 1, {0, 1 + 5e-7}, {0, 0}},  // within the tolerance
         {{-2, 1.5}, {2, 1.5}, 0, {0, 0}, {0, 0}},
+        {{-2, 1 + 2e-6}, {2, 1 + 2e-6}, 0, {0, 0}, {0, 0}},  // just beyond the tolerance
     };
     for (const auto& c : cases) {
         GeoPoint p1{9, 9};
@@ -124,6 +125,8 @@ TEST_F(GeoIntersect, TwoCircles)
         {{0, 0}, 1, {3, 0}, 1, 0, {0, 0}, {0, 0}},   // apart
         {{0, 0}, 3, {0.5, 0}, 1, 0, {0, 0}, {0, 0}}, // one inside the other
         {{0, 0}, 1, {2 + 5e-7, 0}, 1, 1, {1 + 2.5e-7, 0}, {0, 0}},
+        {{0, 0}, 1, {2 + 2e-6, 0}, 1, 0, {0, 0}, {0, 0}},  // just beyond the tolerance
+        {{0, 0}, 1, {5e-7, 0}, 1, 0, {0, 0}, {0, 0}},      // concentric within the tolerance
     };
     for (const auto& c : cases) {
         GeoPoint p1{9, 9};

@@ -100,6 +100,56 @@ TEST_F(GeoSpline, EvaluationKeepsToTheKnotDomainAndReportsTheRange)
     EXPECT_POINT_NEAR(*GeoSplineStartPoint(&start, s.record), expected.x, expected.y, 1e-12);
 }
 
+TEST_F(GeoSpline, UniformCubicBasisAtAKnotWithItsLowerRowsAndDerivatives)
+{
+    const std::vector<double> knots = {0, 1, 2, 3, 4, 5, 6, 7};
+    double N[4];
+    double lower1[3];
+    double lower2[2];
+    ASSERT_EQ(GeoSplineBasisRow(4, 3, 3.0, knots.data(), N, lower1, lower2), 1);
+    const double cubic[4] = {1.0 / 6, 2.0 / 3, 1.0 / 6, 0};
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(N[j], cubic[j], 1e-15) << j;
+    }
+    EXPECT_NEAR(lower1[0], 0.5, 1e-15);  // order 3
+    EXPECT_NEAR(lower1[1], 0.5, 1e-15);
+    EXPECT_EQ(lower1[2], 0.0);
+    EXPECT_EQ(lower2[0], 1.0);  // order 2
+    EXPECT_EQ(lower2[1], 0.0);
+    double N1[4];
+    double N2[4];
+    ASSERT_EQ(GeoSplineBasis(2, 4, 3, 3.0, knots.data(), N, N1, N2), 1);
+    const double first[4] = {-0.5, 0, 0.5, 0};
+    const double second[4] = {1, -2, 1, 0};
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(N1[j], first[j], 1e-15) << j;
+        EXPECT_NEAR(N2[j], second[j], 1e-15) << j;
+    }
+    double derivative[4];
+    EXPECT_EQ(GeoBasisDerivativeRow(4, 3, knots.data(), lower1, derivative), 1);
+    EXPECT_NEAR(derivative[0], -0.5, 1e-15);
+    // A degenerate span has no basis.
+    const std::vector<double> repeated = {0, 0, 1, 1, 1, 2};
+    EXPECT_EQ(GeoSplineBasisRow(2, 2, 1.0, repeated.data(), N, lower1, lower2), 0);
+}
+
+TEST_F(GeoSpline, BasisSumsToOneAndItsDerivativesToZero)
+{
+    const std::vector<double> knots = {0, 0, 0, 0, 0.4, 1.5, 1.6, 3, 3, 3, 3};
+    for (uint16_t span : {3, 4, 5, 6}) {
+        for (double f : {0.0, 0.3, 0.99}) {
+            const double t = knots[span] + f * (knots[span + 1] - knots[span]);
+            double N[4];
+            double N1[4];
+            double N2[4];
+            ASSERT_EQ(GeoSplineBasis(2, 4, span, t, knots.data(), N, N1, N2), 1);
+            EXPECT_NEAR(N[0] + N[1] + N[2] + N[3], 1.0, 1e-15) << span << " " << t;
+            EXPECT_NEAR(N1[0] + N1[1] + N1[2] + N1[3], 0.0, 1e-13) << span << " " << t;
+            EXPECT_NEAR(N2[0] + N2[1] + N2[2] + N2[3], 0.0, 1e-12) << span << " " << t;
+        }
+    }
+}
+
 TEST_F(GeoSpline, DegreeOneInterpolatesLinearly)
 {
     const TestSpline s(1, {0, 0, 1, 3, 3}, {{0, 0}, {2, 4}, {8, 4}});
