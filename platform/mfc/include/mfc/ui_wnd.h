@@ -166,6 +166,8 @@ protected:
     bool m_bContinueModal = false;
 
     friend LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+    friend void AfxDeleteDeadTempObjects();
+    friend INT_PTR AfxRunModal(CWnd* pWnd, HWND hWndOwner, BOOL (*create)(CWnd* pWnd, HWND hWndOwner));
 
 private:
     explicit CWnd(HWND hWndConst) : m_hWnd(hWndConst) {}
@@ -180,6 +182,13 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
 // Walks from the message's window up to (and including) pTop, offering the message to every
 // attached window's PreTranslateMessage; TRUE when one of them took it.
 BOOL AfxWalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+
+// Runs a modal window: the owner is disabled, create() builds and attaches the window, the loop
+// runs until EndModalLoop, then the owner is enabled again and the window destroyed (also when
+// the loop throws). -1 when create() fails.
+INT_PTR AfxRunModal(CWnd* pWnd, HWND hWndOwner, BOOL (*create)(CWnd* pWnd, HWND hWndOwner));
+// The window that owns a modal window: the parent's top-level window, else the active window.
+HWND AfxModalOwner(CWnd* pParentWnd);
 
 // Temporary objects of windows that no longer exist are dropped (called by the modal loops).
 void AfxDeleteDeadTempObjects();

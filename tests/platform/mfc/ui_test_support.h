@@ -1,0 +1,50 @@
+// Helpers of the class-library window tests: dialog templates registered as resources of the
+// program, a driver made of steps (one step per idle turn of a modal loop), and a manual clock.
+#pragma once
+
+#include <afxwin.h>
+
+#include "mfc/ui_dlgtemplate.h"
+
+#include "win32/ui_driver.h"
+
+#include <functional>
+#include <vector>
+
+namespace mfcui_test {
+
+// Registers a template under the id for the program module (language neutral).
+inline void RegisterTemplate(UINT id, const Win32DialogTemplate& t) {
+    std::vector<BYTE> bytes = Win32BuildDialogTemplate(t);
+    Win32AddResource(nullptr, RT_DIALOG, MAKEINTRESOURCEA(id), 0, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+inline Win32DialogItem Item(const char* cls, const char* text, int id, DWORD style, int x, int y, int cx, int cy) {
+    return AfxDialogItem(cls, text, id, style, x, y, cx, cy);
+}
+
+// Runs one step per idle turn of a loop; after the last step it has nothing more to do, so a
+// loop still waiting then fails (instead of hanging).
+class StepDriver : public Win32UserDriver {
+public:
+    using Step = std::function<void(HWND active)>;
+    explicit StepDriver(std::vector<Step> steps) : m_steps(std::move(steps)) { m_previous = Win32SetUserDriver(this); }
+    ~StepDriver() override { Win32SetUserDriver(m_previous); }
+    bool Act(HWND window) override {
+        if (m_next >= m_steps.size()) return false;
+        m_steps[m_next++](window);
+        return true;
+    }
+    size_t StepsRun() const { return m_next; }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    Win32UserDriver* m_previous = nullptr;
+};
+
+inline CString TextOf(HWND dialog, int id) {
+    return CString(Win32GetText(::GetDlgItem(dialog, id)).c_str());
+}
+
+}  // namespace mfcui_test
