@@ -101,10 +101,10 @@ LRESULT OnMouse(HWND hwnd, UINT message)
     auto* s = ControlStateOf<ButtonState>(hwnd);
     if (Kind(hwnd) == BS_GROUPBOX)
         return 0;
-    if (message == WM_LBUTTONDBLCLK && NotifiesDoubleClick(hwnd)) {
-        NotifyParent(hwnd, BN_DOUBLECLICKED);
+    if (message == WM_LBUTTONDBLCLK && NotifiesDoubleClick(hwnd))
+        NotifyParent(hwnd, BN_DOUBLECLICKED);   // and the press goes on as a button down
+    if (!IsWindow(hwnd))
         return 0;
-    }
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         SetFocus(hwnd);
         s->pushed = true;

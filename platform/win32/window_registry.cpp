@@ -241,6 +241,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         DestroyWindow(hwnd);
         return nullptr;
     }
+    if (IsWindow(hwnd) && (style & WS_VISIBLE))
+        InvalidateRect(hwnd, nullptr, TRUE);   // a window shows up needing its first paint
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 

@@ -112,6 +112,8 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->style |= WS_VISIBLE;
         else
             w->style &= ~WS_VISIBLE;
+        if (show)
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         SendMessageA(hwnd, WM_SHOWWINDOW, show, 0);
     }
     bool activates = command != SW_HIDE && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&

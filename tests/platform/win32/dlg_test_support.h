@@ -60,6 +60,49 @@ inline INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam,
     return FALSE;
 }
 
+// Makes a modeless dialog from a description, visible.
+inline HWND MakeDialog(const Win32DialogTemplate& d)
+{
+    std::vector<BYTE> bytes = Win32BuildDialogTemplate(d);
+    HWND dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)bytes.data(), nullptr, TestDialogProc, 0);
+    ShowWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+// Delivers every queued message the way a dialog's loop does.
+inline void Pump(HWND dialog)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+}
+
+// The WM_COMMAND notifications (id, code) and WM_NOTIFY codes (id, code) the dialog heard.
+struct Heard {
+    int id;
+    int code;
+    bool operator==(const Heard&) const = default;
+};
+inline std::vector<Heard>& Notifications()
+{
+    static std::vector<Heard> heard;
+    return heard;
+}
+inline void ListenToNotifications()
+{
+    Notifications().clear();
+    Behaviour() = [](HWND, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
+        if (m == WM_COMMAND && l)
+            Notifications().push_back({LOWORD(w), (int)(short)HIWORD(w)});
+        if (m == WM_NOTIFY)
+            Notifications().push_back({(int)w, (int)reinterpret_cast<NMHDR*>(l)->code});
+        return 0;
+    };
+}
+
 class DialogTest : public WindowTest {
 protected:
     void SetUp() override

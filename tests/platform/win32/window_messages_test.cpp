@@ -50,6 +50,7 @@ TEST_F(WindowTest, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage)
     HWND a = MakeTop("a");
     HWND b = MakeTop("b");
     HWND aChild = MakeChild(a, 1);
+    DrainQueue();   // the first paint of the visible child
     PostMessageA(b, WM_USER, 0, 0);
     PostMessageA(aChild, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageA(nullptr, WM_APP, 0, 0);
@@ -107,6 +108,7 @@ TEST_F(WindowTest, AnEmptyLoopWithoutDriverOrTimerFailsLoudlyNamingTheWindow)
 {
     HWND w = MakeTop("Waiting window");
     ShowWindow(w, SW_SHOW);
+    DrainQueue();
     MSG msg;
     try {
         GetMessageA(&msg, nullptr, 0, 0);
@@ -120,6 +122,7 @@ TEST_F(WindowTest, TheIdleHookActsForTheActiveWindowBeforeAnyFailure)
 {
     HWND w = MakeTop("active");
     ShowWindow(w, SW_SHOW);
+    DrainQueue();
     g_idleCalls = 0;
     win32ui::SetIdleHook(PostsOnce);
     MSG msg;
@@ -130,4 +133,21 @@ TEST_F(WindowTest, TheIdleHookActsForTheActiveWindowBeforeAnyFailure)
     win32ui::SetIdleHook(NeverActs);
     EXPECT_THROW(GetMessageA(&msg, nullptr, 0, 0), Win32NoInputError);
     win32ui::SetIdleHook(nullptr);
+}
+
+TEST_F(WindowTest, AShownWindowIsPaintedOnceFromTheQueue)
+{
+    HWND w = MakeTop();
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "a hidden window waits for nothing";
+    ShowWindow(w, SW_SHOW);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_PAINT);
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "a paint request stays until dispatched";
+    DispatchMessageA(&msg);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "settled once dispatched, painted or not";
+    InvalidateRect(w, nullptr, FALSE);
+    EXPECT_TRUE(UpdateWindow(w));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "UpdateWindow paints at once";
+    EXPECT_EQ(WindowsThatGot(WM_PAINT).size(), 2u);
 }

@@ -67,11 +67,12 @@ inline void DestroyEveryWindow()
         DestroyWindow(h);
 }
 
+// Delivers everything waiting (posted messages, first paints of new windows).
 inline void DrainQueue()
 {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
 }
 
 class WindowTest : public ::testing::Test {
