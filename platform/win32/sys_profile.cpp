@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -100,6 +101,9 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR st
 {
     if (!appName || !fileName)
         return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    // One writer at a time, so that two threads' edits of one file are never lost.
+    static std::mutex writeMutex;
+    std::lock_guard lock(writeMutex);
     const std::string path = Win32MapPath(fileName);
     std::string bytes;
     if (win32sys::ReadWholeFile(path, bytes) == win32sys::FileRead::Failed)

@@ -1,5 +1,6 @@
-// Small text helpers shared by the system services: case-blind name compares that respect
-// double-byte characters, and the Windows way of handing a text out to a caller's buffer.
+// Small text helpers shared by the system services (case-blind name compares that respect
+// double-byte characters, the Windows way of handing a text out to a caller's buffer), and
+// lstrcmpA.
 #include "sys_internal.h"
 
 #include <windows.h>
@@ -38,3 +39,11 @@ DWORD CopyOutOrNeededSize(const std::string& text, LPSTR buffer, DWORD size)
 }
 
 }  // namespace win32sys
+
+int WINAPI lstrcmpA(LPCSTR string1, LPCSTR string2)
+{
+    if (!string1 || !string2)
+        return string1 ? 1 : string2 ? -1 : 0;
+    const int c = std::strcmp(string1, string2);  // compares as unsigned char
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -184,6 +187,38 @@ TEST_F(Profile, FailedWritesLeaveNoTrace)
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(Profile, WritesKeepModeAndLinks)
+{
+    const std::string real = scratch / "real.ini";
+    win32test::WriteBytes(real, "[S]\r\nk=1\r\n");
+    chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink(real, file);
+    ASSERT_TRUE(Write("S", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(win32test::ReadBytes(real), "[S]\r\nk=2\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Profile, WritersOfOneFileLoseNoKey)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t] {
+            for (int k = 0; k < 20; ++k) {
+                const std::string key = "K" + std::to_string(t) + "_" + std::to_string(k);
+                Write("S", key.c_str(), "v");
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    char keys[4096];
+    const DWORD n = GetPrivateProfileStringA("S", nullptr, "", keys, sizeof keys, file.c_str());
+    EXPECT_EQ(std::count(keys, keys + n, '\0'), 80);
 }
 
 TEST_F(Profile, WindowsPathsAreMapped)

@@ -85,6 +85,12 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
 // Closes a process handle that ShellExecuteExA gave out (SEE_MASK_NOCLOSEPROCESS).
 BOOL WINAPI CloseHandle(HANDLE object);
 
+// --- strings -----------------------------------------------------------------------------------
+
+// Case-sensitive compare of two texts: 0 when they are equal byte for byte, else below or above
+// 0 by the first differing byte (unsigned). A null text sorts before any other.
+int WINAPI lstrcmpA(LPCSTR string1, LPCSTR string2);
+
 // --- run-time library path splitting ------------------------------------------------------------
 
 // Splits a path into drive ("C:"), folder (with its trailing separator), file name and extension
