@@ -315,7 +315,7 @@ uint16_t GeoCountKnotSpans(uint16_t a, uint16_t b, const double* knots, int32_t 
 {
     uint16_t running = 0;
     uint16_t counted = 0;
-    for (int j = a - 1; j < b - a; ++j) {
+    for (int j = a > 0 ? a - 1 : 0; j < b - a; ++j) {
         if (!(knots[j + 1] - knots[j] > 1e-8)) {
             continue;
         }

@@ -40,54 +40,54 @@ struct BenchSpline {
     }
 };
 
+constexpr int kSpans = 16;
+constexpr int kSamples = 1000;
+
+// The host in-process (trace keeping only the count) and the spline that a run's arguments name.
+struct BenchRun {
+    explicit BenchRun(const benchmark::State& state)
+        : spline(static_cast<uint16_t>(state.range(0)), state.range(1) != 0, kSpans)
+    {
+        host.Trace().SetRecording(false);
+        HostSetDistanceTolerance(1e-6);
+        HostSetAngleTolerance(1e-6);
+    }
+    hostsim::TestHost host;
+    BenchSpline spline;
+};
+
+double SampleParameter(int i) { return kSpans * static_cast<double>(i) / kSamples; }
+
 void SplinePoints(benchmark::State& state)
 {
-    hostsim::TestHost host;
-    host.Trace().SetRecording(false);
-    HostSetDistanceTolerance(1e-6);
-    HostSetAngleTolerance(1e-6);
-    const auto degree = static_cast<uint16_t>(state.range(0));
-    const bool rational = state.range(1) != 0;
-    const int spans = 16;
-    const BenchSpline spline(degree, rational, spans);
-    const int samples = 1000;
+    const BenchRun run(state);
     GeoSplinePointResult result;
     for (auto _ : state) {
-        for (int i = 0; i <= samples; ++i) {
-            const double t = spans * static_cast<double>(i) / samples;
-            if (!GeoSplinePoint(spline.record, t, &result)) {
+        for (int i = 0; i <= kSamples; ++i) {
+            if (!GeoSplinePoint(run.spline.record, SampleParameter(i), &result)) {
                 state.SkipWithError("evaluation failed");
                 return;
             }
             benchmark::DoNotOptimize(result);
         }
     }
-    state.SetItemsProcessed(state.iterations() * (samples + 1));
-    state.SetLabel(std::string("degree ") + std::to_string(degree) +
-                   (rational ? ", rational" : ", polynomial"));
+    state.SetItemsProcessed(state.iterations() * (kSamples + 1));
 }
 
 void SplineDerivatives(benchmark::State& state)
 {
-    hostsim::TestHost host;
-    host.Trace().SetRecording(false);
-    const auto degree = static_cast<uint16_t>(state.range(0));
-    const bool rational = state.range(1) != 0;
-    const int spans = 16;
-    const BenchSpline spline(degree, rational, spans);
-    const int samples = 1000;
+    const BenchRun run(state);
     GeoSplineEvaluation e;
     for (auto _ : state) {
-        for (int i = 0; i < samples; ++i) {
-            const double t = spans * static_cast<double>(i) / samples;
-            if (!GeoSplineRecordEvalRight(2, t, spline.record, &e)) {
+        for (int i = 0; i < kSamples; ++i) {
+            if (!GeoSplineRecordEvalRight(2, SampleParameter(i), run.spline.record, &e)) {
                 state.SkipWithError("evaluation failed");
                 return;
             }
             benchmark::DoNotOptimize(e);
         }
     }
-    state.SetItemsProcessed(state.iterations() * samples);
+    state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
 }  // namespace
