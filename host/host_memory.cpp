@@ -58,12 +58,13 @@ bool GrowTable()
     if (address == 0) {
         return false;
     }
+    // The old slots are copied over the front of the new array; the rest starts free.
     auto* slots = reinterpret_cast<uint64_t*>(address);
-    std::memset(slots, 0, static_cast<size_t>(newCount) * 8);
     if (g_hostBlockTable.slots) {
         std::memcpy(slots, g_hostBlockTable.slots, static_cast<size_t>(oldCount) * 8);
         GiveBlockBack(reinterpret_cast<uint64_t>(g_hostBlockTable.slots));
     }
+    std::memset(slots + oldCount, 0, static_cast<size_t>(kHostBlockTableStep) * 8);
     g_hostBlockTable.slots = slots;
     g_hostBlockTable.slotCount = newCount;
     return true;
