@@ -195,6 +195,39 @@ TEST_F(GeoIntersect, CircleAndEllipseAddTheAxisPointTheQuarticMisses)
     EXPECT_POINT_EQ(out[3], 0.0, 0.0);  // outputs beyond the count are cleared
 }
 
+TEST_F(GeoIntersect, CircleAndTurnedEllipseGivePointsOnBoth)
+{
+    const GeoPoint ec{2, -1};
+    const double angle = -0.4;
+    const GeoPoint d{std::cos(angle), std::sin(angle)};
+    const GeoPoint cc{2.3, -0.8};  // near the centre: the circle leaves the ellipse four times
+    GeoPoint out[4];
+    const uint16_t n =
+        GeoIntersectCircleEllipse(cc, 1.5, ec, 3, 1, d, &out[0], &out[1], &out[2], &out[3]);
+    ASSERT_EQ(n, 4);
+    for (uint16_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(OnEllipse(out[i], ec, 3, 1, angle), 0.0, 1e-9) << i;
+        EXPECT_NEAR(std::hypot(out[i].x - cc.x, out[i].y - cc.y), 1.5, 1e-9) << i;
+    }
+}
+
+TEST_F(GeoIntersect, TurnedEllipsesGivePointsOnBoth)
+{
+    const GeoPoint c1{-1, 2};
+    const GeoPoint c2{0.5, 2.5};
+    const double a1 = 0.3;
+    const double a2 = 2.0;
+    GeoPoint out[4];
+    const uint16_t n = GeoIntersectEllipses(c1, 3, 1.2, GeoPoint{std::cos(a1), std::sin(a1)}, c2,
+                                            2.5, 0.8, GeoPoint{std::cos(a2), std::sin(a2)},
+                                            &out[0], &out[1], &out[2], &out[3]);
+    ASSERT_EQ(n, 4);
+    for (uint16_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(OnEllipse(out[i], c1, 3, 1.2, a1), 0.0, 1e-9) << i;
+        EXPECT_NEAR(OnEllipse(out[i], c2, 2.5, 0.8, a2), 0.0, 1e-9) << i;
+    }
+}
+
 TEST_F(GeoIntersect, CrossedEllipsesMeetInFourPoints)
 {
     GeoPoint out[4];
