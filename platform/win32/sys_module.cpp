@@ -82,6 +82,8 @@ link_map* LinkMapAt(HMODULE module)
     return map;
 }
 
+// Opens a library file; the tables are not locked here, because the library's start-up code may
+// register built-in modules or load libraries itself.
 HMODULE LoadFile(ModuleTables& t, const std::string& path)
 {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -90,6 +92,7 @@ HMODULE LoadFile(ModuleTables& t, const std::string& path)
         return nullptr;
     }
     void* address = LoadAddressOf(handle);
+    std::lock_guard lock(t.mutex);
     t.loaded[address].handles.push_back(handle);
     return static_cast<HMODULE>(address);
 }
@@ -136,12 +139,16 @@ HMODULE WINAPI LoadLibraryA(LPCSTR libFileName)
         return nullptr;
     }
     ModuleTables& t = Tables();
-    std::lock_guard lock(t.mutex);
-    if (BuiltinModule* builtin = FindBuiltinByName(t, win32sys::ModuleStem(libFileName))) {
-        ++builtin->loads;
-        return reinterpret_cast<HMODULE>(builtin);
+    std::vector<std::string> searchFolders;
+    {
+        std::lock_guard lock(t.mutex);
+        if (BuiltinModule* builtin = FindBuiltinByName(t, win32sys::ModuleStem(libFileName))) {
+            ++builtin->loads;
+            return reinterpret_cast<HMODULE>(builtin);
+        }
+        searchFolders = t.searchFolders;
     }
-    for (const std::string& path : win32sys::LibraryCandidates(libFileName, t.searchFolders)) {
+    for (const std::string& path : win32sys::LibraryCandidates(libFileName, searchFolders)) {
         if (access(path.c_str(), F_OK) == 0)
             return LoadFile(t, path);
     }
@@ -170,20 +177,24 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName)
 BOOL WINAPI FreeLibrary(HMODULE module)
 {
     ModuleTables& t = Tables();
-    std::lock_guard lock(t.mutex);
-    if (BuiltinModule* builtin = FindBuiltinByHandle(t, module)) {
-        if (builtin->loads == 0)
+    void* handle = nullptr;
+    {
+        std::lock_guard lock(t.mutex);
+        if (BuiltinModule* builtin = FindBuiltinByHandle(t, module)) {
+            if (builtin->loads == 0)
+                return win32sys::Fail(ERROR_INVALID_HANDLE);
+            --builtin->loads;
+            return TRUE;
+        }
+        auto it = t.loaded.find(static_cast<void*>(module));
+        if (it == t.loaded.end())
             return win32sys::Fail(ERROR_INVALID_HANDLE);
-        --builtin->loads;
-        return TRUE;
+        handle = it->second.handles.back();
+        it->second.handles.pop_back();
+        if (it->second.handles.empty())
+            t.loaded.erase(it);
     }
-    auto it = t.loaded.find(static_cast<void*>(module));
-    if (it == t.loaded.end())
-        return win32sys::Fail(ERROR_INVALID_HANDLE);
-    dlclose(it->second.handles.back());
-    it->second.handles.pop_back();
-    if (it->second.handles.empty())
-        t.loaded.erase(it);
+    dlclose(handle);  // outside the lock, as dlopen
     return TRUE;
 }
 

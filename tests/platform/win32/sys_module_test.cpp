@@ -76,6 +76,14 @@ TEST(Modules, RealLibraryBesideTheProgram)
     EXPECT_EQ(add(2, 3), 5);
     EXPECT_EQ(Win32ModuleOfAddress(reinterpret_cast<const void*>(add)), module);
 
+    // The built-in module it registered while loading is there (and loading did not deadlock).
+    const HMODULE registered = LoadLibraryA("SysTestRegistered");
+    ASSERT_NE(registered, nullptr);
+    auto seven = reinterpret_cast<int (*)()>(GetProcAddress(registered, "Seven"));
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven(), 7);
+    EXPECT_TRUE(FreeLibrary(registered));
+
     // Its file name is reported in Windows form under its Windows name, and loads it again.
     const std::string name = ModuleFileName(module);
     EXPECT_EQ(name, Win32UnmapPath(RealBinFolder()) + "\\SysTestModule.dll");
@@ -139,6 +147,12 @@ TEST(Modules, ProgramFileNameAndTruncation)
     char real[PATH_MAX];
     ASSERT_NE(realpath("/proc/self/exe", real), nullptr);
     EXPECT_EQ(ModuleFileName(nullptr), Win32UnmapPath(real));
+    // The module of a function of the program is the program; one of a library is that library.
+    EXPECT_EQ(ModuleFileName(Win32ModuleOfAddress(reinterpret_cast<const void*>(&ModuleFileName))),
+              Win32UnmapPath(real));
+    const std::string library = ModuleFileName(Win32ModuleOfAddress(reinterpret_cast<const void*>(&GetACP)));
+    EXPECT_TRUE(library.ends_with("\\xwin32.dll")) << library;
+    EXPECT_EQ(Win32ModuleOfAddress(nullptr), nullptr);
 
     char small[5] = {'#', '#', '#', '#', '#'};
     SetLastError(0);
