@@ -240,7 +240,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
         s->selStart = s->selEnd = TextOf(hwnd).size();
         return 0;
-    case WM_LBUTTONDBLCLK: SetSelection(hwnd, 0, -1); return 0;
+    case WM_LBUTTONDBLCLK:
+    case kDriverSelectAll: SetSelection(hwnd, 0, -1); return 0;
     case WM_SETFOCUS: NotifyParent(hwnd, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS:
         s->pendingLead = -1;

@@ -102,7 +102,7 @@ BOOL Win32Type(HWND control, const char* text, bool replace)
     if (!text || !Win32Click(control))
         return FALSE;
     if (replace)
-        PostMessageA(control, EM_SETSEL, 0, -1);
+        PostMessageA(control, kDriverSelectAll, 0, 0);
     for (const char* p = text; *p; ++p) {
         BYTE ch = (BYTE)*p;
         LPARAM data = 1 | ((LPARAM)ch << 16);

@@ -48,17 +48,28 @@ bool ForWindow(HWND target, HWND filter)
     return target == filter || IsChild(filter, target);
 }
 
+// Keyboard and mouse input (and the user driver's own actions) wait behind the other posted
+// messages, as Windows keeps input in a queue of its own: a WM_CHAR that TranslateMessage posts
+// comes before the next key or click.
+bool IsInput(UINT message)
+{
+    bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+    return key || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+        (message >= WM_NCLBUTTONDOWN - 1 && message <= 0x00AD) || (message >= 0xBFF0 && message <= 0xBFFF);
+}
+
 bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove)
 {
     auto& posted = TheQueue().posted;
-    for (auto it = posted.begin(); it != posted.end(); ++it) {
-        if (!ForWindow(it->hwnd, hwnd) || !InRange(it->message, filterMin, filterMax))
-            continue;
-        *msg = *it;
-        if (remove)
-            posted.erase(it);
-        return true;
-    }
+    for (bool input : {false, true})
+        for (auto it = posted.begin(); it != posted.end(); ++it) {
+            if (IsInput(it->message) != input || !ForWindow(it->hwnd, hwnd) || !InRange(it->message, filterMin, filterMax))
+                continue;
+            *msg = *it;
+            if (remove)
+                posted.erase(it);
+            return true;
+        }
     return false;
 }
 

@@ -151,3 +151,18 @@ TEST_F(WindowTest, AShownWindowIsPaintedOnceFromTheQueue)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "UpdateWindow paints at once";
     EXPECT_EQ(WindowsThatGot(WM_PAINT).size(), 2u);
 }
+
+TEST_F(WindowTest, InputWaitsBehindPostedMessagesSoCharactersComeBeforeTheNextKey)
+{
+    HWND w = MakeTop();
+    PostMessageA(w, WM_KEYDOWN, 'A', 0);
+    PostMessageA(w, WM_LBUTTONDOWN, 0, 0);
+    PostMessageA(w, WM_USER, 0, 0);
+    std::vector<UINT> order;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        order.push_back(msg.message);
+        TranslateMessage(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN}));
+}
