@@ -1,0 +1,184 @@
+// The counting, bounds-checked loading archive of the JWW and JWC readers.
+#include "jw/custom_archive.h"
+
+#include "jw/jw_archive_forms.h"
+#include "jw/jw_run_link.h"
+
+#include <windows.h>
+
+#include <bit>
+#include <vector>
+
+CCustomArchive::CCustomArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
+    : CArchive(file, mode, bufferSize, buffer) {
+    const uint64_t length = file ? uint64_t(file->GetLength()) : 0;
+    const uint64_t position = file ? uint64_t(file->GetPosition()) : 0;
+    m_remaining = position < length ? length - position : 0;
+    JwBeginProgress(length);
+}
+
+CCustomArchive::~CCustomArchive() = default;
+
+void CCustomArchive::RequireRemaining(uint64_t n) const {
+    if (n > m_remaining) {
+        Fail(CArchiveException::endOfFile);
+    }
+}
+
+void CCustomArchive::ReadExact(BYTE* bytes, UINT n) {
+    if (IsStoring()) {
+        Fail(CArchiveException::writeOnly);
+    }
+    RequireRemaining(n);
+    if (CArchive::Read(bytes, n) != n) {
+        Fail(CArchiveException::endOfFile);
+    }
+    m_remaining -= n;
+    JwStepProgress(n);
+}
+
+UINT CCustomArchive::Read(void* buffer, UINT n) {
+    JwStepProgress(n);
+    const UINT available = n > m_remaining ? UINT(m_remaining) : n;
+    const UINT got = available ? CArchive::Read(buffer, available) : 0;
+    m_remaining -= got;
+    return got;
+}
+
+CCustomArchive& CCustomArchive::operator>>(BYTE& value) {
+    ReadExact(&value, 1);
+    return *this;
+}
+
+CCustomArchive& CCustomArchive::operator>>(WORD& value) {
+    BYTE b[2];
+    ReadExact(b, 2);
+    value = JwDecodeWord(b);
+    return *this;
+}
+
+CCustomArchive& CCustomArchive::operator>>(DWORD& value) {
+    BYTE b[4];
+    ReadExact(b, 4);
+    value = JwDecodeDword(b);
+    return *this;
+}
+
+CCustomArchive& CCustomArchive::operator>>(LONG& value) {
+    DWORD raw = 0;
+    *this >> raw;
+    value = LONG(raw);
+    return *this;
+}
+
+CCustomArchive& CCustomArchive::operator>>(float& value) {
+    DWORD raw = 0;
+    *this >> raw;
+    value = std::bit_cast<float>(raw);
+    return *this;
+}
+
+CCustomArchive& CCustomArchive::operator>>(double& value) {
+    BYTE b[8];
+    ReadExact(b, 8);
+    value = std::bit_cast<double>(JwDecodeQword(b));
+    return *this;
+}
+
+CCustomArchive& CCustomArchive::operator>>(LONGLONG& value) {
+    BYTE b[8];
+    ReadExact(b, 8);
+    value = LONGLONG(JwDecodeQword(b));
+    return *this;
+}
+
+// The length prefix of the text form; a UTF-16 marker sets wide and the prefix follows again.
+uint64_t CCustomArchive::ReadLengthPrefix(bool& wide) {
+    wide = false;
+    for (;;) {
+        BYTE shortLength = 0;
+        *this >> shortLength;
+        if (shortLength < kJwShortLengthLimit) return shortLength;
+        WORD wordLength = 0;
+        *this >> wordLength;
+        if (wordLength == kJwWideTextMarker && !wide) {
+            wide = true;
+            continue;
+        }
+        if (wordLength < kJwWideTextMarker) return wordLength;
+        if (wordLength == kJwWideTextMarker) {  // a second UTF-16 marker is no length
+            Fail(CArchiveException::genericException);
+        }
+        DWORD dwordLength = 0;
+        *this >> dwordLength;
+        if (dwordLength != kJwHugeLengthMarker) return dwordLength;
+        LONGLONG hugeLength = 0;
+        *this >> hugeLength;
+        return uint64_t(hugeLength);
+    }
+}
+
+void CCustomArchive::ReadString(CString& text) {
+    bool wide = false;
+    const uint64_t length = ReadLengthPrefix(wide);
+    const uint64_t bytes = wide ? length * 2 : length;
+    if (length > uint64_t(INT32_MAX / 2)) {
+        Fail(CArchiveException::endOfFile);
+    }
+    RequireRemaining(bytes);
+    if (!wide) {
+        text = CString();
+        if (bytes > 0) {
+            LPSTR out = text.GetBuffer(int(bytes));
+            ReadExact(reinterpret_cast<BYTE*>(out), UINT(bytes));
+            text.ReleaseBuffer(int(bytes));
+        }
+        return;
+    }
+    text = ReadWideText(UINT(length));
+}
+
+// Reads count UTF-16 characters and converts them to the thread's ANSI code page.
+CString CCustomArchive::ReadWideText(UINT count) {
+    std::vector<BYTE> raw(size_t(count) * 2);
+    if (!raw.empty()) ReadExact(raw.data(), UINT(raw.size()));
+    std::vector<WCHAR> wide(count);
+    for (UINT i = 0; i < count; ++i) {
+        wide[i] = WCHAR(JwDecodeWord(&raw[size_t(i) * 2]));
+    }
+    if (count == 0) return CString();
+    const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return CString();
+    CString text;
+    LPSTR out = text.GetBuffer(needed);
+    WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), out, needed, nullptr, nullptr);
+    text.ReleaseBuffer(needed);
+    return text;
+}
+
+[[noreturn]] void CCustomArchive::Fail(int cause) const {
+    AfxThrowArchiveException(cause, nullptr);
+}
+
+void CCustomArchive::ReadTime(CTime& time) {
+    DWORD raw = 0;
+    *this >> raw;
+    if (raw == kJwLongTimeMarker) {
+        LONGLONG seconds = 0;
+        *this >> seconds;
+        time = CTime(seconds);
+        return;
+    }
+    time = CTime(int64_t(int32_t(raw)));
+}
+
+DWORD CCustomArchive::ReadCount(DWORD minItemBytes) {
+    WORD shortCount = 0;
+    *this >> shortCount;
+    DWORD count = shortCount;
+    if (shortCount == kJwLongCountMarker) {
+        *this >> count;
+    }
+    RequireRemaining(uint64_t(count) * minItemBytes);
+    return count;
+}

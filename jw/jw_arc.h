@@ -1,0 +1,137 @@
+// The arc family of the Jw_cad model: CJwArc, the arc record ("Enko") as stored, which holds a
+// circle, arc, ellipse or elliptic arc by centre, radius, angles, tilt and flatness; and the two
+// forms the import builds from it, CJwDiameter (circle or arc by directions) and CJwEllipse
+// (ellipse or elliptic arc by axis end and directions), which have no record of their own.
+#pragma once
+
+#include "jw/jw_common_elem.h"
+
+// A JWC angle: unsigned 16.16 fixed point, the high word the integer part.
+double JwFixedToDouble(DWORD value);
+
+class CJwArc : public CJwCommonElem {
+    DECLARE_DYNCREATE(CJwArc)
+public:
+    CJwArc();
+    explicit CJwArc(int version);
+
+    using CJwCommonElem::Load;
+    using CJwCommonElem::Store;
+    // 1, or 0 on a storing archive. The kind is left to the conversion that follows.
+    int Load(CCustomArchive* archive, int formatFlag);
+    // Common record, the 7 doubles and, as the full-circle flag, IsFullCircle at this moment.
+    int Store(CFile* file);
+
+    int IsFullCircle() const;
+    bool IsCircular() const { return m_flatness == 1.0; }
+
+    int GetFormatFlag() const { return m_formatFlag; }
+    double GetCentreX() const { return m_centreX; }
+    double GetCentreY() const { return m_centreY; }
+    void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
+    double GetRadius() const { return m_radius; }
+    void SetRadius(double radius) { m_radius = radius; }
+    double GetStartAngle() const { return m_startAngle; }
+    void SetStartAngle(double angle) { m_startAngle = angle; }
+    double GetArcAngle() const { return m_arcAngle; }
+    void SetArcAngle(double angle) { m_arcAngle = angle; }
+    double GetTilt() const { return m_tilt; }
+    void SetTilt(double tilt) { m_tilt = tilt; }
+    double GetFlatness() const { return m_flatness; }
+    void SetFlatness(double flatness) { m_flatness = flatness; }
+    int GetFullCircleFlag() const { return m_fullCircle; }
+    double GetJwcStart() const { return m_jwcStart; }
+    double GetJwcEnd() const { return m_jwcEnd; }
+    double GetJwcTilt() const { return m_jwcTilt; }
+
+private:
+    void LoadJwc(CCustomArchive& archive);
+
+    int32_t m_formatFlag = kJwFormatJww;
+    double m_centreX = 0;
+    double m_centreY = 0;
+    double m_radius = 1.0;
+    double m_startAngle = 0;  // radians
+    double m_arcAngle = 0;    // radians, negative clockwise
+    double m_tilt = 0;        // radians
+    double m_flatness = 1.0;
+    int32_t m_fullCircle = 0;
+    double m_jwcStart = 0;  // degrees, JWC records only
+    double m_jwcEnd = 0;
+    double m_jwcTilt = 0;
+};
+
+// A circle (kind 9) or arc (kind 3) by centre, radius and two unit directions.
+class CJwDiameter : public CJwCommonElem {
+    DECLARE_DYNCREATE(CJwDiameter)
+public:
+    CJwDiameter();
+    explicit CJwDiameter(int version);
+
+    int GetFormatFlag() const { return m_formatFlag; }
+    double GetCentreX() const { return m_centreX; }
+    double GetCentreY() const { return m_centreY; }
+    void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
+    double GetRadius() const { return m_radius; }
+    void SetRadius(double radius) { m_radius = radius; }
+    int GetFullFlag() const { return m_full; }
+    void SetFullFlag(int full) { m_full = full; }
+    double GetStartDirX() const { return m_startDirX; }
+    double GetStartDirY() const { return m_startDirY; }
+    void SetStartDirection(double x, double y) { m_startDirX = x; m_startDirY = y; }
+    double GetEndDirX() const { return m_endDirX; }
+    double GetEndDirY() const { return m_endDirY; }
+    void SetEndDirection(double x, double y) { m_endDirX = x; m_endDirY = y; }
+    int GetDirectionFlag() const { return m_directionFlag; }
+    void SetDirectionFlag(int flag) { m_directionFlag = flag; }
+
+private:
+    int32_t m_formatFlag = kJwFormatJww;
+    double m_centreX = 0;
+    double m_centreY = 0;
+    double m_radius = 1.0;
+    int32_t m_full = 0;
+    double m_startDirX = 1, m_startDirY = 0;
+    double m_endDirX = 1, m_endDirY = 0;
+    int32_t m_directionFlag = 1;
+};
+
+// An ellipse (kind 10) or elliptic arc (kind 11) by centre, axis end, flatness and directions.
+class CJwEllipse : public CJwCommonElem {
+    DECLARE_DYNCREATE(CJwEllipse)
+public:
+    CJwEllipse();
+    explicit CJwEllipse(int version);
+
+    int GetFormatFlag() const { return m_formatFlag; }
+    double GetCentreX() const { return m_centreX; }
+    double GetCentreY() const { return m_centreY; }
+    void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
+    double GetAxisEndX() const { return m_axisEndX; }
+    double GetAxisEndY() const { return m_axisEndY; }
+    void SetAxisEnd(double x, double y) { m_axisEndX = x; m_axisEndY = y; }
+    double GetFlatness() const { return m_flatness; }
+    void SetFlatness(double flatness) { m_flatness = flatness; }
+    int GetFullFlag() const { return m_full; }
+    void SetFullFlag(int full) { m_full = full; }
+    double GetStartDirX() const { return m_startDirX; }
+    double GetStartDirY() const { return m_startDirY; }
+    void SetStartDirection(double x, double y) { m_startDirX = x; m_startDirY = y; }
+    double GetEndDirX() const { return m_endDirX; }
+    double GetEndDirY() const { return m_endDirY; }
+    void SetEndDirection(double x, double y) { m_endDirX = x; m_endDirY = y; }
+    int GetDirectionFlag() const { return m_directionFlag; }
+    void SetDirectionFlag(int flag) { m_directionFlag = flag; }
+
+private:
+    int32_t m_formatFlag = kJwFormatJww;
+    double m_centreX = 0;
+    double m_centreY = 0;
+    double m_axisEndX = 0;
+    double m_axisEndY = 0;
+    double m_flatness = 1.0;
+    int32_t m_full = 0;
+    double m_startDirX = 1, m_startDirY = 0;
+    double m_endDirX = 1, m_endDirY = 0;
+    int32_t m_directionFlag = 1;
+};

@@ -1,0 +1,67 @@
+// Reading and writing the block insert and block definition records.
+#include "jw/jw_block.h"
+
+#include "jw/custom_archive.h"
+#include "jw/jw_archive_forms.h"
+#include "jw/jw_run_link.h"
+
+IMPLEMENT_DYNCREATE(CJwBlock, CJwCommonElem)
+IMPLEMENT_DYNCREATE(CJwList, CJwCommonElem)
+
+CJwBlock::CJwBlock() : CJwBlock(kJwCurrentVersion) {}
+
+CJwBlock::CJwBlock(int version) : CJwCommonElem(version) {}
+
+int CJwBlock::Load(CCustomArchive* archive) {
+    if (archive == nullptr || archive->IsStoring()) return 0;
+    CJwCommonElem::Load(*archive);
+    LONG number = 0;
+    *archive >> m_insertX >> m_insertY >> m_scaleX >> m_scaleY >> m_rotation >> number;
+    m_number = number;
+    if (m_scaleX == 0 || m_scaleY == 0) {
+        JwReportError(ConversionErrorCode::BadBlock);
+        return 0;
+    }
+    m_kind = kJwKindBlockInsert;
+    return 1;
+}
+
+int CJwBlock::Store(CFile* file) {
+    if (file == nullptr) return 0;
+    CJwCommonElem::Store(*file);
+    for (double value : {m_insertX, m_insertY, m_scaleX, m_scaleY, m_rotation}) {
+        JwWriteDouble(*file, value);
+    }
+    JwWriteLong(*file, m_number);
+    return 1;
+}
+
+CJwList::CJwList() : CJwList(kJwCurrentVersion) {}
+
+CJwList::CJwList(int version) : CJwCommonElem(version), m_timeStamp(0), m_members(10) {}
+
+int CJwList::Load(CCustomArchive* archive) {
+    if (archive == nullptr || archive->IsStoring()) return 0;
+    CJwCommonElem::Load(*archive);
+    LONG number = 0;
+    LONG reference = 0;
+    *archive >> number >> reference;
+    m_number = number;
+    m_referenceFlag = reference;
+    archive->ReadTime(m_timeStamp);
+    archive->ReadString(m_name);
+    m_kind = kJwKindBlockDefinition;
+    return 1;
+}
+
+int CJwList::Store(CFile* file) {
+    if (file == nullptr) return 0;
+    m_timeStamp = CTime::GetCurrentTime();
+    CJwCommonElem::Store(*file);
+    JwWriteLong(*file, m_number);
+    JwWriteLong(*file, m_referenceFlag);
+    JwWriteTime(*file, m_timeStamp);
+    JwWriteString(*file, m_name);
+    JwWriteLongCount(*file, DWORD(m_memberCount));
+    return 1;
+}

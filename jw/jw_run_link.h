@@ -1,0 +1,35 @@
+// How the Jw_cad model reaches the run it works for: errors, progress, the version read and the
+// header's SXF line-type block position go to the application object of the current call. Code
+// that runs outside a call (no application object) reports nowhere.
+#pragma once
+
+#include <afx.h>
+
+#include <cstdint>
+
+#include "conversion/conversion_error.h"
+#include "conversion/extr_cmd_dll.h"
+#include "host/host_tolerance.h"
+
+inline void JwReportError(ConversionErrorCode code) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->ReportError(code);
+}
+
+inline void JwBeginProgress(uint64_t total) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->BeginProgress(int(total), 0);
+}
+
+inline void JwStepProgress(UINT n) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->StepProgress(int(n), 0);
+}
+
+inline void JwSetReadVersion(int version) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->SetReadVersion(version);
+}
+
+inline void JwSaveSxfLineTypePosition(CFile& file) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->SaveSxfLineTypePosition(file);
+}
+
+// The host's angle tolerance; outside a command (no tolerance record bound) the host's default.
+inline double JwAngleTolerance() { return g_hostTolerance ? HostGetAngleTolerance() : 1e-6; }

@@ -1,0 +1,98 @@
+// CJwString: the text element ("Moji" record) of the Jw_cad model: base line, text kind with its
+// 10000 and 20000 offsets, character size, spacing, angle, font and text, and the fields the
+// import fills when it places the text in the host.
+#pragma once
+
+#include "jw/jw_common_elem.h"
+
+class CJwString : public CJwCommonElem {
+    DECLARE_DYNCREATE(CJwString)
+public:
+    CJwString();
+    explicit CJwString(int version);
+
+    using CJwCommonElem::Load;
+    using CJwCommonElem::Store;
+    // JWW record. 0 on a storing archive, for width 0, height 0 or an empty text (error 210
+    // unless quiet) and for a text that is empty once " ^m" and "^m" are removed (no report).
+    int Load(CCustomArchive* archive, int quiet = 0);
+    // Common record (pen width = the saved pen width), the JWW fields, font and text.
+    int Store(CFile* file);
+
+    // 1 when the text is not empty once " ^m" and "^m" are removed, else 0.
+    int SetText(const CString& text);
+    const CString& GetText() const { return m_text; }
+    int IsImageString() const;
+    // Bit 5 of the word when it is not 0, else bit 0x20 of the common flags word.
+    int IsVertical(WORD word) const;
+    void SetFlag20000();
+    void SetFlag10000();
+    void SetVertical();
+
+    double GetStartX() const { return m_startX; }
+    double GetStartY() const { return m_startY; }
+    void SetStart(double x, double y) { m_startX = x; m_startY = y; }
+    double GetEndX() const { return m_endX; }
+    double GetEndY() const { return m_endY; }
+    void SetEnd(double x, double y) { m_endX = x; m_endY = y; }
+    int GetTextKind() const { return m_textKind; }
+    void SetTextKind(int kind) { m_textKind = kind; }
+    double GetCharWidth() const { return m_charWidth; }
+    void SetCharWidth(double width) { m_charWidth = width; }
+    double GetCharHeight() const { return m_charHeight; }
+    void SetCharHeight(double height) { m_charHeight = height; }
+    double GetSpacing() const { return m_spacing; }
+    void SetSpacing(double spacing) { m_spacing = spacing; }
+    double GetAngle() const { return m_angle; }
+    void SetAngle(double angle) { m_angle = angle; }
+    const CString& GetFontName() const { return m_fontName; }
+    void SetFontName(const CString& name) { m_fontName = name; }
+    WORD GetTextFlags() const { return m_textFlags; }
+    WORD GetSavedPenWidth() const { return m_savedPenWidth; }
+    void SetSavedPenWidth(WORD width) { m_savedPenWidth = width; }
+    int GetVerticalFlag() const { return m_vertical; }
+    BYTE GetHostAlignment() const { return m_hostAlignment; }
+    void SetHostAlignment(BYTE code) { m_hostAlignment = code; }
+    double GetDirectionX() const { return m_directionX; }
+    double GetDirectionY() const { return m_directionY; }
+    void SetDirection(double x, double y) { m_directionX = x; m_directionY = y; }
+    double GetOriginX() const { return m_originX; }
+    double GetOriginY() const { return m_originY; }
+    void SetOrigin(double x, double y) { m_originX = x; m_originY = y; }
+    const CString& GetTextAsRead() const { return m_textAsRead; }
+    WORD GetFitDigit() const { return m_fitDigit; }
+    WORD GetFullDotsRemoved() const { return m_fullDotsRemoved; }
+    WORD GetHalfDotsRemoved() const { return m_halfDotsRemoved; }
+    WORD GetTextPosition() const { return m_textPosition; }
+    void SetTextPosition(WORD position) { m_textPosition = position; }
+
+private:
+    static void RemoveLineEndCodes(CString& text);
+    void SplitKindOffsets(DWORD kindInFile);
+    DWORD KindWithOffsets() const;
+
+    double m_startX = 0;
+    double m_startY = 0;
+    double m_endX = 0;
+    double m_endY = 0;
+    int32_t m_textKind = 0;
+    double m_charWidth = 4.0;
+    double m_charHeight = 5.0;
+    double m_spacing = 0;
+    double m_angle = 0;  // degrees
+    CString m_fontName;
+    CString m_text;
+    WORD m_textFlags = 0;  // bit 0: the kind carried 10000; bit 4: it carried 20000
+    WORD m_savedPenWidth = 0;
+    int32_t m_vertical = 0;
+    BYTE m_hostAlignment = 1;
+    double m_directionX = 1;
+    double m_directionY = 0;
+    double m_originX = 0;
+    double m_originY = 0;
+    CString m_textAsRead;
+    WORD m_fitDigit = 0;
+    WORD m_fullDotsRemoved = 0;
+    WORD m_halfDotsRemoved = 0;
+    WORD m_textPosition = 0;
+};
