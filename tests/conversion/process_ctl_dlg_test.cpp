@@ -1,0 +1,327 @@
+// The progress dialog driven on the manual clock: the first tick runs the file, the closing
+// rules, Skip and Stop through the user driver, the question on a file-level error (asked once,
+// then followed), log mode without questions, and exceptions of the run turned into codes.
+#include "conversion/process_ctl_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "conversion/conversion_strings.h"
+#include "conversion/extr_cmd_dll.h"
+#include "hostsim/test_host.h"
+#include "win32/ui_driver.h"
+
+namespace {
+
+std::function<void()> g_run;
+int g_runs = 0;
+
+int TestRun()
+{
+    ++g_runs;
+    if (g_run) {
+        g_run();
+    }
+    return 1;
+}
+
+std::string Sjis(const char* utf8) { return Win32Utf8ToSjis(utf8); }
+
+// A fresh application object for each test (the error list and the remembered answers live as
+// long as it), a substitute host, the manual clock and a driver that acts through `act`.
+class ProgressDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Win32UseManualClock();
+        app_ = std::make_unique<CExtrCmdDLL>();
+        ConvSetApp(app_.get());
+        CProcessCtlDlg::SetRunners(&TestRun, &TestRun);
+        g_runs = 0;
+        g_run = nullptr;
+        previousDriver_ = Win32SetUserDriver(&driver_);
+        Win32ClearMessageBoxes();
+        App().SetCurrentFilePath("C:\\work\\a.jww");
+    }
+    void TearDown() override
+    {
+        Win32SetUserDriver(previousDriver_);
+        CProcessCtlDlg::SetRunners(nullptr, nullptr);
+        g_run = nullptr;
+        ConvSetApp(ConvGetModuleApp());
+        app_.reset();
+        Win32UseRealClock();
+    }
+
+    CExtrCmdDLL& App() { return *app_; }
+
+    // One file's dialog as a command runs it: flags cleared as the command clears them.
+    INT_PTR RunFile()
+    {
+        if (App().IsSkipRequested()) {
+            App().SetSkip(0);
+            App().SetStopRequested(0);
+        }
+        App().BeginProgress(0, 0);
+        g_runs = 0;
+        dialog_ = std::make_unique<CProcessCtlDlg>(CWnd::FromHandle(host_->Window()));
+        return dialog_->DoModal();
+    }
+    static HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
+
+    hostsim::TestHost host_;
+    std::unique_ptr<CExtrCmdDLL> app_;
+    std::unique_ptr<CProcessCtlDlg> dialog_;
+    std::function<bool(HWND)> act_;
+    // A person waits until the conversion of the file has started before acting.
+    Win32FunctionDriver driver_{[this](HWND w) { return g_runs > 0 && act_ ? act_(w) : false; }};
+    Win32UserDriver* previousDriver_ = nullptr;
+};
+
+TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesByItself)
+{
+    const DWORD start = ::GetTickCount();
+    g_run = [this] {
+        App().BeginProgress(200, 0);
+        App().StepProgress(100, 0);
+        App().StepProgress(100, 0);
+        App().SetConversionDone(1);
+    };
+    EXPECT_EQ(RunFile(), IDOK);
+    EXPECT_EQ(g_runs, 1);
+    EXPECT_GE(::GetTickCount() - start, 600u);  // the first tick after 100 ms, then 500 ms
+    EXPECT_EQ(App().GetPercent(), 100);
+    EXPECT_EQ(host_.Trace().Of(2014).size(), 1u);
+    EXPECT_EQ(std::string(App().GetPhaseText()), Sjis("処理を終了しました。"));
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+}
+
+struct ClosingCase {
+    int logMode;
+    int severalFiles;
+    int lastFile;
+    bool earlierError;   // the error list already holds an entry
+    INT_PTR closesWith;  // IDOK when it closes by itself; 0 when it stays with the list
+};
+
+class ProgressDialogClosing : public ProgressDialogTest,
+                              public testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ProgressDialogClosing, FollowsTheClosingRules)
+{
+    const ClosingCase& c = GetParam();
+    App().SetLogMode(c.logMode);
+    App().SetSeveralFiles(c.severalFiles);
+    App().SetLastFile(c.lastFile);
+    if (c.earlierError) {
+        App().ReportError(205);
+    }
+    g_run = [this] { App().SetConversionDone(1); };
+    bool stayed = false;
+    act_ = [&stayed](HWND dialog) {
+        stayed = true;
+        return Win32Click(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
+    };
+    const INT_PTR result = RunFile();
+    EXPECT_EQ(stayed, c.closesWith == 0);
+    EXPECT_EQ(result, c.closesWith == 0 ? IDCANCEL : c.closesWith);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressDialogClosing,
+    testing::Values(ClosingCase{0, 0, 0, false, IDOK},  // the only file, no errors
+                    ClosingCase{0, 0, 0, true, 0},      // the only file, errors: the list stays
+                    ClosingCase{1, 0, 0, true, IDOK},   // log mode closes anyway
+                    ClosingCase{0, 1, 0, true, IDOK},   // one of several, not the last
+                    ClosingCase{0, 1, 1, true, 0},      // the last of several, with errors
+                    ClosingCase{0, 1, 1, false, IDOK}));
+
+TEST_F(ProgressDialogTest, TheErrorListShowsEveryCodeAndEnterDoesNotEndIt)
+{
+    App().SetCurrentFilePath("C:\\a,b\\one.jww");
+    App().ReportError(205);
+    App().ReportError(216);
+    g_run = [this] { App().SetConversionDone(1); };
+    std::string caption, stopText, firstText;
+    int rows = 0;
+    int acts = 0;
+    act_ = [&](HWND dialog) {
+        if (++acts == 1) {
+            return Win32PressEnter() != FALSE;
+        }
+        caption = Win32GetText(dialog);
+        stopText = Win32GetText(Item(dialog, IDCANCEL));
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(Item(dialog, kIdcErrorList)));
+        rows = list->GetItemCount();
+        firstText = std::string(list->GetItemText(1, 1));
+        return Win32Click(Item(dialog, IDCANCEL)) != FALSE;
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    EXPECT_EQ(acts, 2);
+    EXPECT_EQ(caption, Sjis("エラー内容一覧"));
+    EXPECT_EQ(stopText, Sjis("終了"));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(firstText, Sjis("ユーザー定義線種数の上限に達しました。\n"
+                              "登録できない線種を未定義線種で置き換えました。"));
+    EXPECT_EQ(App().IsStopRequested(), 1);
+}
+
+TEST_F(ProgressDialogTest, StopDuringTheRunEndsTheDialogAndTheRunSeesTheFlag)
+{
+    int polls = 0;
+    g_run = [this, &polls] {
+        HWND dialog = dialog_->GetSafeHwnd();
+        App().BeginProgress(1000, 0);
+        for (int i = 0; i < 1000 && !App().IsStopRequested(); ++i, ++polls) {
+            if (i == 10) {
+                Win32Click(Item(dialog, IDCANCEL));
+            }
+            App().StepProgress(1, 0);
+        }
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    EXPECT_GT(polls, 10);  // the click arrives with the pumping of the next redraws
+    EXPECT_LT(polls, 100);
+    EXPECT_EQ(App().IsStopRequested(), 1);
+    EXPECT_EQ(App().IsSkipRequested(), 0);
+    EXPECT_TRUE(host_.Trace().Of(2014).empty());  // the run never finished
+}
+
+// A batch whose first file meets a file-level error: the question is asked once; the answer
+// (Skip or Stop, clicked by the driver) is then followed without asking for the next files.
+struct AnswerCase {
+    int answerButton;  // kIdcSkip or IDCANCEL
+    int alwaysAsk;     // ALWAYSASKHOWTOPROC
+    int secondSkip;    // skip flag after the second file
+    int boxes;         // message boxes over both files
+};
+
+class ProgressDialogQuestion : public ProgressDialogTest,
+                               public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ProgressDialogQuestion, IsAskedOnceAndThenFollowed)
+{
+    const AnswerCase& c = GetParam();
+    App().GetImportRules().SetAlwaysAskHowToProc(c.alwaysAsk);
+    App().SetSeveralFiles(1);
+    g_run = [this] { App().ReportError(101); };
+    bool skipWasEnabled = false;
+    act_ = [&](HWND dialog) {
+        skipWasEnabled = ::IsWindowEnabled(Item(dialog, kIdcSkip)) != FALSE;
+        return Win32Click(Item(dialog, c.answerButton)) != FALSE;
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    EXPECT_TRUE(skipWasEnabled);
+    ASSERT_EQ(Win32MessageBoxes().size(), 1u);
+    EXPECT_EQ(Win32MessageBoxes()[0].text, Sjis("指定したファイルが破損しています。"));
+    EXPECT_EQ(Win32MessageBoxes()[0].caption, Sjis("エラー"));
+    EXPECT_EQ(Win32MessageBoxes()[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    const int firstSkip = App().IsSkipRequested();
+    EXPECT_EQ(firstSkip, c.answerButton == kIdcSkip ? 1 : 0);
+    if (!firstSkip) {
+        App().SetStopRequested(0);  // a stop ends the command; a later command starts afresh
+    }
+    g_run = [this] { App().ReportError(102); };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    EXPECT_EQ(static_cast<int>(Win32MessageBoxes().size()), c.boxes);
+    EXPECT_EQ(App().IsSkipRequested(), c.secondSkip);
+    EXPECT_EQ(App().IsStopRequested(), 1);
+    EXPECT_EQ(App().GetErrorInfoCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressDialogQuestion,
+    testing::Values(AnswerCase{kIdcSkip, 0, 1, 1},    // skipped: later files are skipped
+                    AnswerCase{IDCANCEL, 0, 0, 1},    // stopped: later errors stop
+                    AnswerCase{kIdcSkip, 1, 1, 2}));  // asked again every time
+
+TEST_F(ProgressDialogTest, AFileLevelErrorOfASingleFileShowsItsTextAndEnds)
+{
+    App().SetReadVersion(800);
+    HWND dialog = nullptr;
+    g_run = [this, &dialog] {
+        dialog = dialog_->GetSafeHwnd();
+        App().ReportError(104);
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    ASSERT_EQ(Win32MessageBoxes().size(), 1u);
+    EXPECT_EQ(Win32MessageBoxes()[0].text, Sjis("JWWの当バージョン（8.00）は、未対応です。"));
+    EXPECT_EQ(Win32MessageBoxes()[0].owner, dialog);
+}
+
+TEST_F(ProgressDialogTest, ARecordLevelErrorNeitherAsksNorInterrupts)
+{
+    g_run = [this] {
+        App().ReportError(205);
+        App().SetConversionDone(1);
+    };
+    act_ = [](HWND dialog) { return Win32Click(::GetDlgItem(dialog, IDCANCEL)) != FALSE; };
+    EXPECT_EQ(RunFile(), IDCANCEL);  // the list stays open until the user ends it
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+    EXPECT_EQ(host_.Trace().Of(2014).size(), 1u);
+}
+
+struct ThrowCase {
+    std::function<void()> raise;
+    const char* text;
+};
+
+class ProgressDialogExceptions : public ProgressDialogTest,
+                                 public testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(ProgressDialogExceptions, AreReportedAsFileErrorsAndNeverEscape)
+{
+    g_run = GetParam().raise;
+    INT_PTR result = 0;
+    EXPECT_NO_THROW(result = RunFile());
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(Win32MessageBoxes().size(), 1u);
+    EXPECT_EQ(Win32MessageBoxes()[0].text, Sjis(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressDialogExceptions,
+    testing::Values(
+        ThrowCase{[] { AfxThrowFileException(CFileException::fileNotFound, -1, "x.jww"); },
+                  "指定したファイルが開けません。"},
+        ThrowCase{[] { AfxThrowFileException(CFileException::endOfFile, -1, "x.jww"); },
+                  "指定したファイルが破損しています。"},
+        ThrowCase{[] { AfxThrowArchiveException(CArchiveException::badIndex, "x.jww"); },
+                  "指定したファイルが破損しています。"},
+        ThrowCase{[] { throw std::runtime_error("any other failure"); },
+                  "指定したファイルが破損しています。"}));
+
+TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion)
+{
+    App().SetLogMode(1);
+    App().SetLogFolder("C:\\JwTransLog");
+    App().SetSeveralFiles(1);
+    std::string note;
+    g_run = [this, &note] {
+        note = Win32GetText(Item(dialog_->GetSafeHwnd(), kIdcFileText));
+        App().ReportError(205);
+        App().ReportError(103);
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+    EXPECT_EQ(App().IsSkipRequested(), 1);
+    EXPECT_EQ(note, Sjis("エラーが発生した場合は C:\\JwTransLog 以下にログファイルを出力します。"));
+}
+
+TEST_F(ProgressDialogTest, TheDialogForgetsItselfWhenItEnds)
+{
+    g_run = [this] { App().SetConversionDone(1); };
+    EXPECT_EQ(RunFile(), IDOK);
+    dialog_.reset();
+    EXPECT_EQ(App().GetProgressInfo().GetDialog(), nullptr);
+    App().ReportError(101);  // no dialog: recorded only
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+}
+
+}  // namespace
