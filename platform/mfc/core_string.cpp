@@ -10,6 +10,8 @@
 
 using mfc_core::CharWidthAt;
 
+HINSTANCE AfxGetResourceHandle();  // the module state's resource module (ui_app.cpp)
+
 namespace {
 
 const char kWhitespace[] = " \t\n\v\f\r";
@@ -380,4 +382,20 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
     size_t old = m_data.size();
     m_data.resize(old + static_cast<size_t>(n));
     std::vsnprintf(m_data.data() + old, static_cast<size_t>(n) + 1, pszFormat, args);
+}
+
+BOOL CString::LoadString(UINT nID)
+{
+    // A string table entry holds up to 65535 UTF-16 characters: grow until the text fits.
+    std::string buffer(256, '\0');
+    for (;;) {
+        int n = ::LoadStringA(AfxGetResourceHandle(), nID, buffer.data(), static_cast<int>(buffer.size()));
+        if (n <= 0)
+            return FALSE;
+        if (static_cast<size_t>(n) + 1 < buffer.size() || buffer.size() >= 2 * 65536) {
+            m_data.assign(buffer.data(), static_cast<size_t>(n));
+            return TRUE;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }

@@ -1,10 +1,12 @@
 // CString behaviours the system relies on: byte lengths with embedded NULs, double-byte aware
 // case folding and searching of Shift-JIS text, clamped extraction, editing and formatting.
 #include <afx.h>
+#include <afxwin.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -219,4 +221,28 @@ TEST(CoreString, Concatenation)
     EXPECT_STREQ(CString("a\0b", 3) + "c", CString("a\0bc", 4));
     a.Empty();
     EXPECT_TRUE(a.IsEmpty());
+}
+
+TEST(CoreString, LoadStringReadsTheResourceModuleInShiftJis)
+{
+    HMODULE module = reinterpret_cast<HMODULE>(0x5A00);  // a module known to the resources only
+    std::string longText(1000, 'w');
+    const Win32StringEntry entries[] = {
+        {2003, "%d%%変換済"},
+        {2004, longText.c_str()},
+    };
+    ASSERT_TRUE(Win32AddStrings(module, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), entries, 2));
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(module);
+
+    CString text("unchanged");
+    EXPECT_FALSE(text.LoadString(2005));
+    EXPECT_STREQ(text, "unchanged");
+    ASSERT_TRUE(text.LoadString(2003));
+    EXPECT_EQ(text, CString("%d%%\x95\xCF\x8A\xB7\x8D\xCF"));
+    ASSERT_TRUE(text.LoadString(2004));
+    EXPECT_EQ(text.GetLength(), 1000);
+
+    AfxSetResourceHandle(saved);
+    Win32RemoveModuleResources(module);
 }

@@ -90,6 +90,10 @@ public:
     CString& MakeUpper();
     CString& MakeLower();
 
+    // The string nID of the resource module (AfxGetResourceHandle) in the thread's language;
+    // FALSE, with the text left as it was, when there is none.
+    BOOL LoadString(UINT nID);
+
     void Format(LPCSTR pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void AppendFormat(LPCSTR pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(LPCSTR pszFormat, va_list args);
