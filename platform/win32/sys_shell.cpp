@@ -1,11 +1,11 @@
 // ShellExecuteExA over posix_spawn (an argument list, never a shell), the record of every call,
-// the launch hook for tests, and the process handles it gives out with CloseHandle.
+// the launch hook for tests, and the process handles it gives out.
+#include "sys_handles.h"
 #include "sys_internal.h"
 
 #include <windows.h>
 
 #include <cerrno>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <spawn.h>
@@ -17,15 +17,24 @@ extern char** environ;
 
 namespace {
 
-struct ProcessHandle {
-    pid_t pid;
+// A started process; closing its handle reaps it when it has ended (it is never waited for).
+class ProcessObject : public win32sys::KernelObject {
+public:
+    explicit ProcessObject(pid_t pid) : pid_(pid) {}
+    ~ProcessObject() override
+    {
+        int status;
+        waitpid(pid_, &status, WNOHANG);
+    }
+
+private:
+    pid_t pid_;
 };
 
 struct ShellState {
     std::mutex mutex;
     std::vector<Win32ShellCall> calls;
     Win32ShellLauncher launcher;
-    std::map<HANDLE, std::unique_ptr<ProcessHandle>> processes;
 };
 
 ShellState& State()
@@ -151,24 +160,8 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info)
         return win32sys::Fail(error);
     }
     info->hInstApp = reinterpret_cast<HINSTANCE>(INT_PTR{42});
-    if (call.launched && (info->fMask & SEE_MASK_NOCLOSEPROCESS)) {
-        auto handle = std::make_unique<ProcessHandle>(ProcessHandle{pid});
-        info->hProcess = handle.get();
-        state.processes[handle.get()] = std::move(handle);
-    }
-    return TRUE;
-}
-
-BOOL WINAPI CloseHandle(HANDLE object)
-{
-    ShellState& state = State();
-    std::lock_guard lock(state.mutex);
-    auto it = state.processes.find(object);
-    if (it == state.processes.end())
-        return win32sys::Fail(ERROR_INVALID_HANDLE);
-    int status;
-    waitpid(it->second->pid, &status, WNOHANG);  // reaps the process when it has ended
-    state.processes.erase(it);
+    if (call.launched && (info->fMask & SEE_MASK_NOCLOSEPROCESS))
+        info->hProcess = win32sys::AddHandle(std::make_unique<ProcessObject>(pid));
     return TRUE;
 }
 

@@ -80,9 +80,36 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // number, 0 on failure.
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
 
-// --- handles ------------------------------------------------------------------------------------
+// --- file handles -------------------------------------------------------------------------------
 
-// Closes a process handle that ShellExecuteExA gave out (SEE_MASK_NOCLOSEPROCESS).
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+
+typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;  // only null is accepted
+
+// Opens or creates a file by the creation disposition; INVALID_HANDLE_VALUE with the last error
+// on failure (ERROR_FILE_EXISTS, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED
+// for a folder or for writing a read-only file). CREATE_ALWAYS and OPEN_ALWAYS of an existing
+// file succeed with ERROR_ALREADY_EXISTS as the last error. The share mode and the attributes
+// are accepted and not enforced.
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
+                          DWORD flagsAndAttributes, HANDLE templateFile);
+
+// Writes all the bytes at the file's position; the count written goes to *written when given.
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD written,
+                      LPOVERLAPPED overlapped);
+
+// Closes a file handle of CreateFileA or a process handle of ShellExecuteExA; FALSE with
+// ERROR_INVALID_HANDLE for any other value, or a handle already closed.
 BOOL WINAPI CloseHandle(HANDLE object);
 
 // --- strings -----------------------------------------------------------------------------------

@@ -1,0 +1,90 @@
+// CreateFileA and WriteFile write exact bytes, the dispositions keep their Windows meanings, and
+// a closed or foreign handle fails instead of touching memory.
+#include "sys_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class FileHandles : public ::testing::Test {
+protected:
+    void SetUp() override { Win32SetDriveRoot('D', scratch.path().c_str()); }
+    void TearDown() override { Win32SetDriveRoot('D', nullptr); }
+    HANDLE Open(const char* name, DWORD access, DWORD disposition)
+    {
+        return CreateFileA(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    win32test::ScratchFolder scratch;
+};
+
+TEST_F(FileHandles, CreateAlwaysTruncatesAndWritesExactBytes)
+{
+    win32test::WriteBytes(scratch / "setup.exe", "an older and longer download");
+    const HANDLE file = Open("D:\\setup.exe", GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    const std::string chunk("MZ\0\x01\xFF", 5);
+    DWORD written = 99;
+    ASSERT_TRUE(WriteFile(file, chunk.data(), DWORD(chunk.size()), &written, nullptr));
+    EXPECT_EQ(written, 5u);
+    ASSERT_TRUE(WriteFile(file, chunk.data(), 2, nullptr, nullptr));
+    ASSERT_TRUE(WriteFile(file, nullptr, 0, &written, nullptr));  // a read of 0 bytes writes nothing
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "setup.exe"), chunk + "MZ");
+
+    SetLastError(0);
+    EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(CloseHandle(file));
+}
+
+TEST_F(FileHandles, DispositionsAndFailures)
+{
+    win32test::WriteBytes(scratch / "old.txt", "old");
+    win32test::WriteBytes(scratch / "ro.txt", "ro");
+    chmod((scratch / "ro.txt").c_str(), 0444);
+    std::filesystem::create_directories(scratch / "dir");
+    struct Case {
+        const char* name;
+        DWORD access;
+        DWORD disposition;
+        DWORD error;  // 0: opens
+    };
+    const Case cases[] = {
+        {"D:\\old.txt", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        {"D:\\new.txt", GENERIC_WRITE, CREATE_NEW, 0},
+        {"D:\\none.txt", GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"D:\\no\\dir.txt", GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"D:\\ro.txt", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        {"D:\\ro.txt", GENERIC_READ, OPEN_EXISTING, 0},
+        {"D:\\dir", GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {"D:\\old.txt", GENERIC_WRITE, 0, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SetLastError(12345);
+        const HANDLE file = Open(c.name, c.access, c.disposition);
+        if (c.error) {
+            EXPECT_EQ(file, INVALID_HANDLE_VALUE) << c.name;
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
+        } else {
+            EXPECT_NE(file, INVALID_HANDLE_VALUE) << c.name;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS)) << c.name;
+            EXPECT_TRUE(CloseHandle(file)) << c.name;
+        }
+    }
+    EXPECT_EQ(win32test::ReadBytes(scratch / "old.txt"), "old");
+    EXPECT_EQ(win32test::ReadBytes(scratch / "ro.txt"), "ro");
+
+    const HANDLE reading = Open("D:\\old.txt", GENERIC_READ, OPEN_EXISTING);
+    SetLastError(0);
+    EXPECT_FALSE(WriteFile(reading, "x", 1, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(CloseHandle(reading));
+    chmod((scratch / "ro.txt").c_str(), 0644);
+}
+
+}  // namespace
