@@ -1,0 +1,57 @@
+// DblBuffInfo: the memory device context, bitmap and font of one owner-draw call.
+#include "conversion/dbl_buff_info.h"
+
+IMPLEMENT_DYNAMIC(DblBuffInfo, CObject)
+
+DblBuffInfo::DblBuffInfo() = default;
+
+DblBuffInfo::~DblBuffInfo() { Release(); }
+
+CDC* DblBuffInfo::Begin(CDC* pDC, const CRect& rect, BYTE nFontSize) {
+    m_nWidth = rect.Width();
+    m_nHeight = rect.Height();
+    if (m_pMemDC || m_pBitmap || m_pFont) Release();
+    if (pDC == nullptr) return nullptr;
+    m_pMemDC = std::make_unique<CDC>();
+    m_pBitmap = std::make_unique<CBitmap>();
+    if (!m_pMemDC->CreateCompatibleDC(pDC) || !m_pBitmap->CreateCompatibleBitmap(pDC, m_nWidth, m_nHeight)) {
+        Release();
+        return nullptr;
+    }
+    m_pOldBitmap = m_pMemDC->SelectObject(m_pBitmap.get());
+    if (nFontSize != 0) {
+        m_pFont = std::make_unique<CFont>();
+        if (m_pFont->CreatePointFont(nFontSize, "MS UI Gothic")) {
+            m_pOldFont = m_pMemDC->SelectObject(m_pFont.get());
+        }
+    }
+    return m_pMemDC.get();
+}
+
+void DblBuffInfo::Blit(CDC* pDC) {
+    if (pDC == nullptr || !m_pMemDC) return;
+    pDC->BitBlt(0, 0, m_nWidth, m_nHeight, m_pMemDC.get(), 0, 0, SRCCOPY);
+}
+
+void DblBuffInfo::Release() {
+    if (m_pOldFont != nullptr) {
+        m_pMemDC->SelectObject(m_pOldFont);
+        m_pOldFont = nullptr;
+    }
+    if (m_pFont) {
+        m_pFont->DeleteObject();
+        m_pFont.reset();
+    }
+    if (m_pOldBitmap != nullptr) {
+        m_pMemDC->SelectObject(m_pOldBitmap);
+        m_pOldBitmap = nullptr;
+    }
+    if (m_pBitmap) {
+        m_pBitmap->DeleteObject();
+        m_pBitmap.reset();
+    }
+    if (m_pMemDC) {
+        m_pMemDC->DeleteDC();
+        m_pMemDC.reset();
+    }
+}
