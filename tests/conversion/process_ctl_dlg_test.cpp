@@ -314,6 +314,31 @@ TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion)
     EXPECT_EQ(note, Sjis("エラーが発生した場合は C:\\JwTransLog 以下にログファイルを出力します。"));
 }
 
+TEST_F(ProgressDialogTest, TheBarIsFilledUpToThePercentAndEveryDrawingObjectIsGivenBack)
+{
+    const int liveObjects = Win32LiveGdiObjects();
+    COLORREF done = 0, rest = 0;
+    std::string percent;
+    g_run = [&] {
+        HWND bar = Item(dialog_->GetSafeHwnd(), kIdcBar);
+        App().BeginProgress(4, 0);
+        App().StepProgress(1, 0);
+        App().StepProgress(1, 0);
+        RECT r{};
+        ::GetClientRect(bar, &r);
+        done = Win32ReadPixel(bar, r.right / 8, 3);  // clear of the centred phase text
+        rest = Win32ReadPixel(bar, r.right * 7 / 8, 3);
+        percent = std::string(App().GetPercentText());
+        App().SetConversionDone(1);
+    };
+    EXPECT_EQ(RunFile(), IDOK);
+    EXPECT_EQ(done, ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(rest, RGB(255, 255, 255));
+    EXPECT_EQ(percent, Sjis("50%変換済"));
+    dialog_.reset();
+    EXPECT_EQ(Win32LiveGdiObjects(), liveObjects);
+}
+
 TEST_F(ProgressDialogTest, TheDialogForgetsItselfWhenItEnds)
 {
     g_run = [this] { App().SetConversionDone(1); };
