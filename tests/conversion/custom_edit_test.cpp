@@ -2,8 +2,7 @@
 // clamping and two-way exchange when it loses the focus.
 #include "conversion/custom_edit.h"
 
-#include "mfc/ui_dlgtemplate.h"
-#include "win32/ui_driver.h"
+#include "platform/mfc/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +26,9 @@ void RegisterTestTemplate() {
         AfxDialogItem("EDIT", "", kWidth, WS_BORDER | WS_TABSTOP, 7, 7, 60, 12),
         AfxDialogItem("EDIT", "", kDot, WS_BORDER | WS_TABSTOP, 7, 22, 60, 12),
         AfxDialogItem("EDIT", "", kOther, WS_BORDER | WS_TABSTOP, 7, 37, 60, 12),
-        AfxDialogItem("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 50, 60, 50, 14),
         AfxDialogItem("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 105, 60, 50, 14),
     };
-    std::vector<BYTE> bytes = Win32BuildDialogTemplate(t);
-    Win32AddResource(nullptr, RT_DIALOG, MAKEINTRESOURCEA(kTemplateId), 0, bytes.data(), static_cast<DWORD>(bytes.size()));
+    mfcui_test::RegisterTemplate(kTemplateId, t);
 }
 
 class CEditDlg : public CDialog {
@@ -59,23 +56,16 @@ protected:
     }
 };
 
-// One step per idle turn of the dialog's loop; the last step closes it with Cancel.
-class Steps : public Win32UserDriver {
+// One step per idle turn of the dialog's loop; a last step closes it with Cancel.
+class Steps : public mfcui_test::StepDriver {
 public:
-    explicit Steps(std::vector<std::function<void(HWND)>> steps) : m_steps(std::move(steps)) {
-        m_previous = Win32SetUserDriver(this);
-    }
-    ~Steps() override { Win32SetUserDriver(m_previous); }
-    bool Act(HWND d) override {
-        if (m_next < m_steps.size()) m_steps[m_next++](d);
-        else Win32Click(::GetDlgItem(d, IDCANCEL));
-        return true;
-    }
+    explicit Steps(std::vector<Step> steps) : StepDriver(WithCancel(std::move(steps))) {}
 
 private:
-    std::vector<std::function<void(HWND)>> m_steps;
-    size_t m_next = 0;
-    Win32UserDriver* m_previous = nullptr;
+    static std::vector<Step> WithCancel(std::vector<Step> steps) {
+        steps.push_back([](HWND d) { Win32Click(::GetDlgItem(d, IDCANCEL)); });
+        return steps;
+    }
 };
 
 std::string Text(HWND d, int id) { return Win32GetText(::GetDlgItem(d, id)); }
@@ -97,7 +87,7 @@ TEST_F(CustomEditTest, OnlyDigitsAndOneDecimalPointAreTyped) {
     CEditDlg dlg;
     std::vector<std::string> seen;
     const char* typed[] = {"1.2.3", "a-b,7", "..5", "12\b3"};
-    std::vector<std::function<void(HWND)>> steps;
+    std::vector<Steps::Step> steps;
     for (const char* t : typed) {
         steps.push_back([t](HWND d) { Win32Type(::GetDlgItem(d, kWidth), t); });
         steps.push_back([&seen](HWND d) { seen.push_back(Text(d, kWidth)); });
