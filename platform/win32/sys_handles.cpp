@@ -16,10 +16,11 @@ struct HandleTable {
     std::map<HANDLE, std::unique_ptr<win32sys::KernelObject>> objects;
 };
 
+// Never destroyed, so that handles can still be closed by code running at exit.
 HandleTable& Table()
 {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 }  // namespace

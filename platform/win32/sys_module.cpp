@@ -36,11 +36,12 @@ struct ModuleTables {
     std::vector<std::string> searchFolders;
 };
 
-// Built on first use: libraries register their built-in modules while they are being loaded.
+// Built on first use, since libraries register their built-in modules while they are being
+// loaded; never destroyed, so that code running at exit can still load and free.
 ModuleTables& Tables()
 {
-    static ModuleTables tables;
-    return tables;
+    static ModuleTables* tables = new ModuleTables;
+    return *tables;
 }
 
 BuiltinModule* FindBuiltinByName(ModuleTables& t, std::string_view name)
