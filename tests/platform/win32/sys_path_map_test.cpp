@@ -30,7 +30,7 @@ TEST_F(PathMap, DefaultRootsAndSeparators)
         {"Z:\\nonexistent_dir\\", "/nonexistent_dir/"},
         {"C:", "/"},
         {"\\nonexistent_JwTransLog", "/nonexistent_JwTransLog"},
-        {"sysdata\\Xandrel.ini", "sysdata/Xandrel.ini"},
+        {"nonexistent_sysdata\\Xandrel.ini", "nonexistent_sysdata/Xandrel.ini"},  // stays relative
         {"/nonexistent_dir/x\\y.txt", "/nonexistent_dir/x/y.txt"},
         {"", ""},
     };
