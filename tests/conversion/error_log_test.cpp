@@ -6,14 +6,13 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "conversion/error_status.h"
 #include "conversion/extr_cmd_dll.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -84,30 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ErrorLogFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/runskel_log_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        savedPath_ = ConvGetApp()->GetCurrentFilePath();
-    }
-    void TearDown() override
-    {
-        fs::remove_all(root_);
-        ConvGetApp()->SetCurrentFilePath(savedPath_);
-    }
-    // The Windows form of a path below the test folder.
-    CString Windows(const std::string& relative)
-    {
-        return CString(Win32UnmapPath((root_ / relative).string()).c_str());
-    }
-    std::string Read(const std::string& relative)
-    {
-        std::ifstream in(root_ / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void SetUp() override { savedPath_ = ConvGetApp()->GetCurrentFilePath(); }
+    void TearDown() override { ConvGetApp()->SetCurrentFilePath(savedPath_); }
+    CString Windows(const std::string& relative) { return folder_.Windows(relative); }
+    std::string Read(const std::string& relative) { return folder_.Read(relative); }
 
-    fs::path root_;
+    TempFolder folder_;
+    const fs::path root_ = folder_.Path("");
     CString savedPath_;
 };
 

@@ -15,6 +15,7 @@
 #include "conversion/conversion_strings.h"
 #include "conversion/extr_cmd_dll.h"
 #include "hostsim/test_host.h"
+#include "temp_folder.h"
 #include "win32/ui_driver.h"
 
 namespace {
@@ -313,6 +314,71 @@ TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion)
     EXPECT_EQ(App().IsSkipRequested(), 1);
     EXPECT_EQ(note, Sjis("エラーが発生した場合は C:\\JwTransLog 以下にログファイルを出力します。"));
 }
+
+TEST_F(ProgressDialogTest, LogModeWritesTheWholeListAsCsvAfterTheFile)
+{
+    TempFolder folder;
+    App().SetLogMode(1);
+    App().SetCurrentFilePath("C:\\in,put\\a.jww");
+    g_run = [this] {
+        App().ReportError(205);
+        App().ReportError(216);
+        App().ReportError(101);
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    const CString log = folder.Windows("JwTransLog\\JwImport_260307.csv");
+    dialog_->WriteErrorLog(nullptr, &log);
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+    const std::string quotedPath = "\"C:\\in,put\\a.jww\",";
+    EXPECT_EQ(folder.Read("JwTransLog/JwImport_260307.csv"),
+              quotedPath + Sjis("直線のパラメータが異常です。") + "\r\n" + quotedPath +
+                  Sjis("ユーザー定義線種数の上限に達しました。登録できない線種を未定義線種で置き換えました。") +
+                  "\r\n" + quotedPath + Sjis("指定したファイルが破損しています。") + "\r\n");
+}
+
+// An export whose list is shown: the log button asks for a file with the save dialog and
+// appends the list to it; a cancelled dialog writes nothing.
+class ProgressDialogExportLog : public ProgressDialogTest,
+                                public testing::WithParamInterface<bool> {};
+
+TEST_P(ProgressDialogExportLog, WritesToTheChosenFileOnly)
+{
+    const bool choose = GetParam();
+    TempFolder folder;
+    App().SetImportRun(0);
+    App().SetCurrentFilePath("C:\\out.jww");
+    g_run = [this] {
+        App().ReportError(225);
+        App().SetConversionDone(1);
+    };
+    const CString target = folder.Windows("chosen.csv");
+    int acts = 0;
+    bool logShown = false, skipHidden = false;
+    std::string stopText;
+    act_ = [&](HWND w) {
+        if (::GetDlgItem(w, 1152) != nullptr) {  // the save dialog
+            Win32Type(::GetDlgItem(w, 1152), target);
+            return Win32Click(::GetDlgItem(w, choose ? IDOK : IDCANCEL)) != FALSE;
+        }
+        if (++acts == 1) {
+            logShown = ::IsWindowVisible(Item(w, kIdcSaveLog)) && ::IsWindowEnabled(Item(w, kIdcSaveLog));
+            skipHidden = !::IsWindowVisible(Item(w, kIdcSkip));
+            stopText = Win32GetText(Item(w, IDCANCEL));
+            return Win32Click(Item(w, kIdcSaveLog)) != FALSE;
+        }
+        return Win32Click(Item(w, IDCANCEL)) != FALSE;
+    };
+    EXPECT_EQ(RunFile(), IDCANCEL);
+    EXPECT_TRUE(logShown);
+    EXPECT_TRUE(skipHidden);
+    EXPECT_EQ(stopText, Sjis("完了"));
+    EXPECT_EQ(std::filesystem::exists(folder.Path("chosen.csv")), choose);
+    if (choose) {
+        EXPECT_EQ(folder.Read("chosen.csv"), "C:\\out.jww," + Sjis("要素形状が異常です。") + "\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogExportLog, testing::Bool());
 
 TEST_F(ProgressDialogTest, TheBarIsFilledUpToThePercentAndEveryDrawingObjectIsGivenBack)
 {
