@@ -1,0 +1,89 @@
+// The records behind internet handles: a session's settings, a connection's server, and a
+// request's transfer (a libcurl easy handle driven by a multi handle, so that the body is read in
+// pieces on the caller's thread). Handles are checked against a registry of live records.
+#pragma once
+
+#include <wininet.h>
+
+#include <curl/curl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace inet {
+
+// Time-outs copied from the session into what it opens.
+struct Settings {
+    DWORD connectTimeoutMs = 30000;
+    DWORD receiveTimeoutMs = 60000;
+};
+
+enum class Kind { session, connection, request };
+
+struct Handle {
+    explicit Handle(Kind k) : kind(k) {}
+    virtual ~Handle() = default;
+    Kind kind;
+    Settings settings;
+};
+
+struct Session : Handle {
+    Session() : Handle(Kind::session) {}
+    std::string agent;
+};
+
+struct Connection : Handle {
+    Connection() : Handle(Kind::connection) {}
+    std::string agent;
+    std::string host;
+    INTERNET_PORT port = 0;
+};
+
+// One request and the state of its transfer.
+struct Request : Handle {
+    Request() : Handle(Kind::request) {}
+    ~Request() override;
+
+    std::string url;
+    std::string agent;
+    std::string verb;
+    bool secure = false;
+
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    bool sent = false;
+    bool done = false;         // the transfer ended (result holds how)
+    CURLcode result = CURLE_OK;
+    bool paused = false;       // the write callback paused the transfer: the buffer is full
+
+    std::string body;          // received and not yet read
+    size_t bodyStart = 0;      // bytes of body already handed out
+
+    int status = 0;                                   // of the latest response
+    bool headerBlockEnded = false;                    // the latest response's headers are complete
+    std::vector<std::pair<std::string, std::string>> headers;   // of the latest response
+};
+
+// Registry of live handles; Find gives null for an unknown or closed handle or another kind.
+HINTERNET Register(std::unique_ptr<Handle> handle);
+Handle* Find(HINTERNET handle);
+template <class T>
+T* FindAs(HINTERNET handle, Kind kind)
+{
+    Handle* h = Find(handle);
+    return h && h->kind == kind ? static_cast<T*>(h) : nullptr;
+}
+bool Close(HINTERNET handle);
+
+// Request transfer steps (inet_transfer.cpp).
+bool StartTransfer(Request& request);
+bool WaitForResponse(Request& request);
+bool WaitForBody(Request& request);
+const std::string* FindHeader(const Request& request, const char* name);
+DWORD ErrorOf(CURLcode code);
+
+const char* CaFile();
+
+}  // namespace inet

@@ -1,0 +1,185 @@
+// The transfer of one request over libcurl: set-up (redirects only to http or https, and only
+// to https from https; certificate and host checks on; no proxy; time-outs), the callbacks that
+// collect the latest response's headers and buffer its body, and the waits that drive the
+// transfer until the response or more of the body has come. Every wait is bounded by the
+// connect and receive time-outs.
+#include "platform/net/inet_handles.h"
+
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+namespace inet {
+namespace {
+
+// A transfer pauses when this much of the body waits unread.
+constexpr size_t kBufferLimit = 1 << 20;
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    return text.substr(first);
+}
+
+// One header line; a status line starts a new response (after a redirect or a 100 Continue).
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    Request& r = *static_cast<Request*>(user);
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        r.headers.clear();
+        r.headerBlockEnded = false;
+        const size_t blank = line.find(' ');
+        r.status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
+    } else if (line == "\r\n" || line == "\n") {
+        r.headerBlockEnded = true;
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        r.headers.emplace_back(line.substr(0, colon), Trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    Request& r = *static_cast<Request*>(user);
+    if (r.body.size() - r.bodyStart >= kBufferLimit) {
+        r.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    r.body.append(data, size * count);
+    return size * count;
+}
+
+void SetOptions(Request& r)
+{
+    CURL* e = r.easy;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, r.agent.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, r.secure ? "https" : "http");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.secure ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const char* ca = CaFile())
+        curl_easy_setopt(e, CURLOPT_CAINFO, ca);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.settings.connectTimeoutMs));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>((r.settings.receiveTimeoutMs + 999) / 1000));
+    if (r.verb == "HEAD")
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    else if (r.verb != "GET")
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.verb.c_str());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+}
+
+// One step of the transfer: lets libcurl work, notes the end, and waits up to 50 ms for the
+// sockets when nothing came.
+void Step(Request& r)
+{
+    int running = 0;
+    curl_multi_perform(r.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(r.multi, &left)) {
+        if (msg->msg == CURLMSG_DONE) {
+            r.done = true;
+            r.result = msg->data.result;
+        }
+    }
+    if (!r.done && r.body.size() == r.bodyStart)
+        curl_multi_poll(r.multi, nullptr, 0, 50, nullptr);
+}
+
+bool HasUnread(const Request& r)
+{
+    return r.body.size() > r.bodyStart;
+}
+
+// A response that came whole in its headers: the transfer ended, or the body began. A redirect
+// that was being followed when the transfer failed is no response.
+bool ResponseCame(const Request& r)
+{
+    const bool redirecting = r.status >= 300 && r.status < 400 && FindHeader(r, "Location");
+    if (HasUnread(r))
+        return true;
+    return r.done && r.headerBlockEnded && r.status > 0 && !(r.result != CURLE_OK && redirecting);
+}
+
+}  // namespace
+
+Request::~Request()
+{
+    if (multi && easy)
+        curl_multi_remove_handle(multi, easy);
+    if (easy)
+        curl_easy_cleanup(easy);
+    if (multi)
+        curl_multi_cleanup(multi);
+}
+
+bool StartTransfer(Request& r)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    r.easy = curl_easy_init();
+    r.multi = curl_multi_init();
+    if (!r.easy || !r.multi)
+        return false;
+    SetOptions(r);
+    return curl_multi_add_handle(r.multi, r.easy) == CURLM_OK;
+}
+
+// Ends when the response came or the transfer ended; libcurl's time-outs bound it.
+bool WaitForResponse(Request& r)
+{
+    while (!r.done && !HasUnread(r))
+        Step(r);
+    return ResponseCame(r);
+}
+
+// Ends when unread bytes wait or the transfer ended.
+bool WaitForBody(Request& r)
+{
+    if (r.paused && r.body.size() - r.bodyStart < kBufferLimit) {
+        r.paused = false;
+        curl_easy_pause(r.easy, CURLPAUSE_CONT);
+    }
+    while (!r.done && !HasUnread(r))
+        Step(r);
+    return HasUnread(r);
+}
+
+const std::string* FindHeader(const Request& r, const char* name)
+{
+    for (const auto& [key, value] : r.headers)
+        if (strcasecmp(key.c_str(), name) == 0)
+            return &value;
+    return nullptr;
+}
+
+DWORD ErrorOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
+    case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_HTTP_REDIRECT_FAILED;
+    case CURLE_URL_MALFORMAT: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    case CURLE_PEER_FAILED_VERIFICATION: return ERROR_INTERNET_INVALID_CA;
+    case CURLE_SSL_CONNECT_ERROR: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+    case CURLE_TOO_MANY_REDIRECTS: return ERROR_HTTP_REDIRECT_FAILED;
+    case CURLE_WEIRD_SERVER_REPLY: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    default: return ERROR_INTERNET_CONNECTION_ABORTED;
+    }
+}
+
+}  // namespace inet

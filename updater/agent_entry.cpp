@@ -1,0 +1,65 @@
+// HarbinexAgent's entry: class-library start-up, the host lookup, the mode dispatch and the
+// optional "Ad.dll", loaded only from the program's own folder.
+#include "updater/agent_entry.h"
+
+#include "updater/agent_paths.h"
+#include "updater/agent_resources.h"
+#include "updater/check_update.h"
+#include "updater/jis_notice.h"
+
+#include <afxwin.h>
+
+#include <cstdlib>
+
+namespace {
+
+typedef int(WINAPI* ShowAdDlgProc)(HWND);
+
+// "Ad.dll" by its full path in the program folder: never through the library search order.
+void ShowAd(HWND host)
+{
+    const CString folder = AgentProgramFolder();
+    if (folder.IsEmpty())
+        return;
+    HMODULE ad = LoadLibraryA(folder + "Ad.dll");
+    if (!ad)
+        return;
+    if (auto show = reinterpret_cast<ShowAdDlgProc>(GetProcAddress(ad, "ShowAdDlg")))
+        show(host);
+    FreeLibrary(ad);
+}
+
+}  // namespace
+
+int AgentParseMode(LPCSTR commandLine)
+{
+    if (!commandLine)
+        return 0;
+    const char* p = commandLine;
+    while (*p == ' ')
+        ++p;
+    return std::atoi(p);
+}
+
+int AgentWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    AfxWinInit(instance, previous, commandLine, show);
+    AgentRegisterResources();
+    HWND host = FindWindowA("KORVAN", nullptr);
+    const int mode = AgentParseMode(commandLine);
+    CCheckKorvanUpdate check;
+    if (!host) {
+        check.Run(true, nullptr);
+        return 0;
+    }
+    if (mode == 0) {
+        ShowAd(host);
+        if (!check.Run(false, host))
+            ShowJisNotice(host);
+    } else if (mode == 1) {
+        OpenJisPage(host);
+    } else if (mode == 2) {
+        check.Run(true, host);
+    }
+    return 0;
+}

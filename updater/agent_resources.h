@@ -1,0 +1,44 @@
+// The agent's resources: dialog ids, control ids and the texts of its messages (Shift-JIS), and
+// the registration of its dialog templates and manifests in the program's resources.
+#pragma once
+
+#include <windows.h>
+#include <afx.h>
+
+constexpr UINT kIddProgress = 102;
+constexpr UINT kIddConfirmUpdate = 103;
+constexpr UINT kIddNoUpdate = 104;
+
+constexpr int kIdcProgressBar = 1001;
+constexpr int kIdcFileName = 1002;
+constexpr int kIdcSizeText = 1003;
+constexpr int kIdcPercentText = 1004;
+constexpr int kIdcProgressCancel = 1005;
+constexpr int kIdcProductText = 1006;
+constexpr int kIdcDescription = 1007;
+constexpr int kIdcSkipCheck = 1008;
+constexpr int kIdDownload = 6;
+constexpr int kIdCancelUpdate = 7;
+constexpr int kIdCloseNoUpdate = 8;
+
+constexpr WORD kLangJapanese = 1041;
+constexpr WORD kLangEnglishUs = 1033;
+
+// Registers templates 102 to 104 (Japanese) and the two manifests (id 1, languages 1033 and
+// 1041) in the program's resources; repeated calls replace them.
+void AgentRegisterResources();
+
+// A fixed text of the agent in Shift-JIS (the sources hold UTF-8).
+enum class AgentText {
+    updateCaption,          // "Valdrisプログラム更新"
+    checkFailed,            // the fetch of the update information failed
+    closeHostCaption,       // "Valdris更新"
+    closeHost,              // asks to close the host before installing
+    jisCaption,             // "JIS更新情報チェック"
+    jisNotice,              // the machine-parts data changed
+    insecureInfoUrl,        // the update-information URL is not https
+    insecureInstallerUrl,   // the installer URL is not https
+    badInstallerName,       // the installer's file name is refused
+    installerMismatch,      // the download does not match its SHA-256
+};
+CString AgentGetText(AgentText text);

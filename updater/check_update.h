@@ -1,0 +1,52 @@
+// CCheckKorvanUpdate: compares the published service-pack and patch levels of the host product
+// with the installed level, offers the update, downloads the installer over https (checked
+// against its SHA-256 when the update information gives one), has the host close and starts the
+// installer.
+#pragma once
+
+#include <windows.h>
+#include <afx.h>
+
+#include "updater/agent_resources.h"
+
+// The update information asked for when the settings name no URL.
+constexpr const char* kBuiltinUpdateInfoUrl = "https://update.valdris.example/download/UpdateInfo64.txt";
+
+// Results of CheckUpdate.
+enum : int {
+    kNoUpdate = 0,        // nothing newer, or the start-up check is off
+    kUpdateFound = 1,     // URL and description are in the fields
+    kFetchFailed = 2,     // the update information could not be fetched
+    kUrlRefused = 3,      // the update-information URL is not https (the user was told)
+};
+
+class CCheckKorvanUpdate {
+public:
+    CCheckKorvanUpdate();
+    virtual ~CCheckKorvanUpdate() = default;
+
+    bool Run(bool force, HWND host);
+    int CheckUpdate(bool force);
+    bool ConfirmUpdate();
+    void ShowNoUpdate();
+    CString DownloadInstaller();
+    static CString MakeTempPath(LPCSTR name);
+    bool CloseHost(HWND host);
+    void LaunchInstaller(LPCSTR path);
+    void DisableStartupCheck();
+
+    HWND m_hHost = nullptr;
+    CString m_strSettingsIni;     // "sysdata\Harbinex.ini"
+    CString m_strUpdateLevelIni;  // "UpdateInfo.ini"
+    CString m_strProductIni;      // "cadsys.ini"
+    CString m_strUpdateUrl;
+    CString m_strDescription;
+    double m_dProductVersion = 0;
+    CString m_strUpdateSha256;    // of the installer, when the update information gives it
+
+private:
+    int ReadCheck() const;
+    void WriteCheck(bool on) const;
+    bool TakeUpdateFrom(const CString& infoFile, LPCSTR sectionFormat, double installed, double* level);
+    void ShowError(AgentText text, LPCSTR detail) const;
+};

@@ -1,0 +1,81 @@
+// CCheckKorvanUpdate: asking the host to close before the installer runs, and starting the
+// installer.
+#include "updater/check_update.h"
+
+namespace {
+
+const char* const kHostClass = "KORVAN";
+constexpr UINT kHostCloseCommand = 12;
+constexpr int kWaitRounds = 10;
+
+// Hands out the messages waiting for the host window, so that a host living in this process
+// hears its close command; a host in its own process has none here.
+void DeliverHostMessages(HWND host)
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && IsWindow(host) && PeekMessageA(&msg, host, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Waits up to ten seconds for the host window to go; true when it went.
+bool WaitForHostToClose(HWND host)
+{
+    for (int i = 0; i < kWaitRounds; ++i) {
+        Sleep(1000);
+        DeliverHostMessages(host);
+        if (!FindWindowA(kHostClass, nullptr))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CCheckKorvanUpdate::CloseHost(HWND host)
+{
+    if (!host)
+        host = FindWindowA(kHostClass, nullptr);
+    bool posted = false;
+    while (host) {
+        const int answer = MessageBoxA(nullptr, AgentGetText(AgentText::closeHost),
+                                       AgentGetText(AgentText::closeHostCaption),
+                                       MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+        if (answer != IDYES)
+            return false;
+        if (GetWindowLongA(host, GWL_STYLE) & WS_MINIMIZE)
+            ShowWindow(host, SW_SHOWNOACTIVATE);
+        SetForegroundWindow(host);
+        if (!posted) {
+            PostMessageA(host, WM_COMMAND, kHostCloseCommand, 0);
+            posted = true;
+        }
+        if (WaitForHostToClose(host))
+            break;
+        host = FindWindowA(kHostClass, nullptr);
+    }
+    return true;
+}
+
+void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path)
+{
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = "open";
+    info.lpFile = path;
+    info.nShow = SW_HIDE;
+    if (ShellExecuteExA(&info)) {
+        if (info.hProcess)
+            CloseHandle(info.hProcess);
+        return;
+    }
+    const DWORD error = GetLastError();
+    char text[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text,
+                   sizeof text, nullptr);
+    CString message;
+    message.Format("Error code = %d\n\n%s", static_cast<int>(error), text);
+    MessageBoxA(nullptr, message, "Valdris Update", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}

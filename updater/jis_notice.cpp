@@ -1,0 +1,123 @@
+// The machine-parts page notice: its settings, the stored visit date, the HEAD request for the
+// page's Last-Modified date, the question to the user and the opening of the page.
+#include "updater/jis_notice.h"
+
+#include "updater/agent_paths.h"
+#include "updater/agent_resources.h"
+
+#include <afxinet.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const char* const kVisitSection = "Harbinex";
+
+double CurrentLocalDate()
+{
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    return JisDateFromParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond).value +
+           now.wMilliseconds / 86400000.0;
+}
+
+// Stores the visit, opens the page and leaves the browser three seconds to start.
+void VisitPage(HWND host, LPCSTR pageUrl)
+{
+    WriteLastVisit(LocalToUtc(CurrentLocalDate()));
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.hwnd = host;
+    info.lpVerb = "open";
+    info.lpFile = pageUrl;
+    if (ShellExecuteExA(&info) && info.hProcess)
+        CloseHandle(info.hProcess);
+    Sleep(3000);
+}
+
+}  // namespace
+
+CState::CState() : m_strIniPath(AgentProgramFolder() + "sysdata\\Harbinex.ini")
+{
+}
+
+int CState::IsCheckOnStartup() const
+{
+    return static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, m_strIniPath));
+}
+
+void CState::SetCheckOnStartup(bool on)
+{
+    WritePrivateProfileStringA("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath);
+}
+
+CString GetCheckWebUpdateIniPath()
+{
+    return AgentProgramFolder() + "sysinfo\\CheckWebUpdate.ini";
+}
+
+double ReadLastVisit()
+{
+    char text[64] = {};
+    GetPrivateProfileStringA(kVisitSection, "Date", "", text, sizeof text, GetCheckWebUpdateIniPath());
+    return std::atof(text);
+}
+
+void WriteLastVisit(double date)
+{
+    char text[64] = {};
+    snprintf(text, sizeof text, "%20.10lf", date);
+    WritePrivateProfileStringA(kVisitSection, "Date", text, GetCheckWebUpdateIniPath());
+}
+
+bool IsOptionInstalled()
+{
+    return GetFileAttributesA(AgentProgramFolder() + "option\\vexil\\vexil.dll") != INVALID_FILE_ATTRIBUTES;
+}
+
+JisDate GetLastModified(LPCSTR url)
+{
+    DWORD service = 0;
+    CString server, object;
+    INTERNET_PORT port = 0;
+    if (!AfxParseURL(url, service, server, object, port) || service != AFX_INET_SERVICE_HTTP)
+        return JisDate();
+    CInternetSession session("QV: Check Last Modify Date", 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, port, nullptr, nullptr));
+    std::unique_ptr<CHttpFile> file(connection->OpenRequest(
+        "HEAD", object, nullptr, 1, nullptr, nullptr, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE));
+    file->SendRequest(nullptr, 0, nullptr, 0);
+    DWORD status = 0;
+    JisDate result;
+    CString modified;
+    if (file->QueryInfoStatusCode(status) && status >= 200 && status <= 399 &&
+        file->QueryInfo(HTTP_QUERY_LAST_MODIFIED, modified))
+        result = ParseHttpDate(modified);
+    return result;
+}
+
+void ShowJisNotice(HWND host, LPCSTR pageUrl)
+{
+    if (CState().IsCheckOnStartup() == 0 || !IsOptionInstalled())
+        return;
+    JisDate modified;
+    try {
+        modified = GetLastModified(pageUrl);
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    if (!modified.IsValid() || !(modified.value > ReadLastVisit()))
+        return;
+    if (MessageBoxA(host, AgentGetText(AgentText::jisNotice), AgentGetText(AgentText::jisCaption),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    VisitPage(host, pageUrl);
+}
+
+void OpenJisPage(HWND host, LPCSTR pageUrl)
+{
+    VisitPage(host, pageUrl);
+}

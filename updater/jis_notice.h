@@ -1,0 +1,44 @@
+// The machine-parts page notice: at host start-up, when the optional machine-parts module is
+// installed and the page's Last-Modified date is later than the user's last visit, it offers to
+// open the page; mode 1 opens it at once. Both store the moment of the visit.
+#pragma once
+
+#include <windows.h>
+#include <afx.h>
+
+constexpr const char* kJisPageUrl = "http://www.valdris.example/online/jis/index.html";
+
+// An OLE automation date (days since midnight of 30 December 1899, UTC here) with its status.
+struct JisDate {
+    enum class Status { valid, invalid, null };
+    double value = 0;
+    Status status = Status::null;
+    bool IsValid() const { return status == Status::valid; }
+};
+
+// The date of year, month, day, hour, minute and second; valid when it converts back to the
+// same six values (31 February is invalid).
+JisDate JisDateFromParts(int year, int month, int day, int hour, int minute, int second);
+
+class CState {
+public:
+    CState();
+    virtual ~CState() = default;
+    int IsCheckOnStartup() const;     // JIS/CheckOnStartup of "sysdata\Harbinex.ini", default 1
+    void SetCheckOnStartup(bool on);
+
+    CString m_strIniPath;
+};
+
+CString GetCheckWebUpdateIniPath();
+double ReadLastVisit();
+void WriteLastVisit(double date);
+double LocalToUtc(double localDate);
+bool IsOptionInstalled();
+// The Last-Modified date of a plain-http page (HEAD), or null; errors of the internet classes
+// leave as CInternetException.
+JisDate GetLastModified(LPCSTR url);
+JisDate ParseHttpDate(LPCSTR text);
+
+void ShowJisNotice(HWND host, LPCSTR pageUrl = kJisPageUrl);
+void OpenJisPage(HWND host, LPCSTR pageUrl = kJisPageUrl);
