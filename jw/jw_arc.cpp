@@ -83,3 +83,15 @@ CJwDiameter::CJwDiameter(int version) : CJwCommonElem(version) {}
 CJwEllipse::CJwEllipse() : CJwEllipse(kJwCurrentVersion) {}
 
 CJwEllipse::CJwEllipse(int version) : CJwCommonElem(version) {}
+
+GeoPoint CJwArc::GetScaledCentre(const GeoPoint* scale) const {
+    if (scale == nullptr) return {m_centreX, m_centreY};
+    return {m_centreX * scale->x, m_centreY * scale->y};
+}
+
+double CJwArc::GetScaledRadius(const double* scale) const { return scale ? m_radius * *scale : m_radius; }
+
+GeoPoint CJwEllipse::GetScaledAxisEnd(const GeoPoint* scale) const {
+    if (scale == nullptr) return {m_axisEndX, m_axisEndY};
+    return {m_axisEndX * scale->x, m_axisEndY * scale->y};
+}

@@ -6,6 +6,8 @@
 
 #include "jw/jw_common_elem.h"
 
+#include "geometry/geo_records.h"
+
 // A JWC angle: unsigned 16.16 fixed point, the high word the integer part.
 double JwFixedToDouble(DWORD value);
 
@@ -31,6 +33,9 @@ public:
     void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
     double GetRadius() const { return m_radius; }
     void SetRadius(double radius) { m_radius = radius; }
+    // Centre and radius multiplied by the scale when one is given.
+    GeoPoint GetScaledCentre(const GeoPoint* scale = nullptr) const;
+    double GetScaledRadius(const double* scale = nullptr) const;
     double GetStartAngle() const { return m_startAngle; }
     void SetStartAngle(double angle) { m_startAngle = angle; }
     double GetArcAngle() const { return m_arcAngle; }
@@ -61,19 +66,14 @@ private:
     double m_jwcTilt = 0;
 };
 
-// A circle (kind 9) or arc (kind 3) by centre, radius and two unit directions.
-class CJwDiameter : public CJwCommonElem {
-    DECLARE_DYNCREATE(CJwDiameter)
+// What a circle, arc, ellipse or elliptic arc built from an arc record shares: its centre,
+// whether it is closed, and the sweep from a start to an end direction (unit vectors).
+class JwCurveSweep {
 public:
-    CJwDiameter();
-    explicit CJwDiameter(int version);
-
     int GetFormatFlag() const { return m_formatFlag; }
     double GetCentreX() const { return m_centreX; }
     double GetCentreY() const { return m_centreY; }
     void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
-    double GetRadius() const { return m_radius; }
-    void SetRadius(double radius) { m_radius = radius; }
     int GetFullFlag() const { return m_full; }
     void SetFullFlag(int full) { m_full = full; }
     double GetStartDirX() const { return m_startDirX; }
@@ -85,53 +85,49 @@ public:
     int GetDirectionFlag() const { return m_directionFlag; }
     void SetDirectionFlag(int flag) { m_directionFlag = flag; }
 
-private:
+protected:
     int32_t m_formatFlag = kJwFormatJww;
     double m_centreX = 0;
     double m_centreY = 0;
-    double m_radius = 1.0;
     int32_t m_full = 0;
     double m_startDirX = 1, m_startDirY = 0;
     double m_endDirX = 1, m_endDirY = 0;
     int32_t m_directionFlag = 1;
 };
 
-// An ellipse (kind 10) or elliptic arc (kind 11) by centre, axis end, flatness and directions.
-class CJwEllipse : public CJwCommonElem {
+// A circle (kind 9) or arc (kind 3) by centre, radius and two unit directions; the direction
+// flag becomes 0 (counter-clockwise) once it is built as an arc.
+class CJwDiameter : public CJwCommonElem, public JwCurveSweep {
+    DECLARE_DYNCREATE(CJwDiameter)
+public:
+    CJwDiameter();
+    explicit CJwDiameter(int version);
+
+    double GetRadius() const { return m_radius; }
+    void SetRadius(double radius) { m_radius = radius; }
+
+private:
+    double m_radius = 1.0;
+};
+
+// An ellipse (kind 10) or elliptic arc (kind 11) by centre, axis end, flatness and directions;
+// direction flag 0 runs counter-clockwise, 1 clockwise from start to end.
+class CJwEllipse : public CJwCommonElem, public JwCurveSweep {
     DECLARE_DYNCREATE(CJwEllipse)
 public:
     CJwEllipse();
     explicit CJwEllipse(int version);
 
-    int GetFormatFlag() const { return m_formatFlag; }
-    double GetCentreX() const { return m_centreX; }
-    double GetCentreY() const { return m_centreY; }
-    void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
     double GetAxisEndX() const { return m_axisEndX; }
     double GetAxisEndY() const { return m_axisEndY; }
     void SetAxisEnd(double x, double y) { m_axisEndX = x; m_axisEndY = y; }
+    // The axis end with x and y multiplied by the scale pair when one is given.
+    GeoPoint GetScaledAxisEnd(const GeoPoint* scale = nullptr) const;
     double GetFlatness() const { return m_flatness; }
     void SetFlatness(double flatness) { m_flatness = flatness; }
-    int GetFullFlag() const { return m_full; }
-    void SetFullFlag(int full) { m_full = full; }
-    double GetStartDirX() const { return m_startDirX; }
-    double GetStartDirY() const { return m_startDirY; }
-    void SetStartDirection(double x, double y) { m_startDirX = x; m_startDirY = y; }
-    double GetEndDirX() const { return m_endDirX; }
-    double GetEndDirY() const { return m_endDirY; }
-    void SetEndDirection(double x, double y) { m_endDirX = x; m_endDirY = y; }
-    int GetDirectionFlag() const { return m_directionFlag; }
-    void SetDirectionFlag(int flag) { m_directionFlag = flag; }
 
 private:
-    int32_t m_formatFlag = kJwFormatJww;
-    double m_centreX = 0;
-    double m_centreY = 0;
-    double m_axisEndX = 0;
+    double m_axisEndX = 0;  // end of the half-axis whose length is the arc's radius
     double m_axisEndY = 0;
     double m_flatness = 1.0;
-    int32_t m_full = 0;
-    double m_startDirX = 1, m_startDirY = 0;
-    double m_endDirX = 1, m_endDirY = 0;
-    int32_t m_directionFlag = 1;
 };

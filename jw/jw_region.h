@@ -37,6 +37,10 @@ public:
     // Stores a positive value only.
     void SetScale(double scale) { if (scale > 0) m_scale = scale; }
     double GetSecondScale() const { return m_secondScale; }
+    // The second scale multiplied by the factor when one is given.
+    double GetScaledSecondScale(const double* factor = nullptr) const {
+        return factor ? m_secondScale * *factor : m_secondScale;
+    }
 
     CJwPoint& GetPoint() { return m_point; }
     CJwLine& GetBoundaryLine(int i) { return m_lines[i < 0 || i > 3 ? 0 : i]; }

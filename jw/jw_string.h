@@ -5,6 +5,8 @@
 
 #include "jw/jw_common_elem.h"
 
+#include "geometry/geo_records.h"
+
 class CJwString : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwString)
 public:
@@ -59,6 +61,11 @@ public:
     double GetOriginX() const { return m_originX; }
     double GetOriginY() const { return m_originY; }
     void SetOrigin(double x, double y) { m_originX = x; m_originY = y; }
+    // The origin with x and y multiplied by the scale pair when one is given.
+    GeoPoint GetScaledOrigin(const GeoPoint* scale = nullptr) const {
+        if (scale == nullptr) return {m_originX, m_originY};
+        return {m_originX * scale->x, m_originY * scale->y};
+    }
     const CString& GetTextAsRead() const { return m_textAsRead; }
     WORD GetFitDigit() const { return m_fitDigit; }
     WORD GetFullDotsRemoved() const { return m_fullDotsRemoved; }

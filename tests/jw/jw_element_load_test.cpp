@@ -304,3 +304,27 @@ TEST(JwBlockNames, AnInsertIgnoresAnEmptyName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JwScaledGetters, MultiplyByAScaleOnlyWhenOneIsGiven) {
+    CJwArc arc;
+    arc.SetCentre(2, -3);
+    arc.SetRadius(4);
+    const GeoPoint scale{10, 100};
+    const double factor = 0.5;
+    EXPECT_EQ(arc.GetScaledCentre().x, 2.0);
+    EXPECT_EQ(arc.GetScaledCentre(&scale).y, -300.0);
+    EXPECT_EQ(arc.GetScaledRadius(), 4.0);
+    EXPECT_EQ(arc.GetScaledRadius(&factor), 2.0);
+    CJwEllipse ellipse;
+    ellipse.SetAxisEnd(1, 2);
+    EXPECT_EQ(ellipse.GetScaledAxisEnd(&scale).x, 10.0);
+    EXPECT_EQ(ellipse.GetScaledAxisEnd().y, 2.0);
+    EXPECT_EQ(ellipse.GetDirectionFlag(), 1);
+    CJwDiameter circle;
+    EXPECT_EQ(circle.GetRadius(), 1.0);
+    EXPECT_EQ(circle.GetStartDirX(), 1.0);
+}
+
+}  // namespace
