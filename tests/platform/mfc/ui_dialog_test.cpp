@@ -266,3 +266,41 @@ TEST_F(DialogTest, ExchangeWithAMissingControlFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, FocusMovesThroughTheTabStopsAndSelectsEditText) {
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(kTemplateId));
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(kName));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg.m_hWnd, kName));
+    DWORD start = 9, end = 0;
+    ::SendMessageA(::GetDlgItem(dlg.m_hWnd, kName), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+        reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);  // "abc" whole
+    dlg.NextDlgCtrl();
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg.m_hWnd, kCount));
+    dlg.PrevDlgCtrl();
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg.m_hWnd, kName));
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, SubclassedItemIsThePermanentObjectOfItsWindow) {
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(kTemplateId));
+    CButton ask;
+    ASSERT_TRUE(ask.SubclassDlgItem(kAsk, &dlg));
+    EXPECT_EQ(dlg.GetDlgItem(kAsk), &ask);
+    EXPECT_EQ(CWnd::FromHandlePermanent(ask.m_hWnd), &ask);
+    EXPECT_FALSE(ask.SubclassDlgItem(kAsk, &dlg));  // already attached
+    CButton second;
+    EXPECT_FALSE(second.SubclassDlgItem(kAsk, &dlg));  // the window has its object
+    HWND h = ask.m_hWnd;
+    EXPECT_EQ(ask.UnsubclassWindow(), h);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    EXPECT_TRUE(::IsWindow(h));
+    dlg.DestroyWindow();
+}
+
+}  // namespace
