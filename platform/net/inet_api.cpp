@@ -207,7 +207,7 @@ BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPD
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
     if (toRead == 0)
         return TRUE;
-    if (!WaitForBody(*r))
+    if (!WaitForBody(*r, toRead))
         return r->result == CURLE_OK ? TRUE : Fail(ErrorOf(r->result));
     const size_t n = std::min<size_t>(toRead, r->body.size() - r->bodyStart);
     std::memcpy(buffer, r->body.data() + r->bodyStart, n);
@@ -217,6 +217,7 @@ BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPD
         r->bodyStart = 0;
     }
     *read = static_cast<DWORD>(n);
+    ResumeIfRoom(*r);
     return TRUE;
 }
 

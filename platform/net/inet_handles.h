@@ -80,7 +80,8 @@ bool Close(HINTERNET handle);
 // Request transfer steps (inet_transfer.cpp).
 bool StartTransfer(Request& request);
 bool WaitForResponse(Request& request);
-bool WaitForBody(Request& request);
+bool WaitForBody(Request& request, size_t wanted);
+void ResumeIfRoom(Request& request);
 const std::string* FindHeader(const Request& request, const char* name);
 DWORD ErrorOf(CURLcode code);
 

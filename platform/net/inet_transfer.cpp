@@ -82,8 +82,7 @@ void SetOptions(Request& r)
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
 }
 
-// One step of the transfer: lets libcurl work, notes the end, and waits up to 50 ms for the
-// sockets when nothing came.
+// One step of the transfer: lets libcurl work and notes the end.
 void Step(Request& r)
 {
     int running = 0;
@@ -95,8 +94,18 @@ void Step(Request& r)
             r.result = msg->data.result;
         }
     }
-    if (!r.done && r.body.size() == r.bodyStart)
+}
+
+// Drives the transfer until `enough` holds or it ended, waiting up to 50 ms at a time for the
+// sockets; libcurl's connect and low-speed time-outs end a transfer that stalls.
+template <class Enough>
+void DriveUntil(Request& r, Enough enough)
+{
+    Step(r);
+    while (!r.done && !enough()) {
         curl_multi_poll(r.multi, nullptr, 0, 50, nullptr);
+        Step(r);
+    }
 }
 
 bool HasUnread(const Request& r)
@@ -141,21 +150,24 @@ bool StartTransfer(Request& r)
 // Ends when the response came or the transfer ended; libcurl's time-outs bound it.
 bool WaitForResponse(Request& r)
 {
-    while (!r.done && !HasUnread(r))
-        Step(r);
+    DriveUntil(r, [&] { return HasUnread(r); });
     return ResponseCame(r);
 }
 
-// Ends when unread bytes wait or the transfer ended.
-bool WaitForBody(Request& r)
+// Ends when `wanted` unread bytes wait (or the buffer is full) or the transfer ended.
+bool WaitForBody(Request& r, size_t wanted)
+{
+    if (r.body.size() - r.bodyStart < wanted && !r.paused)
+        DriveUntil(r, [&] { return r.body.size() - r.bodyStart >= wanted || r.paused; });
+    return HasUnread(r);
+}
+
+void ResumeIfRoom(Request& r)
 {
     if (r.paused && r.body.size() - r.bodyStart < kBufferLimit) {
         r.paused = false;
         curl_easy_pause(r.easy, CURLPAUSE_CONT);
     }
-    while (!r.done && !HasUnread(r))
-        Step(r);
-    return HasUnread(r);
 }
 
 const std::string* FindHeader(const Request& r, const char* name)

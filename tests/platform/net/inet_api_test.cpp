@@ -1,0 +1,293 @@
+// The internet calls against real servers on 127.0.0.1: status and headers of the final answer,
+// bodies with a length, chunked and close-delimited, a body shorter than its length, redirects
+// (never from https to http), certificate and host-name checks, time-outs, the written port,
+// and handles that are checked.
+#include "platform/net/net_test_server.h"
+
+#include <wininet.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using nettest::PatternBody;
+using nettest::RawServer;
+using nettest::Running;
+
+// One request's handles, closed in reverse order.
+struct Fetch {
+    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
+    bool sent = false;
+    DWORD sendError = 0;
+
+    Fetch(int port, const char* path, bool secure, const char* verb = "GET", const char* host = "127.0.0.1")
+    {
+        session = InternetOpenA("test agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        DWORD shortTimeout = 3000;
+        InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout, sizeof shortTimeout);
+        InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout, sizeof shortTimeout);
+        connection = InternetConnectA(session, host, static_cast<INTERNET_PORT>(port), nullptr, nullptr,
+                                      INTERNET_SERVICE_HTTP, 0, 0);
+        request = HttpOpenRequestA(connection, verb, path, nullptr, nullptr, nullptr,
+                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
+                                       (secure ? INTERNET_FLAG_SECURE : 0),
+                                   0);
+        sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
+        sendError = sent ? 0 : GetLastError();
+    }
+    ~Fetch()
+    {
+        InternetCloseHandle(request);
+        InternetCloseHandle(connection);
+        InternetCloseHandle(session);
+    }
+    DWORD Number(DWORD level, bool* found = nullptr)
+    {
+        DWORD value = 0, size = sizeof value;
+        const BOOL ok = HttpQueryInfoA(request, level | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr);
+        if (found)
+            *found = ok;
+        return value;
+    }
+    // Reads the body in pieces of `piece` bytes; false when a read failed.
+    bool ReadAll(std::string& body, DWORD piece = 16384, std::vector<DWORD>* sizes = nullptr)
+    {
+        std::string buffer(piece, '\0');
+        for (int i = 0; i < 100000; ++i) {
+            DWORD read = 0;
+            if (!InternetReadFile(request, buffer.data(), piece, &read))
+                return false;
+            if (read == 0)
+                return true;
+            if (sizes)
+                sizes->push_back(read);
+            body.append(buffer.data(), read);
+        }
+        return false;
+    }
+};
+
+class InternetApiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pki = new nettest::TestPki;
+        caFile = ::testing::TempDir() + "inet_api_test_ca.pem";
+        nettest::WritePem(caFile, pki->ca.cert.get());
+    }
+    static void TearDownTestSuite()
+    {
+        delete pki;
+        std::remove(caFile.c_str());
+    }
+    void SetUp() override { Win32SetInternetCaFile(caFile.c_str()); }
+    void TearDown() override { Win32SetInternetCaFile(nullptr); }
+
+    static nettest::TestPki* pki;
+    static std::string caFile;
+};
+nettest::TestPki* InternetApiTest::pki = nullptr;
+std::string InternetApiTest::caFile;
+
+TEST_F(InternetApiTest, BodyWithLengthIsReadWholeInFullPieces)
+{
+    const std::string body = PatternBody(40000);
+    Running<httplib::Server> http;
+    http.server.Get("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/octet-stream");
+    });
+    http.Start();
+    Fetch f(http.port, "/file.bin", false);
+    ASSERT_TRUE(f.sent);
+    EXPECT_EQ(200u, f.Number(HTTP_QUERY_STATUS_CODE));
+    EXPECT_EQ(40000u, f.Number(HTTP_QUERY_CONTENT_LENGTH));
+    std::string got;
+    std::vector<DWORD> sizes;
+    ASSERT_TRUE(f.ReadAll(got, 16384, &sizes));
+    EXPECT_EQ(body, got);
+    EXPECT_EQ((std::vector<DWORD>{16384, 16384, 7232}), sizes);
+}
+
+TEST_F(InternetApiTest, ChunkedBodyHasNoLengthAndReadsToItsEnd)
+{
+    const std::string body = PatternBody(50000);
+    Running<httplib::Server> http;
+    http.server.Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+            const size_t n = std::min<size_t>(7000, body.size() - offset);
+            sink.write(body.data() + offset, n);
+            if (offset + n == body.size())
+                sink.done();
+            return true;
+        });
+    });
+    http.Start();
+    Fetch f(http.port, "/chunked", false);
+    ASSERT_TRUE(f.sent);
+    bool found = true;
+    f.Number(HTTP_QUERY_CONTENT_LENGTH, &found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_HTTP_HEADER_NOT_FOUND), GetLastError());
+    std::string got;
+    ASSERT_TRUE(f.ReadAll(got));
+    EXPECT_EQ(body, got);
+}
+
+TEST_F(InternetApiTest, CloseDelimitedBodyEndsWithTheConnection)
+{
+    const std::string body = PatternBody(30000);
+    RawServer raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    Fetch f(raw.port, "/raw", false);
+    ASSERT_TRUE(f.sent);
+    std::string got;
+    ASSERT_TRUE(f.ReadAll(got));
+    EXPECT_EQ(body, got);
+}
+
+TEST_F(InternetApiTest, BodyShorterThanItsLengthFailsAfterTheBytesThatCame)
+{
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 40000\r\nConnection: close\r\n\r\n" + PatternBody(20000));
+    Fetch f(raw.port, "/short", false);
+    ASSERT_TRUE(f.sent);
+    EXPECT_EQ(40000u, f.Number(HTTP_QUERY_CONTENT_LENGTH));
+    std::string got;
+    EXPECT_FALSE(f.ReadAll(got));
+    EXPECT_EQ(PatternBody(20000), got);
+}
+
+TEST_F(InternetApiTest, ErrorStatusIsAnAnswerWithItsCode)
+{
+    Running<httplib::Server> http;
+    http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    http.Start();
+    Fetch f(http.port, "/missing", false);
+    ASSERT_TRUE(f.sent);
+    EXPECT_EQ(404u, f.Number(HTTP_QUERY_STATUS_CODE));
+}
+
+TEST_F(InternetApiTest, HttpsWithTheTestAuthorityAndRedirectsWithinHttps)
+{
+    Running<httplib::SSLServer> https(pki->server.cert.get(), pki->server.key.get());
+    https.server.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+    https.server.Get("/new", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT");
+        res.set_content("moved body", "text/plain");
+    });
+    https.Start();
+    Fetch f(https.port, "/old", true);
+    ASSERT_TRUE(f.sent) << f.sendError;
+    EXPECT_EQ(200u, f.Number(HTTP_QUERY_STATUS_CODE));
+    char text[64] = {};
+    DWORD size = sizeof text;
+    ASSERT_TRUE(HttpQueryInfoA(f.request, HTTP_QUERY_LAST_MODIFIED, text, &size, nullptr));
+    EXPECT_STREQ("Sun, 06 Nov 1994 08:49:37 GMT", text);
+    EXPECT_EQ(29u, size);
+    size = 5;
+    EXPECT_FALSE(HttpQueryInfoA(f.request, HTTP_QUERY_LAST_MODIFIED, text, &size, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+    EXPECT_EQ(30u, size);
+    std::string got;
+    ASSERT_TRUE(f.ReadAll(got));
+    EXPECT_EQ("moved body", got);
+}
+
+TEST_F(InternetApiTest, RedirectFromHttpsToHttpIsRefused)
+{
+    Running<httplib::Server> http;
+    int plainHits = 0;
+    http.server.Get("/plain", [&](const httplib::Request&, httplib::Response& res) {
+        ++plainHits;
+        res.set_content("plain", "text/plain");
+    });
+    http.Start();
+    Running<httplib::SSLServer> https(pki->server.cert.get(), pki->server.key.get());
+    https.server.Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(http.Base("http") + "/plain");
+    });
+    https.Start();
+    Fetch f(https.port, "/down", true);
+    EXPECT_FALSE(f.sent);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED), f.sendError);
+    EXPECT_EQ(0, plainHits);
+}
+
+TEST_F(InternetApiTest, CertificatesAreChecked)
+{
+    Running<httplib::SSLServer> good(pki->server.cert.get(), pki->server.key.get());
+    good.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    good.Start();
+    Running<httplib::SSLServer> wrongName(pki->otherName.cert.get(), pki->otherName.key.get());
+    wrongName.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    wrongName.Start();
+    {
+        Fetch f(wrongName.port, "/", true);
+        EXPECT_FALSE(f.sent) << "a certificate for another host name is refused";
+    }
+    Win32SetInternetCaFile(nullptr);
+    {
+        Fetch f(good.port, "/", true);
+        EXPECT_FALSE(f.sent) << "an authority the system does not trust is refused";
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_INVALID_CA), f.sendError);
+    }
+    Win32SetInternetCaFile(caFile.c_str());
+    Fetch f(good.port, "/", true);
+    EXPECT_TRUE(f.sent);
+}
+
+TEST_F(InternetApiTest, ProxyVariablesAreNotHonoured)
+{
+    Running<httplib::Server> http;
+    http.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+    http.Start();
+    setenv("http_proxy", "http://127.0.0.1:9", 1);
+    setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
+    Fetch f(http.port, "/", false);
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+    ASSERT_TRUE(f.sent);
+    std::string got;
+    ASSERT_TRUE(f.ReadAll(got));
+    EXPECT_EQ("direct", got);
+}
+
+TEST_F(InternetApiTest, ServerClosingWithoutAnAnswerFailsTheSend)
+{
+    RawServer silent("");   // reads the request and closes
+    Fetch f(silent.port, "/", false);
+    EXPECT_FALSE(f.sent);
+    EXPECT_NE(0u, f.sendError);
+}
+
+TEST_F(InternetApiTest, RefusedConnectionFailsTheSend)
+{
+    int port = 0;
+    {
+        RawServer gone("");
+        port = gone.port;
+    }
+    Fetch f(port, "/", false);
+    EXPECT_FALSE(f.sent);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT), f.sendError);
+}
+
+TEST(InternetHandles, UnknownClosedAndWrongKindHandlesAreRefused)
+{
+    HINTERNET session = InternetOpenA("agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, session);
+    EXPECT_EQ(nullptr, HttpOpenRequestA(session, "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+    EXPECT_TRUE(InternetCloseHandle(session));
+    EXPECT_FALSE(InternetCloseHandle(session));
+    EXPECT_EQ(nullptr, InternetConnectA(session, "127.0.0.1", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    DWORD read = 1;
+    char byte;
+    EXPECT_FALSE(InternetReadFile(reinterpret_cast<HINTERNET>(0x12345), &byte, 1, &read));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Test servers on 127.0.0.1 with ephemeral ports: HTTP and HTTPS servers (cpp-httplib) with a
+// certificate authority made here with the OpenSSL API, and a raw server that answers every
+// connection with fixed bytes (for bodies without a length or shorter than their length).
+// Every loop is bounded and every wait short.
+#pragma once
+
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include <httplib.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace nettest {
+
+struct X509Free {
+    void operator()(X509* x) const { X509_free(x); }
+};
+struct KeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using CertPtr = std::unique_ptr<X509, X509Free>;
+using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+struct Identity {
+    CertPtr cert;
+    KeyPtr key;
+};
+
+inline void AddExtension(X509* cert, X509* issuer, int nid, const char* value)
+{
+    X509V3_CTX ctx;
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext)
+        throw std::runtime_error("certificate extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+// A certificate for `cn` with the subject names `san` ("IP:127.0.0.1,DNS:localhost"), signed
+// by the issuer (self-signed when the issuer is null), valid from an hour ago for a day.
+inline Identity MakeIdentity(const char* cn, const char* san, const Identity* issuer, bool ca)
+{
+    Identity id;
+    id.key.reset(EVP_EC_gen("P-256"));
+    id.cert.reset(X509_new());
+    X509* cert = id.cert.get();
+    X509_set_version(cert, 2);
+    static long serial = 1;
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
+    X509_set_pubkey(cert, id.key.get());
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+    X509* issuerCert = issuer ? issuer->cert.get() : cert;
+    X509_set_issuer_name(cert, X509_get_subject_name(issuerCert));
+    AddExtension(cert, issuerCert, NID_basic_constraints, ca ? "critical,CA:TRUE" : "CA:FALSE");
+    if (ca)
+        AddExtension(cert, issuerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
+    if (san)
+        AddExtension(cert, issuerCert, NID_subject_alt_name, san);
+    X509_sign(cert, issuer ? issuer->key.get() : id.key.get(), EVP_sha256());
+    return id;
+}
+
+inline void WritePem(const std::string& path, X509* cert)
+{
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        throw std::runtime_error("cannot write " + path);
+    PEM_write_X509(f, cert);
+    std::fclose(f);
+}
+
+// A certificate authority and a server certificate for 127.0.0.1 (and one for another name).
+struct TestPki {
+    Identity ca = MakeIdentity("Test CA", nullptr, nullptr, true);
+    Identity server = MakeIdentity("127.0.0.1", "IP:127.0.0.1,DNS:localhost", &ca, false);
+    Identity otherName = MakeIdentity("other.invalid", "DNS:other.invalid", &ca, false);
+};
+
+// Runs an httplib server on 127.0.0.1 at an ephemeral port until destroyed.
+template <class ServerType>
+class Running {
+public:
+    template <class... Args>
+    explicit Running(Args&&... args) : server(std::forward<Args>(args)...)
+    {
+        server.set_read_timeout(2, 0);
+        server.set_write_timeout(2, 0);
+        server.set_keep_alive_max_count(1);
+    }
+    ~Running() { Stop(); }
+    void Start()
+    {
+        port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            throw std::runtime_error("cannot bind 127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 200 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Stop()
+    {
+        if (thread.joinable()) {
+            server.stop();
+            thread.join();
+        }
+    }
+    std::string Base(const char* scheme) const { return std::string(scheme) + "://127.0.0.1:" + std::to_string(port); }
+
+    ServerType server;
+    int port = 0;
+
+private:
+    std::thread thread;
+};
+
+// Answers each connection with the same bytes after reading the request head, then closes.
+class RawServer {
+public:
+    explicit RawServer(std::string answer) : answer_(std::move(answer))
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("raw server");
+        port = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~RawServer()
+    {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    int port = 0;
+    std::atomic<int> connections{0};
+
+private:
+    void Serve()
+    {
+        for (int turn = 0; turn < 600 && !stop_; ++turn) {   // at most a minute
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            ++connections;
+            ReadHead(client);
+            send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+    static void ReadHead(int client)
+    {
+        std::string head;
+        char buffer[1024];
+        for (int i = 0; i < 50 && head.find("\r\n\r\n") == std::string::npos && head.size() < 16384; ++i) {
+            pollfd p{client, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            head.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    std::string answer_;
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A body of `size` bytes that differ from chunk to chunk.
+inline std::string PatternBody(size_t size)
+{
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    return body;
+}
+
+}  // namespace nettest
