@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(CProcessCtlDlg, CDialog)
     ON_MESSAGE(kMsgConversionSkip, OnSkipMessage)
     ON_MESSAGE(kMsgConversionStop, OnStopMessage)
     ON_WM_DRAWITEM()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // Built from template 3000 in the host's language; without it DoModal fails with -1.
@@ -62,13 +63,16 @@ CProcessCtlDlg::CProcessCtlDlg(CWnd* parent)
     }
 }
 
-// The dialog's window is gone: nothing may draw, pump or send through it any more.
-CProcessCtlDlg::~CProcessCtlDlg()
+CProcessCtlDlg::~CProcessCtlDlg() = default;
+
+// The dialog's window goes: nothing may draw, pump or send through it any more.
+void CProcessCtlDlg::OnDestroy()
 {
     CExtrCmdDLL* app = ConvGetApp();
     if (app != nullptr && app->GetProgressInfo().GetDialog() == this) {
         app->GetProgressInfo().DetachDialog();
     }
+    CDialog::OnDestroy();
 }
 
 void CProcessCtlDlg::SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun)

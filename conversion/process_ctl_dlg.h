@@ -38,6 +38,7 @@ class CProcessCtlDlg : public CDialog {
   afx_msg LRESULT OnSkipMessage(WPARAM wparam, LPARAM lparam);
   afx_msg LRESULT OnStopMessage(WPARAM wparam, LPARAM lparam);
   afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -405,11 +405,10 @@ TEST_F(ProgressDialogTest, TheBarIsFilledUpToThePercentAndEveryDrawingObjectIsGi
     EXPECT_EQ(Win32LiveGdiObjects(), liveObjects);
 }
 
-TEST_F(ProgressDialogTest, TheDialogForgetsItselfWhenItEnds)
+TEST_F(ProgressDialogTest, TheDialogForgetsItselfWhenItsWindowGoes)
 {
     g_run = [this] { App().SetConversionDone(1); };
     EXPECT_EQ(RunFile(), IDOK);
-    dialog_.reset();
     EXPECT_EQ(App().GetProgressInfo().GetDialog(), nullptr);
     App().ReportError(101);  // no dialog: recorded only
     EXPECT_TRUE(Win32MessageBoxes().empty());
