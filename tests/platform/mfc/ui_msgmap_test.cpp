@@ -97,6 +97,18 @@ protected:
         *pResult = 0;
     }
     afx_msg void OnHotClicked() { ++m_hotClicks; }
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+        m_colorKinds.push_back(nCtlColor);
+        m_colorWindows.push_back(pWnd);
+        pDC->SetTextColor(RGB(1, 2, 3));
+        return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    }
+
+public:
+    std::vector<UINT> m_colorKinds;
+    std::vector<CWnd*> m_colorWindows;
+
+protected:
     DECLARE_MESSAGE_MAP()
 };
 
@@ -106,6 +118,7 @@ BEGIN_MESSAGE_MAP(CMapDlg, CBaseMapDlg)
     ON_CONTROL_RANGE(BN_CLICKED, kRadioFirst, kRadioFirst + 2, OnRadio)
     ON_NOTIFY(LVN_ITEMCHANGED, kList, OnItemChanged)
     ON_STN_CLICKED(kHot, OnHotClicked)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 class MessageMapTest : public ::testing::Test {
@@ -175,6 +188,25 @@ TEST_F(MessageMapTest, ListControlKeepsColumnsRowsAndSelection) {
     EXPECT_EQ(list.GetItemCount(), 0);
     dlg.DestroyWindow();
     EXPECT_EQ(list.m_hWnd, nullptr);  // the bound control let go of its window
+}
+
+TEST_F(MessageMapTest, ControlColourMessagesGiveTheirKind) {
+    CMapDlg dlg;
+    ASSERT_TRUE(dlg.Create(kTemplateId));
+    {
+        CClientDC dc(&dlg);
+        HWND hot = ::GetDlgItem(dlg.m_hWnd, kHot);
+        LRESULT brush = ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
+            reinterpret_cast<LPARAM>(hot));
+        ::SendMessageA(dlg.m_hWnd, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(hot));
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), ::GetStockObject(WHITE_BRUSH));
+        ASSERT_GE(dlg.m_colorKinds.size(), 2u);
+        EXPECT_EQ(dlg.m_colorKinds[dlg.m_colorKinds.size() - 2], static_cast<UINT>(CTLCOLOR_STATIC));
+        EXPECT_EQ(dlg.m_colorKinds.back(), static_cast<UINT>(CTLCOLOR_EDIT));
+        EXPECT_EQ(dlg.m_colorWindows.back(), dlg.GetDlgItem(kHot));
+        EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
+    }
+    dlg.DestroyWindow();
 }
 
 }  // namespace
