@@ -128,6 +128,8 @@ int CJwClassTagList::ReadClassTag(CCustomArchive& archive, WORD tag, uint64_t ob
         kind = FindClassKindLong(low, high);
     } else if (tag & kJwClassTagBit) {
         kind = FindClassKind(tag);
+    } else {
+        return 0;  // an object reference or the null tag: not a class
     }
     if (kind == 0) JwReportError(ConversionErrorCode::FileBroken);
     return kind;

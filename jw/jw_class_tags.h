@@ -67,7 +67,8 @@ public:
     int GetCount() const { return int(m_codes.GetCount()); }
 
     // Resolves a tag the section reader met (0xFFFF, 0x7FFF or 0x8000 to 0xFFFE), reading what
-    // follows it; the kind, or 0. A reference to a class never registered reports 101.
+    // follows it; the kind, or 0. A reference to a class never registered reports 101; any
+    // other tag is no class and yields 0 without a report.
     int ReadClassTag(CCustomArchive& archive, WORD tag, uint64_t objectsBefore);
     // Writes the tag of a record of this kind, registering the class when it is new.
     void WriteClassTag(CFile& file, int kind, uint64_t objectsWritten);

@@ -114,6 +114,18 @@ TEST(JwClassTags, AReferenceToAClassNeverRegisteredReports101) {
     EXPECT_EQ(errors.Codes(), std::vector<UINT>{101});
 }
 
+TEST(JwClassTags, ObjectReferencesAndTheNullTagAreNoClasses) {
+    ReportedErrors errors;
+    CJwClassTagList tags;
+    tags.RegisterClassTag(0, "CDataSen");
+    MemoryArchive ar(ByteBuilder().Word(0).Get());
+    EXPECT_EQ(tags.ReadClassTag(ar.Archive(), 0x0000, 1), 0);
+    EXPECT_EQ(tags.ReadClassTag(ar.Archive(), 0x0001, 1), 0);
+    EXPECT_EQ(tags.ReadClassTag(ar.Archive(), 0x7FFE, 1), 0);
+    EXPECT_EQ(ar->GetRemaining(), 2u);
+    EXPECT_TRUE(errors.Codes().empty());
+}
+
 TEST(JwClassTags, AnUnknownNewClassYieldsZeroWithoutAReport) {
     ReportedErrors errors;
     CJwClassTagList tags;
