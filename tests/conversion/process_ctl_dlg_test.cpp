@@ -103,6 +103,41 @@ TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesBy
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
+TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese)
+{
+    struct Seen {
+        std::string caption, skip, log, stop;
+        bool skipEnabled = true, logVisible = true, logEnabled = true, stopEnabled = false;
+        bool bar = false, percent = false, list = false, fileText = false;
+    } seen;
+    g_run = [this, &seen] {
+        HWND d = dialog_->GetSafeHwnd();
+        seen.caption = Win32GetText(d);
+        seen.skip = Win32GetText(Item(d, kIdcSkip));
+        seen.log = Win32GetText(Item(d, kIdcSaveLog));
+        seen.stop = Win32GetText(Item(d, IDCANCEL));
+        seen.skipEnabled = ::IsWindowEnabled(Item(d, kIdcSkip));
+        seen.logVisible = ::IsWindowVisible(Item(d, kIdcSaveLog));
+        seen.logEnabled = ::IsWindowEnabled(Item(d, kIdcSaveLog));
+        seen.stopEnabled = ::IsWindowEnabled(Item(d, IDCANCEL));
+        seen.bar = Item(d, kIdcBar) != nullptr;
+        seen.percent = Item(d, kIdcPercent) != nullptr;
+        seen.list = Item(d, kIdcErrorList) != nullptr;
+        seen.fileText = Item(d, kIdcFileText) != nullptr;
+        App().SetConversionDone(1);
+    };
+    EXPECT_EQ(RunFile(), IDOK);
+    EXPECT_EQ(seen.caption, Sjis("変換進捗表示"));
+    EXPECT_EQ(seen.skip, Sjis("スキップして続行"));
+    EXPECT_EQ(seen.log, Sjis("ログ"));
+    EXPECT_EQ(seen.stop, Sjis("処理を中止"));
+    EXPECT_FALSE(seen.skipEnabled);
+    EXPECT_FALSE(seen.logVisible);
+    EXPECT_FALSE(seen.logEnabled);
+    EXPECT_TRUE(seen.stopEnabled);
+    EXPECT_TRUE(seen.bar && seen.percent && seen.list && seen.fileText);
+}
+
 struct ClosingCase {
     int logMode;
     int severalFiles;
