@@ -36,9 +36,11 @@ const BYTE* SkipNameOrOrdinal(const BYTE* p) {
     return p + 2;
 }
 
-CString ReadCaption(const BYTE* p) {
+// Reads a zero-terminated UTF-16 text as Shift-JIS and moves past it.
+CString ReadText(const BYTE*& p) {
     std::vector<WCHAR> text;
     for (WORD w = ReadWord(p); w != 0; p += 2, w = ReadWord(p)) text.push_back(static_cast<WCHAR>(w));
+    p += 2;
     if (text.empty()) return CString();
     int n = ::WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return CString();
@@ -66,7 +68,14 @@ BOOL AfxReadDialogTemplate(LPCDLGTEMPLATEA lpTemplate, AfxDialogTemplateInfo* pI
     }
     p = SkipNameOrOrdinal(p);  // menu
     p = SkipNameOrOrdinal(p);  // window class
-    pInfo->caption = ReadCaption(p);
+    pInfo->caption = ReadText(p);
+    pInfo->pointSize = 0;
+    pInfo->fontFace.Empty();
+    if (pInfo->style & DS_SETFONT) {
+        pInfo->pointSize = ReadWord(p);
+        p += extended ? 6 : 2;  // the extended form adds weight, italic and character set
+        pInfo->fontFace = ReadText(p);
+    }
     return TRUE;
 }
 

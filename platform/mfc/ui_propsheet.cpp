@@ -208,17 +208,23 @@ INT_PTR CPropertySheet::DoModal() {
     if (m_pages.empty() || m_hWnd != nullptr) return -1;
     int pageCx = 0;
     int pageCy = 0;
+    AfxDialogTemplateInfo first;
     for (CPropertyPage* page : m_pages) {
         AfxDialogTemplateInfo info;
         if (!AfxReadDialogTemplate(page->PageTemplate(), &info)) return -1;
         pageCx = std::max(pageCx, info.cx);
         pageCy = std::max(pageCy, info.cy);
+        if (page == m_pages.front()) first = info;
     }
     const int tabCx = pageCx + 2 * kTabInset;
     const int tabCy = pageCy + kTabHeader + 2 * kTabInset;
     Win32DialogTemplate t;
     t.caption = Win32SjisToUtf8(static_cast<LPCSTR>(m_strCaption));
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    if (!first.fontFace.IsEmpty()) {  // the pages' dialog units are the sheet's
+        t.fontFace = Win32SjisToUtf8(static_cast<LPCSTR>(first.fontFace));
+        t.pointSize = first.pointSize;
+    }
     t.cx = tabCx + 2 * kMargin;
     const int buttonY = kMargin + tabCy + kMargin;
     t.cy = buttonY + kButtonHeight + kMargin;

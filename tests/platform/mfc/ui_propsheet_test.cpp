@@ -3,6 +3,8 @@
 // buttons and a sheet-level OnCommand that sees them first.
 #include "ui_test_support.h"
 
+#include "mfc/ui_dlgtemplate.h"
+
 #include <afxdlgs.h>
 
 #include <gtest/gtest.h>
@@ -244,6 +246,62 @@ TEST_F(PropertySheetTest, StartPageAndBadUse) {
     CPropertyPage noTemplate(9998);
     missing.AddPage(&noTemplate);
     EXPECT_EQ(missing.DoModal(), -1);
+}
+
+TEST(DialogTemplateTest, HeadOfStandardAndExtendedTemplates) {
+    for (bool extended : {false, true}) {
+        Win32DialogTemplate t;
+        t.caption = "全般";
+        t.style = WS_CHILD | DS_CONTROL;
+        t.cx = 123;
+        t.cy = 45;
+        t.fontFace = "MS UI Gothic";
+        t.pointSize = 9;
+        t.extended = extended;
+        t.items = {Item("EDIT", "", 1, 0, 0, 0, 10, 10)};
+        std::vector<BYTE> bytes = Win32BuildDialogTemplate(t);
+        AfxDialogTemplateInfo info;
+        ASSERT_TRUE(AfxReadDialogTemplate(reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), &info));
+        EXPECT_EQ(info.cx, 123);
+        EXPECT_EQ(info.cy, 45);
+        EXPECT_TRUE(info.style & WS_CHILD);
+        EXPECT_TRUE(info.style & DS_SETFONT);
+        EXPECT_EQ(info.caption, "\x91S\x94\xCA");  // Shift-JIS
+        EXPECT_EQ(info.pointSize, 9);
+        EXPECT_EQ(info.fontFace, "MS UI Gothic");
+    }
+    AfxDialogTemplateInfo none;
+    EXPECT_FALSE(AfxReadDialogTemplate(nullptr, &none));
+}
+
+TEST_F(PropertySheetTest, PageMadeFromAPopUpTemplateLivesInsideTheSheet) {
+    constexpr UINT kPopupPage = 4203;
+    Win32DialogTemplate t;
+    t.caption = "Popup";
+    t.cx = 150;
+    t.cy = 90;
+    t.fontFace = "MS UI Gothic";
+    t.extended = true;
+    t.items = {Item("EDIT", "", kValue, WS_BORDER | WS_TABSTOP, 7, 7, 80, 12)};
+    RegisterTemplate(kPopupPage, t);
+    CLogPage popup{kPopupPage, "pp", &log};
+    CPropertySheet popupSheet("Popup sheet");
+    popupSheet.AddPage(&popup);
+    HWND parent = nullptr;
+    DWORD style = 0;
+    RECT page{}, ok{};
+    StepDriver driver({[&](HWND s) {
+        parent = ::GetParent(popup.m_hWnd);
+        style = popup.GetStyle();
+        ::GetWindowRect(popup.m_hWnd, &page);
+        ::GetWindowRect(::GetDlgItem(s, IDOK), &ok);
+        Win32Click(::GetDlgItem(s, IDCANCEL));
+    }});
+    EXPECT_EQ(popupSheet.DoModal(), IDCANCEL);
+    EXPECT_NE(parent, nullptr);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_POPUP);
+    EXPECT_LT(page.bottom, ok.top);  // the page sits above the buttons
 }
 
 }  // namespace

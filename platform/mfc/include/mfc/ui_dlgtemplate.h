@@ -10,6 +10,8 @@ struct AfxDialogTemplateInfo {
     int cx = 0;  // dialog units
     int cy = 0;
     CString caption;  // Shift-JIS
+    WORD pointSize = 0;  // with DS_SETFONT
+    CString fontFace;    // Shift-JIS; empty without DS_SETFONT
 };
 
 // One control of a template description (dialog units; texts in UTF-8).
