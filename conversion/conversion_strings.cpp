@@ -92,7 +92,8 @@ bool TextInBlock(const BYTE* block, DWORD size, UINT id, std::u16string& text)
         if (entry == id % 16) {
             text.resize(length);
             for (WORD i = 0; i < length; ++i) {
-                text[i] = static_cast<char16_t>(block[offset + 2 * i] | (block[offset + 2 * i + 1] << 8));
+                const DWORD at = offset + 2u * i;
+                text[i] = static_cast<char16_t>(block[at] | (block[at + 1] << 8));
             }
             return length > 0;
         }
@@ -105,7 +106,8 @@ bool TextInBlock(const BYTE* block, DWORD size, UINT id, std::u16string& text)
 std::string ToShiftJis(const std::u16string& text)
 {
     const int units = static_cast<int>(text.size());
-    const int size = ::WideCharToMultiByte(932, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(932, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
     if (size <= 0) {
         return std::string();
     }
@@ -129,11 +131,12 @@ void ConvRegisterStrings(HMODULE module)
 CString ConvLoadString(UINT id, int maxBytes)
 {
     const HMODULE module = ConvGetResourceModule();
-    HRSRC found = ::FindResourceExA(module, RT_STRING, MAKEINTRESOURCE(id / 16 + 1), ConvHostLanguage());
-    const auto* block = static_cast<const BYTE*>(::LockResource(::LoadResource(module, found)));
+    const HRSRC found =
+        ::FindResourceExA(module, RT_STRING, MAKEINTRESOURCE(id / 16 + 1), ConvHostLanguage());
+    const void* block = found != nullptr ? ::LockResource(::LoadResource(module, found)) : nullptr;
     std::u16string text;
-    if (found == nullptr || block == nullptr || maxBytes <= 1 ||
-        !TextInBlock(block, ::SizeofResource(module, found), id, text)) {
+    if (block == nullptr || maxBytes <= 1 ||
+        !TextInBlock(static_cast<const BYTE*>(block), ::SizeofResource(module, found), id, text)) {
         return CString();
     }
     const std::string bytes = ToShiftJis(text);
@@ -144,7 +147,8 @@ CString ConvLoadString(UINT id, int maxBytes)
 LPCDLGTEMPLATEA ConvLoadDialogTemplate(UINT id)
 {
     const HMODULE module = ConvGetResourceModule();
-    HRSRC found = ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCE(id), ConvHostLanguage());
+    const HRSRC found =
+        ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCE(id), ConvHostLanguage());
     const void* data = found != nullptr ? ::LockResource(::LoadResource(module, found)) : nullptr;
     if (data == nullptr) {
         ::MessageBoxA(g_hostWindow, "Dialog does not find.", "Multilingual", MB_OK);

@@ -138,6 +138,17 @@ TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese)
     EXPECT_TRUE(seen.bar && seen.percent && seen.list && seen.fileText);
 }
 
+TEST_F(ProgressDialogTest, AHostLanguageWithoutTheTemplateGetsNoDialog)
+{
+    host_->Command().uiLanguage = 1033;
+    EXPECT_EQ(RunFile(), -1);
+    EXPECT_EQ(g_runs, 0);
+    ASSERT_EQ(Win32MessageBoxes().size(), 1u);
+    EXPECT_EQ(Win32MessageBoxes()[0].text, "Dialog does not find.");
+    EXPECT_EQ(Win32MessageBoxes()[0].caption, "Multilingual");
+    EXPECT_TRUE(ConvLoadString(kStrErrorCaption).IsEmpty());
+}
+
 struct ClosingCase {
     int logMode;
     int severalFiles;
