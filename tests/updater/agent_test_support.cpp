@@ -1,0 +1,269 @@
+// The agent's test bench (see agent_test_support.h).
+#include "updater/agent_test_support.h"
+
+#include <cstdlib>
+
+namespace agenttest {
+
+nettest::TestPki* AgentTest::pki_ = nullptr;
+std::string AgentTest::caFile_;
+int HostWindow::closeCommands = 0;
+
+namespace {
+
+ProgressWatch* g_watch = nullptr;
+HHOOK g_hook = nullptr;
+
+bool IsProgressDialog(HWND dialog)
+{
+    return dialog && GetDlgItem(dialog, kIdcProgressCancel) && GetDlgItem(dialog, kIdcProgressBar);
+}
+
+LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && g_watch && IsProgressDialog(GetParent(m->hwnd))) {
+        const int id = GetDlgCtrlID(m->hwnd);
+        if (m->message == PBM_SETPOS) {
+            g_watch->positions.push_back(static_cast<int>(m->wParam));
+            Win32AdvanceClock(250);
+            if (g_watch->cancelAfter > 0 && static_cast<int>(g_watch->positions.size()) == g_watch->cancelAfter)
+                Win32Click(GetDlgItem(GetParent(m->hwnd), kIdcProgressCancel));
+        } else if (m->message == WM_SETTEXT && m->lParam) {
+            const std::string text = reinterpret_cast<const char*>(m->lParam);
+            if (id == kIdcSizeText)
+                g_watch->sizeTexts.push_back(text);
+            else if (id == kIdcPercentText)
+                g_watch->percentTexts.push_back(text);
+            else if (id == kIdcFileName)
+                g_watch->fileName = text;
+        }
+    }
+    if (code == HC_ACTION && g_watch && m->message == WM_DESTROY && IsProgressDialog(m->hwnd))
+        g_watch->dialogGone = true;
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == 12) {
+        ++HostWindow::closeCommands;
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    return Win32GetText(GetDlgItem(dialog, id));
+}
+
+}  // namespace
+
+void InstallProgressWatch(ProgressWatch* watch)
+{
+    g_watch = watch;
+    if (watch && !g_hook)
+        g_hook = SetWindowsHookExA(WH_CALLWNDPROC, &WatchProgress, nullptr, 0);
+    if (!watch && g_hook) {
+        UnhookWindowsHookEx(g_hook);
+        g_hook = nullptr;
+    }
+}
+
+HostWindow::HostWindow()
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &HostProc;
+        wc.lpszClassName = "KORVAN";
+        RegisterClassA(&wc);
+        registered = true;
+    }
+    closeCommands = 0;
+    hwnd = CreateWindowExA(0, "KORVAN", "Valdris", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+HostWindow::~HostWindow()
+{
+    if (IsWindow(hwnd))
+        DestroyWindow(hwnd);
+}
+
+void ScriptDriver::Press(HWND window, DialogScript::Press press, int buttonId)
+{
+    if (s_.tickBox && IsDlgButtonChecked(window, kIdcSkipCheck) != BST_CHECKED)
+        Win32Click(GetDlgItem(window, kIdcSkipCheck));
+    if (press == DialogScript::Press::escape)
+        Win32PressEscape();
+    else
+        Win32Click(GetDlgItem(window, buttonId));
+}
+
+bool ScriptDriver::Act(HWND window)
+{
+    if (window == acted_)
+        return false;
+    acted_ = window;
+    if (GetDlgItem(window, kIdcProductText)) {
+        std::map<int, std::string> shown;
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        shown[0] = caption;
+        for (int id : {kIdcProductText, kIdcDescription, kIdcSkipCheck, kIdDownload, kIdCancelUpdate})
+            shown[id] = ControlText(window, id);
+        s_.confirmShown.push_back(shown);
+        s_.confirmBoxShown.push_back(static_cast<int>(IsDlgButtonChecked(window, kIdcSkipCheck)));
+        Press(window, s_.confirm, s_.confirm == DialogScript::Press::cancel ? kIdCancelUpdate : kIdDownload);
+        return true;
+    }
+    if (GetDlgItem(window, kIdCloseNoUpdate)) {
+        s_.noUpdateShown.push_back(static_cast<int>(IsDlgButtonChecked(window, kIdcSkipCheck)));
+        Press(window, s_.noUpdate, kIdCloseNoUpdate);
+        return true;
+    }
+    return false;
+}
+
+void AgentTest::SetUpTestSuite()
+{
+    pki_ = new nettest::TestPki;
+    caFile_ = ::testing::TempDir() + "agent_test_ca.pem";
+    nettest::WritePem(caFile_, pki_->ca.cert.get());
+}
+
+void AgentTest::TearDownTestSuite()
+{
+    delete pki_;
+    std::remove(caFile_.c_str());
+}
+
+void AgentTest::SetUp()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::path(::testing::TempDir()) / (std::string("agent_") + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(root_);
+    program_ = root_ / "prog";
+    temp_ = root_ / "tmp";
+    fs::create_directories(program_ / "sysdata");
+    fs::create_directories(program_ / "sysinfo");
+    fs::create_directories(temp_);
+    setenv("TMPDIR", temp_.c_str(), 1);
+    AgentSetProgramFolder((Win32UnmapPath(program_.string()) + "\\").c_str());
+    Win32SetInternetCaFile(caFile_.c_str());
+    Win32UseManualClock();
+    Win32ClearShellCalls();
+    Win32ClearMessageBoxes();
+    Win32SetShellLauncher([this](const Win32ShellCall& call) {
+        launched_.push_back(call.file);
+        launchedBytes_.push_back(ReadText(Win32MapPath(call.file)));
+        return DWORD(0);
+    });
+    driver_ = std::make_unique<ScriptDriver>(script_);
+    Win32SetUserDriver(driver_.get());
+    AgentRegisterResources();
+
+    https_ = std::make_unique<nettest::Running<httplib::SSLServer>>(pki_->server.cert.get(), pki_->server.key.get());
+    http_ = std::make_unique<nettest::Running<httplib::Server>>();
+    http_->Start();
+    auto note = [this](const httplib::Request& req) {
+        std::lock_guard g(lock_);
+        ++requests_;
+        paths_.push_back(req.path);
+    };
+    auto& s = https_->server;
+    s.Get("/download/UpdateInfo64.txt", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        std::lock_guard g(lock_);
+        res.status = infoStatus_;
+        res.set_content(info_, "text/plain");
+    });
+    s.Get(R"(/files/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        std::lock_guard g(lock_);
+        res.set_content(installer_, "application/octet-stream");
+    });
+    s.Get(R"(/short/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content_provider(40000, "application/octet-stream",
+                                 [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false;
+                                     sink.write(installer_.data(), 20000);
+                                     return true;
+                                 });
+    });
+    s.Get(R"(/status/(\d+)/([^/]+))", [note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.status = std::atoi(req.matches[1].str().c_str());
+        res.set_content("<html><body>error page</body></html>", "text/html");
+    });
+    s.Get(R"(/redirect/([^/]+))", [note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect("/files/" + req.matches[1].str());
+    });
+    s.Get(R"(/toplain/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect(http_->Base("http") + "/files/" + req.matches[1].str());
+    });
+    http_->server.Get(R"(/files/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content(installer_, "application/octet-stream");
+    });
+    https_->Start();
+
+    WriteText(program_ / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
+    WriteText(program_ / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
+    SetSetting("URL", Url("/download/UpdateInfo64.txt"));
+}
+
+void AgentTest::TearDown()
+{
+    InstallProgressWatch(nullptr);
+    https_.reset();
+    http_.reset();
+    Win32SetUserDriver(nullptr);
+    Win32SetShellLauncher(nullptr);
+    Win32SetInternetCaFile(nullptr);
+    AgentSetProgramFolder(nullptr);
+    Win32UseRealClock();
+    unsetenv("TMPDIR");
+    fs::remove_all(root_);
+}
+
+void AgentTest::SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections)
+{
+    std::string text;
+    for (const auto& [name, keys] : sections) {
+        text += "[" + name + "]\r\n";
+        for (const auto& [key, value] : keys)
+            text += key + "=" + value + "\r\n";
+    }
+    std::lock_guard g(lock_);
+    info_ = text;
+}
+
+void AgentTest::SetSetting(const char* key, const std::string& value)
+{
+    WritePrivateProfileStringA("ProductUpdate", key, value.c_str(),
+                               (Win32UnmapPath(program_.string()) + "\\sysdata\\Harbinex.ini").c_str());
+}
+
+std::string AgentTest::Setting(const char* key) const
+{
+    char value[512] = {};
+    GetPrivateProfileStringA("ProductUpdate", key, "", value, sizeof value,
+                             (Win32UnmapPath(program_.string()) + "\\sysdata\\Harbinex.ini").c_str());
+    return value;
+}
+
+void AgentTest::SetLevels(const char* productVersion, const char* installedLevel)
+{
+    WriteText(program_ / "cadsys.ini", std::string("[SYSTEM]\r\nVERSION=") + productVersion + "\r\n");
+    WriteText(program_ / "UpdateInfo.ini", std::string("[UpdateInfo]\r\nVersion=") + installedLevel + "\r\n");
+}
+
+}  // namespace agenttest

@@ -1,0 +1,150 @@
+// The agent's test bench: a program folder and a temporary folder of its own per test, the ini
+// files the agent reads, an HTTPS server on 127.0.0.1 (test authority) that serves the update
+// information and installers, a host window of class "KORVAN" that closes on command 12, a
+// user driver that answers the agent's dialogs and message boxes, and a hook that watches the
+// progress dialog (and lets time pass so that each chunk is drawn).
+#pragma once
+
+#include "platform/net/net_test_server.h"
+
+#include "updater/agent_paths.h"
+#include "updater/agent_resources.h"
+
+#include <afxwin.h>
+#include <wininet.h>
+#include <win32/ui_driver.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace agenttest {
+
+namespace fs = std::filesystem;
+
+inline std::string Sjis(const char* utf8)
+{
+    return Win32Utf8ToSjis(utf8);
+}
+
+inline void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below a folder (relative names).
+inline std::vector<std::string> FilesBelow(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            names.push_back(fs::relative(e.path(), folder).string());
+    return names;
+}
+
+// What the user does in the agent's dialogs and message boxes; what the dialogs showed.
+struct DialogScript {
+    enum class Press { download, cancel, escape, close };
+    Press confirm = Press::download;
+    Press noUpdate = Press::close;
+    bool tickBox = false;
+    std::vector<int> boxAnswers;   // message box answers in order; then IDYES
+
+    std::vector<std::map<int, std::string>> confirmShown;   // control id -> text, 0 -> caption
+    std::vector<int> confirmBoxShown;                         // check box state as shown
+    std::vector<int> noUpdateShown;                           // check box state as shown
+};
+
+class ScriptDriver : public Win32UserDriver {
+public:
+    explicit ScriptDriver(DialogScript& script) : s_(script) {}
+    bool Act(HWND window) override;
+    int AnswerMessageBox(const Win32MessageBoxRecord&) override
+    {
+        if (next_ < s_.boxAnswers.size())
+            return s_.boxAnswers[next_++];
+        return IDYES;
+    }
+
+private:
+    void Press(HWND window, DialogScript::Press press, int buttonId);
+    DialogScript& s_;
+    HWND acted_ = nullptr;
+    size_t next_ = 0;
+};
+
+// Watches the progress dialog: its bar positions and texts as drawn. Each bar move lets 250 ms
+// pass, so that the next chunk is drawn too; `cancelAfter` presses Cancel after that many moves.
+struct ProgressWatch {
+    std::vector<int> positions;
+    std::vector<std::string> sizeTexts;
+    std::vector<std::string> percentTexts;
+    std::string fileName;
+    int cancelAfter = 0;
+    bool dialogGone = false;
+};
+void InstallProgressWatch(ProgressWatch* watch);   // null removes it
+
+// The host: a window of class "KORVAN" that counts the close commands it gets and closes.
+struct HostWindow {
+    HostWindow();
+    ~HostWindow();
+    HWND hwnd = nullptr;
+    static int closeCommands;
+};
+
+class AgentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The update information with one section per entry: name -> {key -> value}.
+    void SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections);
+    std::string Url(const std::string& path) const { return https_->Base("https") + path; }
+    void SetSetting(const char* key, const std::string& value);
+    std::string Setting(const char* key) const;
+    void SetLevels(const char* productVersion, const char* installedLevel);
+
+    fs::path root_, program_, temp_;
+    DialogScript script_;
+    std::unique_ptr<ScriptDriver> driver_;
+    std::unique_ptr<nettest::Running<httplib::SSLServer>> https_;
+    std::unique_ptr<nettest::Running<httplib::Server>> http_;
+
+    // What the servers serve and saw (guarded by lock_).
+    std::mutex lock_;
+    std::string info_;
+    int infoStatus_ = 200;
+    std::string installer_ = nettest::PatternBody(40000);
+    int requests_ = 0;
+    std::vector<std::string> paths_;
+
+    // What the shell launcher got, with the installer's bytes at launch time.
+    std::vector<std::string> launched_;
+    std::vector<std::string> launchedBytes_;
+
+    int Requests()
+    {
+        std::lock_guard g(lock_);
+        return requests_;
+    }
+
+    static nettest::TestPki* pki_;
+    static std::string caFile_;
+};
+
+}  // namespace agenttest

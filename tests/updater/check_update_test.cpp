@@ -1,0 +1,200 @@
+// The update check: which published level is offered against the installed one, the start-up
+// switch "Check" and how the two dialogs rewrite it, the texts of the offer, failures of the
+// fetch (an error page is no update information), and update-information URLs that are not https.
+#include "updater/agent_test_support.h"
+
+#include "updater/check_update.h"
+
+namespace agenttest {
+namespace {
+
+using Sections = std::map<std::string, std::map<std::string, std::string>>;
+
+struct LevelCase {
+    const char* installed;
+    const char* sp;      // null: no SP section
+    const char* patch;   // null: no patch section
+    int result;
+    const char* offered; // description of the offered section
+};
+
+TEST_F(AgentTest, OffersTheServicePackOrThePatchByTheirLevels)
+{
+    const LevelCase cases[] = {
+        {"3.2", "4", "3.3", kUpdateFound, "sp"},      // 4 > 3.2
+        {"3.2", "3", "3.3", kUpdateFound, "patch"},   // SP not newer, integer parts 3 and 3 agree
+        {"3.2", "2", "5", kNoUpdate, nullptr},        // integer parts 2 and 3 differ
+        {"3.2", "3.2", "3.2", kNoUpdate, nullptr},    // equal levels are not newer
+        {"3.2", nullptr, "3.5", kNoUpdate, nullptr},  // no SP: level 0, integer parts 0 and 3 differ
+        {"0.5", nullptr, "0.7", kUpdateFound, "patch"},
+        {"3.2", "4", "9", kUpdateFound, "sp"},        // the SP wins over a higher patch
+    };
+    for (const LevelCase& c : cases) {
+        SetLevels("8", c.installed);
+        Sections info;
+        if (c.sp)
+            info["cad8.0_SP"] = {{"Update", c.sp}, {"URL", Url("/files/sp.exe")}, {"Description", "sp"}};
+        if (c.patch)
+            info["cad8.0_Patch"] = {{"Update", c.patch}, {"URL", Url("/files/patch.exe")}, {"Description", "patch"}};
+        SetInfo(info);
+        CCheckKorvanUpdate check;
+        EXPECT_EQ(c.result, check.CheckUpdate(true)) << c.installed << " " << (c.sp ? c.sp : "-");
+        if (c.offered) {
+            EXPECT_STREQ(c.offered, check.m_strDescription);
+            EXPECT_STREQ(Url(std::string("/files/") + c.offered + ".exe").c_str(), check.m_strUpdateUrl);
+        }
+        EXPECT_DOUBLE_EQ(8.0, check.m_dProductVersion);
+    }
+    EXPECT_TRUE(FilesBelow(temp_).empty()) << "the update information is deleted after each check";
+}
+
+TEST_F(AgentTest, SectionsAreNamedAfterTheProductVersionWithOneDecimal)
+{
+    SetLevels("7.25", "1");
+    SetInfo({{"cad7.2_SP", {{"Update", "2"}, {"URL", Url("/files/a.exe")}, {"Description", "x"}}},
+             {"cad8.0_SP", {{"Update", "9"}, {"URL", Url("/files/b.exe")}, {"Description", "y"}}}});
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kUpdateFound, check.CheckUpdate(true));
+    EXPECT_STREQ("x", check.m_strDescription);
+    SetInfo({});
+    EXPECT_EQ(kNoUpdate, check.CheckUpdate(true)) << "no section for the product version";
+}
+
+TEST_F(AgentTest, StartupCheckSwitchedOffMakesNoRequest)
+{
+    SetSetting("Check", "0");
+    SetInfo({{"cad8.0_SP", {{"Update", "9"}, {"URL", Url("/files/setup.exe")}}}});
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kNoUpdate, check.CheckUpdate(false));
+    EXPECT_FALSE(check.Run(false, nullptr));
+    EXPECT_EQ(0, Requests());
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+    EXPECT_TRUE(script_.confirmShown.empty());
+}
+
+TEST_F(AgentTest, OfferShowsTheExactTextsAndTheStartupSwitch)
+{
+    SetSetting("Check", "0");
+    SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "Service Pack 4"}}}});
+    script_.confirm = DialogScript::Press::cancel;
+    HostWindow host;
+    CCheckKorvanUpdate check;
+    EXPECT_FALSE(check.Run(true, host.hwnd)) << "declining the offer";
+    ASSERT_EQ(1u, script_.confirmShown.size());
+    std::map<int, std::string> shown = script_.confirmShown[0];
+    EXPECT_EQ(Sjis("Valdrisプログラム更新"), shown[0]);
+    EXPECT_EQ("Valdris ver.8.0", shown[kIdcProductText]);
+    EXPECT_EQ("Service Pack 4", shown[kIdcDescription]);
+    EXPECT_EQ(Sjis("起動時に更新をチェックしない"), shown[kIdcSkipCheck]);
+    EXPECT_EQ(Sjis("更新をダウンロード"), shown[kIdDownload]);
+    EXPECT_EQ(Sjis("キャンセル"), shown[kIdCancelUpdate]);
+    EXPECT_EQ(1, script_.confirmBoxShown[0]) << "Check = 0 shows the box ticked";
+    EXPECT_EQ("0", Setting("Check")) << "cancelled with the box left ticked";
+    EXPECT_TRUE(launched_.empty());
+}
+
+TEST_F(AgentTest, OfferClosedWithEscapeSwitchesTheCheckOnAndDownloadsNothing)
+{
+    SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "d"}}}});
+    script_.confirm = DialogScript::Press::escape;
+    script_.tickBox = true;
+    CCheckKorvanUpdate check;
+    EXPECT_FALSE(check.Run(true, nullptr));
+    EXPECT_EQ("1", Setting("Check"));
+    EXPECT_EQ(1, Requests()) << "only the update information was fetched";
+}
+
+TEST_F(AgentTest, OfferCancelledWithTheBoxTickedSwitchesTheCheckOff)
+{
+    SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "d"}}}});
+    script_.confirm = DialogScript::Press::cancel;
+    script_.tickBox = true;
+    CCheckKorvanUpdate check;
+    EXPECT_FALSE(check.Run(true, nullptr));
+    EXPECT_EQ("0", Setting("Check"));
+}
+
+TEST_F(AgentTest, NoUpdateDialogWritesTheSwitchFromItsBox)
+{
+    SetInfo({});
+    struct Case {
+        DialogScript::Press press;
+        bool tick;
+        const char* check;
+    } cases[] = {
+        {DialogScript::Press::close, true, "0"},
+        {DialogScript::Press::close, false, "1"},
+        {DialogScript::Press::escape, true, "1"},
+    };
+    for (const Case& c : cases) {
+        SetSetting("Check", "1");
+        DialogScript script;
+        script.noUpdate = c.press;
+        script.tickBox = c.tick;
+        ScriptDriver driver(script);
+        Win32SetUserDriver(&driver);
+        CCheckKorvanUpdate check;
+        EXPECT_FALSE(check.Run(true, nullptr));
+        ASSERT_EQ(1u, script.noUpdateShown.size());
+        EXPECT_EQ(c.check, Setting("Check"));
+        Win32SetUserDriver(driver_.get());
+    }
+}
+
+TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation)
+{
+    for (int status : {404, 500}) {
+        Win32ClearMessageBoxes();
+        {
+            std::lock_guard g(lock_);
+            infoStatus_ = status;
+            info_ = "[cad8.0_SP]\r\nUpdate=9\r\nURL=" + Url("/files/setup.exe") + "\r\n";
+        }
+        CCheckKorvanUpdate check;
+        EXPECT_EQ(kFetchFailed, check.CheckUpdate(false)) << status;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << status;
+        EXPECT_TRUE(Win32MessageBoxes().empty()) << "silent when not forced";
+        EXPECT_FALSE(check.Run(true, nullptr));
+        ASSERT_EQ(1u, Win32MessageBoxes().size());
+        EXPECT_EQ(Sjis("プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください。"),
+                  Win32MessageBoxes()[0].text);
+        EXPECT_EQ(nullptr, Win32MessageBoxes()[0].owner);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), Win32MessageBoxes()[0].flags & MB_ICONMASK);
+    }
+    EXPECT_TRUE(script_.confirmShown.empty());
+}
+
+TEST_F(AgentTest, UpdateInformationUrlThatIsNotHttpsIsRefused)
+{
+    SetSetting("URL", http_->Base("http") + "/download/UpdateInfo64.txt");
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kUrlRefused, check.CheckUpdate(true));
+    EXPECT_EQ(0, Requests());
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    EXPECT_NE(std::string::npos, Win32MessageBoxes()[0].text.find("https"));
+}
+
+TEST_F(AgentTest, BuiltInUrlIsHttpsWithTheUpdatePath)
+{
+    EXPECT_STREQ("https://update.valdris.example/download/UpdateInfo64.txt", kBuiltinUpdateInfoUrl);
+}
+
+TEST_F(AgentTest, TempPathGetsOneBackslash)
+{
+    const std::string expected = Win32UnmapPath(temp_.string()) + "\\a.exe";
+    EXPECT_STREQ(expected.c_str(), CCheckKorvanUpdate::MakeTempPath("a.exe"));
+    setenv("TMPDIR", (temp_.string() + "/").c_str(), 1);
+    EXPECT_STREQ(expected.c_str(), CCheckKorvanUpdate::MakeTempPath("a.exe"));
+}
+
+TEST_F(AgentTest, PathsLieInTheProgramFolder)
+{
+    CCheckKorvanUpdate check;
+    const std::string folder = Win32UnmapPath(program_.string()) + "\\";
+    EXPECT_EQ(folder + "sysdata\\Harbinex.ini", std::string(check.m_strSettingsIni));
+    EXPECT_EQ(folder + "UpdateInfo.ini", std::string(check.m_strUpdateLevelIni));
+    EXPECT_EQ(folder + "cadsys.ini", std::string(check.m_strProductIni));
+}
+
+}  // namespace
+}  // namespace agenttest
