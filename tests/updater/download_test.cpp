@@ -1,0 +1,258 @@
+// The installer's download and launch: chunks and progress texts, Cancel, short bodies and
+// error pages that leave no file, redirects (never to http), the SHA-256 check, refused names
+// and URLs, and asking the host to close before the installer starts.
+#include "updater/agent_test_support.h"
+
+#include "updater/check_update.h"
+#include "updater/installer_file.h"
+
+#include <openssl/sha.h>
+
+namespace agenttest {
+namespace {
+
+std::string Sha256Hex(const std::string& bytes, bool upper = false)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    std::string hex;
+    char two[3];
+    for (unsigned char b : digest) {
+        snprintf(two, sizeof two, upper ? "%02X" : "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+class DownloadTest : public AgentTest {
+protected:
+    // An update whose installer lies at `path` of the HTTPS server (or at a full URL).
+    void Offer(const std::string& urlOrPath, const std::string& sha = "")
+    {
+        const std::string url = urlOrPath.rfind("/", 0) == 0 ? Url(urlOrPath) : urlOrPath;
+        std::map<std::string, std::string> keys = {{"Update", "4"}, {"URL", url}, {"Description", "SP4"}};
+        if (!sha.empty())
+            keys["SHA256"] = sha;
+        SetInfo({{"cad8.0_SP", keys}});
+    }
+    int Hits(const std::string& path)
+    {
+        std::lock_guard g(lock_);
+        return static_cast<int>(std::count(paths_.begin(), paths_.end(), path));
+    }
+    void ExpectNothingKept(const char* why)
+    {
+        EXPECT_TRUE(launched_.empty()) << why;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << why;
+    }
+};
+
+TEST_F(DownloadTest, InstallerIsReadInChunksShownAndLaunchedOnceTheHostClosed)
+{
+    Offer("/files/setup.exe");
+    ProgressWatch watch;
+    InstallProgressWatch(&watch);
+    HostWindow host;
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, host.hwnd));
+
+    EXPECT_EQ((std::vector<int>{40, 81, 100}), watch.positions);
+    // The texts start empty when the dialog opens, then one drawing per chunk.
+    EXPECT_EQ((std::vector<std::string>{"", "16.00KB / 39.06KB", "32.00KB / 39.06KB", "39.06KB / 39.06KB"}),
+              watch.sizeTexts);
+    EXPECT_EQ((std::vector<std::string>{"", "40%", "81%", "100%"}), watch.percentTexts);
+    EXPECT_EQ("setup.exe", watch.fileName);
+    EXPECT_TRUE(watch.dialogGone);
+
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    const Win32MessageBoxRecord& box = Win32MessageBoxes()[0];
+    EXPECT_EQ(Sjis("更新ファイルをインストールするため、Valdrisを終了します。\n\nValdrisを終了する場合には「はい」、\n"
+                   "更新ファイルをインストールせず、Valdrisを継続する場合には「いいえ」を押してください。"),
+              box.text);
+    EXPECT_EQ(Sjis("Valdris更新"), box.caption);
+    EXPECT_EQ(nullptr, box.owner);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION), box.flags & (MB_TYPEMASK | MB_ICONMASK));
+    EXPECT_EQ(1, HostWindow::closeCommands);
+    EXPECT_FALSE(IsWindow(host.hwnd));
+
+    ASSERT_EQ(1u, launched_.size());
+    EXPECT_EQ(installer_, launchedBytes_[0]) << "identical bytes";
+    EXPECT_EQ(0u, launched_[0].find(Win32UnmapPath(temp_.string()) + "\\"));
+    EXPECT_EQ(launched_[0].size() - 10, launched_[0].rfind("\\setup.exe"));
+    ASSERT_EQ(1u, Win32ShellCalls().size());
+    EXPECT_EQ("open", Win32ShellCalls()[0].verb);
+    EXPECT_EQ(0, Win32ShellCalls()[0].show);
+}
+
+TEST_F(DownloadTest, CancelAfterTheFirstChunkDeletesTheFileAndLaunchesNothing)
+{
+    Offer("/files/setup.exe");
+    ProgressWatch watch;
+    watch.cancelAfter = 1;
+    InstallProgressWatch(&watch);
+    HostWindow host;
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, host.hwnd)) << "the user chose the update";
+    EXPECT_EQ((std::vector<int>{40}), watch.positions);
+    EXPECT_TRUE(watch.dialogGone);
+    ExpectNothingKept("cancelled");
+    EXPECT_EQ(0, HostWindow::closeCommands);
+    EXPECT_TRUE(IsWindow(host.hwnd));
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+}
+
+TEST_F(DownloadTest, FailedDownloadsLeaveNoFileAndLaunchNothing)
+{
+    const char* paths[] = {"/short/setup.exe", "/status/404/setup.exe", "/status/500/setup.exe",
+                           "/status/302/setup.exe"};
+    for (const char* path : paths) {
+        Offer(path);
+        ProgressWatch watch;
+        InstallProgressWatch(&watch);
+        CCheckKorvanUpdate check;
+        EXPECT_TRUE(check.Run(true, nullptr)) << path;
+        ExpectNothingKept(path);
+        EXPECT_EQ(1, Hits(path)) << path;
+        InstallProgressWatch(nullptr);
+    }
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+}
+
+TEST_F(DownloadTest, RedirectWithinHttpsIsFollowed)
+{
+    Offer("/redirect/setup.exe");
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    ASSERT_EQ(1u, launched_.size());
+    EXPECT_EQ(installer_, launchedBytes_[0]);
+    EXPECT_EQ(1, Hits("/files/setup.exe"));
+}
+
+TEST_F(DownloadTest, RedirectToPlainHttpIsRefused)
+{
+    Offer("/toplain/setup.exe");
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    ExpectNothingKept("redirected to http");
+    EXPECT_EQ(0, Hits("/files/setup.exe")) << "the plain server was never asked";
+}
+
+TEST_F(DownloadTest, InstallerMustMatchItsSha256)
+{
+    Offer("/files/setup.exe", Sha256Hex("something else"));
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    ExpectNothingKept("digest mismatch");
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    EXPECT_EQ(Sjis("ダウンロードした更新ファイルが更新情報と一致しないため、インストールしません。"),
+              Win32MessageBoxes()[0].text);
+
+    Win32ClearMessageBoxes();
+    Offer("/files/setup.exe", "  " + Sha256Hex(installer_, true));
+    CCheckKorvanUpdate again;
+    EXPECT_TRUE(again.Run(true, nullptr));
+    ASSERT_EQ(1u, launched_.size()) << "an upper-case digest matches";
+
+    launched_.clear();
+    Offer("/files/setup.exe", "not-a-digest");
+    CCheckKorvanUpdate malformed;
+    EXPECT_TRUE(malformed.Run(true, nullptr));
+    EXPECT_TRUE(launched_.empty()) << "a malformed digest passes no check";
+}
+
+TEST_F(DownloadTest, InstallerUrlThatIsNotHttpsIsRefused)
+{
+    Offer(http_->Base("http") + "/files/setup.exe");
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    ExpectNothingKept("http installer");
+    EXPECT_EQ(0, Hits("/files/setup.exe"));
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    EXPECT_NE(std::string::npos, Win32MessageBoxes()[0].text.find("https"));
+}
+
+TEST_F(DownloadTest, HostileInstallerNameIsRefusedBeforeAnyRequest)
+{
+    Offer("/files/..%2F..%2Fevil.exe");
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    ExpectNothingKept("hostile name");
+    EXPECT_EQ(1, Requests()) << "only the update information";
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+}
+
+TEST_F(DownloadTest, UpdateUrlEndingInASlashDownloadsNothingSilently)
+{
+    Offer("/files/");
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    ExpectNothingKept("no file name");
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+}
+
+TEST_F(DownloadTest, DecliningToCloseTheHostKeepsTheInstallerAndLaunchesNothing)
+{
+    Offer("/files/setup.exe");
+    script_.boxAnswers = {IDNO};
+    HostWindow host;
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, host.hwnd));
+    EXPECT_TRUE(launched_.empty());
+    EXPECT_EQ(0, HostWindow::closeCommands);
+    EXPECT_TRUE(IsWindow(host.hwnd));
+    const std::vector<std::string> files = FilesBelow(temp_);
+    ASSERT_EQ(2u, files.size()) << "the fresh folder and the installer in it";
+}
+
+TEST_F(DownloadTest, HostThatStaysIsAskedAgainWithoutASecondCloseCommand)
+{
+    Offer("/files/setup.exe");
+    script_.boxAnswers = {IDYES, IDNO};
+    HostWindow host;
+    // A host that ignores its close command: a window of the same class that does not close.
+    SetWindowLongPtrA(host.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, host.hwnd));
+    EXPECT_EQ(2u, Win32MessageBoxes().size());
+    EXPECT_TRUE(launched_.empty());
+    MSG msg;
+    int closeCommands = 0;
+    while (PeekMessageA(&msg, host.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        closeCommands += msg.wParam == 12;
+    EXPECT_EQ(0, closeCommands) << "the one command was handed to the host during the wait";
+}
+
+struct NameCase {
+    const char* url;
+    const char* name;   // empty: refused
+};
+
+TEST(InstallerName, LastPathSegmentOnlyAndOnlyPlainInstallerNames)
+{
+    const NameCase cases[] = {
+        {"https://h/d/setup.exe", "setup.exe"},
+        {"https://h/d/Setup.MSI", "Setup.MSI"},
+        {"https://h:8443/d/setup.exe?x=1/evil.exe#frag", "setup.exe"},
+        {"https://h/d/my%20setup.exe", "my setup.exe"},
+        {"https://h/d/a%2525.exe", "a%25.exe"},      // decoded once
+        {"https://h/d/..%2Fevil.exe", ""},
+        {"https://h/d/a%5Cb.exe", ""},
+        {"https://h/d/c%3Aevil.exe", ""},
+        {"https://h/d/a..b.exe", ""},
+        {"https://h/d/a%0Ab.exe", ""},
+        {"https://h/d/a%7Fb.exe", ""},
+        {"https://h/d/setup.bat", ""},
+        {"https://h/d/setup.exe.txt", ""},
+        {"https://h/d/setup", ""},
+        {"https://h/d/.exe", ""},
+        {"https://h/d/bad%zz.exe", ""},
+        {"https://h/d/", ""},
+        {"https://h", ""},
+        {"https://h?x=/a.exe", ""},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_STREQ(c.name, InstallerNameFromUrl(c.url)) << c.url;
+}
+
+}  // namespace
+}  // namespace agenttest
