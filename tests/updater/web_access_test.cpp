@@ -1,0 +1,194 @@
+// CWebAccess on its own: the URL split, quiet downloads of bodies with a length, chunked,
+// close-delimited, empty and short, the written port, and the progress dialog's units and
+// throttle.
+#include "updater/agent_test_support.h"
+
+#include "updater/progress_dlg.h"
+#include "updater/web_access.h"
+
+namespace agenttest {
+namespace {
+
+struct SplitCase {
+    const char* url;
+    bool ok;
+    const char* scheme;
+    const char* host;
+    const char* path;
+};
+
+TEST(WebAccessSplit, SchemeHostAndPath)
+{
+    const SplitCase cases[] = {
+        {"https://h.example/download/UpdateInfo64.txt", true, "https", "h.example", "/download/UpdateInfo64.txt"},
+        {"HTTP://h:8080/a/b?c=d", true, "HTTP", "h:8080", "/a/b?c=d"},
+        {"https://h.example", true, "https", "h.example", "/"},
+        {"h.example/a", false, "", "", ""},
+        {nullptr, false, "", "", ""},
+    };
+    for (const SplitCase& c : cases) {
+        CString scheme, host, path;
+        EXPECT_EQ(c.ok, CWebAccess::SplitUrl(c.url, scheme, host, path)) << (c.url ? c.url : "null");
+        if (c.ok) {
+            EXPECT_STREQ(c.scheme, scheme);
+            EXPECT_STREQ(c.host, host);
+            EXPECT_STREQ(c.path, path);
+        }
+    }
+}
+
+TEST(WebAccessSplit, HostAndPort)
+{
+    struct {
+        const char* text;
+        bool ok;
+        const char* host;
+        INTERNET_PORT port;
+    } cases[] = {
+        {"h", true, "h", 0}, {"h:8443", true, "h", 8443}, {"h:65535", true, "h", 65535},
+        {"h:0", false, "", 0}, {"h:65536", false, "", 0}, {"h:", false, "", 0}, {"h:8x", false, "", 0},
+        {":80", false, "", 0}, {"", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        CString host;
+        INTERNET_PORT port = 1;
+        EXPECT_EQ(c.ok, SplitHostPort(c.text, host, port)) << c.text;
+        if (c.ok) {
+            EXPECT_STREQ(c.host, host);
+            EXPECT_EQ(c.port, port);
+        }
+    }
+}
+
+class WebAccessTest : public AgentTest {
+protected:
+    std::string LocalFile() const { return Win32UnmapPath((temp_ / "got.bin").string()); }
+};
+
+TEST_F(WebAccessTest, QuietDownloadsSaveEveryKindOfBody)
+{
+    const std::string body = nettest::PatternBody(30000);
+    nettest::RawServer closeDelimited("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    nettest::RawServer empty("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    http_->server.Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            const size_t n = std::min<size_t>(4096, body.size() - offset);
+            sink.write(body.data() + offset, n);
+            if (offset + n == body.size())
+                sink.done();
+            return true;
+        });
+    });
+    struct {
+        std::string url;
+        std::string expected;
+    } cases[] = {
+        {closeDelimited.Base() + "/raw", body},
+        {http_->Base("http") + "/chunked", body},
+        {empty.Base() + "/empty", ""},
+        {Url("/files/setup.exe"), installer_},
+    };
+    for (const auto& c : cases) {
+        CWebAccess web(true);
+        ASSERT_TRUE(web.Download(c.url.c_str(), LocalFile().c_str())) << c.url;
+        EXPECT_EQ(c.expected, ReadText(temp_ / "got.bin")) << c.url;
+    }
+}
+
+TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile)
+{
+    nettest::RawServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 40000\r\nConnection: close\r\n\r\n" +
+                                 nettest::PatternBody(10000));
+    nettest::RawServer shortUnknown("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100\r\nabc");
+    const std::string urls[] = {shortBody.Base() + "/a.exe", shortUnknown.Base() + "/b.exe",
+                                Url("/status/404/x.exe"), "https://127.0.0.1:1/x.exe"};
+    for (const std::string& url : urls) {
+        WriteText(temp_ / "got.bin", "old content");
+        CWebAccess web(true);
+        EXPECT_FALSE(web.Download(url.c_str(), LocalFile().c_str())) << url;
+        EXPECT_EQ(url.find("/status/") != std::string::npos || url.find(":1/") != std::string::npos,
+                  fs::exists(temp_ / "got.bin"))
+            << url << ": a failed transfer deletes its file; a refused answer never opens it";
+    }
+}
+
+TEST_F(WebAccessTest, WrittenPortIsTheOneConnectedTo)
+{
+    // Every test server listens on an ephemeral port; reaching it proves the port was used.
+    CWebAccess web(true);
+    EXPECT_TRUE(web.Download(Url("/files/setup.exe").c_str(), LocalFile().c_str()));
+    EXPECT_EQ(installer_, ReadText(temp_ / "got.bin"));
+}
+
+struct UnitCase {
+    int total;
+    int received;
+    const char* size;
+    const char* percent;
+};
+
+TEST_F(WebAccessTest, ProgressShowsBytesKilobytesOrMegabytesByTheTotal)
+{
+    const UnitCase cases[] = {
+        {1023, 255, "255.00Byte / 1023.00Byte", "24%"},
+        {1024, 256, "0.25KB / 1.00KB", "25%"},
+        {1048575, 524288, "512.00KB / 1024.00KB", "50%"},
+        {1048576, 262144, "0.25MB / 1.00MB", "25%"},
+        {2097152, 524288, "0.50MB / 2.00MB", "25%"},
+    };
+    for (const UnitCase& c : cases) {
+        CWebAccess owner;
+        CProgressDlg dialog("setup.exe", c.total, &owner, nullptr);
+        ASSERT_TRUE(dialog.Create(kIddProgress, nullptr));
+        dialog.SetProgress(c.received);
+        EXPECT_EQ(c.size, Win32GetText(GetDlgItem(dialog, kIdcSizeText))) << c.total;
+        EXPECT_EQ(c.percent, Win32GetText(GetDlgItem(dialog, kIdcPercentText))) << c.total;
+        EXPECT_EQ("setup.exe", Win32GetText(GetDlgItem(dialog, kIdcFileName)));
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(WebAccessTest, ProgressIsDrawnAtMostEvery250MsAndOnlyWhenThePercentGrows)
+{
+    CWebAccess owner;
+    CProgressDlg dialog("a.exe", 1000, &owner, nullptr);
+    ASSERT_TRUE(dialog.Create(kIddProgress, nullptr));
+    HWND percent = GetDlgItem(dialog, kIdcPercentText);
+    dialog.SetProgress(100);
+    EXPECT_EQ("10%", Win32GetText(percent));
+    Win32AdvanceClock(249);
+    dialog.SetProgress(500);
+    EXPECT_EQ("10%", Win32GetText(percent)) << "within 250 ms";
+    Win32AdvanceClock(1);
+    dialog.SetProgress(105);
+    EXPECT_EQ("10%", Win32GetText(percent)) << "the same whole percent";
+    Win32AdvanceClock(100);
+    dialog.SetProgress(500);
+    EXPECT_EQ("10%", Win32GetText(percent)) << "the throttle moved on with the unchanged percent";
+    Win32AdvanceClock(150);
+    dialog.SetProgress(500);
+    EXPECT_EQ("50%", Win32GetText(percent));
+    EXPECT_EQ(50, static_cast<int>(SendMessageA(GetDlgItem(dialog, kIdcProgressBar), PBM_GETPOS, 0, 0)));
+    dialog.DestroyWindow();
+}
+
+TEST_F(WebAccessTest, CancelSetsTheOwnersFlagAndHidesTheDialog)
+{
+    CWebAccess owner;
+    CProgressDlg dialog("a.exe", 1000, &owner, nullptr);
+    ASSERT_TRUE(dialog.Create(kIddProgress, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_EQ(Sjis("ｷｬﾝｾﾙ"), Win32GetText(GetDlgItem(dialog, kIdcProgressCancel)));
+    ASSERT_TRUE(Win32Click(GetDlgItem(dialog, kIdcProgressCancel)));
+    MSG msg;
+    for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(owner.m_bCancel);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    dialog.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace agenttest
