@@ -86,6 +86,8 @@ public:
     void SetDirectionFlag(int flag) { m_directionFlag = flag; }
 
 protected:
+    void SetDirections(GeoPoint start, GeoPoint end);
+
     int32_t m_formatFlag = kJwFormatJww;
     double m_centreX = 0;
     double m_centreY = 0;
@@ -103,6 +105,10 @@ public:
     CJwDiameter();
     explicit CJwDiameter(int version);
 
+    // Builds the circle (kind 9) or arc (kind 3) of an arc record whose flatness is exactly 1;
+    // 0 without a report for another flatness, 0 after 206 or 207 for a degenerate one.
+    int FromArc(const CJwArc* arc, int formatFlag);
+
     double GetRadius() const { return m_radius; }
     void SetRadius(double radius) { m_radius = radius; }
 
@@ -118,6 +124,10 @@ public:
     CJwEllipse();
     explicit CJwEllipse(int version);
 
+    // Builds the ellipse (kind 10) or elliptic arc (kind 11) of an arc record whose flatness is
+    // not 1; 0 without a report for flatness 1, 0 after 208 or 209 for a degenerate one.
+    int FromArc(const CJwArc* arc, int formatFlag);
+
     double GetAxisEndX() const { return m_axisEndX; }
     double GetAxisEndY() const { return m_axisEndY; }
     void SetAxisEnd(double x, double y) { m_axisEndX = x; m_axisEndY = y; }
@@ -127,6 +137,9 @@ public:
     void SetFlatness(double flatness) { m_flatness = flatness; }
 
 private:
+    int SweepJww(const CJwArc& arc);
+    int SweepJwc(const CJwArc& arc);
+
     double m_axisEndX = 0;  // end of the half-axis whose length is the arc's radius
     double m_axisEndY = 0;
     double m_flatness = 1.0;

@@ -53,11 +53,12 @@ public:
     CJwCommonElem& SetFlags(WORD flags) { m_flags = flags; return *this; }
     bool IsFlagBit6Set() const { return (m_flags & 0x40) != 0; }
 
+    // Copies version, group, pen and layer attributes (not kind and flags) from another element.
+    void CopyAttributesFrom(const CJwCommonElem& other);
+
 protected:
     // The JWC attribute byte: high four bits the layer group, low four bits the layer.
     void SetJwcLayerByte(BYTE layerByte);
-    // Copies version, group, pen and layer attributes (not kind and flags) from another element.
-    void CopyAttributesFrom(const CJwCommonElem& other);
 
     int32_t m_version = kJwCurrentVersion;
     int32_t m_kind = 0;
