@@ -164,3 +164,31 @@ TEST(JwSampleHeaders, EveryDrawingWritesBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of a real drawing's header: cut anywhere or with bytes overwritten, the header
+// either reads or ends the file with 101, 103 or 104, and nothing is read past the data.
+TEST(JwSampleDamage, CutOrOverwrittenHeadersNeverReadPastTheData) {
+    const Bytes whole = LoadSample(jwtest::SamplesDir() / "blocks" / "2blocks.jww");
+    if (whole.empty()) return;
+    const size_t headerEnd = 16586;
+    for (size_t cut = 0; cut < headerEnd; cut += 61) {
+        CJwHeader header;
+        EXPECT_EQ(jwtest::ReadLikeTheRun(Bytes(whole.begin(), whole.begin() + long(cut)),
+                                         [&](CCustomArchive& ar) { return header.ReadJww(ar); }),
+                  101)
+            << "cut at " << cut;
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 300; ++round) {
+        Bytes damaged(whole.begin(), whole.begin() + long(headerEnd + 64));
+        for (int i = 0; i < 4; ++i) damaged[next() % damaged.size()] = BYTE(next() >> 24);
+        CJwHeader header;
+        const int outcome = jwtest::ReadLikeTheRun(damaged, [&](CCustomArchive& ar) { return header.ReadJww(ar); });
+        EXPECT_TRUE(outcome == 0 || outcome == 1 || outcome == 101) << "round " << round;
+    }
+}
+
+}  // namespace
