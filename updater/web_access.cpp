@@ -78,11 +78,14 @@ bool WriteAll(HANDLE file, const BYTE* data, DWORD count)
     return WriteFile(file, data, count, &written, nullptr) && written == count;
 }
 
-// Hands out every message waiting for this thread, so that the dialog paints and hears Cancel.
-void PumpMessages()
+// Hands out every message waiting for this thread, so that the dialog paints and hears Cancel
+// (its button, or Escape through the dialog keyboard).
+void PumpMessages(HWND dialog)
 {
     MSG msg;
     for (int i = 0; i < kMaxMessagesPerTurn && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -113,7 +116,7 @@ bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, DWORD tota
         received += read;
         if (dialog)
             dialog->SetProgress(static_cast<int>(received));
-        PumpMessages();
+        PumpMessages(dialog ? dialog->GetSafeHwnd() : nullptr);
     }
     if (dialog)
         dialog->DestroyWindow();

@@ -27,8 +27,12 @@ LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam)
         if (m->message == PBM_SETPOS) {
             g_watch->positions.push_back(static_cast<int>(m->wParam));
             Win32AdvanceClock(250);
-            if (g_watch->cancelAfter > 0 && static_cast<int>(g_watch->positions.size()) == g_watch->cancelAfter)
-                Win32Click(GetDlgItem(GetParent(m->hwnd), kIdcProgressCancel));
+            if (g_watch->cancelAfter > 0 && static_cast<int>(g_watch->positions.size()) == g_watch->cancelAfter) {
+                if (g_watch->cancelWithEscape)
+                    Win32PressEscape();
+                else
+                    Win32Click(GetDlgItem(GetParent(m->hwnd), kIdcProgressCancel));
+            }
         } else if (m->message == WM_SETTEXT && m->lParam) {
             const std::string text = reinterpret_cast<const char*>(m->lParam);
             if (id == kIdcSizeText)

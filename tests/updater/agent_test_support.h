@@ -93,6 +93,7 @@ struct ProgressWatch {
     std::vector<std::string> percentTexts;
     std::string fileName;
     int cancelAfter = 0;
+    bool cancelWithEscape = false;
     bool dialogGone = false;
 };
 void InstallProgressWatch(ProgressWatch* watch);   // null removes it

@@ -101,6 +101,19 @@ TEST_F(DownloadTest, CancelAfterTheFirstChunkDeletesTheFileAndLaunchesNothing)
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
+TEST_F(DownloadTest, EscapeCancelsLikeTheButton)
+{
+    Offer("/files/setup.exe");
+    ProgressWatch watch;
+    watch.cancelAfter = 2;
+    watch.cancelWithEscape = true;
+    InstallProgressWatch(&watch);
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    EXPECT_EQ((std::vector<int>{40, 81}), watch.positions);
+    ExpectNothingKept("cancelled with Escape");
+}
+
 TEST_F(DownloadTest, FailedDownloadsLeaveNoFileAndLaunchNothing)
 {
     const char* paths[] = {"/short/setup.exe", "/status/404/setup.exe", "/status/500/setup.exe",
