@@ -1,6 +1,6 @@
 // CJwParallelDim: the dimension element ("Sunpou" record), made of a whole line record, a whole
 // text record and, from version 420 on, the auxiliary-parts flag, two auxiliary lines and four
-// points. The export writes the record in pieces around the sub-records (Store with a part).
+// points. The export writes the record in sections around the sub-records (Store with a number).
 #pragma once
 
 #include "jw/jw_common_elem.h"
@@ -12,7 +12,7 @@ class CJwParallelDim : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwParallelDim)
 public:
     static constexpr int kPartCount = 8;
-    // What Store writes for a part number.
+    // What Store writes for a number.
     static constexpr int kStoreCommonRecord = 1;
     static constexpr int kStoreAuxiliaryFlag = 2;
 
@@ -23,8 +23,8 @@ public:
     using CJwCommonElem::Store;
     // 1 when at least one part was kept, else 0; 0 on a storing archive.
     int Load(CCustomArchive* archive);
-    // Part 1: the dimension's common record; part 2: the auxiliary-parts flag as a WORD.
-    // 1, or 0 for any other part or without a file.
+    // kStoreCommonRecord writes the dimension's common record, kStoreAuxiliaryFlag the
+    // auxiliary-parts flag as a WORD; 1, or 0 for any other number or without a file.
     int Store(CFile* file, int part);
     // 1 unless every one of the first n part flags is 0.
     int CountParts(int n) const;
