@@ -259,8 +259,8 @@ BOOL DestroyWindow(HWND hwnd)
             DestroyWindow(owned);
     if (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))
         SetFocus(nullptr);
-    if (GetActiveWindow() == hwnd)
-        SetActiveWindow(nullptr);
+    if (GetActiveWindow() == hwnd)   // activation passes to the owner, as when a dialog closes
+        SetActiveWindow((w->style & WS_CHILD) || !IsWindow(w->parent) || FindWindowRecord(w->parent)->destroying ? nullptr : w->parent);
     if (GetCapture() == hwnd)
         ReleaseCapture();
     SendMessageA(hwnd, WM_DESTROY, 0, 0);

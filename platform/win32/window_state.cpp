@@ -120,8 +120,11 @@ BOOL ShowWindow(HWND hwnd, int command)
         command != SW_SHOWMINNOACTIVE;
     if (activates && IsWindow(hwnd) && !(FindWindowRecord(hwnd)->style & WS_CHILD))
         SetActiveWindow(hwnd);
-    if (!show && Input().active == hwnd)
-        SetActiveWindow(nullptr);
+    if (!show && Input().active == hwnd) {   // activation passes to the owner
+        Window* hidden = FindWindowRecord(hwnd);
+        bool toOwner = hidden && !(hidden->style & WS_CHILD) && IsWindow(hidden->parent);
+        SetActiveWindow(toOwner ? hidden->parent : nullptr);
+    }
     return wasVisible;
 }
 

@@ -287,3 +287,19 @@ TEST_F(WindowTest, CloseDestroysByDefaultAndFocusFollowsDestruction)
     EXPECT_FALSE(IsWindow(top));
     EXPECT_EQ(GetFocus(), nullptr);
 }
+
+TEST_F(WindowTest, ActivationPassesToTheOwnerWhenAPopupGoes)
+{
+    HWND owner = MakeTop("owner");
+    ShowWindow(owner, SW_SHOW);
+    HWND popup = CreateWindowExA(0, kRecordingClass, "popup", WS_POPUP, 0, 0, 1, 1, owner, nullptr, nullptr, nullptr);
+    ShowWindow(popup, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), popup);
+    ShowWindow(popup, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    ShowWindow(popup, SW_SHOW);
+    DestroyWindow(popup);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    DestroyWindow(owner);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
