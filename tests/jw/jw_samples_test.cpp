@@ -192,3 +192,47 @@ TEST(JwSampleDamage, CutOrOverwrittenHeadersNeverReadPastTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of the layer and group names beyond their one-byte lengths.
+size_t NameBytes(const CJwHeader& header) {
+    size_t total = 0;
+    for (int g = 0; g < 16; ++g) {
+        total += size_t(header.GetGroupName(g).GetLength());
+        for (int l = 0; l < 16; ++l) total += size_t(header.GetLayerName(g, l).GetLength());
+    }
+    return total;
+}
+
+void Zero(Bytes& bytes, size_t from, size_t count) { std::fill_n(bytes.begin() + long(from), count, 0); }
+
+// A version 600 drawing keeps its texts in the one-byte form, so its header written again is
+// the header as Jw_cad saved it, but for the version (700), the memo (written empty) and the
+// values that are skipped on reading and written as zeros.
+TEST(JwSampleHeadersWritten, MatchTheSavedHeaderButForVersionAndMemo) {
+    for (const SampleCase& c : kSamples) {
+        const Bytes saved = LoadSample(jwtest::SamplesDir() / c.file);
+        if (saved.empty()) continue;
+        MemoryArchive ar(saved);
+        CJwHeader header;
+        ASSERT_EQ(header.ReadJww(ar.Archive()), 1) << c.file;
+        const size_t headerEnd = saved.size() - size_t(ar->GetRemaining());
+        const Bytes written = jwtest::StoreBytes([&](CFile& f) { header.WriteJwwHeader(f); });
+        Bytes expected(saved.begin(), saved.begin() + 8);
+        jwtest::ByteBuilder version;
+        version.Dword(700).Byte(0);
+        expected.insert(expected.end(), version.Get().begin(), version.Get().end());
+        const size_t afterMemo = 12 + 1 + size_t(c.memoLength);
+        expected.insert(expected.end(), saved.begin() + long(afterMemo), saved.begin() + long(headerEnd));
+        Zero(expected, 2389, 14 * 4);                      // after the group records
+        Zero(expected, 2465, 4);                           // after the five settings
+        Zero(expected, 3137 + NameBytes(header), 44);      // after the eight value records
+        ASSERT_EQ(written.size(), expected.size()) << c.file;
+        const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin());
+        EXPECT_TRUE(mismatch.first == written.end())
+            << c.file << " differs at byte " << (mismatch.first - written.begin());
+    }
+}
+
+}  // namespace
