@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "hostsim/selector_controls.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_lists.h"
 
 namespace hostsim {
 
@@ -31,6 +33,8 @@ const HandlerTable& Handlers()
         AddCoordinateHandlers(built);
         AddDrawingHandlers(built);
         AddDrawingBlockHandlers(built);
+        AddListHandlers(built);
+        AddEntityRecordHandlers(built);
         return built;
     }();
     return table;
@@ -52,6 +56,7 @@ SimHost::SimHost() : handlers_(Handlers())
 
 SimHost::~SimHost()
 {
+    ForgetEntityStores(this);
     if (window_) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);

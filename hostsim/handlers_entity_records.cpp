@@ -1,0 +1,157 @@
+// Handlers of the record family: taking a completed record into the drawing (2054), the record
+// conversions for storing a replacement (2201) and for loading (2199), the text frame (2165) and
+// the undo recording (2239 additions, 2240 replacements, 2241 state, 2242 step closed).
+#include <windows.h>
+
+#include <cstring>
+
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+uint64_t Slot(const HostCall& call, size_t index)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
+    return value;
+}
+
+double DoubleAt(const uint8_t* block, size_t offset)
+{
+    double value = 0;
+    std::memcpy(&value, block + offset, sizeof value);
+    return value;
+}
+
+// 2054: any completed record is taken; a record of the store's entities becomes complete.
+LRESULT TakeRecord(SimHost& host, HostCall& call)
+{
+    if (call.lparam == 0) {
+        return call.Fail("null record");
+    }
+    if (SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam))) {
+        entity->complete = true;
+    }
+    return 1;
+}
+
+// The whole-record conversion of the coordinate family, shared by 2199 and 2201.
+LRESULT ConvertCopy(SimHost& host, HostCall& call, WPARAM flags, LPARAM record)
+{
+    static const HostHandler convert = [] {
+        HandlerTable coordinates;
+        AddCoordinateHandlers(coordinates);
+        return coordinates[2198].handle;
+    }();
+    HostCall inner{2198, flags, record, {}, {}};
+    const LRESULT answer = convert(host, inner);
+    if (!inner.diagnostic.empty()) {
+        call.diagnostic = std::to_string(call.message) + ": " + inner.diagnostic;
+    }
+    return answer;
+}
+
+LRESULT LoadConversion(SimHost& host, HostCall& call)
+{
+    return ConvertCopy(host, call, call.wparam & 0x7FFF, call.lparam);
+}
+
+// {flags, drawing, record}.
+LRESULT ReplacementConversion(SimHost& host, HostCall& call)
+{
+    if (!host.Drawings().Find(Slot(call, 1))) {
+        return call.Fail("unknown drawing");
+    }
+    return ConvertCopy(host, call, static_cast<WPARAM>(Slot(call, 0)), static_cast<LPARAM>(Slot(call, 2)));
+}
+
+// Advance of a text along its base direction: half the height x width factor for a single-byte
+// character, the whole for a double-byte one, plus the spacing between characters.
+double TextAdvance(const uint8_t* text, double height, double widthFactor, double spacing)
+{
+    double advance = 0;
+    int characters = 0;
+    for (size_t i = 0; text[i] != 0; ++i, ++characters) {
+        const bool wide = IsDBCSLeadByte(text[i]) && text[i + 1] != 0;
+        advance += wide ? height * widthFactor : height * widthFactor / 2;
+        i += wide ? 1 : 0;
+    }
+    return characters > 1 ? advance + (characters - 1) * spacing : advance;
+}
+
+// {text, origin, text attributes, frame}: the frame runs from the origin along the base
+// direction by the text's advance and across it by the character height.
+LRESULT TextFrame(SimHost&, HostCall& call)
+{
+    const auto* text = reinterpret_cast<const uint8_t*>(Slot(call, 0));
+    const auto* origin = reinterpret_cast<const uint8_t*>(Slot(call, 1));
+    const auto* attributes = reinterpret_cast<const uint8_t*>(Slot(call, 2));
+    auto* frame = reinterpret_cast<uint8_t*>(Slot(call, 3));
+    if (!text || !origin || !attributes || !frame) {
+        return call.Fail("null text, origin, attributes or frame");
+    }
+    const double height = DoubleAt(attributes, 54);
+    const double cosine = DoubleAt(attributes, 22);
+    const double sine = DoubleAt(attributes, 30);
+    const double advance = TextAdvance(text, height, DoubleAt(attributes, 62), DoubleAt(attributes, 70));
+    const double x = DoubleAt(origin, 0);
+    const double y = DoubleAt(origin, 8);
+    const double values[6] = {x, y, x + cosine * advance - sine * height, y + sine * advance + cosine * height,
+                              cosine, sine};
+    std::memcpy(frame, values, sizeof values);
+    return 1;
+}
+
+// 2239 records an addition, 2240 a replacement; both only while the host records.
+LRESULT RecordChange(SimHost& host, HostCall& call)
+{
+    SimRecording& recording = EntitiesOf(host).Recording();
+    if (!recording.on) {
+        return call.Fail("change recorded while not recording");
+    }
+    auto& changes = call.message == 2239 ? recording.additions : recording.replacements;
+    changes.push_back(static_cast<uint64_t>(call.lparam));
+    return 1;
+}
+
+// Fills the 24-byte state block; its first word tells whether the host records.
+LRESULT RecordingState(SimHost& host, HostCall& call)
+{
+    auto* block = call.Record<uint8_t>();
+    if (!block) {
+        return call.Fail("null state block");
+    }
+    std::memset(block, 0, 24);
+    const uint32_t on = EntitiesOf(host).Recording().on ? 1 : 0;
+    std::memcpy(block, &on, sizeof on);
+    return 1;
+}
+
+LRESULT CloseStep(SimHost& host, HostCall& call)
+{
+    SimRecording& recording = EntitiesOf(host).Recording();
+    if (!recording.on) {
+        return call.Fail("step closed while not recording");
+    }
+    ++recording.closedSteps;
+    return 1;
+}
+
+}  // namespace
+
+void AddEntityRecordHandlers(HandlerTable& table)
+{
+    table[2054] = {TakeRecord, 0};
+    table[2199] = {LoadConversion, 0};
+    table[2201] = {ReplacementConversion, 24};
+    table[2165] = {TextFrame, 32};
+    table[2239] = {RecordChange, 0};
+    table[2240] = {RecordChange, 0};
+    table[2241] = {RecordingState, 0};
+    table[2242] = {CloseStep, 0};
+}
+
+}  // namespace hostsim

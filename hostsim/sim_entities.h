@@ -1,0 +1,71 @@
+// The substitute host's entities: each record lives in a fixed slot of one reserved region, so
+// that its address (the entity's handle) stays put for the entity's life and handles grow with
+// creation order. Also the host's undo-recording state (2239 to 2242) and its text frames.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+class SimHost;
+
+struct SimEntity {
+    uint64_t handle = 0;
+    uint64_t drawing = 0;
+    bool complete = false;  // taken into the drawing (2054)
+    bool deleted = false;
+};
+
+// What the host records for undo while recording is on.
+struct SimRecording {
+    bool on = false;
+    std::vector<uint64_t> additions;     // 2239
+    std::vector<uint64_t> replacements;  // 2240
+    int32_t closedSteps = 0;             // 2242
+};
+
+class SimEntities {
+public:
+    static constexpr size_t kRecordBytes = 228;
+    static constexpr size_t kSlotBytes = 232;  // keeps every record 8-byte aligned
+    static constexpr size_t kCapacity = size_t{1} << 19;
+
+    SimEntities();
+    SimEntities(const SimEntities&) = delete;
+    SimEntities& operator=(const SimEntities&) = delete;
+    ~SimEntities();
+
+    // A new entity of the drawing whose record starts as `size` bytes of `record` (zeros for a
+    // null record) and zeros up to 228; 0 when the store is full or the size too large.
+    uint64_t Create(uint64_t drawing, const void* record, size_t size);
+    // The live entity of a handle; null for an address that is no entity's or a deleted one.
+    SimEntity* Find(uint64_t handle);
+    uint8_t* Record(uint64_t handle);
+    bool Delete(uint64_t handle);
+    // Complete live entities of a drawing in creation order.
+    std::vector<uint64_t> Handles(uint64_t drawing) const;
+    size_t Count() const { return entities_.size(); }
+
+    SimRecording& Recording() { return recording_; }
+
+private:
+    uint8_t* region_ = nullptr;
+    std::vector<SimEntity> entities_;  // by slot
+    SimRecording recording_;
+};
+
+// The entity store of a substitute host, made on first use.
+SimEntities& EntitiesOf(SimHost& host);
+// Drops the entity and list stores of a host that goes away.
+void ForgetEntityStores(const SimHost* host);
+
+// The handlers of the record family: registering (2054), record conversions for storing a
+// replacement (2201) and loading (2199), the text frame (2165) and undo recording (2239 to 2242).
+void AddEntityRecordHandlers(HandlerTable& table);
+
+}  // namespace hostsim
