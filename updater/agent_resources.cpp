@@ -115,11 +115,20 @@ const char* Utf8Text(AgentText text)
 
 }  // namespace
 
+Win32DialogTemplate AgentDialogTemplate(UINT id)
+{
+    switch (id) {
+    case kIddProgress: return ProgressTemplate();
+    case kIddConfirmUpdate: return ConfirmTemplate();
+    case kIddNoUpdate: return NoUpdateTemplate();
+    default: return Win32DialogTemplate();
+    }
+}
+
 void AgentRegisterResources()
 {
-    AddTemplate(kIddProgress, ProgressTemplate());
-    AddTemplate(kIddConfirmUpdate, ConfirmTemplate());
-    AddTemplate(kIddNoUpdate, NoUpdateTemplate());
+    for (UINT id : {kIddProgress, kIddConfirmUpdate, kIddNoUpdate})
+        AddTemplate(id, AgentDialogTemplate(id));
     AddManifest(kLangEnglishUs, Manifest("asInvoker", true));
     AddManifest(kLangJapanese, Manifest("requireAdministrator", false));
 }

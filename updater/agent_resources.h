@@ -24,6 +24,9 @@ constexpr int kIdCloseNoUpdate = 8;
 constexpr WORD kLangJapanese = 1041;
 constexpr WORD kLangEnglishUs = 1033;
 
+// The description of template 102, 103 or 104 (an empty one for another id).
+Win32DialogTemplate AgentDialogTemplate(UINT id);
+
 // Registers templates 102 to 104 (Japanese) and the two manifests (id 1, languages 1033 and
 // 1041) in the program's resources; repeated calls replace them.
 void AgentRegisterResources();
