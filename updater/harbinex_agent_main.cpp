@@ -1,10 +1,16 @@
 // HarbinexAgent: checks for product updates, downloads and launches the installer, or tells of
-// a changed machine-parts page. The program's one application object lives for the whole run.
+// a changed machine-parts page. The program's one application object lives for the whole run;
+// on this machine a console driver answers its dialogs as the options say.
+#include "updater/agent_console_driver.h"
 #include "updater/agent_entry.h"
 
 #include <afxwin.h>
 
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,11 +20,24 @@ CWinApp theApp;
 
 int main(int argc, char** argv)
 {
+    CLI::App app("HarbinexAgent: the update checker. MODE 0 host start-up, 1 machine-parts page, 2 check now.");
+    std::vector<std::string> words;
+    std::string answer = "no";
+    app.add_option("command-line", words, "the agent's command line (the mode first)");
+    app.add_option("--answer", answer, "how the user answers the dialogs and questions")
+        ->check(CLI::IsMember({"yes", "no"}));
+    CLI11_PARSE(app, argc, argv);
+
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            commandLine += ' ';
-        commandLine += argv[i];
+    for (const std::string& word : words)
+        commandLine += (commandLine.empty() ? "" : " ") + word;
+    AgentConsoleDriver driver(answer == "yes", stdout);
+    Win32SetUserDriver(&driver);
+    try {
+        AgentWinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "HarbinexAgent: %s\n", e.what());
     }
-    return AgentWinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    Win32SetUserDriver(nullptr);
+    return 0;
 }

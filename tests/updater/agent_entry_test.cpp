@@ -2,6 +2,7 @@
 // the host, and the optional "Ad.dll".
 #include "updater/agent_test_support.h"
 
+#include "updater/agent_console_driver.h"
 #include "updater/agent_entry.h"
 #include "updater/jis_notice.h"
 
@@ -110,6 +111,27 @@ TEST_F(AgentEntryTest, OtherModesWithTheHostDoNothing)
     EXPECT_EQ(0, Requests());
     EXPECT_TRUE(Win32MessageBoxes().empty());
     EXPECT_TRUE(Win32ShellCalls().empty());
+}
+
+TEST_F(AgentEntryTest, ConsoleDriverPrintsAndAnswersAsTold)
+{
+    SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
+    for (bool yes : {false, true}) {
+        std::FILE* out = std::tmpfile();
+        AgentConsoleDriver console(yes, out);
+        Win32SetUserDriver(&console);
+        HostWindow host;
+        EXPECT_EQ(0, Run("2"));
+        Win32SetUserDriver(driver_.get());
+        std::rewind(out);
+        std::string printed;
+        for (int c; (c = std::fgetc(out)) != EOF;)
+            printed += static_cast<char>(c);
+        std::fclose(out);
+        EXPECT_NE(std::string::npos, printed.find("[Valdrisプログラム更新]\n  Valdris ver.8.0\n  SP4\n")) << printed;
+        EXPECT_EQ(yes ? 1u : 0u, launched_.size()) << printed;
+        EXPECT_EQ(yes, printed.find("[Valdris更新]") != std::string::npos) << printed;
+    }
 }
 
 }  // namespace
