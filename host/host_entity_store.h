@@ -1,0 +1,21 @@
+// Moving records between the caller's buffer and the host: storing a new record or a
+// replacement (layer override, coordinate conversion, cleared flags, text sizes, character count
+// and encoding, then 2054), loading a stored record, and the host's undo-recording state.
+#pragma once
+
+#include <cstdint>
+
+// The caller's record keeps its own layer afterwards (the override only applies to the copy).
+// Answers the host's answer to 2054, 32 for a symbol reference (2054 not sent), 0 for a null
+// record, a size outside 1 to 228 or a conversion the host answers with no copy.
+int64_t HostStoreEntityRecord(void* callerRecord, void* hostRecord, int32_t size);
+int64_t HostStoreReplacementRecord(uint64_t drawing, void* callerRecord, void* target, int32_t size);
+
+// Copies a stored record into the caller's buffer and converts its text sizes for reading; 0
+// when the host gives no converted record.
+int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buffer, int32_t size);
+
+// Nonzero while the host records entity changes for undo (2241).
+uint32_t HostGetRecordingState();
+int32_t HostCloseRecordingStep();           // 2242 only while recording; 1
+int64_t HostRecordReplacement(uint64_t entity);  // 2240 while recording, else the state

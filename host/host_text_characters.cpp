@@ -1,0 +1,109 @@
+// Character counts, text escapes and the pending text encoding. Every walk stops at the
+// terminating zero: a trailing lead byte or a short escape never reads past it.
+#include "host/host_text_characters.h"
+
+#include <windows.h>
+
+#include "host/host_command_state.h"
+
+namespace {
+
+constexpr int kEscapeBytes = 7;  // "\U+" and four hexadecimal digits
+constexpr int32_t kNoPendingEncoding = -1;
+
+char g_escapeBuffer[3];
+int32_t g_pendingEncoding = kNoPendingEncoding;
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Bytes of the character at the position: 2 for a lead byte with its follower, else 1.
+int CharacterBytes(const char* position)
+{
+    return IsDBCSLeadByte(static_cast<BYTE>(position[0])) && position[1] != 0 ? 2 : 1;
+}
+
+uint16_t Count(const char* text, bool escapes)
+{
+    if (!text) {
+        return 0;
+    }
+    uint16_t count = 0;
+    for (const char* at = text; *at != 0; ++count) {
+        at += escapes && HostUnicodeEscapeToSjis(at) ? kEscapeBytes : CharacterBytes(at);
+    }
+    return count;
+}
+
+}  // namespace
+
+uint16_t HostCountTextCharacters(const char* text) { return Count(text, false); }
+
+uint16_t HostCountTextCharactersWithEscapes(const char* text) { return Count(text, true); }
+
+bool HostTextEndsInLeadByte(const char* text)
+{
+    if (!text) {
+        return false;
+    }
+    for (const char* at = text; *at != 0; at += CharacterBytes(at)) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(at[0])) && at[1] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HostIsUnicodeEscape(const char* position)
+{
+    return position && position[0] == '\\' && position[1] == 'U' && position[2] == '+';
+}
+
+const char* HostUnicodeEscapeToSjis(const char* position)
+{
+    if (!HostIsUnicodeEscape(position)) {
+        return nullptr;
+    }
+    int code = 0;
+    for (int i = 3; i < kEscapeBytes; ++i) {
+        const int digit = HexValue(position[i]);  // the terminator is no digit: the walk stops
+        if (digit < 0) {
+            return nullptr;
+        }
+        code = code * 16 + digit;
+    }
+    const WCHAR wide = static_cast<WCHAR>(code);
+    char bytes[2] = {};
+    BOOL defaulted = FALSE;
+    const int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 2, nullptr, &defaulted);
+    if (code == 0 || length <= 0 || defaulted) {
+        return nullptr;
+    }
+    g_escapeBuffer[0] = bytes[0];
+    g_escapeBuffer[1] = length == 2 ? bytes[1] : 0;
+    g_escapeBuffer[2] = 0;
+    return g_escapeBuffer;
+}
+
+int32_t HostTakeTextEncoding()
+{
+    const int32_t pending = g_pendingEncoding;
+    g_pendingEncoding = kNoPendingEncoding;
+    if (pending != kNoPendingEncoding) {
+        return pending;
+    }
+    return HostGetUiLanguage() == 2052 ? 1 : 0;
+}
+
+void HostSetPendingTextEncoding(int32_t encoding) { g_pendingEncoding = encoding; }

@@ -1,0 +1,58 @@
+// The text frame request and the text-size conversion of text records.
+#include "host/host_text_record.h"
+
+#include "host/host_command_state.h"
+#include "host/host_entity_record.h"
+#include "host/host_layers.h"
+#include "host/host_transport.h"
+
+namespace {
+
+// Length fields of a text attribute block (record offsets less 24).
+constexpr size_t kBlockLengths[4] = {host_record::kOffsetX - 24, host_record::kOffsetY - 24,
+                                     host_record::kHeight - 24, host_record::kSpacing - 24};
+constexpr size_t kBlockFlags = host_record::kTextFlags - 24;
+
+}  // namespace
+
+int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const void* textAttributes, void* frame)
+{
+    const uint64_t request[4] = {reinterpret_cast<uintptr_t>(text), reinterpret_cast<uintptr_t>(origin),
+                                 reinterpret_cast<uintptr_t>(textAttributes), reinterpret_cast<uintptr_t>(frame)};
+    return HostSendMessage(2165, 0, HostAddressParam(request));
+}
+
+bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeMode, double scale)
+{
+    const bool paperSizes = (host_record::Get<uint16_t>(textAttributes, kBlockFlags) & 1) != 0;
+    const bool reading = direction == 1;
+    bool multiply = false;
+    if (sizeMode == 1 && paperSizes) {
+        multiply = !reading;
+    } else if (sizeMode == 2 && !paperSizes) {
+        multiply = reading;
+    } else {
+        return false;
+    }
+    for (size_t offset : kBlockLengths) {
+        const double length = host_record::Get<double>(textAttributes, offset);
+        host_record::Set(textAttributes, offset, multiply ? length * scale : length / scale);
+    }
+    return true;
+}
+
+int64_t HostConvertTextSizes(int32_t direction, void* record, uint64_t drawing)
+{
+    if (!record || host_record::Type(record) != host_record::kText) {
+        return 1;
+    }
+    const double scale = HostGetDrawingScaleOf(drawing);
+    if (!(scale > 0.0)) {
+        return 0;
+    }
+    auto* bytes = static_cast<uint8_t*>(record);
+    HostScaleTextLengths(direction, bytes + host_record::kTextAttributes, HostGetSizeMode(), scale);
+    const GeoPoint origin = host_record::Point(record, host_record::kOrigin);
+    return HostComputeTextFrame(host_record::Text(record), &origin, bytes + host_record::kTextAttributes,
+                                bytes + host_record::kFrame);
+}
