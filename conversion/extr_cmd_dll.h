@@ -61,8 +61,15 @@ class CExtrCmdDLL : public CWinApp {
   void SetReadVersion(int version) { m_readVersion = version; }
   ExportRange GetExportRange() const { return m_exportRange; }
   void SetExportRange(const ExportRange& range) { m_exportRange = range; }
-  uint64_t GetExportList() const { return m_exportList; }
-  void SetExportList(uint64_t list) { m_exportList = list; }
+  // The kept export entity list, or null when there is none.
+  uint64_t* GetExportList() { return m_exportList != 0 ? &m_exportList : nullptr; }
+  // Defined with the export command: a new empty list in the current drawing (the old one freed),
+  // freeing it, the range choice (1 ready, 0 none or cancelled), and the rectangle pick (0 picked,
+  // 1 ended without one, 2 cancelled).
+  uint64_t NewExportList();
+  void FreeExportList();
+  int SelectExportRange();
+  int PickExportRectangle(ExportRange* range);
   void SaveSxfLineTypePosition(CFile& file);
   void SeekSxfLineTypePosition(CFile& file);
 

@@ -20,7 +20,7 @@ TEST(ExtrCmdDll, StartsWithTheValuesOfALoadedLibrary)
     CExtrCmdDLL app;
     EXPECT_EQ(app.GetReadVersion(), 700);
     EXPECT_EQ(app.GetMode(), 0);
-    EXPECT_EQ(app.GetExportList(), 0u);
+    EXPECT_EQ(app.GetExportList(), nullptr);
     EXPECT_EQ(app.GetViewMode(), 1);
     const ExportRange range = app.GetExportRange();
     EXPECT_EQ(range.x1, 0.0);
