@@ -19,6 +19,7 @@ constexpr int kHot = 2002;
 constexpr int kRadioFirst = 2010;
 constexpr int kList = 2020;
 constexpr int kPing = 2030;
+constexpr int kBar = 2040;
 
 void RegisterTestTemplate() {
     Win32DialogTemplate t;
@@ -33,6 +34,7 @@ void RegisterTestTemplate() {
         Item("BUTTON", "c", kRadioFirst + 2, BS_AUTORADIOBUTTON, 73, 32, 30, 10),
         Item("SysListView32", "", kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_GROUP, 7, 46, 200, 60),
         Item("BUTTON", "ping", kPing, BS_PUSHBUTTON, 7, 115, 40, 14),
+        Item("SCROLLBAR", "", kBar, SBS_VERT, 205, 7, 10, 100),
         Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON, 160, 115, 50, 14),
     };
     RegisterTemplate(kTemplateId, t);
@@ -61,11 +63,18 @@ public:
     int m_swallowedDowns = 0;
     int m_mouseMoves = 0;
     CListCtrl m_list;
+    CScrollBar m_bar;
+    std::vector<UINT> m_scrollCodes;
+    std::vector<UINT> m_scrollPositions;
+    bool m_scrollBarIsOurs = true;
 
     afx_msg LRESULT OnTwice(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam * 2); }
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kList, m_list); }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, kList, m_list);
+        DDX_Control(pDX, kBar, m_bar);
+    }
     BOOL OnInitDialog() override {
         CBaseMapDlg::OnInitDialog();
         m_list.InsertColumn(0, "ID", LVCFMT_LEFT, 30, 0);
@@ -76,6 +85,8 @@ protected:
             m_list.InsertItem(i, s);
             m_list.SetItemText(i, 1, "row");
         }
+        m_bar.SetScrollRange(0, 50);
+        m_bar.SetScrollPos(10);
         return TRUE;
     }
     BOOL PreTranslateMessage(MSG* pMsg) override {
@@ -97,6 +108,15 @@ protected:
         *pResult = 0;
     }
     afx_msg void OnHotClicked() { ++m_hotClicks; }
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+        m_scrollCodes.push_back(nSBCode);
+        m_scrollPositions.push_back(nSBCode == SB_THUMBPOSITION ? nPos : static_cast<UINT>(pScrollBar->GetScrollPos()));
+        m_scrollBarIsOurs = m_scrollBarIsOurs && pScrollBar == &m_bar;
+    }
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        dc.FillSolidRect(0, 0, 4, 4, RGB(0, 255, 0));
+    }
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
         m_colorKinds.push_back(nCtlColor);
         m_colorWindows.push_back(pWnd);
@@ -119,6 +139,8 @@ BEGIN_MESSAGE_MAP(CMapDlg, CBaseMapDlg)
     ON_NOTIFY(LVN_ITEMCHANGED, kList, OnItemChanged)
     ON_STN_CLICKED(kHot, OnHotClicked)
     ON_WM_CTLCOLOR()
+    ON_WM_VSCROLL()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class MessageMapTest : public ::testing::Test {
@@ -188,6 +210,35 @@ TEST_F(MessageMapTest, ListControlKeepsColumnsRowsAndSelection) {
     EXPECT_EQ(list.GetItemCount(), 0);
     dlg.DestroyWindow();
     EXPECT_EQ(list.m_hWnd, nullptr);  // the bound control let go of its window
+}
+
+TEST_F(MessageMapTest, ScrollBarsAndPaintingReachTheirHandlers) {
+    CMapDlg dlg;
+    COLORREF painted = 0;
+    StepDriver driver({
+        [&](HWND d) {
+            Win32Scroll(::GetDlgItem(d, kBar), SB_LINEDOWN);
+            Win32Scroll(::GetDlgItem(d, kBar), SB_THUMBPOSITION, 30);
+        },
+        [&](HWND d) {
+            painted = Win32ReadPixel(d, 1, 1);
+            Win32Click(::GetDlgItem(d, IDCANCEL));
+        },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    // The driver's moves come with their end-of-scroll (and thumb-track) codes around them.
+    std::vector<UINT> moves;
+    UINT thumbPosition = 0;
+    for (size_t i = 0; i < dlg.m_scrollCodes.size(); ++i) {
+        UINT code = dlg.m_scrollCodes[i];
+        if (code == SB_ENDSCROLL || code == SB_THUMBTRACK) continue;
+        moves.push_back(code);
+        if (code == SB_THUMBPOSITION) thumbPosition = dlg.m_scrollPositions[i];
+    }
+    EXPECT_EQ(moves, (std::vector<UINT>{SB_LINEDOWN, SB_THUMBPOSITION}));
+    EXPECT_EQ(thumbPosition, 30u);
+    EXPECT_TRUE(dlg.m_scrollBarIsOurs);
+    EXPECT_EQ(painted, RGB(0, 255, 0));
 }
 
 TEST_F(MessageMapTest, ControlColourMessagesGiveTheirKind) {
