@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ struct Request : Handle {
     bool done = false;         // the transfer ended (result holds how)
     CURLcode result = CURLE_OK;
     bool paused = false;       // the write callback paused the transfer: the buffer is full
+    std::chrono::steady_clock::time_point lastActivity;   // the last byte of head or body
 
     std::string body;          // received and not yet read
     size_t bodyStart = 0;      // bytes of body already handed out

@@ -29,6 +29,7 @@ std::string Trimmed(std::string text)
 size_t OnHeader(char* data, size_t size, size_t count, void* user)
 {
     Request& r = *static_cast<Request*>(user);
+    r.lastActivity = std::chrono::steady_clock::now();
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         r.headers.clear();
@@ -50,6 +51,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
         r.paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
+    r.lastActivity = std::chrono::steady_clock::now();
     r.body.append(data, size * count);
     return size * count;
 }
@@ -70,8 +72,6 @@ void SetOptions(Request& r)
     if (const char* ca = CaFile())
         curl_easy_setopt(e, CURLOPT_CAINFO, ca);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.settings.connectTimeoutMs));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>((r.settings.receiveTimeoutMs + 999) / 1000));
     if (r.verb == "HEAD")
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     else if (r.verb != "GET")
@@ -96,8 +96,19 @@ void Step(Request& r)
     }
 }
 
+// Ends the transfer as timed out when no byte came for the receive time-out (libcurl's
+// connect time-out covers the connection itself).
+void CheckReceiveTimeout(Request& r)
+{
+    const auto quiet = std::chrono::steady_clock::now() - r.lastActivity;
+    if (!r.done && quiet > std::chrono::milliseconds(r.settings.receiveTimeoutMs)) {
+        r.done = true;
+        r.result = CURLE_OPERATION_TIMEDOUT;
+    }
+}
+
 // Drives the transfer until `enough` holds or it ended, waiting up to 50 ms at a time for the
-// sockets; libcurl's connect and low-speed time-outs end a transfer that stalls.
+// sockets; the time-outs end a transfer that stalls.
 template <class Enough>
 void DriveUntil(Request& r, Enough enough)
 {
@@ -105,6 +116,7 @@ void DriveUntil(Request& r, Enough enough)
     while (!r.done && !enough()) {
         curl_multi_poll(r.multi, nullptr, 0, 50, nullptr);
         Step(r);
+        CheckReceiveTimeout(r);
     }
 }
 
@@ -144,6 +156,7 @@ bool StartTransfer(Request& r)
     if (!r.easy || !r.multi)
         return false;
     SetOptions(r);
+    r.lastActivity = std::chrono::steady_clock::now();
     return curl_multi_add_handle(r.multi, r.easy) == CURLM_OK;
 }
 

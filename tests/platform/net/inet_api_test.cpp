@@ -23,15 +23,15 @@ struct Fetch {
     bool sent = false;
     DWORD sendError = 0;
 
-    Fetch(int port, const char* path, bool secure, const char* verb = "GET", const char* host = "127.0.0.1")
+    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 3000)
     {
         session = InternetOpenA("test agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-        DWORD shortTimeout = 3000;
+        DWORD shortTimeout = timeoutMs;
         InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout, sizeof shortTimeout);
         InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout, sizeof shortTimeout);
-        connection = InternetConnectA(session, host, static_cast<INTERNET_PORT>(port), nullptr, nullptr,
+        connection = InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(port), nullptr, nullptr,
                                       INTERNET_SERVICE_HTTP, 0, 0);
-        request = HttpOpenRequestA(connection, verb, path, nullptr, nullptr, nullptr,
+        request = HttpOpenRequestA(connection, "GET", path, nullptr, nullptr, nullptr,
                                    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                                        (secure ? INTERNET_FLAG_SECURE : 0),
                                    0);
@@ -262,6 +262,25 @@ TEST_F(InternetApiTest, ServerClosingWithoutAnAnswerFailsTheSend)
     Fetch f(silent.port, "/", false);
     EXPECT_FALSE(f.sent);
     EXPECT_NE(0u, f.sendError);
+}
+
+TEST_F(InternetApiTest, StalledServersEndWithTheReceiveTimeOut)
+{
+    {
+        RawServer silent("", 4000);
+        Fetch f(silent.port, "/", false, 1000);
+        EXPECT_FALSE(f.sent);
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), f.sendError);
+    }
+    RawServer stalls("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", 4000);
+    Fetch f(stalls.port, "/", false, 1000);
+    ASSERT_TRUE(f.sent);
+    char buffer[100];
+    DWORD read = 0;
+    EXPECT_TRUE(InternetReadFile(f.request, buffer, sizeof buffer, &read)) << "the bytes that came";
+    EXPECT_EQ(3u, read);
+    EXPECT_FALSE(InternetReadFile(f.request, buffer, sizeof buffer, &read));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), GetLastError());
 }
 
 TEST_F(InternetApiTest, RefusedConnectionFailsTheSend)

@@ -131,10 +131,11 @@ private:
     std::thread thread;
 };
 
-// Answers each connection with the same bytes after reading the request head, then closes.
+// Answers each connection with the same bytes after reading the request head, then keeps the
+// connection open for `holdMs` (a stalled server) and closes it.
 class RawServer {
 public:
-    explicit RawServer(std::string answer) : answer_(std::move(answer))
+    explicit RawServer(std::string answer, int holdMs = 0) : answer_(std::move(answer)), holdMs_(holdMs)
     {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -171,6 +172,8 @@ private:
             ++connections;
             ReadHead(client);
             send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            for (int waited = 0; waited < holdMs_ && !stop_; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             close(client);
         }
     }
@@ -190,6 +193,7 @@ private:
     }
 
     std::string answer_;
+    int holdMs_;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
