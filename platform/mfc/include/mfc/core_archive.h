@@ -48,6 +48,7 @@ public:
     CArchive& operator<<(const CString& str);
     CArchive& operator<<(const CTime& time);
     CArchive& operator<<(const CObject* pOb);
+    CArchive& operator<<(LPCSTR) = delete;  // would go out as a bool: write a CString
 
     CArchive& operator>>(BYTE& by);
     CArchive& operator>>(WORD& w);
