@@ -248,6 +248,22 @@ TEST_F(PropertySheetTest, StartPageAndBadUse) {
     EXPECT_EQ(missing.DoModal(), -1);
 }
 
+TEST_F(PropertySheetTest, SheetRunsAgainWithFreshPages) {
+    for (int run = 0; run < 2; ++run) {
+        StepDriver driver({
+            [&](HWND) { EXPECT_TRUE(sheet.SetActivePage(1)); },
+            [&](HWND s) { Win32Click(::GetDlgItem(s, IDOK)); },
+        });
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(page1.m_hWnd, nullptr);
+        EXPECT_EQ(page2.m_hWnd, nullptr);
+    }
+    EXPECT_EQ(page1.m_initCount, 2);
+    EXPECT_EQ(page2.m_initCount, 2);
+    // Each run starts on page 0 (the start page) with a first activation that loads nothing.
+    EXPECT_EQ(log, "p1.set p1.kill p2.set p2.kill p1.ok p2.ok p1.set p1.kill p2.set p2.kill p1.ok p2.ok ");
+}
+
 TEST(DialogTemplateTest, HeadOfStandardAndExtendedTemplates) {
     for (bool extended : {false, true}) {
         Win32DialogTemplate t;
