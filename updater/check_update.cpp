@@ -139,6 +139,8 @@ bool CCheckKorvanUpdate::ConfirmUpdate()
     const int check = ReadCheck();
     CConfirmUpdateDlg dialog(product, m_strDescription, check, m_hHost ? CWnd::FromHandle(m_hHost) : nullptr);
     INT_PTR r = dialog.DoModal();
+    if (r == -1)
+        return false;   // the dialog could not be made: the user chose nothing
     const bool ticked = (r & 0x80000000) != 0;
     r &= 0x7FFFFFFF;
     WriteCheck(!ticked);
@@ -149,7 +151,9 @@ void CCheckKorvanUpdate::ShowNoUpdate()
 {
     const int check = ReadCheck();
     CNoUpdateDlg dialog(check, m_hHost ? CWnd::FromHandle(m_hHost) : nullptr);
-    WriteCheck(dialog.DoModal() != 0);
+    const INT_PTR r = dialog.DoModal();
+    if (r != -1)
+        WriteCheck(r != 0);
 }
 
 CString CCheckKorvanUpdate::MakeTempPath(LPCSTR name)

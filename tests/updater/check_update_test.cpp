@@ -141,6 +141,17 @@ TEST_F(AgentTest, NoUpdateDialogWritesTheSwitchFromItsBox)
     }
 }
 
+TEST_F(AgentTest, DialogsThatCannotBeMadeLeaveTheSwitchAlone)
+{
+    SetSetting("Check", "1");
+    Win32RemoveModuleResources(nullptr);
+    CCheckKorvanUpdate check;
+    EXPECT_FALSE(check.ConfirmUpdate());
+    check.ShowNoUpdate();
+    AgentRegisterResources();
+    EXPECT_EQ("1", Setting("Check"));
+}
+
 TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation)
 {
     for (int status : {404, 500}) {
