@@ -235,6 +235,21 @@ TEST_F(DownloadTest, HostThatStaysIsAskedAgainWithoutASecondCloseCommand)
     EXPECT_EQ(0, closeCommands) << "the one command was handed to the host during the wait";
 }
 
+TEST_F(DownloadTest, InstallerThatCannotStartIsReportedWithItsErrorCode)
+{
+    Win32SetShellLauncher([](const Win32ShellCall&) { return DWORD(ERROR_FILE_NOT_FOUND); });
+    CCheckKorvanUpdate check;
+    check.LaunchInstaller("C:\\missing\\setup.exe");
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    const Win32MessageBoxRecord& box = Win32MessageBoxes()[0];
+    char system[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, system, sizeof system, nullptr);
+    EXPECT_EQ(std::string("Error code = 2\n\n") + system, box.text);
+    EXPECT_EQ("Valdris Update", box.caption);
+    EXPECT_EQ(nullptr, box.owner);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.flags & MB_ICONMASK);
+}
+
 struct NameCase {
     const char* url;
     const char* name;   // empty: refused
