@@ -1,0 +1,97 @@
+// The substitute host's entity store: handles are record addresses that grow with creation order
+// and stay put as the store grows; unknown, misaligned and deleted handles find nothing; the
+// record family's handlers answer misuse with a diagnostic.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/host_entity_size.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_host.h"
+
+namespace {
+
+using hostsim::SimEntities;
+
+TEST(SimEntities, HandlesGrowAndRecordsStayPutAsTheStoreGrows)
+{
+    SimEntities store;
+    uint8_t line[68] = {};
+    line[16] = 1;
+    line[67] = 0x5A;
+    const uint64_t first = store.Create(7, line, sizeof line);
+    ASSERT_NE(first, 0u);
+    std::vector<uint64_t> handles{first};
+    for (int i = 0; i < 5000; ++i) {
+        handles.push_back(store.Create(7, nullptr, 0));
+        ASSERT_GT(handles.back(), handles[handles.size() - 2]);
+    }
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(first)[67], 0x5A);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(first)[68], 0);  // zeros up to 228
+    EXPECT_EQ(store.Record(first), reinterpret_cast<uint8_t*>(first));
+    EXPECT_EQ(first % 8, 0u);
+    EXPECT_EQ(store.Count(), 5001u);
+}
+
+TEST(SimEntities, FindsOnlyLiveEntitiesAtTheirOwnAddresses)
+{
+    SimEntities store;
+    const uint64_t a = store.Create(1, nullptr, 0);
+    const uint64_t b = store.Create(2, nullptr, 0);
+    EXPECT_EQ(store.Find(a)->drawing, 1u);
+    EXPECT_EQ(store.Find(b)->drawing, 2u);
+    EXPECT_EQ(store.Find(a + 8), nullptr);
+    EXPECT_EQ(store.Find(b + SimEntities::kSlotBytes), nullptr);
+    EXPECT_EQ(store.Find(a - SimEntities::kSlotBytes), nullptr);
+    EXPECT_EQ(store.Find(0), nullptr);
+    EXPECT_TRUE(store.Delete(a));
+    EXPECT_FALSE(store.Delete(a));
+    EXPECT_EQ(store.Find(a), nullptr);
+    EXPECT_EQ(store.Create(1, nullptr, 229), 0u);
+}
+
+TEST(SimEntities, HandlesOfADrawingAreItsCompleteLiveEntitiesInOrder)
+{
+    SimEntities store;
+    std::vector<uint64_t> made;
+    for (int i = 0; i < 4; ++i) {
+        made.push_back(store.Create(i % 2 == 0 ? 1 : 2, nullptr, 0));
+        store.Find(made.back())->complete = true;
+    }
+    store.Create(1, nullptr, 0);  // not complete
+    store.Delete(made[2]);
+    EXPECT_EQ(store.Handles(1), (std::vector<uint64_t>{made[0]}));
+    EXPECT_EQ(store.Handles(2), (std::vector<uint64_t>{made[1], made[3]}));
+}
+
+TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics)
+{
+    hostsim::SimHost host;
+    EXPECT_EQ(host.Dispatch(2054, 0, 0), 0);
+    EXPECT_EQ(host.Dispatch(2239, 0, 0x1000), 0);  // not recording
+    EXPECT_EQ(host.Dispatch(2242, 0, 0), 0);
+    uint64_t request[3] = {0x8001, 0x1234, 0};  // unknown drawing
+    EXPECT_EQ(host.Dispatch(2201, 0, reinterpret_cast<LPARAM>(request)), 0);
+    uint64_t frame[4] = {};
+    EXPECT_EQ(host.Dispatch(2165, 0, reinterpret_cast<LPARAM>(frame)), 0);
+    EXPECT_EQ(host.Trace().Diagnostics().size(), 5u);
+    hostsim::EntitiesOf(host).Recording().on = true;
+    EXPECT_EQ(host.Dispatch(2239, 0, 0x1000), 1);
+    EXPECT_EQ(hostsim::EntitiesOf(host).Recording().additions, (std::vector<uint64_t>{0x1000}));
+}
+
+TEST(SimEntityHandlers, StoresBelongToTheirHost)
+{
+    auto first = std::make_unique<hostsim::SimHost>();
+    hostsim::EntitiesOf(*first).Create(1, nullptr, 0);
+    EXPECT_EQ(hostsim::EntitiesOf(*first).Count(), 1u);
+    hostsim::SimHost second;
+    EXPECT_EQ(hostsim::EntitiesOf(second).Count(), 0u);
+    first.reset();
+    auto third = std::make_unique<hostsim::SimHost>();  // may reuse the first one's address
+    EXPECT_EQ(hostsim::EntitiesOf(*third).Count(), 0u);
+}
+
+}  // namespace
