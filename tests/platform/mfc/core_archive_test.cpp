@@ -500,3 +500,27 @@ TEST(CoreArchive, AbortDropsWhatIsBuffered)
     }  // the destructor flushes
     EXPECT_EQ(file.GetLength(), 4u);
 }
+
+TEST(CoreArchive, WorksThroughACallersSmallBuffer)
+{
+    BYTE storeBuffer[16], loadBuffer[16];
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store, sizeof storeBuffer, storeBuffer);
+        for (LONG i = 0; i < 100; ++i)
+            ar << i << CString('s', i % 20);
+        ar.Close();
+    }
+    EXPECT_EQ(file.GetLength(), 100u * 4 + 100 + 950);
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load, sizeof loadBuffer, loadBuffer);
+    for (LONG i = 0; i < 100; ++i) {
+        LONG v;
+        CString s;
+        ar >> v >> s;
+        ASSERT_EQ(v, i);
+        ASSERT_EQ(s, CString('s', i % 20));
+    }
+    BYTE extra;
+    EXPECT_EQ(ar.Read(&extra, 1), 0u);
+}
