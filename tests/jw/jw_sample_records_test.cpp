@@ -1,5 +1,6 @@
 // The element records of the real drawings: every object of the element list and of the block
-// definitions, with its class tag, reads in step, so that the section ends where it should.
+// definitions, with its class tag, reads in step, so that the section ends where it should, and
+// every record written again is the record as Jw_cad saved it.
 #include "jw/jw_arc.h"
 #include "jw/jw_block.h"
 #include "jw/jw_class_tags.h"
@@ -25,13 +26,16 @@ namespace fs = std::filesystem;
 // Reads one element list as the section carries it, counting the records of each kind.
 class SectionWalker {
 public:
-    SectionWalker(CCustomArchive& ar, int version) : m_ar(ar), m_version(version) {}
+    SectionWalker(CCustomArchive& ar, int version, const Bytes& file)
+        : m_ar(ar), m_version(version), m_file(file) {}
 
     void ReadList() {
         const DWORD count = m_ar.ReadCount(2);
         for (DWORD i = 0; i < count; ++i) ReadObject();
     }
     const std::array<int, 9>& Counts() const { return m_counts; }
+    // Records whose bytes, written again, differ from the bytes read.
+    int Rewritten() const { return m_rewritten; }
 
 private:
     void ReadObject() {
@@ -45,15 +49,26 @@ private:
         ReadRecord(kind);
     }
 
+    // Reads a record and writes it again; a record of the current form must come out the same.
+    template <class T, class Load>
+    void ReadAndRewrite(Load load) {
+        const size_t from = m_file.size() - size_t(m_ar.GetRemaining());
+        T element(m_version);
+        load(element);
+        const size_t to = m_file.size() - size_t(m_ar.GetRemaining());
+        const Bytes written = jwtest::StoreBytes([&](CFile& f) { element.Store(&f); });
+        if (written != Bytes(m_file.begin() + long(from), m_file.begin() + long(to))) ++m_rewritten;
+    }
+
     void ReadRecord(int kind) {
         switch (kind) {
-            case kJwKindLine: { CJwLine e(m_version); e.Load(&m_ar, kJwFormatJww); break; }
-            case kJwKindPoint: { CJwPoint e(m_version); e.Load(&m_ar, kJwFormatJww); break; }
-            case kJwKindArc: { CJwArc e(m_version); e.Load(&m_ar, kJwFormatJww); break; }
-            case kJwKindText: { CJwString e(m_version); e.Load(&m_ar); break; }
+            case kJwKindLine: ReadAndRewrite<CJwLine>([&](CJwLine& e) { e.Load(&m_ar, kJwFormatJww); }); break;
+            case kJwKindPoint: ReadAndRewrite<CJwPoint>([&](CJwPoint& e) { e.Load(&m_ar, kJwFormatJww); }); break;
+            case kJwKindArc: ReadAndRewrite<CJwArc>([&](CJwArc& e) { e.Load(&m_ar, kJwFormatJww); }); break;
+            case kJwKindText: ReadAndRewrite<CJwString>([&](CJwString& e) { e.Load(&m_ar); }); break;
             case kJwKindDimension: { CJwParallelDim e(m_version); e.Load(&m_ar); break; }
-            case kJwKindSolid: { CJwRegion e(m_version); e.Load(&m_ar); break; }
-            case kJwKindBlockInsert: { CJwBlock e(m_version); e.Load(&m_ar); break; }
+            case kJwKindSolid: ReadAndRewrite<CJwRegion>([&](CJwRegion& e) { e.Load(&m_ar); }); break;
+            case kJwKindBlockInsert: ReadAndRewrite<CJwBlock>([&](CJwBlock& e) { e.Load(&m_ar); }); break;
             default: {
                 CJwList definition(m_version);
                 ASSERT_EQ(definition.Load(&m_ar), 1);
@@ -64,7 +79,9 @@ private:
 
     CCustomArchive& m_ar;
     int m_version;
+    const Bytes& m_file;
     CJwClassTagList m_tags;
+    int m_rewritten = 0;
     uint64_t m_objects = 0;
     std::array<int, 9> m_counts{};
 };
@@ -86,11 +103,14 @@ TEST_P(JwSampleRecords, EveryRecordReadsInStep) {
     MemoryArchive ar(bytes);
     CJwHeader header;
     ASSERT_EQ(header.ReadJww(ar.Archive()), 1);
-    SectionWalker walker(ar.Archive(), header.GetVersion());
+    SectionWalker walker(ar.Archive(), header.GetVersion(), bytes);
     walker.ReadList();  // the elements
     walker.ReadList();  // the block definitions with their members
     EXPECT_EQ(walker.Counts(), GetParam().counts);
     EXPECT_EQ(ar->GetRemaining(), GetParam().remaining);
+    // Every record comes out as it was saved, but the texts of version 700 drawings: they were
+    // saved in the UTF-16 form and are written in the one-byte form.
+    EXPECT_EQ(walker.Rewritten(), header.GetVersion() >= 700 ? GetParam().counts[kJwKindText] : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
