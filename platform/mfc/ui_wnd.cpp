@@ -66,6 +66,11 @@ struct HandleMaps {
     std::unordered_map<HWND, CWnd*> permanent;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
     std::map<std::string, AFX_TEMPWNDFACTORY> factories;  // by upper-case window class name
+
+    // At exit the wrappers let go of their windows quietly (the window manager may be gone).
+    ~HandleMaps() {
+        for (auto& entry : temporary) entry.second->m_hWnd = nullptr;
+    }
 };
 
 HandleMaps& Maps() {
