@@ -35,6 +35,16 @@ void ExpectItems(UINT templateId, const std::vector<ItemRow>& rows)
     EXPECT_EQ(9, t.pointSize);
 }
 
+// Caption, size and the frame bits asked for (`frame` within `frameMask`).
+void ExpectFrame(UINT templateId, const char* caption, int cx, int cy, DWORD frame, DWORD frameMask)
+{
+    const Win32DialogTemplate t = AgentDialogTemplate(templateId);
+    EXPECT_EQ(caption, t.caption) << templateId;
+    EXPECT_EQ(cx, t.cx) << templateId;
+    EXPECT_EQ(cy, t.cy) << templateId;
+    EXPECT_EQ(frame, t.style & frameMask) << templateId;
+}
+
 TEST(AgentResources, ConfirmTemplate)
 {
     ExpectItems(103, {
@@ -47,11 +57,7 @@ TEST(AgentResources, ConfirmTemplate)
         {"BUTTON", BS_DEFPUSHBUTTON, 6, "更新をダウンロード", 72, 103, 89, 14},
         {"BUTTON", BS_PUSHBUTTON, 7, "キャンセル", 168, 103, 50, 14},
     });
-    const Win32DialogTemplate t = AgentDialogTemplate(103);
-    EXPECT_EQ("Valdrisプログラム更新", t.caption);
-    EXPECT_EQ(226, t.cx);
-    EXPECT_EQ(124, t.cy);
-    EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_SYSMENU), t.style & (DS_MODALFRAME | WS_SYSMENU));
+    ExpectFrame(103, "Valdrisプログラム更新", 226, 124, DS_MODALFRAME | WS_SYSMENU, DS_MODALFRAME | WS_SYSMENU);
 }
 
 TEST(AgentResources, NoUpdateTemplate)
@@ -63,11 +69,7 @@ TEST(AgentResources, NoUpdateTemplate)
         {"BUTTON", BS_AUTOCHECKBOX, 1008, "起動時に更新をチェックしない", 40, 43, 179, 10},
         {"BUTTON", BS_PUSHBUTTON, 8, "閉じる", 169, 61, 50, 14},
     });
-    const Win32DialogTemplate t = AgentDialogTemplate(104);
-    EXPECT_EQ("Valdrisプログラム更新", t.caption);
-    EXPECT_EQ(226, t.cx);
-    EXPECT_EQ(82, t.cy);
-    EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME), t.style & (DS_MODALFRAME | WS_SYSMENU));
+    ExpectFrame(104, "Valdrisプログラム更新", 226, 82, DS_MODALFRAME, DS_MODALFRAME | WS_SYSMENU);
 }
 
 TEST(AgentResources, ProgressTemplate)
@@ -79,13 +81,9 @@ TEST(AgentResources, ProgressTemplate)
         {"STATIC", SS_RIGHT, 1004, "%", 145, 21, 18, 8},
         {"BUTTON", BS_PUSHBUTTON, 1005, "ｷｬﾝｾﾙ", 222, 50, 50, 14},
     });
-    const Win32DialogTemplate t = AgentDialogTemplate(102);
-    EXPECT_EQ("更新をダウンロードしています", t.caption);
-    EXPECT_EQ(279, t.cx);
-    EXPECT_EQ(68, t.cy);
-    EXPECT_TRUE(t.style & WS_VISIBLE);
-    EXPECT_TRUE(t.style & DS_SETFOREGROUND);
-    EXPECT_TRUE(t.items[0].style & WS_BORDER);
+    ExpectFrame(102, "更新をダウンロードしています", 279, 68, WS_VISIBLE | DS_SETFOREGROUND,
+                WS_VISIBLE | DS_SETFOREGROUND);
+    EXPECT_TRUE(AgentDialogTemplate(102).items[0].style & WS_BORDER);
 }
 
 std::string Resource(LPCSTR type, UINT id, WORD language)
