@@ -84,7 +84,11 @@ void PaintOwnerDrawn(HWND control, UINT controlType, UINT state)
     dis.hwndItem = control;
     dis.hDC = dc;
     GetClientRect(control, &dis.rcItem);
+    HFONT font = (HFONT)SendMessageA(control, WM_GETFONT, 0, 0);   // the item is drawn in the control's font
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     SendMessageA(GetParent(control), WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+    if (oldFont && IsWindow(control))
+        SelectObject(dc, oldFont);
     EndPaint(control, &ps);
 }
 

@@ -206,10 +206,7 @@ HDC GetDC(HWND hwnd)
         return nullptr;
     auto d = std::make_unique<DeviceContext>();
     d->window = hwnd;
-    HDC dc = NewDc(std::move(d));
-    if (HFONT font = (HFONT)SendMessageA(hwnd, WM_GETFONT, 0, 0))
-        SelectObject(dc, font);
-    return dc;
+    return NewDc(std::move(d));   // with the default objects: callers select the window's font
 }
 
 HDC GetWindowDC(HWND hwnd)

@@ -105,6 +105,8 @@ TEST_F(DialogTest, OwnerDrawnStaticsArePaintedByTheirParent)
         EXPECT_EQ(dis->CtlType, (UINT)ODT_STATIC);
         EXPECT_EQ(dis->itemAction, (UINT)ODA_DRAWENTIRE);
         EXPECT_EQ(dis->rcItem.left, 0);
+        EXPECT_EQ(GetCurrentObject(dis->hDC, OBJ_FONT), (HGDIOBJ)SendMessageA(dis->hwndItem, WM_GETFONT, 0, 0))
+            << "the item is drawn in the control's font";
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
         FillRect(dis->hDC, &dis->rcItem, red);
         DeleteObject(red);

@@ -41,7 +41,10 @@ TEST_F(GdiTest, AForgottenObjectShowsInTheLiveCount)
 {
     int before = Win32LiveGdiObjects();
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "MS UI Gothic");
-    HDC window = GetDC(MakeTop());
+    HWND top = MakeTop();
+    SendMessageA(top, WM_SETFONT, (WPARAM)font, FALSE);
+    HDC window = GetDC(top);
+    EXPECT_EQ(GetCurrentObject(window, OBJ_FONT), GetStockObject(SYSTEM_FONT)) << "not the window's font";
     EXPECT_EQ(Win32LiveGdiObjects(), before + 2);
     ReleaseDC(nullptr, window);
     DeleteObject(font);

@@ -378,9 +378,9 @@ typedef struct tagCBT_CREATEWNDA {
     LPCREATESTRUCTA lpcs;
     HWND hwndInsertAfter;
 } CBT_CREATEWNDA, *LPCBT_CREATEWNDA;
-// WH_CALLWNDPROC hooks see every sent message before the window procedure (wParam: nonzero when
-// sent by the current thread, always 0 here as nothing crosses threads); WH_CBT hooks see window
-// creation (HCBT_CREATEWND) before WM_NCCREATE. Hooks are per thread; the thread id is ignored.
+// WH_CALLWNDPROC hooks see every sent message before the window procedure (their wParam is
+// always 0 here); WH_CBT hooks see window creation (HCBT_CREATEWND) before WM_NCCREATE. Hooks
+// are per thread; the thread id is ignored.
 HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
