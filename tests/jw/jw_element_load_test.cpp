@@ -211,6 +211,20 @@ TEST(JwTextFlags, SetsOffsetsOnceAndMarksVerticalText) {
     EXPECT_EQ(text.IsVertical(0x0020), 1);
 }
 
+TEST(JwTextPoints, PointSettersIgnoreANullPoint) {
+    CJwString text;
+    const GeoPoint start{1, 2}, end{3, 4}, origin{5, 6};
+    text.SetStart(&start);
+    text.SetEnd(&end);
+    text.SetOrigin(&origin);
+    text.SetStart(nullptr);
+    text.SetEnd(nullptr);
+    text.SetOrigin(nullptr);
+    EXPECT_EQ(text.GetStartY(), 2.0);
+    EXPECT_EQ(text.GetEndX(), 3.0);
+    EXPECT_EQ(text.GetScaledOrigin().y, 6.0);
+}
+
 TEST(JwTextFlags, TellsImageStrings) {
     CJwString text;
     text.SetText("^@BMpicture.bmp");
