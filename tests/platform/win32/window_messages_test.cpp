@@ -166,3 +166,23 @@ TEST_F(WindowTest, InputWaitsBehindPostedMessagesSoCharactersComeBeforeTheNextKe
     }
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN}));
 }
+
+namespace {
+
+bool ClaimsToActButDoesNothing(HWND)
+{
+    return true;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ADriverThatOnlyClaimsToActCannotKeepALoopBusyForEver)
+{
+    HWND w = MakeTop("busy");
+    ShowWindow(w, SW_SHOW);
+    DrainQueue();
+    win32ui::SetIdleHook(ClaimsToActButDoesNothing);
+    MSG msg;
+    EXPECT_THROW(GetMessageA(&msg, nullptr, 0, 0), Win32NoInputError);
+    win32ui::SetIdleHook(nullptr);
+}
