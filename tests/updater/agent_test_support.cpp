@@ -135,7 +135,7 @@ bool ScriptDriver::Act(HWND window)
 void AgentTest::SetUpTestSuite()
 {
     pki_ = new nettest::TestPki;
-    caFile_ = ::testing::TempDir() + "agent_test_ca.pem";
+    caFile_ = ::testing::TempDir() + "agent_test_ca_" + std::to_string(getpid()) + ".pem";
     nettest::WritePem(caFile_, pki_->ca.cert.get());
 }
 
@@ -148,7 +148,7 @@ void AgentTest::TearDownTestSuite()
 void AgentTest::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(::testing::TempDir()) / (std::string("agent_") + info->test_suite_name() + "_" + info->name());
+    root_ = fs::path(::testing::TempDir()) / (std::string("agent_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(root_);
     program_ = root_ / "prog";
     temp_ = root_ / "tmp";

@@ -23,7 +23,7 @@ struct Fetch {
     bool sent = false;
     DWORD sendError = 0;
 
-    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 3000)
+    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 15000)
     {
         session = InternetOpenA("test agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         DWORD shortTimeout = timeoutMs;
@@ -75,7 +75,7 @@ protected:
     static void SetUpTestSuite()
     {
         pki = new nettest::TestPki;
-        caFile = ::testing::TempDir() + "inet_api_test_ca.pem";
+        caFile = ::testing::TempDir() + "inet_api_test_ca_" + std::to_string(getpid()) + ".pem";
         nettest::WritePem(caFile, pki->ca.cert.get());
     }
     static void TearDownTestSuite()
