@@ -196,6 +196,15 @@ INT_PTR Win32RunModalLoop(HWND dialog)
     bool reenable = owner && IsWindowEnabled(owner);
     if (reenable)
         EnableWindow(owner, FALSE);
+    struct OwnerBack {   // also when a loop that cannot get input throws
+        HWND owner;
+        bool reenable;
+        ~OwnerBack()
+        {
+            if (reenable && IsWindow(owner))
+                EnableWindow(owner, TRUE);
+        }
+    } ownerBack{owner, reenable};
     if (DialogStateOf(dialog) && !DialogStateOf(dialog)->ended)
         ShowWindow(dialog, SW_SHOWNORMAL);
     INT_PTR result = -1;
@@ -218,6 +227,7 @@ INT_PTR Win32RunModalLoop(HWND dialog)
             DispatchMessageA(&msg);
         }
     }
+    ownerBack.reenable = false;
     if (reenable)
         EnableWindow(owner, TRUE);
     if (IsWindow(dialog))

@@ -79,12 +79,14 @@ TEST_F(DialogTest, ModalLoopsNestAndTheDriverSeesTheInnermostDialog)
 
 TEST_F(DialogTest, ALoopWithNothingToWaitForFailsNamingTheTemplate)
 {
+    HWND owner = MakeTop("owner");
     try {
-        RunSmall(nullptr, 3000);
+        RunSmall(owner, 3000);
         FAIL() << "the loop returned";
     } catch (const Win32NoInputError& e) {
         EXPECT_NE(std::string(e.what()).find("dialog template 3000"), std::string::npos) << e.what();
     }
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is given back even then";
 }
 
 TEST_F(DialogTest, ATemplateCopyWithMovedPositionIsStillNamedInTheFailure)
