@@ -61,7 +61,7 @@ void SetOptions(Request& r)
     CURL* e = r.easy;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_USERAGENT, r.agent.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, r.secure ? "https" : "http");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.secure ? "https" : "http,https");

@@ -197,6 +197,25 @@ TEST_F(InternetApiTest, HttpsWithTheTestAuthorityAndRedirectsWithinHttps)
     EXPECT_EQ("moved body", got);
 }
 
+TEST_F(InternetApiTest, RedirectFromHttpToHttpsIsFollowed)
+{
+    Running<httplib::SSLServer> https(pki->server.cert.get(), pki->server.key.get());
+    https.server.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secure body", "text/plain");
+    });
+    https.Start();
+    Running<httplib::Server> http;
+    http.server.Get("/up", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(https.Base("https") + "/secure");
+    });
+    http.Start();
+    Fetch f(http.port, "/up", false);
+    ASSERT_TRUE(f.sent) << f.sendError;
+    std::string got;
+    ASSERT_TRUE(f.ReadAll(got));
+    EXPECT_EQ("secure body", got);
+}
+
 TEST_F(InternetApiTest, RedirectFromHttpsToHttpIsRefused)
 {
     Running<httplib::Server> http;
