@@ -173,6 +173,18 @@ void AgentTest::SetUp()
     https_ = std::make_unique<nettest::Running<httplib::SSLServer>>(pki_->server.cert.get(), pki_->server.key.get());
     http_ = std::make_unique<nettest::Running<httplib::Server>>();
     http_->Start();
+    ServeRoutes();
+    https_->Start();
+
+    WriteText(program_ / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
+    WriteText(program_ / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
+    SetSetting("URL", Url("/download/UpdateInfo64.txt"));
+}
+
+// The update information, installers (whole, short, error pages, redirects) on the HTTPS server,
+// and installers on the plain server; every request is counted.
+void AgentTest::ServeRoutes()
+{
     auto note = [this](const httplib::Request& req) {
         std::lock_guard g(lock_);
         ++requests_;
@@ -217,11 +229,6 @@ void AgentTest::SetUp()
         note(req);
         res.set_content(installer_, "application/octet-stream");
     });
-    https_->Start();
-
-    WriteText(program_ / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
-    WriteText(program_ / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
-    SetSetting("URL", Url("/download/UpdateInfo64.txt"));
 }
 
 void AgentTest::TearDown()

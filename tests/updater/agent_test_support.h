@@ -119,6 +119,7 @@ protected:
     void SetSetting(const char* key, const std::string& value);
     std::string Setting(const char* key) const;
     void SetLevels(const char* productVersion, const char* installedLevel);
+    void ServeRoutes();
 
     fs::path root_, program_, temp_;
     DialogScript script_;
