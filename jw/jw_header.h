@@ -160,8 +160,8 @@ private:
     LayerRecord& Layer(int group, int layer) { return m_layers[group * kLayersPerGroup + layer]; }
     const LayerRecord& Layer(int group, int layer) const { return m_layers[group * kLayersPerGroup + layer]; }
 
-    // The header from the memo's successor (paper code) to its last field, in file order, for
-    // reading and writing alike.
+    // The header from the write group (after memo and paper code) to its last field, in file
+    // order, for reading and writing alike.
     template <class Fields> void TransferFields(Fields& io);
     template <class Fields> void TransferGroupsAndLayers(Fields& io);
     template <class Fields> void TransferViewSettings(Fields& io);
