@@ -9,6 +9,8 @@
 #include "hostsim/selector_controls.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_lists.h"
+#include "hostsim/sim_settings.h"
+#include "hostsim/sim_styles.h"
 
 namespace hostsim {
 
@@ -35,6 +37,9 @@ const HandlerTable& Handlers()
         AddDrawingBlockHandlers(built);
         AddListHandlers(built);
         AddEntityRecordHandlers(built);
+        AddStyleHandlers(built);
+        AddLineEndHandlers(built);
+        AddSettingsHandlers(built);
         return built;
     }();
     return table;
@@ -57,6 +62,8 @@ SimHost::SimHost() : handlers_(Handlers())
 SimHost::~SimHost()
 {
     ForgetEntityStores(this);
+    ForgetStyles(this);
+    ForgetSettings(this);
     if (window_) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);

@@ -1,0 +1,81 @@
+// The host's current dimension attributes: the style block copied unchanged, the length block
+// whose nineteen lengths the host keeps in drawing units (the plug-in sees them divided by the
+// drawing scale), and the text block split into its two values and its record.
+#include <cstring>
+#include <memory>
+
+#include "host/host_drawing_blocks.h"
+#include "host/host_drawing_records.h"
+#include "host/host_settings.h"
+#include "host/host_transport.h"
+
+namespace {
+
+// The current drawing's scale; 0 without a drawing.
+double CurrentScale()
+{
+    auto settings = std::make_unique<HostDrawingSettings>();
+    if (!HostReadDrawingSettings(settings.get())) {
+        return 0;
+    }
+    return settings->scale;
+}
+
+void ScaleLengths(uint8_t* block, double factor, bool divide)
+{
+    for (size_t offset : kDimLengthOffsets) {
+        double length;
+        std::memcpy(&length, block + offset, sizeof length);
+        length = divide ? length / factor : length * factor;
+        std::memcpy(block + offset, &length, sizeof length);
+    }
+}
+
+}  // namespace
+
+int32_t HostGetDimensionAttributes(uint64_t* a, uint64_t* b, uint8_t* record, uint8_t* styleBlock,
+                                   uint8_t* lengthBlock)
+{
+    const double scale = CurrentScale();
+    if (!(scale > 0) || !a || !b || !record || !styleBlock || !lengthBlock) {
+        return 0;
+    }
+    HostSendMessage(1832, 0, HostAddressParam(styleBlock));
+    HostSendMessage(1834, 0, HostAddressParam(lengthBlock));
+    HostDimTextBlock text{};
+    HostSendMessage(1848, 0, HostAddressParam(&text));
+    *a = text.a;
+    *b = text.b;
+    std::memcpy(record, text.record, sizeof text.record);
+    ScaleLengths(lengthBlock, scale, true);
+    return 1;
+}
+
+int32_t HostWriteDimensionAttributes(const uint64_t* a, const uint64_t* b, const uint8_t* record,
+                                     const uint8_t* styleBlock, const uint8_t* lengthBlock, double scale)
+{
+    if (!(scale > 0) || !a || !b || !record || !styleBlock || !lengthBlock) {
+        return 0;
+    }
+    HostDimTextBlock text{*a, *b, {}};
+    std::memcpy(text.record, record, sizeof text.record);
+    uint8_t style[kDimStyleBlockSize];
+    std::memcpy(style, styleBlock, sizeof style);
+    uint8_t lengths[kDimLengthBlockSize];
+    std::memcpy(lengths, lengthBlock, sizeof lengths);
+    ScaleLengths(lengths, scale, false);
+    HostSendMessage(1833, 0, HostAddressParam(style));
+    HostSendMessage(1835, 0, HostAddressParam(lengths));
+    HostSendMessage(1849, 0, HostAddressParam(&text));
+    return 1;
+}
+
+int32_t HostSetDimensionAttributes(const uint64_t* a, const uint64_t* b, const uint8_t* record,
+                                   const uint8_t* styleBlock, const uint8_t* lengthBlock)
+{
+    const double scale = CurrentScale();
+    if (!(scale > 0)) {
+        return 0;
+    }
+    return HostWriteDimensionAttributes(a, b, record, styleBlock, lengthBlock, scale);
+}

@@ -1,0 +1,99 @@
+// The step-wise command input (1695, 1698), the conversion of view client points into drawing
+// coordinates (1794 with the active view of 1824) and the small value messages that go with them.
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/host_settings.h"
+#include "host/host_transport.h"
+
+int32_t HostGetInputStepCount() { return static_cast<int32_t>(HostSendMessage(1695, 0, 0)); }
+
+int32_t HostSetInputStep(int32_t n)
+{
+    if (n <= 0 || n > HostGetInputStepCount()) {
+        return 0;
+    }
+    HostSendMessage(1698, 0, n);
+    return 1;
+}
+
+int32_t HostSetLastInputStep()
+{
+    const int32_t count = HostGetInputStepCount();
+    if (count > 0) {
+        HostSendMessage(1698, 0, count);
+    }
+    return 1;
+}
+
+int32_t HostResetInputStep()
+{
+    HostSendMessage(1698, 0, -1);
+    return 1;
+}
+
+namespace {
+
+HWND ActiveView() { return reinterpret_cast<HWND>(HostSendMessage(1824, 0, 0)); }
+
+// 1794 for one client point of the view; false when the host answers no drawing point.
+bool ConvertPoint(HWND view, POINT point, double* output)
+{
+    const auto* answer = reinterpret_cast<const double*>(
+        HostSendMessage(1794, reinterpret_cast<WPARAM>(view), HostAddressParam(&point)));
+    if (!answer) {
+        return false;
+    }
+    std::memcpy(output, answer, 2 * sizeof(double));
+    return true;
+}
+
+}  // namespace
+
+int32_t HostViewPointToDrawing(const int32_t point[2], double drawingPoint[2])
+{
+    const HWND view = ActiveView();
+    if (!view || !point || !drawingPoint) {
+        return 0;
+    }
+    return ConvertPoint(view, POINT{point[0], point[1]}, drawingPoint) ? 1 : 0;
+}
+
+int32_t HostGetViewDrawingExtent(double extent[4])
+{
+    const HWND view = ActiveView();
+    RECT client{};
+    if (!view || !extent || !GetClientRect(view, &client)) {
+        return 0;
+    }
+    double corners[4];
+    if (!ConvertPoint(view, POINT{client.left, client.top}, corners) ||
+        !ConvertPoint(view, POINT{client.right, client.bottom}, corners + 2)) {
+        return 0;
+    }
+    std::memcpy(extent, corners, sizeof corners);
+    return 1;
+}
+
+namespace {
+
+double ReadDouble(UINT message)
+{
+    double value = 0;
+    HostSendMessage(message, 0, HostAddressParam(&value));
+    return value;
+}
+
+}  // namespace
+
+double HostGetValue1939(int32_t) { return ReadDouble(1939); }
+double HostGetValue1840() { return ReadDouble(1840); }
+int64_t HostMessage2020(int64_t value) { return HostSendMessage(2020, 0, value); }
+int64_t HostMessage1769(int64_t value) { return HostSendMessage(1769, 0, value); }
+int64_t HostMessage1770(int64_t value) { return HostSendMessage(1770, 0, value); }
+int64_t HostMessage1975(int64_t value, int32_t n) { return HostSendMessage(1975, static_cast<WPARAM>(static_cast<int64_t>(n)), value); }
+int64_t HostMessage1976(int64_t value) { return HostSendMessage(1976, 0, value); }
+int64_t HostMessage1977() { return HostSendMessage(1977, 0, 0); }
+int64_t HostMessage1978() { return HostSendMessage(1978, 0, 0); }
+int64_t HostMessage1979(int32_t n, int64_t value) { return HostSendMessage(1979, static_cast<WPARAM>(static_cast<int64_t>(n)), value); }

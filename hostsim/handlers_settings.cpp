@@ -1,0 +1,151 @@
+// Handlers of the host settings (1853 to 1855), the text style list (1874), the current layer
+// (1954), the folder queries (1956 to 1970), the dimension attribute blocks (1832 to 1835, 1848,
+// 1849) and the step-wise command input (1695, 1698).
+#include <cstring>
+
+#include "hostsim/sim_settings.h"
+
+namespace hostsim {
+
+namespace {
+
+const char* Text(uint64_t address) { return reinterpret_cast<const char*>(address); }
+
+// The address of the stored value text, 0 when the key is missing.
+LRESULT ReadFrom(const SettingStore& store, HostCall& call)
+{
+    const auto* request = call.Record<uint64_t>();
+    if (!request[0] || !request[1]) {
+        return call.Fail("null section or key");
+    }
+    auto found = store.find({Text(request[0]), Text(request[1])});
+    return found == store.end() ? 0 : reinterpret_cast<LRESULT>(found->second.c_str());
+}
+
+LRESULT ReadSystem(SimHost& host, HostCall& call) { return ReadFrom(SettingsOf(host).system, call); }
+LRESULT ReadUser(SimHost& host, HostCall& call) { return ReadFrom(SettingsOf(host).user, call); }
+
+LRESULT WriteUser(SimHost& host, HostCall& call)
+{
+    const auto* request = call.Record<uint64_t>();
+    if (!request[0] || !request[1] || !request[2]) {
+        return call.Fail("null section, key or value");
+    }
+    SettingsOf(host).SetUser(Text(request[0]), Text(request[1]), Text(request[2]));
+    return 1;
+}
+
+// 4093 count, 4094 select (lparam from 1), 4095 current, 1 to the count: copy entry n.
+LRESULT TextStyles(SimHost& host, HostCall& call)
+{
+    SimSettings& settings = SettingsOf(host);
+    const auto count = static_cast<WPARAM>(settings.textStyles.size());
+    switch (call.wparam) {
+    case 4093: return static_cast<LRESULT>(count);
+    case 4094:
+        if (call.lparam < 1 || static_cast<WPARAM>(call.lparam) > count) {
+            return call.Fail("no text style " + std::to_string(call.lparam));
+        }
+        settings.currentTextStyle = static_cast<int32_t>(call.lparam);
+        return 1;
+    case 4095: return settings.currentTextStyle;
+    default: break;
+    }
+    if (call.wparam < 1 || call.wparam > count || call.lparam == 0) {
+        return call.Fail("no text style " + std::to_string(call.wparam));
+    }
+    *call.Record<HostTextStyleEntry>() = settings.textStyles[call.wparam - 1];
+    return 1;
+}
+
+LRESULT CurrentLayer(SimHost& host, HostCall& call)
+{
+    SimDrawing* drawing = host.Drawings().Find(host.Drawings().Current());
+    if (!drawing) {
+        return call.Fail("no current drawing");
+    }
+    return drawing->layers->currentLayer;
+}
+
+// Copies the home folder into the caller's buffer of wparam bytes; 0 when it does not fit.
+LRESULT Folder(SimHost& host, HostCall& call)
+{
+    const std::string& home = SettingsOf(host).home;
+    if (call.lparam == 0 || call.wparam == 0) {
+        return call.Fail("null folder buffer");
+    }
+    if (home.size() >= call.wparam) {
+        return 0;
+    }
+    std::memcpy(call.Record<char>(), home.c_str(), home.size() + 1);
+    return 1;
+}
+
+template <size_t Size>
+LRESULT CopyOut(const std::array<uint8_t, Size>& block, HostCall& call)
+{
+    if (call.lparam == 0) {
+        return call.Fail("null block");
+    }
+    std::memcpy(call.Record<uint8_t>(), block.data(), Size);
+    return 1;
+}
+
+template <size_t Size>
+LRESULT CopyIn(std::array<uint8_t, Size>& block, HostCall& call)
+{
+    std::memcpy(block.data(), call.Record<uint8_t>(), Size);
+    return 1;
+}
+
+LRESULT ReadDimStyle(SimHost& host, HostCall& call) { return CopyOut(SettingsOf(host).dimStyle, call); }
+LRESULT WriteDimStyle(SimHost& host, HostCall& call) { return CopyIn(SettingsOf(host).dimStyle, call); }
+LRESULT ReadDimLengths(SimHost& host, HostCall& call) { return CopyOut(SettingsOf(host).dimLengths, call); }
+LRESULT WriteDimLengths(SimHost& host, HostCall& call) { return CopyIn(SettingsOf(host).dimLengths, call); }
+
+LRESULT ReadDimText(SimHost& host, HostCall& call)
+{
+    if (call.lparam == 0) {
+        return call.Fail("null block");
+    }
+    *call.Record<HostDimTextBlock>() = SettingsOf(host).dimText;
+    return 1;
+}
+
+LRESULT WriteDimText(SimHost& host, HostCall& call)
+{
+    SettingsOf(host).dimText = *call.Record<HostDimTextBlock>();
+    return 1;
+}
+
+LRESULT InputStepCount(SimHost& host, HostCall&) { return SettingsOf(host).inputStepCount; }
+
+LRESULT SetInputStep(SimHost& host, HostCall& call)
+{
+    SettingsOf(host).inputStep = static_cast<int32_t>(call.lparam);
+    return 1;
+}
+
+}  // namespace
+
+void AddSettingsHandlers(HandlerTable& table)
+{
+    table[1853] = {ReadSystem, 2 * sizeof(uint64_t)};
+    table[1854] = {ReadUser, 2 * sizeof(uint64_t)};
+    table[1855] = {WriteUser, 3 * sizeof(uint64_t)};
+    table[1874] = {TextStyles, 0};
+    table[1954] = {CurrentLayer, 0};
+    for (UINT message : {1956, 1957, 1958, 1959, 1960, 1961, 1962, 1963, 1964, 1965, 1966, 1967, 1969, 1970}) {
+        table[message] = {Folder, 0};
+    }
+    table[1832] = {ReadDimStyle, 0};
+    table[1833] = {WriteDimStyle, kDimStyleBlockSize};
+    table[1834] = {ReadDimLengths, 0};
+    table[1835] = {WriteDimLengths, kDimLengthBlockSize};
+    table[1848] = {ReadDimText, 0};
+    table[1849] = {WriteDimText, sizeof(HostDimTextBlock)};
+    table[1695] = {InputStepCount, 0};
+    table[1698] = {SetInputStep, 0};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,73 @@
+// Handler of message 1941: the line-end definitions (wparam 4), the value of wparam 1, and for any
+// other byte the word list kept under it (the answer is the list's address; 0 when none).
+// Wparams 2, 3 and 5 are recorded and answered 0.
+#include <cstring>
+
+#include "hostsim/sim_styles.h"
+
+namespace hostsim {
+
+namespace {
+
+LRESULT CopyKindRequest(HostCall& call, uint64_t request[2])
+{
+    if (call.lparam == 0) {
+        return call.Fail("null request record");
+    }
+    std::memcpy(request, call.Record<uint64_t>(), 2 * sizeof(uint64_t));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(request);
+    call.request.assign(bytes, bytes + 2 * sizeof(uint64_t));
+    return 1;
+}
+
+LRESULT LineEndDefinitionOf(SimHost& host, HostCall& call)
+{
+    uint64_t request[2];
+    if (!CopyKindRequest(call, request)) {
+        return 0;
+    }
+    auto* output = reinterpret_cast<LineEndDefinition*>(request[1]);
+    if (!output) {
+        return call.Fail("null definition buffer");
+    }
+    const uint64_t kind = request[0] & 0xFF;
+    if (kind < 1 || kind > kLineEndKindCount) {
+        return 0;
+    }
+    const LineEndDefinition& definition = StylesOf(host).lineEnds[kind - 1];
+    if (definition.figure == 0) {
+        return 0;
+    }
+    *output = definition;
+    return 1;
+}
+
+LRESULT WordList(SimHost& host, HostCall& call)
+{
+    auto& lists = StylesOf(host).wordLists;
+    auto found = lists.find(static_cast<uint8_t>(call.wparam));
+    if (found == lists.end() || found->second.empty()) {
+        return 0;
+    }
+    return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(found->second.data()));
+}
+
+LRESULT LineEnds(SimHost& host, HostCall& call)
+{
+    uint64_t request[2];
+    switch (call.wparam) {
+    case 1: return StylesOf(host).lineEndValue1;
+    case 2: case 3: case 5: CopyKindRequest(call, request); return 0;
+    case 4: return LineEndDefinitionOf(host, call);
+    default: return WordList(host, call);
+    }
+}
+
+}  // namespace
+
+void AddLineEndHandlers(HandlerTable& table)
+{
+    table[1941] = {LineEnds, 0};
+}
+
+}  // namespace hostsim

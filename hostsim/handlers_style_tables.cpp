@@ -1,0 +1,353 @@
+// Handlers of the colour, line-type and line-width tables (2267 to 2299), the background colour
+// (2276) and the defaults of new entities (2007). An index past the end of a table answers 0
+// ("not defined"); an unknown drawing is misuse.
+#include <cstring>
+
+#include "hostsim/sim_styles.h"
+
+namespace hostsim {
+
+namespace {
+
+// The request and the tables of its drawing; null with a diagnostic for an unknown drawing.
+template <typename Request>
+SimStyleTables* TablesOf(SimHost& host, HostCall& call, Request** request)
+{
+    *request = call.Record<Request>();
+    SimStyleTables* tables = StyleTablesOf(host, (*request)->drawing);
+    if (!tables) {
+        call.Fail("unknown drawing");
+    }
+    return tables;
+}
+
+#define STYLE_TABLES(Request)                   \
+    Request* request = nullptr;                 \
+    SimStyleTables* tables = TablesOf(host, call, &request); \
+    if (!tables) {                              \
+        return 0;                               \
+    }
+
+LRESULT GetColorEntry(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostColorRequest)
+    if (request->index >= kHostColorCount) {
+        return 0;
+    }
+    request->colour = tables->colours[request->index].colour;
+    request->inUse = tables->colours[request->index].inUse ? 1 : 0;
+    return 1;
+}
+
+LRESULT GetColorTable(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostColorTableBlock)
+    for (int i = 0; i < kHostColorCount; ++i) {
+        request->colours[i] = tables->colours[i].colour;
+        request->flags[i] = tables->colours[i].inUse ? 1 : 0;
+    }
+    return 1;
+}
+
+LRESULT GetColorCount(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostColorRequest)
+    uint16_t count = 0;
+    for (const SimColorEntry& entry : tables->colours) {
+        count += entry.inUse ? 1 : 0;
+    }
+    request->mode = count;
+    return count;
+}
+
+LRESULT SetColorEntry(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostColorRequest)
+    if (request->index >= kHostColorCount) {
+        return 0;
+    }
+    tables->colours[request->index] = {true, request->colour};
+    return 1;
+}
+
+int FindColor(const SimStyleTables& tables, uint32_t colour)
+{
+    for (int i = 0; i < kHostColorCount; ++i) {
+        if (tables.colours[i].inUse && tables.colours[i].colour == colour) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// 0 when the colour is in the table afterwards (found or added), 1 when the table is full.
+LRESULT AddColor(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostColorRequest)
+    int index = FindColor(*tables, request->colour);
+    if (index < 0) {
+        index = tables->FreeColor();
+        if (index < 0) {
+            return 1;
+        }
+        tables->colours[index] = {true, request->colour};
+    }
+    request->index = static_cast<uint16_t>(index);
+    return 0;
+}
+
+LRESULT FindColorEntry(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostColorRequest)
+    const int index = FindColor(*tables, request->colour);
+    if (index < 0) {
+        return 0;
+    }
+    request->index = static_cast<uint16_t>(index);
+    return 1;
+}
+
+LRESULT BackgroundColor(SimHost& host, HostCall&) { return StylesOf(host).background; }
+
+const SimLineType* DefinedLineType(const SimStyleTables& tables, uint8_t index)
+{
+    if (index >= kHostLineTypeCount || !tables.lineTypes[index].defined) {
+        return nullptr;
+    }
+    return &tables.lineTypes[index];
+}
+
+LRESULT GetLineTypeEntry(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeRequest)
+    const SimLineType* type = DefinedLineType(*tables, request->index);
+    if (!type) {
+        return 0;
+    }
+    request->defined = 1;
+    request->value = type->number;
+    std::memcpy(request->pattern, type->pattern.data(), kHostLinePatternSize);
+    return 1;
+}
+
+LRESULT GetLineTypeTable(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeTableBlock)
+    for (int i = 0; i < kHostLineTypeCount; ++i) {
+        request->flags[i] = tables->lineTypes[i].defined ? 1 : 0;
+        request->values[i] = tables->lineTypes[i].number;
+        std::memcpy(request->patterns[i], tables->lineTypes[i].pattern.data(), kHostLinePatternSize);
+    }
+    return 1;
+}
+
+void PutName(char* field, const std::string& name)
+{
+    std::memset(field, 0, kHostLineTypeNameSize);
+    std::memcpy(field, name.data(), std::min(name.size(), kHostLineTypeNameSize - 1));
+}
+
+LRESULT GetLineTypeName(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeRequest)
+    const SimLineType* type = DefinedLineType(*tables, request->index);
+    if (!type) {
+        return 0;
+    }
+    request->defined = 1;
+    PutName(request->name, type->name);
+    return 1;
+}
+
+LRESULT GetLineTypeNames(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeNameBlock)
+    for (int i = 0; i < kHostLineTypeCount; ++i) {
+        request->flags[i] = tables->lineTypes[i].defined ? 1 : 0;
+        PutName(request->names[i], tables->lineTypes[i].name);
+    }
+    return 1;
+}
+
+std::string RequestName(const HostLineTypeRequest& request)
+{
+    return std::string(request.name, strnlen(request.name, kHostLineTypeNameSize));
+}
+
+// A name already defined is defined again in its slot; otherwise the first free slot.
+LRESULT DefineLineType(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeRequest)
+    const std::string name = RequestName(*request);
+    int index = -1;
+    for (int i = 0; i < kHostLineTypeCount && index < 0; ++i) {
+        index = tables->lineTypes[i].defined && tables->lineTypes[i].name == name ? i : -1;
+    }
+    index = index >= 0 ? index : tables->FreeLineType();
+    if (index < 0) {
+        return 0;
+    }
+    SimLineType& type = tables->lineTypes[index];
+    type.defined = true;
+    type.number = request->value;
+    std::memcpy(type.pattern.data(), request->pattern, kHostLinePatternSize);
+    type.name = name;
+    request->index = static_cast<uint8_t>(index);
+    return 1;
+}
+
+LRESULT SetLineTypePattern(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeRequest)
+    if (request->index >= kHostLineTypeCount) {
+        return 0;
+    }
+    SimLineType& type = tables->lineTypes[request->index];
+    type.defined = true;
+    type.number = request->value;
+    std::memcpy(type.pattern.data(), request->pattern, kHostLinePatternSize);
+    return 1;
+}
+
+LRESULT SetLineTypeName(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeRequest)
+    if (!DefinedLineType(*tables, request->index)) {
+        return 0;
+    }
+    tables->lineTypes[request->index].name = RequestName(*request);
+    return 1;
+}
+
+LRESULT GetLineTypeCount(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineTypeRequest)
+    uint16_t count = 0;
+    for (const SimLineType& type : tables->lineTypes) {
+        count += type.defined ? 1 : 0;
+    }
+    request->value = count;
+    return count;
+}
+
+LRESULT GetLineWidthEntry(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineWidthRequest)
+    if (request->index >= kHostLineWidthCount) {
+        return 0;
+    }
+    const SimLineWidth& entry = tables->widths[request->index];
+    request->inUse = entry.inUse ? 1 : 0;
+    request->width = entry.width;
+    request->value = entry.value;
+    return 1;
+}
+
+LRESULT GetLineWidthTable(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineWidthTableBlock)
+    for (int i = 0; i < kHostLineWidthCount; ++i) {
+        request->flags[i] = tables->widths[i].inUse ? 1 : 0;
+        request->widths[i] = tables->widths[i].width;
+        request->values[i] = tables->widths[i].value;
+    }
+    return 1;
+}
+
+LRESULT SetLineWidthEntry(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineWidthRequest)
+    if (request->index >= kHostLineWidthCount) {
+        return 0;
+    }
+    tables->widths[request->index] = {true, request->width, request->value};
+    return 1;
+}
+
+LRESULT LookupLineWidth(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineWidthRequest)
+    for (int i = 0; i < kHostLineWidthCount; ++i) {
+        if (tables->widths[i].inUse && tables->widths[i].width == request->width) {
+            request->index = static_cast<uint8_t>(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Finds the entry of this width and value, or adds it in the first free slot; 0 when full.
+LRESULT FindLineWidth(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineWidthRequest)
+    int index = -1;
+    for (int i = 0; i < kHostLineWidthCount && index < 0; ++i) {
+        const SimLineWidth& entry = tables->widths[i];
+        index = entry.inUse && entry.width == request->width && entry.value == request->value ? i : -1;
+    }
+    if (index < 0) {
+        index = tables->FreeWidth();
+        if (index < 0) {
+            return 0;
+        }
+        tables->widths[index] = {true, request->width, request->value};
+    }
+    request->index = static_cast<uint8_t>(index);
+    request->inUse = 1;
+    return 1;
+}
+
+LRESULT GetLineWidthCount(SimHost& host, HostCall& call)
+{
+    STYLE_TABLES(HostLineWidthRequest)
+    uint16_t count = 0;
+    for (const SimLineWidth& entry : tables->widths) {
+        count += entry.inUse ? 1 : 0;
+    }
+    request->count = count;
+    return count;
+}
+
+// wparam 0 colour (header bytes 26-27), 1 line type (28), 2 line width (29).
+LRESULT DefaultStyle(SimHost& host, HostCall& call)
+{
+    const uint8_t* entity = host.Attributes().entity;
+    switch (call.wparam) {
+    case 0: return entity[2] | (entity[3] << 8);
+    case 1: return entity[4];
+    case 2: return entity[5];
+    default: return call.Fail("no default " + std::to_string(call.wparam));
+    }
+}
+
+#undef STYLE_TABLES
+
+}  // namespace
+
+void AddStyleHandlers(HandlerTable& table)
+{
+    table[2267] = {GetColorEntry, sizeof(HostColorRequest)};
+    table[2268] = {GetColorTable, sizeof(uint64_t)};
+    table[2269] = {GetColorCount, sizeof(HostColorRequest)};
+    table[2270] = {SetColorEntry, sizeof(HostColorRequest)};
+    table[2272] = {AddColor, sizeof(HostColorRequest)};
+    table[2273] = {FindColorEntry, sizeof(HostColorRequest)};
+    table[2276] = {BackgroundColor, 0};
+    table[2281] = {GetLineTypeEntry, sizeof(HostLineTypeRequest)};
+    table[2282] = {GetLineTypeTable, sizeof(uint64_t)};
+    table[2283] = {GetLineTypeName, sizeof(HostLineTypeRequest)};
+    table[2284] = {GetLineTypeNames, sizeof(uint64_t)};
+    table[2287] = {DefineLineType, sizeof(HostLineTypeRequest)};
+    table[2288] = {SetLineTypePattern, sizeof(HostLineTypeRequest)};
+    table[2289] = {SetLineTypeName, sizeof(HostLineTypeRequest)};
+    table[2298] = {GetLineTypeCount, sizeof(HostLineTypeRequest)};
+    table[2291] = {GetLineWidthEntry, sizeof(HostLineWidthRequest)};
+    table[2292] = {GetLineWidthTable, sizeof(uint64_t)};
+    table[2293] = {SetLineWidthEntry, sizeof(HostLineWidthRequest)};
+    table[2296] = {LookupLineWidth, sizeof(HostLineWidthRequest)};
+    table[2297] = {FindLineWidth, sizeof(HostLineWidthRequest)};
+    table[2299] = {GetLineWidthCount, sizeof(HostLineWidthRequest)};
+    table[2007] = {DefaultStyle, 0};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,80 @@
+// The substitute host's style tables and line-end definitions, kept per host beside its drawing
+// store.
+#include "hostsim/sim_styles.h"
+
+#include <memory>
+
+namespace hostsim {
+
+namespace {
+
+// The eight basic colours of a new drawing, entries 0 to 7 (COLORREF: 0x00BBGGRR).
+constexpr uint32_t kBasicColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
+                                       0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+template <typename Table, typename Used>
+int FirstFree(const Table& table, Used used)
+{
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!used(table[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::map<const SimHost*, std::unique_ptr<SimHostStyles>>& AllStyles()
+{
+    static std::map<const SimHost*, std::unique_ptr<SimHostStyles>> styles;
+    return styles;
+}
+
+}  // namespace
+
+SimStyleTables::SimStyleTables()
+{
+    for (int i = 0; i < 8; ++i) {
+        colours[i] = {true, kBasicColours[i]};
+    }
+    lineTypes[0].defined = true;
+    lineTypes[0].number = 0;
+    lineTypes[0].name = "Solid";
+    widths[0] = {true, 0.0, 0};
+}
+
+int SimStyleTables::FreeColor() const { return FirstFree(colours, [](const auto& e) { return e.inUse; }); }
+int SimStyleTables::FreeLineType() const { return FirstFree(lineTypes, [](const auto& e) { return e.defined; }); }
+int SimStyleTables::FreeWidth() const { return FirstFree(widths, [](const auto& e) { return e.inUse; }); }
+
+SimHostStyles::SimHostStyles()
+{
+    for (int kind = 1; kind <= kLineEndKindCount; ++kind) {
+        LineEndDefinition& definition = lineEnds[kind - 1];
+        definition.figure = static_cast<uint16_t>(kind);
+        definition.angle = 30.0;
+        definition.sizeL = 3.0;
+        definition.sizeD = 1.5;
+        definition.sizeW = 1.0;
+    }
+}
+
+SimHostStyles& StylesOf(SimHost& host)
+{
+    auto& slot = AllStyles()[&host];
+    if (!slot) {
+        slot = std::make_unique<SimHostStyles>();
+    }
+    return *slot;
+}
+
+SimStyleTables* StyleTablesOf(SimHost& host, uint64_t drawing)
+{
+    if (!host.Drawings().Find(drawing)) {
+        return nullptr;
+    }
+    return &StylesOf(host).drawings[drawing];
+}
+
+void ForgetStyles(const SimHost* host) { AllStyles().erase(host); }
+
+}  // namespace hostsim

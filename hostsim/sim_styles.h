@@ -1,0 +1,67 @@
+// The substitute host's style tables: per drawing a colour table of 256 entries, a line-type table
+// of 32 and a line-width table of 16, each entry with its in-use flag; and, host-wide, the twelve
+// line-end definitions and the word lists of message 1941. An index past the end of a table is
+// "not defined".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/host_line_end.h"
+#include "host/host_style_records.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+struct SimColorEntry {
+    bool inUse = false;
+    uint32_t colour = 0;
+};
+
+struct SimLineType {
+    bool defined = false;
+    uint16_t number = 0;
+    std::array<uint8_t, kHostLinePatternSize> pattern{};
+    std::string name;
+};
+
+struct SimLineWidth {
+    bool inUse = false;
+    double width = 0;
+    int32_t value = 0;
+};
+
+struct SimStyleTables {
+    std::array<SimColorEntry, kHostColorCount> colours;
+    std::array<SimLineType, kHostLineTypeCount> lineTypes;
+    std::array<SimLineWidth, kHostLineWidthCount> widths;
+
+    SimStyleTables();  // the tables of a new drawing
+    // First index whose entry is free; -1 when the table is full.
+    int FreeColor() const;
+    int FreeLineType() const;
+    int FreeWidth() const;
+};
+
+struct SimHostStyles {
+    std::map<uint64_t, SimStyleTables> drawings;  // made on first use of a known drawing
+    std::array<LineEndDefinition, kLineEndKindCount> lineEnds{};
+    std::map<uint8_t, std::vector<uint16_t>> wordLists;  // by the caller's byte; first word = length
+    uint16_t lineEndValue1 = kLineEndKindCount;
+    uint32_t background = 0xFFFFFF;  // answer of 2276
+
+    SimHostStyles();
+};
+
+SimHostStyles& StylesOf(SimHost& host);
+// The style tables of a drawing the store knows; null for any other handle.
+SimStyleTables* StyleTablesOf(SimHost& host, uint64_t drawing);
+void ForgetStyles(const SimHost* host);
+
+void AddStyleHandlers(HandlerTable& table);
+void AddLineEndHandlers(HandlerTable& table);
+
+}  // namespace hostsim
