@@ -84,6 +84,18 @@ std::string ResolveCase(const std::string& path)
     return resolved;
 }
 
+// Backslashes become slashes at character starts only: in Shift-JIS the second byte of a
+// double-byte character can be 0x5C (as in the characters for "table" or "so"), and it stays.
+void SeparatorsToSlashes(std::string& path)
+{
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(path[i])) && i + 1 < path.size())
+            ++i;
+        else if (path[i] == '\\')
+            path[i] = '/';
+    }
+}
+
 std::string CollapseSlashes(std::string path)
 {
     std::string out;
@@ -100,7 +112,7 @@ std::string CollapseSlashes(std::string path)
 std::string Win32MapPath(std::string_view windowsPath)
 {
     std::string path(windowsPath);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    SeparatorsToSlashes(path);
     if (HasDrive(windowsPath)) {
         path = RootOf(windowsPath[0]) + "/" + path.substr(2);
     } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {

@@ -33,6 +33,9 @@ TEST_F(PathMap, DefaultRootsAndSeparators)
         {"nonexistent_sysdata\\Xandrel.ini", "nonexistent_sysdata/Xandrel.ini"},  // stays relative
         {"/nonexistent_dir/x\\y.txt", "/nonexistent_dir/x/y.txt"},
         {"", ""},
+        // The second byte of a double-byte character may be 0x5C; it is no separator.
+        {"C:\\nonexistent_dir\\\x95\\.jww", "/nonexistent_dir/\x95\\.jww"},
+        {"C:\\\x83\\\\x", "/\x83\\/x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Win32MapPath(c.windows), c.mapped) << c.windows;
