@@ -111,6 +111,9 @@ int32_t HostViewPointToDrawing(const int32_t point[2], double drawingPoint[2]);
 // The active view's client rectangle: top-left into the first two doubles, bottom-right into the
 // last two.
 int32_t HostGetViewDrawingExtent(double extent[4]);
+// The cursor in drawing coordinates: through the host's document area window (2017 wparam 98),
+// the child under the cursor and that child's child (the view). 0 when there is no such view.
+int32_t HostCursorToDrawing(double drawingPoint[2]);
 
 double HostGetValue1939(int32_t ignored);
 double HostGetValue1840();

@@ -78,6 +78,58 @@ int32_t HostGetViewDrawingExtent(double extent[4])
 
 namespace {
 
+// The child of `parent` whose rectangle holds the client point; `parent` itself when none does;
+// null when the point lies outside the parent's client area.
+HWND ChildAt(HWND parent, POINT point)
+{
+    RECT client{};
+    if (!GetClientRect(parent, &client) || !PtInRect(&client, point)) {
+        return nullptr;
+    }
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT bounds{};
+        GetWindowRect(child, &bounds);
+        POINT topLeft{bounds.left, bounds.top};
+        POINT bottomRight{bounds.right, bounds.bottom};
+        ScreenToClient(parent, &topLeft);
+        ScreenToClient(parent, &bottomRight);
+        const RECT inParent{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        if (PtInRect(&inParent, point)) {
+            return child;
+        }
+    }
+    return parent;
+}
+
+// The window under the screen point among the children of `parent`; null when none or when it is
+// the document area window itself.
+HWND ChildUnder(HWND parent, POINT screen, HWND area)
+{
+    ScreenToClient(parent, &screen);
+    const HWND child = ChildAt(parent, screen);
+    return child == area ? nullptr : child;
+}
+
+}  // namespace
+
+int32_t HostCursorToDrawing(double drawingPoint[2])
+{
+    POINT cursor{};
+    const auto area = reinterpret_cast<HWND>(HostSendMessage(2017, 98, 0));
+    if (!drawingPoint || !area || !GetCursorPos(&cursor)) {
+        return 0;
+    }
+    const HWND frame = ChildUnder(area, cursor, area);
+    const HWND view = frame ? ChildUnder(frame, cursor, area) : nullptr;
+    if (!view) {
+        return 0;
+    }
+    ScreenToClient(view, &cursor);
+    return ConvertPoint(view, cursor, drawingPoint) ? 1 : 0;
+}
+
+namespace {
+
 double ReadDouble(UINT message)
 {
     double value = 0;

@@ -36,10 +36,14 @@ SimStyleTables::SimStyleTables()
     for (int i = 0; i < 8; ++i) {
         colours[i] = {true, kBasicColours[i]};
     }
+    // The styles of the current attributes (colour 1, line type 1, width 1) are always defined.
     lineTypes[0].defined = true;
-    lineTypes[0].number = 0;
-    lineTypes[0].name = "Solid";
+    lineTypes[0].name = "Default";
+    lineTypes[1].defined = true;
+    lineTypes[1].number = 1;
+    lineTypes[1].name = "Solid";
     widths[0] = {true, 0.0, 0};
+    widths[1] = {true, 0.13, 13};
 }
 
 int SimStyleTables::FreeColor() const { return FirstFree(colours, [](const auto& e) { return e.inUse; }); }

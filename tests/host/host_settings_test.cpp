@@ -3,6 +3,8 @@
 // temporary home (refused when it does not fit), text styles, the current layer group, folder
 // queries, dimension attributes scaled both ways and the command input steps.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +249,84 @@ TEST_F(HostSettings, ViewPointsNeedAnActiveView)
     std::memcpy(request, sent[0].request.data(), sizeof request);
     EXPECT_EQ(request[0], 3);
     EXPECT_EQ(request[1], 4);
+}
+
+}  // namespace
+
+namespace {
+
+class HostCursor : public HostSettings {
+protected:
+    HWND Child(HWND parent, int x, int y, int width, int height)
+    {
+        return CreateWindowExA(0, hostsim::kViewClassName, "", WS_CHILD | WS_VISIBLE, x, y, width,
+                               height, parent, nullptr, nullptr, nullptr);
+    }
+    void SetUp() override
+    {
+        area = Child(host->Window(), 10, 10, 600, 400);
+        frame = Child(area, 20, 20, 300, 200);
+        view = Child(frame, 0, 0, 300, 200);
+        host->SetAnswer(2017, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(area)));
+        host->SetAnswer(1794, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(converted)), 8);
+    }
+    POINT ScreenOf(HWND window, int x, int y)
+    {
+        POINT point{x, y};
+        ClientToScreen(window, &point);
+        return point;
+    }
+    static constexpr double converted[2] = {7.0, 8.0};
+    HWND area = nullptr, frame = nullptr, view = nullptr;
+};
+
+TEST_F(HostCursor, CursorOverAViewIsConvertedInItsClientCoordinates)
+{
+    const POINT screen = ScreenOf(view, 5, 6);
+    SetCursorPos(screen.x, screen.y);
+    double point[2] = {0, 0};
+    ASSERT_EQ(HostCursorToDrawing(point), 1);
+    EXPECT_EQ(point[0], 7.0);
+    EXPECT_EQ(point[1], 8.0);
+    const auto sent = host.Trace().Of(1794);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].wparam, reinterpret_cast<uintptr_t>(view));
+    int32_t request[2];
+    std::memcpy(request, sent[0].request.data(), sizeof request);
+    EXPECT_EQ(request[0], 5);
+    EXPECT_EQ(request[1], 6);
+    EXPECT_EQ(host.Trace().Of(2017)[0].wparam, 98u);
+}
+
+TEST_F(HostCursor, CursorOutsideTheViewsGivesNothing)
+{
+    const POINT cases[] = {ScreenOf(area, 500, 350), ScreenOf(area, 700, 10)};
+    for (const POINT& screen : cases) {
+        SetCursorPos(screen.x, screen.y);
+        double point[2] = {1, 1};
+        EXPECT_EQ(HostCursorToDrawing(point), 0);
+        EXPECT_EQ(point[0], 1);
+    }
+    EXPECT_TRUE(host.Trace().Of(1794).empty());
+}
+
+TEST_F(HostCursor, ViewExtentConvertsBothCornersOfTheClientRectangle)
+{
+    double extent[4] = {};
+    EXPECT_EQ(HostGetViewDrawingExtent(extent), 0);  // no active view
+    host->SetAnswer(1824, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(view)));
+    ASSERT_EQ(HostGetViewDrawingExtent(extent), 1);
+    EXPECT_EQ(extent[2], 7.0);
+    EXPECT_EQ(extent[3], 8.0);
+    const auto sent = host.Trace().Of(1794);
+    ASSERT_EQ(sent.size(), 2u);
+    int32_t corner[2];
+    std::memcpy(corner, sent[0].request.data(), sizeof corner);
+    EXPECT_EQ(corner[0], 0);
+    EXPECT_EQ(corner[1], 0);
+    std::memcpy(corner, sent[1].request.data(), sizeof corner);
+    EXPECT_EQ(corner[0], 300);
+    EXPECT_EQ(corner[1], 200);
 }
 
 }  // namespace

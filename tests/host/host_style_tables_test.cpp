@@ -115,32 +115,32 @@ TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack)
         pattern[0] = static_cast<uint8_t>(n);
         uint8_t index = 0;
         ASSERT_EQ(HostDefineLineType(drawing, static_cast<uint16_t>(100 + n), pattern, name, &index), 1);
-        EXPECT_EQ(index, n);  // entry 0 is the solid line
+        EXPECT_EQ(index, n + 1);  // entries 0 and 1 are the drawing's own
     }
     uint8_t defined = 0;
     char name[257] = {};
-    ASSERT_EQ(HostGetLineTypeName(drawing, 2, &defined, name), 1);
+    ASSERT_EQ(HostGetLineTypeName(drawing, 3, &defined, name), 1);
     EXPECT_EQ(defined, 1);
     EXPECT_STREQ(name, "JwLineType2");
     uint16_t number = 0;
     uint8_t pattern[96] = {};
-    ASSERT_EQ(HostGetLineTypeEntry(drawing, 3, &defined, &number, pattern), 1);
+    ASSERT_EQ(HostGetLineTypeEntry(drawing, 4, &defined, &number, pattern), 1);
     EXPECT_EQ(number, 103);
     EXPECT_EQ(pattern[0], 3);
 
     uint8_t again = 0;
     uint8_t changed[96] = {9};
     EXPECT_EQ(HostDefineLineType(drawing, 200, changed, "JwLineType2", &again), 1);
-    EXPECT_EQ(again, 2);  // the same name is defined again in its slot
+    EXPECT_EQ(again, 3);  // the same name is defined again in its slot
     uint16_t count = 0;
-    EXPECT_EQ(HostGetLineTypeCount(drawing, &count), 4);
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(HostGetLineTypeCount(drawing, &count), 5);
+    EXPECT_EQ(count, 5);
 
     std::vector<uint8_t> flags(32);
     std::vector<char> names(32 * 257);
     ASSERT_EQ(HostGetLineTypeNames(drawing, flags.data(), names.data()), 1);
-    EXPECT_STREQ(&names[3 * 257], "JwLineType3");
-    EXPECT_EQ(flags[4], 0);
+    EXPECT_STREQ(&names[4 * 257], "JwLineType3");
+    EXPECT_EQ(flags[5], 0);
 }
 
 TEST_F(HostStyleTables, LineTypeNameLongerThan256IsRefusedWithoutSending)
@@ -161,25 +161,25 @@ TEST_F(HostStyleTables, LineWidthsAddedAreFoundByWidthAndValue)
 {
     uint8_t index = 0;
     EXPECT_EQ(HostFindLineWidth(drawing, 0.35, 35, &index), 1);
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(index, 2);  // after the drawing's own two
     EXPECT_EQ(HostFindLineWidth(drawing, 0.35, 35, &index), 1);
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(index, 2);
     uint8_t looked = 0;
     EXPECT_EQ(HostLineWidthLookup2296(drawing, 0.35, &looked), 1);
-    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(looked, 2);
     looked = 9;
     EXPECT_EQ(HostLineWidthLookup2296(drawing, 0.7, &looked), 0);
     EXPECT_EQ(looked, 9);
     uint16_t count = 0;
-    EXPECT_EQ(HostGetLineWidthCount(drawing, &count), 2);
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(HostGetLineWidthCount(drawing, &count), 3);
+    EXPECT_EQ(count, 3);
     std::vector<uint8_t> flags(16);
     std::vector<double> widths(16);
     std::vector<int32_t> values(16);
     ASSERT_EQ(HostGetLineWidthTable(drawing, flags.data(), widths.data(), values.data()), 1);
-    EXPECT_EQ(widths[1], 0.35);
-    EXPECT_EQ(values[1], 35);
-    EXPECT_EQ(flags[2], 0);
+    EXPECT_EQ(widths[2], 0.35);
+    EXPECT_EQ(values[2], 35);
+    EXPECT_EQ(flags[3], 0);
 }
 
 TEST_F(HostStyleTables, FindLineWidthByValueWalksTheSixteenEntries)
