@@ -1,0 +1,149 @@
+// Attribute validation against the substitute host: undefined line types, widths and colours are
+// repaired with the host's defaults, texts skip the line style, kind 26 keeps its none values, and
+// composites, groups, kind 28 and symbol references are left untouched without a message. The
+// defaults are cached for the whole program: every test here gives the host the same default.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/host_entity_record.h"
+#include "host/host_entity_validation.h"
+#include "host/host_style_records.h"
+#include "hostsim/test_host.h"
+
+namespace {
+
+namespace hr = host_record;
+using hostsim::RequestValue;
+using hostsim::TestHost;
+
+constexpr LRESULT kDefault = 6;
+
+class HostEntityAttributes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drawing = host->Drawings().Create("a");
+        host->SetAnswer(2007, kDefault);
+        host.Trace().Clear();
+    }
+    // Every style query answers "no such entry".
+    void Undefined()
+    {
+        host->SetAnswer(2267, 0, sizeof(HostColorRequest));
+        host->SetAnswer(2283, 0, sizeof(HostLineTypeRequest));
+        host->SetAnswer(2291, 0, sizeof(HostLineWidthRequest));
+    }
+    void Fill(uint16_t type, int16_t colour, uint8_t lineType, uint8_t width)
+    {
+        hr::Set(record, hr::kType, type);
+        hr::Set(record, hr::kColour, colour);
+        hr::Set(record, hr::kLineType, lineType);
+        hr::Set(record, hr::kLineWidth, width);
+        hr::Set<uint16_t>(record, hr::kStartLineEnd, 0x0201);
+    }
+    TestHost host;
+    uint64_t drawing = 0;
+    uint8_t record[kHostEntityRecordBytes] = {};
+};
+
+TEST_F(HostEntityAttributes, UndefinedIndexesTakeTheDefaults)
+{
+    Undefined();
+    Fill(hr::kLine, 300, 40, 9);
+    EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
+    EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
+    EXPECT_EQ(record[hr::kLineType], kDefault);
+    EXPECT_EQ(record[hr::kLineWidth], kDefault);
+    EXPECT_EQ(hr::Get<uint16_t>(record, hr::kStartLineEnd), 0x0201);  // line ends untouched
+    const auto lineType = host.Trace().Of(2283);
+    ASSERT_EQ(lineType.size(), 1u);
+    EXPECT_EQ(RequestValue<uint64_t>(lineType[0], 0), drawing);
+    EXPECT_EQ(RequestValue<uint8_t>(lineType[0], 8), 40);
+    EXPECT_EQ(RequestValue<uint8_t>(host.Trace().Of(2291)[0], 8), 9);
+    const auto colour = host.Trace().Of(2267);
+    ASSERT_EQ(colour.size(), 1u);
+    EXPECT_EQ(RequestValue<uint16_t>(colour[0], 8), 300);
+    EXPECT_EQ(RequestValue<uint16_t>(colour[0], 10), 1);
+}
+
+TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept)
+{
+    // A new drawing has colours 0 to 7, line types 0 and 1 and widths 0 and 1.
+    const struct {
+        int16_t colour;
+        uint8_t lineType;
+        uint8_t width;
+        int16_t colourAfter;
+        uint8_t lineTypeAfter;
+        uint8_t widthAfter;
+    } cases[] = {
+        {3, 1, 1, 3, 1, 1},
+        {7, 0, 0, 7, 0, 0},
+        {8, 2, 2, kDefault, kDefault, kDefault},
+        {256, 32, 16, kDefault, kDefault, kDefault},  // one past each table
+        {-1, 255, 255, kDefault, kDefault, kDefault},
+    };
+    for (const auto& c : cases) {
+        Fill(hr::kArc, c.colour, c.lineType, c.width);
+        EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
+        EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), c.colourAfter) << c.colour;
+        EXPECT_EQ(record[hr::kLineType], c.lineTypeAfter) << int(c.lineType);
+        EXPECT_EQ(record[hr::kLineWidth], c.widthAfter) << int(c.width);
+    }
+    EXPECT_TRUE(host.Trace().Diagnostics().empty());
+}
+
+TEST_F(HostEntityAttributes, AClearedFlagCountsAsUndefined)
+{
+    host->SetAnswer(2267, 1, sizeof(HostColorRequest));
+    host->SetAnswer(2283, 1, sizeof(HostLineTypeRequest));
+    host->SetAnswer(2291, 1, sizeof(HostLineWidthRequest));
+    Fill(hr::kCircle, 3, 2, 1);
+    HostValidateAttributes(drawing, record);
+    EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
+    EXPECT_EQ(record[hr::kLineType], kDefault);
+    EXPECT_EQ(record[hr::kLineWidth], kDefault);
+}
+
+TEST_F(HostEntityAttributes, TextChecksOnlyItsColour)
+{
+    Undefined();
+    Fill(hr::kText, 300, 40, 9);
+    HostValidateAttributes(drawing, record);
+    EXPECT_EQ(record[hr::kLineType], 40);  // the text's alignment byte
+    EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
+    EXPECT_TRUE(host.Trace().Of(2283).empty());
+    EXPECT_TRUE(host.Trace().Of(2291).empty());
+}
+
+TEST_F(HostEntityAttributes, Kind26KeepsItsNoneValues)
+{
+    Undefined();
+    Fill(hr::kKind26, -1, 255, 255);
+    EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
+    EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), -1);
+    EXPECT_EQ(record[hr::kLineType], 255);
+    EXPECT_EQ(record[hr::kLineWidth], 255);
+    EXPECT_TRUE(host.Trace().Of(2283).empty());
+    EXPECT_TRUE(host.Trace().Of(2267).empty());
+    Fill(hr::kKind26, 500, 255, 40);  // only the none values are kept
+    HostValidateAttributes(drawing, record);
+    EXPECT_EQ(record[hr::kLineType], 255);
+    EXPECT_EQ(record[hr::kLineWidth], kDefault);
+    EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
+}
+
+TEST_F(HostEntityAttributes, CompositesGroupsKind28AndReferencesAreUntouched)
+{
+    Undefined();
+    for (uint16_t type : {hr::kComposite, hr::kGroup, hr::kKind28, hr::kSymbolReference}) {
+        Fill(type, 300, 40, 9);
+        EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
+        EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), 300) << type;
+        EXPECT_EQ(record[hr::kLineType], 40) << type;
+    }
+    EXPECT_TRUE(host.Trace().Messages().empty());
+}
+
+}  // namespace
