@@ -11,6 +11,7 @@
 #include "hostsim/sim_lists.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
+#include "hostsim/sim_entity_ops.h"
 
 namespace hostsim {
 
@@ -40,6 +41,10 @@ const HandlerTable& Handlers()
         AddStyleHandlers(built);
         AddLineEndHandlers(built);
         AddSettingsHandlers(built);
+        AddEntityOpsHandlers(built);  // after the record family: 2054 takes issued records only
+        AddExtAttrHandlers(built);
+        AddDisplayHandlers(built);
+        AddAttachedHandlers(built);
         return built;
     }();
     return table;
@@ -64,6 +69,7 @@ SimHost::~SimHost()
     ForgetEntityStores(this);
     ForgetStyles(this);
     ForgetSettings(this);
+    ForgetEntityOps(this);
     if (window_) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);

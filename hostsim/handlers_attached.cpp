@@ -1,0 +1,105 @@
+// Handlers of attached parts and end-symbol values. Entities of the substitute carry no parts:
+// the part count (2346) is 0, a part read (2345) finds none, and a refresh (2344) answers 1 for
+// a live entity. End symbols follow the display rate when the test says so (2301); 2310 keeps an
+// entity's end-symbol values and 2311 answers the default size of a symbol kind.
+#include <cstring>
+
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_entity_ops.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+uint64_t Slot(const HostCall& call, size_t index)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
+    return value;
+}
+
+LRESULT CountParts(SimHost& host, HostCall& call)
+{
+    return EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown entity");
+}
+
+// The argument block {0, entity, value}.
+LRESULT RefreshParts(SimHost& host, HostCall& call)
+{
+    return EntitiesOf(host).Find(Slot(call, 1)) ? 1 : call.Fail("unknown entity");
+}
+
+LRESULT ReadPart(SimHost&, HostCall&) { return 0; }
+
+LRESULT Scaled(SimHost& host, HostCall&) { return EntityOpsOf(host).endSymbolsScaled; }
+
+SimEntityData* EndDataOf(SimHost& host, HostCall& call, uint64_t entity)
+{
+    if (!EntitiesOf(host).Find(entity)) {
+        call.Fail("unknown entity");
+        return nullptr;
+    }
+    return &EntityOpsOf(host).data[entity];
+}
+
+// Even wparams read (lparam the entity; 4 writes the scale into a double), odd ones write.
+LRESULT EndValues(SimHost& host, HostCall& call)
+{
+    const bool byValue = call.wparam == 0 || call.wparam == 2 || call.wparam == 6;
+    if (!byValue) {
+        if (call.lparam == 0 || call.wparam > 7) {
+            return call.Fail("null request or unknown form");
+        }
+        const size_t bytes = (call.wparam == 4 || call.wparam == 5) ? 24 : 16;
+        const auto* request = reinterpret_cast<const uint8_t*>(call.lparam);
+        call.request.assign(request, request + bytes);
+    }
+    const uint64_t entity = byValue ? static_cast<uint64_t>(call.lparam) : Slot(call, 0);
+    SimEntityData* data = EndDataOf(host, call, entity);
+    if (!data) {
+        return 0;
+    }
+    int64_t* values[8] = {&data->endMode, nullptr, &data->endSetting2, nullptr,
+                          nullptr, nullptr, &data->endSetting6, nullptr};
+    if (byValue) {
+        return *values[call.wparam];
+    }
+    if (call.wparam == 4 || call.wparam == 5) {
+        auto* scale = reinterpret_cast<double*>(Slot(call, 2));
+        if (!scale || Slot(call, 1) > 1) {
+            return call.Fail("null scale or end other than 0 and 1");
+        }
+        double& kept = data->endScale[Slot(call, 1)];
+        (call.wparam == 4 ? *scale : kept) = (call.wparam == 4 ? kept : *scale);
+        return 1;
+    }
+    *values[call.wparam - 1] = static_cast<int64_t>(Slot(call, 1));
+    return 1;
+}
+
+// {kind, address of a double}.
+LRESULT DefaultSize(SimHost& host, HostCall& call)
+{
+    auto* size = reinterpret_cast<double*>(Slot(call, 1));
+    const uint64_t kind = Slot(call, 0);
+    if (!size || kind > 15) {
+        return call.Fail("null size or kind above 15");
+    }
+    *size = EntityOpsOf(host).defaultSizes[kind];
+    return 1;
+}
+
+}  // namespace
+
+void AddAttachedHandlers(HandlerTable& table)
+{
+    table[2346] = {CountParts, 0};
+    table[2344] = {RefreshParts, 48};
+    table[2345] = {ReadPart, 48};
+    table[2301] = {Scaled, 0};
+    table[2310] = {EndValues, 0};
+    table[2311] = {DefaultSize, 16};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,187 @@
+// Handlers of the entity operations: owner drawing (2031), reference resolution (2037), new
+// records (2034, 2035, 2050), taking a record (2054, only records the host issued), overwriting
+// (2038, with deep copies), deletion (2036, 2051) and the text, array and string hand-overs
+// (2039, 2052, 2487, 2490).
+#include <cstring>
+
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_entity_ops.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr size_t kTextField = 220;
+constexpr size_t kSplineFields[3] = {60, 68, 76};
+constexpr size_t kImageFields[3] = {130, 138, 146};
+
+uint64_t Slot(const HostCall& call, size_t index)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
+    return value;
+}
+
+uint16_t TypeOf(uint64_t entity)
+{
+    uint16_t type = 0;
+    std::memcpy(&type, reinterpret_cast<const uint8_t*>(entity) + 16, sizeof type);
+    return type;
+}
+
+const void* FieldAddress(const uint8_t* record, size_t field)
+{
+    uint64_t address = 0;
+    std::memcpy(&address, record + field, sizeof address);
+    return reinterpret_cast<const void*>(address);
+}
+
+LRESULT OwnerDrawing(SimHost& host, HostCall& call)
+{
+    const SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam));
+    return entity ? static_cast<LRESULT>(entity->drawing) : call.Fail("unknown entity");
+}
+
+// {drawing, handle, sub}: a live handle with sub-index 0 is itself; the handle -1 with sub-index
+// n is the drawing's nth entity (from 1); anything else is no entity.
+LRESULT Resolve(SimHost& host, HostCall& call)
+{
+    const uint64_t handle = Slot(call, 1);
+    const auto sub = static_cast<int64_t>(Slot(call, 2));
+    SimEntities& entities = EntitiesOf(host);
+    if (sub == 0 && handle != 0 && handle != ~uint64_t{0}) {
+        return entities.Find(handle) ? static_cast<LRESULT>(handle) : 0;
+    }
+    if (handle == ~uint64_t{0} && sub > 0) {
+        const std::vector<uint64_t> handles = entities.Handles(Slot(call, 0) ? Slot(call, 0) : host.Drawings().Current());
+        return static_cast<size_t>(sub) <= handles.size() ? static_cast<LRESULT>(handles[sub - 1]) : 0;
+    }
+    return 0;
+}
+
+LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size)
+{
+    if (!host.Drawings().Find(drawing)) {
+        return call.Fail("unknown drawing");
+    }
+    if (size == 0 || size > SimEntities::kRecordBytes) {
+        return call.Fail("record size out of range");
+    }
+    return static_cast<LRESULT>(EntitiesOf(host).Create(drawing, nullptr, size));
+}
+
+LRESULT NewEntity(SimHost& host, HostCall& call) { return NewRecord(host, call, Slot(call, 0), Slot(call, 1)); }
+
+LRESULT NewEntityAt(SimHost& host, HostCall& call)
+{
+    if (!EntitiesOf(host).Find(Slot(call, 1))) {
+        return call.Fail("unknown reference entity");
+    }
+    return NewRecord(host, call, Slot(call, 0), Slot(call, 2));
+}
+
+// 2054 takes only records that the host itself handed out.
+LRESULT TakeIssued(SimHost& host, HostCall& call)
+{
+    SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam));
+    if (!entity) {
+        // Answered as taken, so that the caller goes on, but nothing is kept.
+        call.diagnostic = "2054: ignored: a record the host did not issue";
+        return 1;
+    }
+    entity->complete = true;
+    return 1;
+}
+
+// Deep copies of the text, arrays or strings that the record at `source` points at.
+void CopyData(SimHost& host, uint64_t entity, const uint8_t* source)
+{
+    const uint16_t type = TypeOf(entity);
+    if (type == 5) {
+        TakeCopy(host, entity, 0, kTextField, FieldAddress(source, kTextField), 0);
+    }
+    for (int i = 0; i < 3 && (type == 10 || type == 11); ++i) {
+        const size_t field = type == 10 ? kSplineFields[i] : kImageFields[i];
+        const size_t bytes = ArrayBytes(source, i);
+        const void* from = FieldAddress(source, field);
+        TakeCopy(host, entity, i, field, (type == 10 && bytes == 0) ? nullptr : from, bytes);
+    }
+}
+
+// {target, new data}: the data from byte 16 on replaces the target's; the host's copies of the
+// old text and arrays are freed and the new ones copied.
+LRESULT Overwrite(SimHost& host, HostCall& call)
+{
+    const uint64_t target = Slot(call, 0);
+    const auto* data = reinterpret_cast<const uint8_t*>(Slot(call, 1));
+    if (!EntitiesOf(host).Find(target) || !data) {
+        return call.Fail("unknown target or null data");
+    }
+    std::memmove(reinterpret_cast<uint8_t*>(target) + 16, data + 16, SimEntities::kRecordBytes - 16);
+    CopyData(host, target, data);
+    return 1;
+}
+
+LRESULT Delete(SimHost& host, HostCall& call)
+{
+    const uint64_t entity = Slot(call, 1);
+    if (!EntitiesOf(host).Find(entity)) {
+        return call.Fail("unknown entity");
+    }
+    ReleaseEntityData(host, entity);
+    return EntitiesOf(host).Delete(entity) ? 1 : 0;
+}
+
+// {drawing, entity, text}: wparam 0 attaches a copy, 2 releases it.
+LRESULT HandText(SimHost& host, HostCall& call)
+{
+    const uint64_t entity = Slot(call, 1);
+    if (!EntitiesOf(host).Find(entity) || TypeOf(entity) != 5) {
+        return call.Fail("no text entity");
+    }
+    const void* text = call.wparam == 0 ? reinterpret_cast<const void*>(Slot(call, 2)) : nullptr;
+    TakeCopy(host, entity, 0, kTextField, text, 0);
+    return 1;
+}
+
+// {drawing, entity, three addresses}: wparam 0 and 4 attach copies, 2 and 5 release them.
+LRESULT HandArrays(SimHost& host, HostCall& call)
+{
+    const uint64_t entity = Slot(call, 1);
+    const uint16_t wanted = call.message == 2487 ? 10 : 11;
+    if (!EntitiesOf(host).Find(entity) || TypeOf(entity) != wanted) {
+        return call.Fail("entity of another type");
+    }
+    const bool attach = call.wparam == 0 || call.wparam == 4;
+    uint8_t source[SimEntities::kRecordBytes];
+    std::memcpy(source, reinterpret_cast<const void*>(entity), sizeof source);
+    for (int i = 0; i < 3; ++i) {
+        const size_t field = wanted == 10 ? kSplineFields[i] : kImageFields[i];
+        const uint64_t address = attach ? Slot(call, 2 + i) : 0;
+        std::memcpy(source + field, &address, sizeof address);
+    }
+    CopyData(host, entity, source);
+    return 1;
+}
+
+}  // namespace
+
+void AddEntityOpsHandlers(HandlerTable& table)
+{
+    table[2031] = {OwnerDrawing, 0};
+    table[2037] = {Resolve, 24};
+    table[2034] = {NewEntity, 16};
+    table[2050] = {NewEntity, 16};
+    table[2035] = {NewEntityAt, 24};
+    table[2054] = {TakeIssued, 0};
+    table[2038] = {Overwrite, 16};
+    table[2036] = {Delete, 16};
+    table[2051] = {Delete, 16};
+    table[2039] = {HandText, 24};
+    table[2052] = {HandText, 24};
+    table[2487] = {HandArrays, 40};
+    table[2490] = {HandArrays, 40};
+}
+
+}  // namespace hostsim

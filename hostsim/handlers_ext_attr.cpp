@@ -1,0 +1,181 @@
+// Handlers of the attributes: named extended attributes (2324 get, 2325 set, 2326 delete; 2327
+// and 2328 answered 1), numbered attributes (2040 set, 2041 get) and the extension blocks of an
+// entity (2042 write, 2043 read, 2044 delete).
+#include <cstring>
+
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_entity_ops.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr int64_t kUnset = -2147483648LL;
+
+uint64_t Slot(const HostCall& call, size_t index)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
+    return value;
+}
+
+using AttrKey = std::tuple<uint16_t, uint64_t, uint32_t, std::string>;
+
+// The key of a {owner kind, owner, record} request; false when the record is null.
+bool KeyOf(const HostCall& call, AttrKey& key, const uint8_t** record)
+{
+    *record = reinterpret_cast<const uint8_t*>(Slot(call, 3));
+    if (!*record) {
+        return false;
+    }
+    uint16_t kind = 0;
+    uint32_t id = 0;
+    std::memcpy(&kind, call.request.data(), sizeof kind);
+    std::memcpy(&id, *record, sizeof id);
+    char name[35] = {};
+    std::memcpy(name, *record + 4, 34);
+    key = {kind, Slot(call, 1), id, name};
+    return true;
+}
+
+LRESULT GetAttr(SimHost& host, HostCall& call)
+{
+    AttrKey key;
+    const uint8_t* record = nullptr;
+    if (!KeyOf(call, key, &record)) {
+        return call.Fail("null attribute record");
+    }
+    SimEntityOps& ops = EntityOpsOf(host);
+    ops.attrResult.fill(0);
+    const auto found = ops.attributes.find(key);
+    if (found != ops.attributes.end()) {
+        const int32_t count = 1;
+        const uint64_t stored = reinterpret_cast<uintptr_t>(found->second.record.data());
+        std::memcpy(ops.attrResult.data() + 8, &count, sizeof count);
+        std::memcpy(ops.attrResult.data() + 16, &stored, sizeof stored);
+    }
+    return reinterpret_cast<LRESULT>(ops.attrResult.data());
+}
+
+LRESULT SetAttr(SimHost& host, HostCall& call)
+{
+    AttrKey key;
+    const uint8_t* record = nullptr;
+    if (!KeyOf(call, key, &record)) {
+        return call.Fail("null attribute record");
+    }
+    int32_t length = 0;
+    uint64_t data = 0;
+    std::memcpy(&length, record + 38, sizeof length);
+    std::memcpy(&data, record + 42, sizeof data);
+    if (length < 0 || (length > 0 && data == 0)) {
+        return call.Fail("attribute without data");
+    }
+    SimExtAttr& stored = EntityOpsOf(host).attributes[key];
+    const auto* from = reinterpret_cast<const uint8_t*>(data);
+    stored.data.assign(from, from + length);
+    stored.record.assign(record, record + 50);
+    const uint64_t copy = reinterpret_cast<uintptr_t>(stored.data.data());
+    std::memcpy(stored.record.data() + 42, &copy, sizeof copy);
+    return 1;
+}
+
+LRESULT DeleteAttr(SimHost& host, HostCall& call)
+{
+    AttrKey key;
+    const uint8_t* record = nullptr;
+    if (!KeyOf(call, key, &record)) {
+        return call.Fail("null attribute record");
+    }
+    return EntityOpsOf(host).attributes.erase(key) ? 1 : 0;
+}
+
+LRESULT AnswerOne(SimHost&, HostCall&) { return 1; }
+
+SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity)
+{
+    if (!EntitiesOf(host).Find(entity)) {
+        call.Fail("unknown entity");
+        return nullptr;
+    }
+    return &EntityOpsOf(host).data[entity];
+}
+
+// {number, value, entity}: the previous value; the unset marker removes the attribute.
+LRESULT SetNumbered(SimHost& host, HostCall& call)
+{
+    SimEntityData* data = DataOf(host, call, Slot(call, 2));
+    if (!data) {
+        return kUnset;
+    }
+    const auto number = static_cast<int64_t>(Slot(call, 0));
+    const auto value = static_cast<int64_t>(Slot(call, 1));
+    const auto found = data->numbered.find(number);
+    const int64_t previous = found != data->numbered.end() ? found->second : kUnset;
+    if (value == kUnset) {
+        data->numbered.erase(number);
+    } else {
+        data->numbered[number] = value;
+    }
+    return previous;
+}
+
+LRESULT GetNumbered(SimHost& host, HostCall& call)
+{
+    SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
+    if (!data) {
+        return kUnset;
+    }
+    const auto found = data->numbered.find(static_cast<int64_t>(call.wparam));
+    return found != data->numbered.end() ? found->second : kUnset;
+}
+
+// {entity, kind, length, data}: the block is kept with an 8-byte head before the data.
+LRESULT WriteBlock(SimHost& host, HostCall& call)
+{
+    const auto* from = reinterpret_cast<const uint8_t*>(Slot(call, 3));
+    const uint64_t length = Slot(call, 2);
+    SimEntityData* data = DataOf(host, call, Slot(call, 0));
+    if (!data || !from || length == 0 || length > 4096) {
+        return data ? call.Fail("null or oversized block") : 0;
+    }
+    std::vector<uint8_t>& block = data->blocks[static_cast<int32_t>(Slot(call, 1))];
+    block.assign(8, 0);
+    block.insert(block.end(), from, from + length);
+    return 1;
+}
+
+LRESULT ReadBlock(SimHost& host, HostCall& call)
+{
+    SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
+    if (!data) {
+        return 0;
+    }
+    const auto found = data->blocks.find(static_cast<int32_t>(call.wparam));
+    return found != data->blocks.end() ? reinterpret_cast<LRESULT>(found->second.data()) : 0;
+}
+
+LRESULT DeleteBlock(SimHost& host, HostCall& call)
+{
+    SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
+    return data && data->blocks.erase(static_cast<int32_t>(call.wparam)) ? 1 : 0;
+}
+
+}  // namespace
+
+void AddExtAttrHandlers(HandlerTable& table)
+{
+    table[2324] = {GetAttr, 32};
+    table[2325] = {SetAttr, 32};
+    table[2326] = {DeleteAttr, 32};
+    table[2327] = {AnswerOne, 32};
+    table[2328] = {AnswerOne, 32};
+    table[2040] = {SetNumbered, 24};
+    table[2041] = {GetNumbered, 0};
+    table[2042] = {WriteBlock, 32};
+    table[2043] = {ReadBlock, 0};
+    table[2044] = {DeleteBlock, 0};
+}
+
+}  // namespace hostsim

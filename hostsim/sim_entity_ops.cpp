@@ -1,0 +1,75 @@
+// The substitute host's per-entity data beside the entity store.
+#include "hostsim/sim_entity_ops.h"
+
+#include <cstring>
+#include <memory>
+
+#include "hostsim/sim_entities.h"
+
+namespace hostsim {
+
+namespace {
+
+std::map<const SimHost*, std::unique_ptr<SimEntityOps>>& All()
+{
+    static std::map<const SimHost*, std::unique_ptr<SimEntityOps>> all;
+    return all;
+}
+
+uint16_t U16(const uint8_t* record, size_t offset)
+{
+    uint16_t value = 0;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+SimEntityOps& EntityOpsOf(SimHost& host)
+{
+    auto& slot = All()[&host];
+    if (!slot) {
+        slot = std::make_unique<SimEntityOps>();
+    }
+    return *slot;
+}
+
+void ForgetEntityOps(const SimHost* host) { All().erase(host); }
+
+void ReleaseEntityData(SimHost& host, uint64_t entity)
+{
+    SimEntityOps& ops = EntityOpsOf(host);
+    ops.data.erase(entity);
+    for (auto it = ops.attributes.begin(); it != ops.attributes.end();) {
+        const bool owned = std::get<0>(it->first) != 8 && std::get<1>(it->first) == entity;
+        it = owned ? ops.attributes.erase(it) : std::next(it);
+    }
+}
+
+size_t ArrayBytes(const uint8_t* record, int slot)
+{
+    if (U16(record, 16) != 10) {
+        return 0;
+    }
+    const size_t knots = U16(record, 36);
+    const size_t points = U16(record, 38);
+    return slot == 0 ? knots * 8 : slot == 1 ? points * 8 : points * 16;
+}
+
+void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void* source, size_t bytes)
+{
+    std::vector<uint8_t>& copy = EntityOpsOf(host).data[entity].arrays[slot];
+    uint64_t address = 0;
+    if (source) {
+        const auto* from = static_cast<const uint8_t*>(source);
+        const size_t length = bytes ? bytes : std::strlen(static_cast<const char*>(source)) + 1;
+        std::vector<uint8_t> fresh(from, from + length);
+        copy.swap(fresh);
+        address = reinterpret_cast<uintptr_t>(copy.data());
+    } else {
+        std::vector<uint8_t>().swap(copy);
+    }
+    std::memcpy(reinterpret_cast<uint8_t*>(entity) + field, &address, sizeof address);
+}
+
+}  // namespace hostsim
