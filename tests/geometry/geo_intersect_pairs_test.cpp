@@ -62,10 +62,11 @@ std::vector<PairCase> PairCases()
          ArcRecord({0, 0}, 1, kUp, kDown, 1), {{-1, 0, 0x9}, {1, 0, 0x5}}},
         {"arc before line", ArcRecord({0, 0}, 1, kUp, kDown, 0), LineRecord({-2, 0}, {2, 0}),
          {{-1, 0, 0x5}, {1, 0, 0x6}}},
-        {"near tangent chord merges", LineRecord({-1, near}, {1, near}),
+        {"near tangent chord gives one point", LineRecord({-1, near}, {1, near}),
          ArcRecord({0, 0}, 1, kRight, kLeft, 0), {{0, near, 0x5}}},
-        {"line starting at the arc's end", LineRecord({0, 1 + 1e-7}, {-2, 1 + 1e-7}),
-         ArcRecord({0, 0}, 1, kRight, kUp, 0), {{0, 1 + 5e-8, 0x5}}},
+        // The tangent touches at (0, 1); the touching ends win over it.
+        {"line starting at the arc's end", LineRecord({0, 1 + 8e-7}, {-2, 1 + 8e-7}),
+         ArcRecord({0, 0}, 1, kRight, kUp, 0), {{0, 1 + 4e-7, 0x5}}},
         {"two arcs closing a circle", ArcRecord({0, 0}, 1, kRight, kLeft, 0),
          ArcRecord({0, 0}, 1, kLeft, kRight, 0), {{-1, 0, 0x5}, {1, 0, 0x5}}},
         {"circles", CircleRecord({0, 0}, 1), CircleRecord({1, 0}, 1),
@@ -98,7 +99,7 @@ TEST_F(GeoPairs, TableOfPairsGivesTheirCrossingsAndFlags)
         const GeoIntersectionPoint* first = GeoIntersectEntityPair(c.e1.data(), c.e2.data(), 3,
                                                                    nullptr, 0);
         EXPECT_EQ(first == nullptr, c.expected.empty());
-        ExpectItems(BufferItems(), c.expected, 1e-7);
+        ExpectItems(BufferItems(), c.expected, 1e-8);
     }
 }
 
@@ -110,7 +111,7 @@ TEST_F(GeoPairs, AllocatedFormAgreesWithTheBuffer)
         const uint16_t n = GeoIntersectEntityPairAlloc(c.e1.data(), c.e2.data(), &items);
         ASSERT_EQ(n, c.expected.size());
         EXPECT_EQ(items == nullptr, n == 0);
-        ExpectItems(SortedItems(items, n), c.expected, 1e-7);
+        ExpectItems(SortedItems(items, n), c.expected, 1e-8);
         EXPECT_EQ(HostFreeMemory(items), 1);
     }
     EXPECT_EQ(host_->Memory().LiveCount(), 0u);
