@@ -1,0 +1,112 @@
+// The substitute host's style tables and settings at the message boundary: each host keeps its
+// own tables per drawing, the tables of a new drawing, misuse answered 0 with a diagnostic, and
+// the folders made inside the directory the test chooses.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "hostsim/sim_settings.h"
+#include "hostsim/sim_styles.h"
+
+namespace {
+
+using hostsim::SimHost;
+
+LRESULT Send(SimHost& host, UINT message, WPARAM wparam, const void* record)
+{
+    return SendMessageA(host.Window(), message, wparam, reinterpret_cast<LPARAM>(record));
+}
+
+bool OnlyDiagnosticHas(SimHost& host, const std::string& part)
+{
+    const auto lines = host.Trace().Diagnostics();
+    return lines.size() == 1 && lines[0].find(part) != std::string::npos;
+}
+
+TEST(SimStyles, NewDrawingTablesDefineTheCurrentAttributesStyles)
+{
+    SimHost host;
+    const uint64_t drawing = host.Drawings().Create("a");
+    const hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host, drawing);
+    const uint8_t* entity = host.Attributes().entity;
+    EXPECT_TRUE(tables.colours[entity[2]].inUse);
+    EXPECT_TRUE(tables.lineTypes[entity[4]].defined);
+    EXPECT_TRUE(tables.widths[entity[5]].inUse);
+    EXPECT_EQ(hostsim::StyleTablesOf(host, drawing + 1), nullptr);
+}
+
+TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables)
+{
+    SimHost first;
+    SimHost second;
+    const uint64_t a = first.Drawings().Create("a");
+    const uint64_t b = first.Drawings().Create("b");
+    const uint64_t c = second.Drawings().Create("c");
+    HostColorRequest request{};
+    request.drawing = a;
+    request.index = 20;
+    request.colour = 0xABCDEF;
+    ASSERT_EQ(Send(first, 2270, 0, &request), 1);
+    EXPECT_TRUE(hostsim::StyleTablesOf(first, a)->colours[20].inUse);
+    EXPECT_FALSE(hostsim::StyleTablesOf(first, b)->colours[20].inUse);
+    EXPECT_FALSE(hostsim::StyleTablesOf(second, c)->colours[20].inUse);
+}
+
+TEST(SimStyles, FullTablesRefuseToAdd)
+{
+    SimHost host;
+    const uint64_t drawing = host.Drawings().Create("a");
+    hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host, drawing);
+    for (auto& entry : tables.colours) {
+        entry = {true, 1};
+    }
+    for (auto& entry : tables.widths) {
+        entry = {true, 1.0, 1};
+    }
+    HostColorRequest colour{};
+    colour.drawing = drawing;
+    colour.colour = 2;
+    EXPECT_NE(Send(host, 2272, 0, &colour), 0);  // not added
+    HostLineWidthRequest width{};
+    width.drawing = drawing;
+    width.width = 2.0;
+    EXPECT_EQ(Send(host, 2297, 0, &width), 0);
+    EXPECT_TRUE(host.Trace().Diagnostics().empty());
+}
+
+TEST(SimStyles, MisuseIsAnsweredZeroWithADiagnostic)
+{
+    SimHost host;
+    uint64_t kind[2] = {3, 0};
+    EXPECT_EQ(Send(host, 1941, 4, kind), 0);
+    EXPECT_TRUE(OnlyDiagnosticHas(host, "null definition buffer"));
+    host.Trace().Clear();
+    EXPECT_EQ(Send(host, 1941, 4, nullptr), 0);
+    EXPECT_TRUE(OnlyDiagnosticHas(host, "null request record"));
+    host.Trace().Clear();
+    HostTextStyleEntry entry{};
+    EXPECT_EQ(Send(host, 1874, 1, &entry), 0);  // the list is empty
+    EXPECT_TRUE(OnlyDiagnosticHas(host, "no text style 1"));
+    host.Trace().Clear();
+    uint64_t key[2] = {0, 0};
+    EXPECT_EQ(Send(host, 1853, 0, key), 0);
+    EXPECT_TRUE(OnlyDiagnosticHas(host, "null section or key"));
+}
+
+TEST(SimSettings, FoldersAreMadeInsideTheChosenDirectory)
+{
+    SimHost host;
+    const auto base = std::filesystem::temp_directory_path() / "host2style-sim" / "home";
+    std::filesystem::remove_all(base.parent_path());
+    hostsim::SimSettings& settings = hostsim::SettingsOf(host);
+    ASSERT_TRUE(settings.UseFolders(base.string(), "data"));
+    EXPECT_TRUE(std::filesystem::is_directory(base / "data"));
+    EXPECT_EQ(settings.system.at({"SYSTEM", "HOMEDIR"}), base.string());
+    EXPECT_EQ(settings.system.at({"SYSTEM", "SYSDATADIR"}), "data");
+    std::filesystem::remove_all(base.parent_path());
+}
+
+}  // namespace
