@@ -138,7 +138,13 @@ TEST(JwClassTags, AnUnknownNewClassYieldsZeroWithoutAReport) {
 TEST(JwClassTags, AClassNameLongerThanTheDataRaisesEndOfFile) {
     CJwClassTagList tags;
     MemoryArchive ar(ByteBuilder().Word(700).Word(40000).Text("CDataSen").Get());
-    EXPECT_THROW(tags.ReadClassTag(ar.Archive(), 0xFFFF, 0), CArchiveException*);
+    try {
+        tags.ReadClassTag(ar.Archive(), 0xFFFF, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+        e->Delete();
+    }
     EXPECT_EQ(tags.GetCount(), 0);
 }
 
