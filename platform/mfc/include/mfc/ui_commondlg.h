@@ -1,7 +1,7 @@
 // The colour dialog and the file dialog. Both are dialogs of their own here, built from
 // templates in memory, so that the user driver answers them as it answers any dialog: the colour
 // dialog has edits for red (706), green (707) and blue (708); the file dialog has the file-name
-// edit (1152) and the file-type list (1136). See README-ui.md for what they accept.
+// edit (1152) and the file-type list (1136). See the folder's README.md for what they accept.
 #pragma once
 
 #include "mfc/ui_dialog.h"
