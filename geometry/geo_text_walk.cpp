@@ -1,6 +1,8 @@
 // Character walks over Shift-JIS texts with seven-byte Unicode escapes. A truncated escape is a
 // run of single-byte characters and a lead byte before the terminator is a single byte, so no
 // walk reads past the terminator. The character count is the host's own.
+#include <windows.h>
+
 #include <cstring>
 
 #include "geometry/geo_text.h"
@@ -11,8 +13,6 @@ namespace {
 
 constexpr int kEscapeBytes = 7;
 char g_escape[3];
-
-bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // "\U+" and four bytes before the terminator.
 bool IsWholeEscape(const char* p)
@@ -53,7 +53,7 @@ int GeoTextCharBytes(const char* p)
 
 int32_t GeoTextIsLeadByte(const char* position)
 {
-    return position && IsSjisLead(static_cast<unsigned char>(*position)) ? 1 : 0;
+    return position && IsDBCSLeadByte(static_cast<BYTE>(*position)) ? 1 : 0;  // code page 932
 }
 
 const char* GeoTextUnicodeEscape(const char* position)
