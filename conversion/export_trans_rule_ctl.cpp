@@ -30,7 +30,8 @@ CExportTransRuleCtl::CExportTransRuleCtl()
 {
     SetBuiltInTables();
     m_builtInFont = kBuiltInFont;
-    m_common.alternativeFont = m_builtInFont;
+    Reset(1, 0, nullptr, 0, 0);  // the standard set until the first load
+    m_useActiveBinder = 0;
 }
 
 void CExportTransRuleCtl::SetBuiltInTables()
