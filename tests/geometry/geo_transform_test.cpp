@@ -2,6 +2,7 @@
 // alignments, the arrays of splines and polylines, and the general axis-scale transform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -208,6 +209,49 @@ TEST_F(GeoTransform, ComposedMatrixRecords)
     EXPECT_EQ(Word(out.bytes, 88), 0);
 }
 
+TEST_F(GeoTransform, PlacementsImagesAndUnknownKinds)
+{
+    // Kinds 26 and 32: scale at 32, direction at 40, point at 56.
+    const GeoMatrix m = GeoMatrixMultiply(GeoMatrixRotation(Dir(90)), GeoMatrixScale(2));
+    for (uint16_t type : {26, 32}) {
+        SCOPED_TRACE(type);
+        GeoRecordBuffer r;
+        r.Put<uint16_t>(16, type);
+        r.Put<uint16_t>(0, 0x77);
+        r.Put(32, 1.5);
+        r.PutPoint(40, GeoPoint{1, 0});
+        r.PutPoint(56, GeoPoint{1, 1});
+        r.Put<uint16_t>(72, 0x99);
+        const GeoRecordBuffer out = Apply(r, m);
+        EXPECT_DOUBLE_EQ(Double(out.bytes, 32), 3.0);
+        EXPECT_POINT_NEAR(Point(out.bytes, 40), 0, 1, 1e-12);
+        EXPECT_POINT_NEAR(Point(out.bytes, 56), -2, 2, 1e-12);
+        EXPECT_EQ(Word(out.bytes, 0), 0x77);
+        EXPECT_EQ(Word(out.bytes, 72), 0x99);
+    }
+    GeoRecordBuffer image;
+    image.Put<uint16_t>(16, 11);
+    const GeoTextFrame frame{0, 0, 4, -2, 1, 0};
+    std::memcpy(image.bytes + 82, &frame, sizeof frame);
+    image.Put<uint16_t>(150, 0x1234);
+    const GeoRecordBuffer out = Apply(image, kMirrorX);
+    GeoTextFrame moved;
+    std::memcpy(&moved, out.bytes + 82, sizeof moved);
+    EXPECT_NEAR(moved.x1, -4, 1e-12);
+    EXPECT_NEAR(moved.y1, 0, 1e-12);
+    EXPECT_NEAR(moved.x2, 0, 1e-12);
+    EXPECT_NEAR(moved.y2, -2, 1e-12);
+    EXPECT_EQ(Word(out.bytes, 150), 0x1234);
+
+    GeoRecordBuffer other;
+    other.Put<uint16_t>(16, 40);
+    other.Put<uint16_t>(22, 3);
+    other.Put<uint16_t>(24, 5);
+    const GeoRecordBuffer header = Apply(other, m);
+    EXPECT_EQ(Word(header.bytes, 22), 3);
+    EXPECT_EQ(Word(header.bytes, 24), 0);  // only the header words
+}
+
 TEST_F(GeoTransform, InverseUndoesTheTransform)
 {
     const GeoMatrix m = GeoMatrixMultiply(GeoMatrixTranslation({3, 4}), GeoMatrixRotation(Dir(30)));
@@ -278,9 +322,16 @@ TEST_F(GeoTransform, SplineArcsAndLength)
     TestSpline straight(1, {0, 0, 1, 1}, {{0, 0}, {10, 0}});
     unsigned char arcs[3 * 92] = {};
     EXPECT_EQ(GeoSplineToArcs(straight.record, 3, arcs), 1);
+    // Collinear triples are flattened to the radius the angle tolerance gives, centre to the
+    // left of the chord, counter-clockwise.
+    const double flat = std::min((10.0 / 3) / 2 / std::sin(HostGetAngleTolerance()), 1e12);
     for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(Word(arcs + i * 92, 16), 4);
-        EXPECT_LE(Double(arcs + i * 92, 50), 1e12);
+        EXPECT_NEAR(Double(arcs + i * 92, 50), flat, flat * 1e-9);
+        EXPECT_EQ(Word(arcs + i * 92, 90), 0);
+        EXPECT_GT(Point(arcs + i * 92, 32).y, 0);
+        EXPECT_NEAR(Point(arcs + i * 92, 32).x, 10.0 / 6 + i * 10.0 / 3, 1e-6);
     }
     EXPECT_EQ(GeoSplineToArcs(straight.record, 0, arcs), 1);
     EXPECT_NEAR(GeoSplineArcLength(straight.record), 10, 1e-3);
