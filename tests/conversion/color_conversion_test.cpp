@@ -35,11 +35,12 @@ protected:
     {
         drawing = host->Drawings().Create("a");
         host->Drawings().SetCurrent(drawing);
+        previous = ConvGetApp();
         ConvSetApp(&app);
         app.GetImportRules().SetIniPath(folder.Windows("Xandrel.ini"));
         app.GetExportRules().SetIniPath(folder.Windows("Xandrel.ini"));
     }
-    void TearDown() override { ConvSetApp(nullptr); }
+    void TearDown() override { ConvSetApp(previous); }
     hostsim::SimStyleTables& Tables() { return *hostsim::StyleTablesOf(host.Host(), drawing); }
     void FillHostTable()
     {
@@ -51,6 +52,7 @@ protected:
     TempFolder folder;
     hostsim::TestHost host;
     CExtrCmdDLL app;
+    CExtrCmdDLL* previous = nullptr;
     uint64_t drawing = 0;
     CJwHeader header;
 };
