@@ -1,0 +1,133 @@
+// Attached parts, the numbered attributes 15, 16 and 22, and entity display through the
+// substitute host: the part refresh's argument block and its stop in view mode 1, refreshes only
+// on a changed value, the percentage attribute's limits, flags set, tested and cleared.
+#include <gtest/gtest.h>
+
+#include "host/host_attached.h"
+#include "host/host_display.h"
+#include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_ext_attr.h"
+#include "host/host_transport.h"
+#include "hostsim/sim_entity_ops.h"
+#include "hostsim/test_host.h"
+
+namespace {
+
+namespace hr = host_record;
+using hostsim::RequestValue;
+using hostsim::TestHost;
+
+class HostAttached : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drawing = host->Drawings().Create("a");
+        host->Drawings().SetCurrent(drawing);
+        HostEntityRecord record{};
+        HostBuildLineRecord({0, 0}, {1, 1}, &record);
+        entity = HostAddEntity(&record);
+        host.Trace().Clear();
+    }
+    TestHost host;
+    uint64_t drawing = 0;
+    uint64_t entity = 0;
+};
+
+TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1)
+{
+    EXPECT_EQ(HostRefreshEntityParts(entity, -2), 1);
+    const auto refresh = host.Trace().Of(2344);
+    ASSERT_EQ(refresh.size(), 1u);
+    EXPECT_EQ(RequestValue<uint64_t>(refresh[0], 0), 0u);
+    EXPECT_EQ(RequestValue<uint64_t>(refresh[0], 8), entity);
+    EXPECT_EQ(RequestValue<int64_t>(refresh[0], 16), -2);
+    const std::vector<UINT> viewMode1 = {2346, 2344, 1918};
+    EXPECT_EQ(host.Trace().Messages(), viewMode1);
+    host->Command().activateNewWindows = 0;  // another view mode: parts counted again
+    host.Trace().Clear();
+    HostRefreshEntityParts(entity, 0);
+    const std::vector<UINT> other = {2346, 2344, 1918, 2346};
+    EXPECT_EQ(host.Trace().Messages(), other);  // no parts: nothing erased
+}
+
+TEST_F(HostAttached, Attribute15RefreshesPartsOnlyWhenItChanges)
+{
+    EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 0);
+    EXPECT_EQ(host.Trace().Of(2344).size(), 1u);
+    EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 4);
+    EXPECT_EQ(host.Trace().Of(2344).size(), 1u);
+    EXPECT_EQ(HostGetNumberedAttribute15(entity), 4);
+    EXPECT_EQ(HostSetNumberedAttribute15B(entity, 0), 4);
+    EXPECT_EQ(host.Trace().Of(2040).back().wparam, 1u);
+    EXPECT_EQ(RequestValue<int64_t>(host.Trace().Of(2040).back(), 8), kHostAttributeUnset);
+    EXPECT_EQ(HostGetNumberedAttribute15(entity), 0);
+}
+
+TEST_F(HostAttached, Attribute16TellsTheOwnerDrawingWhenItChanges)
+{
+    EXPECT_EQ(HostSetNumberedAttribute16(entity, 7), 0);
+    ASSERT_EQ(host.Trace().Of(2102).size(), 1u);
+    EXPECT_EQ(static_cast<uint64_t>(host.Trace().Of(2102)[0].lparam), drawing);
+    EXPECT_EQ(HostSetNumberedAttribute16(entity, 7), 7);
+    EXPECT_EQ(host.Trace().Of(2102).size(), 1u);
+    EXPECT_EQ(HostGetNumberedAttribute16(entity), 7);
+}
+
+TEST_F(HostAttached, Attribute22IsAPercentageOfFillRegionsOnly)
+{
+    struct Case {
+        int32_t value;
+        bool region;
+        int32_t read;
+    };
+    const Case cases[] = {{40, true, 40}, {-5, true, 0}, {150, true, 100}, {100, true, 100}, {40, false, 100}};
+    for (const Case& c : cases) {
+        if (c.region) {
+            host->SetAnswer(2350, 1);
+        } else {
+            host->ClearAnswer(2350);
+        }
+        HostSetNumberedAttribute22(entity, c.value);
+        EXPECT_EQ(HostGetNumberedAttribute22(entity), c.read) << c.value;
+    }
+    host->SetAnswer(2350, 1);
+    HostSetNumberedAttribute22(entity, 30);
+    EXPECT_EQ(HostSetNumberedAttribute22(entity, 200), 30);
+    EXPECT_EQ(HostSetNumberedAttribute22(entity, 10), 100);
+}
+
+TEST_F(HostAttached, FlagsAreSetTestedAndClearedAndHiddenIsRead)
+{
+    const uint32_t hidden = hr::kFlagHidden;
+    EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 2), 0u);
+    EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 0), entity);
+    EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 2), entity);
+    EXPECT_NE(HostIsEntityHidden(reinterpret_cast<void*>(entity)), 0u);
+    EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 1), entity);
+    EXPECT_EQ(HostIsEntityHidden(reinterpret_cast<void*>(entity)), 0u);
+    EXPECT_EQ(HostEraseEntityDisplay(entity, 0), entity);
+    const std::vector<UINT> erase = {2264, 2074, 2265};
+    const auto all = host.Trace().Messages();
+    EXPECT_EQ(std::vector<UINT>(all.end() - 3, all.end()), erase);
+    EXPECT_EQ(hr::Get<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags) & hr::kFlagEraseDraw, 0u);
+    EXPECT_EQ(HostRedrawEntity(-1, 1), entity);  // the drawing's first entity
+    EXPECT_EQ(HostRedrawEntity(-1, 5), 0u);
+}
+
+TEST_F(HostAttached, MessagesGoToTheMessageLineWhenTheHostDoesNotShowThem)
+{
+    HostShowPrompt("Pick a line");
+    HostShowCommandTitle("Trim");
+    HostShowMessage("Done");
+    const auto line = host.Trace().Of(1554);
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0].wparam, 0u);
+    EXPECT_EQ(line[1].wparam, 2u);
+    EXPECT_EQ(line[2].wparam, 6u);
+    const std::vector<std::string> shown = {"Pick a line", "Trim", "Done"};
+    EXPECT_EQ(hostsim::EntityOpsOf(host.Host()).messages, shown);
+}
+
+}  // namespace
