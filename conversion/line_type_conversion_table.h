@@ -1,0 +1,46 @@
+// The line-type part of a file's pen conversion table, export side: host line types turned
+// into JW line types, standard dash patterns recognised, and host line types Jw_cad does not
+// know written as SXF user line types into the already written header, in place.
+#pragma once
+
+#include <afx.h>
+
+#include <cstdint>
+#include <vector>
+
+class CJwHeader;
+
+class LineTypeConversionTable {
+ public:
+  static constexpr int kRowCount = 63;
+  static constexpr int kUserLineTypes = 16;
+  static constexpr int kNameBytes = 110;   // a user line type's name field in the file
+  static constexpr int kFilePitches = 10;  // pitches a user line type's file record holds
+
+  void SetFormatFlag(int flag) { m_formatFlag = flag; }
+
+  void AllocRow(int row, int count);
+  int GetRowCount(int row) const;
+  void SetPitch(int row, int j, double value);
+  const double* GetRowPitches(int row) const;
+  void FreeRow(int row);
+  void FreeRows();
+
+  int GetJwLineType(CFile& file, CJwHeader& header, int hostLineType);
+  int MatchStandardPattern(int hostLineType, int* jwLineType) const;
+  int WriteUserLineType(CFile& file, CJwHeader& header, int hostLineType);
+  int EncodePattern(int hostLineType, DWORD* pattern, DWORD* bits, DWORD* pitch, DWORD* printPitch) const;
+  int GetUserCount() const { return m_userCount; }
+
+ private:
+  int AutomaticLineType(CFile& file, CJwHeader& header, int h);
+  void RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const;
+
+  int m_formatFlag = 1;
+  uint8_t m_map[kRowCount] = {};
+  std::vector<double> m_rows[kRowCount];
+  int m_userCount = 0;
+};
+
+// The first bytes of a Shift-JIS name that fit in `limit` bytes without splitting a character.
+int ConvShiftJisCut(const char* text, int length, int limit);

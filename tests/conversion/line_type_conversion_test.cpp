@@ -1,0 +1,181 @@
+// The export's line-type table: standard dash patterns recognised, host line types written
+// once as SXF user line types into the already written header in place, names cut on a
+// Shift-JIS character boundary, and host line types with more pitches than a record holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "conversion/extr_cmd_dll.h"
+#include "conversion/line_type_conversion_table.h"
+#include "host/host_style_tables.h"
+#include "hostsim/sim_styles.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_header.h"
+
+namespace {
+
+std::string Contents(CMemFile& file)
+{
+    const ULONGLONG length = file.GetLength();
+    std::string bytes(static_cast<size_t>(length), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(length));
+    file.SeekToEnd();
+    return bytes;
+}
+
+class LineTypeTable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        drawing = host->Drawings().Create("a");
+        host->Drawings().SetCurrent(drawing);
+        previous = ConvGetApp();
+        ConvSetApp(&app);
+        app.GetExportRules().Reset(1, 0, nullptr, 0, 0);
+        for (int i = 2; i < 16; ++i) {  // the host's own types; the drawing's own start at 16
+            hostsim::StyleTablesOf(host.Host(), drawing)->lineTypes[i].defined = true;
+        }
+        for (int entry = 17; entry <= 32; ++entry) {
+            CString name;
+            name.Format("LType_%d", entry);
+            while (name.GetLength() < 110) name += ' ';
+            header.SetSxfLineTypeName(entry, name);
+        }
+    }
+    void TearDown() override { ConvSetApp(previous); }
+    // A host line type with the given pitches and name; its index.
+    int Define(std::initializer_list<double> pitches, const char* name)
+    {
+        uint8_t record[96] = {};
+        int i = 0;
+        for (double p : pitches) std::memcpy(record + 8 * i++, &p, 8);
+        uint8_t index = 0;
+        HostDefineLineType(drawing, static_cast<uint16_t>(pitches.size()), record, name, &index);
+        return index;
+    }
+
+    hostsim::TestHost host;
+    CExtrCmdDLL app;
+    CExtrCmdDLL* previous = nullptr;
+    uint64_t drawing = 0;
+    CJwHeader header;
+};
+
+TEST(ShiftJisCut, NeverSplitsACharacter)
+{
+    struct Case { const char* text; int limit; int expected; };
+    const Case cases[] = {{"abc", 110, 3}, {"abcdef", 4, 4}, {"a\x82\xA0", 2, 1},
+                          {"a\x82\xA0", 3, 3}, {"\x82\xA0\x82\xA0", 3, 2}, {"\xB1\xB2", 1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConvShiftJisCut(c.text, static_cast<int>(std::strlen(c.text)), c.limit), c.expected) << c.text;
+    }
+}
+
+TEST_F(LineTypeTable, StandardPatternsAreRecognised)
+{
+    struct Case { std::initializer_list<double> pitches; int jw; };
+    const Case cases[] = {{{2, 2}, 2}, {{4, 4}, 3}, {{6, 2}, 4}, {{10, 2, 2, 2}, 5},
+                          {{26, 2, 2, 2}, 6}, {{8, 2, 1, 2, 1, 2}, 7}, {{24, 2, 1, 2, 1, 2}, 8}};
+    LineTypeConversionTable table;
+    CMemFile file;
+    for (const Case& c : cases) {
+        const int h = Define(c.pitches, std::to_string(c.jw).c_str());
+        int jw = 0;
+        EXPECT_EQ(table.MatchStandardPattern(h, &jw), 1) << c.jw;
+        EXPECT_EQ(jw, c.jw);
+        EXPECT_EQ(table.GetJwLineType(file, header, h), c.jw);
+    }
+    EXPECT_EQ(table.GetUserCount(), 0);
+    EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST_F(LineTypeTable, AUserLineTypeIsWrittenOnceInPlaceInTheWrittenHeader)
+{
+    CMemFile file;
+    file.Write("lead", 4);
+    header.WriteJwwHeader(file);
+    file.Write("elements", 8);
+    const int h = Define({3, 1}, "Dash");
+    LineTypeConversionTable table;
+    EXPECT_EQ(table.GetJwLineType(file, header, h), 47);
+    EXPECT_EQ(file.GetPosition(), file.GetLength());
+    EXPECT_EQ(table.GetJwLineType(file, header, h), 47);
+    EXPECT_EQ(table.GetUserCount(), 1);
+
+    // The same header written with the user line type from the start.
+    header.SetLineTypePattern(47, 0xE7E7E7E7);
+    header.SetLineTypeDotCount(47, 8);
+    header.SetLineTypePitch(47, 1);
+    header.SetLineTypePrintPitch(47, 10);
+    CString name = "Dash";
+    while (name.GetLength() < 110) name += ' ';
+    header.SetSxfLineTypeName(17, name);
+    header.SetSxfLineTypeSegmentCount(17, 2);
+    header.SetSxfLineTypePitch(17, 0, 3);
+    header.SetSxfLineTypePitch(17, 1, 1);
+    CMemFile expected;
+    expected.Write("lead", 4);
+    header.WriteJwwHeader(expected);
+    expected.Write("elements", 8);
+    EXPECT_EQ(Contents(file), Contents(expected));
+}
+
+TEST_F(LineTypeTable, LongNamesAreCutOnACharacterAndLongPatternsRefused)
+{
+    CMemFile file;
+    header.WriteJwwHeader(file);
+    std::string longName(109, 'n');
+    longName += "\x82\xA0tail";  // a two-byte character across byte 110
+    const int h = Define({1, 1, 1, 1}, longName.c_str());
+    LineTypeConversionTable table;
+    ASSERT_EQ(table.GetJwLineType(file, header, h), 47);
+    const std::string bytes = Contents(file);
+    const std::string field = std::string(109, 'n') + " ";
+    EXPECT_NE(bytes.find(std::string("\x6E") + field), std::string::npos);
+    EXPECT_EQ(bytes.find("\x82\xA0"), std::string::npos);
+
+    const int twelve = Define({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "twelve");
+    const std::string before = Contents(file);
+    EXPECT_EQ(table.GetJwLineType(file, header, twelve), 1);  // NOTDEFINEDLINETYPE
+    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(table.GetUserCount(), 1);
+    EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 217
+}
+
+TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216)
+{
+    CMemFile file;
+    header.WriteJwwHeader(file);
+    LineTypeConversionTable table;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(table.GetJwLineType(file, header, Define({3.0 + i, 1}, std::to_string(i).c_str())), 47 + i);
+    }
+    // The host's own type 2 with a pattern of its own, met after 16 user line types.
+    hostsim::SimLineType& own = hostsim::StyleTablesOf(host.Host(), drawing)->lineTypes[2];
+    own.number = 2;
+    const double one = 1.0;
+    std::memcpy(own.pattern.data(), &one, 8);
+    std::memcpy(own.pattern.data() + 8, &one, 8);
+    EXPECT_EQ(table.GetJwLineType(file, header, 2), 1);
+    EXPECT_EQ(app.GetErrorInfoCount(), 1);
+}
+
+TEST(LineTypeEncoding, SharesOfThreeAndOneRotateToE7)
+{
+    // Checked through a table whose current row holds the pitches.
+    hostsim::TestHost host;  // the distance tolerance
+    LineTypeConversionTable table;
+    table.AllocRow(0, 2);
+    table.SetPitch(0, 0, 3);
+    table.SetPitch(0, 1, 1);
+    DWORD pattern = 0, bits = 0, pitch = 0, printPitch = 0;
+    ASSERT_EQ(table.EncodePattern(16, &pattern, &bits, &pitch, &printPitch), 1);
+    EXPECT_EQ(pattern, 0xE7E7E7E7u);
+    EXPECT_EQ(bits, 8u);
+    EXPECT_EQ(pitch, 1u);
+    EXPECT_EQ(printPitch, 10u);
+}
+
+}  // namespace
