@@ -433,3 +433,69 @@ uint64_t HostAddText(const char* text, GeoPoint origin)
     HostEntityRecord record{};
     return HostBuildTextRecord(text, origin, &record) ? AddAndRedraw(&record) : 0;
 }
+
+uint64_t HostAddInfiniteLine(GeoPoint first, GeoPoint second)
+{
+    HostEntityRecord record{};
+    return HostBuildInfiniteLineRecord(first, second, &record) ? AddAndRedraw(&record) : 0;
+}
+
+uint64_t HostAddArc(GeoPoint centre, double radius, double startAngle, double endAngle, uint16_t direction)
+{
+    HostEntityRecord record{};
+    return HostBuildArcRecord(centre, radius, startAngle, endAngle, direction, &record) ? AddAndRedraw(&record) : 0;
+}
+
+uint64_t HostAddEllipse(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle)
+{
+    HostEntityRecord record{};
+    return HostBuildEllipseRecord(centre, firstRadius, secondRadius, axisAngle, &record) ? AddAndRedraw(&record) : 0;
+}
+
+uint64_t HostAddEllipticArc(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
+                            double startAngle, double endAngle, uint16_t direction)
+{
+    HostEntityRecord record{};
+    return HostBuildEllipticArcRecord(centre, firstRadius, secondRadius, axisAngle, startAngle, endAngle, direction,
+                                      &record)
+               ? AddAndRedraw(&record)
+               : 0;
+}
+
+uint64_t HostAddSpline(int16_t closure, uint16_t degree, uint16_t knotCount, uint16_t pointCount, uint16_t spanCount,
+                       uint16_t rational, uint16_t range, double paramStart, double paramEnd, const double* knots,
+                       const double* weights, const GeoPoint* points)
+{
+    HostEntityRecord record{};
+    return HostBuildSplineRecord(closure, degree, knotCount, pointCount, spanCount, rational, range, paramStart,
+                                 paramEnd, knots, weights, points, &record)
+               ? AddAndRedraw(&record)
+               : 0;
+}
+
+void HostActivateDrawingViews(uint64_t drawing)
+{
+    if (drawing == 0) {
+        return;
+    }
+    HostSendMessage(2033, 0, static_cast<LPARAM>(drawing));
+    const int64_t windows = HostSendMessage(1525, 0, static_cast<LPARAM>(drawing));
+    for (int64_t i = 0; i < windows; ++i) {
+        HostSendMessage(1525, 0, static_cast<LPARAM>(drawing));
+        LRESULT window = 0;
+        for (int64_t step = 0; step <= i; ++step) {
+            window = HostSendMessage(1526, 0, 0);
+        }
+        HostSendMessage(1704, static_cast<WPARAM>(window), 0);
+    }
+    HostSendMessage(2090, 0, 0);
+    HostSendMessage(1557, 0, 0);
+}
+
+int64_t HostMessage2234() { return HostSendMessage(2234, 0, 0); }
+int64_t HostDrawingMessage2235() { return HostSendMessage(2235, 0, static_cast<LPARAM>(HostGetCurrentDrawing())); }
+int64_t HostDrawingMessage2254(int16_t value)
+{
+    return HostSendMessage(2254, static_cast<WPARAM>(static_cast<uint16_t>(value)),
+                           static_cast<LPARAM>(HostGetCurrentDrawing()));
+}

@@ -37,3 +37,17 @@ uint64_t HostAddLine(GeoPoint start, GeoPoint end);
 uint64_t HostAddPoint(GeoPoint point);
 uint64_t HostAddCircle(GeoPoint centre, double radius);
 uint64_t HostAddText(const char* text, GeoPoint origin);
+uint64_t HostAddInfiniteLine(GeoPoint first, GeoPoint second);
+uint64_t HostAddArc(GeoPoint centre, double radius, double startAngle, double endAngle, uint16_t direction);
+uint64_t HostAddEllipse(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle);
+uint64_t HostAddEllipticArc(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
+                            double startAngle, double endAngle, uint16_t direction);
+uint64_t HostAddSpline(int16_t closure, uint16_t degree, uint16_t knotCount, uint16_t pointCount, uint16_t spanCount,
+                       uint16_t rational, uint16_t range, double paramStart, double paramEnd, const double* knots,
+                       const double* weights, const GeoPoint* points);
+
+// 2033, then every window of the drawing activated in turn (1525, 1526, 1704), then 2090, 1557.
+void HostActivateDrawingViews(uint64_t drawing);
+int64_t HostMessage2234();
+int64_t HostDrawingMessage2235();
+int64_t HostDrawingMessage2254(int16_t value);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_display.h"
 #include "host/host_entity_builders.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
@@ -25,6 +26,8 @@ namespace {
 
 namespace hr = host_record;
 using hostsim::TestHost;
+
+uint32_t IsHidden(uint64_t entity) { return HostIsEntityHidden(reinterpret_cast<void*>(entity)); }
 
 const double kKnots[6] = {0, 0, 0, 1, 1, 1};
 const double kWeights[3] = {1, 2, 1};
@@ -265,6 +268,69 @@ TEST_F(HostEntityOps, ConversionArraysAreFreedByBothAddForms)
         ASSERT_NE(entity, 0u) << "form " << form;
         EXPECT_EQ(host->Memory().LiveCount(), live - 3) << "form " << form;
     }
+}
+
+TEST_F(HostEntityOps, MakeAndAddOperationsRedrawWhatTheyAdd)
+{
+    const uint64_t made[] = {HostAddLine({0, 0}, {1, 0}),
+                             HostAddInfiniteLine({0, 0}, {1, 1}),
+                             HostAddPoint({2, 2}),
+                             HostAddCircle({0, 0}, 3),
+                             HostAddArc({0, 0}, 3, 0, 1, 0),
+                             HostAddText("T", {0, 0}),
+                             HostAddEllipse({0, 0}, 4, 2, 0),
+                             HostAddEllipticArc({0, 0}, 4, 2, 0, 0, 1, 0),
+                             HostAddSpline(0, 2, 6, 3, 1, 1, 0, 0, 1, kKnots, kWeights, kPoints)};
+    const auto redraws = host.Trace().Of(2074);
+    ASSERT_EQ(redraws.size(), std::size(made));
+    for (size_t i = 0; i < std::size(made); ++i) {
+        ASSERT_NE(made[i], 0u) << i;
+        EXPECT_EQ(static_cast<uint64_t>(redraws[i].lparam), made[i]);
+    }
+    EXPECT_EQ(HostAddCircle({0, 0}, -1), 0u);  // refused geometry: nothing added, nothing drawn
+    EXPECT_EQ(host.Trace().Of(2074).size(), std::size(made));
+    EXPECT_EQ(host->EndCommand(), 0u);
+}
+
+TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData)
+{
+    HostEntityRecord spline = Record(hr::kSpline);
+    const uint64_t work = HostAddWorkEntity(&spline);
+    ASSERT_NE(work, 0u);
+    EXPECT_EQ(HostIsWorkEntity(reinterpret_cast<void*>(work)), 1u);
+    EXPECT_EQ(host.Trace().Of(2050).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(2487).back().wparam, 4u);
+    EXPECT_TRUE(host.Trace().Of(2301).empty());  // no end-symbol update for work entities
+    EXPECT_NE(HostDeleteWorkEntity(work), 0);
+    EXPECT_EQ(host.Trace().Of(2487).back().wparam, 5u);
+    EXPECT_EQ(host.Trace().Of(2051).size(), 1u);
+    EXPECT_EQ(HostDeleteWorkEntity(0), 0);
+
+    HostEntityRecord line = Record(hr::kLine);
+    const uint64_t hidden = HostAddHiddenWorkCopy(&line);
+    ASSERT_NE(hidden, 0u);
+    EXPECT_NE(IsHidden(hidden), 0u);
+    EXPECT_EQ(hr::Get<uint32_t>(&line, hr::kFlags) & hr::kFlagHidden, 0u);  // the caller's flags restored
+    uint16_t type = 0;
+    uint32_t isHidden = 0;
+    EXPECT_EQ(HostGetEntityType(hidden, 0, &type, &isHidden), reinterpret_cast<const void*>(hidden));
+    EXPECT_EQ(type, hr::kLine);
+    EXPECT_NE(isHidden, 0u);
+    EXPECT_NE(HostDeleteWorkCopy(hidden), 0);
+    EXPECT_EQ(HostGetEntityType(hidden, 0, &type, nullptr), nullptr);
+}
+
+TEST_F(HostEntityOps, DrawingViewsAreActivatedOneAfterTheOther)
+{
+    host->SetAnswer(1525, 2);
+    host->SetAnswer(1526, 77);
+    HostActivateDrawingViews(drawing);
+    const std::vector<UINT> expected = {2033, 1525, 1525, 1526, 1704, 1525, 1526, 1526, 1704, 2090, 1557};
+    EXPECT_EQ(host.Trace().Messages(), expected);
+    EXPECT_EQ(host.Trace().Of(1704)[0].wparam, 77u);
+    host.Trace().Clear();
+    HostActivateDrawingViews(0);
+    EXPECT_TRUE(host.Trace().Messages().empty());
 }
 
 }  // namespace
