@@ -8,6 +8,7 @@
 
 #include "hostsim/selector_controls.h"
 #include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
@@ -45,6 +46,7 @@ const HandlerTable& Handlers()
         AddExtAttrHandlers(built);
         AddDisplayHandlers(built);
         AddAttachedHandlers(built);
+        AddGroupHandlers(built);
         return built;
     }();
     return table;

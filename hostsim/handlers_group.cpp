@@ -1,0 +1,153 @@
+// Handlers of composites and groups: made from a list (2174), dissolved (2175), walked (2176,
+// 2177), members added and removed (2178, 2179), owners (2180), counts (2181) and names (2182).
+#include <algorithm>
+#include <cstring>
+
+#include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/sim_host.h"
+#include "hostsim/sim_lists.h"
+
+namespace hostsim {
+
+namespace {
+
+uint64_t Slot(const HostCall& call, size_t index)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
+    return value;
+}
+
+uint16_t TypeOf(SimHost& host, uint64_t entity)
+{
+    const uint8_t* record = EntitiesOf(host).Record(entity);
+    return record ? host_record::Type(record) : 0;
+}
+
+// Types 27 and 31 join no owner; a group (22) takes no composite or group.
+bool MayJoin(uint16_t ownerType, uint16_t type)
+{
+    if (type == 0 || type == 27 || type == 31) {
+        return false;
+    }
+    return !(ownerType == kHostGroupType && (type == kHostCompositeType || type == kHostGroupType));
+}
+
+LRESULT Make(SimHost& host, HostCall& call)
+{
+    SimList* list = ListsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    if (!list) {
+        return call.Fail("unknown list");
+    }
+    const uint16_t type = call.wparam == 0 ? kHostCompositeType : kHostGroupType;
+    const uint64_t owner = EntitiesOf(host).Create(list->drawing, nullptr, 0);
+    if (owner == 0) {
+        return call.Fail("entity store full");
+    }
+    EntitiesOf(host).Find(owner)->complete = true;
+    host_record::Set<uint16_t>(EntitiesOf(host).Record(owner), host_record::kType, type);
+    SimGroups& groups = GroupsOf(host);
+    groups.Open(owner, type);
+    for (uint64_t entity : list->entities) {
+        if (MayJoin(type, TypeOf(host, entity))) {
+            groups.Add(owner, entity);
+        }
+    }
+    return static_cast<LRESULT>(owner);
+}
+
+LRESULT Dissolve(SimHost& host, HostCall& call)
+{
+    return GroupsOf(host).Dissolve(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown group");
+}
+
+LRESULT First(SimHost& host, HostCall& call)
+{
+    SimGroup* group = GroupsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    return group ? static_cast<LRESULT>(group->first) : call.Fail("unknown group");
+}
+
+LRESULT Next(SimHost& host, HostCall& call)
+{
+    const auto member = static_cast<uint64_t>(call.lparam);
+    if (GroupsOf(host).OwnerOf(member) == 0) {
+        return call.Fail("not a member of a group");
+    }
+    return static_cast<LRESULT>(GroupsOf(host).NextOf(member));
+}
+
+LRESULT Add(SimHost& host, HostCall& call)
+{
+    const uint64_t owner = Slot(call, 0), entity = Slot(call, 1);
+    SimGroup* group = GroupsOf(host).Find(owner);
+    if (!group) {
+        return call.Fail("unknown group");
+    }
+    if (!MayJoin(group->type, TypeOf(host, entity))) {
+        return call.Fail("entity may not join this group");
+    }
+    return GroupsOf(host).Add(owner, entity) ? 1 : call.Fail("entity already has an owner");
+}
+
+LRESULT Remove(SimHost& host, HostCall& call)
+{
+    return GroupsOf(host).Remove(Slot(call, 0), Slot(call, 1)) ? 1 : call.Fail("not a member of that group");
+}
+
+LRESULT Owner(SimHost& host, HostCall& call)
+{
+    return static_cast<LRESULT>(GroupsOf(host).OwnerOf(static_cast<uint64_t>(call.lparam)));
+}
+
+LRESULT Count(SimHost& host, HostCall& call)
+{
+    SimGroup* group = GroupsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    return group ? static_cast<LRESULT>(group->count) : call.Fail("unknown group");
+}
+
+LRESULT Name(SimHost& host, HostCall& call)
+{
+    if (call.wparam != 0 && call.wparam != 3) {
+        return 0;
+    }
+    const auto* slots = call.Record<const uint64_t>();
+    const size_t bytes = call.wparam == 0 ? 16 : 24;
+    call.request.assign(reinterpret_cast<const uint8_t*>(slots), reinterpret_cast<const uint8_t*>(slots) + bytes);
+    SimGroup* group = GroupsOf(host).Find(slots[0]);
+    if (!group) {
+        return call.Fail("unknown group");
+    }
+    if (call.wparam == 0) {
+        const auto* name = reinterpret_cast<const char*>(slots[1]);
+        group->name = name ? name : "";
+        return 1;
+    }
+    auto* buffer = reinterpret_cast<char*>(slots[1]);
+    if (!buffer || slots[2] == 0) {
+        return call.Fail("no buffer");
+    }
+    const size_t length = std::min<size_t>(group->name.size(), slots[2] - 1);
+    std::memcpy(buffer, group->name.data(), length);
+    buffer[length] = '\0';
+    return 1;
+}
+
+}  // namespace
+
+void AddGroupHandlers(HandlerTable& table)
+{
+    table[2174] = {Make, 0};
+    table[2175] = {Dissolve, 0};
+    table[2176] = {First, 0};
+    table[2177] = {Next, 0};
+    table[2178] = {Add, sizeof(HostGroupMemberRequest)};
+    table[2179] = {Remove, 16};
+    table[2180] = {Owner, 0};
+    table[2181] = {Count, 0};
+    table[2182] = {Name, 0};
+}
+
+}  // namespace hostsim
