@@ -37,6 +37,9 @@ class HostEntityOps : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The defaults of new entities are cached for the plug-in's life by the first addition;
+        // answer them as the attribute tests of this program expect, whichever runs first.
+        host->SetAnswer(2007, 6);
         drawing = host->Drawings().Create("a");
         host->Drawings().SetCurrent(drawing);
         host.Trace().Clear();

@@ -21,6 +21,9 @@ class HostExtAttr : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The defaults of new entities are cached for the plug-in's life by the first addition;
+        // answer them as the attribute tests of this program expect, whichever runs first.
+        host->SetAnswer(2007, 6);
         host->Drawings().SetCurrent(host->Drawings().Create("a"));
         HostEntityRecord record{};
         HostBuildLineRecord({0, 0}, {1, 1}, &record);
