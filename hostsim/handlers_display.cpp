@@ -12,12 +12,7 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
+uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
 
 LRESULT LiveEntity(SimHost& host, HostCall& call)
 {

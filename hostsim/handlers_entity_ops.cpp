@@ -16,12 +16,7 @@ constexpr size_t kTextField = 220;
 constexpr size_t kSplineFields[3] = {60, 68, 76};
 constexpr size_t kImageFields[3] = {130, 138, 146};
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
+uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
 
 uint16_t TypeOf(uint64_t entity)
 {

@@ -13,12 +13,7 @@ namespace {
 
 constexpr int64_t kUnset = -2147483648LL;
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
+uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
 
 using AttrKey = std::tuple<uint16_t, uint64_t, uint32_t, std::string>;
 
