@@ -12,12 +12,6 @@
 
 namespace {
 
-bool StopRequested()
-{
-    const CExtrCmdDLL* app = ConvGetApp();
-    return app != nullptr && app->IsStopRequested();
-}
-
 void Report(ConversionErrorCode code)
 {
     if (CExtrCmdDLL* app = ConvGetApp()) {
