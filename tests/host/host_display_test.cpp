@@ -1,0 +1,97 @@
+// Display wrappers through the substitute host: hiding and showing, pens around a redraw, a
+// highlight and a temporary drawing, records drawn from module buffers, and the pens refused.
+#include <gtest/gtest.h>
+
+#include "host/host_display.h"
+#include "host/host_display_draw.h"
+#include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "hostsim/test_host.h"
+
+namespace {
+
+namespace hr = host_record;
+using hostsim::RequestValue;
+using hostsim::TestHost;
+
+class HostDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The defaults of new entities are cached for the plug-in's life by the first addition;
+        // answer them as the attribute tests of this program expect, whichever runs first.
+        host->SetAnswer(2007, 6);
+        host->Drawings().SetCurrent(host->Drawings().Create("a"));
+        HostBuildLineRecord({0, 0}, {1, 1}, &line);
+        entity = HostAddEntity(&line);
+        host.Trace().Clear();
+    }
+    uint32_t Flags() const { return hr::Get<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags); }
+    TestHost host;
+    HostEntityRecord line{};
+    uint64_t entity = 0;
+};
+
+TEST_F(HostDisplay, HidingAndShowingLeaveOnlyTheHiddenBitBetween)
+{
+    EXPECT_EQ(HostHideEntity(entity, 0), entity);
+    const std::vector<UINT> hide = {2264, 2074, 1918, 2265, 2264};
+    EXPECT_EQ(host.Trace().Messages(), hide);
+    EXPECT_EQ(Flags() & (hr::kFlagHidden | hr::kFlagEraseDraw), hr::kFlagHidden);
+    EXPECT_EQ(HostShowHiddenEntity(entity, 0), entity);
+    EXPECT_EQ(Flags() & (hr::kFlagHidden | hr::kFlagEraseDraw), 0u);
+    EXPECT_EQ(HostSetEntityHiddenMark(entity, 0, 1), entity);
+    EXPECT_EQ(Flags() & (hr::kFlagHidden | hr::kFlagMarked), hr::kFlagHidden | hr::kFlagMarked);
+    HostSetEntityHiddenMark(entity, 0, 0);
+    EXPECT_EQ(Flags(), 0u);
+    EXPECT_EQ(HostHideEntity(-1, 9), 0u);
+}
+
+TEST_F(HostDisplay, APenForOneRedrawIsPutBackAfterwards)
+{
+    hr::Set<int16_t>(reinterpret_cast<void*>(entity), hr::kColour, 3);
+    EXPECT_EQ(HostRedrawEntityWithPen(entity, 0, 9, 255), entity);
+    EXPECT_EQ(hr::Get<int16_t>(reinterpret_cast<void*>(entity), hr::kColour), 3);
+    EXPECT_EQ(host.Trace().Of(2074).size(), 1u);
+}
+
+TEST_F(HostDisplay, TemporaryPensOutsideThePaletteAreRefusedWithoutSending)
+{
+    struct Case {
+        int16_t colour;
+        uint8_t lineType;
+        bool sent;
+    };
+    const Case cases[] = {{16, 1, false}, {1, 16, false}, {-2, 1, false}, {15, 15, true}, {-1, 255, true}};
+    for (const Case& c : cases) {
+        host.Trace().Clear();
+        HostDrawWithPen(entity, c.colour, c.lineType);
+        EXPECT_EQ(host.Trace().Messages().empty(), !c.sent) << c.colour << " " << int{c.lineType};
+    }
+    const auto pens = host.Trace().Of(2206);
+    ASSERT_EQ(pens.size(), 4u);
+    EXPECT_EQ(pens[1].wparam, 11u);
+    EXPECT_EQ(static_cast<uint64_t>(pens[1].lparam), 0xFFFFu);
+    EXPECT_EQ(host.Trace().Of(2205)[0].wparam, 1u);
+}
+
+TEST_F(HostDisplay, RecordsAreDrawnFromTheModuleBufferWithTheirFlagsCleared)
+{
+    hr::Set<uint32_t>(&line, hr::kFlags, 0x10000000);
+    HostDrawRecord(&line);
+    const auto draw = host.Trace().Of(2078);
+    ASSERT_EQ(draw.size(), 1u);
+    EXPECT_NE(static_cast<uint64_t>(draw[0].lparam), reinterpret_cast<uintptr_t>(&line));
+    EXPECT_EQ(hr::Get<uint32_t>(reinterpret_cast<void*>(draw[0].lparam), hr::kFlags), 0u);
+    EXPECT_EQ(hr::Get<uint32_t>(&line, hr::kFlags), 0x10000000u);  // the caller's record untouched
+    host.Trace().Clear();
+    HostEraseRecord(&line);
+    std::vector<UINT> messages = host.Trace().Messages();
+    const std::vector<UINT> tail(messages.end() - 3, messages.end());
+    const std::vector<UINT> erase = {2264, 2078, 2265};
+    EXPECT_EQ(tail, erase);
+    EXPECT_EQ(HostDrawRecord(nullptr), 0);
+}
+
+}  // namespace
