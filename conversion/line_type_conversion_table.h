@@ -26,6 +26,7 @@ class LineTypeConversionTable {
   void FreeRow(int row);
   void FreeRows();
 
+  void BuildFromHost(CJwHeader& header);  // the JW line-type definitions of the header
   int GetJwLineType(CFile& file, CJwHeader& header, int hostLineType);
   int MatchStandardPattern(int hostLineType, int* jwLineType) const;
   int WriteUserLineType(CFile& file, CJwHeader& header, int hostLineType);

@@ -45,5 +45,6 @@ void PenConversionTable::BuildFromHost(CJwHeader& header)
     }
     CopyFormatFlag();
     m_colors.BuildFromHost(header);
+    m_lineTypes.BuildFromHost(header);
     m_widths.BuildFromHost(header);
 }

@@ -162,6 +162,36 @@ TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216)
     EXPECT_EQ(app.GetErrorInfoCount(), 1);
 }
 
+TEST_F(LineTypeTable, TheHeaderGetsTheDefinitionsAndTheUserLineTypePlaces)
+{
+    CJwHeader fresh;
+    LineTypeConversionTable table;
+    table.BuildFromHost(fresh);
+    EXPECT_EQ(fresh.GetLineTypePattern(2), 0x99999999u);
+    EXPECT_EQ(fresh.GetLineTypeDotCount(2), 4u);
+    EXPECT_EQ(fresh.GetLineTypePattern(32), 0xFE3FFE3Fu);
+    EXPECT_EQ(fresh.GetLineTypePrintPitch(45), 20u);
+    EXPECT_EQ(std::string(fresh.GetSxfColorName(1)), "black");
+    EXPECT_EQ(std::string(fresh.GetSxfColorName(16)), "darkgray");
+    EXPECT_EQ(std::string(fresh.GetSxfLineTypeName(32)), "dashed");
+    EXPECT_EQ(fresh.GetSxfLineTypeSegmentCount(39), 6u);
+    EXPECT_DOUBLE_EQ(fresh.GetSxfLineTypePitch(39, 2), 3.5);
+    EXPECT_EQ(fresh.GetSxfLineTypeSegmentCount(45), 0u);  // ten pitches: the header keeps 0
+    EXPECT_DOUBLE_EQ(fresh.GetSxfLineTypePitch(45, 9), 1.5);
+    const std::string user(fresh.GetSxfLineTypeName(47));
+    EXPECT_EQ(user.size(), 110u);
+    EXPECT_EQ(user.substr(0, 9), "LType_17 ");
+    EXPECT_EQ(fresh.GetLineTypeDotCount(62), 8u);
+    EXPECT_EQ(fresh.GetLineTypePrintPitch(62), 18u);
+
+    // A user line type written into this header's file lands in place as well.
+    CMemFile file;
+    fresh.WriteJwwHeader(file);
+    const ULONGLONG length = file.GetLength();
+    EXPECT_EQ(table.GetJwLineType(file, fresh, Define({10, 2, 2, 3}, "user")), 47);
+    EXPECT_EQ(file.GetLength(), length);
+}
+
 TEST(LineTypeEncoding, SharesOfThreeAndOneRotateToE7)
 {
     // Checked through a table whose current row holds the pitches.
