@@ -10,6 +10,7 @@
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
 #include "hostsim/sim_lists.h"
+#include "hostsim/sim_regions.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/sim_entity_ops.h"
@@ -47,6 +48,7 @@ const HandlerTable& Handlers()
         AddDisplayHandlers(built);
         AddAttachedHandlers(built);
         AddGroupHandlers(built);
+        AddRegionHandlers(built);
         return built;
     }();
     return table;

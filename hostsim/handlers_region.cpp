@@ -1,0 +1,192 @@
+// Handlers of fill regions: encoding a loop (2335), preparing a region (2338), setting its outer
+// loop and information (2349) and further loops (2337), committing (2343), reading loops and
+// items back (2341, 2342) and the region information (2350).
+#include <cstring>
+
+#include "host/host_entity_record.h"
+#include "host/host_transport.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_host.h"
+#include "hostsim/sim_regions.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr uint64_t kFillRegionClass = 1;
+constexpr LRESULT kRefused = 1;  // the loop setters answer nonzero on failure
+
+uint64_t Slot(const HostCall& call, size_t index)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
+    return value;
+}
+
+template <typename T>
+const T* At(uint64_t address) { return reinterpret_cast<const T*>(address); }
+
+LRESULT Encode(SimHost&, HostCall& call)
+{
+    if (call.wparam != 0) {
+        return 0;
+    }
+    const auto* count = At<uint16_t>(Slot(call, 1));
+    const auto* starts = At<GeoPoint>(Slot(call, 2));
+    const auto* items = At<const HostRegionLoopItem*>(Slot(call, 3));
+    auto* buffer = reinterpret_cast<uint8_t*>(Slot(call, 4));
+    const auto* size = At<uint64_t>(Slot(call, 5));
+    if (!count || !starts || !items || !buffer || !size || *count == 0) {
+        return call.Fail("incomplete loop description");
+    }
+    return EncodeLoop(*count, starts, items, buffer, *size) ? 1 : call.Fail("loop does not encode");
+}
+
+// The region of slot `index`: a live entity whose class is the fill-region class.
+uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlot)
+{
+    const uint64_t region = Slot(call, index);
+    if (!EntitiesOf(host).Find(region)) {
+        call.Fail("unknown region");
+        return 0;
+    }
+    if (Slot(call, classSlot) != kFillRegionClass) {
+        call.Fail("only fill regions (class 1) are kept");
+        return 0;
+    }
+    return region;
+}
+
+LRESULT Prepare(SimHost& host, HostCall& call)
+{
+    const uint64_t region = RegionSlot(host, call, 0, 1);
+    return region != 0 && (RegionsOf(host).Prepare(region), true) ? 1 : 0;
+}
+
+bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell)
+{
+    const auto* bytes = At<uint8_t>(loop);
+    const auto* size = At<uint64_t>(sizeCell);
+    if (!bytes || !size || EncodedLoopBytes(bytes) > *size) {
+        return false;
+    }
+    region.loops.emplace_back(bytes, bytes + EncodedLoopBytes(bytes));
+    region.info.loopCount = static_cast<uint16_t>(region.loops.size());
+    return true;
+}
+
+LRESULT SetOuter(SimHost& host, HostCall& call)
+{
+    SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
+    const auto* info = At<HostRegionInfo>(Slot(call, 1));
+    if (!region || !info) {
+        call.Fail("region not prepared or no information");
+        return kRefused;
+    }
+    region->loops.clear();
+    region->info = *info;
+    region->hasInfo = true;
+    return TakeLoop(*region, Slot(call, 2), Slot(call, 3)) ? 0 : (call.Fail("bad loop"), kRefused);
+}
+
+LRESULT AddLoop(SimHost& host, HostCall& call)
+{
+    SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
+    if (!region || !region->hasInfo || region->loops.empty() || Slot(call, 3) != kFillRegionClass) {
+        call.Fail("no outer loop set");
+        return kRefused;
+    }
+    return TakeLoop(*region, Slot(call, 1), Slot(call, 2)) ? 0 : (call.Fail("bad loop"), kRefused);
+}
+
+LRESULT Commit(SimHost& host, HostCall& call)
+{
+    return RegionsOf(host).Find(Slot(call, 1)) ? 1 : call.Fail("unknown region");
+}
+
+LRESULT GetLoop(SimHost& host, HostCall& call)
+{
+    SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
+    const uint64_t index = Slot(call, 1);
+    if (!region || index >= region->loops.size()) {
+        return 0;
+    }
+    return static_cast<LRESULT>(reinterpret_cast<uint64_t>(region->loops[index].data()));
+}
+
+// The item as an entity record: a segment to the next item's start, an arc or an elliptic arc.
+void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostRegionLoopItem& item, uint8_t* out)
+{
+    std::memset(out, 0, SimEntities::kRecordBytes);
+    const GeoPoint centre{item.centre[0], item.centre[1]};
+    if (item.kind == kHostLoopSegment) {
+        GeoPoint next{};
+        HostRegionLoopItem unused{};
+        if (!DecodeLoopItem(loop, static_cast<uint16_t>(index + 1), next, unused)) {
+            DecodeLoopItem(loop, 0, next, unused);  // the loop is closed
+        }
+        host_record::Set<uint16_t>(out, host_record::kType, host_record::kLine);
+        host_record::SetPoint(out, host_record::kLineStart, start);
+        host_record::SetPoint(out, host_record::kLineEnd, next);
+    } else if (item.kind == kHostLoopArc) {
+        host_record::Set<uint16_t>(out, host_record::kType, host_record::kArc);
+        host_record::SetPoint(out, host_record::kCentre, centre);
+        host_record::Set<double>(out, host_record::kRadius, item.radiusOrAxis[0]);
+        host_record::Set<uint8_t>(out, host_record::kArcDirection, static_cast<uint8_t>(item.direction));
+    } else {
+        host_record::Set<uint16_t>(out, host_record::kType, host_record::kEllipticArc);
+        host_record::SetPoint(out, host_record::kCentre, centre);
+        host_record::SetPoint(out, host_record::kAxisEnd, {item.radiusOrAxis[0], item.radiusOrAxis[1]});
+        host_record::Set<double>(out, host_record::kAxisRatio, item.ratio);
+        host_record::Set<uint8_t>(out, host_record::kEllipticDirection, static_cast<uint8_t>(item.direction));
+    }
+}
+
+LRESULT ReadItem(SimHost& host, HostCall& call)
+{
+    SimRegion* region = nullptr;
+    const auto* loop = RegionsOf(host).FindLoop(Slot(call, 0), &region);
+    auto* start = reinterpret_cast<GeoPoint*>(Slot(call, 2));
+    GeoPoint point{};
+    HostRegionLoopItem item{};
+    if (!loop) {
+        return call.Fail("unknown loop");
+    }
+    if (!DecodeLoopItem(loop->data(), static_cast<uint16_t>(Slot(call, 1)), point, item)) {
+        return 0;
+    }
+    if (start) {
+        *start = point;
+    }
+    if (call.wparam == 1) {
+        ItemRecord(loop->data(), static_cast<uint16_t>(Slot(call, 1)), point, item, region->scratch.data());
+        return static_cast<LRESULT>(reinterpret_cast<uint64_t>(region->scratch.data()));
+    }
+    if (auto* out = reinterpret_cast<HostRegionLoopItem*>(Slot(call, 3))) {
+        *out = item;
+    }
+    return 1;
+}
+
+LRESULT Info(SimHost& host, HostCall& call)
+{
+    SimRegion* region = RegionsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    return region && region->hasInfo ? static_cast<LRESULT>(reinterpret_cast<uint64_t>(&region->info)) : 0;
+}
+
+}  // namespace
+
+void AddRegionHandlers(HandlerTable& table)
+{
+    constexpr size_t kBlock = sizeof(HostArgumentBlock);
+    table[2335] = {Encode, kBlock};
+    table[2338] = {Prepare, kBlock};
+    table[2349] = {SetOuter, kBlock};
+    table[2337] = {AddLoop, kBlock};
+    table[2343] = {Commit, kBlock};
+    table[2341] = {GetLoop, kBlock};
+    table[2342] = {ReadItem, kBlock};
+    table[2350] = {Info, 0};
+}
+
+}  // namespace hostsim

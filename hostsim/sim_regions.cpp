@@ -1,0 +1,152 @@
+// The loop encoding of the substitute host and its store of fill regions.
+#include "hostsim/sim_regions.h"
+
+#include <cstring>
+#include <utility>
+
+namespace hostsim {
+
+namespace {
+
+constexpr size_t kCountBytes = 2, kKindBytes = 2, kPointBytes = 16;
+
+bool IsElliptic(int16_t kind) { return kind == kHostLoopEllipticArc || kind == kHostLoopEllipticArc6; }
+
+template <typename T>
+void Put(uint8_t*& at, T value)
+{
+    std::memcpy(at, &value, sizeof value);
+    at += sizeof value;
+}
+
+template <typename T>
+T Take(const uint8_t*& at)
+{
+    T value{};
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+}  // namespace
+
+size_t EncodedItemBytes(int16_t kind)
+{
+    if (kind == kHostLoopSegment) {
+        return kKindBytes + kPointBytes;
+    }
+    if (kind == kHostLoopArc) {
+        return 44;
+    }
+    return IsElliptic(kind) ? 60 : 0;
+}
+
+bool EncodeLoop(uint16_t count, const GeoPoint* starts, const HostRegionLoopItem* const* items, uint8_t* out,
+    size_t size)
+{
+    size_t needed = kCountBytes;
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t bytes = items[i] ? EncodedItemBytes(items[i]->kind) : 0;
+        if (bytes == 0) {
+            return false;
+        }
+        needed += bytes;
+    }
+    if (needed > size) {
+        return false;
+    }
+    uint8_t* at = out;
+    Put(at, count);
+    for (uint16_t i = 0; i < count; ++i) {
+        const HostRegionLoopItem& item = *items[i];
+        Put(at, item.kind);
+        if (item.kind != kHostLoopSegment) {
+            Put(at, item.direction);
+        }
+        Put(at, starts[i]);
+        if (item.kind != kHostLoopSegment) {
+            Put(at, GeoPoint{item.centre[0], item.centre[1]});
+            Put(at, item.radiusOrAxis[0]);
+        }
+        if (IsElliptic(item.kind)) {
+            Put(at, item.radiusOrAxis[1]);
+            Put(at, item.ratio);
+        }
+    }
+    return true;
+}
+
+size_t EncodedLoopBytes(const uint8_t* loop)
+{
+    const uint8_t* at = loop;
+    const auto count = Take<uint16_t>(at);
+    size_t bytes = kCountBytes;
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t item = EncodedItemBytes(Take<int16_t>(at));
+        bytes += item;
+        at += item - kKindBytes;
+    }
+    return bytes;
+}
+
+bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRegionLoopItem& item)
+{
+    const uint8_t* at = loop;
+    if (index >= Take<uint16_t>(at)) {
+        return false;
+    }
+    for (uint16_t i = 0; i < index; ++i) {
+        at += EncodedItemBytes(Take<int16_t>(at)) - kKindBytes;
+    }
+    item = HostRegionLoopItem{};
+    item.kind = Take<int16_t>(at);
+    if (item.kind != kHostLoopSegment) {
+        item.direction = Take<uint16_t>(at);
+    }
+    start = Take<GeoPoint>(at);
+    if (item.kind != kHostLoopSegment) {
+        std::memcpy(item.centre, at, sizeof item.centre);
+        at += sizeof item.centre;
+        item.radiusOrAxis[0] = Take<double>(at);
+    }
+    if (IsElliptic(item.kind)) {
+        item.radiusOrAxis[1] = Take<double>(at);
+        item.ratio = Take<double>(at);
+    }
+    return true;
+}
+
+SimRegion& SimRegions::Prepare(uint64_t region)
+{
+    SimRegion& found = regions_[region];
+    found.loops.clear();
+    return found;
+}
+
+SimRegion* SimRegions::Find(uint64_t region)
+{
+    auto found = regions_.find(region);
+    return found == regions_.end() ? nullptr : &found->second;
+}
+
+const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** region)
+{
+    for (auto& [handle, candidate] : regions_) {
+        for (const auto& loop : candidate.loops) {
+            if (reinterpret_cast<uint64_t>(loop.data()) == address) {
+                *region = &candidate;
+                return &loop;
+            }
+        }
+    }
+    return nullptr;
+}
+
+SimRegions& RegionsOf(SimHost& host)
+{
+    // Keyed by the host window as well, so a later host at the same address starts empty.
+    static std::map<std::pair<const SimHost*, HWND>, SimRegions> stores;
+    return stores[{&host, host.Window()}];
+}
+
+}  // namespace hostsim

@@ -1,0 +1,227 @@
+// Fill regions through the substitute host: loop encodings byte-exact for segments, arcs and
+// elliptic arcs, a region of an outer loop and a hole created, read back, transformed and
+// rewritten with every loop, the argument-block slots of the setters, and refused handles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "geometry/geo_circle_ellipse.h"
+#include "host/host_entity_record.h"
+#include "host/host_region.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/test_host.h"
+
+namespace {
+
+using hostsim::TestHost;
+
+HostRegionLoopItem Segment() { return {kHostLoopSegment, 0, {0, 0}, {0, 0}, 0}; }
+HostRegionLoopItem Arc(GeoPoint centre, double radius) { return {kHostLoopArc, 1, {centre.x, centre.y}, {radius, 0}, 0}; }
+HostRegionLoopItem Elliptic(GeoPoint centre, GeoPoint axis, double ratio)
+{
+    return {kHostLoopEllipticArc, 0, {centre.x, centre.y}, {axis.x, axis.y}, ratio};
+}
+
+struct Loop {
+    std::vector<GeoPoint> starts;
+    std::vector<HostRegionLoopItem> items;
+};
+
+template <typename T>
+T At(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+class HostRegion : public ::testing::Test {
+protected:
+    void SetUp() override { drawing = host->Drawings().Create("a"); }
+    // Encodes through the host into a buffer of the size the geometry gives; empty on failure.
+    std::vector<uint8_t> Encode(const Loop& loop)
+    {
+        uint16_t a = 0, b = 0, c = 0;
+        std::vector<const HostRegionLoopItem*> addresses;
+        for (const auto& item : loop.items) {
+            item.kind == kHostLoopSegment ? ++a : item.kind == kHostLoopArc ? ++b : ++c;
+            addresses.push_back(&item);
+        }
+        std::vector<uint8_t> buffer(static_cast<size_t>(GeoRegionBufferSize(a, b, c)), 0xEE);
+        const GeoPoint reference{0, 0};
+        const auto count = static_cast<uint16_t>(loop.items.size());
+        if (HostBuildRegionLoop(&reference, count, loop.starts.data(), addresses.data(), buffer.data(),
+                buffer.size()) == 0) {
+            buffer.clear();
+        }
+        return buffer;
+    }
+    uint64_t NewRegion(const std::vector<Loop>& loops)
+    {
+        auto& store = hostsim::EntitiesOf(host.Host());
+        const uint64_t region = store.Create(drawing, nullptr, 0);
+        store.Find(region)->complete = true;
+        HostRegionInfo info{};
+        info.fillCode = -10;
+        info.colour = 0x01000000;
+        info.loopCount = static_cast<uint16_t>(loops.size());
+        info.reference[0] = 1;
+        info.reference[1] = 2;
+        EXPECT_NE(HostPrepareRegionLoops(region), 0);
+        for (size_t i = 0; i < loops.size(); ++i) {
+            const auto bytes = Encode(loops[i]);
+            const int64_t answer = i == 0 ? HostSetRegionOuterLoop(region, &info, bytes.data(), bytes.size())
+                                          : HostAddRegionLoop(region, bytes.data(), bytes.size());
+            EXPECT_EQ(answer, 0) << i;
+            EXPECT_NE(HostCommitRegionLoop(region), 0);
+        }
+        return region;
+    }
+    Loop ReadLoop(uint64_t region, uint16_t index)
+    {
+        Loop loop;
+        const uint64_t data = HostGetRegionLoop(region, index);
+        for (uint16_t j = 0; j < HostRegionLoopItemCount(data); ++j) {
+            GeoPoint start{};
+            HostRegionLoopItem item{};
+            EXPECT_EQ(HostReadRegionLoopItem(data, j, &start, &item), 1);
+            loop.starts.push_back(start);
+            loop.items.push_back(item);
+        }
+        return loop;
+    }
+    TestHost host;
+    uint64_t drawing = 0;
+};
+
+Loop Square(double x, double y, double side)
+{
+    return {{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, {Segment(), Segment(), Segment(), Segment()}};
+}
+
+TEST_F(HostRegion, TriangleLoopEncodesInto56BytesItemByItem)
+{
+    const Loop triangle{{{0, 0}, {4, 0}, {0, 3}}, {Segment(), Segment(), Segment()}};
+    const auto bytes = Encode(triangle);
+    ASSERT_EQ(bytes.size(), 56u);
+    EXPECT_EQ(At<uint16_t>(bytes, 0), 3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(At<int16_t>(bytes, 2 + 18 * i), kHostLoopSegment);
+        EXPECT_EQ(At<double>(bytes, 4 + 18 * i), triangle.starts[i].x);
+        EXPECT_EQ(At<double>(bytes, 12 + 18 * i), triangle.starts[i].y);
+    }
+}
+
+TEST_F(HostRegion, ArcAndEllipticArcLoopsEncodeByteExact)
+{
+    const auto arc = Encode({{{0, 0}, {2, 0}}, {Segment(), Arc({1, 0}, 1)}});
+    ASSERT_EQ(arc.size(), 64u);
+    EXPECT_EQ(At<int16_t>(arc, 20), kHostLoopArc);
+    EXPECT_EQ(At<uint16_t>(arc, 22), 1);
+    EXPECT_EQ(At<double>(arc, 24), 2.0);   // start
+    EXPECT_EQ(At<double>(arc, 40), 1.0);   // centre x
+    EXPECT_EQ(At<double>(arc, 56), 1.0);   // radius
+
+    const auto elliptic = Encode({{{0, 0}, {4, 0}}, {Segment(), Elliptic({2, 0}, {4, 0}, 0.5)}});
+    ASSERT_EQ(elliptic.size(), 80u);
+    EXPECT_EQ(At<int16_t>(elliptic, 20), kHostLoopEllipticArc);
+    EXPECT_EQ(At<double>(elliptic, 56), 4.0);  // axis end x
+    EXPECT_EQ(At<double>(elliptic, 64), 0.0);  // axis end y
+    EXPECT_EQ(At<double>(elliptic, 72), 0.5);  // ratio
+}
+
+TEST_F(HostRegion, EncodingRefusesTooSmallBuffersAndUnknownKinds)
+{
+    const HostRegionLoopItem segment = Segment(), unknown{3, 0, {0, 0}, {0, 0}, 0};
+    const HostRegionLoopItem* items[2] = {&segment, &segment};
+    const GeoPoint starts[2] = {{0, 0}, {1, 1}};
+    std::vector<uint8_t> buffer(38);
+    EXPECT_EQ(HostBuildRegionLoop(&starts[0], 2, starts, items, buffer.data(), 37), 0);
+    EXPECT_NE(HostBuildRegionLoop(&starts[0], 2, starts, items, buffer.data(), 38), 0);
+    items[1] = &unknown;
+    EXPECT_EQ(HostBuildRegionLoop(&starts[0], 2, starts, items, buffer.data(), 38), 0);
+}
+
+TEST_F(HostRegion, OuterLoopAndHoleAreReadBackWithTheirInformation)
+{
+    const Loop outer = Square(0, 0, 10), hole{{{4, 4}, {6, 4}}, {Segment(), Arc({5, 4}, 1)}};
+    const uint64_t region = NewRegion({outer, hole});
+    HostRegionInfo info{};
+    ASSERT_EQ(HostGetRegionInfo(region, &info), 1);
+    EXPECT_EQ(int(info.fillCode), -10);
+    EXPECT_EQ(int(info.loopCount), 2);
+    EXPECT_EQ(ReadLoop(region, 0).starts[2].x, 10.0);
+    const Loop back = ReadLoop(region, 1);
+    ASSERT_EQ(back.items.size(), 2u);
+    EXPECT_EQ(int(back.items[1].kind), kHostLoopArc);
+    EXPECT_EQ(double(back.items[1].radiusOrAxis[0]), 1.0);
+    EXPECT_EQ(HostGetRegionLoop(region, 2), 0u);
+
+    GeoPoint start{};
+    const uint64_t line = HostReadRegionLoopEntity(HostGetRegionLoop(region, 1), 0, &start);
+    ASSERT_NE(line, 0u);
+    EXPECT_EQ(host_record::Type(reinterpret_cast<const void*>(line)), host_record::kLine);
+    EXPECT_EQ(host_record::Point(reinterpret_cast<const void*>(line), host_record::kLineEnd).x, 6.0);
+}
+
+void Shift(GeoPoint* point, HostRegionLoopItem* item, void*)
+{
+    point->x += 100;
+    if (item && item->kind != kHostLoopSegment) {
+        item->centre[0] += 100;
+    }
+}
+
+TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop)
+{
+    std::vector<Loop> loops{Square(0, 0, 20), {{{4, 4}, {6, 4}}, {Segment(), Arc({5, 4}, 1)}}};
+    for (int i = 0; i < 3; ++i) {
+        loops.push_back(Square(10 + 2 * i, 10, 1));  // five loops in all
+    }
+    const uint64_t region = NewRegion(loops);
+    ASSERT_EQ(HostRewriteRegionLoops(region, Shift, nullptr), 1);
+
+    HostRegionInfo info{};
+    ASSERT_EQ(HostGetRegionInfo(region, &info), 1);
+    EXPECT_EQ(int(info.loopCount), 5);
+    EXPECT_EQ(double(info.reference[0]), 101.0);
+    for (uint16_t i = 0; i < 5; ++i) {
+        const Loop back = ReadLoop(region, i);
+        ASSERT_EQ(back.starts.size(), loops[i].starts.size()) << i;
+        EXPECT_EQ(back.starts[0].x, loops[i].starts[0].x + 100) << i;
+    }
+    EXPECT_EQ(double(ReadLoop(region, 1).items[1].centre[0]), 105.0);
+    EXPECT_EQ(host.Trace().Of(2337).size(), 4u + 4u);  // four holes, set twice
+}
+
+TEST_F(HostRegion, SettersFillTheArgumentBlockSlots)
+{
+    const uint8_t loop[2] = {};
+    HostAddRegionLoopC2(77, loop, 2);
+    const auto entry = host.Trace().Of(2337).back();
+    ASSERT_EQ(entry.request.size(), 48u);
+    EXPECT_EQ(At<uint64_t>(entry.request, 0), 77u);
+    EXPECT_EQ(At<uint64_t>(entry.request, 8), reinterpret_cast<uint64_t>(loop));
+    EXPECT_EQ(At<uint64_t>(entry.request, 24), 2u);
+    HostCommitRegion(55);
+    const auto commit = host.Trace().Of(2343).back();
+    EXPECT_EQ(At<uint64_t>(commit.request, 0), 0u);
+    EXPECT_EQ(At<uint64_t>(commit.request, 8), 55u);
+    EXPECT_EQ(At<uint64_t>(commit.request, 16), 0u);
+}
+
+TEST_F(HostRegion, BadHandlesAreRefused)
+{
+    HostRegionInfo info{};
+    const uint8_t loop[2] = {};
+    EXPECT_EQ(HostGetRegionInfo(12345, &info), 0);
+    EXPECT_EQ(HostPrepareRegionLoops(12345), 0);
+    EXPECT_NE(HostSetRegionOuterLoop(12345, &info, loop, 2), 0);
+    EXPECT_NE(HostAddRegionLoop(12345, loop, 2), 0);
+    EXPECT_EQ(HostGetRegionLoop(12345, 0), 0u);
+    EXPECT_EQ(HostRegionLoopItemCount(0), 0);
+    EXPECT_EQ(HostRewriteRegionLoops(12345, Shift, nullptr), 0);
+}
+
+}  // namespace
