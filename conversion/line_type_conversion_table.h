@@ -26,6 +26,14 @@ class LineTypeConversionTable {
   void FreeRow(int row);
   void FreeRows();
 
+  // Import.
+  void BuildFromJw(const CJwHeader& header);
+  int GetHostLineType(int jwLineType);
+  void CreateHostLineType(int jwLineType);
+  int MapSxfLineType(int jwLineType);
+  void BuildRow(int jwLineType, const CJwHeader& header);
+  static int NormalizePattern(DWORD in, DWORD* out);
+  // Export.
   void BuildFromHost(CJwHeader& header);  // the JW line-type definitions of the header
   int GetJwLineType(CFile& file, CJwHeader& header, int hostLineType);
   int MatchStandardPattern(int hostLineType, int* jwLineType) const;

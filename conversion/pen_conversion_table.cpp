@@ -27,6 +27,7 @@ void PenConversionTable::BuildFromJw(const CJwHeader& header)
     }
     CopyFormatFlag();
     m_colors.BuildFromJw(header);
+    m_lineTypes.BuildFromJw(header);
     m_widths.BuildFromJw(header);
 }
 

@@ -23,6 +23,7 @@ class PenConversionTable {
 
   // Import.
   int GetHostColor(int jwColor) const { return m_colors.GetHostColor(jwColor); }
+  int GetHostLineType(int jwLineType) { return m_lineTypes.GetHostLineType(jwLineType); }
   int GetHostWidth(int jwColor) { return m_widths.GetHostWidth(jwColor); }
   int FindHostWidth(int width) { return m_widths.FindHostWidth(width); }
   // Export.

@@ -1,0 +1,201 @@
+// The import side of the line-type table: JW dash patterns decoded into pitch rows, SXF
+// standard types mapped, and host line types found or created ("JwLineType%d") on first use.
+#include <cstring>
+#include <vector>
+
+#include "conversion/extr_cmd_dll.h"
+#include "conversion/line_type_conversion_table.h"
+#include "host/host_drawings.h"
+#include "host/host_style_tables.h"
+#include "jw/jw_header.h"
+
+namespace {
+
+void Report(ConversionErrorCode code)
+{
+    if (CExtrCmdDLL* app = ConvGetApp()) {
+        app->ReportError(code);
+    }
+}
+
+const CImportTransRuleCtl* Rules()
+{
+    CExtrCmdDLL* app = ConvGetApp();
+    return app != nullptr ? &app->GetImportRules() : nullptr;
+}
+
+const DWORD kNormalized[24][3] = {
+    {0x10101010, 0x80, 8},        {0x22222222, 0x8, 4},         {0x99999999, 0xC, 4},
+    {0xCCCCCCCC, 0xC, 4},         {0xC3C3C3C3, 0xF0, 8},        {0xE7E7E7E7, 0xFC, 8},
+    {0xF00FF00F, 0xFF00, 16},     {0xF24FF24F, 0xFF24, 16},     {0xF8FF888F, 0xFF8FF888, 32},
+    {0xF99FF99F, 0xFFCC, 16},     {0xF9FF249F, 0xFFCFF924, 32}, {0xFC7FF11F, 0xFFE3FF88, 32},
+    {0xFE3FFE3F, 0xFFF8, 16},     {0xFF8421FF, 0xFFFFC210, 32}, {0xFFBBBBFF, 0xFFFFEEEE, 32},
+    {0xFFE083FF, 0xFFFFF820, 32}, {0xFFEEEFFF, 0xFFFFFEEE, 32}, {0xFFF24FFF, 0xFFFFFF24, 32},
+    {0xFFF6DFFF, 0xFFFFFFB6, 32}, {0xFFF99FFF, 0xFFFFFFCC, 32}, {0xFFFBBFFF, 0xFFFFFFEE, 32},
+    {0xFFFDBFFF, 0xFFFFFFF6, 32}, {0xFFFE7FFF, 0xFFFFFFFC, 32}, {0xFE10843F, 0xFFF84210, 32}};
+
+// Segment lengths of the low n bits of a pattern, bit n - 1 first, each bit worth u.
+std::vector<double> Decode(DWORD pattern, int n, double u)
+{
+    std::vector<double> out;
+    double lead = 0, dash = 0, blank = 0;
+    bool seenOne = false;
+    for (int b = n - 1; b >= 0; --b) {
+        const bool one = (pattern >> b) & 1u;
+        const bool last = b == 0;
+        if (one) {
+            if (blank > 0) { out.push_back(blank); blank = 0; }
+            seenOne = true;
+            dash += u;
+            if (last) out.push_back(dash);
+        } else if (!seenOne) {
+            lead += u;
+            if (last) out.push_back(0);
+        } else {
+            if (dash > 0) { out.push_back(dash); dash = 0; }
+            blank += u;
+            if (last) out.push_back(lead + blank);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int LineTypeConversionTable::NormalizePattern(DWORD in, DWORD* out)
+{
+    for (const auto& row : kNormalized) {
+        if (row[0] == in) {
+            *out = row[1];
+            return static_cast<int>(row[2]);
+        }
+    }
+    *out = in;
+    return 32;
+}
+
+int LineTypeConversionTable::MapSxfLineType(int i)
+{
+    static const uint8_t kHost[15] = {0, 1, 2, 6, 8, 9, 4, 5, 7, 10, 11, 12, 13, 14, 14};
+    if (i < 31 || i > 45) {
+        return 0;
+    }
+    m_map[i] = kHost[i - 31];
+    return 1;
+}
+
+void LineTypeConversionTable::BuildRow(int i, const CJwHeader& header)
+{
+    if (i < 2 || (i >= 10 && i <= 15) || (i >= 20 && i <= 29) || i > 62) {
+        return;
+    }
+    std::vector<double> row;
+    if (i >= 47) {
+        const DWORD count = header.GetSxfLineTypeSegmentCount(i);
+        for (DWORD j = 0; count <= 8 && j < count; ++j) {
+            row.push_back(header.GetSxfLineTypePitch(i, static_cast<int>(j)));
+        }
+    } else {
+        DWORD pattern = 0;
+        const int n = NormalizePattern(header.GetLineTypePattern(i), &pattern);
+        row = Decode(pattern, n, header.GetLineTypePitch(i));
+        if (row.size() == 1 && row[0] == 0) {
+            return;
+        }
+        if (row.size() % 2 == 1) {
+            row.pop_back();
+        }
+    }
+    m_rows[i] = row;
+}
+
+void LineTypeConversionTable::BuildFromJw(const CJwHeader& header)
+{
+    const CImportTransRuleCtl* rules = Rules();
+    if (rules == nullptr) {
+        return;
+    }
+    if (!m_formatFlag) {
+        uint16_t builtIn[8];
+        rules->GetJwcDefaultLineTypes(builtIn);
+        for (int n = 1; n <= 8; ++n) {
+            m_map[n] = static_cast<uint8_t>(rules->GetJwcAutoConvert() ? builtIn[n - 1] : rules->GetJwcLineType(n - 1));
+        }
+        return;
+    }
+    const int autoConvert = rules->GetJwwAutoConvert();
+    for (int n = 1; !autoConvert && n <= 8; ++n) {
+        m_map[n] = static_cast<uint8_t>(rules->GetJwwLineType(n - 1));
+    }
+    for (int i = autoConvert ? 0 : 30; i < kRowCount; ++i) {
+        if (!MapSxfLineType(i)) {
+            BuildRow(i, header);
+        }
+    }
+}
+
+int LineTypeConversionTable::GetHostLineType(int t)
+{
+    if (t < 0 || t >= kRowCount) {
+        Report(ConversionErrorCode::BadLineType);
+        return 0;
+    }
+    if (t == 9 || t == 30) {
+        m_map[t] = 15;
+    }
+    const CImportTransRuleCtl* rules = Rules();
+    if ((!m_formatFlag || (rules != nullptr && !rules->GetJwwAutoConvert())) && t >= 16 && t <= 19) {
+        m_map[t] = t == 16 ? 6 : (t == 17 ? 8 : 3);
+    }
+    if (m_map[t] == 0 && !(t >= 31 && t <= 46)) {
+        CreateHostLineType(t);
+    }
+    return m_map[t];
+}
+
+void LineTypeConversionTable::CreateHostLineType(int t)
+{
+    const CImportTransRuleCtl* rules = Rules();
+    const uint64_t drawing = HostGetCurrentDrawing();
+    uint16_t count = 0;
+    if (!m_formatFlag || rules == nullptr || drawing == 0 || !HostGetLineTypeCount(drawing, &count)) {
+        return;
+    }
+    if (!rules->GetJwwAutoConvert() && !((t >= 16 && t <= 19) || t >= 32)) {
+        return;
+    }
+    if (t < 2 || (t >= 10 && t <= 15) || (t >= 20 && t <= 31)) {
+        m_map[t] = 0;
+        return;
+    }
+    if (count >= 32) {
+        m_map[t] = static_cast<uint8_t>(rules->GetJwwUndefinedLineType());
+        Report(ConversionErrorCode::UserLineTypeLimit);
+        return;
+    }
+    const std::vector<double>& row = m_rows[t];
+    const size_t n = row.size();
+    if (n == 0 || n > 8 || (n == 1 && (row[0] == 0 || row[0] == 32))) {
+        m_map[t] = static_cast<uint8_t>(rules->GetJwwUndefinedLineType());
+        Report(ConversionErrorCode::LineTypeReplaced);
+        return;
+    }
+    uint8_t record[kHostLinePatternSize] = {};
+    std::memcpy(record, row.data(), n * sizeof(double));
+    for (uint16_t j = 0; j < count && j < 256; ++j) {
+        uint8_t defined = 0;
+        uint16_t pitches = 0;
+        uint8_t pattern[kHostLinePatternSize] = {};
+        if (HostGetLineTypeEntry(drawing, static_cast<uint8_t>(j), &defined, &pitches, pattern) && defined &&
+            pitches == n && std::memcmp(pattern, record, n * sizeof(double)) == 0) {
+            m_map[t] = static_cast<uint8_t>(j);
+            return;
+        }
+    }
+    CString name;
+    name.Format("JwLineType%d", t);
+    uint8_t index = 0;
+    if (HostDefineLineType(drawing, static_cast<uint16_t>(n), record, name, &index) != 0) {  // 1: defined
+        m_map[t] = index;
+    }
+}

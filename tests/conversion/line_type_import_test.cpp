@@ -1,0 +1,104 @@
+// The import's line-type table: JW dash patterns decoded into pitches, host line types created
+// once as "JwLineType%d" and reused, the auxiliary and SXF types mapped without creating.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "conversion/extr_cmd_dll.h"
+#include "conversion/line_type_conversion_table.h"
+#include "host/host_style_tables.h"
+#include "hostsim/sim_styles.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_header.h"
+
+namespace {
+
+class LineTypeImport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        drawing = host->Drawings().Create("a");
+        host->Drawings().SetCurrent(drawing);
+        previous = ConvGetApp();
+        ConvSetApp(&app);
+        app.GetImportRules().SetDefaults();
+        app.GetImportRules().Reset(1, 0, nullptr);
+    }
+    void TearDown() override { ConvSetApp(previous); }
+    std::vector<double> Row(const LineTypeConversionTable& table, int type)
+    {
+        const double* p = table.GetRowPitches(type);
+        return p ? std::vector<double>(p, p + table.GetRowCount(type)) : std::vector<double>();
+    }
+
+    hostsim::TestHost host;
+    CExtrCmdDLL app;
+    CExtrCmdDLL* previous = nullptr;
+    uint64_t drawing = 0;
+    CJwHeader header;
+};
+
+TEST_F(LineTypeImport, PatternsDecodeIntoPitchRows)
+{
+    struct Case { DWORD pattern; std::vector<double> row; };
+    const Case cases[] = {{0x99999999, {2, 2}},          {0xC3C3C3C3, {4, 4}},
+                          {0xE7E7E7E7, {6, 2}},          {0xF99FF99F, {10, 2, 2, 2}},
+                          {0xFFF99FFF, {26, 2, 2, 2}},   {0xF24FF24F, {8, 2, 1, 2, 1, 2}},
+                          {0xFFF24FFF, {24, 2, 1, 2, 1, 2}}, {0x22222222, {1, 3}},
+                          {0x0F0F0F0F, {4, 4, 4, 4, 4, 4}}, {0xFFFFFFFF, {}}, {0, {}}};
+    for (const Case& c : cases) {
+        header.SetLineTypePattern(2, c.pattern);
+        header.SetLineTypePitch(2, 1);
+        LineTypeConversionTable table;
+        table.BuildRow(2, header);
+        EXPECT_EQ(Row(table, 2), c.row) << std::hex << c.pattern;
+    }
+}
+
+TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused)
+{
+    header.SetLineTypePattern(2, 0x99999999);
+    header.SetLineTypePitch(2, 1);
+    LineTypeConversionTable table;
+    table.BuildFromJw(header);
+    const int h = table.GetHostLineType(2);
+    ASSERT_GT(h, 1);
+    hostsim::SimLineType& created = hostsim::StyleTablesOf(host.Host(), drawing)->lineTypes[h];
+    EXPECT_EQ(created.name, "JwLineType2");
+    EXPECT_EQ(created.number, 2);
+    double pitches[2];
+    std::memcpy(pitches, created.pattern.data(), sizeof pitches);
+    EXPECT_EQ(pitches[0], 2.0);
+    EXPECT_EQ(pitches[1], 2.0);
+    const size_t messages = host.Trace().MessageCount();
+    EXPECT_EQ(table.GetHostLineType(2), h);
+    EXPECT_EQ(host.Trace().MessageCount(), messages);
+
+    LineTypeConversionTable again;  // a second file finds the equal host type
+    again.BuildFromJw(header);
+    EXPECT_EQ(again.GetHostLineType(2), h);
+}
+
+TEST_F(LineTypeImport, AuxiliarySxfAndJwcTypesAreMappedWithoutCreating)
+{
+    LineTypeConversionTable table;
+    table.BuildFromJw(header);
+    EXPECT_EQ(table.GetHostLineType(9), 15);
+    EXPECT_EQ(table.GetHostLineType(30), 15);
+    EXPECT_EQ(table.GetHostLineType(33), 2);
+    EXPECT_EQ(table.GetHostLineType(45), 14);
+    EXPECT_EQ(table.GetHostLineType(63), 0);
+    EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 201
+
+    LineTypeConversionTable jwc;
+    jwc.SetFormatFlag(0);
+    jwc.BuildFromJw(header);
+    const size_t messages = host.Trace().MessageCount();
+    EXPECT_EQ(jwc.GetHostLineType(16), 6);
+    EXPECT_EQ(jwc.GetHostLineType(18), 3);
+    EXPECT_EQ(jwc.GetHostLineType(2), 4);  // the built-in JWC line type 2
+    EXPECT_EQ(host.Trace().MessageCount(), messages);
+}
+
+}  // namespace
