@@ -4,9 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
-#include "geometry/geo_circle_ellipse.h"
 #include "host/host_transport.h"
 
 namespace {

@@ -31,8 +31,13 @@ bool EncodeLoop(uint64_t region, uint16_t index, GeoPoint reference, HostRegionT
         transform(&starts[j], &items[j], context);
         addresses[j] = &items[j];
         const int16_t kind = items[j].kind;
-        kind == kHostLoopArc ? ++arcs : (kind == kHostLoopEllipticArc || kind == kHostLoopEllipticArc6) ? ++elliptic
-                                                                                                        : ++segments;
+        if (kind == kHostLoopArc) {
+            ++arcs;
+        } else if (kind == kHostLoopEllipticArc || kind == kHostLoopEllipticArc6) {
+            ++elliptic;
+        } else {
+            ++segments;
+        }
     }
     out.bytes.assign(static_cast<size_t>(GeoRegionBufferSize(segments, arcs, elliptic)), 0);
     return HostBuildRegionLoop(&reference, count, starts.data(), addresses.data(), out.bytes.data(),

@@ -177,4 +177,25 @@ TEST_F(HostGroup, ReplacingAddsTheNewMemberThenRemovesTheOld)
     EXPECT_EQ(HostGetOwnerGroup(lines[1]), group);
 }
 
+TEST_F(HostGroup, MakingAGroupSetsAttribute15AndRefreshesEveryMemberOnlyWhenTheHostGivesAValue)
+{
+    MakeGroup({NewEntity(host_record::kLine)});
+    EXPECT_TRUE(host.Trace().Of(2040).empty());
+    EXPECT_TRUE(host.Trace().Of(2344).empty());
+
+    host->SetAnswer(2019, 9);
+    host.Trace().Clear();
+    const uint64_t group = MakeGroup(lines);
+    ASSERT_EQ(host.Trace().Of(2040).size(), 1u);
+    const auto refreshes = host.Trace().Of(2344);
+    ASSERT_EQ(refreshes.size(), 4u);  // the group itself, then its three members in order
+    for (size_t i = 0; i < 4; ++i) {
+        uint64_t entity = 0, value = 0;
+        std::memcpy(&entity, refreshes[i].request.data() + 8, 8);
+        std::memcpy(&value, refreshes[i].request.data() + 16, 8);
+        EXPECT_EQ(entity, i == 0 ? group : lines[i - 1]) << i;
+        EXPECT_EQ(value, 9u) << i;
+    }
+}
+
 }  // namespace
