@@ -3,6 +3,7 @@
 #include "conversion/color_conversion_table.h"
 
 #include "conversion/extr_cmd_dll.h"
+#include "conversion/pen_error.h"
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
@@ -121,8 +122,6 @@ int ColorConversionTable::GetJwColor(int hostColor) const
     if (h < 256) {
         return m_map[h];
     }
-    if (CExtrCmdDLL* app = ConvGetApp()) {
-        app->ReportError(ConversionErrorCode::BadColor);
-    }
+    ConvReportPenError(ConversionErrorCode::BadColor);
     return 0;
 }

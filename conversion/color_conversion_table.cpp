@@ -6,20 +6,10 @@
 #include <cstdlib>
 
 #include "conversion/extr_cmd_dll.h"
+#include "conversion/pen_error.h"
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
-
-namespace {
-
-void Report(ConversionErrorCode code)
-{
-    if (CExtrCmdDLL* app = ConvGetApp()) {
-        app->ReportError(code);
-    }
-}
-
-}  // namespace
 
 int ConvReadColorThreshold(const char* section, const CString& iniPath)
 {
@@ -201,7 +191,7 @@ int ColorConversionTable::GetHostColor(int jwColor) const
         return jwColor - 1000;
     }
     if (jwColor < 0 || jwColor >= kColorCount) {
-        Report(ConversionErrorCode::BadColor);
+        ConvReportPenError(ConversionErrorCode::BadColor);
         return 4;
     }
     return m_map[jwColor];

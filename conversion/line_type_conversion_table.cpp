@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "conversion/extr_cmd_dll.h"
+#include "conversion/pen_error.h"
 #include "conversion/trans_rule_ini.h"
 #include "geometry/geo_vector.h"
 #include "host/host_drawings.h"
@@ -14,13 +15,6 @@
 #include "conversion/line_type_host_records.h"
 
 namespace {
-
-void Report(ConversionErrorCode code)
-{
-    if (CExtrCmdDLL* app = ConvGetApp()) {
-        app->ReportError(code);
-    }
-}
 
 bool IsShiftJisLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
@@ -104,7 +98,7 @@ int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, i
         return 1;
     }
     if (h < 0 || h >= 32) {
-        Report(ConversionErrorCode::BadLineType);
+        ConvReportPenError(ConversionErrorCode::BadLineType);
         return rules.GetNotDefinedLineType();
     }
     if (h == 15) {
@@ -117,7 +111,7 @@ int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, i
     if (WriteUserLineType(file, header, h)) {
         return 46 + m_userCount;
     }
-    Report(m_userCount >= kUserLineTypes ? ConversionErrorCode::UserLineTypeLimit
+    ConvReportPenError(m_userCount >= kUserLineTypes ? ConversionErrorCode::UserLineTypeLimit
                                          : ConversionErrorCode::LineTypeReplaced);
     return rules.GetNotDefinedLineType();
 }

@@ -4,19 +4,13 @@
 #include <vector>
 
 #include "conversion/extr_cmd_dll.h"
+#include "conversion/pen_error.h"
 #include "conversion/line_type_conversion_table.h"
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
 
 namespace {
-
-void Report(ConversionErrorCode code)
-{
-    if (CExtrCmdDLL* app = ConvGetApp()) {
-        app->ReportError(code);
-    }
-}
 
 const CImportTransRuleCtl* Rules()
 {
@@ -137,7 +131,7 @@ void LineTypeConversionTable::BuildFromJw(const CJwHeader& header)
 int LineTypeConversionTable::GetHostLineType(int t)
 {
     if (t < 0 || t >= kRowCount) {
-        Report(ConversionErrorCode::BadLineType);
+        ConvReportPenError(ConversionErrorCode::BadLineType);
         return 0;
     }
     if (t == 9 || t == 30) {
@@ -170,14 +164,14 @@ void LineTypeConversionTable::CreateHostLineType(int t)
     }
     if (count >= 32) {
         m_map[t] = static_cast<uint8_t>(rules->GetJwwUndefinedLineType());
-        Report(ConversionErrorCode::UserLineTypeLimit);
+        ConvReportPenError(ConversionErrorCode::UserLineTypeLimit);
         return;
     }
     const std::vector<double>& row = m_rows[t];
     const size_t n = row.size();
     if (n == 0 || n > 8 || (n == 1 && (row[0] == 0 || row[0] == 32))) {
         m_map[t] = static_cast<uint8_t>(rules->GetJwwUndefinedLineType());
-        Report(ConversionErrorCode::LineTypeReplaced);
+        ConvReportPenError(ConversionErrorCode::LineTypeReplaced);
         return;
     }
     uint8_t record[kHostLinePatternSize] = {};

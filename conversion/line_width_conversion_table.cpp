@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "conversion/extr_cmd_dll.h"
+#include "conversion/pen_error.h"
 #include "conversion/trans_rule_ini.h"
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
@@ -30,9 +31,7 @@ int LineWidthConversionTable::GetHostWidth(int c)
 {
     c = c > 999 ? c - 1000 : c;
     if (c < 0 || c >= kColorCount) {
-        if (CExtrCmdDLL* app = ConvGetApp()) {
-            app->ReportError(ConversionErrorCode::BadLineWidth);
-        }
+        ConvReportPenError(ConversionErrorCode::BadLineWidth);
         return 0;
     }
     if (m_hostWidths[c] == 0) {

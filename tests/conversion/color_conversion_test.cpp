@@ -9,6 +9,7 @@
 #include "conversion/extr_cmd_dll.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
+#include "pen_test_host.h"
 #include "jw/jw_header.h"
 #include "temp_folder.h"
 
@@ -29,19 +30,14 @@ TEST(ColorDistance, UsesAbsoluteWeightedDifferences)
     }
 }
 
-class ColorTable : public testing::Test {
+class ColorTable : public PenTestHost {
 protected:
     void SetUp() override
     {
-        drawing = host->Drawings().Create("a");
-        host->Drawings().SetCurrent(drawing);
-        previous = ConvGetApp();
-        ConvSetApp(&app);
+        PenTestHost::SetUp();
         app.GetImportRules().SetIniPath(folder.Windows("Xandrel.ini"));
         app.GetExportRules().SetIniPath(folder.Windows("Xandrel.ini"));
     }
-    void TearDown() override { ConvSetApp(previous); }
-    hostsim::SimStyleTables& Tables() { return *hostsim::StyleTablesOf(host.Host(), drawing); }
     void FillHostTable()
     {
         for (int k = 8; k < 256; ++k) {
@@ -50,11 +46,6 @@ protected:
     }
 
     TempFolder folder;
-    hostsim::TestHost host;
-    CExtrCmdDLL app;
-    CExtrCmdDLL* previous = nullptr;
-    uint64_t drawing = 0;
-    CJwHeader header;
 };
 
 TEST_F(ColorTable, ImportFindsRegistersOnceAndWritesTheThreshold)

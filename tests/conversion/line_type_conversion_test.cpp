@@ -11,6 +11,7 @@
 #include "host/host_style_tables.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
+#include "pen_test_host.h"
 #include "jw/jw_header.h"
 
 namespace {
@@ -25,17 +26,14 @@ std::string Contents(CMemFile& file)
     return bytes;
 }
 
-class LineTypeTable : public testing::Test {
+class LineTypeTable : public PenTestHost {
 protected:
     void SetUp() override
     {
-        drawing = host->Drawings().Create("a");
-        host->Drawings().SetCurrent(drawing);
-        previous = ConvGetApp();
-        ConvSetApp(&app);
+        PenTestHost::SetUp();
         app.GetExportRules().Reset(1, 0, nullptr, 0, 0);
         for (int i = 2; i < 16; ++i) {  // the host's own types; the drawing's own start at 16
-            hostsim::StyleTablesOf(host.Host(), drawing)->lineTypes[i].defined = true;
+            Tables().lineTypes[i].defined = true;
         }
         for (int entry = 17; entry <= 32; ++entry) {
             CString name;
@@ -44,7 +42,6 @@ protected:
             header.SetSxfLineTypeName(entry, name);
         }
     }
-    void TearDown() override { ConvSetApp(previous); }
     // A host line type with the given pitches and name; its index.
     int Define(std::initializer_list<double> pitches, const char* name)
     {
@@ -56,11 +53,6 @@ protected:
         return index;
     }
 
-    hostsim::TestHost host;
-    CExtrCmdDLL app;
-    CExtrCmdDLL* previous = nullptr;
-    uint64_t drawing = 0;
-    CJwHeader header;
 };
 
 TEST(ShiftJisCut, NeverSplitsACharacter)

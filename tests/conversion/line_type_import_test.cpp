@@ -10,33 +10,19 @@
 #include "host/host_style_tables.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
+#include "pen_test_host.h"
 #include "jw/jw_header.h"
 
 namespace {
 
-class LineTypeImport : public testing::Test {
+class LineTypeImport : public PenTestHost {
 protected:
-    void SetUp() override
-    {
-        drawing = host->Drawings().Create("a");
-        host->Drawings().SetCurrent(drawing);
-        previous = ConvGetApp();
-        ConvSetApp(&app);
-        app.GetImportRules().SetDefaults();
-        app.GetImportRules().Reset(1, 0, nullptr);
-    }
-    void TearDown() override { ConvSetApp(previous); }
     std::vector<double> Row(const LineTypeConversionTable& table, int type)
     {
         const double* p = table.GetRowPitches(type);
         return p ? std::vector<double>(p, p + table.GetRowCount(type)) : std::vector<double>();
     }
 
-    hostsim::TestHost host;
-    CExtrCmdDLL app;
-    CExtrCmdDLL* previous = nullptr;
-    uint64_t drawing = 0;
-    CJwHeader header;
 };
 
 TEST_F(LineTypeImport, PatternsDecodeIntoPitchRows)

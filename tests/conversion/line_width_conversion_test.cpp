@@ -6,23 +6,13 @@
 #include "conversion/line_width_conversion_table.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
+#include "pen_test_host.h"
 #include "jw/jw_header.h"
 
 namespace {
 
-class LineWidthTable : public testing::Test {
+class LineWidthTable : public PenTestHost {
 protected:
-    void SetUp() override
-    {
-        drawing = host->Drawings().Create("a");
-        host->Drawings().SetCurrent(drawing);
-        previous = ConvGetApp();
-        ConvSetApp(&app);
-        app.GetImportRules().SetDefaults();
-        app.GetImportRules().Reset(1, 0, nullptr);
-    }
-    void TearDown() override { ConvSetApp(previous); }
-    hostsim::SimStyleTables& Tables() { return *hostsim::StyleTablesOf(host.Host(), drawing); }
     void FillHostTable()
     {
         const double widths[16] = {0.05, 0.1, 0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 0.0, 1.4, 2.0, 0.08, 0.3, 0.6, 0.9};  // 9 is never taken
@@ -31,11 +21,6 @@ protected:
         }
     }
 
-    hostsim::TestHost host;
-    CExtrCmdDLL app;
-    CExtrCmdDLL* previous = nullptr;
-    uint64_t drawing = 0;
-    CJwHeader header;
 };
 
 TEST_F(LineWidthTable, FullHostTableGivesTheEqualOrNearestWidth)
