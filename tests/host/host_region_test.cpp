@@ -224,4 +224,27 @@ TEST_F(HostRegion, BadHandlesAreRefused)
     EXPECT_EQ(HostRewriteRegionLoops(12345, Shift, nullptr), 0);
 }
 
+TEST_F(HostRegion, InformationReadersCopyTheirRecordSizeExactly)
+{
+    struct Case {
+        UINT message;
+        size_t bytes;
+        int32_t (*read)(uint64_t, void*);
+    };
+    const Case cases[] = {{2340, kHostRegionInfoC0Bytes, HostGetRegionInfoC0},
+        {2365, kHostRegionInfoC2Bytes, HostGetRegionInfoC2},
+        {2350, sizeof(HostRegionInfo),
+            [](uint64_t entity, void* out) { return HostGetRegionInfo(entity, static_cast<HostRegionInfo*>(out)); }}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> source(c.bytes, 0x3C), out(c.bytes + 8, 0);
+        host->SetAnswer(c.message, static_cast<LRESULT>(reinterpret_cast<uint64_t>(source.data())));
+        EXPECT_EQ(c.read(42, out.data()), 1) << c.message;
+        EXPECT_EQ(out[c.bytes - 1], 0x3C) << c.message;
+        EXPECT_EQ(out[c.bytes], 0) << c.message;  // nothing past the record
+        EXPECT_EQ(host.Trace().Of(c.message).back().lparam, 42) << c.message;
+        host->SetAnswer(c.message, 0);
+        EXPECT_EQ(c.read(42, out.data()), 0) << c.message;
+    }
+}
+
 }  // namespace
