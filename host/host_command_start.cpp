@@ -3,6 +3,7 @@
 
 #include "host/host_command_state.h"
 #include "host/host_memory.h"
+#include "host/host_text_characters.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
 
@@ -26,6 +27,7 @@ int32_t HostRunCommand(HWND hostWindow, const char* commandData, HostCommandBody
     if (HostConfirmCommand(static_cast<uint16_t>(commandId)) == 0) {
         return 0;
     }
+    HostSetPendingTextEncoding(-1);  // an encoding never taken by an earlier command is not this one's
     HostFetchTolerances();
     HostQueryStartValue();
     const int32_t result = body ? body(commandId, context) : 0;

@@ -79,6 +79,9 @@ LRESULT NewEntityAt(SimHost& host, HostCall& call)
 // 2054 takes only records that the host itself handed out.
 LRESULT TakeIssued(SimHost& host, HostCall& call)
 {
+    if (call.lparam == 0) {
+        return call.Fail("null record");
+    }
     SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam));
     if (!entity) {
         // Answered as taken, so that the caller goes on, but nothing is kept.

@@ -1,4 +1,4 @@
-// Handlers of the record family: taking a completed record into the drawing (2054), the record
+// Handlers of the record family (taking a record, 2054, is the entity-operations family's): the record
 // conversions for storing a replacement (2201) and for loading (2199), the text frame (2165) and
 // the undo recording (2239 additions, 2240 replacements, 2241 state, 2242 step closed).
 #include <windows.h>
@@ -24,18 +24,6 @@ double DoubleAt(const uint8_t* block, size_t offset)
     double value = 0;
     std::memcpy(&value, block + offset, sizeof value);
     return value;
-}
-
-// 2054: any completed record is taken; a record of the store's entities becomes complete.
-LRESULT TakeRecord(SimHost& host, HostCall& call)
-{
-    if (call.lparam == 0) {
-        return call.Fail("null record");
-    }
-    if (SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam))) {
-        entity->complete = true;
-    }
-    return 1;
 }
 
 // The whole-record conversion of the coordinate family, shared by 2199 and 2201.
@@ -144,7 +132,6 @@ LRESULT CloseStep(SimHost& host, HostCall& call)
 
 void AddEntityRecordHandlers(HandlerTable& table)
 {
-    table[2054] = {TakeRecord, 0};
     table[2199] = {LoadConversion, 0};
     table[2201] = {ReplacementConversion, 24};
     table[2165] = {TextFrame, 32};

@@ -6,6 +6,7 @@
 
 #include "host/host_command_start.h"
 #include "host/host_memory.h"
+#include "host/host_text_characters.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -78,6 +79,14 @@ TEST_F(HostCommandStart, TheConfirmationCarriesOnlyThe16BitId)
     host->Command().commandId = 0x12345;
     EXPECT_EQ(HostRunCommand(host->Window(), "", RecordingBody, &log), 0);
     EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 0x2345);
+}
+
+TEST_F(HostCommandStart, ATextEncodingLeftPendingByAnEarlierCommandIsCleared)
+{
+    HostSetPendingTextEncoding(1);  // set and never taken before the command ended
+    const auto takesEncoding = [](int32_t, void*) { return HostTakeTextEncoding(); };
+    EXPECT_EQ(HostRunCommand(host->Window(), "", takesEncoding, nullptr), 0)
+        << "a Japanese host gives encoding 0 when nothing is pending";
 }
 
 }  // namespace
