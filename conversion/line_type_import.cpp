@@ -189,7 +189,7 @@ void LineTypeConversionTable::CreateHostLineType(int t)
     CString name;
     name.Format("JwLineType%d", t);
     uint8_t index = 0;
-    if (HostDefineLineType(drawing, static_cast<uint16_t>(n), record, name, &index) != 0) {  // 1: defined
+    if (HostDefineLineType(drawing, static_cast<uint16_t>(n), record, name, &index) == 0) {  // 0: defined
         m_map[t] = index;
     }
 }

@@ -234,7 +234,7 @@ int64_t HostDefineLineType(uint64_t drawing, uint16_t number, const uint8_t* pat
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.value = number;
     if (!PutName(request, name)) {
-        return 0;
+        return -1;  // not sent; 0 would mean defined
     }
     if (pattern) {
         std::memcpy(request.pattern, pattern, kHostLinePatternSize);

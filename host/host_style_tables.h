@@ -32,6 +32,8 @@ int32_t HostGetLineTypeName(uint64_t drawing, uint8_t index, uint8_t* defined, c
 int32_t HostGetLineTypeNames(uint64_t drawing, uint8_t* flags, char* names);  // 32 + 8224 bytes
 int32_t HostLineTypeMessage2285(uint64_t drawing, uint8_t index);
 int32_t HostGetLineTypeValue2286(uint64_t drawing, double* value);
+// Defines a line type (2287): the host's answer, 0 meaning defined; -1 when the name does not fit
+// and nothing was sent. The new index is written in every case.
 int64_t HostDefineLineType(uint64_t drawing, uint16_t number, const uint8_t* pattern, const char* name, uint8_t* index);
 int64_t HostSetLineTypePattern(uint64_t drawing, uint8_t index, uint16_t number, const uint8_t* pattern);
 int64_t HostSetLineTypeName(uint64_t drawing, uint8_t index, const char* name);

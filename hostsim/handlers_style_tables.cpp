@@ -185,7 +185,7 @@ LRESULT DefineLineType(SimHost& host, HostCall& call)
     }
     index = index >= 0 ? index : tables->FreeLineType();
     if (index < 0) {
-        return 0;
+        return 1;  // the table is full: anything but 0 means not defined
     }
     SimLineType& type = tables->lineTypes[index];
     type.defined = true;
@@ -193,7 +193,7 @@ LRESULT DefineLineType(SimHost& host, HostCall& call)
     std::memcpy(type.pattern.data(), request->pattern, kHostLinePatternSize);
     type.name = name;
     request->index = static_cast<uint8_t>(index);
-    return 1;
+    return 0;  // 0 means defined
 }
 
 LRESULT SetLineTypePattern(SimHost& host, HostCall& call)

@@ -114,7 +114,7 @@ TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack)
         uint8_t pattern[96] = {};
         pattern[0] = static_cast<uint8_t>(n);
         uint8_t index = 0;
-        ASSERT_EQ(HostDefineLineType(drawing, static_cast<uint16_t>(100 + n), pattern, name, &index), 1);
+        ASSERT_EQ(HostDefineLineType(drawing, static_cast<uint16_t>(100 + n), pattern, name, &index), 0);
         EXPECT_EQ(index, n + 1);  // entries 0 and 1 are the drawing's own
     }
     uint8_t defined = 0;
@@ -130,7 +130,7 @@ TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack)
 
     uint8_t again = 0;
     uint8_t changed[96] = {9};
-    EXPECT_EQ(HostDefineLineType(drawing, 200, changed, "JwLineType2", &again), 1);
+    EXPECT_EQ(HostDefineLineType(drawing, 200, changed, "JwLineType2", &again), 0);
     EXPECT_EQ(again, 3);  // the same name is defined again in its slot
     uint16_t count = 0;
     EXPECT_EQ(HostGetLineTypeCount(drawing, &count), 5);
@@ -148,10 +148,10 @@ TEST_F(HostStyleTables, LineTypeNameLongerThan256IsRefusedWithoutSending)
     const std::string fits(256, 'a');
     const std::string tooLong(257, 'a');
     uint8_t index = 0;
-    EXPECT_EQ(HostDefineLineType(drawing, 1, nullptr, tooLong.c_str(), &index), 0);
+    EXPECT_EQ(HostDefineLineType(drawing, 1, nullptr, tooLong.c_str(), &index), -1);
     EXPECT_EQ(HostSetLineTypeName(drawing, 0, tooLong.c_str()), 0);
     EXPECT_TRUE(host.Trace().Messages().empty());
-    ASSERT_EQ(HostDefineLineType(drawing, 1, nullptr, fits.c_str(), &index), 1);
+    ASSERT_EQ(HostDefineLineType(drawing, 1, nullptr, fits.c_str(), &index), 0);
     char name[257] = {};
     ASSERT_EQ(HostGetLineTypeName(drawing, index, nullptr, name), 1);
     EXPECT_EQ(std::string(name), fits);
