@@ -28,6 +28,10 @@ struct ImportJwwRules {
     int32_t autoConvert = 1;
 };
 
+// The host layer of every JW layer, indexed by group x 16 + layer. No key, load, save or reset
+// changes it: JW layer index i always goes to host layer i.
+using JwLayerMap = std::array<uint16_t, 256>;
+
 class CImportTransRuleCtl : public CObject {
  public:
   CImportTransRuleCtl();
@@ -79,7 +83,7 @@ class CImportTransRuleCtl : public CObject {
   ImportCommonRules m_common;
   ImportJwcRules m_jwc;
   ImportJwwRules m_jww;
-  std::array<uint16_t, 256> m_layerMap{};
+  JwLayerMap m_layerMap{};
 };
 
 // The settings-file path of the rules: "sysdata\Xandrel.ini" in the plug-in module's folder

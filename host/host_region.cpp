@@ -144,3 +144,16 @@ int64_t HostRegionMessage2367(int32_t first, uint64_t second, uint16_t third, ui
 int32_t HostGetRegionInfo(uint64_t entity, HostRegionInfo* out) { return CopyInfo(2350, entity, out, sizeof *out); }
 int32_t HostGetRegionInfoC0(uint64_t entity, void* out) { return CopyInfo(2340, entity, out, kHostRegionInfoC0Bytes); }
 int32_t HostGetRegionInfoC2(uint64_t entity, void* out) { return CopyInfo(2365, entity, out, kHostRegionInfoC2Bytes); }
+
+int64_t HostSetMaskingMode(int64_t value) { return HostSendMessage(2347, 1, static_cast<LPARAM>(value)); }
+int64_t HostSendMasking2347W2(int64_t value) { return HostSendMessage(2347, 2, static_cast<LPARAM>(value)); }
+
+int64_t HostRefreshMasking()
+{
+    const int64_t previous = HostSetMaskingMode(0);
+    const int64_t answer = SendSlots(2347, 0, {0});
+    if (previous != 0) {
+        HostSetMaskingMode(previous);
+    }
+    return answer;
+}

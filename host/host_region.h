@@ -80,6 +80,12 @@ int64_t HostRegion2366C2(uint64_t entity, uint64_t address);
 int64_t HostRegionMessage2364(uint64_t first, uint64_t second, uint64_t third, uint64_t fourth);
 int64_t HostRegionMessage2367(int32_t first, uint64_t second, uint16_t third, uint64_t fourth, uint64_t fifth);
 
+// Masking of fill regions (2347): the mode setter answers the previous mode; the refresh switches
+// masking off, refreshes, and switches the previous mode back on when it was set.
+int64_t HostSetMaskingMode(int64_t value);
+int64_t HostSendMasking2347W2(int64_t value);
+int64_t HostRefreshMasking();
+
 // 1 after copying the region's information, 0 when the host has none.
 int32_t HostGetRegionInfo(uint64_t entity, HostRegionInfo* out);
 int32_t HostGetRegionInfoC0(uint64_t entity, void* out);  // 34 bytes

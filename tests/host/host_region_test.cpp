@@ -211,6 +211,29 @@ TEST_F(HostRegion, SettersFillTheArgumentBlockSlots)
     EXPECT_EQ(At<uint64_t>(commit.request, 16), 0u);
 }
 
+TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn)
+{
+    struct Case {
+        LRESULT previousMode;
+        std::vector<WPARAM> modes;
+    };
+    const Case cases[] = {{3, {1, 0, 1}}, {0, {1, 0}}};
+    for (const Case& c : cases) {
+        host.Trace().Clear();
+        host->SetAnswer(2347, c.previousMode);
+        EXPECT_EQ(HostRefreshMasking(), c.previousMode);
+        std::vector<WPARAM> modes;
+        for (const auto& entry : host.Trace().Of(2347)) {
+            modes.push_back(entry.wparam);
+        }
+        EXPECT_EQ(modes, c.modes) << c.previousMode;
+        EXPECT_EQ(host.Trace().Of(2347).front().lparam, 0);
+        if (c.previousMode != 0) {
+            EXPECT_EQ(host.Trace().Of(2347).back().lparam, c.previousMode) << "the previous mode comes back";
+        }
+    }
+}
+
 TEST_F(HostRegion, BadHandlesAreRefused)
 {
     HostRegionInfo info{};
