@@ -208,19 +208,32 @@ uint64_t HostAddHiddenWorkCopy(void* record)
     return entity;
 }
 
-uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record)
+namespace {
+
+// The drawing of `handle`, the entity it and `sub` name, and the record's size, after the
+// record's attributes are checked against the drawing's tables and its geometry validated.
+bool PrepareAt(uint64_t handle, int32_t sub, void* record, uint64_t* drawing, uint64_t* target, int32_t* size)
 {
     if (!record) {
-        return 0;
+        return false;
     }
-    const uint64_t drawing = DrawingOf(handle);
-    if (drawing == 0) {
-        return 0;
+    *drawing = DrawingOf(handle);
+    if (*drawing == 0) {
+        return false;
     }
-    HostValidateAttributes(drawing, record);
-    const uint64_t target = Target(drawing, handle, sub);
-    const int32_t size = HostEntityRecordSize(hr::Type(record));
-    if (target == 0 || size == 0 || !HostValidateGeometry(record)) {
+    HostValidateAttributes(*drawing, record);
+    *target = Target(*drawing, handle, sub);
+    *size = HostEntityRecordSize(hr::Type(record));
+    return *target != 0 && *size != 0 && HostValidateGeometry(record);
+}
+
+}  // namespace
+
+uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record)
+{
+    uint64_t drawing = 0, target = 0;
+    int32_t size = 0;
+    if (!PrepareAt(handle, sub, record, &drawing, &target, &size)) {
         return 0;
     }
     const auto entity = static_cast<uint64_t>(SendSlots(2035, 0, {drawing, target, static_cast<uint64_t>(size)}));
@@ -235,17 +248,9 @@ uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record)
 
 uint64_t HostReplaceEntity(uint64_t handle, int32_t sub, void* record)
 {
-    if (!record) {
-        return 0;
-    }
-    const uint64_t drawing = DrawingOf(handle);
-    if (drawing == 0) {
-        return 0;
-    }
-    HostValidateAttributes(drawing, record);
-    const uint64_t target = Target(drawing, handle, sub);
-    const int32_t size = HostEntityRecordSize(hr::Type(record));
-    if (target == 0 || size == 0 || !HostValidateGeometry(record)) {
+    uint64_t drawing = 0, target = 0;
+    int32_t size = 0;
+    if (!PrepareAt(handle, sub, record, &drawing, &target, &size)) {
         return 0;
     }
     const bool ends = HostHasLineEnds(record) != 0;
