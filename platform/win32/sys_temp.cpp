@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,10 +32,27 @@ std::string TempFileName(const std::string& folder, LPCSTR prefix, UINT number)
 
 }  // namespace
 
+// Without TMPDIR, the user's own folder below /tmp: like a Windows user's temporary folder, it is
+// readable by its owner only, so that what is created in it is private. Empty when a folder of
+// that name exists but is not a directory of ours that only we can enter.
+std::string PrivateTempFolder()
+{
+    const std::string folder = "/tmp/xandrel-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer)
 {
     const char* env = std::getenv("TMPDIR");
-    std::string folder = Win32UnmapPath(env && *env ? env : "/tmp");
+    const std::string chosen = env && *env ? std::string(env) : PrivateTempFolder();
+    if (chosen.empty())
+        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    std::string folder = Win32UnmapPath(chosen);
     if (folder.empty() || folder.back() != '\\')
         folder += '\\';
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,6 +128,23 @@ TEST_F(Files, TempPathEndsWithABackslash)
         setenv("TMPDIR", saved.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+TEST_F(Files, WithoutTmpdirTheTempPathIsAFolderOnlyItsOwnerEnters)
+{
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    unsetenv("TMPDIR");
+    char buffer[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, buffer);
+    ASSERT_GT(n, 0u);
+    struct stat st;
+    ASSERT_EQ(lstat(Win32MapPath(std::string(buffer, n)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u) << "what the updater downloads there stays private";
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
 }
 
 TEST_F(Files, TempFileNamesAreUniqueAndCreated)
