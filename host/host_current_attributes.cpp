@@ -5,25 +5,8 @@
 
 #include "host/host_command_state.h"
 #include "host/host_layers.h"
+#include "host/host_text_record.h"
 #include "host/host_transport.h"
-
-namespace {
-
-// Offsets inside the 128-byte block: origin offset x and y, height, spacing; the text flags.
-constexpr int kLengthOffsets[4] = {6, 14, 54, 70};
-constexpr int kFlagsOffset = 110;
-
-void ScaleLengths(uint8_t* block, double scale, bool multiply)
-{
-    for (int offset : kLengthOffsets) {
-        double length = 0;
-        std::memcpy(&length, block + offset, sizeof length);
-        length = multiply ? length * scale : length / scale;
-        std::memcpy(block + offset, &length, sizeof length);
-    }
-}
-
-}  // namespace
 
 int64_t HostGetCurrentAttributes(void* attributes)
 {
@@ -73,15 +56,6 @@ int32_t HostConvertTextAttributeSizes(int32_t direction, void* attributes)
     if (!(scale > 0.0)) {
         return 0;
     }
-    auto* block = static_cast<uint8_t*>(attributes);
-    const int32_t mode = HostGetSizeMode();
-    const bool paperSizes = (block[kFlagsOffset] & 1) != 0;
-    const bool reading = direction == 1;
-    // Reading: mode 1 with paper sizes divides, mode 2 without multiplies; writing the reverse.
-    if (mode == 1 && paperSizes) {
-        ScaleLengths(block, scale, !reading);
-    } else if (mode == 2 && !paperSizes) {
-        ScaleLengths(block, scale, reading);
-    }
+    HostScaleTextLengths(direction, attributes, HostGetSizeMode(), scale);
     return 1;
 }
