@@ -10,16 +10,14 @@
 
 namespace {
 
-const uint32_t kSxfStandard[16] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF,
-                                   0xFFFF00, 0xFFFFFF, 0x8000C0, 0x4080C0, 0x0080FF, 0x80C080,
-                                   0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080};
+const uint32_t kSxfStandard[16] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+                                   0x8000C0, 0x4080C0, 0x0080FF, 0x80C080, 0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080};
 
 bool IsCandidate(int jwColor) { return (jwColor >= 1 && jwColor <= 8) || jwColor >= 101; }
 
 }  // namespace
 
-void ColorConversionTable::GiveJwColor(int jwColor, uint32_t colour, CJwHeader* header)
-{
+void ColorConversionTable::GiveJwColor(int jwColor, uint32_t colour, CJwHeader* header) {
     m_values[jwColor] = colour;
     if (IsCandidate(jwColor)) {
         m_exact.emplace(colour, static_cast<uint16_t>(jwColor));
@@ -30,8 +28,7 @@ void ColorConversionTable::GiveJwColor(int jwColor, uint32_t colour, CJwHeader* 
     }
 }
 
-void ColorConversionTable::SetSxfStandardColors(uint32_t values[kColorCount], CJwHeader* header)
-{
+void ColorConversionTable::SetSxfStandardColors(uint32_t values[kColorCount], CJwHeader* header) {
     for (int i = 0; i < 16; ++i) {
         values[101 + i] = kSxfStandard[i];
         if (header != nullptr) {
@@ -41,8 +38,7 @@ void ColorConversionTable::SetSxfStandardColors(uint32_t values[kColorCount], CJ
     }
 }
 
-void ColorConversionTable::BuildFromHost(CJwHeader& header)
-{
+void ColorConversionTable::BuildFromHost(CJwHeader& header) {
     CExtrCmdDLL* app = ConvGetApp();
     const uint64_t drawing = HostGetCurrentDrawing();
     if (app == nullptr || drawing == 0) {
@@ -79,8 +75,7 @@ void ColorConversionTable::BuildFromHost(CJwHeader& header)
 
 // The JW colour of a colour value: an equal pen, else a new user SXF colour while any is left,
 // else the nearest pen (2 when none).
-uint16_t ColorConversionTable::ColorForValue(uint32_t colour, int threshold, CJwHeader& header)
-{
+uint16_t ColorConversionTable::ColorForValue(uint32_t colour, int threshold, CJwHeader& header) {
     if (m_nextUserColor <= 356) {
         const uint16_t equal = FindJwColor(colour, 0);
         if (equal != kNone) {
@@ -95,8 +90,7 @@ uint16_t ColorConversionTable::ColorForValue(uint32_t colour, int threshold, CJw
 
 // JW colours 1 .. 8, then 101 up to the first not given: an equal value at once, else with a
 // nonzero threshold the nearest, the first on a tie.
-uint16_t ColorConversionTable::FindJwColor(uint32_t colour, int threshold) const
-{
+uint16_t ColorConversionTable::FindJwColor(uint32_t colour, int threshold) const {
     const auto equal = m_exact.find(colour);
     if (equal != m_exact.end()) {
         return equal->second;
@@ -116,8 +110,7 @@ uint16_t ColorConversionTable::FindJwColor(uint32_t colour, int threshold) const
     return best;
 }
 
-int ColorConversionTable::GetJwColor(int hostColor) const
-{
+int ColorConversionTable::GetJwColor(int hostColor) const {
     const uint16_t h = static_cast<uint16_t>(hostColor);
     if (h < 256) {
         return m_map[h];

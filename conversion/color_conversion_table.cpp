@@ -11,9 +11,9 @@
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
 
-int ConvReadColorThreshold(const char* section, const CString& iniPath)
-{
-    const uint16_t value = static_cast<uint16_t>(::GetPrivateProfileIntA(section, "RESEMBLECOLORTHRESHOLD", 0xFFFF, iniPath));
+int ConvReadColorThreshold(const char* section, const CString& iniPath) {
+    const uint16_t value =
+        static_cast<uint16_t>(::GetPrivateProfileIntA(section, "RESEMBLECOLORTHRESHOLD", 0xFFFF, iniPath));
     if (value != 0xFFFF) {
         return value;
     }
@@ -21,8 +21,7 @@ int ConvReadColorThreshold(const char* section, const CString& iniPath)
     return 60;
 }
 
-ColorConversionTable::ColorConversionTable()
-{
+ColorConversionTable::ColorConversionTable() {
     for (int i = 0; i < kColorCount; ++i) {
         m_values[i] = 0x00FF00;
         m_map[i] = 4;
@@ -30,8 +29,7 @@ ColorConversionTable::ColorConversionTable()
 }
 
 // Absolute channel differences; unless all three are equal, red weighs 8, green 4, blue 2.
-int ColorConversionTable::ColorDistance(uint32_t a, uint32_t b)
-{
+int ColorConversionTable::ColorDistance(uint32_t a, uint32_t b) {
     long d[3];
     for (int c = 0; c < 3; ++c) {
         d[c] = std::labs(static_cast<long>((b >> (8 * c)) & 0xFF) - static_cast<long>((a >> (8 * c)) & 0xFF));
@@ -44,8 +42,7 @@ int ColorConversionTable::ColorDistance(uint32_t a, uint32_t b)
     return static_cast<int>(std::sqrt(static_cast<double>(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])));
 }
 
-void ColorConversionTable::BuildFromJw(const CJwHeader& header)
-{
+void ColorConversionTable::BuildFromJw(const CJwHeader& header) {
     const CExtrCmdDLL* app = ConvGetApp();
     if (app == nullptr) {
         return;
@@ -68,8 +65,7 @@ void ColorConversionTable::BuildFromJw(const CJwHeader& header)
     }
 }
 
-void ColorConversionTable::RegisterInHost(uint64_t drawing)
-{
+void ColorConversionTable::RegisterInHost(uint64_t drawing) {
     uint16_t count = 0;
     const CExtrCmdDLL* app = ConvGetApp();
     if (app == nullptr || !HostGetColorCount(drawing, &count)) {
@@ -92,9 +88,8 @@ void ColorConversionTable::RegisterInHost(uint64_t drawing)
 
 // The host index of one pen colour value: an equal entry (black and white swapped on a
 // background of the same colour), a new entry while the table has room, else the nearest.
-uint16_t ColorConversionTable::RegisterOne(uint64_t drawing, uint32_t colour, uint32_t background,
-                                           uint16_t& count, int threshold)
-{
+uint16_t ColorConversionTable::RegisterOne(uint64_t drawing, uint32_t colour, uint32_t background, uint16_t& count,
+                                           int threshold) {
     const auto known = m_registered.find(colour);
     if (known != m_registered.end()) {
         return known->second;
@@ -123,8 +118,7 @@ uint16_t ColorConversionTable::RegisterOne(uint64_t drawing, uint32_t colour, ui
 }
 
 // The nearest search over the host's entries, read from the host once per table.
-uint16_t ColorConversionTable::NearestInCache(uint64_t drawing, uint32_t colour, int threshold)
-{
+uint16_t ColorConversionTable::NearestInCache(uint64_t drawing, uint32_t colour, int threshold) {
     if (!m_hostEntriesRead) {
         m_hostEntriesRead = true;
         ReadHostEntries(drawing, m_hostOrder, m_hostEntries);
@@ -132,8 +126,7 @@ uint16_t ColorConversionTable::NearestInCache(uint64_t drawing, uint32_t colour,
     return NearestAmong(m_hostOrder, m_hostEntries, colour, threshold);
 }
 
-uint16_t ColorConversionTable::FindNearestHostColor(uint64_t drawing, uint32_t colour, int threshold) const
-{
+uint16_t ColorConversionTable::FindNearestHostColor(uint64_t drawing, uint32_t colour, int threshold) const {
     std::vector<uint16_t> order;
     std::unordered_map<uint16_t, uint32_t> entries;
     if (!ReadHostEntries(drawing, order, entries)) {
@@ -144,8 +137,7 @@ uint16_t ColorConversionTable::FindNearestHostColor(uint64_t drawing, uint32_t c
 
 // The in-use entries of the host's colour table (mode 0), in index order.
 bool ColorConversionTable::ReadHostEntries(uint64_t drawing, std::vector<uint16_t>& order,
-                                           std::unordered_map<uint16_t, uint32_t>& entries)
-{
+                                           std::unordered_map<uint16_t, uint32_t>& entries) {
     uint16_t count = 0;
     if (!HostGetColorCount(drawing, &count)) {
         return false;
@@ -163,9 +155,8 @@ bool ColorConversionTable::ReadHostEntries(uint64_t drawing, std::vector<uint16_
 
 // With threshold 0 the first equal entry; else the entry of least distance, the first on a tie.
 uint16_t ColorConversionTable::NearestAmong(const std::vector<uint16_t>& order,
-                                            const std::unordered_map<uint16_t, uint32_t>& entries,
-                                            uint32_t colour, int threshold)
-{
+                                            const std::unordered_map<uint16_t, uint32_t>& entries, uint32_t colour,
+                                            int threshold) {
     uint16_t best = kNone;
     int bestDistance = 0;
     for (uint16_t k : order) {
@@ -185,8 +176,7 @@ uint16_t ColorConversionTable::NearestAmong(const std::vector<uint16_t>& order,
     return best;
 }
 
-int ColorConversionTable::GetHostColor(int jwColor) const
-{
+int ColorConversionTable::GetHostColor(int jwColor) const {
     if (jwColor > 999) {
         return jwColor - 1000;
     }

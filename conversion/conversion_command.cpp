@@ -13,29 +13,19 @@
 namespace {
 
 // The host's busy state for the plug-in's command (message 2158): 1 on, 0 off.
-void SetCommandBusy(int value)
-{
-    HostSendMessage(2158, 0, value);
-}
+void SetCommandBusy(int value) { HostSendMessage(2158, 0, value); }
 
 // Tells the host that the Jw_cad import is about to run (message 2008).
-void AnnounceImport(int value)
-{
-    HostSendMessage(2008, static_cast<WPARAM>(value), 0);
-}
+void AnnounceImport(int value) { HostSendMessage(2008, static_cast<WPARAM>(value), 0); }
 
 ConvCommandRun g_importRun = nullptr;
 ConvCommandRun g_exportRun = nullptr;
 
-int32_t RunHostCommand(int32_t, void*)
-{
-    return ConvStartCommand();
-}
+int32_t RunHostCommand(int32_t, void*) { return ConvStartCommand(); }
 
 }  // namespace
 
-void ConvSetCommandRuns(ConvCommandRun importRun, ConvCommandRun exportRun)
-{
+void ConvSetCommandRuns(ConvCommandRun importRun, ConvCommandRun exportRun) {
     g_importRun = importRun;
     g_exportRun = exportRun;
 }
@@ -43,8 +33,7 @@ void ConvSetCommandRuns(ConvCommandRun importRun, ConvCommandRun exportRun)
 ConvCommandRun ConvGetImportRun() { return g_importRun; }
 ConvCommandRun ConvGetExportRun() { return g_exportRun; }
 
-ConversionCommand::ConversionCommand()
-{
+ConversionCommand::ConversionCommand() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     m_year = now.wYear;
@@ -52,8 +41,7 @@ ConversionCommand::ConversionCommand()
     m_day = now.wDay;
 }
 
-int ConversionCommand::Dispatch()
-{
+int ConversionCommand::Dispatch() {
     const uint16_t id = static_cast<uint16_t>(HostGetCommandId());
     if (id != kCmdJwImport && id != kCmdJwExport) {
         return 0;
@@ -74,8 +62,7 @@ int ConversionCommand::Dispatch()
     return result != 0 ? 1 : 0;
 }
 
-int ConvStartCommand()
-{
+int ConvStartCommand() {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     ConversionCommand command;
     ConvSetApp(ConvGetModuleApp());
@@ -94,8 +81,7 @@ int ConvStartCommand()
     return result;
 }
 
-int ConvStartExtrCmd(HWND hostWindow, const char* data)
-{
+int ConvStartExtrCmd(HWND hostWindow, const char* data) {
     try {
         return HostRunCommand(hostWindow, data, &RunHostCommand, nullptr);
     } catch (...) {

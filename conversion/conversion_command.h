@@ -11,20 +11,20 @@ constexpr uint16_t kCmdJwImport = 4756;
 constexpr uint16_t kCmdJwExport = 4757;
 
 class ConversionCommand {
- public:
-  ConversionCommand();  // mode 0, today's local date, no log path, no paths
+public:
+    ConversionCommand();  // mode 0, today's local date, no log path, no paths
 
-  int Dispatch();                  // 1 when a command ran and returned 1 or -1, else 0
-  int RunImport(const char* data);  // 1 file dialog ended with OK, -1 cancelled, 0 otherwise
-  int RunExport(const char* data);  // as RunImport
+    int Dispatch();                   // 1 when a command ran and returned 1 or -1, else 0
+    int RunImport(const char* data);  // 1 file dialog ended with OK, -1 cancelled, 0 otherwise
+    int RunExport(const char* data);  // as RunImport
 
-  int m_mode = 0;
-  int m_year = 0;
-  int m_month = 0;
-  int m_day = 0;
-  CString m_logPath;
-  CStringArray m_paths;
-  uint16_t m_customCtrl = 0;
+    int m_mode = 0;
+    int m_year = 0;
+    int m_month = 0;
+    int m_day = 0;
+    CString m_logPath;
+    CStringArray m_paths;
+    uint16_t m_customCtrl = 0;
 };
 
 // The body of the import or export command, installed by the command that owns it; without

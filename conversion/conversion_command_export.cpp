@@ -2,8 +2,7 @@
 // file are not built yet: unless a body is installed, the command reports that nothing ran.
 #include "conversion/conversion_command.h"
 
-int ConversionCommand::RunExport(const char* data)
-{
+int ConversionCommand::RunExport(const char* data) {
     const ConvCommandRun run = ConvGetExportRun();
     return run != nullptr ? run(*this, data) : 0;
 }

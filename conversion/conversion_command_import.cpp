@@ -2,8 +2,7 @@
 // file are not built yet: unless a body is installed, the command reports that nothing ran.
 #include "conversion/conversion_command.h"
 
-int ConversionCommand::RunImport(const char* data)
-{
+int ConversionCommand::RunImport(const char* data) {
     const ConvCommandRun run = ConvGetImportRun();
     return run != nullptr ? run(*this, data) : 0;
 }

@@ -62,8 +62,7 @@ const Win32StringEntry kJapaneseStrings[] = {
 };
 
 // Cuts a Shift-JIS text to at most `limit` bytes without splitting a double-byte character.
-size_t CutLength(const std::string& text, size_t limit)
-{
+size_t CutLength(const std::string& text, size_t limit) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t width = ::IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
@@ -77,8 +76,7 @@ size_t CutLength(const std::string& text, size_t limit)
 
 // The UTF-16 text of string `id` in a string-table block (16 entries of a 16-bit length and
 // that many units); false when the block is too short or the entry empty.
-bool TextInBlock(const BYTE* block, DWORD size, UINT id, std::u16string& text)
-{
+bool TextInBlock(const BYTE* block, DWORD size, UINT id, std::u16string& text) {
     DWORD offset = 0;
     for (UINT entry = 0; entry < 16; ++entry) {
         if (offset + 2 > size) {
@@ -103,11 +101,9 @@ bool TextInBlock(const BYTE* block, DWORD size, UINT id, std::u16string& text)
 }
 
 // The Shift-JIS form of a UTF-16 text.
-std::string ToShiftJis(const std::u16string& text)
-{
+std::string ToShiftJis(const std::u16string& text) {
     const int units = static_cast<int>(text.size());
-    const int size =
-        ::WideCharToMultiByte(932, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+    const int size = ::WideCharToMultiByte(932, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
     if (size <= 0) {
         return std::string();
     }
@@ -118,21 +114,15 @@ std::string ToShiftJis(const std::u16string& text)
 
 }  // namespace
 
-WORD ConvHostLanguage()
-{
-    return g_hostWindow != nullptr ? static_cast<WORD>(HostGetUiLanguage()) : 0;
-}
+WORD ConvHostLanguage() { return g_hostWindow != nullptr ? static_cast<WORD>(HostGetUiLanguage()) : 0; }
 
-void ConvRegisterStrings(HMODULE module)
-{
+void ConvRegisterStrings(HMODULE module) {
     ::Win32AddStrings(module, kLanguageJapanese, kJapaneseStrings, std::size(kJapaneseStrings));
 }
 
-CString ConvLoadString(UINT id, int maxBytes)
-{
+CString ConvLoadString(UINT id, int maxBytes) {
     const HMODULE module = ConvGetResourceModule();
-    const HRSRC found =
-        ::FindResourceExA(module, RT_STRING, MAKEINTRESOURCE(id / 16 + 1), ConvHostLanguage());
+    const HRSRC found = ::FindResourceExA(module, RT_STRING, MAKEINTRESOURCE(id / 16 + 1), ConvHostLanguage());
     const void* block = found != nullptr ? ::LockResource(::LoadResource(module, found)) : nullptr;
     std::u16string text;
     if (block == nullptr || maxBytes <= 1 ||
@@ -144,11 +134,9 @@ CString ConvLoadString(UINT id, int maxBytes)
     return CString(bytes.data(), static_cast<int>(length));
 }
 
-LPCDLGTEMPLATEA ConvLoadDialogTemplate(UINT id)
-{
+LPCDLGTEMPLATEA ConvLoadDialogTemplate(UINT id) {
     const HMODULE module = ConvGetResourceModule();
-    const HRSRC found =
-        ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCE(id), ConvHostLanguage());
+    const HRSRC found = ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCE(id), ConvHostLanguage());
     const void* data = found != nullptr ? ::LockResource(::LoadResource(module, found)) : nullptr;
     if (data == nullptr) {
         ::MessageBoxA(g_hostWindow, "Dialog does not find.", "Multilingual", MB_OK);

@@ -5,16 +5,16 @@
 
 #include <afx.h>
 
-constexpr UINT kStrPercentFormat = 2003;    // "%d%%変換済"
-constexpr UINT kStrColumnId = 2004;         // error list column "ID"
-constexpr UINT kStrColumnText = 2005;       // error list column "エラー内容"
-constexpr UINT kStrColumnPath = 2006;       // error list column "ファイルパス"
-constexpr UINT kStrErrorListCaption = 2007; // "エラー内容一覧"
-constexpr UINT kStrErrorCaption = 2008;     // "エラー"
-constexpr UINT kStrEndImport = 2010;        // "終了"
-constexpr UINT kStrPhaseElements = 2019;    // first of the four phase texts 2019 .. 2022
-constexpr UINT kStrLogNote = 2023;          // "エラーが発生した場合は %s 以下に..."
-constexpr UINT kStrEndExport = 2026;        // "完了"
+constexpr UINT kStrPercentFormat = 2003;     // "%d%%変換済"
+constexpr UINT kStrColumnId = 2004;          // error list column "ID"
+constexpr UINT kStrColumnText = 2005;        // error list column "エラー内容"
+constexpr UINT kStrColumnPath = 2006;        // error list column "ファイルパス"
+constexpr UINT kStrErrorListCaption = 2007;  // "エラー内容一覧"
+constexpr UINT kStrErrorCaption = 2008;      // "エラー"
+constexpr UINT kStrEndImport = 2010;         // "終了"
+constexpr UINT kStrPhaseElements = 2019;     // first of the four phase texts 2019 .. 2022
+constexpr UINT kStrLogNote = 2023;           // "エラーが発生した場合は %s 以下に..."
+constexpr UINT kStrEndExport = 2026;         // "完了"
 
 constexpr WORD kLanguageJapanese = 0x0411;
 

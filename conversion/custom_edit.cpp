@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CCustomEdit, CEdit)
-    ON_WM_KEYDOWN()
-    ON_WM_KEYUP()
-    ON_WM_CHAR()
-    ON_CONTROL_REFLECT(EN_KILLFOCUS, OnKillFocus)
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_CHAR()
+ON_CONTROL_REFLECT(EN_KILLFOCUS, OnKillFocus)
 END_MESSAGE_MAP()
 
 CCustomEdit::CCustomEdit() = default;
@@ -20,20 +20,20 @@ void CCustomEdit::SetBuddyEdit(CWnd* pBuddy) { m_pBuddy = pBuddy; }
 
 void CCustomEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     switch (nChar) {
-    case VK_CONTROL:
-        m_nCtrlHeld = 1;
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        return;
-    case VK_BACK:
-    case VK_END:
-    case VK_HOME:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_DELETE:
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        return;
-    default:
-        break;
+        case VK_CONTROL:
+            m_nCtrlHeld = 1;
+            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            return;
+        case VK_BACK:
+        case VK_END:
+        case VK_HOME:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_DELETE:
+            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            return;
+        default:
+            break;
     }
     if (!m_nCtrlHeld) return;
     if (nChar == 'Z') {
@@ -70,8 +70,10 @@ void CCustomEdit::OnKillFocus() {
     CString text;
     GetWindowText(text);
     double x = RoundedValue(text);
-    if (x > m_dMax) x = m_dMax;
-    else if (x < m_dMin) x = m_dMin;
+    if (x > m_dMax)
+        x = m_dMax;
+    else if (x < m_dMin)
+        x = m_dMin;
     text.Format("%.2f", x);
     SetWindowText(text);
     if (CWnd* parent = GetParent()) {

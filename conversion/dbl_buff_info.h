@@ -28,5 +28,5 @@ private:
     std::unique_ptr<CBitmap> m_pBitmap;
     CBitmap* m_pOldBitmap = nullptr;  // not owned
     std::unique_ptr<CFont> m_pFont;
-    CFont* m_pOldFont = nullptr;      // not owned
+    CFont* m_pOldFont = nullptr;  // not owned
 };

@@ -5,26 +5,23 @@
 
 #include "conversion/error_status.h"
 
-CString ConvBuildLogFolder(const CString& drive)
-{
+CString ConvBuildLogFolder(const CString& drive) {
     CString upper = drive;
     upper.MakeUpper();
     return upper + "\\JwTransLog";
 }
 
-CString ConvBuildLogPath(const CString& folder, const char* prefix, int year, int month, int day)
-{
+CString ConvBuildLogPath(const CString& folder, const char* prefix, int year, int month, int day) {
     char path[MAX_PATH];
-    const int length = std::snprintf(path, sizeof path, "%s\\%s_%02d%02d%02d.csv",
-                                     static_cast<LPCSTR>(folder), prefix, year % 100, month, day);
+    const int length = std::snprintf(path, sizeof path, "%s\\%s_%02d%02d%02d.csv", static_cast<LPCSTR>(folder), prefix,
+                                     year % 100, month, day);
     if (length < 0 || length >= static_cast<int>(sizeof path)) {
         return CString();
     }
     return CString(path, length);
 }
 
-CString ConvCsvField(const CString& text)
-{
+CString ConvCsvField(const CString& text) {
     if (text.FindOneOf(",\"\r\n") < 0) {
         return text;
     }
@@ -33,8 +30,7 @@ CString ConvCsvField(const CString& text)
     return "\"" + quoted + "\"";
 }
 
-CString ConvFormatErrorLog(const CErrorStatusCtl& errors)
-{
+CString ConvFormatErrorLog(const CErrorStatusCtl& errors) {
     CString lines;
     for (const auto& info : errors.GetInfos()) {
         for (int i = 0; i < info->GetCodeCount(); ++i) {
@@ -56,8 +52,7 @@ CString ConvFormatErrorLog(const CErrorStatusCtl& errors)
 namespace {
 
 // The folder part of a path (up to its last backslash), made when it is missing.
-BOOL EnsureLogFolder(const CString& path)
-{
+BOOL EnsureLogFolder(const CString& path) {
     const int slash = path.ReverseFind('\\');
     if (slash < 0) {
         return FALSE;
@@ -75,14 +70,13 @@ BOOL EnsureLogFolder(const CString& path)
 
 }  // namespace
 
-BOOL ConvAppendErrorLog(const CString& path, const CString& text)
-{
+BOOL ConvAppendErrorLog(const CString& path, const CString& text) {
     if (path.IsEmpty() || !EnsureLogFolder(path)) {
         return FALSE;
     }
     CFile file;
-    const UINT mode = CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate |
-                      CFile::shareExclusive | CFile::typeBinary;
+    const UINT mode =
+        CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive | CFile::typeBinary;
     if (!file.Open(path, mode)) {
         return FALSE;
     }

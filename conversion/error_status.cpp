@@ -6,25 +6,17 @@
 #include "conversion/conversion_strings.h"
 #include "conversion/extr_cmd_dll.h"
 
-void CErrorStatusInfo::AddCode(UINT code)
-{
+void CErrorStatusInfo::AddCode(UINT code) {
     if (std::find(m_codes.begin(), m_codes.end(), code) == m_codes.end()) {
         m_codes.push_back(code);
     }
 }
 
-int CErrorStatusInfo::GetCodeCount() const
-{
-    return static_cast<int>(m_codes.size());
-}
+int CErrorStatusInfo::GetCodeCount() const { return static_cast<int>(m_codes.size()); }
 
-UINT CErrorStatusInfo::GetCodeAt(int index) const
-{
-    return index >= 0 && index < GetCodeCount() ? m_codes[index] : 0;
-}
+UINT CErrorStatusInfo::GetCodeAt(int index) const { return index >= 0 && index < GetCodeCount() ? m_codes[index] : 0; }
 
-BOOL CErrorStatusInfo::SetFilePath(const CString& path)
-{
+BOOL CErrorStatusInfo::SetFilePath(const CString& path) {
     if (path.IsEmpty()) {
         return FALSE;
     }
@@ -32,13 +24,9 @@ BOOL CErrorStatusInfo::SetFilePath(const CString& path)
     return TRUE;
 }
 
-CString CErrorStatusInfo::GetFilePath() const
-{
-    return m_filePath;
-}
+CString CErrorStatusInfo::GetFilePath() const { return m_filePath; }
 
-CString ConvErrorText(UINT code)
-{
+CString ConvErrorText(UINT code) {
     CString text = ConvLoadString(code, 256);
     if (code == static_cast<UINT>(ConversionErrorCode::UnsupportedVersion)) {
         CExtrCmdDLL* app = ConvGetApp();
@@ -50,26 +38,18 @@ CString ConvErrorText(UINT code)
     return text;
 }
 
-CString CErrorStatusInfo::GetCodeText(UINT code) const
-{
+CString CErrorStatusInfo::GetCodeText(UINT code) const {
     if (std::find(m_codes.begin(), m_codes.end(), code) == m_codes.end()) {
         return CString();
     }
     return ConvErrorText(code);
 }
 
-CErrorStatusCtl::CErrorStatusCtl()
-{
-    Clear();
-}
+CErrorStatusCtl::CErrorStatusCtl() { Clear(); }
 
-CErrorStatusCtl::~CErrorStatusCtl()
-{
-    Clear();
-}
+CErrorStatusCtl::~CErrorStatusCtl() { Clear(); }
 
-CErrorStatusInfo* CErrorStatusCtl::NewInfo()
-{
+CErrorStatusInfo* CErrorStatusCtl::NewInfo() {
     auto info = std::make_unique<CErrorStatusInfo>();
     CExtrCmdDLL* app = ConvGetApp();
     if (app != nullptr) {
@@ -80,16 +60,14 @@ CErrorStatusInfo* CErrorStatusCtl::NewInfo()
     return m_current;
 }
 
-void CErrorStatusCtl::Clear()
-{
+void CErrorStatusCtl::Clear() {
     m_infos.clear();
     m_current = nullptr;
     m_iterPos = m_infos.end();
     m_iterEnded = 0;
 }
 
-CErrorStatusInfo* CErrorStatusCtl::GetNextInfo()
-{
+CErrorStatusInfo* CErrorStatusCtl::GetNextInfo() {
     if (m_iterPos == m_infos.end()) {
         if (m_iterEnded) {
             m_iterEnded = 0;
@@ -107,37 +85,25 @@ CErrorStatusInfo* CErrorStatusCtl::GetNextInfo()
     return info;
 }
 
-void CErrorStatusCtl::SetWindow(HWND dialog)
-{
+void CErrorStatusCtl::SetWindow(HWND dialog) {
     if (dialog != nullptr) {
         m_hWnd = dialog;
     }
 }
 
-void CErrorStatusCtl::ForgetWindow()
-{
-    m_hWnd = nullptr;
-}
+void CErrorStatusCtl::ForgetWindow() { m_hWnd = nullptr; }
 
-void CErrorStatusCtl::ClearCurrentInfo()
-{
-    m_current = nullptr;
-}
+void CErrorStatusCtl::ClearCurrentInfo() { m_current = nullptr; }
 
-int CErrorStatusCtl::GetInfoCount() const
-{
-    return static_cast<int>(m_infos.size());
-}
+int CErrorStatusCtl::GetInfoCount() const { return static_cast<int>(m_infos.size()); }
 
-void CErrorStatusCtl::SetRememberedSkip(int value)
-{
+void CErrorStatusCtl::SetRememberedSkip(int value) {
     if (m_rememberedSkip == 0) {
         m_rememberedSkip = value;
     }
 }
 
-void CErrorStatusCtl::Report(UINT code)
-{
+void CErrorStatusCtl::Report(UINT code) {
     if (m_current == nullptr) {
         NewInfo();
     }

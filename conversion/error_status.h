@@ -21,46 +21,46 @@ constexpr UINT kMsgConversionStop = 0x8003;   // stop the command, as answered b
 CString ConvErrorText(UINT code);
 
 class CErrorStatusInfo : public CObject {
- public:
-  void AddCode(UINT code);                 // appends the code unless it is listed
-  int GetCodeCount() const;
-  UINT GetCodeAt(int index) const;         // 0 beyond the count
-  BOOL SetFilePath(const CString& path);   // ignored (FALSE) for an empty path
-  CString GetFilePath() const;
-  // Text of a listed code in the host's language (104 formatted with the read version / 100);
-  // empty for a code that this entry does not hold.
-  CString GetCodeText(UINT code) const;
+public:
+    void AddCode(UINT code);  // appends the code unless it is listed
+    int GetCodeCount() const;
+    UINT GetCodeAt(int index) const;        // 0 beyond the count
+    BOOL SetFilePath(const CString& path);  // ignored (FALSE) for an empty path
+    CString GetFilePath() const;
+    // Text of a listed code in the host's language (104 formatted with the read version / 100);
+    // empty for a code that this entry does not hold.
+    CString GetCodeText(UINT code) const;
 
- private:
-  CString m_filePath;
-  std::vector<UINT> m_codes;
+private:
+    CString m_filePath;
+    std::vector<UINT> m_codes;
 };
 
 class CErrorStatusCtl : public CObject {
- public:
-  CErrorStatusCtl();
-  ~CErrorStatusCtl() override;
-  CErrorStatusCtl(const CErrorStatusCtl&) = delete;
-  CErrorStatusCtl& operator=(const CErrorStatusCtl&) = delete;
+public:
+    CErrorStatusCtl();
+    ~CErrorStatusCtl() override;
+    CErrorStatusCtl(const CErrorStatusCtl&) = delete;
+    CErrorStatusCtl& operator=(const CErrorStatusCtl&) = delete;
 
-  void Report(UINT code);
-  CErrorStatusInfo* NewInfo();
-  void Clear();
-  // The entries one after the other; null once after the last, then from the first again.
-  CErrorStatusInfo* GetNextInfo();
-  void SetWindow(HWND dialog);      // the progress dialog's window; ignored for null
-  void ForgetWindow();              // the dialog has ended: nothing is sent any more
-  void ClearCurrentInfo();
-  int GetInfoCount() const;
-  void SetRememberedSkip(int value);  // the first nonzero value sticks
-  int GetRememberedSkip() const { return m_rememberedSkip; }
-  const std::list<std::unique_ptr<CErrorStatusInfo>>& GetInfos() const { return m_infos; }
+    void Report(UINT code);
+    CErrorStatusInfo* NewInfo();
+    void Clear();
+    // The entries one after the other; null once after the last, then from the first again.
+    CErrorStatusInfo* GetNextInfo();
+    void SetWindow(HWND dialog);  // the progress dialog's window; ignored for null
+    void ForgetWindow();          // the dialog has ended: nothing is sent any more
+    void ClearCurrentInfo();
+    int GetInfoCount() const;
+    void SetRememberedSkip(int value);  // the first nonzero value sticks
+    int GetRememberedSkip() const { return m_rememberedSkip; }
+    const std::list<std::unique_ptr<CErrorStatusInfo>>& GetInfos() const { return m_infos; }
 
- private:
-  int m_rememberedSkip = 0;
-  HWND m_hWnd = nullptr;
-  CErrorStatusInfo* m_current = nullptr;
-  std::list<std::unique_ptr<CErrorStatusInfo>> m_infos;
-  std::list<std::unique_ptr<CErrorStatusInfo>>::iterator m_iterPos = m_infos.end();
-  int m_iterEnded = 0;
+private:
+    int m_rememberedSkip = 0;
+    HWND m_hWnd = nullptr;
+    CErrorStatusInfo* m_current = nullptr;
+    std::list<std::unique_ptr<CErrorStatusInfo>> m_infos;
+    std::list<std::unique_ptr<CErrorStatusInfo>>::iterator m_iterPos = m_infos.end();
+    int m_iterEnded = 0;
 };

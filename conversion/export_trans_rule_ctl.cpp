@@ -15,27 +15,22 @@ const char kSection[] = "JWCADOUT";
 // "ＭＳ ゴシック" in Shift-JIS: the Japanese string table's built-in font.
 const char kBuiltInFont[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
-const std::array<uint32_t, 16> kSxfStandardColors = {
-    0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
-    0x8000C0, 0x4080C0, 0x0080FF, 0x80C080, 0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080};
+const std::array<uint32_t, 16> kSxfStandardColors = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF,
+                                                     0xFFFF00, 0xFFFFFF, 0x8000C0, 0x4080C0, 0x0080FF, 0x80C080,
+                                                     0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080};
 
 }  // namespace
 
-bool ConvIsJwColor(int colour)
-{
-    return (colour >= 1 && colour <= 9) || (colour >= 101 && colour <= 356);
-}
+bool ConvIsJwColor(int colour) { return (colour >= 1 && colour <= 9) || (colour >= 101 && colour <= 356); }
 
-CExportTransRuleCtl::CExportTransRuleCtl()
-{
+CExportTransRuleCtl::CExportTransRuleCtl() {
     SetBuiltInTables();
     m_builtInFont = kBuiltInFont;
     Reset(1, 0, nullptr, 0, 0);  // the standard set until the first load
     m_useActiveBinder = 0;
 }
 
-void CExportTransRuleCtl::SetBuiltInTables()
-{
+void CExportTransRuleCtl::SetBuiltInTables() {
     m_builtInWhite = {0xC0C000, 0x000000, 0x00C000, 0x00C0C0, 0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0};
     m_builtInBlack = {0xFFFF00, 0xFFFFFF, 0x00FF00, 0x00FFFF, 0xC000C0, 0xFF2020, 0x808000, 0x0000A0, 0x808080};
     m_builtInPrintWidths = {13, 18, 25, 35, 50, 70, 100, 140};
@@ -57,8 +52,7 @@ void CExportTransRuleCtl::SetBuiltInTables()
 }
 
 // The widths and SXF colour values that follow the current host drawing.
-void CExportTransRuleCtl::SetHostBuiltIns()
-{
+void CExportTransRuleCtl::SetHostBuiltIns() {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0) {
         return;
@@ -80,8 +74,7 @@ void CExportTransRuleCtl::SetHostBuiltIns()
     }
 }
 
-void CExportTransRuleCtl::SetDefaults()
-{
+void CExportTransRuleCtl::SetDefaults() {
     SetBuiltInTables();
     SetHostBuiltIns();
     m_builtInFont = kBuiltInFont;
@@ -90,14 +83,12 @@ void CExportTransRuleCtl::SetDefaults()
     m_iniPath = ConvBuildRuleIniPath();
 }
 
-void CExportTransRuleCtl::Load()
-{
+void CExportTransRuleCtl::Load() {
     SetDefaults();
     LoadFromIniPath();
 }
 
-void CExportTransRuleCtl::LoadFromIniPath()
-{
+void CExportTransRuleCtl::LoadFromIniPath() {
     if (::GetFileAttributesA(m_iniPath) == INVALID_FILE_ATTRIBUTES) {
         Reset(1, 0, nullptr, 0, 0);
         return;
@@ -106,11 +97,10 @@ void CExportTransRuleCtl::LoadFromIniPath()
     ReadTableKeys();
 }
 
-void CExportTransRuleCtl::ReadCommonKeys()
-{
+void CExportTransRuleCtl::ReadCommonKeys() {
     static const char* const kModeKeys[8] = {"CONVERTREGIONMODE", "TARGETLAYEROFMAXOVER", "CONVERTDRAWFRAMEMODE",
-                                             "DRAWFRAMEBLOCK", "DRAWFRAMELAYER", "CONVERTMARKUPMODE",
-                                             "MARKUPBLOCK", "MARKUPLAYER"};
+                                             "DRAWFRAMEBLOCK",    "DRAWFRAMELAYER",       "CONVERTMARKUPMODE",
+                                             "MARKUPBLOCK",       "MARKUPLAYER"};
     const TransRuleIni ini(kSection, m_iniPath);
     ExportCommonRules& c = m_common;
     m_useActiveBinder = ini.Read("USEACTIVEBINDER", 0);
@@ -134,8 +124,10 @@ void CExportTransRuleCtl::ReadCommonKeys()
     c.whiteBgColors = m_builtInWhite;
     c.blackBgColors = m_builtInBlack;
     for (int n = 1; n <= 8; ++n) {
-        c.whiteBgColors[n - 1] = static_cast<uint32_t>(ini.ReadNumbered("COLORFORWHITEBG_%d", n, static_cast<int>(m_builtInWhite[n - 1])));
-        c.blackBgColors[n - 1] = static_cast<uint32_t>(ini.ReadNumbered("COLORFORBLACKBG_%d", n, static_cast<int>(m_builtInBlack[n - 1])));
+        c.whiteBgColors[n - 1] =
+            static_cast<uint32_t>(ini.ReadNumbered("COLORFORWHITEBG_%d", n, static_cast<int>(m_builtInWhite[n - 1])));
+        c.blackBgColors[n - 1] =
+            static_cast<uint32_t>(ini.ReadNumbered("COLORFORBLACKBG_%d", n, static_cast<int>(m_builtInBlack[n - 1])));
     }
     m_sheetWhite = c.whiteBgColors;
     m_sheetBlack = c.blackBgColors;
@@ -146,8 +138,7 @@ void CExportTransRuleCtl::ReadCommonKeys()
     m_sheetIsWhiteBgUsed = c.isWhiteBgUsed;
 }
 
-void CExportTransRuleCtl::ReadTableKeys()
-{
+void CExportTransRuleCtl::ReadTableKeys() {
     const TransRuleIni ini(kSection, m_iniPath);
     ExportLineTypeRules& t = m_lineTypes;
     for (int n = 1; n <= 32; ++n) {
@@ -166,14 +157,12 @@ void CExportTransRuleCtl::ReadTableKeys()
     }
     m_lineWidths.convertWithColorSetting = ini.Read("CONVERTWITHCOLORSETTING", 0);
     for (int n = 1; n <= 256; ++n) {
-        m_colors.colors[n - 1] = static_cast<uint32_t>(ini.ReadNumbered("COLOR_%d", n, static_cast<int>(m_builtInColors[n - 1])));
+        m_colors.colors[n - 1] =
+            static_cast<uint32_t>(ini.ReadNumbered("COLOR_%d", n, static_cast<int>(m_builtInColors[n - 1])));
         m_colors.colorNos[n - 1] = static_cast<uint16_t>(ini.ReadNumbered("COLOR_NO_%d", n, m_builtInColorNos[n - 1]));
     }
     m_colors.autoConvert = ini.Read("AUTOCONVERTCOLOR", 1);
     m_sheetAutoConvertColor = m_colors.autoConvert;
 }
 
-CString CExportTransRuleCtl::GetIniDrive() const
-{
-    return ConvIniDrive(m_iniPath);
-}
+CString CExportTransRuleCtl::GetIniDrive() const { return ConvIniDrive(m_iniPath); }

@@ -38,8 +38,7 @@ CExtrCmdDLL::~CExtrCmdDLL() = default;
 
 // The resource module is the module that holds the plug-in's code (the plug-in library, or the
 // program that links the conversion code in).
-BOOL CExtrCmdDLL::InitInstance()
-{
+BOOL CExtrCmdDLL::InitInstance() {
     const HMODULE module = ::Win32ModuleOfAddress(&theApp);
     ConvSetResourceModule(module);
     ConvRegisterStrings(module);
@@ -47,18 +46,13 @@ BOOL CExtrCmdDLL::InitInstance()
     return TRUE;
 }
 
-int CExtrCmdDLL::ExitInstance()
-{
+int CExtrCmdDLL::ExitInstance() {
     ::Win32RemoveModuleResources(ConvGetResourceModule());
     return CWinApp::ExitInstance();
 }
 
-void CExtrCmdDLL::SaveSxfLineTypePosition(CFile& file)
-{
-    m_sxfLineTypePosition = file.GetPosition();
-}
+void CExtrCmdDLL::SaveSxfLineTypePosition(CFile& file) { m_sxfLineTypePosition = file.GetPosition(); }
 
-void CExtrCmdDLL::SeekSxfLineTypePosition(CFile& file)
-{
+void CExtrCmdDLL::SeekSxfLineTypePosition(CFile& file) {
     file.Seek(static_cast<LONGLONG>(m_sxfLineTypePosition), CFile::begin);
 }

@@ -10,8 +10,7 @@ constexpr UINT kMsgGetViewMode = 1918;
 
 }  // namespace
 
-void CExtrCmdDLL::LoadRules()
-{
+void CExtrCmdDLL::LoadRules() {
     if (m_mode == 1) {
         m_exportRules.Load();
         m_viewMode = static_cast<int>(HostSendMessage(kMsgGetViewMode, 0, 0));
@@ -20,16 +19,14 @@ void CExtrCmdDLL::LoadRules()
     }
 }
 
-void CExtrCmdDLL::ResetRules(int allPages, int page, CObject* pageWindow, int, int)
-{
+void CExtrCmdDLL::ResetRules(int allPages, int page, CObject* pageWindow, int, int) {
     // The export pages' reset comes with the export rule dialogs.
     if (m_mode != 1) {
         m_importRules.Reset(allPages, page, pageWindow);
     }
 }
 
-void CExtrCmdDLL::SetUseActiveBinder(int value)
-{
+void CExtrCmdDLL::SetUseActiveBinder(int value) {
     if (m_mode == 1) {
         m_exportRules.SetUseActiveBinder(value);
     } else {
@@ -37,18 +34,14 @@ void CExtrCmdDLL::SetUseActiveBinder(int value)
     }
 }
 
-int CExtrCmdDLL::GetUseActiveBinder() const
-{
+int CExtrCmdDLL::GetUseActiveBinder() const {
     return m_mode == 1 ? m_exportRules.GetUseActiveBinder() : m_importRules.GetUseActiveBinder();
 }
 
-CString CExtrCmdDLL::GetRuleIniPath() const
-{
+CString CExtrCmdDLL::GetRuleIniPath() const {
     return m_mode == 1 ? m_exportRules.GetIniPath() : m_importRules.GetIniPath();
 }
 
-CString CExtrCmdDLL::GetLogDrive() const
-{
+CString CExtrCmdDLL::GetLogDrive() const {
     return m_mode == 1 ? m_exportRules.GetIniDrive() : m_importRules.GetIniDrive();
 }
-

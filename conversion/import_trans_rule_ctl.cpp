@@ -11,8 +11,7 @@ namespace {
 const char kSection[] = "JWCADIN";
 
 template <size_t N>
-int Element(const std::array<uint16_t, N>& values, int index, int top, int fallback)
-{
+int Element(const std::array<uint16_t, N>& values, int index, int top, int fallback) {
     if (index < 0 || index >= static_cast<int>(N) || values[index] > top) {
         return fallback;
     }
@@ -21,16 +20,14 @@ int Element(const std::array<uint16_t, N>& values, int index, int top, int fallb
 
 template <size_t N>
 void ReadRow(const TransRuleIni& ini, const char* format, std::array<uint16_t, N>& row,
-             const std::array<uint16_t, N>& defaults)
-{
+             const std::array<uint16_t, N>& defaults) {
     for (size_t i = 0; i < N; ++i) {
         row[i] = static_cast<uint16_t>(ini.ReadNumbered(format, static_cast<int>(i + 1), defaults[i]));
     }
 }
 
 template <size_t N>
-void WriteRow(const TransRuleIni& ini, const char* format, const std::array<uint16_t, N>& row)
-{
+void WriteRow(const TransRuleIni& ini, const char* format, const std::array<uint16_t, N>& row) {
     for (size_t i = 0; i < N; ++i) {
         ini.WriteNumbered(format, static_cast<int>(i + 1), row[i]);
     }
@@ -38,15 +35,13 @@ void WriteRow(const TransRuleIni& ini, const char* format, const std::array<uint
 
 }  // namespace
 
-CImportTransRuleCtl::CImportTransRuleCtl()
-{
+CImportTransRuleCtl::CImportTransRuleCtl() {
     for (size_t i = 0; i < m_layerMap.size(); ++i) {
         m_layerMap[i] = static_cast<uint16_t>(i);
     }
 }
 
-void CImportTransRuleCtl::SetDefaults()
-{
+void CImportTransRuleCtl::SetDefaults() {
     m_useActiveBinder = 1;
     m_builtInJwc.colors = {5, 7, 4, 6, 3, 1};
     m_builtInJwc.lineTypes = {0, 4, 2, 3, 5, 6, 7, 8};
@@ -57,14 +52,12 @@ void CImportTransRuleCtl::SetDefaults()
     m_iniPath = ConvBuildRuleIniPath();
 }
 
-void CImportTransRuleCtl::Load()
-{
+void CImportTransRuleCtl::Load() {
     SetDefaults();
     LoadFromIniPath();
 }
 
-void CImportTransRuleCtl::LoadFromIniPath()
-{
+void CImportTransRuleCtl::LoadFromIniPath() {
     if (::GetFileAttributesA(m_iniPath) == INVALID_FILE_ATTRIBUTES) {
         Reset(1, 0, nullptr);
         return;
@@ -72,8 +65,7 @@ void CImportTransRuleCtl::LoadFromIniPath()
     ReadKeys();
 }
 
-void CImportTransRuleCtl::ReadKeys()
-{
+void CImportTransRuleCtl::ReadKeys() {
     const TransRuleIni ini(kSection, m_iniPath);
     m_useActiveBinder = ini.Read("USEACTIVEBINDER", 0);
     m_common.alwaysAsk = ini.Read("ALWAYSASKHOWTOPROC", 0);
@@ -89,16 +81,14 @@ void CImportTransRuleCtl::ReadKeys()
     m_jww.autoConvert = ini.Read("JWWAUTOCONVERT", 1);
 }
 
-void CImportTransRuleCtl::SaveCommon(const ImportCommonRules& page, int write)
-{
+void CImportTransRuleCtl::SaveCommon(const ImportCommonRules& page, int write) {
     m_common = page;
     if (write) {
         TransRuleIni(kSection, m_iniPath).Write("ALWAYSASKHOWTOPROC", m_common.alwaysAsk);
     }
 }
 
-void CImportTransRuleCtl::SaveJwc(const ImportJwcRules& page, int write)
-{
+void CImportTransRuleCtl::SaveJwc(const ImportJwcRules& page, int write) {
     m_jwc = page;
     if (!write) {
         return;
@@ -110,8 +100,7 @@ void CImportTransRuleCtl::SaveJwc(const ImportJwcRules& page, int write)
     ini.Write("JWCAUTOCONVERT", m_jwc.autoConvert);
 }
 
-void CImportTransRuleCtl::SaveJww(const ImportJwwRules& page, int write)
-{
+void CImportTransRuleCtl::SaveJww(const ImportJwwRules& page, int write) {
     m_jww = page;
     if (!write) {
         return;
@@ -125,8 +114,7 @@ void CImportTransRuleCtl::SaveJww(const ImportJwwRules& page, int write)
     ini.Write("JWWAUTOCONVERT", m_jww.autoConvert);
 }
 
-void CImportTransRuleCtl::Reset(int allPages, int page, CObject*)
-{
+void CImportTransRuleCtl::Reset(int allPages, int page, CObject*) {
     if (allPages || page == 0) {
         m_common = ImportCommonRules{};
     }
@@ -142,10 +130,7 @@ void CImportTransRuleCtl::Reset(int allPages, int page, CObject*)
     }
 }
 
-CString CImportTransRuleCtl::GetIniDrive() const
-{
-    return ConvIniDrive(m_iniPath);
-}
+CString CImportTransRuleCtl::GetIniDrive() const { return ConvIniDrive(m_iniPath); }
 
 int CImportTransRuleCtl::GetJwcColor(int index) const { return Element(m_jwc.colors, index, 255, 4); }
 int CImportTransRuleCtl::GetJwcLineType(int index) const { return Element(m_jwc.lineTypes, index, 31, 0); }
@@ -153,22 +138,18 @@ int CImportTransRuleCtl::GetJwwColor(int index) const { return Element(m_jww.col
 int CImportTransRuleCtl::GetJwwLineType(int index) const { return Element(m_jww.lineTypes, index, 31, 0); }
 int CImportTransRuleCtl::GetJwwLineDotWidth(int index) const { return Element(m_jww.dotWidths, index, 15, 0); }
 
-int CImportTransRuleCtl::GetJwwUndefinedLineType() const
-{
+int CImportTransRuleCtl::GetJwwUndefinedLineType() const {
     return m_jww.undefinedLineType <= 31 ? m_jww.undefinedLineType : 0;
 }
 
-int CImportTransRuleCtl::GetHostLayer(int jwLayer) const
-{
+int CImportTransRuleCtl::GetHostLayer(int jwLayer) const {
     return jwLayer >= 0 && jwLayer < static_cast<int>(m_layerMap.size()) ? m_layerMap[jwLayer] : 0;
 }
 
-void CImportTransRuleCtl::GetJwcDefaultColors(uint16_t colors[6]) const
-{
+void CImportTransRuleCtl::GetJwcDefaultColors(uint16_t colors[6]) const {
     std::copy(m_builtInJwc.colors.begin(), m_builtInJwc.colors.end(), colors);
 }
 
-void CImportTransRuleCtl::GetJwcDefaultLineTypes(uint16_t lineTypes[8]) const
-{
+void CImportTransRuleCtl::GetJwcDefaultLineTypes(uint16_t lineTypes[8]) const {
     std::copy(m_builtInJwc.lineTypes.begin(), m_builtInJwc.lineTypes.end(), lineTypes);
 }

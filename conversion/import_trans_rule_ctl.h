@@ -33,57 +33,57 @@ struct ImportJwwRules {
 using JwLayerMap = std::array<uint16_t, 256>;
 
 class CImportTransRuleCtl : public CObject {
- public:
-  CImportTransRuleCtl();
-  ~CImportTransRuleCtl() override = default;
+public:
+    CImportTransRuleCtl();
+    ~CImportTransRuleCtl() override = default;
 
-  void SetDefaults();  // use-active-binder 1, the built-in table and the path; the rules stay
-  void Load();         // defaults, then the keys of JWCADIN when the settings file exists
-  void LoadFromIniPath();  // the keys of the current path (SetIniPath), defaults kept
-  void Reset(int allPages, int page, CObject* pageWindow);  // pages 0 common, 1 JWC, 2 JWW
+    void SetDefaults();      // use-active-binder 1, the built-in table and the path; the rules stay
+    void Load();             // defaults, then the keys of JWCADIN when the settings file exists
+    void LoadFromIniPath();  // the keys of the current path (SetIniPath), defaults kept
+    void Reset(int allPages, int page, CObject* pageWindow);  // pages 0 common, 1 JWC, 2 JWW
 
-  void SaveCommon(const ImportCommonRules& page, int write);
-  void SaveJwc(const ImportJwcRules& page, int write);
-  void SaveJww(const ImportJwwRules& page, int write);
-  ImportCommonRules CopyCommonToPage() const { return m_common; }
-  ImportJwcRules CopyJwcToPage() const { return m_jwc; }
-  ImportJwwRules CopyJwwToPage() const { return m_jww; }
+    void SaveCommon(const ImportCommonRules& page, int write);
+    void SaveJwc(const ImportJwcRules& page, int write);
+    void SaveJww(const ImportJwwRules& page, int write);
+    ImportCommonRules CopyCommonToPage() const { return m_common; }
+    ImportJwcRules CopyJwcToPage() const { return m_jwc; }
+    ImportJwwRules CopyJwwToPage() const { return m_jww; }
 
-  int GetUseActiveBinder() const { return m_useActiveBinder; }
-  void SetUseActiveBinder(int value) { m_useActiveBinder = value; }
-  CString GetIniPath() const { return m_iniPath; }
-  void SetIniPath(const CString& path) { m_iniPath = path; }  // for a settings file elsewhere
-  CString GetIniDrive() const;
-  int GetAlwaysAskHowToProc() const { return m_common.alwaysAsk; }
-  void SetAlwaysAskHowToProc(int value) { m_common.alwaysAsk = value; }
-  int GetJwcSubLine() const { return m_jwc.subLine; }
-  int GetJwwSubLine() const { return m_jww.subLine; }
-  int GetJwcAutoConvert() const { return m_jwc.autoConvert; }
-  int GetJwwAutoConvert() const { return m_jww.autoConvert; }
+    int GetUseActiveBinder() const { return m_useActiveBinder; }
+    void SetUseActiveBinder(int value) { m_useActiveBinder = value; }
+    CString GetIniPath() const { return m_iniPath; }
+    void SetIniPath(const CString& path) { m_iniPath = path; }  // for a settings file elsewhere
+    CString GetIniDrive() const;
+    int GetAlwaysAskHowToProc() const { return m_common.alwaysAsk; }
+    void SetAlwaysAskHowToProc(int value) { m_common.alwaysAsk = value; }
+    int GetJwcSubLine() const { return m_jwc.subLine; }
+    int GetJwwSubLine() const { return m_jww.subLine; }
+    int GetJwcAutoConvert() const { return m_jwc.autoConvert; }
+    int GetJwwAutoConvert() const { return m_jww.autoConvert; }
 
-  // By index from 0 (key n is index n - 1). A stored value outside the host's range (colours
-  // 0 .. 255, line types 0 .. 31, widths 0 .. 15) gives the fallback like an index outside.
-  int GetJwcColor(int index) const;         // 0 .. 5, fallback 4
-  int GetJwcLineType(int index) const;      // 0 .. 7, fallback 0
-  int GetJwwColor(int index) const;         // 0 .. 8, fallback 4
-  int GetJwwLineType(int index) const;      // 0 .. 7, fallback 0
-  int GetJwwLineDotWidth(int index) const;  // 0 .. 15, fallback 0
-  int GetJwwUndefinedLineType() const;      // fallback 0
-  int GetHostLayer(int jwLayer) const;      // 0 outside 0 .. 255
-  void GetJwcDefaultColors(uint16_t colors[6]) const;
-  void GetJwcDefaultLineTypes(uint16_t lineTypes[8]) const;
+    // By index from 0 (key n is index n - 1). A stored value outside the host's range (colours
+    // 0 .. 255, line types 0 .. 31, widths 0 .. 15) gives the fallback like an index outside.
+    int GetJwcColor(int index) const;         // 0 .. 5, fallback 4
+    int GetJwcLineType(int index) const;      // 0 .. 7, fallback 0
+    int GetJwwColor(int index) const;         // 0 .. 8, fallback 4
+    int GetJwwLineType(int index) const;      // 0 .. 7, fallback 0
+    int GetJwwLineDotWidth(int index) const;  // 0 .. 15, fallback 0
+    int GetJwwUndefinedLineType() const;      // fallback 0
+    int GetHostLayer(int jwLayer) const;      // 0 outside 0 .. 255
+    void GetJwcDefaultColors(uint16_t colors[6]) const;
+    void GetJwcDefaultLineTypes(uint16_t lineTypes[8]) const;
 
- private:
-  void ReadKeys();
+private:
+    void ReadKeys();
 
-  int32_t m_useActiveBinder = 1;
-  CString m_iniPath;
-  ImportJwcRules m_builtInJwc;
-  ImportJwwRules m_builtInJww;
-  ImportCommonRules m_common;
-  ImportJwcRules m_jwc;
-  ImportJwwRules m_jww;
-  JwLayerMap m_layerMap{};
+    int32_t m_useActiveBinder = 1;
+    CString m_iniPath;
+    ImportJwcRules m_builtInJwc;
+    ImportJwwRules m_builtInJww;
+    ImportCommonRules m_common;
+    ImportJwcRules m_jwc;
+    ImportJwwRules m_jww;
+    JwLayerMap m_layerMap{};
 };
 
 // The settings-file path of the rules: "sysdata\Xandrel.ini" in the plug-in module's folder

@@ -20,8 +20,7 @@ bool IsShiftJisLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (by
 
 }  // namespace
 
-int ConvShiftJisCut(const char* text, int length, int limit)
-{
+int ConvShiftJisCut(const char* text, int length, int limit) {
     int cut = 0;
     while (cut < length) {
         const int step = IsShiftJisLead(static_cast<uint8_t>(text[cut])) && cut + 1 < length ? 2 : 1;
@@ -33,46 +32,39 @@ int ConvShiftJisCut(const char* text, int length, int limit)
     return cut;
 }
 
-void LineTypeConversionTable::AllocRow(int row, int count)
-{
+void LineTypeConversionTable::AllocRow(int row, int count) {
     if (row >= 0 && row < kRowCount && count > 0) {
         m_rows[row].assign(static_cast<size_t>(count), 0.0);
     }
 }
 
-int LineTypeConversionTable::GetRowCount(int row) const
-{
+int LineTypeConversionTable::GetRowCount(int row) const {
     return row >= 0 && row < kRowCount ? static_cast<int>(m_rows[row].size()) : 0;
 }
 
-void LineTypeConversionTable::SetPitch(int row, int j, double value)
-{
+void LineTypeConversionTable::SetPitch(int row, int j, double value) {
     if (j >= 0 && j < GetRowCount(row)) {
         m_rows[row][j] = value;
     }
 }
 
-const double* LineTypeConversionTable::GetRowPitches(int row) const
-{
+const double* LineTypeConversionTable::GetRowPitches(int row) const {
     return GetRowCount(row) > 0 ? m_rows[row].data() : nullptr;
 }
 
-void LineTypeConversionTable::FreeRow(int row)
-{
+void LineTypeConversionTable::FreeRow(int row) {
     if (row >= 0 && row < kRowCount) {
         m_rows[row].clear();
     }
 }
 
-void LineTypeConversionTable::FreeRows()
-{
+void LineTypeConversionTable::FreeRows() {
     for (int row = 0; row < kRowCount; ++row) {
         FreeRow(row);
     }
 }
 
-int LineTypeConversionTable::GetJwLineType(CFile& file, CJwHeader& header, int h)
-{
+int LineTypeConversionTable::GetJwLineType(CFile& file, CJwHeader& header, int h) {
     CExtrCmdDLL* app = ConvGetApp();
     if (app == nullptr) {
         return 1;
@@ -91,8 +83,7 @@ int LineTypeConversionTable::GetJwLineType(CFile& file, CJwHeader& header, int h
     return type;
 }
 
-int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, int h)
-{
+int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, int h) {
     const CExportTransRuleCtl& rules = ConvGetApp()->GetExportRules();
     if (h == 0) {
         return 1;
@@ -112,14 +103,13 @@ int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, i
         return 46 + m_userCount;
     }
     ConvReportPenError(m_userCount >= kUserLineTypes ? ConversionErrorCode::UserLineTypeLimit
-                                         : ConversionErrorCode::LineTypeReplaced);
+                                                     : ConversionErrorCode::LineTypeReplaced);
     return rules.GetNotDefinedLineType();
 }
 
-int LineTypeConversionTable::MatchStandardPattern(int h, int* jwLineType) const
-{
-    static const double kRows[7][6] = {{2, 2}, {4, 4}, {6, 2}, {10, 2, 2, 2}, {26, 2, 2, 2},
-                                       {8, 2, 1, 2, 1, 2}, {24, 2, 1, 2, 1, 2}};
+int LineTypeConversionTable::MatchStandardPattern(int h, int* jwLineType) const {
+    static const double kRows[7][6] = {
+        {2, 2}, {4, 4}, {6, 2}, {10, 2, 2, 2}, {26, 2, 2, 2}, {8, 2, 1, 2, 1, 2}, {24, 2, 1, 2, 1, 2}};
     uint16_t count = 0;
     double pitches[12] = {};
     if (h < 16 || !ConvReadHostLineType(h, &count, pitches) || count < 1 || count > 8) {

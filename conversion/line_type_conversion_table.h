@@ -11,44 +11,44 @@
 class CJwHeader;
 
 class LineTypeConversionTable {
- public:
-  static constexpr int kRowCount = 63;
-  static constexpr int kUserLineTypes = 16;
-  static constexpr int kNameBytes = 110;   // a user line type's name field in the file
-  static constexpr int kFilePitches = 10;  // pitches a user line type's file record holds
+public:
+    static constexpr int kRowCount = 63;
+    static constexpr int kUserLineTypes = 16;
+    static constexpr int kNameBytes = 110;   // a user line type's name field in the file
+    static constexpr int kFilePitches = 10;  // pitches a user line type's file record holds
 
-  void SetFormatFlag(int flag) { m_formatFlag = flag; }
+    void SetFormatFlag(int flag) { m_formatFlag = flag; }
 
-  void AllocRow(int row, int count);
-  int GetRowCount(int row) const;
-  void SetPitch(int row, int j, double value);
-  const double* GetRowPitches(int row) const;
-  void FreeRow(int row);
-  void FreeRows();
+    void AllocRow(int row, int count);
+    int GetRowCount(int row) const;
+    void SetPitch(int row, int j, double value);
+    const double* GetRowPitches(int row) const;
+    void FreeRow(int row);
+    void FreeRows();
 
-  // Import.
-  void BuildFromJw(const CJwHeader& header);
-  int GetHostLineType(int jwLineType);
-  void CreateHostLineType(int jwLineType);
-  int MapSxfLineType(int jwLineType);
-  void BuildRow(int jwLineType, const CJwHeader& header);
-  static int NormalizePattern(DWORD in, DWORD* out);
-  // Export.
-  void BuildFromHost(CJwHeader& header);  // the JW line-type definitions of the header
-  int GetJwLineType(CFile& file, CJwHeader& header, int hostLineType);
-  int MatchStandardPattern(int hostLineType, int* jwLineType) const;
-  int WriteUserLineType(CFile& file, CJwHeader& header, int hostLineType);
-  int EncodePattern(int hostLineType, DWORD* pattern, DWORD* bits, DWORD* pitch, DWORD* printPitch) const;
-  int GetUserCount() const { return m_userCount; }
+    // Import.
+    void BuildFromJw(const CJwHeader& header);
+    int GetHostLineType(int jwLineType);
+    void CreateHostLineType(int jwLineType);
+    int MapSxfLineType(int jwLineType);
+    void BuildRow(int jwLineType, const CJwHeader& header);
+    static int NormalizePattern(DWORD in, DWORD* out);
+    // Export.
+    void BuildFromHost(CJwHeader& header);  // the JW line-type definitions of the header
+    int GetJwLineType(CFile& file, CJwHeader& header, int hostLineType);
+    int MatchStandardPattern(int hostLineType, int* jwLineType) const;
+    int WriteUserLineType(CFile& file, CJwHeader& header, int hostLineType);
+    int EncodePattern(int hostLineType, DWORD* pattern, DWORD* bits, DWORD* pitch, DWORD* printPitch) const;
+    int GetUserCount() const { return m_userCount; }
 
- private:
-  int AutomaticLineType(CFile& file, CJwHeader& header, int h);
-  void RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const;
+private:
+    int AutomaticLineType(CFile& file, CJwHeader& header, int h);
+    void RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const;
 
-  int m_formatFlag = 1;
-  uint8_t m_map[kRowCount] = {};
-  std::vector<double> m_rows[kRowCount];
-  int m_userCount = 0;
+    int m_formatFlag = 1;
+    uint8_t m_map[kRowCount] = {};
+    std::vector<double> m_rows[kRowCount];
+    int m_userCount = 0;
 };
 
 // The first bytes of a Shift-JIS name that fit in `limit` bytes without splitting a character.

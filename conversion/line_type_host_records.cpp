@@ -6,8 +6,7 @@
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
 
-bool ConvReadHostLineType(int h, uint16_t* count, double pitches[12])
-{
+bool ConvReadHostLineType(int h, uint16_t* count, double pitches[12]) {
     const uint64_t drawing = HostGetCurrentDrawing();
     uint8_t defined = 0;
     uint8_t pattern[kHostLinePatternSize] = {};
@@ -25,14 +24,12 @@ bool ConvReadHostLineType(int h, uint16_t* count, double pitches[12])
     return true;
 }
 
-void ConvWriteDword(CFile& file, DWORD value)
-{
+void ConvWriteDword(CFile& file, DWORD value) {
     const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
     file.Write(bytes, 4);
 }
 
-void ConvWriteDouble(CFile& file, double value)
-{
+void ConvWriteDouble(CFile& file, double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     uint8_t bytes[8];
@@ -41,4 +38,3 @@ void ConvWriteDouble(CFile& file, double value)
     }
     file.Write(bytes, 8);
 }
-

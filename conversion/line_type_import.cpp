@@ -12,8 +12,7 @@
 
 namespace {
 
-const CImportTransRuleCtl* Rules()
-{
+const CImportTransRuleCtl* Rules() {
     CExtrCmdDLL* app = ConvGetApp();
     return app != nullptr ? &app->GetImportRules() : nullptr;
 }
@@ -29,8 +28,7 @@ const DWORD kNormalized[24][3] = {
     {0xFFFDBFFF, 0xFFFFFFF6, 32}, {0xFFFE7FFF, 0xFFFFFFFC, 32}, {0xFE10843F, 0xFFF84210, 32}};
 
 // Segment lengths of the low n bits of a pattern, bit n - 1 first, each bit worth u.
-std::vector<double> Decode(DWORD pattern, int n, double u)
-{
+std::vector<double> Decode(DWORD pattern, int n, double u) {
     std::vector<double> out;
     double lead = 0, dash = 0, blank = 0;
     bool seenOne = false;
@@ -38,7 +36,10 @@ std::vector<double> Decode(DWORD pattern, int n, double u)
         const bool one = (pattern >> b) & 1u;
         const bool last = b == 0;
         if (one) {
-            if (blank > 0) { out.push_back(blank); blank = 0; }
+            if (blank > 0) {
+                out.push_back(blank);
+                blank = 0;
+            }
             seenOne = true;
             dash += u;
             if (last) out.push_back(dash);
@@ -46,7 +47,10 @@ std::vector<double> Decode(DWORD pattern, int n, double u)
             lead += u;
             if (last) out.push_back(0);
         } else {
-            if (dash > 0) { out.push_back(dash); dash = 0; }
+            if (dash > 0) {
+                out.push_back(dash);
+                dash = 0;
+            }
             blank += u;
             if (last) out.push_back(lead + blank);
         }
@@ -56,8 +60,7 @@ std::vector<double> Decode(DWORD pattern, int n, double u)
 
 }  // namespace
 
-int LineTypeConversionTable::NormalizePattern(DWORD in, DWORD* out)
-{
+int LineTypeConversionTable::NormalizePattern(DWORD in, DWORD* out) {
     for (const auto& row : kNormalized) {
         if (row[0] == in) {
             *out = row[1];
@@ -68,8 +71,7 @@ int LineTypeConversionTable::NormalizePattern(DWORD in, DWORD* out)
     return 32;
 }
 
-int LineTypeConversionTable::MapSxfLineType(int i)
-{
+int LineTypeConversionTable::MapSxfLineType(int i) {
     static const uint8_t kHost[15] = {0, 1, 2, 6, 8, 9, 4, 5, 7, 10, 11, 12, 13, 14, 14};
     if (i < 31 || i > 45) {
         return 0;
@@ -78,8 +80,7 @@ int LineTypeConversionTable::MapSxfLineType(int i)
     return 1;
 }
 
-void LineTypeConversionTable::BuildRow(int i, const CJwHeader& header)
-{
+void LineTypeConversionTable::BuildRow(int i, const CJwHeader& header) {
     if (i < 2 || (i >= 10 && i <= 15) || (i >= 20 && i <= 29) || i > 62) {
         return;
     }
@@ -103,8 +104,7 @@ void LineTypeConversionTable::BuildRow(int i, const CJwHeader& header)
     m_rows[i] = row;
 }
 
-void LineTypeConversionTable::BuildFromJw(const CJwHeader& header)
-{
+void LineTypeConversionTable::BuildFromJw(const CJwHeader& header) {
     const CImportTransRuleCtl* rules = Rules();
     if (rules == nullptr) {
         return;
@@ -128,8 +128,7 @@ void LineTypeConversionTable::BuildFromJw(const CJwHeader& header)
     }
 }
 
-int LineTypeConversionTable::GetHostLineType(int t)
-{
+int LineTypeConversionTable::GetHostLineType(int t) {
     if (t < 0 || t >= kRowCount) {
         ConvReportPenError(ConversionErrorCode::BadLineType);
         return 0;
@@ -147,8 +146,7 @@ int LineTypeConversionTable::GetHostLineType(int t)
     return m_map[t];
 }
 
-void LineTypeConversionTable::CreateHostLineType(int t)
-{
+void LineTypeConversionTable::CreateHostLineType(int t) {
     const CImportTransRuleCtl* rules = Rules();
     const uint64_t drawing = HostGetCurrentDrawing();
     uint16_t count = 0;

@@ -23,15 +23,13 @@ constexpr DWORD kOwnPatterns[16][3] = {
     {0xFC3C3C3F, 32, 64}, {0xFE318C7F, 32, 53}, {0xC9C9C9C9, 8, 84},  {0xF07F0707, 32, 34},
     {0xC631C631, 16, 58}, {0xE1F86187, 32, 42}, {0xF0E1C387, 32, 37}, {0xC1C1C1C1, 8, 28}};
 
-DWORD RotateLeft(DWORD value, int bits)
-{
+DWORD RotateLeft(DWORD value, int bits) {
     bits &= 31;
     return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
 }
 
 // Shares of B bits per segment, corrected one bit at a time on the largest share.
-bool Shares(const double* pitches, int count, int* bitsOut, int shares[12])
-{
+bool Shares(const double* pitches, int count, int* bitsOut, int shares[12]) {
     double total = 0;
     for (int i = 0; i < count; ++i) {
         total += pitches[i];
@@ -59,8 +57,7 @@ bool Shares(const double* pitches, int count, int* bitsOut, int shares[12])
 
 }  // namespace
 
-int LineTypeConversionTable::EncodePattern(int h, DWORD* pattern, DWORD* bits, DWORD* pitch, DWORD* printPitch) const
-{
+int LineTypeConversionTable::EncodePattern(int h, DWORD* pattern, DWORD* bits, DWORD* pitch, DWORD* printPitch) const {
     *pattern = 0;
     *bits = 8;
     *pitch = 1;
@@ -101,8 +98,7 @@ int LineTypeConversionTable::EncodePattern(int h, DWORD* pattern, DWORD* bits, D
     return 1;
 }
 
-int LineTypeConversionTable::WriteUserLineType(CFile& file, CJwHeader& header, int h)
-{
+int LineTypeConversionTable::WriteUserLineType(CFile& file, CJwHeader& header, int h) {
     uint16_t count = 0;
     double pitches[12] = {};
     if (m_userCount >= kUserLineTypes || !ConvReadHostLineType(h, &count, pitches)) {
@@ -135,8 +131,7 @@ int LineTypeConversionTable::WriteUserLineType(CFile& file, CJwHeader& header, i
 }
 
 // The name, segment count and pitches of JW line type 46 + k, after the names of 30 .. 45 + k.
-void LineTypeConversionTable::RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const
-{
+void LineTypeConversionTable::RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const {
     ConvGetApp()->SeekSxfLineTypePosition(file);
     ULONGLONG skip = kRecordBlockBytes;
     for (int type = 30; type <= 45 + k; ++type) {

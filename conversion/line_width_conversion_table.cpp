@@ -12,23 +12,20 @@
 #include "host/host_tolerance.h"
 #include "jw/jw_header.h"
 
-LineWidthConversionTable::LineWidthConversionTable()
-{
+LineWidthConversionTable::LineWidthConversionTable() {
     for (int i = 0; i < kColorCount; ++i) {
         m_hostWidths[i] = 0;
         m_widths[i] = 0.13;
     }
 }
 
-void LineWidthConversionTable::BuildFromJw(const CJwHeader& header)
-{
+void LineWidthConversionTable::BuildFromJw(const CJwHeader& header) {
     for (int i = 0; m_formatFlag && i < kColorCount; ++i) {
         m_widths[i] = header.GetPenWidth(i) & 0xFF;
     }
 }
 
-int LineWidthConversionTable::GetHostWidth(int c)
-{
+int LineWidthConversionTable::GetHostWidth(int c) {
     c = c > 999 ? c - 1000 : c;
     if (c < 0 || c >= kColorCount) {
         ConvReportPenError(ConversionErrorCode::BadLineWidth);
@@ -40,8 +37,7 @@ int LineWidthConversionTable::GetHostWidth(int c)
     return m_hostWidths[c];
 }
 
-int LineWidthConversionTable::ComputeHostWidth(int c)
-{
+int LineWidthConversionTable::ComputeHostWidth(int c) {
     const CExtrCmdDLL* app = ConvGetApp();
     if (!m_formatFlag || app == nullptr || c == 0 || (c >= 9 && c <= 99)) {
         return 0;
@@ -55,8 +51,7 @@ int LineWidthConversionTable::ComputeHostWidth(int c)
 
 // The host's in-use widths (index 9 left out), read once; while the table is full their
 // widths are recorded in 1/100 mm for the nearest search.
-bool LineWidthConversionTable::ReadHostWidths(uint64_t drawing)
-{
+bool LineWidthConversionTable::ReadHostWidths(uint64_t drawing) {
     if (m_hostRead) {
         return true;
     }
@@ -80,8 +75,7 @@ bool LineWidthConversionTable::ReadHostWidths(uint64_t drawing)
     return true;
 }
 
-int LineWidthConversionTable::FindHostWidth(int w)
-{
+int LineWidthConversionTable::FindHostWidth(int w) {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (!m_formatFlag || w == 0 || drawing == 0 || !ReadHostWidths(drawing)) {
         return 0;
@@ -112,8 +106,7 @@ int LineWidthConversionTable::FindHostWidth(int w)
 }
 
 // The largest recorded width not above w (first among equals); else the smallest below 13.
-int LineWidthConversionTable::NearestHostWidth(int w) const
-{
+int LineWidthConversionTable::NearestHostWidth(int w) const {
     int best = -1;
     for (int k = 0; k < 16; ++k) {
         const int r = m_recorded[k];
@@ -136,8 +129,7 @@ int LineWidthConversionTable::NearestHostWidth(int w) const
     return best < 0 ? 0 : best;
 }
 
-void LineWidthConversionTable::BuildFromHost(CJwHeader& header)
-{
+void LineWidthConversionTable::BuildFromHost(CJwHeader& header) {
     CExtrCmdDLL* app = ConvGetApp();
     for (int c = 0; c < kColorCount; ++c) {
         m_hostWidths[c] = 1;
@@ -152,8 +144,7 @@ void LineWidthConversionTable::BuildFromHost(CJwHeader& header)
 // The JW width of an element: 0 (the pen's own) for pens 1 .. 8 when widths follow the colour,
 // else the rule's width of the host width; 18 for a width the host does not define. The host
 // is asked once per width index.
-int LineWidthConversionTable::GetJwWidth(int c, int w)
-{
+int LineWidthConversionTable::GetJwWidth(int c, int w) {
     CExtrCmdDLL* app = ConvGetApp();
     if (app == nullptr) {
         return 18;

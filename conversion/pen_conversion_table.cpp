@@ -5,23 +5,20 @@
 
 namespace {
 
-bool StopRequested()
-{
+bool StopRequested() {
     const CExtrCmdDLL* app = ConvGetApp();
     return app != nullptr && app->IsStopRequested();
 }
 
 }  // namespace
 
-void PenConversionTable::CopyFormatFlag()
-{
+void PenConversionTable::CopyFormatFlag() {
     m_colors.SetFormatFlag(m_formatFlag);
     m_lineTypes.SetFormatFlag(m_formatFlag);
     m_widths.SetFormatFlag(m_formatFlag);
 }
 
-void PenConversionTable::BuildFromJw(const CJwHeader& header)
-{
+void PenConversionTable::BuildFromJw(const CJwHeader& header) {
     if (StopRequested()) {
         return;
     }
@@ -31,16 +28,14 @@ void PenConversionTable::BuildFromJw(const CJwHeader& header)
     m_widths.BuildFromJw(header);
 }
 
-void PenConversionTable::RegisterInHost(uint64_t drawing)
-{
+void PenConversionTable::RegisterInHost(uint64_t drawing) {
     if (StopRequested() || drawing == 0 || m_formatFlag == 0) {
         return;
     }
     m_colors.RegisterInHost(drawing);
 }
 
-void PenConversionTable::BuildFromHost(CJwHeader& header)
-{
+void PenConversionTable::BuildFromHost(CJwHeader& header) {
     if (StopRequested()) {
         return;
     }

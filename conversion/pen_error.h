@@ -3,8 +3,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 
-inline void ConvReportPenError(ConversionErrorCode code)
-{
+inline void ConvReportPenError(ConversionErrorCode code) {
     if (CExtrCmdDLL* app = ConvGetApp()) {
         app->ReportError(code);
     }

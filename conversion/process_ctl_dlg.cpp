@@ -17,23 +17,17 @@ constexpr UINT kMsgNotifyConversionEnd = 2014;
 ConvFileRunner g_importRunner = nullptr;
 ConvFileRunner g_exportRunner = nullptr;
 
-CExtrCmdDLL& App()
-{
-    return *ConvGetApp();
-}
+CExtrCmdDLL& App() { return *ConvGetApp(); }
 
 // A file exception that says the file could not be opened at all.
-bool IsOpenFailure(const CFileException& e)
-{
+bool IsOpenFailure(const CFileException& e) {
     return e.m_cause == CFileException::fileNotFound || e.m_cause == CFileException::badPath ||
-           e.m_cause == CFileException::accessDenied ||
-           e.m_cause == CFileException::sharingViolation;
+           e.m_cause == CFileException::accessDenied || e.m_cause == CFileException::sharingViolation;
 }
 
 }  // namespace
 
-void CProgressInfo::AttachDialog(CProcessCtlDlg* dialog)
-{
+void CProgressInfo::AttachDialog(CProcessCtlDlg* dialog) {
     if (dialog == nullptr) {
         return;
     }
@@ -43,19 +37,18 @@ void CProgressInfo::AttachDialog(CProcessCtlDlg* dialog)
 }
 
 BEGIN_MESSAGE_MAP(CProcessCtlDlg, CDialog)
-    ON_WM_TIMER()
-    ON_MESSAGE(kMsgConversionError, OnErrorMessage)
-    ON_BN_CLICKED(kIdcSkip, OnSkip)
-    ON_BN_CLICKED(kIdcSaveLog, OnSaveLog)
-    ON_MESSAGE(kMsgConversionSkip, OnSkipMessage)
-    ON_MESSAGE(kMsgConversionStop, OnStopMessage)
-    ON_WM_DRAWITEM()
-    ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_MESSAGE(kMsgConversionError, OnErrorMessage)
+ON_BN_CLICKED(kIdcSkip, OnSkip)
+ON_BN_CLICKED(kIdcSaveLog, OnSaveLog)
+ON_MESSAGE(kMsgConversionSkip, OnSkipMessage)
+ON_MESSAGE(kMsgConversionStop, OnStopMessage)
+ON_WM_DRAWITEM()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // Built from template 3000 in the host's language; without it DoModal fails with -1.
-CProcessCtlDlg::CProcessCtlDlg(CWnd* parent)
-{
+CProcessCtlDlg::CProcessCtlDlg(CWnd* parent) {
     m_pParentWnd = parent;
     const LPCDLGTEMPLATEA dialogTemplate = ConvLoadDialogTemplate(kProgressDialogTemplate);
     if (dialogTemplate != nullptr) {
@@ -66,8 +59,7 @@ CProcessCtlDlg::CProcessCtlDlg(CWnd* parent)
 CProcessCtlDlg::~CProcessCtlDlg() = default;
 
 // The dialog's window goes: nothing may draw, pump or send through it any more.
-void CProcessCtlDlg::OnDestroy()
-{
+void CProcessCtlDlg::OnDestroy() {
     CExtrCmdDLL* app = ConvGetApp();
     if (app != nullptr && app->GetProgressInfo().GetDialog() == this) {
         app->GetProgressInfo().DetachDialog();
@@ -75,20 +67,17 @@ void CProcessCtlDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-void CProcessCtlDlg::SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun)
-{
+void CProcessCtlDlg::SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun) {
     g_importRunner = importRun;
     g_exportRunner = exportRun;
 }
 
-void CProcessCtlDlg::DoDataExchange(CDataExchange* dx)
-{
+void CProcessCtlDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, kIdcErrorList, m_errorList);
 }
 
-BOOL CProcessCtlDlg::OnInitDialog()
-{
+BOOL CProcessCtlDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     App().AttachProgressDialog(this);
     InitErrorList();
@@ -103,8 +92,7 @@ BOOL CProcessCtlDlg::OnInitDialog()
     App().SetProgressPhase(kPhaseElements);
     if (App().IsLogMode()) {
         if (m_note.IsEmpty()) {
-            m_note.Format(static_cast<LPCSTR>(ConvLoadString(kStrLogNote)),
-                          static_cast<LPCSTR>(App().GetLogFolder()));
+            m_note.Format(static_cast<LPCSTR>(ConvLoadString(kStrLogNote)), static_cast<LPCSTR>(App().GetLogFolder()));
         }
         if (!m_note.IsEmpty()) {
             SetDlgItemText(kIdcFileText, m_note);
@@ -115,15 +103,13 @@ BOOL CProcessCtlDlg::OnInitDialog()
 
 void CProcessCtlDlg::OnOK() {}
 
-void CProcessCtlDlg::OnCancel()
-{
+void CProcessCtlDlg::OnCancel() {
     KillTimer(kRunTimer);
     App().SetStopRequested(1);
     EndDialog(IDCANCEL);
 }
 
-void CProcessCtlDlg::ShowFileName(int show)
-{
+void CProcessCtlDlg::ShowFileName(int show) {
     CWnd* text = GetDlgItem(kIdcFileText);
     if (text != nullptr) {
         text->SetWindowText(show ? App().GetCurrentFilePath() : CString());
@@ -131,8 +117,7 @@ void CProcessCtlDlg::ShowFileName(int show)
 }
 
 // Runs the file's conversion; whatever escapes the run is reported as 101 or 102.
-void CProcessCtlDlg::RunFileOnce()
-{
+void CProcessCtlDlg::RunFileOnce() {
     CExtrCmdDLL& app = App();
     if (!app.IsImportRun()) {
         ShowFileName(1);
@@ -159,8 +144,7 @@ void CProcessCtlDlg::RunFileOnce()
     }
 }
 
-void CProcessCtlDlg::OnTimer(UINT_PTR id)
-{
+void CProcessCtlDlg::OnTimer(UINT_PTR id) {
     if (m_firstTick) {
         m_firstTick = 0;
         RunFileOnce();
@@ -173,8 +157,7 @@ void CProcessCtlDlg::OnTimer(UINT_PTR id)
 }
 
 // The run has set its done flag: close by the closing rules, or show the error list.
-void CProcessCtlDlg::FinishRun()
-{
+void CProcessCtlDlg::FinishRun() {
     CExtrCmdDLL& app = App();
     app.StepProgress(0, 1);
     app.SetProgressPhase(kPhaseFinished);
@@ -196,8 +179,7 @@ void CProcessCtlDlg::FinishRun()
 }
 
 // On the last file of a batch with entries in the error list, shows the list (TRUE).
-BOOL CProcessCtlDlg::ShowsListOnLastFile()
-{
+BOOL CProcessCtlDlg::ShowsListOnLastFile() {
     if (!App().IsLastFile() || App().GetErrorInfoCount() == 0) {
         return FALSE;
     }
@@ -205,8 +187,7 @@ BOOL CProcessCtlDlg::ShowsListOnLastFile()
     return TRUE;
 }
 
-LRESULT CProcessCtlDlg::OnErrorMessage(WPARAM wparam, LPARAM)
-{
+LRESULT CProcessCtlDlg::OnErrorMessage(WPARAM wparam, LPARAM) {
     CExtrCmdDLL& app = App();
     KillTimer(kRunTimer);
     if (app.IsLogMode()) {
@@ -214,8 +195,7 @@ LRESULT CProcessCtlDlg::OnErrorMessage(WPARAM wparam, LPARAM)
         EndDialog(IDCANCEL);
         return 0;
     }
-    MessageBox(ConvErrorText(static_cast<UINT>(wparam)), ConvLoadString(kStrErrorCaption),
-               MB_OK | MB_ICONERROR);
+    MessageBox(ConvErrorText(static_cast<UINT>(wparam)), ConvLoadString(kStrErrorCaption), MB_OK | MB_ICONERROR);
     if (!app.IsSeveralFiles()) {
         EndDialog(IDCANCEL);
         return 0;
@@ -232,8 +212,7 @@ LRESULT CProcessCtlDlg::OnErrorMessage(WPARAM wparam, LPARAM)
     return 0;
 }
 
-LRESULT CProcessCtlDlg::OnSkipMessage(WPARAM, LPARAM)
-{
+LRESULT CProcessCtlDlg::OnSkipMessage(WPARAM, LPARAM) {
     KillTimer(kRunTimer);
     if (!ShowsListOnLastFile()) {
         App().SetStopRequested(1);
@@ -243,8 +222,7 @@ LRESULT CProcessCtlDlg::OnSkipMessage(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CProcessCtlDlg::OnStopMessage(WPARAM, LPARAM)
-{
+LRESULT CProcessCtlDlg::OnStopMessage(WPARAM, LPARAM) {
     KillTimer(kRunTimer);
     if (!ShowsListOnLastFile()) {
         App().SetStopRequested(1);
@@ -253,15 +231,13 @@ LRESULT CProcessCtlDlg::OnStopMessage(WPARAM, LPARAM)
     return 0;
 }
 
-void CProcessCtlDlg::OnSkip()
-{
+void CProcessCtlDlg::OnSkip() {
     KillTimer(kRunTimer);
     App().SetSkip(1);
     EndDialog(IDCANCEL);
 }
 
-void CProcessCtlDlg::OnSaveLog()
-{
+void CProcessCtlDlg::OnSaveLog() {
     const CString none;
     WriteErrorLog(this, &none);
 }

@@ -13,42 +13,42 @@
 using ConvFileRunner = int (*)();
 
 class CProcessCtlDlg : public CDialog {
- public:
-  explicit CProcessCtlDlg(CWnd* parent);
-  ~CProcessCtlDlg() override;
+public:
+    explicit CProcessCtlDlg(CWnd* parent);
+    ~CProcessCtlDlg() override;
 
-  void ShowFileName(int show);
-  void InitErrorList();
-  void ShowErrorList();
-  void WriteErrorLog(CWnd* owner, const CString* path);
+    void ShowFileName(int show);
+    void InitErrorList();
+    void ShowErrorList();
+    void WriteErrorLog(CWnd* owner, const CString* path);
 
-  // The runs of an import and of an export; the import and export commands install theirs.
-  static void SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun);
+    // The runs of an import and of an export; the import and export commands install theirs.
+    static void SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun);
 
- protected:
-  void DoDataExchange(CDataExchange* dx) override;
-  BOOL OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
 
-  afx_msg void OnTimer(UINT_PTR id);
-  afx_msg LRESULT OnErrorMessage(WPARAM wparam, LPARAM lparam);
-  afx_msg void OnSkip();
-  afx_msg void OnSaveLog();
-  afx_msg LRESULT OnSkipMessage(WPARAM wparam, LPARAM lparam);
-  afx_msg LRESULT OnStopMessage(WPARAM wparam, LPARAM lparam);
-  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
-  afx_msg void OnDestroy();
-  DECLARE_MESSAGE_MAP()
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnErrorMessage(WPARAM wparam, LPARAM lparam);
+    afx_msg void OnSkip();
+    afx_msg void OnSaveLog();
+    afx_msg LRESULT OnSkipMessage(WPARAM wparam, LPARAM lparam);
+    afx_msg LRESULT OnStopMessage(WPARAM wparam, LPARAM lparam);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
 
- private:
-  void RunFileOnce();
-  void FinishRun();
-  BOOL ShowsListOnLastFile();
-  void DrawBar(CDC* dc, const CRect& rect);
-  void DrawPercent(CDC* dc, const CRect& rect);
+private:
+    void RunFileOnce();
+    void FinishRun();
+    BOOL ShowsListOnLastFile();
+    void DrawBar(CDC* dc, const CRect& rect);
+    void DrawPercent(CDC* dc, const CRect& rect);
 
-  CListCtrl m_errorList;
-  int m_firstTick = 1;
-  CString m_note;
+    CListCtrl m_errorList;
+    int m_firstTick = 1;
+    CString m_note;
 };

@@ -4,10 +4,9 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/process_ctl_dlg.h"
 
-void CProcessCtlDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
-{
-    const bool ours = (id == kIdcBar || id == kIdcPercent) && item != nullptr &&
-                      (item->itemAction & ODA_DRAWENTIRE) != 0;
+void CProcessCtlDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
+    const bool ours =
+        (id == kIdcBar || id == kIdcPercent) && item != nullptr && (item->itemAction & ODA_DRAWENTIRE) != 0;
     CWnd* control = ours ? GetDlgItem(id) : nullptr;
     if (control == nullptr) {
         CDialog::OnDrawItem(id, item);
@@ -29,8 +28,7 @@ void CProcessCtlDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
     buffer.Release();
 }
 
-void CProcessCtlDlg::DrawBar(CDC* dc, const CRect& rect)
-{
+void CProcessCtlDlg::DrawBar(CDC* dc, const CRect& rect) {
     CExtrCmdDLL& app = *ConvGetApp();
     CGdiObject* oldPen = dc->SelectStockObject(BLACK_PEN);
     CGdiObject* oldBrush = dc->SelectStockObject(WHITE_BRUSH);
@@ -39,8 +37,7 @@ void CProcessCtlDlg::DrawBar(CDC* dc, const CRect& rect)
     dc->SelectObject(oldBrush);
     const int percent = app.GetPercent();
     if (percent > 0) {
-        CRect done(rect.left, rect.top,
-                   rect.left + static_cast<int>(rect.Width() * percent / 100.0), rect.bottom);
+        CRect done(rect.left, rect.top, rect.left + static_cast<int>(rect.Width() * percent / 100.0), rect.bottom);
         done.DeflateRect(2, 2);
         dc->FillSolidRect(done, ::GetSysColor(COLOR_HIGHLIGHT));
     }
@@ -53,8 +50,7 @@ void CProcessCtlDlg::DrawBar(CDC* dc, const CRect& rect)
     }
 }
 
-void CProcessCtlDlg::DrawPercent(CDC* dc, const CRect& rect)
-{
+void CProcessCtlDlg::DrawPercent(CDC* dc, const CRect& rect) {
     CExtrCmdDLL& app = *ConvGetApp();
     dc->FillSolidRect(rect, ::GetSysColor(COLOR_BTNFACE));
     const CString text = app.GetPercentText();

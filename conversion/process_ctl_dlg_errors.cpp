@@ -5,8 +5,7 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/process_ctl_dlg.h"
 
-void CProcessCtlDlg::InitErrorList()
-{
+void CProcessCtlDlg::InitErrorList() {
     if (m_errorList.GetSafeHwnd() == nullptr) {
         return;
     }
@@ -20,8 +19,7 @@ void CProcessCtlDlg::InitErrorList()
     m_errorList.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
 }
 
-void CProcessCtlDlg::ShowErrorList()
-{
+void CProcessCtlDlg::ShowErrorList() {
     CExtrCmdDLL& app = *ConvGetApp();
     SetWindowText(ConvLoadString(kStrErrorListCaption));
     CWnd* stop = GetDlgItem(IDCANCEL);

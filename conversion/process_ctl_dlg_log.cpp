@@ -7,13 +7,12 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/process_ctl_dlg.h"
 
-void CProcessCtlDlg::WriteErrorLog(CWnd*, const CString* path)
-{
+void CProcessCtlDlg::WriteErrorLog(CWnd*, const CString* path) {
     CExtrCmdDLL& app = *ConvGetApp();
     CString target = path != nullptr ? *path : CString();
     if (path != nullptr && path->IsEmpty() && !app.IsImportRun()) {
-        CFileDialog dialog(FALSE, "csv", "*.csv", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                           "CSV Files (*.csv)|*.csv||", this);
+        CFileDialog dialog(FALSE, "csv", "*.csv", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "CSV Files (*.csv)|*.csv||",
+                           this);
         if (dialog.DoModal() != IDOK) {
             return;
         }

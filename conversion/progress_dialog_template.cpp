@@ -10,8 +10,7 @@
 
 namespace {
 
-Win32DialogTemplate ProgressTemplate()
-{
+Win32DialogTemplate ProgressTemplate() {
     constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
     constexpr DWORD kList = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
     Win32DialogTemplate t;
@@ -34,9 +33,8 @@ Win32DialogTemplate ProgressTemplate()
 
 }  // namespace
 
-void ConvRegisterProgressTemplate(HMODULE module)
-{
+void ConvRegisterProgressTemplate(HMODULE module) {
     const std::vector<BYTE> bytes = ::Win32BuildDialogTemplate(ProgressTemplate());
-    ::Win32AddResource(module, RT_DIALOG, MAKEINTRESOURCE(kProgressDialogTemplate),
-                       kLanguageJapanese, bytes.data(), static_cast<DWORD>(bytes.size()));
+    ::Win32AddResource(module, RT_DIALOG, MAKEINTRESOURCE(kProgressDialogTemplate), kLanguageJapanese, bytes.data(),
+                       static_cast<DWORD>(bytes.size()));
 }

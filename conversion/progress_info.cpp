@@ -12,8 +12,7 @@ constexpr int kBarControl = 1169;
 constexpr int kPercentControl = 1168;
 
 // Invalidates one control of the dialog; a missing control is skipped.
-void InvalidateControl(HWND dialog, int id, BOOL erase)
-{
+void InvalidateControl(HWND dialog, int id, BOOL erase) {
     HWND item = ::GetDlgItem(dialog, id);
     if (item != nullptr) {
         ::InvalidateRect(item, nullptr, erase);
@@ -22,8 +21,7 @@ void InvalidateControl(HWND dialog, int id, BOOL erase)
 
 }  // namespace
 
-void CProgressInfo::Begin(int total, int keepFlags)
-{
+void CProgressInfo::Begin(int total, int keepFlags) {
     m_count = 0;
     m_total = total;
     m_percentText.Empty();
@@ -40,8 +38,7 @@ void CProgressInfo::Begin(int total, int keepFlags)
     RedrawProgress(TRUE);
 }
 
-void CProgressInfo::Step(int n, int pumpOnly)
-{
+void CProgressInfo::Step(int n, int pumpOnly) {
     if (pumpOnly) {
         PumpMessage();
         return;
@@ -63,8 +60,7 @@ void CProgressInfo::Step(int n, int pumpOnly)
 }
 
 // Redraws the bar and the percent field, letting one waiting message through after each.
-void CProgressInfo::RedrawProgress(BOOL erase)
-{
+void CProgressInfo::RedrawProgress(BOOL erase) {
     HWND dialog = m_dialogWindow;
     InvalidateControl(dialog, kBarControl, erase);
     PumpMessage();
@@ -73,15 +69,13 @@ void CProgressInfo::RedrawProgress(BOOL erase)
     PumpMessage();
 }
 
-void CProgressInfo::LoadPercentFormat()
-{
+void CProgressInfo::LoadPercentFormat() {
     if (m_percentFormat.IsEmpty()) {
         m_percentFormat = ConvLoadString(kStrPercentFormat);
     }
 }
 
-void CProgressInfo::SetPhase(int phase)
-{
+void CProgressInfo::SetPhase(int phase) {
     HWND dialog = m_dialogWindow;
     if (dialog == nullptr || ::GetDlgItem(dialog, kBarControl) == nullptr) {
         return;
@@ -94,8 +88,7 @@ void CProgressInfo::SetPhase(int phase)
     InvalidateControl(dialog, kBarControl, TRUE);
 }
 
-void CProgressInfo::PumpMessage()
-{
+void CProgressInfo::PumpMessage() {
     HWND dialog = m_dialogWindow;
     if (dialog == nullptr) {
         return;
@@ -107,15 +100,13 @@ void CProgressInfo::PumpMessage()
     }
 }
 
-void CProgressInfo::DetachDialog()
-{
+void CProgressInfo::DetachDialog() {
     m_dialog = nullptr;
     m_dialogWindow = nullptr;
     m_errors.ForgetWindow();
 }
 
-void CProgressInfo::SetSkip(int value)
-{
+void CProgressInfo::SetSkip(int value) {
     m_skip = value;
     if (value != 0) {
         m_errors.SetRememberedSkip(value);

@@ -8,22 +8,19 @@ namespace {
 const char kSection[] = "JWCADOUT";
 
 template <typename T, size_t N>
-T Element(const std::array<T, N>& values, int index, T fallback)
-{
+T Element(const std::array<T, N>& values, int index, T fallback) {
     return index >= 0 && index < static_cast<int>(N) ? values[index] : fallback;
 }
 
 template <typename T, size_t N>
-void WriteRow(const TransRuleIni& ini, const char* format, const std::array<T, N>& row)
-{
+void WriteRow(const TransRuleIni& ini, const char* format, const std::array<T, N>& row) {
     for (size_t i = 0; i < N; ++i) {
         ini.WriteNumbered(format, static_cast<int>(i + 1), static_cast<int>(row[i]));
     }
 }
 
 template <size_t N>
-void WriteRowMm(const TransRuleIni& ini, const char* format, const std::array<double, N>& row)
-{
+void WriteRowMm(const TransRuleIni& ini, const char* format, const std::array<double, N>& row) {
     for (size_t i = 0; i < N; ++i) {
         ini.WriteNumberedMm(format, static_cast<int>(i + 1), row[i]);
     }
@@ -31,11 +28,10 @@ void WriteRowMm(const TransRuleIni& ini, const char* format, const std::array<do
 
 }  // namespace
 
-void CExportTransRuleCtl::SaveCommon(const ExportCommonRules& page, int write)
-{
+void CExportTransRuleCtl::SaveCommon(const ExportCommonRules& page, int write) {
     static const char* const kModeKeys[8] = {"CONVERTREGIONMODE", "TARGETLAYEROFMAXOVER", "CONVERTDRAWFRAMEMODE",
-                                             "DRAWFRAMEBLOCK", "DRAWFRAMELAYER", "CONVERTMARKUPMODE",
-                                             "MARKUPBLOCK", "MARKUPLAYER"};
+                                             "DRAWFRAMEBLOCK",    "DRAWFRAMELAYER",       "CONVERTMARKUPMODE",
+                                             "MARKUPBLOCK",       "MARKUPLAYER"};
     m_common = page;
     m_sheetWhite = page.whiteBgColors;
     m_sheetBlack = page.blackBgColors;
@@ -60,8 +56,7 @@ void CExportTransRuleCtl::SaveCommon(const ExportCommonRules& page, int write)
     ini.Write("ISWHITEBGUSED", page.isWhiteBgUsed);
 }
 
-void CExportTransRuleCtl::SaveLineTypes(const ExportLineTypeRules& page, int write)
-{
+void CExportTransRuleCtl::SaveLineTypes(const ExportLineTypeRules& page, int write) {
     m_lineTypes = page;
     m_sheetAutoConvertLineType = page.autoConvert;
     if (!write) {
@@ -75,8 +70,7 @@ void CExportTransRuleCtl::SaveLineTypes(const ExportLineTypeRules& page, int wri
     ini.Write("CONVERTTOSUBLINE", page.convertToSubline);
 }
 
-void CExportTransRuleCtl::SaveLineEnds(const ExportLineEndRules& page, int write)
-{
+void CExportTransRuleCtl::SaveLineEnds(const ExportLineEndRules& page, int write) {
     m_lineEnds = page;
     if (!write) {
         return;
@@ -87,8 +81,7 @@ void CExportTransRuleCtl::SaveLineEnds(const ExportLineEndRules& page, int write
     ini.WriteMm("DOTDIAMETER", page.dotDiameter);
 }
 
-void CExportTransRuleCtl::SaveLineWidths(const ExportLineWidthRules& page, int write)
-{
+void CExportTransRuleCtl::SaveLineWidths(const ExportLineWidthRules& page, int write) {
     m_lineWidths = page;
     if (!write) {
         return;
@@ -98,8 +91,7 @@ void CExportTransRuleCtl::SaveLineWidths(const ExportLineWidthRules& page, int w
     ini.Write("CONVERTWITHCOLORSETTING", page.convertWithColorSetting);
 }
 
-void CExportTransRuleCtl::SaveColors(const ExportColorRules& page, int write)
-{
+void CExportTransRuleCtl::SaveColors(const ExportColorRules& page, int write) {
     m_colors = page;
     m_sheetAutoConvertColor = page.autoConvert;
     if (!write) {
@@ -113,8 +105,7 @@ void CExportTransRuleCtl::SaveColors(const ExportColorRules& page, int write)
     ini.Write("AUTOCONVERTCOLOR", page.autoConvert);
 }
 
-void CExportTransRuleCtl::ResetCommon(int part)
-{
+void CExportTransRuleCtl::ResetCommon(int part) {
     if (!part) {
         m_useActiveBinder = 1;
         m_useOutputRange = 0;
@@ -132,8 +123,7 @@ void CExportTransRuleCtl::ResetCommon(int part)
     m_common.isWhiteBgUsed = 1;
 }
 
-void CExportTransRuleCtl::ResetColors(int sxf)
-{
+void CExportTransRuleCtl::ResetColors(int sxf) {
     for (int k = 0; k < 256; ++k) {
         if (sxf) {
             m_colors.colorNos[k] = m_builtInSxfColorNos[k];
@@ -147,8 +137,7 @@ void CExportTransRuleCtl::ResetColors(int sxf)
     m_colors.autoConvert = m_sheetAutoConvertColor;
 }
 
-void CExportTransRuleCtl::Reset(int allPages, int page, CObject*, int part, int sxf)
-{
+void CExportTransRuleCtl::Reset(int allPages, int page, CObject*, int part, int sxf) {
     if (allPages || page == 0) {
         ResetCommon(part);
     }
@@ -173,24 +162,22 @@ void CExportTransRuleCtl::Reset(int allPages, int page, CObject*, int part, int 
     }
 }
 
-int CExportTransRuleCtl::GetConvertXcdfMode() const
-{
+int CExportTransRuleCtl::GetConvertXcdfMode() const {
     return m_common.convertXcdfMode >= 0 && m_common.convertXcdfMode <= 2 ? m_common.convertXcdfMode : 0;
 }
 
-int CExportTransRuleCtl::GetMode(Mode which) const
-{
+int CExportTransRuleCtl::GetMode(Mode which) const {
     const int value = m_common.modes[which];
     switch (which) {
-    case kTargetLayer:
-        return value >= 0 && value <= 255 ? value : 0;
-    case kDrawFrameBlock:
-    case kDrawFrameLayer:
-    case kMarkupBlock:
-    case kMarkupLayer:
-        return value >= 0 && value <= 15 ? value : 0;
-    default:
-        return value;
+        case kTargetLayer:
+            return value >= 0 && value <= 255 ? value : 0;
+        case kDrawFrameBlock:
+        case kDrawFrameLayer:
+        case kMarkupBlock:
+        case kMarkupLayer:
+            return value >= 0 && value <= 15 ? value : 0;
+        default:
+            return value;
     }
 }
 
@@ -201,25 +188,21 @@ double CExportTransRuleCtl::GetLineWidth(int hostWidth) const { return Element(m
 uint32_t CExportTransRuleCtl::GetColor(int hostColor) const { return Element(m_colors.colors, hostColor, 0u); }
 uint32_t CExportTransRuleCtl::GetSxfColorValue(int index) const { return Element(m_sxfColorValues, index, 0u); }
 
-int CExportTransRuleCtl::GetLineType(int hostLineType) const
-{
+int CExportTransRuleCtl::GetLineType(int hostLineType) const {
     const int type = Element(m_lineTypes.lineTypes, hostLineType, uint16_t{0});
     return type >= 1 && type <= 62 ? type : 0;
 }
 
-int CExportTransRuleCtl::GetColorNo(int hostColor) const
-{
+int CExportTransRuleCtl::GetColorNo(int hostColor) const {
     const int colour = Element(m_colors.colorNos, hostColor, uint16_t{2});
     return ConvIsJwColor(colour) ? colour : 2;
 }
 
-int CExportTransRuleCtl::GetNotDefinedLineType() const
-{
+int CExportTransRuleCtl::GetNotDefinedLineType() const {
     return m_lineTypes.notDefined >= 1 && m_lineTypes.notDefined <= 62 ? m_lineTypes.notDefined : 1;
 }
 
-void CExportTransRuleCtl::SetSheetColorForWhiteBg(int index, uint32_t colour)
-{
+void CExportTransRuleCtl::SetSheetColorForWhiteBg(int index, uint32_t colour) {
     if (index >= 0 && index < 9) {
         m_sheetWhite[index] = colour;
     }
@@ -227,8 +210,7 @@ void CExportTransRuleCtl::SetSheetColorForWhiteBg(int index, uint32_t colour)
 
 uint32_t CExportTransRuleCtl::GetSheetColorForWhiteBg(int index) const { return Element(m_sheetWhite, index, 0u); }
 
-void CExportTransRuleCtl::SetSheetColorForBlackBg(int index, uint32_t colour)
-{
+void CExportTransRuleCtl::SetSheetColorForBlackBg(int index, uint32_t colour) {
     if (index >= 0 && index < 9) {
         m_sheetBlack[index] = colour;
     }

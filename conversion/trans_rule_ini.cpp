@@ -3,15 +3,13 @@
 
 #include <cmath>
 
-int ConvRoundDecimals(double x, int n)
-{
+int ConvRoundDecimals(double x, int n) {
     return static_cast<int>(std::floor((x + 5.0 * std::pow(10.0, -n)) * std::pow(10.0, n - 1)));
 }
 
 namespace {
 
-CString NumberedKey(const char* format, int n)
-{
+CString NumberedKey(const char* format, int n) {
     CString key;
     key.Format(format, n);
     return key;
@@ -19,36 +17,28 @@ CString NumberedKey(const char* format, int n)
 
 }  // namespace
 
-int TransRuleIni::Read(const char* key, int fallback) const
-{
+int TransRuleIni::Read(const char* key, int fallback) const {
     return static_cast<int>(::GetPrivateProfileIntA(m_section, key, fallback, m_path));
 }
 
-int TransRuleIni::ReadNumbered(const char* format, int n, int fallback) const
-{
+int TransRuleIni::ReadNumbered(const char* format, int n, int fallback) const {
     return Read(NumberedKey(format, n), fallback);
 }
 
-CString TransRuleIni::ReadText(const char* key, const CString& fallback, int size) const
-{
+CString TransRuleIni::ReadText(const char* key, const CString& fallback, int size) const {
     char buffer[256] = {};
     ::GetPrivateProfileStringA(m_section, key, fallback, buffer, static_cast<DWORD>(size), m_path);
     return CString(buffer);
 }
 
-void TransRuleIni::Write(const char* key, int value) const
-{
+void TransRuleIni::Write(const char* key, int value) const {
     CString text;
     text.Format("%d", value);
     ::WritePrivateProfileStringA(m_section, key, text, m_path);
 }
 
-void TransRuleIni::WriteNumbered(const char* format, int n, int value) const
-{
-    Write(NumberedKey(format, n), value);
-}
+void TransRuleIni::WriteNumbered(const char* format, int n, int value) const { Write(NumberedKey(format, n), value); }
 
-void TransRuleIni::WriteText(const char* key, const CString& value) const
-{
+void TransRuleIni::WriteText(const char* key, const CString& value) const {
     ::WritePrivateProfileStringA(m_section, key, value, m_path);
 }

@@ -9,22 +9,21 @@
 int ConvRoundDecimals(double x, int n);
 
 class TransRuleIni {
- public:
-  TransRuleIni(const char* section, const CString& path) : m_section(section), m_path(path) {}
+public:
+    TransRuleIni(const char* section, const CString& path) : m_section(section), m_path(path) {}
 
-  int Read(const char* key, int fallback) const;
-  int ReadNumbered(const char* format, int n, int fallback) const;  // key "format" with n
-  CString ReadText(const char* key, const CString& fallback, int size) const;
-  void Write(const char* key, int value) const;  // decimal text; failures ignored
-  void WriteNumbered(const char* format, int n, int value) const;
-  void WriteText(const char* key, const CString& value) const;
-  void WriteMm(const char* key, double value) const { Write(key, ConvRoundDecimals(value, 3)); }
-  void WriteNumberedMm(const char* format, int n, double value) const
-  {
-      WriteNumbered(format, n, ConvRoundDecimals(value, 3));
-  }
+    int Read(const char* key, int fallback) const;
+    int ReadNumbered(const char* format, int n, int fallback) const;  // key "format" with n
+    CString ReadText(const char* key, const CString& fallback, int size) const;
+    void Write(const char* key, int value) const;  // decimal text; failures ignored
+    void WriteNumbered(const char* format, int n, int value) const;
+    void WriteText(const char* key, const CString& value) const;
+    void WriteMm(const char* key, double value) const { Write(key, ConvRoundDecimals(value, 3)); }
+    void WriteNumberedMm(const char* format, int n, double value) const {
+        WriteNumbered(format, n, ConvRoundDecimals(value, 3));
+    }
 
- private:
-  const char* m_section;
-  CString m_path;
+private:
+    const char* m_section;
+    CString m_path;
 };

@@ -15,8 +15,7 @@ namespace {
 constexpr double kFarApart = 64.0 * kGeoTwoPi;
 
 // Adds whole turns to v until it is not below bound.
-double RaiseByTurns(double v, double bound)
-{
+double RaiseByTurns(double v, double bound) {
     if (bound - v > kFarApart) {
         v = bound + std::fmod(v - bound, kGeoTwoPi);
     }
@@ -27,8 +26,7 @@ double RaiseByTurns(double v, double bound)
 }
 
 // Subtracts whole turns from v until it is not above bound.
-double LowerByTurns(double v, double bound)
-{
+double LowerByTurns(double v, double bound) {
     if (v - bound > kFarApart) {
         v = bound + std::fmod(v - bound, kGeoTwoPi);
     }
@@ -39,8 +37,7 @@ double LowerByTurns(double v, double bound)
 }
 
 // Brings an angle of (-pi, pi] into [0, 2 pi).
-double ToFullTurn(double r)
-{
+double ToFullTurn(double r) {
     while (r >= kGeoTwoPi) {
         r -= kGeoTwoPi;
     }
@@ -52,8 +49,7 @@ double ToFullTurn(double r)
 
 }  // namespace
 
-double GeoVectorAngle(GeoPoint v)
-{
+double GeoVectorAngle(GeoPoint v) {
     if (v.x == 0.0 && v.y == 0.0) return 0.0;
     if (v.y == 0.0 && v.x == 1.0) return 0.0;
     if (v.y == 1.0 && v.x == 0.0) return kGeoHalfPi;
@@ -62,8 +58,7 @@ double GeoVectorAngle(GeoPoint v)
     return std::atan2(v.y, v.x);
 }
 
-double GeoVectorAngleDegrees(GeoPoint v)
-{
+double GeoVectorAngleDegrees(GeoPoint v) {
     if (v.x == 0.0 && v.y == 0.0) return 0.0;
     if (v.y == 0.0 && v.x == 1.0) return 0.0;
     if (v.y == 1.0 && v.x == 0.0) return 90.0;
@@ -74,40 +69,35 @@ double GeoVectorAngleDegrees(GeoPoint v)
 
 double GeoVectorAtan2(GeoPoint v) { return GeoSafeAtan2(v.y, v.x); }
 
-double GeoPointAngle(GeoPoint a, GeoPoint b)
-{
+double GeoPointAngle(GeoPoint a, GeoPoint b) {
     if (a.x == b.x && a.y == b.y) {
         return 0.0;
     }
     return GeoSafeAtan2(b.y - a.y, b.x - a.x);
 }
 
-double GeoNormalizeAngle(double angle)
-{
+double GeoNormalizeAngle(double angle) {
     double r = std::fmod(angle, kGeoTwoPi);
     while (r <= -kGeoPi) r += kGeoTwoPi;
     while (r > kGeoPi) r -= kGeoTwoPi;
     return r;
 }
 
-double GeoRadiansToDegrees(double angle)
-{
+double GeoRadiansToDegrees(double angle) {
     double r = std::fmod(angle, kGeoTwoPi);
     while (r > kGeoPi) r -= kGeoTwoPi;
     while (r <= -kGeoPi) r += kGeoTwoPi;
     return r / kGeoPi * 180.0;
 }
 
-double GeoDegreesToRadians(double degrees)
-{
+double GeoDegreesToRadians(double degrees) {
     double r = std::fmod(degrees, 360.0);
     while (r > 180.0) r -= 360.0;
     while (r <= -180.0) r += 360.0;
     return r * kGeoPi / 180.0;
 }
 
-GeoDms* GeoDegreesToDms(GeoDms* out, double degrees)
-{
+GeoDms* GeoDegreesToDms(GeoDms* out, double degrees) {
     const double a = std::fabs(degrees);
     if (!(a < static_cast<double>(INT32_MAX))) {
         // NaN or a whole part beyond 32 bits: the degrees saturate, minutes and seconds are 0.
@@ -137,8 +127,7 @@ GeoDms* GeoDegreesToDms(GeoDms* out, double degrees)
     return out;
 }
 
-int32_t GeoCompareAngles(double a, double b)
-{
+int32_t GeoCompareAngles(double a, double b) {
     double ra = GeoNormalizeAngle(a);
     double rb = GeoNormalizeAngle(b);
     if (HostGetAngleTolerance() >= std::fabs(ra - rb)) {
@@ -153,13 +142,11 @@ int32_t GeoCompareAngles(double a, double b)
     return rb > ra ? -1 : 1;
 }
 
-int32_t GeoCompareVectorAngles(GeoPoint a, GeoPoint b)
-{
+int32_t GeoCompareVectorAngles(GeoPoint a, GeoPoint b) {
     return GeoCompareAngles(GeoVectorAngle(a), GeoVectorAngle(b));
 }
 
-int32_t GeoAngleInSweep(double start, double end, double angle)
-{
+int32_t GeoAngleInSweep(double start, double end, double angle) {
     const double h = HostGetAngleTolerance() * 0.5;
     end = RaiseByTurns(end, start);
     const double lo = start - h;
@@ -169,13 +156,11 @@ int32_t GeoAngleInSweep(double start, double end, double angle)
     return angle <= hi ? 1 : 0;
 }
 
-int32_t GeoDirectionInSweep(GeoPoint start, GeoPoint end, GeoPoint direction)
-{
+int32_t GeoDirectionInSweep(GeoPoint start, GeoPoint end, GeoPoint direction) {
     return GeoAngleInSweep(GeoVectorAngle(start), GeoVectorAngle(end), GeoVectorAngle(direction));
 }
 
-double GeoVertexAngle(GeoPoint p0, GeoPoint vertex, GeoPoint p2)
-{
+double GeoVertexAngle(GeoPoint p0, GeoPoint vertex, GeoPoint p2) {
     GeoPoint u0;
     GeoPoint u2;
     GeoNormalize(&u0, GeoPoint{p0.x - vertex.x, p0.y - vertex.y});

@@ -9,9 +9,9 @@
 #include "geometry/geo_constants.h"
 #include "geometry/geo_records.h"
 
-double GeoVectorAngle(GeoPoint v);         // (-pi, pi]; exact on the zero vector and the axes
-double GeoVectorAngleDegrees(GeoPoint v);  // (-180, 180]
-double GeoVectorAtan2(GeoPoint v);         // GeoSafeAtan2(v.y, v.x)
+double GeoVectorAngle(GeoPoint v);             // (-pi, pi]; exact on the zero vector and the axes
+double GeoVectorAngleDegrees(GeoPoint v);      // (-180, 180]
+double GeoVectorAtan2(GeoPoint v);             // GeoSafeAtan2(v.y, v.x)
 double GeoPointAngle(GeoPoint a, GeoPoint b);  // direction from a to b; 0 when a equals b
 
 double GeoNormalizeAngle(double angle);      // (-pi, pi]

@@ -24,8 +24,7 @@ struct PolarEllipse {
     GeoMatrix frame;
 };
 
-PolarEllipse MakePolarEllipse(const void* ellipse)
-{
+PolarEllipse MakePolarEllipse(const void* ellipse) {
     PolarEllipse e;
     GeoPoint d;
     GeoEllipseAxes(ellipse, &e.a, &e.b, &d);
@@ -34,8 +33,7 @@ PolarEllipse MakePolarEllipse(const void* ellipse)
     return e;
 }
 
-GeoPoint PointAtPolarAngle(const PolarEllipse& e, double polar)
-{
+GeoPoint PointAtPolarAngle(const PolarEllipse& e, double polar) {
     const double t = GeoEllipseParamAngle(e.a, e.b, e.alpha, polar) - e.alpha;
     GeoPoint p;
     GeoInverseTransformPoint(&p, GeoPoint{e.a * std::cos(t), e.b * std::sin(t)}, e.frame);
@@ -50,8 +48,7 @@ struct ParamEllipse {
     GeoMatrix placement;
 };
 
-ParamEllipse MakeParamEllipse(const void* ellipse)
-{
+ParamEllipse MakeParamEllipse(const void* ellipse) {
     const GeoPoint centre = Point(ellipse, kCentre);
     const GeoPoint axisEnd = Point(ellipse, kAxisEnd);
     const double length = GeoDistance(centre, axisEnd);
@@ -68,16 +65,14 @@ ParamEllipse MakeParamEllipse(const void* ellipse)
     return e;
 }
 
-GeoPoint PointAtParam(const ParamEllipse& e, double t)
-{
+GeoPoint PointAtParam(const ParamEllipse& e, double t) {
     GeoPoint p;
     GeoTransformPoint(&p, GeoPoint{e.a * std::cos(t), e.b * std::sin(t)}, e.placement);
     return p;
 }
 
 // The start and end directions of an elliptic arc, exchanged when its direction flag is set.
-void EllipticArcDirections(const void* arc, GeoPoint* start, GeoPoint* end)
-{
+void EllipticArcDirections(const void* arc, GeoPoint* start, GeoPoint* end) {
     *start = Point(arc, kEllipticArcStart);
     *end = Point(arc, kEllipticArcEnd);
     if (Word(arc, kEllipticArcReverse) != 0) {
@@ -89,8 +84,7 @@ void EllipticArcDirections(const void* arc, GeoPoint* start, GeoPoint* end)
 
 }  // namespace
 
-void GeoEllipseAxes(const void* ellipse, double* a, double* b, GeoPoint* d)
-{
+void GeoEllipseAxes(const void* ellipse, double* a, double* b, GeoPoint* d) {
     const GeoPoint centre = Point(ellipse, kCentre);
     const GeoPoint axisEnd = Point(ellipse, kAxisEnd);
     double length = GeoDistance(centre, axisEnd);
@@ -110,14 +104,12 @@ void GeoEllipseAxes(const void* ellipse, double* a, double* b, GeoPoint* d)
     GeoDirectionFromAngle(d, alpha);
 }
 
-int32_t GeoGetEllipseAxes(const void* ellipse, double* a, double* b, GeoPoint* d)
-{
+int32_t GeoGetEllipseAxes(const void* ellipse, double* a, double* b, GeoPoint* d) {
     GeoEllipseAxes(ellipse, a, b, d);
     return 1;
 }
 
-double GeoEllipseParamAngle(double a, double b, double axisAngle, double polarAngle)
-{
+double GeoEllipseParamAngle(double a, double b, double axisAngle, double polarAngle) {
     if (a <= 0.0) {
         return 0.0;
     }
@@ -128,21 +120,19 @@ double GeoEllipseParamAngle(double a, double b, double axisAngle, double polarAn
     return axisAngle + std::atan2(a * std::sin(delta), b * std::cos(delta));
 }
 
-GeoPoint* GeoCircleThrough3(GeoPoint* out, GeoPoint p, GeoPoint q, GeoPoint r)
-{
+GeoPoint* GeoCircleThrough3(GeoPoint* out, GeoPoint p, GeoPoint q, GeoPoint r) {
     const GeoPoint h1{(p.x - r.x) * 0.5, (p.y - r.y) * 0.5};
     const GeoPoint h2{(q.x - r.x) * 0.5, (q.y - r.y) * 0.5};
     GeoPoint n1;
     GeoPoint n2;
     GeoPerpendicular(&n1, h1);
     GeoPerpendicular(&n2, h2);
-    GeoIntersectLinesAngle(GeoPoint{r.x + h1.x, r.y + h1.y}, GeoVectorAtan2(n1),
-                           GeoPoint{r.x + h2.x, r.y + h2.y}, GeoVectorAtan2(n2), out);
+    GeoIntersectLinesAngle(GeoPoint{r.x + h1.x, r.y + h1.y}, GeoVectorAtan2(n1), GeoPoint{r.x + h2.x, r.y + h2.y},
+                           GeoVectorAtan2(n2), out);
     return out;
 }
 
-int32_t GeoArcEndPoints(const void* arc, GeoPoint* start, GeoPoint* end)
-{
+int32_t GeoArcEndPoints(const void* arc, GeoPoint* start, GeoPoint* end) {
     GeoPoint s;
     GeoPoint e;
     GeoCirclePoint(&s, arc, Point(arc, kArcStart));
@@ -152,55 +142,51 @@ int32_t GeoArcEndPoints(const void* arc, GeoPoint* start, GeoPoint* end)
     return 1;
 }
 
-GeoPoint* GeoCirclePoint(GeoPoint* out, const void* circleOrArc, GeoPoint direction)
-{
+GeoPoint* GeoCirclePoint(GeoPoint* out, const void* circleOrArc, GeoPoint direction) {
     const GeoPoint centre = Point(circleOrArc, kCentre);
     const double radius = Double(circleOrArc, kRadius);
     *out = {centre.x + radius * direction.x, centre.y + radius * direction.y};
     return out;
 }
 
-int32_t GeoEntityEndPoints(const void* record, GeoPoint* start, GeoPoint* end)
-{
+int32_t GeoEntityEndPoints(const void* record, GeoPoint* start, GeoPoint* end) {
     switch (Type(record)) {
-    case kLine:
-        *start = Point(record, kLineStart);
-        *end = Point(record, kLineEnd);
-        return 1;
-    case kArc:
-        return GeoArcEndPoints(record, start, end);
-    case kEllipticArc: {
-        GeoPoint s;
-        GeoPoint e;
-        GeoEllipsePointInDirection(&s, record, Point(record, kEllipticArcStart));
-        GeoEllipsePointInDirection(&e, record, Point(record, kEllipticArcEnd));
-        *start = s;
-        *end = e;
-        return 1;
-    }
-    case kSpline: {
-        const auto* spline = static_cast<const GeoSplineRecord*>(record);
-        GeoPoint s;
-        GeoPoint e;
-        GeoSplineStartPoint(&s, *spline);
-        GeoSplineEndPoint(&e, *spline);
-        *start = s;
-        *end = e;
-        return 1;
-    }
-    default:
-        return 0;
+        case kLine:
+            *start = Point(record, kLineStart);
+            *end = Point(record, kLineEnd);
+            return 1;
+        case kArc:
+            return GeoArcEndPoints(record, start, end);
+        case kEllipticArc: {
+            GeoPoint s;
+            GeoPoint e;
+            GeoEllipsePointInDirection(&s, record, Point(record, kEllipticArcStart));
+            GeoEllipsePointInDirection(&e, record, Point(record, kEllipticArcEnd));
+            *start = s;
+            *end = e;
+            return 1;
+        }
+        case kSpline: {
+            const auto* spline = static_cast<const GeoSplineRecord*>(record);
+            GeoPoint s;
+            GeoPoint e;
+            GeoSplineStartPoint(&s, *spline);
+            GeoSplineEndPoint(&e, *spline);
+            *start = s;
+            *end = e;
+            return 1;
+        }
+        default:
+            return 0;
     }
 }
 
-GeoPoint* GeoEllipsePointInDirection(GeoPoint* out, const void* ellipse, GeoPoint direction)
-{
+GeoPoint* GeoEllipsePointInDirection(GeoPoint* out, const void* ellipse, GeoPoint direction) {
     *out = PointAtPolarAngle(MakePolarEllipse(ellipse), GeoVectorAngle(direction));
     return out;
 }
 
-int32_t GeoEllipseSamplePolar(const void* ellipse, int32_t n, GeoPoint* out)
-{
+int32_t GeoEllipseSamplePolar(const void* ellipse, int32_t n, GeoPoint* out) {
     if (n <= 2) {
         return 0;
     }
@@ -214,8 +200,7 @@ int32_t GeoEllipseSamplePolar(const void* ellipse, int32_t n, GeoPoint* out)
     return 1;
 }
 
-int32_t GeoEllipticArcSamplePolar(const void* ellipticArc, int32_t n, GeoPoint* out)
-{
+int32_t GeoEllipticArcSamplePolar(const void* ellipticArc, int32_t n, GeoPoint* out) {
     if (n <= 2) {
         return 0;
     }
@@ -237,8 +222,7 @@ int32_t GeoEllipticArcSamplePolar(const void* ellipticArc, int32_t n, GeoPoint* 
     return 1;
 }
 
-int32_t GeoEllipseSampleParam(const void* ellipse, int32_t n, GeoPoint* out)
-{
+int32_t GeoEllipseSampleParam(const void* ellipse, int32_t n, GeoPoint* out) {
     if (n <= 2) {
         return 0;
     }
@@ -249,8 +233,7 @@ int32_t GeoEllipseSampleParam(const void* ellipse, int32_t n, GeoPoint* out)
     return 1;
 }
 
-int32_t GeoEllipticArcSampleParam(const void* ellipticArc, int32_t n, GeoPoint* out)
-{
+int32_t GeoEllipticArcSampleParam(const void* ellipticArc, int32_t n, GeoPoint* out) {
     if (n <= 2) {
         return 0;
     }

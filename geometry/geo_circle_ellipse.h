@@ -34,10 +34,9 @@ int32_t GeoPointOnSegment(GeoPoint a, GeoPoint b, GeoPoint p);
 int32_t GeoPointOnRay(GeoPoint origin, GeoPoint through, GeoPoint p);
 int32_t GeoPointOnLineEntity(const void* line, GeoPoint p);
 int32_t GeoPointInArcSweep(const void* arc, GeoPoint p);
-int32_t GeoPointInSweepByDirections(GeoPoint centre, GeoPoint start, GeoPoint end, int32_t reverse,
-                                    GeoPoint p);
-int32_t GeoPointInSweepByRadius(GeoPoint centre, double radius, GeoPoint start, GeoPoint end,
-                                int32_t reverse, GeoPoint p);
+int32_t GeoPointInSweepByDirections(GeoPoint centre, GeoPoint start, GeoPoint end, int32_t reverse, GeoPoint p);
+int32_t GeoPointInSweepByRadius(GeoPoint centre, double radius, GeoPoint start, GeoPoint end, int32_t reverse,
+                                GeoPoint p);
 int32_t GeoPointInEllipticArcSweep(const void* ellipticArc, GeoPoint p);
 
 // Bytes of one boundary loop of a fill region: 2 x (9a + 22b + 30c) + 2.

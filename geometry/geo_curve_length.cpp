@@ -13,8 +13,7 @@ namespace {
 using namespace geo_fields;
 
 // The length of the circular arc from s through m to e.
-double ArcThrough(GeoPoint s, GeoPoint m, GeoPoint e)
-{
+double ArcThrough(GeoPoint s, GeoPoint m, GeoPoint e) {
     GeoPoint c;
     GeoCircleThrough3(&c, s, m, e);
     const double dx = c.x - s.x;
@@ -23,16 +22,14 @@ double ArcThrough(GeoPoint s, GeoPoint m, GeoPoint e)
     return GeoVertexAngle(s, c, e) * rho;
 }
 
-GeoPoint AtDegrees(double a, double b, double degrees)
-{
+GeoPoint AtDegrees(double a, double b, double degrees) {
     GeoPoint d;
     GeoDirectionFromDegrees(&d, degrees);
     return {a * d.x, b * d.y};
 }
 
 // Points on the arc: n is odd, at least 9.
-int32_t ArcPointCount(double sweep)
-{
+int32_t ArcPointCount(double sweep) {
     double g = GeoRadiansToDegrees(sweep);
     if (g < 0.0) {
         g += 360.0;
@@ -48,8 +45,7 @@ int32_t ArcPointCount(double sweep)
 
 }  // namespace
 
-double GeoEllipseLength(const void* ellipse)
-{
+double GeoEllipseLength(const void* ellipse) {
     double a;
     double b;
     GeoPoint d;
@@ -65,8 +61,7 @@ double GeoEllipseLength(const void* ellipse)
     return sum;
 }
 
-double GeoEllipticArcLength(const void* ellipticArc)
-{
+double GeoEllipticArcLength(const void* ellipticArc) {
     double a;
     double b;
     GeoPoint d;

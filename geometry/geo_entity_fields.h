@@ -41,8 +41,7 @@ inline constexpr size_t kEllipticArcEnd = 92;
 inline constexpr size_t kEllipticArcReverse = 108;
 
 template <typename T>
-T Read(const void* record, size_t offset)
-{
+T Read(const void* record, size_t offset) {
     T value;
     std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
     return value;
@@ -53,8 +52,7 @@ inline double Double(const void* record, size_t offset) { return Read<double>(re
 inline uint16_t Word(const void* record, size_t offset) { return Read<uint16_t>(record, offset); }
 inline uint8_t Byte(const void* record, size_t offset) { return Read<uint8_t>(record, offset); }
 
-inline GeoPoint Point(const void* record, size_t offset)
-{
+inline GeoPoint Point(const void* record, size_t offset) {
     return GeoPoint{Read<double>(record, offset), Read<double>(record, offset + 8)};
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kEllipseSamples = 17;
 
-GeoBox PointsBox(const GeoPoint* p, int n)
-{
+GeoBox PointsBox(const GeoPoint* p, int n) {
     GeoBox b{p[0].x, p[0].y, p[0].x, p[0].y};
     for (int i = 1; i < n; ++i) {
         b.left = std::min(b.left, p[i].x);
@@ -29,16 +28,14 @@ GeoBox PointsBox(const GeoPoint* p, int n)
 }
 
 // Opens the box beyond s, away from e, on each axis where they differ.
-void OpenBeyond(GeoPoint s, GeoPoint e, GeoBox* b)
-{
+void OpenBeyond(GeoPoint s, GeoPoint e, GeoBox* b) {
     if (s.x < e.x) b->left = -DBL_MAX;
     if (s.x > e.x) b->right = DBL_MAX;
     if (s.y < e.y) b->bottom = -DBL_MAX;
     if (s.y > e.y) b->top = DBL_MAX;
 }
 
-int Quadrant(GeoPoint d)
-{
+int Quadrant(GeoPoint d) {
     if (d.y >= 0) {
         return d.x >= 0 ? 0 : 1;
     }
@@ -46,18 +43,24 @@ int Quadrant(GeoPoint d)
 }
 
 // The side of the box reached when the arc leaves quadrant q counter-clockwise.
-void CrossSide(int q, GeoPoint c, double r, GeoBox* b)
-{
+void CrossSide(int q, GeoPoint c, double r, GeoBox* b) {
     switch (q) {
-    case 0: b->top = c.y + r; break;
-    case 1: b->left = c.x - r; break;
-    case 2: b->bottom = c.y - r; break;
-    default: b->right = c.x + r; break;
+        case 0:
+            b->top = c.y + r;
+            break;
+        case 1:
+            b->left = c.x - r;
+            break;
+        case 2:
+            b->bottom = c.y - r;
+            break;
+        default:
+            b->right = c.x + r;
+            break;
     }
 }
 
-int32_t TextFrameAt(const void* record, size_t offset, GeoBox* box)
-{
+int32_t TextFrameAt(const void* record, size_t offset, GeoBox* box) {
     GeoTextFrame frame;
     std::memcpy(&frame, static_cast<const unsigned char*>(record) + offset, sizeof frame);
     return GeoTextFrameExtents(frame, box);
@@ -65,8 +68,7 @@ int32_t TextFrameAt(const void* record, size_t offset, GeoBox* box)
 
 }  // namespace
 
-int32_t GeoLineExtents(const void* line, GeoBox* box)
-{
+int32_t GeoLineExtents(const void* line, GeoBox* box) {
     const GeoPoint s = f::Point(line, f::kLineStart);
     const GeoPoint e = f::Point(line, f::kLineEnd);
     const GeoPoint both[2] = {s, e};
@@ -80,8 +82,7 @@ int32_t GeoLineExtents(const void* line, GeoBox* box)
     return 1;
 }
 
-int32_t GeoArcExtents(const void* arc, GeoBox* box)
-{
+int32_t GeoArcExtents(const void* arc, GeoBox* box) {
     const GeoPoint c = f::Point(arc, f::kCentre);
     const double r = f::Double(arc, f::kRadius);
     GeoPoint ds = f::Point(arc, f::kArcStart);
@@ -110,8 +111,7 @@ int32_t GeoArcExtents(const void* arc, GeoBox* box)
     return 1;
 }
 
-int32_t GeoEllipseExtents(const void* ellipse, GeoBox* box)
-{
+int32_t GeoEllipseExtents(const void* ellipse, GeoBox* box) {
     GeoPoint samples[kEllipseSamples];
     if (!GeoEllipseSamplePolar(ellipse, kEllipseSamples, samples)) {
         return 0;
@@ -120,8 +120,7 @@ int32_t GeoEllipseExtents(const void* ellipse, GeoBox* box)
     return 1;
 }
 
-int32_t GeoEllipticArcExtents(const void* ellipticArc, GeoBox* box)
-{
+int32_t GeoEllipticArcExtents(const void* ellipticArc, GeoBox* box) {
     GeoPoint samples[kEllipseSamples];
     if (!GeoEllipticArcSamplePolar(ellipticArc, kEllipseSamples, samples)) {
         return 0;
@@ -130,42 +129,47 @@ int32_t GeoEllipticArcExtents(const void* ellipticArc, GeoBox* box)
     return 1;
 }
 
-int32_t GeoTextFrameExtents(const GeoTextFrame& frame, GeoBox* box)
-{
+int32_t GeoTextFrameExtents(const GeoTextFrame& frame, GeoBox* box) {
     GeoPoint c[4];
     GeoTextFrameCorners(frame, &c[0], &c[1], &c[2], &c[3]);
     *box = PointsBox(c, 4);
     return 1;
 }
 
-int32_t GeoEntityExtents(const void* record, GeoBox* box)
-{
+int32_t GeoEntityExtents(const void* record, GeoBox* box) {
     if (!record || !box) {
         return 0;
     }
     switch (f::Type(record)) {
-    case f::kLine: return GeoLineExtents(record, box);
-    case f::kPoint: {
-        const GeoPoint p = f::Point(record, 32);
-        *box = GeoBox{p.x, p.y, p.x, p.y};
-        return 1;
-    }
-    case f::kCircle: {
-        const GeoPoint c = f::Point(record, f::kCentre);
-        const double r = f::Double(record, f::kRadius);
-        *box = GeoBox{c.x - r, c.y + r, c.x + r, c.y - r};
-        return 1;
-    }
-    case f::kArc: return GeoArcExtents(record, box);
-    case 5: return TextFrameAt(record, 170, box);
-    case f::kEllipse: return GeoEllipseExtents(record, box);
-    case f::kEllipticArc: return GeoEllipticArcExtents(record, box);
-    case f::kSpline: {
-        GeoSplineRecord spline;
-        std::memcpy(&spline, record, sizeof spline);
-        return GeoSplineExtents(spline, box);
-    }
-    case 11: return TextFrameAt(record, 82, box);
-    default: return 0;
+        case f::kLine:
+            return GeoLineExtents(record, box);
+        case f::kPoint: {
+            const GeoPoint p = f::Point(record, 32);
+            *box = GeoBox{p.x, p.y, p.x, p.y};
+            return 1;
+        }
+        case f::kCircle: {
+            const GeoPoint c = f::Point(record, f::kCentre);
+            const double r = f::Double(record, f::kRadius);
+            *box = GeoBox{c.x - r, c.y + r, c.x + r, c.y - r};
+            return 1;
+        }
+        case f::kArc:
+            return GeoArcExtents(record, box);
+        case 5:
+            return TextFrameAt(record, 170, box);
+        case f::kEllipse:
+            return GeoEllipseExtents(record, box);
+        case f::kEllipticArc:
+            return GeoEllipticArcExtents(record, box);
+        case f::kSpline: {
+            GeoSplineRecord spline;
+            std::memcpy(&spline, record, sizeof spline);
+            return GeoSplineExtents(spline, box);
+        }
+        case 11:
+            return TextFrameAt(record, 82, box);
+        default:
+            return 0;
     }
 }

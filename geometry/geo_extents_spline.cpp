@@ -10,16 +10,14 @@
 
 namespace {
 
-void Add(GeoBox* b, GeoPoint p)
-{
+void Add(GeoBox* b, GeoPoint p) {
     b->left = std::min(b->left, p.x);
     b->right = std::max(b->right, p.x);
     b->bottom = std::min(b->bottom, p.y);
     b->top = std::max(b->top, p.y);
 }
 
-bool AddPointAt(const GeoSplineRecord& s, double t, GeoBox* b)
-{
+bool AddPointAt(const GeoSplineRecord& s, double t, GeoBox* b) {
     GeoSplinePointResult r;
     if (!GeoSplinePoint(s, t, &r)) {
         return false;
@@ -34,8 +32,7 @@ bool Flat(GeoPoint d, double tol) { return std::fabs(d.x) < tol || std::fabs(d.y
 
 }  // namespace
 
-int32_t GeoSplineExtremumParam(const GeoSplineRecord& s, double a, double b, double* w)
-{
+int32_t GeoSplineExtremumParam(const GeoSplineRecord& s, double a, double b, double* w) {
     const double tol = HostGetDistanceTolerance();
     if (a > b) {
         std::swap(a, b);
@@ -79,8 +76,7 @@ int32_t GeoSplineExtremumParam(const GeoSplineRecord& s, double a, double b, dou
     return 1;
 }
 
-int32_t GeoSplineExtents(const GeoSplineRecord& s, GeoBox* box)
-{
+int32_t GeoSplineExtents(const GeoSplineRecord& s, GeoBox* box) {
     const int32_t k = GeoSplineCountRangeSpans(s);
     if (k <= 0) {
         return 0;

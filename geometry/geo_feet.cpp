@@ -19,8 +19,7 @@ using namespace geo_fields;
 constexpr uint16_t kOnElement = 0x1;
 constexpr uint16_t kOnExtension = 0x2;
 
-void SetItem(GeoIntersectionPoint* item, GeoPoint p, uint16_t flags)
-{
+void SetItem(GeoIntersectionPoint* item, GeoPoint p, uint16_t flags) {
     item->x = p.x;
     item->y = p.y;
     item->flags = flags;
@@ -28,30 +27,26 @@ void SetItem(GeoIntersectionPoint* item, GeoPoint p, uint16_t flags)
 
 GeoPoint ItemPoint(const GeoIntersectionPoint& item) { return {item.x, item.y}; }
 
-void ClearFlags(GeoIntersectionPoint* items, int count)
-{
+void ClearFlags(GeoIntersectionPoint* items, int count) {
     for (int i = 0; i < count; ++i) {
         items[i].flags = 0;
     }
 }
 
-GeoPoint EllipsePoint(double a, double b, double theta, const GeoMatrix& frame)
-{
+GeoPoint EllipsePoint(double a, double b, double theta, const GeoMatrix& frame) {
     GeoPoint p;
     GeoInverseTransformPoint(&p, GeoPoint{a * std::cos(theta), b * std::sin(theta)}, frame);
     return p;
 }
 
 // The ellipse feet of p written into the items' points; the count.
-int32_t EllipseFeetIntoItems(GeoPoint p, const void* ellipse, GeoIntersectionPoint* items)
-{
+int32_t EllipseFeetIntoItems(GeoPoint p, const void* ellipse, GeoIntersectionPoint* items) {
     double a;
     double b;
     GeoPoint u;
     GeoEllipseAxes(ellipse, &a, &b, &u);
     GeoPoint f[4] = {};
-    const int32_t count =
-        GeoEllipseFeet(p, Point(ellipse, kCentre), a, b, u, &f[0], &f[1], &f[2], &f[3]);
+    const int32_t count = GeoEllipseFeet(p, Point(ellipse, kCentre), a, b, u, &f[0], &f[1], &f[2], &f[3]);
     for (int32_t i = 0; i < count; ++i) {
         items[i].x = f[i].x;
         items[i].y = f[i].y;
@@ -61,8 +56,7 @@ int32_t EllipseFeetIntoItems(GeoPoint p, const void* ellipse, GeoIntersectionPoi
 
 }  // namespace
 
-int32_t GeoCircleFeet(GeoPoint p, GeoPoint c, double r, GeoPoint* f1, GeoPoint* f2)
-{
+int32_t GeoCircleFeet(GeoPoint p, GeoPoint c, double r, GeoPoint* f1, GeoPoint* f2) {
     GeoPoint n;
     GeoNormalize(&n, GeoPoint{p.x - c.x, p.y - c.y});
     *f1 = {c.x + r * n.x, c.y + r * n.y};
@@ -70,17 +64,15 @@ int32_t GeoCircleFeet(GeoPoint p, GeoPoint c, double r, GeoPoint* f1, GeoPoint* 
     return 2;
 }
 
-int32_t GeoEllipseFeet(GeoPoint p, GeoPoint c, double a, double b, GeoPoint u, GeoPoint* f1,
-                       GeoPoint* f2, GeoPoint* f3, GeoPoint* f4)
-{
+int32_t GeoEllipseFeet(GeoPoint p, GeoPoint c, double a, double b, GeoPoint u, GeoPoint* f1, GeoPoint* f2, GeoPoint* f3,
+                       GeoPoint* f4) {
     GeoPoint* const feet[4] = {f1, f2, f3, f4};
     const GeoMatrix frame = GeoMatrixToLocal(c, u);
     GeoPoint local;
     GeoTransformPoint(&local, p, frame);
     const double x = local.x;
     const double y = local.y;
-    double coefficients[5] = {-b * y, 2.0 * (b * b - a * a + a * x), 0.0,
-                              2.0 * (a * a - b * b + a * x), b * y};
+    double coefficients[5] = {-b * y, 2.0 * (b * b - a * a + a * x), 0.0, 2.0 * (a * a - b * b + a * x), b * y};
     double roots[4];
     const uint16_t count = GeoSolveQuartic(coefficients, roots);
     double first = 0.0;
@@ -102,8 +94,7 @@ int32_t GeoEllipseFeet(GeoPoint p, GeoPoint c, double a, double b, GeoPoint u, G
     return count;
 }
 
-int32_t GeoFootOnLineEntity(GeoPoint p, const void* line, GeoIntersectionPoint* items)
-{
+int32_t GeoFootOnLineEntity(GeoPoint p, const void* line, GeoIntersectionPoint* items) {
     ClearFlags(items, 1);
     const GeoPoint start = Point(line, kLineStart);
     const GeoPoint end = Point(line, kLineEnd);
@@ -113,8 +104,7 @@ int32_t GeoFootOnLineEntity(GeoPoint p, const void* line, GeoIntersectionPoint* 
     return 1;
 }
 
-int32_t GeoFeetOnCircleEntity(GeoPoint p, const void* circle, GeoIntersectionPoint* items)
-{
+int32_t GeoFeetOnCircleEntity(GeoPoint p, const void* circle, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     GeoPoint f1;
     GeoPoint f2;
@@ -124,8 +114,7 @@ int32_t GeoFeetOnCircleEntity(GeoPoint p, const void* circle, GeoIntersectionPoi
     return 2;
 }
 
-int32_t GeoFeetOnArcEntity(GeoPoint p, const void* arc, GeoIntersectionPoint* items)
-{
+int32_t GeoFeetOnArcEntity(GeoPoint p, const void* arc, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     const GeoPoint centre = Point(arc, kCentre);
     const double radius = Double(arc, kRadius);
@@ -142,8 +131,7 @@ int32_t GeoFeetOnArcEntity(GeoPoint p, const void* arc, GeoIntersectionPoint* it
     return 2;
 }
 
-int32_t GeoFeetOnEllipseEntity(GeoPoint p, const void* ellipse, GeoIntersectionPoint* items)
-{
+int32_t GeoFeetOnEllipseEntity(GeoPoint p, const void* ellipse, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     const int32_t count = EllipseFeetIntoItems(p, ellipse, items);
     if (count > 0) {
@@ -154,9 +142,7 @@ int32_t GeoFeetOnEllipseEntity(GeoPoint p, const void* ellipse, GeoIntersectionP
     return count;
 }
 
-int32_t GeoFeetOnEllipticArcEntity(GeoPoint p, const void* ellipticArc,
-                                   GeoIntersectionPoint* items)
-{
+int32_t GeoFeetOnEllipticArcEntity(GeoPoint p, const void* ellipticArc, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     const int32_t count = EllipseFeetIntoItems(p, ellipticArc, items);
     for (int32_t i = 0; i < count; ++i) {

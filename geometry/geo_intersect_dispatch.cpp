@@ -14,25 +14,29 @@
 namespace {
 
 // Index of a curve type in the pair tables: line, circle, arc, ellipse, elliptic arc, spline.
-int CurveIndex(uint16_t type)
-{
+int CurveIndex(uint16_t type) {
     switch (type) {
-    case geo_fields::kLine: return 0;
-    case geo_fields::kCircle: return 1;
-    case geo_fields::kArc: return 2;
-    case geo_fields::kEllipse: return 3;
-    case geo_fields::kEllipticArc: return 4;
-    case geo_fields::kSpline: return 5;
-    default: return -1;
+        case geo_fields::kLine:
+            return 0;
+        case geo_fields::kCircle:
+            return 1;
+        case geo_fields::kArc:
+            return 2;
+        case geo_fields::kEllipse:
+            return 3;
+        case geo_fields::kEllipticArc:
+            return 4;
+        case geo_fields::kSpline:
+            return 5;
+        default:
+            return -1;
     }
 }
 
 // Rows: the lower type; columns: the higher type.
 constexpr GeoFixedPairRoutine kFixedPairs[5][5] = {
-    {GeoPairLineLine, GeoPairLineCircle, GeoPairLineArc, GeoPairLineEllipse,
-     GeoPairLineEllipticArc},
-    {nullptr, GeoPairCircleCircle, GeoPairCircleArc, GeoPairCircleEllipse,
-     GeoPairCircleEllipticArc},
+    {GeoPairLineLine, GeoPairLineCircle, GeoPairLineArc, GeoPairLineEllipse, GeoPairLineEllipticArc},
+    {nullptr, GeoPairCircleCircle, GeoPairCircleArc, GeoPairCircleEllipse, GeoPairCircleEllipticArc},
     {nullptr, nullptr, GeoPairArcArc, GeoPairArcEllipse, GeoPairArcEllipticArc},
     {nullptr, nullptr, nullptr, GeoPairEllipseEllipse, GeoPairEllipseEllipticArc},
     {nullptr, nullptr, nullptr, nullptr, GeoPairEllipticArcs},
@@ -40,8 +44,7 @@ constexpr GeoFixedPairRoutine kFixedPairs[5][5] = {
 
 // The routines of a curve (by the lower type's row) with a spline. They take their places here
 // when the spline crossing engines land; until then these pairs give no point.
-constexpr GeoSplinePairRoutine kSplinePairs[6] = {nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr};
+constexpr GeoSplinePairRoutine kSplinePairs[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // The pair in dispatch order: the lower type first; equal types keep their order.
 struct Pair {
@@ -52,8 +55,7 @@ struct Pair {
     GeoSplinePairRoutine spline;
 };
 
-Pair Route(const void* e1, const void* e2)
-{
+Pair Route(const void* e1, const void* e2) {
     Pair pair{e1, e2, false, nullptr, nullptr};
     if (geo_fields::Type(e1) > geo_fields::Type(e2)) {
         pair = Pair{e2, e1, true, nullptr, nullptr};
@@ -71,8 +73,7 @@ Pair Route(const void* e1, const void* e2)
     return pair;
 }
 
-void SwapFlags(GeoIntersectionPoint* items, uint32_t n)
-{
+void SwapFlags(GeoIntersectionPoint* items, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
         const uint16_t d = items[i].flags;
         items[i].flags = static_cast<uint16_t>((d >> 2) | ((d & 3) << 2));
@@ -82,8 +83,7 @@ void SwapFlags(GeoIntersectionPoint* items, uint32_t n)
 }  // namespace
 
 GeoIntersectionPoint* GeoIntersectEntityPair(const void* e1, const void* e2, uint16_t mode,
-                                             GeoIntersectionFilter filter, int64_t user)
-{
+                                             GeoIntersectionFilter filter, int64_t user) {
     GeoIntersectionBuffer& buffer = g_geoIntersectionBuffer;
     const Pair pair = Route(e1, e2);
     buffer.count = 0;
@@ -107,8 +107,7 @@ GeoIntersectionPoint* GeoIntersectEntityPair(const void* e1, const void* e2, uin
     return GeoSelectIntersections(e1, e2, mode, filter, user);
 }
 
-uint16_t GeoIntersectEntityPairAlloc(const void* e1, const void* e2, GeoIntersectionPoint** items)
-{
+uint16_t GeoIntersectEntityPairAlloc(const void* e1, const void* e2, GeoIntersectionPoint** items) {
     *items = nullptr;
     const Pair pair = Route(e1, e2);
     GeoIntersectionPoint* block = nullptr;
@@ -116,8 +115,7 @@ uint16_t GeoIntersectEntityPairAlloc(const void* e1, const void* e2, GeoIntersec
     if (pair.fixed != nullptr) {
         n = pair.fixed(pair.a, pair.b, g_geoIntersectionBuffer.items);
         if (n > 0) {
-            block = static_cast<GeoIntersectionPoint*>(
-                HostAllocMemory(uint64_t{n} * sizeof(GeoIntersectionPoint)));
+            block = static_cast<GeoIntersectionPoint*>(HostAllocMemory(uint64_t{n} * sizeof(GeoIntersectionPoint)));
             if (block != nullptr) {
                 std::memcpy(block, g_geoIntersectionBuffer.items, n * sizeof(GeoIntersectionPoint));
             }
@@ -135,8 +133,7 @@ uint16_t GeoIntersectEntityPairAlloc(const void* e1, const void* e2, GeoIntersec
     return n;
 }
 
-int32_t GeoNearestIntersection(const void* e1, const void* e2, GeoPoint p, GeoPoint* out)
-{
+int32_t GeoNearestIntersection(const void* e1, const void* e2, GeoPoint p, GeoPoint* out) {
     GeoIntersectionPoint* items = nullptr;
     const uint16_t n = GeoIntersectEntityPairAlloc(e1, e2, &items);
     if (n == 0) {
@@ -144,8 +141,7 @@ int32_t GeoNearestIntersection(const void* e1, const void* e2, GeoPoint p, GeoPo
     }
     uint16_t best = 0;
     for (uint16_t i = 1; i < n; ++i) {
-        if (GeoDistance(GeoPoint{items[i].x, items[i].y}, p) <
-            GeoDistance(GeoPoint{items[best].x, items[best].y}, p)) {
+        if (GeoDistance(GeoPoint{items[i].x, items[i].y}, p) < GeoDistance(GeoPoint{items[best].x, items[best].y}, p)) {
             best = i;
         }
     }
@@ -157,17 +153,14 @@ int32_t GeoNearestIntersection(const void* e1, const void* e2, GeoPoint p, GeoPo
 namespace {
 
 // The item's point and flags, or (0, 0) and 0 for no item.
-void Hand(const GeoIntersectionPoint* item, GeoPoint* p, uint16_t* f)
-{
+void Hand(const GeoIntersectionPoint* item, GeoPoint* p, uint16_t* f) {
     *p = item != nullptr ? GeoPoint{item->x, item->y} : GeoPoint{0.0, 0.0};
     *f = item != nullptr ? item->flags : 0;
 }
 
 }  // namespace
 
-uint16_t GeoIntersectEntities(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1,
-                              GeoPoint* p2, uint16_t* f2)
-{
+uint16_t GeoIntersectEntities(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1, GeoPoint* p2, uint16_t* f2) {
     Hand(nullptr, p1, f1);
     Hand(nullptr, p2, f2);
     const GeoIntersectionPoint* first = GeoIntersectEntityPair(e1, e2, 3, nullptr, 0);
@@ -179,10 +172,8 @@ uint16_t GeoIntersectEntities(const void* e1, const void* e2, GeoPoint* p1, uint
     return *f2;
 }
 
-void GeoIntersectEntities4(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1,
-                           GeoPoint* p2, uint16_t* f2, GeoPoint* p3, uint16_t* f3, GeoPoint* p4,
-                           uint16_t* f4)
-{
+void GeoIntersectEntities4(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1, GeoPoint* p2, uint16_t* f2,
+                           GeoPoint* p3, uint16_t* f3, GeoPoint* p4, uint16_t* f4) {
     const GeoIntersectionPoint* item = GeoIntersectEntityPair(e1, e2, 3, nullptr, 0);
     Hand(item, p1, f1);
     GeoPoint* points[3] = {p2, p3, p4};

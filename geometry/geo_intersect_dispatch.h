@@ -10,8 +10,7 @@
 #include "geometry/geo_records.h"
 
 // A pair routine with a spline: on success a host block of count x 18-byte items in *items.
-using GeoSplinePairRoutine = uint16_t (*)(const void* first, const void* spline,
-                                          GeoIntersectionPoint** items);
+using GeoSplinePairRoutine = uint16_t (*)(const void* first, const void* spline, GeoIntersectionPoint** items);
 
 // Fills the buffer and selects (GeoSelectIntersections); null for pairs without a routine or no
 // crossing, with count 0.
@@ -25,9 +24,7 @@ int32_t GeoNearestIntersection(const void* e1, const void* e2, GeoPoint p, GeoPo
 
 // The first crossing (any mode) and the next one; every output is cleared first. Returns the
 // second crossing's flags, 0 when there is none.
-uint16_t GeoIntersectEntities(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1,
-                              GeoPoint* p2, uint16_t* f2);
+uint16_t GeoIntersectEntities(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1, GeoPoint* p2, uint16_t* f2);
 // The first crossing and the next three; a missing one leaves (0, 0) and 0.
-void GeoIntersectEntities4(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1,
-                           GeoPoint* p2, uint16_t* f2, GeoPoint* p3, uint16_t* f3, GeoPoint* p4,
-                           uint16_t* f4);
+void GeoIntersectEntities4(const void* e1, const void* e2, GeoPoint* p1, uint16_t* f1, GeoPoint* p2, uint16_t* f2,
+                           GeoPoint* p3, uint16_t* f3, GeoPoint* p4, uint16_t* f4);

@@ -14,30 +14,26 @@
 
 namespace {
 
-GeoPoint ToFrame(const GeoMatrix& frame, GeoPoint p)
-{
+GeoPoint ToFrame(const GeoMatrix& frame, GeoPoint p) {
     GeoPoint q;
     GeoTransformPoint(&q, p, frame);
     return q;
 }
 
-GeoPoint FromFrame(const GeoMatrix& frame, GeoPoint p)
-{
+GeoPoint FromFrame(const GeoMatrix& frame, GeoPoint p) {
     GeoPoint q;
     GeoInverseTransformPoint(&q, p, frame);
     return q;
 }
 
-void ClearOutputs(GeoPoint* const* outs, int count)
-{
+void ClearOutputs(GeoPoint* const* outs, int count) {
     for (int i = 0; i < count; ++i) {
         *outs[i] = {0.0, 0.0};
     }
 }
 
 // Of the two frame points (x, +y) and (x, -y), the one nearer the line through q1 at the angle.
-GeoPoint NearerToLine(double x, double y, GeoPoint q1, double angle)
-{
+GeoPoint NearerToLine(double x, double y, GeoPoint q1, double angle) {
     const GeoPoint upper{x, y};
     const GeoPoint lower{x, -y};
     const double du = std::fabs(GeoDistanceToLineAngle(upper, q1, angle));
@@ -46,8 +42,7 @@ GeoPoint NearerToLine(double x, double y, GeoPoint q1, double angle)
 }
 
 // The frame points of a line that is neither near vertical nor near horizontal; 0 to 2.
-int SlantedLineFramePoints(GeoPoint q1, double dx, double dy, double A, double B, GeoPoint* pts)
-{
+int SlantedLineFramePoints(GeoPoint q1, double dx, double dy, double A, double B, GeoPoint* pts) {
     const double k = dy / dx;
     const double c = (q1.y - k * q1.x) / A;
     const double s = (B / A) * (B / A);
@@ -63,8 +58,7 @@ int SlantedLineFramePoints(GeoPoint q1, double dx, double dy, double A, double B
 }
 
 // The two frame points of a near-vertical line x = x0; 0 when it passes beside the ellipse.
-int VerticalLineFramePoints(double x0, double A, double B, GeoPoint* pts)
-{
+int VerticalLineFramePoints(double x0, double A, double B, GeoPoint* pts) {
     if (GeoValuesEqual(std::fabs(x0), A)) {
         pts[0] = pts[1] = {x0, 0.0};
         return 2;
@@ -79,8 +73,7 @@ int VerticalLineFramePoints(double x0, double A, double B, GeoPoint* pts)
 }
 
 // The two frame points of a near-horizontal line y = y0; 0 when it passes beside the ellipse.
-int HorizontalLineFramePoints(double y0, double A, double B, GeoPoint* pts)
-{
+int HorizontalLineFramePoints(double y0, double A, double B, GeoPoint* pts) {
     double d = (1.0 - y0 * y0 / (B * B)) * (A * A);
     if (d < 0.0) {
         if (d > -HostGetDistanceTolerance()) {
@@ -97,18 +90,15 @@ int HorizontalLineFramePoints(double y0, double A, double B, GeoPoint* pts)
 
 // 1 when the line from q1 to q2 runs within the tolerance along the axis whose difference is
 // `across` (the difference in the other coordinate is measured against the length).
-bool NearAxis(double across, double length)
-{
+bool NearAxis(double across, double length) {
     const double tolerance = HostGetDistanceTolerance();
-    return length >= tolerance ? tolerance > std::fabs(across) / length
-                               : tolerance > std::fabs(across);
+    return length >= tolerance ? tolerance > std::fabs(across) / length : tolerance > std::fabs(across);
 }
 
 }  // namespace
 
-uint16_t GeoIntersectLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint centre, double A, double B,
-                                 GeoPoint direction, GeoPoint* out1, GeoPoint* out2)
-{
+uint16_t GeoIntersectLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint centre, double A, double B, GeoPoint direction,
+                                 GeoPoint* out1, GeoPoint* out2) {
     *out1 = *out2 = {0.0, 0.0};
     if (GeoValuesEqual(A, 0.0)) {
         return 0;
@@ -148,10 +138,8 @@ uint16_t GeoIntersectLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint centre, doub
     return 2;
 }
 
-uint16_t GeoIntersectCircleEllipse(GeoPoint circleCentre, double radius, GeoPoint ellipseCentre,
-                                   double A, double B, GeoPoint direction, GeoPoint* out1,
-                                   GeoPoint* out2, GeoPoint* out3, GeoPoint* out4)
-{
+uint16_t GeoIntersectCircleEllipse(GeoPoint circleCentre, double radius, GeoPoint ellipseCentre, double A, double B,
+                                   GeoPoint direction, GeoPoint* out1, GeoPoint* out2, GeoPoint* out3, GeoPoint* out4) {
     GeoPoint* const outs[4] = {out1, out2, out3, out4};
     ClearOutputs(outs, 4);
     const GeoMatrix frame = GeoMatrixToLocal(ellipseCentre, direction);
@@ -185,9 +173,8 @@ uint16_t GeoIntersectCircleEllipse(GeoPoint circleCentre, double radius, GeoPoin
         }
     }
     const double c4 = (A + X) * (A + X) + Y * Y - r * r;
-    double coefficients[5] = {c4 - 4.0 * X * A, -4.0 * Y * B,
-                              2.0 * (X * X - A * A + Y * Y - r * r + 2.0 * B * B), -4.0 * Y * B,
-                              c4};
+    double coefficients[5] = {c4 - 4.0 * X * A, -4.0 * Y * B, 2.0 * (X * X - A * A + Y * Y - r * r + 2.0 * B * B),
+                              -4.0 * Y * B, c4};
     double roots[4];
     uint16_t count = GeoSolveQuartic(coefficients, roots);
     for (uint16_t i = 0; i < count; ++i) {
@@ -202,10 +189,8 @@ uint16_t GeoIntersectCircleEllipse(GeoPoint circleCentre, double radius, GeoPoin
     return count;
 }
 
-uint16_t GeoIntersectEllipses(GeoPoint c1, double A1, double B1, GeoPoint d1, GeoPoint c2,
-                              double A2, double B2, GeoPoint d2, GeoPoint* out1, GeoPoint* out2,
-                              GeoPoint* out3, GeoPoint* out4)
-{
+uint16_t GeoIntersectEllipses(GeoPoint c1, double A1, double B1, GeoPoint d1, GeoPoint c2, double A2, double B2,
+                              GeoPoint d2, GeoPoint* out1, GeoPoint* out2, GeoPoint* out3, GeoPoint* out4) {
     GeoPoint* const outs[4] = {out1, out2, out3, out4};
     ClearOutputs(outs, 4);
     const GeoMatrix frame = GeoMatrixToLocal(c1, d1);
@@ -223,11 +208,9 @@ uint16_t GeoIntersectEllipses(GeoPoint c1, double A1, double B1, GeoPoint d1, Ge
     const double J = 2.0 * C * B2;
     const double a2 = A1 * A1;
     const double b2 = B1 * B1;
-    double coefficients[5] = {G * G / a2 + H * H / b2 - 1.0,
-                              2.0 * I * G / a2 + 2.0 * J * H / b2,
+    double coefficients[5] = {G * G / a2 + H * H / b2 - 1.0, 2.0 * I * G / a2 + 2.0 * J * H / b2,
                               (2.0 * K * G + I * I) / a2 + (2.0 * N * H + J * J) / b2 - 2.0,
-                              2.0 * I * K / a2 + 2.0 * J * N / b2,
-                              K * K / a2 + N * N / b2 - 1.0};
+                              2.0 * I * K / a2 + 2.0 * J * N / b2, K * K / a2 + N * N / b2 - 1.0};
     // The leading coefficient is the first ellipse's equation at the second ellipse's point of
     // parameter pi: when it vanishes, that point is a root the substitution cannot reach.
     const bool contactAtPi = std::fabs(coefficients[4]) <= 1e-7;
@@ -246,9 +229,7 @@ uint16_t GeoIntersectEllipses(GeoPoint c1, double A1, double B1, GeoPoint d1, Ge
     return count;
 }
 
-int32_t GeoEllipseTangent(GeoPoint point, GeoPoint centre, double A, double B, GeoPoint direction,
-                          GeoPoint* out)
-{
+int32_t GeoEllipseTangent(GeoPoint point, GeoPoint centre, double A, double B, GeoPoint direction, GeoPoint* out) {
     const GeoMatrix frame = GeoMatrixToLocal(centre, direction);
     const GeoPoint p = ToFrame(frame, point);
     if (std::fabs(p.x * p.x / (A * A) + p.y * p.y / (B * B) - 1.0) > 1e-12) {

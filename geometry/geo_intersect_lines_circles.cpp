@@ -15,29 +15,25 @@ GeoPoint Plus(GeoPoint a, GeoPoint b) { return {a.x + b.x, a.y + b.y}; }
 GeoPoint Minus(GeoPoint a, GeoPoint b) { return {a.x - b.x, a.y - b.y}; }
 GeoPoint Times(GeoPoint v, double k) { return {v.x * k, v.y * k}; }
 
-GeoPoint Mid(GeoPoint a, GeoPoint b)
-{
+GeoPoint Mid(GeoPoint a, GeoPoint b) {
     GeoPoint m;
     GeoMidpoint(&m, a, b);
     return m;
 }
 
-GeoPoint Unit(GeoPoint v)
-{
+GeoPoint Unit(GeoPoint v) {
     GeoPoint u;
     GeoNormalize(&u, v);
     return u;
 }
 
-int32_t NoMeeting(GeoPoint* out)
-{
+int32_t NoMeeting(GeoPoint* out) {
     *out = {kGeoNoPoint, kGeoNoPoint};
     return 0;
 }
 
 // The meeting point of two non-parallel lines given by points and direction vectors.
-GeoPoint MeetingPoint(GeoPoint p1, GeoPoint dp, GeoPoint u, GeoPoint q1, GeoPoint dq, GeoPoint v)
-{
+GeoPoint MeetingPoint(GeoPoint p1, GeoPoint dp, GeoPoint u, GeoPoint q1, GeoPoint dq, GeoPoint v) {
     if (std::fabs(dp.x) < 1e-9) {
         const double t = dq.y / dq.x;
         const double y = t * p1.x - t * q1.x + q1.y;
@@ -57,8 +53,7 @@ GeoPoint MeetingPoint(GeoPoint p1, GeoPoint dp, GeoPoint u, GeoPoint q1, GeoPoin
 
 }  // namespace
 
-int32_t GeoIntersectLinesAngle(GeoPoint p1, double a1, GeoPoint p2, double a2, GeoPoint* out)
-{
+int32_t GeoIntersectLinesAngle(GeoPoint p1, double a1, GeoPoint p2, double a2, GeoPoint* out) {
     *out = {0.0, 0.0};
     GeoPoint d1;
     GeoPoint d2;
@@ -89,8 +84,7 @@ int32_t GeoIntersectLinesAngle(GeoPoint p1, double a1, GeoPoint p2, double a2, G
     return 1;
 }
 
-int32_t GeoIntersectLines(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, GeoPoint* out)
-{
+int32_t GeoIntersectLines(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, GeoPoint* out) {
     if (GeoPointsEqual(p1, p2) || GeoPointsEqual(q1, q2)) {
         return 0;
     }
@@ -110,8 +104,7 @@ int32_t GeoIntersectLines(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, Ge
     return 1;
 }
 
-int32_t GeoIntersectLinesSnap(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, GeoPoint* out)
-{
+int32_t GeoIntersectLinesSnap(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, GeoPoint* out) {
     *out = {0.0, 0.0};
     const int32_t r = GeoIntersectLines(p1, p2, q1, q2, out);
     if (r == 0) {
@@ -131,9 +124,8 @@ int32_t GeoIntersectLinesSnap(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2
     return r;
 }
 
-uint16_t GeoIntersectLineCircle(GeoPoint a, GeoPoint b, GeoPoint centre, double radius,
-                                GeoPoint* out1, GeoPoint* out2)
-{
+uint16_t GeoIntersectLineCircle(GeoPoint a, GeoPoint b, GeoPoint centre, double radius, GeoPoint* out1,
+                                GeoPoint* out2) {
     *out1 = *out2 = {0.0, 0.0};
     GeoPoint foot;
     GeoFootOnLine(centre, a, b, &foot);
@@ -155,9 +147,7 @@ uint16_t GeoIntersectLineCircle(GeoPoint a, GeoPoint b, GeoPoint centre, double 
     return 2;
 }
 
-uint16_t GeoIntersectCircles(GeoPoint c1, double r1, GeoPoint c2, double r2, GeoPoint* out1,
-                             GeoPoint* out2)
-{
+uint16_t GeoIntersectCircles(GeoPoint c1, double r1, GeoPoint c2, double r2, GeoPoint* out1, GeoPoint* out2) {
     *out1 = *out2 = {0.0, 0.0};
     const double tolerance = HostGetDistanceTolerance();
     const double d = GeoDistance(c1, c2);

@@ -20,16 +20,14 @@ using OnTest = int32_t (*)(const void* record, GeoPoint p);
 
 int32_t Always(const void*, GeoPoint) { return 1; }
 
-int32_t ArcByRadius(const void* arc, GeoPoint p)
-{
+int32_t ArcByRadius(const void* arc, GeoPoint p) {
     return GeoPointInSweepByRadius(Point(arc, kCentre), Double(arc, kRadius), Point(arc, kArcStart),
                                    Point(arc, kArcEnd), Word(arc, kArcReverse), p);
 }
 
-int32_t ArcByDirections(const void* arc, GeoPoint p)
-{
-    return GeoPointInSweepByDirections(Point(arc, kCentre), Point(arc, kArcStart),
-                                       Point(arc, kArcEnd), Word(arc, kArcReverse), p);
+int32_t ArcByDirections(const void* arc, GeoPoint p) {
+    return GeoPointInSweepByDirections(Point(arc, kCentre), Point(arc, kArcStart), Point(arc, kArcEnd),
+                                       Word(arc, kArcReverse), p);
 }
 
 // Up to four points of a primitive with their count.
@@ -43,23 +41,20 @@ struct Ends {
     GeoPoint end;
 };
 
-Ends EndsOf(const void* record)
-{
+Ends EndsOf(const void* record) {
     Ends e{};
     GeoEntityEndPoints(record, &e.start, &e.end);
     return e;
 }
 
-void ClearFlags(GeoIntersectionPoint* items, int n)
-{
+void ClearFlags(GeoIntersectionPoint* items, int n) {
     for (int i = 0; i < n; ++i) {
         items[i].flags = 0;
     }
 }
 
 // Two points closer than the distance tolerance become one at their midpoint.
-void Merge(Crossings& c)
-{
+void Merge(Crossings& c) {
     if (c.n == 2 && GeoDistance(c.p[0], c.p[1]) < HostGetDistanceTolerance()) {
         GeoMidpoint(&c.p[0], c.p[0], c.p[1]);
         c.n = 1;
@@ -68,8 +63,7 @@ void Merge(Crossings& c)
 
 // The closest pair of ends in the order (a start, b start), (a start, b end), (a end, b start),
 // (a end, b end); a later pair wins only when strictly closer. Returns that pair's distance.
-double ClosestEnds(const Ends& a, const Ends& b, GeoPoint* pa, GeoPoint* pb)
-{
+double ClosestEnds(const Ends& a, const Ends& b, GeoPoint* pa, GeoPoint* pb) {
     const GeoPoint as[4] = {a.start, a.start, a.end, a.end};
     const GeoPoint bs[4] = {b.start, b.end, b.start, b.end};
     double best = GeoDistance(as[0], bs[0]);
@@ -87,15 +81,11 @@ double ClosestEnds(const Ends& a, const Ends& b, GeoPoint* pa, GeoPoint* pb)
 }
 
 // The end of the element farther from m: its start only when strictly farther.
-GeoPoint FarEnd(const Ends& e, GeoPoint m)
-{
-    return GeoDistance(e.start, m) > GeoDistance(e.end, m) ? e.start : e.end;
-}
+GeoPoint FarEnd(const Ends& e, GeoPoint m) { return GeoDistance(e.start, m) > GeoDistance(e.end, m) ? e.start : e.end; }
 
 // Elements that touch at their ends where the primitive found fewer than two points: one item at
 // the touching ends, and a second at the far ends when they meet there too (a chord and its arc).
-void EndContact(const void* a, const void* b, Crossings& c)
-{
+void EndContact(const void* a, const void* b, Crossings& c) {
     if (c.n >= 2) {
         return;
     }
@@ -115,14 +105,11 @@ void EndContact(const void* a, const void* b, Crossings& c)
     }
 }
 
-uint16_t Flag(const void* a, OnTest onA, const void* b, OnTest onB, const Crossings& c,
-              GeoIntersectionPoint* items)
-{
+uint16_t Flag(const void* a, OnTest onA, const void* b, OnTest onB, const Crossings& c, GeoIntersectionPoint* items) {
     for (uint16_t i = 0; i < c.n; ++i) {
         items[i].x = c.p[i].x;
         items[i].y = c.p[i].y;
-        items[i].flags = static_cast<uint16_t>((onA(a, c.p[i]) ? 0x1 : 0x2) |
-                                               (onB(b, c.p[i]) ? 0x4 : 0x8));
+        items[i].flags = static_cast<uint16_t>((onA(a, c.p[i]) ? 0x1 : 0x2) | (onB(b, c.p[i]) ? 0x4 : 0x8));
     }
     return c.n;
 }
@@ -134,61 +121,54 @@ struct EllipseShape {
     GeoPoint direction;
 };
 
-EllipseShape ShapeOf(const void* ellipse)
-{
+EllipseShape ShapeOf(const void* ellipse) {
     EllipseShape s{Point(ellipse, kCentre), 0.0, 0.0, {}};
     GeoEllipseAxes(ellipse, &s.a, &s.b, &s.direction);
     return s;
 }
 
-Crossings LineCircle(const void* line, const void* circle)
-{
+Crossings LineCircle(const void* line, const void* circle) {
     Crossings c{};
-    c.n = GeoIntersectLineCircle(Point(line, kLineStart), Point(line, kLineEnd),
-                                 Point(circle, kCentre), Double(circle, kRadius), &c.p[0], &c.p[1]);
+    c.n = GeoIntersectLineCircle(Point(line, kLineStart), Point(line, kLineEnd), Point(circle, kCentre),
+                                 Double(circle, kRadius), &c.p[0], &c.p[1]);
     return c;
 }
 
-Crossings LineEllipse(const void* line, const void* ellipse)
-{
+Crossings LineEllipse(const void* line, const void* ellipse) {
     const EllipseShape e = ShapeOf(ellipse);
     Crossings c{};
-    c.n = GeoIntersectLineEllipse(Point(line, kLineStart), Point(line, kLineEnd), e.centre, e.a,
-                                  e.b, e.direction, &c.p[0], &c.p[1]);
+    c.n = GeoIntersectLineEllipse(Point(line, kLineStart), Point(line, kLineEnd), e.centre, e.a, e.b, e.direction,
+                                  &c.p[0], &c.p[1]);
     return c;
 }
 
-Crossings Circles(const void* c1, const void* c2)
-{
+Crossings Circles(const void* c1, const void* c2) {
     Crossings c{};
-    c.n = GeoIntersectCircles(Point(c1, kCentre), Double(c1, kRadius), Point(c2, kCentre),
-                              Double(c2, kRadius), &c.p[0], &c.p[1]);
+    c.n = GeoIntersectCircles(Point(c1, kCentre), Double(c1, kRadius), Point(c2, kCentre), Double(c2, kRadius), &c.p[0],
+                              &c.p[1]);
     return c;
 }
 
-Crossings CircleEllipse(const void* circle, const void* ellipse)
-{
+Crossings CircleEllipse(const void* circle, const void* ellipse) {
     const EllipseShape e = ShapeOf(ellipse);
     Crossings c{};
-    c.n = GeoIntersectCircleEllipse(Point(circle, kCentre), Double(circle, kRadius), e.centre, e.a,
-                                    e.b, e.direction, &c.p[0], &c.p[1], &c.p[2], &c.p[3]);
+    c.n = GeoIntersectCircleEllipse(Point(circle, kCentre), Double(circle, kRadius), e.centre, e.a, e.b, e.direction,
+                                    &c.p[0], &c.p[1], &c.p[2], &c.p[3]);
     return c;
 }
 
-Crossings Ellipses(const void* ellipse1, const void* ellipse2)
-{
+Crossings Ellipses(const void* ellipse1, const void* ellipse2) {
     const EllipseShape e = ShapeOf(ellipse1);
     const EllipseShape f = ShapeOf(ellipse2);
     Crossings c{};
-    c.n = GeoIntersectEllipses(e.centre, e.a, e.b, e.direction, f.centre, f.a, f.b, f.direction,
-                               &c.p[0], &c.p[1], &c.p[2], &c.p[3]);
+    c.n = GeoIntersectEllipses(e.centre, e.a, e.b, e.direction, f.centre, f.a, f.b, f.direction, &c.p[0], &c.p[1],
+                               &c.p[2], &c.p[3]);
     return c;
 }
 
 }  // namespace
 
-uint16_t GeoPairLineLine(const void* line1, const void* line2, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairLineLine(const void* line1, const void* line2, GeoIntersectionPoint* items) {
     ClearFlags(items, 1);
     const GeoPoint a0 = Point(line1, kLineStart);
     const GeoPoint a1 = Point(line1, kLineEnd);
@@ -216,14 +196,12 @@ uint16_t GeoPairLineLine(const void* line1, const void* line2, GeoIntersectionPo
     return Flag(line1, GeoPointOnLineEntity, line2, GeoPointOnLineEntity, c, items);
 }
 
-uint16_t GeoPairLineCircle(const void* line, const void* circle, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairLineCircle(const void* line, const void* circle, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     return Flag(line, GeoPointOnLineEntity, circle, Always, LineCircle(line, circle), items);
 }
 
-uint16_t GeoPairLineArc(const void* line, const void* arc, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairLineArc(const void* line, const void* arc, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     Crossings c = LineCircle(line, arc);
     Merge(c);
@@ -231,15 +209,12 @@ uint16_t GeoPairLineArc(const void* line, const void* arc, GeoIntersectionPoint*
     return Flag(line, GeoPointOnLineEntity, arc, ArcByRadius, c, items);
 }
 
-uint16_t GeoPairLineEllipse(const void* line, const void* ellipse, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairLineEllipse(const void* line, const void* ellipse, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     return Flag(line, GeoPointOnLineEntity, ellipse, Always, LineEllipse(line, ellipse), items);
 }
 
-uint16_t GeoPairLineEllipticArc(const void* line, const void* ellipticArc,
-                                GeoIntersectionPoint* items)
-{
+uint16_t GeoPairLineEllipticArc(const void* line, const void* ellipticArc, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     Crossings c = LineEllipse(line, ellipticArc);
     Merge(c);
@@ -247,34 +222,27 @@ uint16_t GeoPairLineEllipticArc(const void* line, const void* ellipticArc,
     return Flag(line, GeoPointWithinLineExtent, ellipticArc, GeoPointInEllipticArcSweep, c, items);
 }
 
-uint16_t GeoPairCircleCircle(const void* circle1, const void* circle2, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairCircleCircle(const void* circle1, const void* circle2, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     return Flag(circle1, Always, circle2, Always, Circles(circle1, circle2), items);
 }
 
-uint16_t GeoPairCircleArc(const void* circle, const void* arc, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairCircleArc(const void* circle, const void* arc, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     return Flag(circle, Always, arc, ArcByDirections, Circles(circle, arc), items);
 }
 
-uint16_t GeoPairCircleEllipse(const void* circle, const void* ellipse, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairCircleEllipse(const void* circle, const void* ellipse, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     return Flag(circle, Always, ellipse, Always, CircleEllipse(circle, ellipse), items);
 }
 
-uint16_t GeoPairCircleEllipticArc(const void* circle, const void* ellipticArc,
-                                  GeoIntersectionPoint* items)
-{
+uint16_t GeoPairCircleEllipticArc(const void* circle, const void* ellipticArc, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
-    return Flag(circle, Always, ellipticArc, GeoPointInEllipticArcSweep,
-                CircleEllipse(circle, ellipticArc), items);
+    return Flag(circle, Always, ellipticArc, GeoPointInEllipticArcSweep, CircleEllipse(circle, ellipticArc), items);
 }
 
-uint16_t GeoPairArcArc(const void* arc1, const void* arc2, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairArcArc(const void* arc1, const void* arc2, GeoIntersectionPoint* items) {
     ClearFlags(items, 2);
     Crossings c = Circles(arc1, arc2);
     Merge(c);
@@ -282,48 +250,36 @@ uint16_t GeoPairArcArc(const void* arc1, const void* arc2, GeoIntersectionPoint*
     return Flag(arc1, ArcByRadius, arc2, ArcByRadius, c, items);
 }
 
-uint16_t GeoPairArcEllipse(const void* arc, const void* ellipse, GeoIntersectionPoint* items)
-{
+uint16_t GeoPairArcEllipse(const void* arc, const void* ellipse, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     return Flag(arc, GeoPointInArcSweep, ellipse, Always, CircleEllipse(arc, ellipse), items);
 }
 
-uint16_t GeoPairArcEllipticArc(const void* arc, const void* ellipticArc,
-                               GeoIntersectionPoint* items)
-{
+uint16_t GeoPairArcEllipticArc(const void* arc, const void* ellipticArc, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     Crossings c = CircleEllipse(arc, ellipticArc);
     EndContact(arc, ellipticArc, c);
     return Flag(arc, GeoPointInArcSweep, ellipticArc, GeoPointInEllipticArcSweep, c, items);
 }
 
-uint16_t GeoPairEllipseEllipse(const void* ellipse1, const void* ellipse2,
-                               GeoIntersectionPoint* items)
-{
+uint16_t GeoPairEllipseEllipse(const void* ellipse1, const void* ellipse2, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     return Flag(ellipse1, Always, ellipse2, Always, Ellipses(ellipse1, ellipse2), items);
 }
 
-uint16_t GeoPairEllipseEllipticArc(const void* ellipse, const void* ellipticArc,
-                                   GeoIntersectionPoint* items)
-{
+uint16_t GeoPairEllipseEllipticArc(const void* ellipse, const void* ellipticArc, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
-    return Flag(ellipse, Always, ellipticArc, GeoPointInEllipticArcSweep,
-                Ellipses(ellipse, ellipticArc), items);
+    return Flag(ellipse, Always, ellipticArc, GeoPointInEllipticArcSweep, Ellipses(ellipse, ellipticArc), items);
 }
 
-uint16_t GeoPairEllipticArcs(const void* ellipticArc1, const void* ellipticArc2,
-                             GeoIntersectionPoint* items)
-{
+uint16_t GeoPairEllipticArcs(const void* ellipticArc1, const void* ellipticArc2, GeoIntersectionPoint* items) {
     ClearFlags(items, 4);
     Crossings c = Ellipses(ellipticArc1, ellipticArc2);
     EndContact(ellipticArc1, ellipticArc2, c);
-    return Flag(ellipticArc1, GeoPointInEllipticArcSweep, ellipticArc2, GeoPointInEllipticArcSweep,
-                c, items);
+    return Flag(ellipticArc1, GeoPointInEllipticArcSweep, ellipticArc2, GeoPointInEllipticArcSweep, c, items);
 }
 
-int32_t GeoSharedEndPoint(GeoPoint a0, GeoPoint a1, GeoPoint b0, GeoPoint b1, GeoPoint* out)
-{
+int32_t GeoSharedEndPoint(GeoPoint a0, GeoPoint a1, GeoPoint b0, GeoPoint b1, GeoPoint* out) {
     GeoPoint pa;
     GeoPoint pb;
     if (!(ClosestEnds(Ends{a0, a1}, Ends{b0, b1}, &pa, &pb) < HostGetDistanceTolerance())) {
@@ -333,8 +289,7 @@ int32_t GeoSharedEndPoint(GeoPoint a0, GeoPoint a1, GeoPoint b0, GeoPoint b1, Ge
     return 1;
 }
 
-int32_t GeoPointWithinLineExtent(const void* line, GeoPoint p)
-{
+int32_t GeoPointWithinLineExtent(const void* line, GeoPoint p) {
     const bool startInfinite = (Byte(line, kStartLineEnd) & 0x0F) == kInfiniteEnd;
     const bool endInfinite = (Byte(line, kEndLineEnd) & 0x0F) == kInfiniteEnd;
     if (startInfinite && endInfinite) {
@@ -357,9 +312,7 @@ int32_t GeoPointWithinLineExtent(const void* line, GeoPoint p)
     return (t > -tolerance && (ray || t <= length + tolerance)) ? 1 : 0;
 }
 
-int32_t GeoClipLineToBox(GeoPoint p0, GeoPoint p1, GeoPoint boxMin, GeoPoint boxMax, GeoPoint* q0,
-                         GeoPoint* q1)
-{
+int32_t GeoClipLineToBox(GeoPoint p0, GeoPoint p1, GeoPoint boxMin, GeoPoint boxMax, GeoPoint* q0, GeoPoint* q1) {
     const GeoPoint corners[5] = {boxMin, {boxMax.x, boxMin.y}, boxMax, {boxMin.x, boxMax.y}, boxMin};
     GeoPoint found[2];
     int32_t n = 0;

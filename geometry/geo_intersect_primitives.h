@@ -17,20 +17,15 @@ int32_t GeoIntersectLines(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, Ge
 // As GeoIntersectLines, then snapped to an end point the two lines share.
 int32_t GeoIntersectLinesSnap(GeoPoint p1, GeoPoint p2, GeoPoint q1, GeoPoint q2, GeoPoint* out);
 
-uint16_t GeoIntersectLineCircle(GeoPoint a, GeoPoint b, GeoPoint centre, double radius,
-                                GeoPoint* out1, GeoPoint* out2);
-uint16_t GeoIntersectCircles(GeoPoint c1, double r1, GeoPoint c2, double r2, GeoPoint* out1,
-                             GeoPoint* out2);
-uint16_t GeoIntersectLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint centre, double A, double B,
-                                 GeoPoint direction, GeoPoint* out1, GeoPoint* out2);
-uint16_t GeoIntersectCircleEllipse(GeoPoint circleCentre, double radius, GeoPoint ellipseCentre,
-                                   double A, double B, GeoPoint direction, GeoPoint* out1,
-                                   GeoPoint* out2, GeoPoint* out3, GeoPoint* out4);
-uint16_t GeoIntersectEllipses(GeoPoint c1, double A1, double B1, GeoPoint d1, GeoPoint c2,
-                              double A2, double B2, GeoPoint d2, GeoPoint* out1, GeoPoint* out2,
-                              GeoPoint* out3, GeoPoint* out4);
+uint16_t GeoIntersectLineCircle(GeoPoint a, GeoPoint b, GeoPoint centre, double radius, GeoPoint* out1, GeoPoint* out2);
+uint16_t GeoIntersectCircles(GeoPoint c1, double r1, GeoPoint c2, double r2, GeoPoint* out1, GeoPoint* out2);
+uint16_t GeoIntersectLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint centre, double A, double B, GeoPoint direction,
+                                 GeoPoint* out1, GeoPoint* out2);
+uint16_t GeoIntersectCircleEllipse(GeoPoint circleCentre, double radius, GeoPoint ellipseCentre, double A, double B,
+                                   GeoPoint direction, GeoPoint* out1, GeoPoint* out2, GeoPoint* out3, GeoPoint* out4);
+uint16_t GeoIntersectEllipses(GeoPoint c1, double A1, double B1, GeoPoint d1, GeoPoint c2, double A2, double B2,
+                              GeoPoint d2, GeoPoint* out1, GeoPoint* out2, GeoPoint* out3, GeoPoint* out4);
 
 // 1 with the unit tangent (pointing to increasing x in the ellipse frame); 0 with (1, 0) when the
 // point is not on the ellipse.
-int32_t GeoEllipseTangent(GeoPoint point, GeoPoint centre, double A, double B, GeoPoint direction,
-                          GeoPoint* out);
+int32_t GeoEllipseTangent(GeoPoint point, GeoPoint centre, double A, double B, GeoPoint direction, GeoPoint* out);

@@ -12,8 +12,7 @@ GeoPoint PointOf(const GeoIntersectionPoint& item) { return GeoPoint{item.x, ite
 
 using ModeTest = bool (*)(uint16_t flags, uint16_t mode);
 
-bool IntersectionPasses(uint16_t flags, uint16_t mode)
-{
+bool IntersectionPasses(uint16_t flags, uint16_t mode) {
     const uint8_t low = static_cast<uint8_t>(flags);
     if (mode == 1) {
         return (low & 0x5) == 0x5;
@@ -24,14 +23,10 @@ bool IntersectionPasses(uint16_t flags, uint16_t mode)
     return true;
 }
 
-bool FootPasses(uint16_t flags, uint16_t mode)
-{
-    return !((mode == 1 || mode == 2) && (flags & mode) != 0);
-}
+bool FootPasses(uint16_t flags, uint16_t mode) { return !((mode == 1 || mode == 2) && (flags & mode) != 0); }
 
-GeoIntersectionPoint* Select(const void* first, const void* record, uint16_t mode,
-                             GeoIntersectionFilter filter, int64_t user, ModeTest passes)
-{
+GeoIntersectionPoint* Select(const void* first, const void* record, uint16_t mode, GeoIntersectionFilter filter,
+                             int64_t user, ModeTest passes) {
     GeoIntersectionBuffer& b = g_geoIntersectionBuffer;
     b.accepted = 0;
     b.cursor = 0;
@@ -59,20 +54,17 @@ GeoIntersectionPoint* Select(const void* first, const void* record, uint16_t mod
 }  // namespace
 
 GeoIntersectionPoint* GeoSelectIntersections(const void* e1, const void* e2, uint16_t mode,
-                                             GeoIntersectionFilter filter, int64_t user)
-{
+                                             GeoIntersectionFilter filter, int64_t user) {
     return Select(e1, e2, mode, filter, user, IntersectionPasses);
 }
 
-GeoIntersectionPoint* GeoSelectFeet(GeoPoint p, const void* e, uint16_t mode,
-                                    GeoIntersectionFilter filter, int64_t user)
-{
+GeoIntersectionPoint* GeoSelectFeet(GeoPoint p, const void* e, uint16_t mode, GeoIntersectionFilter filter,
+                                    int64_t user) {
     return Select(&p, e, mode, filter, user, FootPasses);
 }
 
-GeoIntersectionPoint* GeoSelectNearest(GeoPoint p, const void* e, uint16_t mode,
-                                       GeoIntersectionFilter filter, int64_t user)
-{
+GeoIntersectionPoint* GeoSelectNearest(GeoPoint p, const void* e, uint16_t mode, GeoIntersectionFilter filter,
+                                       int64_t user) {
     GeoIntersectionBuffer& b = g_geoIntersectionBuffer;
     b.accepted = 0;
     GeoIntersectionPoint* result = nullptr;
@@ -100,8 +92,7 @@ GeoIntersectionPoint* GeoSelectNearest(GeoPoint p, const void* e, uint16_t mode,
     return result;
 }
 
-GeoIntersectionPoint* GeoNextIntersection()
-{
+GeoIntersectionPoint* GeoNextIntersection() {
     GeoIntersectionBuffer& b = g_geoIntersectionBuffer;
     for (uint16_t i = b.cursor; i < b.count && i < kGeoBufferItems; ++i) {
         if (b.selected[i] == 1) {

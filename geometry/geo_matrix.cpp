@@ -12,28 +12,22 @@ namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-bool LinearPartFinite(const GeoMatrix& m)
-{
-    return Finite(m.m00) && Finite(m.m01) && Finite(m.m10) && Finite(m.m11);
-}
+bool LinearPartFinite(const GeoMatrix& m) { return Finite(m.m00) && Finite(m.m01) && Finite(m.m10) && Finite(m.m11); }
 
 bool MatrixFinite(const GeoMatrix& m) { return LinearPartFinite(m) && Finite(m.tx) && Finite(m.ty); }
 
 bool PointFinite(GeoPoint p) { return Finite(p.x) && Finite(p.y); }
 
-GeoMatrix Make(double m00, double m01, double m10, double m11, double tx, double ty)
-{
+GeoMatrix Make(double m00, double m01, double m10, double m11, double tx, double ty) {
     return GeoMatrix{m00, m01, m10, m11, tx, ty, 0};
 }
 
-GeoPoint* BadPoint(GeoPoint* out)
-{
+GeoPoint* BadPoint(GeoPoint* out) {
     *out = {kGeoBadPoint, kGeoBadPoint};
     return out;
 }
 
-GeoPoint* BadDirection(GeoPoint* out)
-{
+GeoPoint* BadDirection(GeoPoint* out) {
     *out = {1.0, 0.0};
     return out;
 }
@@ -42,8 +36,7 @@ GeoPoint* BadDirection(GeoPoint* out)
 
 double GeoMatrixDeterminant(const GeoMatrix& m) { return m.m11 * m.m00 - m.m10 * m.m01; }
 
-GeoPoint* GeoMatrixRotationDirection(GeoPoint* out, const GeoMatrix& m)
-{
+GeoPoint* GeoMatrixRotationDirection(GeoPoint* out, const GeoMatrix& m) {
     const double det = m.m11 * m.m00 - m.m01 * m.m10;
     if (det > 0.0) {
         const double s = GeoSafeSqrt(det);
@@ -62,19 +55,16 @@ GeoPoint* GeoMatrixRotationDirection(GeoPoint* out, const GeoMatrix& m)
     return BadDirection(out);
 }
 
-GeoMatrix GeoMatrixMultiply(const GeoMatrix& a, const GeoMatrix& b)
-{
-    return Make(a.m00 * b.m00 + a.m01 * b.m10, a.m00 * b.m01 + a.m01 * b.m11,
-                a.m10 * b.m00 + a.m11 * b.m10, a.m10 * b.m01 + a.m11 * b.m11,
-                a.m00 * b.tx + a.m01 * b.ty + a.tx, a.m10 * b.tx + a.m11 * b.ty + a.ty);
+GeoMatrix GeoMatrixMultiply(const GeoMatrix& a, const GeoMatrix& b) {
+    return Make(a.m00 * b.m00 + a.m01 * b.m10, a.m00 * b.m01 + a.m01 * b.m11, a.m10 * b.m00 + a.m11 * b.m10,
+                a.m10 * b.m01 + a.m11 * b.m11, a.m00 * b.tx + a.m01 * b.ty + a.tx, a.m10 * b.tx + a.m11 * b.ty + a.ty);
 }
 
 GeoMatrix GeoMatrixCompose(const GeoMatrix& a, const GeoMatrix& b) { return GeoMatrixMultiply(a, b); }
 
 GeoMatrix GeoMatrixTranslation(GeoPoint v) { return Make(1.0, 0.0, 0.0, 1.0, v.x, v.y); }
 
-GeoMatrix GeoMatrixRotation(GeoPoint d)
-{
+GeoMatrix GeoMatrixRotation(GeoPoint d) {
     if ((d.x == 0.0 && d.y == 0.0) || !PointFinite(d)) {
         return Make(1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
     }
@@ -85,8 +75,7 @@ GeoMatrix GeoMatrixScale(double s) { return Make(s, 0.0, 0.0, s, 0.0, 0.0); }
 
 GeoMatrix GeoMatrixScaleXY(double sx, double sy) { return Make(sx, 0.0, 0.0, sy, 0.0, 0.0); }
 
-GeoMatrix GeoMatrixInverse(const GeoMatrix& m)
-{
+GeoMatrix GeoMatrixInverse(const GeoMatrix& m) {
     double det = m.m00 * m.m11 - m.m01 * m.m10;
     if (det == 0.0) {
         det = 1.0;  // the adjugate, kept for callers that rely on it
@@ -96,29 +85,25 @@ GeoMatrix GeoMatrixInverse(const GeoMatrix& m)
                 (m.tx * m.m10 - m.ty * m.m00) * f);
 }
 
-GeoMatrix GeoMatrixRotationAbout(GeoPoint c, GeoPoint d)
-{
+GeoMatrix GeoMatrixRotationAbout(GeoPoint c, GeoPoint d) {
     if ((d.x == 0.0 && d.y == 0.0) || !PointFinite(d)) {
         d = {1.0, 0.0};
     }
     return Make(d.x, -d.y, d.y, d.x, c.x - d.x * c.x + d.y * c.y, c.y - d.y * c.x - d.x * c.y);
 }
 
-GeoMatrix GeoMatrixScaleAbout(GeoPoint c, double sx, double sy)
-{
+GeoMatrix GeoMatrixScaleAbout(GeoPoint c, double sx, double sy) {
     return Make(sx, 0.0, 0.0, sy, c.x - sx * c.x, c.y - sy * c.y);
 }
 
-GeoMatrix GeoMatrixToLocal(GeoPoint o, GeoPoint d)
-{
+GeoMatrix GeoMatrixToLocal(GeoPoint o, GeoPoint d) {
     if ((d.x == 0.0 && -d.y == 0.0) || !PointFinite(d)) {
         return Make(1.0, 0.0, 0.0, 1.0, -o.x, -o.y);
     }
     return Make(d.x, d.y, -d.y, d.x, -(d.x * o.x + d.y * o.y), d.y * o.x - d.x * o.y);
 }
 
-GeoPoint* GeoTransformPoint(GeoPoint* out, GeoPoint p, const GeoMatrix& m)
-{
+GeoPoint* GeoTransformPoint(GeoPoint* out, GeoPoint p, const GeoMatrix& m) {
     if (!MatrixFinite(m) || !PointFinite(p)) {
         return BadPoint(out);
     }
@@ -133,8 +118,7 @@ GeoPoint* GeoTransformPoint(GeoPoint* out, GeoPoint p, const GeoMatrix& m)
     return out;
 }
 
-GeoPoint* GeoInverseTransformPoint(GeoPoint* out, GeoPoint p, const GeoMatrix& m)
-{
+GeoPoint* GeoInverseTransformPoint(GeoPoint* out, GeoPoint p, const GeoMatrix& m) {
     if (!MatrixFinite(m) || !PointFinite(p)) {
         return BadPoint(out);
     }
@@ -150,8 +134,7 @@ GeoPoint* GeoInverseTransformPoint(GeoPoint* out, GeoPoint p, const GeoMatrix& m
     return out;
 }
 
-GeoPoint* GeoTransformDirection(GeoPoint* out, GeoPoint v, const GeoMatrix& m)
-{
+GeoPoint* GeoTransformDirection(GeoPoint* out, GeoPoint v, const GeoMatrix& m) {
     if (!LinearPartFinite(m) || !PointFinite(v)) {
         return BadDirection(out);
     }
@@ -164,8 +147,7 @@ GeoPoint* GeoTransformDirection(GeoPoint* out, GeoPoint v, const GeoMatrix& m)
     return out;
 }
 
-GeoPoint* GeoInverseRotateVector(GeoPoint* out, GeoPoint v, const GeoMatrix& m)
-{
+GeoPoint* GeoInverseRotateVector(GeoPoint* out, GeoPoint v, const GeoMatrix& m) {
     if (!LinearPartFinite(m) || !PointFinite(v)) {
         return BadDirection(out);
     }

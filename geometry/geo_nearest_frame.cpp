@@ -7,8 +7,7 @@
 #include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
 
-int32_t GeoNearestPointOnFrame(GeoPoint p, const GeoPoint frame[3], GeoPoint* out)
-{
+int32_t GeoNearestPointOnFrame(GeoPoint p, const GeoPoint frame[3], GeoPoint* out) {
     const double angle = GeoVectorAngle(frame[2]);
     GeoPoint c[4] = {frame[0], {}, frame[1], {}};
     GeoFootOnLineAngle(frame[0], frame[1], angle, &c[1]);
@@ -39,19 +38,15 @@ int32_t GeoNearestPointOnFrame(GeoPoint p, const GeoPoint frame[3], GeoPoint* ou
     return 1;
 }
 
-int32_t GeoNearestPointOnTextFrame(GeoPoint p, const void* text, GeoPoint* out)
-{
+int32_t GeoNearestPointOnTextFrame(GeoPoint p, const void* text, GeoPoint* out) {
     using namespace host_record;
-    const GeoPoint frame[3] = {Point(text, kFrame), Point(text, kFrame + 16),
-                               Point(text, kFrame + 32)};
+    const GeoPoint frame[3] = {Point(text, kFrame), Point(text, kFrame + 16), Point(text, kFrame + 32)};
     return GeoNearestPointOnFrame(p, frame, out);
 }
 
-int32_t GeoNearestPointOnImageFrame(GeoPoint p, const void* image, GeoPoint* out)
-{
+int32_t GeoNearestPointOnImageFrame(GeoPoint p, const void* image, GeoPoint* out) {
     using namespace host_record;
     // The box is stored left, top, right, bottom; the base direction follows it.
-    const GeoPoint frame[3] = {Point(image, kImageBox), Point(image, kImageBox + 16),
-                               Point(image, kImageOne)};
+    const GeoPoint frame[3] = {Point(image, kImageBox), Point(image, kImageBox + 16), Point(image, kImageOne)};
     return GeoNearestPointOnFrame(p, frame, out);
 }

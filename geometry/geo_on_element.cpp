@@ -17,8 +17,7 @@ bool IsInfiniteEnd(uint8_t lineEnd) { return (lineEnd & 0x0F) == kInfiniteEnd; }
 
 }  // namespace
 
-int32_t GeoPointOnSegment(GeoPoint a, GeoPoint b, GeoPoint p)
-{
+int32_t GeoPointOnSegment(GeoPoint a, GeoPoint b, GeoPoint p) {
     const double tolerance = HostGetDistanceTolerance();
     GeoPoint u;
     GeoUnitDirection(&u, a, b);
@@ -40,8 +39,7 @@ int32_t GeoPointOnSegment(GeoPoint a, GeoPoint b, GeoPoint p)
     return (-tolerance < x && x < segment.x + tolerance) ? 1 : 0;
 }
 
-int32_t GeoPointOnRay(GeoPoint origin, GeoPoint through, GeoPoint p)
-{
+int32_t GeoPointOnRay(GeoPoint origin, GeoPoint through, GeoPoint p) {
     if (GeoPointsEqual(origin, p)) {
         return 1;
     }
@@ -52,8 +50,7 @@ int32_t GeoPointOnRay(GeoPoint origin, GeoPoint through, GeoPoint p)
     return GeoDot(along, towards) > 0.0 ? 1 : 0;
 }
 
-int32_t GeoPointOnLineEntity(const void* line, GeoPoint p)
-{
+int32_t GeoPointOnLineEntity(const void* line, GeoPoint p) {
     const GeoPoint start = Point(line, kLineStart);
     const GeoPoint end = Point(line, kLineEnd);
     const bool startInfinite = IsInfiniteEnd(Byte(line, kStartLineEnd));
@@ -70,24 +67,19 @@ int32_t GeoPointOnLineEntity(const void* line, GeoPoint p)
     return endInfinite ? GeoPointOnRay(start, end, p) : GeoPointOnRay(end, start, p);
 }
 
-int32_t GeoPointInArcSweep(const void* arc, GeoPoint p)
-{
-    return GeoPointInSweepByDirections(Point(arc, kCentre), Point(arc, kArcStart),
-                                       Point(arc, kArcEnd), Word(arc, kArcReverse), p);
+int32_t GeoPointInArcSweep(const void* arc, GeoPoint p) {
+    return GeoPointInSweepByDirections(Point(arc, kCentre), Point(arc, kArcStart), Point(arc, kArcEnd),
+                                       Word(arc, kArcReverse), p);
 }
 
-int32_t GeoPointInSweepByDirections(GeoPoint centre, GeoPoint start, GeoPoint end, int32_t reverse,
-                                    GeoPoint p)
-{
+int32_t GeoPointInSweepByDirections(GeoPoint centre, GeoPoint start, GeoPoint end, int32_t reverse, GeoPoint p) {
     GeoPoint direction;
     GeoUnitDirection(&direction, centre, p);
-    return reverse != 0 ? GeoDirectionInSweep(end, start, direction)
-                        : GeoDirectionInSweep(start, end, direction);
+    return reverse != 0 ? GeoDirectionInSweep(end, start, direction) : GeoDirectionInSweep(start, end, direction);
 }
 
-int32_t GeoPointInSweepByRadius(GeoPoint centre, double radius, GeoPoint start, GeoPoint end,
-                                int32_t reverse, GeoPoint p)
-{
+int32_t GeoPointInSweepByRadius(GeoPoint centre, double radius, GeoPoint start, GeoPoint end, int32_t reverse,
+                                GeoPoint p) {
     if (reverse != 0) {
         const GeoPoint swap = start;
         start = end;
@@ -112,17 +104,13 @@ int32_t GeoPointInSweepByRadius(GeoPoint centre, double radius, GeoPoint start, 
     return g - kGeoTwoPi >= s - h ? 1 : 0;
 }
 
-int32_t GeoPointInEllipticArcSweep(const void* ellipticArc, GeoPoint p)
-{
+int32_t GeoPointInEllipticArcSweep(const void* ellipticArc, GeoPoint p) {
     const GeoPoint centre = Point(ellipticArc, kCentre);
     const double radius = GeoDistance(centre, Point(ellipticArc, kAxisEnd));
     return GeoPointInSweepByRadius(centre, radius, Point(ellipticArc, kEllipticArcStart),
-                                   Point(ellipticArc, kEllipticArcEnd),
-                                   Word(ellipticArc, kEllipticArcReverse), p);
+                                   Point(ellipticArc, kEllipticArcEnd), Word(ellipticArc, kEllipticArcReverse), p);
 }
 
-int64_t GeoRegionBufferSize(uint16_t a, uint16_t b, uint16_t c)
-{
-    return 2 * (9 * static_cast<int64_t>(a) + 22 * static_cast<int64_t>(b) +
-                30 * static_cast<int64_t>(c)) + 2;
+int64_t GeoRegionBufferSize(uint16_t a, uint16_t b, uint16_t c) {
+    return 2 * (9 * static_cast<int64_t>(a) + 22 * static_cast<int64_t>(b) + 30 * static_cast<int64_t>(c)) + 2;
 }

@@ -8,18 +8,18 @@
 
 // A plane point, a vector or a unit direction (cosine, sine); y points up.
 struct GeoPoint {
-  double x;
-  double y;
+    double x;
+    double y;
 };
 static_assert(sizeof(GeoPoint) == 16);
 static_assert(offsetof(GeoPoint, x) == 0 && offsetof(GeoPoint, y) == 8);
 
 // An axis-aligned box; valid when left <= right and bottom <= top.
 struct GeoBox {
-  double left;    // least x
-  double top;     // greatest y
-  double right;   // greatest x
-  double bottom;  // least y
+    double left;    // least x
+    double top;     // greatest y
+    double right;   // greatest x
+    double bottom;  // least y
 };
 static_assert(sizeof(GeoBox) == 32);
 static_assert(offsetof(GeoBox, left) == 0 && offsetof(GeoBox, top) == 8);
@@ -29,13 +29,13 @@ static_assert(offsetof(GeoBox, right) == 16 && offsetof(GeoBox, bottom) == 24);
 // data of a composite's "Matrix" attribute, hence the 4-byte packing.
 #pragma pack(push, 4)
 struct GeoMatrix {
-  double m00;
-  double m01;
-  double m10;
-  double m11;
-  double tx;
-  double ty;
-  int32_t flag;  // always 0; written by every builder, read by nothing
+    double m00;
+    double m01;
+    double m10;
+    double m11;
+    double tx;
+    double ty;
+    int32_t flag;  // always 0; written by every builder, read by nothing
 };
 #pragma pack(pop)
 static_assert(sizeof(GeoMatrix) == 52);
@@ -46,9 +46,9 @@ static_assert(offsetof(GeoMatrix, flag) == 48);
 
 // An angle as signed degrees, minutes and seconds; every field carries the sign.
 struct GeoDms {
-  int32_t degrees;
-  int32_t minutes;
-  int32_t seconds;
+    int32_t degrees;
+    int32_t minutes;
+    int32_t seconds;
 };
 static_assert(sizeof(GeoDms) == 12);
 static_assert(offsetof(GeoDms, minutes) == 4 && offsetof(GeoDms, seconds) == 8);
@@ -56,12 +56,12 @@ static_assert(offsetof(GeoDms, minutes) == 4 && offsetof(GeoDms, seconds) == 8);
 // The frame of a text as a text record stores it at byte 170: two corners and the base direction.
 #pragma pack(push, 1)
 struct GeoTextFrame {
-  double x1;
-  double y1;
-  double x2;
-  double y2;
-  double cosine;
-  double sine;
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+    double cosine;
+    double sine;
 };
 #pragma pack(pop)
 static_assert(sizeof(GeoTextFrame) == 48);
@@ -73,9 +73,9 @@ static_assert(offsetof(GeoTextFrame, sine) == 40);
 // extension only, 0x4 on the second element, 0x8 on its extension only.
 #pragma pack(push, 1)
 struct GeoIntersectionPoint {
-  double x;
-  double y;
-  uint16_t flags;
+    double x;
+    double y;
+    uint16_t flags;
 };
 #pragma pack(pop)
 static_assert(sizeof(GeoIntersectionPoint) == 18);
@@ -87,18 +87,18 @@ static_assert(offsetof(GeoIntersectionPoint, flags) == 16);
 // bit 1 explicit parameter range; other bits pass through unchanged.
 #pragma pack(push, 1)
 struct GeoSplineRecord {
-  uint8_t header[32];   // the host's entity header, carried as bytes
-  int16_t closure;      // -1 open, 2 closed (periodic)
-  uint16_t degree;      // p, at least 1
-  uint16_t knotCount;   // m = n + p + 1
-  uint16_t pointCount;  // n, at least 1
-  uint16_t spanCount;   // non-degenerate spans that overlap the parameter range
-  uint16_t flags;
-  double paramStart;    // meaningful only with flag bit 1
-  double paramEnd;
-  double* knots;        // m doubles, non-decreasing
-  double* weights;      // n doubles, only when rational
-  GeoPoint* points;     // n control points
+    uint8_t header[32];   // the host's entity header, carried as bytes
+    int16_t closure;      // -1 open, 2 closed (periodic)
+    uint16_t degree;      // p, at least 1
+    uint16_t knotCount;   // m = n + p + 1
+    uint16_t pointCount;  // n, at least 1
+    uint16_t spanCount;   // non-degenerate spans that overlap the parameter range
+    uint16_t flags;
+    double paramStart;  // meaningful only with flag bit 1
+    double paramEnd;
+    double* knots;     // m doubles, non-decreasing
+    double* weights;   // n doubles, only when rational
+    GeoPoint* points;  // n control points
 };
 #pragma pack(pop)
 static_assert(sizeof(GeoSplineRecord) == 84);

@@ -13,14 +13,10 @@
 
 namespace {
 
-double RealCubeRoot(double v)
-{
-    return v > 0.0 ? std::pow(v, 1.0 / 3.0) : -std::pow(std::fabs(v), 1.0 / 3.0);
-}
+double RealCubeRoot(double v) { return v > 0.0 ? std::pow(v, 1.0 / 3.0) : -std::pow(std::fabs(v), 1.0 / 3.0); }
 
 // Appends the roots of x^2 + b x + c to roots[count...]; returns the new count.
-uint16_t AppendMonicQuadratic(double b, double c, double* roots, uint16_t count)
-{
+uint16_t AppendMonicQuadratic(double b, double c, double* roots, uint16_t count) {
     const double coefficients[3] = {c, b, 1.0};
     double found[2];
     const uint16_t n = GeoSolveQuadratic(coefficients, found);
@@ -30,8 +26,7 @@ uint16_t AppendMonicQuadratic(double b, double c, double* roots, uint16_t count)
     return count;
 }
 
-uint16_t SolveBiquadratic(const double c[5], double roots[4])
-{
+uint16_t SolveBiquadratic(const double c[5], double roots[4]) {
     const double inner[3] = {c[0], c[2], 1.0};
     double y[2];
     const uint16_t ny = GeoSolveQuadratic(inner, y);
@@ -50,8 +45,7 @@ uint16_t SolveBiquadratic(const double c[5], double roots[4])
 
 // The monic quartic with l = 0 at the resolvent root y is (x^2 + c3/2 x + y)^2 - (y^2 - c0).
 // A vanishing difference leaves one quadratic whose roots are double roots of the quartic.
-uint16_t SolveAsSquare(const double c[5], double y, double roots[4])
-{
+uint16_t SolveAsSquare(const double c[5], double y, double roots[4]) {
     const double rest = y * y - c[0];
     if (rest < -1e-12 * std::max(1.0, y * y)) {
         return 0;  // a square plus a positive amount: no real root
@@ -64,10 +58,9 @@ uint16_t SolveAsSquare(const double c[5], double y, double roots[4])
     return AppendMonicQuadratic(c[3] * 0.5, y - k, roots, count);
 }
 
-uint16_t SolveFerrari(const double c[5], double roots[4])
-{
-    const double resolvent[4] = {(4.0 * c[2] - c[3] * c[3]) * c[0] - c[1] * c[1],
-                                 2.0 * c[3] * c[1] - 8.0 * c[0], -4.0 * c[2], 8.0};
+uint16_t SolveFerrari(const double c[5], double roots[4]) {
+    const double resolvent[4] = {(4.0 * c[2] - c[3] * c[3]) * c[0] - c[1] * c[1], 2.0 * c[3] * c[1] - 8.0 * c[0],
+                                 -4.0 * c[2], 8.0};
     double y[3];
     const uint16_t ny = GeoSolveCubic(resolvent, y);
     if (ny == 0) {
@@ -105,8 +98,7 @@ uint16_t SolveFerrari(const double c[5], double roots[4])
 
 }  // namespace
 
-uint16_t GeoSolveQuadratic(const double c[3], double roots[2])
-{
+uint16_t GeoSolveQuadratic(const double c[3], double roots[2]) {
     roots[0] = roots[1] = 0.0;
     if (std::fabs(c[2]) <= 1e-7) {
         if (std::fabs(c[1]) <= 1e-7) {
@@ -129,8 +121,7 @@ uint16_t GeoSolveQuadratic(const double c[3], double roots[2])
     return 2;
 }
 
-uint16_t GeoSolveCubic(const double c[4], double roots[3])
-{
+uint16_t GeoSolveCubic(const double c[4], double roots[3]) {
     roots[0] = roots[1] = roots[2] = 0.0;
     if (std::fabs(c[3]) <= 1e-7) {
         return GeoSolveQuadratic(c, roots);
@@ -167,8 +158,7 @@ uint16_t GeoSolveCubic(const double c[4], double roots[3])
     return 3;
 }
 
-uint16_t GeoSolveQuartic(double c[5], double roots[4])
-{
+uint16_t GeoSolveQuartic(double c[5], double roots[4]) {
     roots[0] = roots[1] = roots[2] = roots[3] = 0.0;
     if (std::fabs(c[4]) <= 1e-7) {
         return GeoSolveCubic(c, roots);

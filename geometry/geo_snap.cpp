@@ -15,22 +15,26 @@ using namespace host_record;
 namespace {
 
 // The feet of p on the curve kinds that have them, into items; -1 for other types.
-int32_t FeetOf(GeoPoint p, const void* e, GeoIntersectionPoint* items)
-{
+int32_t FeetOf(GeoPoint p, const void* e, GeoIntersectionPoint* items) {
     switch (Type(e)) {
-    case kLine: return GeoFootOnLineEntity(p, e, items);
-    case kCircle: return GeoFeetOnCircleEntity(p, e, items);
-    case kArc: return GeoFeetOnArcEntity(p, e, items);
-    case kEllipse: return GeoFeetOnEllipseEntity(p, e, items);
-    case kEllipticArc: return GeoFeetOnEllipticArcEntity(p, e, items);
-    default: return -1;  // splines find their feet by subdivision, when it lands
+        case kLine:
+            return GeoFootOnLineEntity(p, e, items);
+        case kCircle:
+            return GeoFeetOnCircleEntity(p, e, items);
+        case kArc:
+            return GeoFeetOnArcEntity(p, e, items);
+        case kEllipse:
+            return GeoFeetOnEllipseEntity(p, e, items);
+        case kEllipticArc:
+            return GeoFeetOnEllipticArcEntity(p, e, items);
+        default:
+            return -1;  // splines find their feet by subdivision, when it lands
     }
 }
 
 GeoPoint PointOf(const GeoIntersectionPoint& item) { return GeoPoint{item.x, item.y}; }
 
-void Add(GeoPoint p, uint16_t flags)
-{
+void Add(GeoPoint p, uint16_t flags) {
     GeoIntersectionBuffer& b = g_geoIntersectionBuffer;
     b.items[b.count].x = p.x;
     b.items[b.count].y = p.y;
@@ -39,55 +43,58 @@ void Add(GeoPoint p, uint16_t flags)
 }
 
 // The snap candidates of e for p in the buffer (count set).
-void Candidates(GeoPoint p, const void* e)
-{
+void Candidates(GeoPoint p, const void* e) {
     GeoIntersectionBuffer& b = g_geoIntersectionBuffer;
     GeoPoint q;
     GeoPoint r;
     switch (Type(e)) {
-    case kLine:
-        b.count = static_cast<uint16_t>(GeoFootOnLineEntity(p, e, b.items));
-        Add(Point(e, kLineStart), 0x1);
-        Add(Point(e, kLineEnd), 0x1);
-        break;
-    case kPoint: Add(Point(e, kPointAt), 0x1); break;
-    case kText:
-        GeoNearestPointOnTextFrame(p, e, &q);
-        Add(q, 0x1);
-        break;
-    case kImage:
-        GeoNearestPointOnImageFrame(p, e, &q);
-        Add(q, 0x1);
-        break;
-    case kSymbolReference: Add(Point(e, kSymbolInsertion), 0x1); break;
-    case kCircle:
-    case kEllipse:
-        b.count = static_cast<uint16_t>(FeetOf(p, e, b.items));
-        for (uint16_t i = 0; i < b.count; ++i) {
-            b.items[i].flags = 0x1;
-        }
-        break;
-    case kArc:
-        b.count = static_cast<uint16_t>(GeoFeetOnArcEntity(p, e, b.items));
-        if (GeoArcEndPoints(e, &q, &r)) {
+        case kLine:
+            b.count = static_cast<uint16_t>(GeoFootOnLineEntity(p, e, b.items));
+            Add(Point(e, kLineStart), 0x1);
+            Add(Point(e, kLineEnd), 0x1);
+            break;
+        case kPoint:
+            Add(Point(e, kPointAt), 0x1);
+            break;
+        case kText:
+            GeoNearestPointOnTextFrame(p, e, &q);
             Add(q, 0x1);
-            Add(r, 0x1);
-        }
-        break;
-    case kEllipticArc:
-        b.count = static_cast<uint16_t>(GeoFeetOnEllipticArcEntity(p, e, b.items));
-        Add(*GeoEllipsePointInDirection(&q, e, Point(e, kEllipticStartCos)), 0x1);
-        Add(*GeoEllipsePointInDirection(&r, e, Point(e, kEllipticEndCos)), 0x1);
-        break;
-    default: break;  // splines snap to their nearest point when that search lands
+            break;
+        case kImage:
+            GeoNearestPointOnImageFrame(p, e, &q);
+            Add(q, 0x1);
+            break;
+        case kSymbolReference:
+            Add(Point(e, kSymbolInsertion), 0x1);
+            break;
+        case kCircle:
+        case kEllipse:
+            b.count = static_cast<uint16_t>(FeetOf(p, e, b.items));
+            for (uint16_t i = 0; i < b.count; ++i) {
+                b.items[i].flags = 0x1;
+            }
+            break;
+        case kArc:
+            b.count = static_cast<uint16_t>(GeoFeetOnArcEntity(p, e, b.items));
+            if (GeoArcEndPoints(e, &q, &r)) {
+                Add(q, 0x1);
+                Add(r, 0x1);
+            }
+            break;
+        case kEllipticArc:
+            b.count = static_cast<uint16_t>(GeoFeetOnEllipticArcEntity(p, e, b.items));
+            Add(*GeoEllipsePointInDirection(&q, e, Point(e, kEllipticStartCos)), 0x1);
+            Add(*GeoEllipsePointInDirection(&r, e, Point(e, kEllipticEndCos)), 0x1);
+            break;
+        default:
+            break;  // splines snap to their nearest point when that search lands
     }
 }
 
 }  // namespace
 
-GeoIntersectionPoint* GeoFeetOnEntity(GeoPoint p, const void* e, uint16_t mode,
-                                      GeoIntersectionFilter filter, int64_t user)
-{
+GeoIntersectionPoint* GeoFeetOnEntity(GeoPoint p, const void* e, uint16_t mode, GeoIntersectionFilter filter,
+                                      int64_t user) {
     GeoIntersectionBuffer& b = g_geoIntersectionBuffer;
     b.count = 0;
     const int32_t n = FeetOf(p, e, b.items);
@@ -98,8 +105,7 @@ GeoIntersectionPoint* GeoFeetOnEntity(GeoPoint p, const void* e, uint16_t mode,
     return GeoSelectFeet(p, e, mode, filter, user);
 }
 
-int32_t GeoNearestFoot(const void* e, GeoPoint p, GeoPoint* out)
-{
+int32_t GeoNearestFoot(const void* e, GeoPoint p, GeoPoint* out) {
     const GeoIntersectionPoint* items = g_geoIntersectionBuffer.items;
     const int32_t n = FeetOf(p, e, g_geoIntersectionBuffer.items);
     if (n <= 0) {
@@ -123,9 +129,8 @@ int32_t GeoNearestFoot(const void* e, GeoPoint p, GeoPoint* out)
     return 1;
 }
 
-GeoIntersectionPoint* GeoSnapToEntity(GeoPoint p, const void* e, uint16_t mode,
-                                      GeoIntersectionFilter filter, int64_t user)
-{
+GeoIntersectionPoint* GeoSnapToEntity(GeoPoint p, const void* e, uint16_t mode, GeoIntersectionFilter filter,
+                                      int64_t user) {
     g_geoIntersectionBuffer.count = 0;
     Candidates(p, e);
     if (g_geoIntersectionBuffer.count == 0) {
@@ -134,8 +139,7 @@ GeoIntersectionPoint* GeoSnapToEntity(GeoPoint p, const void* e, uint16_t mode,
     return GeoSelectNearest(p, e, mode, filter, user);
 }
 
-void GeoNearestFootOnEntity(GeoPoint p, const void* e, GeoPoint* out, uint16_t* flags)
-{
+void GeoNearestFootOnEntity(GeoPoint p, const void* e, GeoPoint* out, uint16_t* flags) {
     *out = GeoPoint{0.0, 0.0};
     *flags = 0;
     if (Type(e) == kSpline) {

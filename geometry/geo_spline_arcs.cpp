@@ -26,20 +26,17 @@ struct Arc {
     uint16_t flag;
 };
 
-bool PointAt(const GeoSplineRecord& s, double t, GeoPoint* p)
-{
+bool PointAt(const GeoSplineRecord& s, double t, GeoPoint* p) {
     GeoSplineEvaluation e;
-    if (!GeoSplineEvaluateArrays(t, s.degree, s.knotCount, s.pointCount,
-                                 (s.flags & kGeoSplineRational) ? 1 : 0, s.knots, s.weights,
-                                 s.points, &e)) {
+    if (!GeoSplineEvaluateArrays(t, s.degree, s.knotCount, s.pointCount, (s.flags & kGeoSplineRational) ? 1 : 0,
+                                 s.knots, s.weights, s.points, &e)) {
         return false;
     }
     *p = e.point;
     return true;
 }
 
-void ParamRange(const GeoSplineRecord& s, double* t0, double* t1)
-{
+void ParamRange(const GeoSplineRecord& s, double* t0, double* t1) {
     if (s.flags & kGeoSplineExplicitRange) {
         *t0 = s.paramStart;
         *t1 = s.paramEnd;
@@ -50,15 +47,14 @@ void ParamRange(const GeoSplineRecord& s, double* t0, double* t1)
 }
 
 // The circle through the three points, or a huge one for collinear points.
-Arc ThroughThree(GeoPoint p0, GeoPoint p1, GeoPoint p2)
-{
+Arc ThroughThree(GeoPoint p0, GeoPoint p1, GeoPoint p2) {
     const GeoPoint v1{p1.x - p0.x, p1.y - p0.y};
     const GeoPoint v2{p2.x - p1.x, p2.y - p1.y};
     const GeoPoint m1{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
     const GeoPoint m2{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
     Arc a{};
-    if (GeoIntersectLinesSnap(m1, GeoPoint{m1.x + v1.y, m1.y - v1.x}, m2,
-                              GeoPoint{m2.x + v2.y, m2.y - v2.x}, &a.centre)) {
+    if (GeoIntersectLinesSnap(m1, GeoPoint{m1.x + v1.y, m1.y - v1.x}, m2, GeoPoint{m2.x + v2.y, m2.y - v2.x},
+                              &a.centre)) {
         a.radius = GeoDistance(a.centre, p0);
         a.flag = GeoCross(v1, v2) < 0 ? 1 : 0;
         return a;
@@ -72,8 +68,7 @@ Arc ThroughThree(GeoPoint p0, GeoPoint p1, GeoPoint p2)
 }
 
 // An arc whose half angle is below the angle tolerance gets the radius that tolerance gives.
-void Flatten(Arc* a, GeoPoint p0, GeoPoint p1, GeoPoint p2, bool previousClockwise)
-{
+void Flatten(Arc* a, GeoPoint p0, GeoPoint p1, GeoPoint p2, bool previousClockwise) {
     const double tolerance = HostGetAngleTolerance();
     const double w = GeoDistance(p0, p2) / 2;
     if (!(tolerance > std::asin(std::min(w / a->radius, 1.0)))) {
@@ -92,8 +87,7 @@ void Flatten(Arc* a, GeoPoint p0, GeoPoint p1, GeoPoint p2, bool previousClockwi
     a->centre = GeoPoint{p1.x + flat * n.x, p1.y + flat * n.y};
 }
 
-void WriteArc(unsigned char* r, const GeoSplineRecord& s, const Arc& a, GeoPoint p0, GeoPoint p2)
-{
+void WriteArc(unsigned char* r, const GeoSplineRecord& s, const Arc& a, GeoPoint p0, GeoPoint p2) {
     const uint16_t header[3] = {4, 0, 0};  // type, kind code, command id
     std::memcpy(r + 16, header, sizeof header);
     std::memcpy(r + 22, s.header + 22, 10);  // layer and attributes
@@ -110,8 +104,7 @@ void WriteArc(unsigned char* r, const GeoSplineRecord& s, const Arc& a, GeoPoint
 
 }  // namespace
 
-int32_t GeoSplineToArcs(const GeoSplineRecord& s, int32_t n, void* arcs)
-{
+int32_t GeoSplineToArcs(const GeoSplineRecord& s, int32_t n, void* arcs) {
     if (n <= 0) {
         return 1;
     }
@@ -143,8 +136,7 @@ int32_t GeoSplineToArcs(const GeoSplineRecord& s, int32_t n, void* arcs)
     return 1;
 }
 
-double GeoSplineArcLength(const GeoSplineRecord& s)
-{
+double GeoSplineArcLength(const GeoSplineRecord& s) {
     const int32_t n = kArcsPerControlPoint * int32_t{s.pointCount};  // 32 bits: no wrap
     if (n <= 0) {
         return 0.0;

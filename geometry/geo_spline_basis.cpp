@@ -9,9 +9,7 @@
 namespace {
 
 // The closed or half-open search over spans first ... last.
-int32_t FindSpan(double t, int first, int last, uint16_t m, const double* knots, bool halfOpen,
-                 uint16_t* span)
-{
+int32_t FindSpan(double t, int first, int last, uint16_t m, const double* knots, bool halfOpen, uint16_t* span) {
     if (knots == nullptr || m < 2 || !(knots[m - 1] > knots[0])) {
         return 0;
     }
@@ -28,32 +26,24 @@ int32_t FindSpan(double t, int first, int last, uint16_t m, const double* knots,
 
 }  // namespace
 
-int32_t GeoFindKnotSpan(double t, uint16_t s, uint16_t m, const double* knots, uint16_t* span)
-{
+int32_t GeoFindKnotSpan(double t, uint16_t s, uint16_t m, const double* knots, uint16_t* span) {
     return FindSpan(t, s, m - s - 2, m, knots, false, span);
 }
 
-int32_t GeoFindKnotSpanHalfOpen(double t, uint16_t s, uint16_t m, const double* knots,
-                                uint16_t* span)
-{
+int32_t GeoFindKnotSpanHalfOpen(double t, uint16_t s, uint16_t m, const double* knots, uint16_t* span) {
     return FindSpan(t, s, m - s - 2, m, knots, true, span);
 }
 
-int32_t GeoFindKnotSpanFromStart(double t, uint16_t, uint16_t m, const double* knots,
-                                 uint16_t* span)
-{
+int32_t GeoFindKnotSpanFromStart(double t, uint16_t, uint16_t m, const double* knots, uint16_t* span) {
     return FindSpan(t, 0, m - 2, m, knots, false, span);
 }
 
-int32_t GeoFindKnotSpanHalfOpenFromStart(double t, uint16_t, uint16_t m, const double* knots,
-                                         uint16_t* span)
-{
+int32_t GeoFindKnotSpanHalfOpenFromStart(double t, uint16_t, uint16_t m, const double* knots, uint16_t* span) {
     return FindSpan(t, 0, m - 2, m, knots, true, span);
 }
 
-int32_t GeoSplineBasisRow(uint16_t k, uint16_t i, double t, const double* knots, double* N,
-                          double* work1, double* work2)
-{
+int32_t GeoSplineBasisRow(uint16_t k, uint16_t i, double t, const double* knots, double* N, double* work1,
+                          double* work2) {
     // Span i must be non-degenerate and have k - 1 knots to its left.
     if (k == 0 || i + 1 < k || !(knots[i] < knots[i + 1])) {
         return 0;
@@ -81,9 +71,7 @@ int32_t GeoSplineBasisRow(uint16_t k, uint16_t i, double t, const double* knots,
     return 1;
 }
 
-int32_t GeoBasisDerivativeRow(uint16_t k, uint16_t i, const double* knots, const double* lower,
-                              double* out)
-{
+int32_t GeoBasisDerivativeRow(uint16_t k, uint16_t i, const double* knots, const double* lower, double* out) {
     for (int j = 0; j < k; ++j) {
         const int r = i - k + 1 + j;
         double value = 0.0;
@@ -98,9 +86,8 @@ int32_t GeoBasisDerivativeRow(uint16_t k, uint16_t i, const double* knots, const
     return 1;
 }
 
-int32_t GeoSplineBasis(int32_t d, uint16_t k, uint16_t i, double t, const double* knots,
-                       double* N, double* N1, double* N2)
-{
+int32_t GeoSplineBasis(int32_t d, uint16_t k, uint16_t i, double t, const double* knots, double* N, double* N1,
+                       double* N2) {
     // Lower-order rows: order k-1, order k-2, and the derivatives of the order k-1 functions.
     if (k == 0) {
         return 0;

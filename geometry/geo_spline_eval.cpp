@@ -11,8 +11,7 @@ namespace {
 
 bool Finite(GeoPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-GeoPoint Sum(const double* basis, int k, const GeoPoint* points)
-{
+GeoPoint Sum(const double* basis, int k, const GeoPoint* points) {
     GeoPoint s{0.0, 0.0};
     for (int j = 0; j < k; ++j) {
         s.x += basis[j] * points[j].x;
@@ -22,9 +21,7 @@ GeoPoint Sum(const double* basis, int k, const GeoPoint* points)
 }
 
 // The weighted sums W and A of one basis row.
-void WeightedSum(const double* basis, int k, const double* weights, const GeoPoint* points,
-                 double* w, GeoPoint* a)
-{
+void WeightedSum(const double* basis, int k, const double* weights, const GeoPoint* points, double* w, GeoPoint* a) {
     *w = 0.0;
     *a = {0.0, 0.0};
     for (int j = 0; j < k; ++j) {
@@ -35,9 +32,7 @@ void WeightedSum(const double* basis, int k, const double* weights, const GeoPoi
     }
 }
 
-void Polynomial(int32_t d, int k, const double* const rows[3], const GeoPoint* points,
-                GeoSplineEvaluation* e)
-{
+void Polynomial(int32_t d, int k, const double* const rows[3], const GeoPoint* points, GeoSplineEvaluation* e) {
     e->point = Sum(rows[0], k, points);
     if (d >= 1) e->first = Sum(rows[1], k, points);
     if (d == 2) e->second = Sum(rows[2], k, points);
@@ -45,9 +40,8 @@ void Polynomial(int32_t d, int k, const double* const rows[3], const GeoPoint* p
 
 // C = A / W and its derivatives by the quotient rule; false on a zero weight sum or a result
 // that is no number.
-bool Rational(int32_t d, int k, const double* const rows[3], const double* weights,
-              const GeoPoint* points, GeoSplineEvaluation* e)
-{
+bool Rational(int32_t d, int k, const double* const rows[3], const double* weights, const GeoPoint* points,
+              GeoSplineEvaluation* e) {
     double w[3];
     GeoPoint a[3];
     for (int r = 0; r <= d; ++r) {
@@ -63,8 +57,7 @@ bool Rational(int32_t d, int k, const double* const rows[3], const double* weigh
         c1 = {(a[1].x - w[1] * c.x) / w[0], (a[1].y - w[1] * c.y) / w[0]};
     }
     if (d == 2) {
-        c2 = {(a[2].x - 2.0 * w[1] * c1.x - w[2] * c.x) / w[0],
-              (a[2].y - 2.0 * w[1] * c1.y - w[2] * c.y) / w[0]};
+        c2 = {(a[2].x - 2.0 * w[1] * c1.x - w[2] * c.x) / w[0], (a[2].y - 2.0 * w[1] * c1.y - w[2] * c.y) / w[0]};
     }
     if (!Finite(c) || !Finite(c1) || !Finite(c2)) {
         return false;
@@ -78,10 +71,8 @@ bool Rational(int32_t d, int k, const double* const rows[3], const double* weigh
 using SpanSearch = int32_t (*)(double, uint16_t, uint16_t, const double*, uint16_t*);
 
 // Evaluates in the span that the search finds among spans p ... m-p-2.
-int32_t EvaluateBySearch(SpanSearch search, int32_t d, double t, uint16_t p, uint16_t m,
-                         uint16_t n, int32_t rational, const double* knots, const double* weights,
-                         const GeoPoint* points, GeoSplineEvaluation* out)
-{
+int32_t EvaluateBySearch(SpanSearch search, int32_t d, double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
+                         const double* knots, const double* weights, const GeoPoint* points, GeoSplineEvaluation* out) {
     uint16_t span;
     if (!search(t, p, m, knots, &span)) {
         return 0;
@@ -90,22 +81,19 @@ int32_t EvaluateBySearch(SpanSearch search, int32_t d, double t, uint16_t p, uin
 }
 
 // The record's arrays agree with its counts (m = n + p + 1, arrays present).
-bool UsableRecord(const GeoSplineRecord& s)
-{
+bool UsableRecord(const GeoSplineRecord& s) {
     const uint16_t p = s.degree;
     const uint16_t m = s.knotCount;
     const uint16_t n = s.pointCount;
     const bool rational = (s.flags & kGeoSplineRational) != 0;
-    return s.knots != nullptr && s.points != nullptr && n >= 1 && m == n + p + 1 &&
-           (!rational || s.weights != nullptr);
+    return s.knots != nullptr && s.points != nullptr && n >= 1 && m == n + p + 1 && (!rational || s.weights != nullptr);
 }
 
 // Evaluates in the span that the half-open search finds, or, only when it finds none, in the
 // span of the closed search.
-int32_t EvaluateHalfOpenFirst(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n,
-                              int32_t rational, const double* knots, const double* weights,
-                              const GeoPoint* points, GeoSplineEvaluation* out)
-{
+int32_t EvaluateHalfOpenFirst(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
+                              const double* knots, const double* weights, const GeoPoint* points,
+                              GeoSplineEvaluation* out) {
     uint16_t span;
     if (!GeoFindKnotSpanHalfOpen(t, p, m, knots, &span) && !GeoFindKnotSpan(t, p, m, knots, &span)) {
         return 0;
@@ -113,28 +101,24 @@ int32_t EvaluateHalfOpenFirst(int32_t d, double t, uint16_t p, uint16_t m, uint1
     return GeoSplineEvaluateInSpan(d, t, span, p, m, n, rational, knots, weights, points, out);
 }
 
-int32_t EvaluateRecord(int32_t d, double t, const GeoSplineRecord& s, SpanSearch search,
-                       GeoSplineEvaluation* out)
-{
+int32_t EvaluateRecord(int32_t d, double t, const GeoSplineRecord& s, SpanSearch search, GeoSplineEvaluation* out) {
     if (!UsableRecord(s)) {
         return 0;
     }
-    return EvaluateBySearch(search, d, t, s.degree, s.knotCount, s.pointCount,
-                            s.flags & kGeoSplineRational, s.knots, s.weights, s.points, out);
+    return EvaluateBySearch(search, d, t, s.degree, s.knotCount, s.pointCount, s.flags & kGeoSplineRational, s.knots,
+                            s.weights, s.points, out);
 }
 
 // The record-level rule: inside the knot domain only, half-open search first.
-int32_t EvaluateInDomain(int32_t d, double t, const GeoSplineRecord& s, GeoSplineEvaluation* out)
-{
+int32_t EvaluateInDomain(int32_t d, double t, const GeoSplineRecord& s, GeoSplineEvaluation* out) {
     if (!UsableRecord(s) || GeoSplineKnotDomainPosition(s, t) != 1) {
         return 0;
     }
-    return EvaluateHalfOpenFirst(d, t, s.degree, s.knotCount, s.pointCount,
-                                 s.flags & kGeoSplineRational, s.knots, s.weights, s.points, out);
+    return EvaluateHalfOpenFirst(d, t, s.degree, s.knotCount, s.pointCount, s.flags & kGeoSplineRational, s.knots,
+                                 s.weights, s.points, out);
 }
 
-int32_t Position(double a, double b, double t)
-{
+int32_t Position(double a, double b, double t) {
     double interval[2];
     GeoMakeInterval(interval, a, b);
     if (GeoIntervalContains(interval, t)) {
@@ -145,10 +129,9 @@ int32_t Position(double a, double b, double t)
 
 }  // namespace
 
-int32_t GeoSplineEvaluateInSpan(int32_t d, double t, uint16_t i, uint16_t p, uint16_t m, uint16_t n,
-                                int32_t rational, const double* knots, const double* weights,
-                                const GeoPoint* points, GeoSplineEvaluation* out)
-{
+int32_t GeoSplineEvaluateInSpan(int32_t d, double t, uint16_t i, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
+                                const double* knots, const double* weights, const GeoPoint* points,
+                                GeoSplineEvaluation* out) {
     // The span must act on points 0 ... n-1 and lie inside the knot vector.
     if (d < 0 || d > 2 || i < p || i >= n || i + p + 1 >= m) {
         return 0;
@@ -170,42 +153,32 @@ int32_t GeoSplineEvaluateInSpan(int32_t d, double t, uint16_t i, uint16_t p, uin
     return Rational(d, k, rows, weights + first, points + first, out) ? 1 : 0;
 }
 
-int32_t GeoSplineEvaluateLeft(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n,
-                              int32_t rational, const double* knots, const double* weights,
-                              const GeoPoint* points, GeoSplineEvaluation* out)
-{
+int32_t GeoSplineEvaluateLeft(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
+                              const double* knots, const double* weights, const GeoPoint* points,
+                              GeoSplineEvaluation* out) {
     return EvaluateBySearch(GeoFindKnotSpan, d, t, p, m, n, rational, knots, weights, points, out);
 }
 
-int32_t GeoSplineEvaluateRight(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n,
-                               int32_t rational, const double* knots, const double* weights,
-                               const GeoPoint* points, GeoSplineEvaluation* out)
-{
-    return EvaluateBySearch(GeoFindKnotSpanHalfOpen, d, t, p, m, n, rational, knots, weights,
-                            points, out);
+int32_t GeoSplineEvaluateRight(int32_t d, double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
+                               const double* knots, const double* weights, const GeoPoint* points,
+                               GeoSplineEvaluation* out) {
+    return EvaluateBySearch(GeoFindKnotSpanHalfOpen, d, t, p, m, n, rational, knots, weights, points, out);
 }
 
-int32_t GeoSplineRecordEvalLeft(int32_t d, double t, const GeoSplineRecord& spline,
-                                GeoSplineEvaluation* out)
-{
+int32_t GeoSplineRecordEvalLeft(int32_t d, double t, const GeoSplineRecord& spline, GeoSplineEvaluation* out) {
     return EvaluateRecord(d, t, spline, GeoFindKnotSpan, out);
 }
 
-int32_t GeoSplineRecordEvalRight(int32_t d, double t, const GeoSplineRecord& spline,
-                                 GeoSplineEvaluation* out)
-{
+int32_t GeoSplineRecordEvalRight(int32_t d, double t, const GeoSplineRecord& spline, GeoSplineEvaluation* out) {
     return EvaluateRecord(d, t, spline, GeoFindKnotSpanHalfOpen, out);
 }
 
-int32_t GeoSplineEvaluateArrays(double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational,
-                                const double* knots, const double* weights, const GeoPoint* points,
-                                GeoSplineEvaluation* out)
-{
+int32_t GeoSplineEvaluateArrays(double t, uint16_t p, uint16_t m, uint16_t n, int32_t rational, const double* knots,
+                                const double* weights, const GeoPoint* points, GeoSplineEvaluation* out) {
     return EvaluateHalfOpenFirst(0, t, p, m, n, rational, knots, weights, points, out);
 }
 
-double GeoSplineParamStart(const GeoSplineRecord& spline)
-{
+double GeoSplineParamStart(const GeoSplineRecord& spline) {
     if (spline.flags & kGeoSplineExplicitRange) {
         return spline.paramStart;
     }
@@ -213,8 +186,7 @@ double GeoSplineParamStart(const GeoSplineRecord& spline)
     return (spline.knots != nullptr && p < spline.knotCount) ? spline.knots[p] : 0.0;
 }
 
-double GeoSplineParamEnd(const GeoSplineRecord& spline)
-{
+double GeoSplineParamEnd(const GeoSplineRecord& spline) {
     if (spline.flags & kGeoSplineExplicitRange) {
         return spline.paramEnd;
     }
@@ -222,8 +194,7 @@ double GeoSplineParamEnd(const GeoSplineRecord& spline)
     return (spline.knots != nullptr && last >= 0) ? spline.knots[last] : 0.0;
 }
 
-int32_t GeoSplineKnotDomainPosition(const GeoSplineRecord& spline, double t)
-{
+int32_t GeoSplineKnotDomainPosition(const GeoSplineRecord& spline, double t) {
     const uint16_t p = spline.degree;
     const int last = spline.knotCount - p - 1;
     if (spline.knots == nullptr || last < 0 || p >= spline.knotCount) {
@@ -232,13 +203,11 @@ int32_t GeoSplineKnotDomainPosition(const GeoSplineRecord& spline, double t)
     return Position(spline.knots[p], spline.knots[last], t);
 }
 
-int32_t GeoSplineRangePosition(const GeoSplineRecord& spline, double t)
-{
+int32_t GeoSplineRangePosition(const GeoSplineRecord& spline, double t) {
     return Position(GeoSplineParamStart(spline), GeoSplineParamEnd(spline), t);
 }
 
-int32_t GeoSplinePoint(const GeoSplineRecord& spline, double t, GeoSplinePointResult* out)
-{
+int32_t GeoSplinePoint(const GeoSplineRecord& spline, double t, GeoSplinePointResult* out) {
     if (!UsableRecord(spline) || GeoSplineKnotDomainPosition(spline, t) != 1) {
         return 0;
     }
@@ -251,8 +220,7 @@ int32_t GeoSplinePoint(const GeoSplineRecord& spline, double t, GeoSplinePointRe
     return 1;
 }
 
-int32_t GeoSplineDerivative(const GeoSplineRecord& spline, double t, GeoPoint* out)
-{
+int32_t GeoSplineDerivative(const GeoSplineRecord& spline, double t, GeoPoint* out) {
     GeoSplineEvaluation e;
     if (!EvaluateInDomain(1, t, spline, &e)) {
         return 0;
@@ -261,9 +229,7 @@ int32_t GeoSplineDerivative(const GeoSplineRecord& spline, double t, GeoPoint* o
     return 1;
 }
 
-int32_t GeoSplineDerivatives(const GeoSplineRecord& spline, double t, GeoPoint* first,
-                             GeoPoint* second)
-{
+int32_t GeoSplineDerivatives(const GeoSplineRecord& spline, double t, GeoPoint* first, GeoPoint* second) {
     GeoSplineEvaluation e;
     if (!EvaluateInDomain(2, t, spline, &e)) {
         return 0;
@@ -273,34 +239,29 @@ int32_t GeoSplineDerivatives(const GeoSplineRecord& spline, double t, GeoPoint* 
     return 1;
 }
 
-GeoPoint* GeoSplineStartPoint(GeoPoint* out, const GeoSplineRecord& spline)
-{
+GeoPoint* GeoSplineStartPoint(GeoPoint* out, const GeoSplineRecord& spline) {
     GeoSplinePointResult r;
     if (GeoSplinePoint(spline, GeoSplineParamStart(spline), &r)) {
         *out = r.point;
     } else {
         // A start that cannot be evaluated: the first control point stands in for it.
-        *out = (spline.points != nullptr && spline.pointCount > 0) ? spline.points[0]
-                                                                    : GeoPoint{0.0, 0.0};
+        *out = (spline.points != nullptr && spline.pointCount > 0) ? spline.points[0] : GeoPoint{0.0, 0.0};
     }
     return out;
 }
 
-GeoPoint* GeoSplineEndPoint(GeoPoint* out, const GeoSplineRecord& spline)
-{
+GeoPoint* GeoSplineEndPoint(GeoPoint* out, const GeoSplineRecord& spline) {
     GeoSplinePointResult r;
     if (GeoSplinePoint(spline, GeoSplineParamEnd(spline), &r)) {
         *out = r.point;
     } else {
-        *out = (spline.points != nullptr && spline.pointCount > 0)
-                   ? spline.points[spline.pointCount - 1]
-                   : GeoPoint{0.0, 0.0};
+        *out = (spline.points != nullptr && spline.pointCount > 0) ? spline.points[spline.pointCount - 1]
+                                                                   : GeoPoint{0.0, 0.0};
     }
     return out;
 }
 
-int32_t GeoTransformSplinePoints(const GeoSplineRecord& spline, const GeoMatrix& m)
-{
+int32_t GeoTransformSplinePoints(const GeoSplineRecord& spline, const GeoMatrix& m) {
     GeoPoint* points = spline.points;
     const uint16_t n = points != nullptr ? spline.pointCount : 0;
     for (uint16_t j = 0; j < n; ++j) {
@@ -310,9 +271,8 @@ int32_t GeoTransformSplinePoints(const GeoSplineRecord& spline, const GeoMatrix&
     return 1;
 }
 
-uint16_t GeoCountKnotSpans(uint16_t a, uint16_t b, const double* knots, int32_t rangeFlag,
-                           double start, double end, uint16_t* position)
-{
+uint16_t GeoCountKnotSpans(uint16_t a, uint16_t b, const double* knots, int32_t rangeFlag, double start, double end,
+                           uint16_t* position) {
     uint16_t running = 0;
     uint16_t counted = 0;
     for (int j = a > 0 ? a - 1 : 0; j < b - a; ++j) {
@@ -336,26 +296,23 @@ uint16_t GeoCountKnotSpans(uint16_t a, uint16_t b, const double* knots, int32_t 
     return counted;
 }
 
-uint16_t GeoSplineCountRangeSpans(const GeoSplineRecord& spline)
-{
+uint16_t GeoSplineCountRangeSpans(const GeoSplineRecord& spline) {
     if (spline.knots == nullptr) {
         return 0;
     }
     uint16_t position = 0;
-    return GeoCountKnotSpans(static_cast<uint16_t>(spline.degree + 1), spline.knotCount,
-                             spline.knots, spline.flags & kGeoSplineExplicitRange,
-                             GeoSplineParamStart(spline), GeoSplineParamEnd(spline), &position);
+    return GeoCountKnotSpans(static_cast<uint16_t>(spline.degree + 1), spline.knotCount, spline.knots,
+                             spline.flags & kGeoSplineExplicitRange, GeoSplineParamStart(spline),
+                             GeoSplineParamEnd(spline), &position);
 }
 
-double* GeoMakeInterval(double out[2], double a, double b)
-{
+double* GeoMakeInterval(double out[2], double a, double b) {
     out[0] = a < b ? a : b;
     out[1] = a < b ? b : a;
     return out;
 }
 
-int32_t GeoIntervalContains(const double interval[2], double x)
-{
+int32_t GeoIntervalContains(const double interval[2], double x) {
     return (interval[0] <= x && x <= interval[1]) ? 1 : 0;
 }
 

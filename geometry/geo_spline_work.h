@@ -13,8 +13,7 @@ inline constexpr uint16_t kGeoSplineLocalOrder = 5;
 class GeoSplineWork {
 public:
     // count doubles for the rows of a spline of the given order.
-    GeoSplineWork(size_t count, uint16_t order)
-    {
+    GeoSplineWork(size_t count, uint16_t order) {
         if (order > kGeoSplineLocalOrder) {
             block_ = static_cast<double*>(HostAllocMemory(count * sizeof(double)));
             data_ = block_;

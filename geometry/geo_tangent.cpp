@@ -16,30 +16,26 @@ using namespace host_record;
 
 namespace {
 
-GeoPoint Unit(GeoPoint v)
-{
+GeoPoint Unit(GeoPoint v) {
     GeoPoint u;
     return *GeoNormalize(&u, v);
 }
 
 // The world vector of a local offset d at the local point q, under the frame m.
-GeoPoint WorldOffset(const GeoMatrix& m, GeoPoint q, GeoPoint d, GeoPoint p)
-{
+GeoPoint WorldOffset(const GeoMatrix& m, GeoPoint q, GeoPoint d, GeoPoint p) {
     GeoPoint w;
     GeoInverseTransformPoint(&w, GeoPoint{q.x + d.x, q.y + d.y}, m);
     return GeoPoint{w.x - p.x, w.y - p.y};
 }
 
 // 1 for counter-clockwise, -1 for an arc or elliptic arc running clockwise.
-double Sense(const void* record)
-{
+double Sense(const void* record) {
     const size_t at = Type(record) == kArc ? kArcDirection : kEllipticDirection;
     return Get<uint16_t>(record, at) == 1 ? -1.0 : 1.0;
 }
 
 // The ellipse's tangent and curvature vector; curvature may be null.
-GeoPoint EllipseFrame(const void* ellipse, GeoPoint p, GeoPoint* curvature)
-{
+GeoPoint EllipseFrame(const void* ellipse, GeoPoint p, GeoPoint* curvature) {
     double a = 0.0;
     double b = 0.0;
     GeoPoint e;
@@ -59,54 +55,48 @@ GeoPoint EllipseFrame(const void* ellipse, GeoPoint p, GeoPoint* curvature)
 
 }  // namespace
 
-GeoPoint GeoEllipseTangentAt(const void* ellipse, GeoPoint p)
-{
-    return EllipseFrame(ellipse, p, nullptr);
-}
+GeoPoint GeoEllipseTangentAt(const void* ellipse, GeoPoint p) { return EllipseFrame(ellipse, p, nullptr); }
 
-void GeoEllipseTangentCurvatureAt(const void* ellipse, GeoPoint p, GeoPoint* tangent,
-                                  GeoPoint* curvature)
-{
+void GeoEllipseTangentCurvatureAt(const void* ellipse, GeoPoint p, GeoPoint* tangent, GeoPoint* curvature) {
     GeoPoint k;
     const GeoPoint t = EllipseFrame(ellipse, p, &k);
     *tangent = t;
     *curvature = k;
 }
 
-GeoPoint GeoTangentAt(const void* record, GeoPoint p)
-{
+GeoPoint GeoTangentAt(const void* record, GeoPoint p) {
     GeoPoint t{0.0, 0.0};
     GeoTangentCurvatureAt(record, p, &t, nullptr);
     return t;
 }
 
-void GeoTangentCurvatureAt(const void* record, GeoPoint p, GeoPoint* tangent, GeoPoint* curvature)
-{
+void GeoTangentCurvatureAt(const void* record, GeoPoint p, GeoPoint* tangent, GeoPoint* curvature) {
     GeoPoint t{0.0, 0.0};
     GeoPoint k{0.0, 0.0};
     const GeoPoint v{p.x - Point(record, kCentre).x, p.y - Point(record, kCentre).y};
     const double r2 = v.x * v.x + v.y * v.y;
     switch (Type(record)) {
-    case kLine:
-        GeoVectorBetween(&t, Point(record, kLineStart), Point(record, kLineEnd));
-        break;
-    case kCircle:
-    case kArc: {
-        const double s = Type(record) == kArc ? Sense(record) : 1.0;
-        t = GeoPoint{-s * v.y, s * v.x};
-        if (r2 > 0.0) {  // at the centre the curvature stays (0, 0)
-            k = GeoPoint{-v.x / r2, -v.y / r2};
+        case kLine:
+            GeoVectorBetween(&t, Point(record, kLineStart), Point(record, kLineEnd));
+            break;
+        case kCircle:
+        case kArc: {
+            const double s = Type(record) == kArc ? Sense(record) : 1.0;
+            t = GeoPoint{-s * v.y, s * v.x};
+            if (r2 > 0.0) {  // at the centre the curvature stays (0, 0)
+                k = GeoPoint{-v.x / r2, -v.y / r2};
+            }
+            break;
         }
-        break;
-    }
-    case kEllipse:
-    case kEllipticArc:
-        t = EllipseFrame(record, p, &k);
-        if (Type(record) == kEllipticArc && Sense(record) < 0.0) {
-            t = GeoPoint{-t.x, -t.y};
-        }
-        break;
-    default: break;  // splines: their nearest-point search has not landed; other types: none
+        case kEllipse:
+        case kEllipticArc:
+            t = EllipseFrame(record, p, &k);
+            if (Type(record) == kEllipticArc && Sense(record) < 0.0) {
+                t = GeoPoint{-t.x, -t.y};
+            }
+            break;
+        default:
+            break;  // splines: their nearest-point search has not landed; other types: none
     }
     *tangent = Unit(t);
     if (curvature != nullptr) {
@@ -114,8 +104,7 @@ void GeoTangentCurvatureAt(const void* record, GeoPoint p, GeoPoint* tangent, Ge
     }
 }
 
-int32_t CurveSign(double value)
-{
+int32_t CurveSign(double value) {
     const double t = HostGetAngleTolerance();
     if (value > t) {
         return 1;

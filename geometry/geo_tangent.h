@@ -14,7 +14,6 @@ void GeoTangentCurvatureAt(const void* record, GeoPoint p, GeoPoint* tangent, Ge
 // The full ellipse's tangent (and curvature vector) at the point of the same scaled angle,
 // counter-clockwise whatever an elliptic arc's direction flag says.
 GeoPoint GeoEllipseTangentAt(const void* ellipse, GeoPoint p);
-void GeoEllipseTangentCurvatureAt(const void* ellipse, GeoPoint p, GeoPoint* tangent,
-                                  GeoPoint* curvature);
+void GeoEllipseTangentCurvatureAt(const void* ellipse, GeoPoint p, GeoPoint* tangent, GeoPoint* curvature);
 // 1 above the angle tolerance, -1 below its negative, else 0.
 int32_t CurveSign(double value);

@@ -13,29 +13,23 @@
 // lead byte right before the terminator included, is a single-byte character (half width). No
 // walk steps past the terminator.
 int32_t GeoTextIsLeadByte(const char* position);
-int GeoTextCharBytes(const char* position);  // 7, 2 or 1; 0 at the terminator
+int GeoTextCharBytes(const char* position);              // 7, 2 or 1; 0 at the terminator
 const char* GeoTextUnicodeEscape(const char* position);  // static 3-byte buffer, or null
 uint16_t GeoTextCharCount(const char* text);
 const char* GeoTextNextChar(const char* position, char* character);  // buffer of 8 bytes
 int32_t GeoTextLastChar(const char* text, char* character);          // buffer of 10 bytes
 
 double GeoTextExtent(int32_t vertical, const char* text, const void* attributes);
-GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint reference,
-                                  const void* attributes);
-int32_t GeoTextFrameAt(const char* text, GeoPoint insertion, const void* attributes,
-                       GeoTextFrame* out);
+GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint reference, const void* attributes);
+int32_t GeoTextFrameAt(const char* text, GeoPoint insertion, const void* attributes, GeoTextFrame* out);
 int32_t GeoUpdateTextFrame(void* textRecord);
-int32_t GeoTextFrameCorners(const GeoTextFrame& frame, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3,
-                            GeoPoint* c4);
-int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3,
-                             GeoPoint* c4);
+int32_t GeoTextFrameCorners(const GeoTextFrame& frame, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3, GeoPoint* c4);
+int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3, GeoPoint* c4);
 
 // Kind 1 keeps the height a and fits the run into b; kind 2 fits the run into a with characters
 // of width b. 0 (both outputs 1.0) for another kind, an empty text or a result not above 0.
-int32_t GeoTextFitFactors(double a, double b, double sp, int32_t kind, const char* text,
-                          int32_t perByte, double* height, double* widthFactor);
-int32_t GeoTextBoxSize(const char* text, const void* attributes, int32_t perCharacter,
-                       double* height, double* width);
+int32_t GeoTextFitFactors(double a, double b, double sp, int32_t kind, const char* text, int32_t perByte,
+                          double* height, double* widthFactor);
+int32_t GeoTextBoxSize(const char* text, const void* attributes, int32_t perCharacter, double* height, double* width);
 int32_t GeoTextBoxSizeForCount(uint16_t n, const void* attributes, double* height, double* width);
-int32_t GeoTextFrameForCount(uint16_t n, GeoPoint insertion, const void* attributes,
-                             GeoTextFrame* out);
+int32_t GeoTextFrameForCount(uint16_t n, GeoPoint insertion, const void* attributes, GeoTextFrame* out);

@@ -32,8 +32,7 @@ inline double WidthFactor(const void* a) { return geo_fields::Double(a, kWidthFa
 inline double Spacing(const void* a) { return geo_fields::Double(a, kSpacing); }
 inline bool Vertical(const void* a) { return (geo_fields::Byte(a, kFlags) & kVertical) != 0; }
 
-inline const char* Text(const void* record)
-{
+inline const char* Text(const void* record) {
     return reinterpret_cast<const char*>(geo_fields::Read<uint64_t>(record, kText));
 }
 

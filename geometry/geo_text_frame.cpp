@@ -21,8 +21,7 @@ struct Box {
     double x1, y1, x2, y2;
 };
 
-double WalkExtent(int32_t vertical, const char* text, const void* attributes)
-{
+double WalkExtent(int32_t vertical, const char* text, const void* attributes) {
     const double h = tf::Height(attributes);
     const double full = vertical ? h : h * tf::WidthFactor(attributes);
     const double sp = tf::Spacing(attributes);
@@ -34,8 +33,7 @@ double WalkExtent(int32_t vertical, const char* text, const void* attributes)
 }
 
 // Horizontal and vertical extent of one character measured alone without spacing.
-void CharExtents(const char* character, const void* attributes, double* across, double* down)
-{
+void CharExtents(const char* character, const void* attributes, double* across, double* down) {
     unsigned char alone[kAttributeBytes];
     std::memcpy(alone, attributes, kAttributeBytes);
     const double zero = 0.0;
@@ -45,8 +43,7 @@ void CharExtents(const char* character, const void* attributes, double* across, 
 }
 
 // Corners of a horizontal box of length e and height h at the reference point for codes 1-9.
-bool GridBox(int code, double X, double Y, double e, double h, Box* b)
-{
+bool GridBox(int code, double X, double Y, double e, double h, Box* b) {
     if (code < 1 || code > 9) {
         return false;
     }
@@ -59,15 +56,13 @@ bool GridBox(int code, double X, double Y, double e, double h, Box* b)
     return true;
 }
 
-GeoPoint Turn(GeoPoint p, GeoPoint centre, double c, double s)
-{
+GeoPoint Turn(GeoPoint p, GeoPoint centre, double c, double s) {
     const double dx = p.x - centre.x;
     const double dy = p.y - centre.y;
     return GeoPoint{centre.x + dx * c - dy * s, centre.y + dx * s + dy * c};
 }
 
-void StoreFrame(GeoTextFrame* out, const Box& b, GeoPoint P, double c, double s, GeoPoint dir)
-{
+void StoreFrame(GeoTextFrame* out, const Box& b, GeoPoint P, double c, double s, GeoPoint dir) {
     const GeoPoint p1 = Turn(GeoPoint{b.x1, b.y1}, P, c, s);
     const GeoPoint p2 = Turn(GeoPoint{b.x2, b.y2}, P, c, s);
     *out = GeoTextFrame{p1.x, p1.y, p2.x, p2.y, dir.x, dir.y};
@@ -75,8 +70,7 @@ void StoreFrame(GeoTextFrame* out, const Box& b, GeoPoint P, double c, double s,
 
 GeoPoint Direction(const void* attributes) { return geo_fields::Point(attributes, tf::kDirection); }
 
-GeoPoint ReferencePoint(GeoPoint insertion, const void* attributes)
-{
+GeoPoint ReferencePoint(GeoPoint insertion, const void* attributes) {
     const GeoPoint o = geo_fields::Point(attributes, tf::kOffset);
     const GeoPoint d = Direction(attributes);
     return GeoPoint{insertion.x + o.x * d.x - o.y * d.y, insertion.y + o.x * d.y + o.y * d.x};
@@ -84,8 +78,7 @@ GeoPoint ReferencePoint(GeoPoint insertion, const void* attributes)
 
 }  // namespace
 
-double GeoTextExtent(int32_t vertical, const char* text, const void* attributes)
-{
+double GeoTextExtent(int32_t vertical, const char* text, const void* attributes) {
     const uint16_t n = GeoTextCharCount(text);
     if (n == 0) {
         return 0.0;
@@ -98,9 +91,7 @@ double GeoTextExtent(int32_t vertical, const char* text, const void* attributes)
     return n * size + (n - 1) * tf::Spacing(attributes);
 }
 
-GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint P,
-                                  const void* attributes)
-{
+GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint P, const void* attributes) {
     const double e = GeoTextExtent(0, text, attributes);
     const double d = GeoTextExtent(1, text, attributes);
     const double h = tf::Height(attributes);
@@ -129,15 +120,12 @@ GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint 
     return out;
 }
 
-int32_t GeoTextFrameAt(const char* text, GeoPoint insertion, const void* attributes,
-                       GeoTextFrame* out)
-{
+int32_t GeoTextFrameAt(const char* text, GeoPoint insertion, const void* attributes, GeoTextFrame* out) {
     GeoComputeTextFrame(out, text, ReferencePoint(insertion, attributes), attributes);
     return 1;
 }
 
-int32_t GeoUpdateTextFrame(void* textRecord)
-{
+int32_t GeoUpdateTextFrame(void* textRecord) {
     auto* bytes = static_cast<unsigned char*>(textRecord);
     const char* text = tf::Text(textRecord);
     const uint16_t count = GeoTextCharCount(text);
@@ -151,9 +139,7 @@ int32_t GeoUpdateTextFrame(void* textRecord)
     return 1;
 }
 
-int32_t GeoTextFrameCorners(const GeoTextFrame& frame, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3,
-                            GeoPoint* c4)
-{
+int32_t GeoTextFrameCorners(const GeoTextFrame& frame, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3, GeoPoint* c4) {
     const GeoPoint first{frame.x1, frame.y1};
     const GeoPoint second{frame.x2, frame.y2};
     const double angle = GeoVectorAngle(GeoPoint{frame.cosine, frame.sine});
@@ -167,9 +153,7 @@ int32_t GeoTextFrameCorners(const GeoTextFrame& frame, GeoPoint* c1, GeoPoint* c
     return 1;
 }
 
-int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3,
-                             GeoPoint* c4)
-{
+int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3, GeoPoint* c4) {
     // Work on a copy, so the record leaves unchanged whatever happens.
     unsigned char copy[228];
     std::memcpy(copy, textRecord, sizeof copy);
@@ -180,8 +164,7 @@ int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2,
             std::memcpy(copy + at, &v, sizeof v);
         }
         GeoTextFrame frame;
-        GeoTextFrameAt(tf::Text(copy), geo_fields::Point(copy, tf::kInsertion), copy + tf::kBlock,
-                       &frame);
+        GeoTextFrameAt(tf::Text(copy), geo_fields::Point(copy, tf::kInsertion), copy + tf::kBlock, &frame);
         std::memcpy(copy + tf::kFrame, &frame, sizeof frame);
     }
     GeoTextFrame frame;
@@ -189,9 +172,8 @@ int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2,
     return GeoTextFrameCorners(frame, c1, c2, c3, c4);
 }
 
-int32_t GeoTextFitFactors(double a, double b, double sp, int32_t kind, const char* text,
-                          int32_t perByte, double* height, double* widthFactor)
-{
+int32_t GeoTextFitFactors(double a, double b, double sp, int32_t kind, const char* text, int32_t perByte,
+                          double* height, double* widthFactor) {
     *height = 1.0;
     *widthFactor = 1.0;
     const uint16_t c = GeoTextCharCount(text);
@@ -216,9 +198,7 @@ int32_t GeoTextFitFactors(double a, double b, double sp, int32_t kind, const cha
     return 1;
 }
 
-int32_t GeoTextBoxSize(const char* text, const void* attributes, int32_t perCharacter,
-                       double* height, double* width)
-{
+int32_t GeoTextBoxSize(const char* text, const void* attributes, int32_t perCharacter, double* height, double* width) {
     const uint16_t n = GeoTextCharCount(text);
     if (n == 0) {
         return 0;
@@ -229,14 +209,12 @@ int32_t GeoTextBoxSize(const char* text, const void* attributes, int32_t perChar
         *width = GeoTextExtent(0, text, attributes);
     } else {
         *width = h * tf::WidthFactor(attributes);
-        *height = perCharacter ? GeoTextExtent(1, text, attributes)
-                               : (n - 1) * tf::Spacing(attributes) + n * h;
+        *height = perCharacter ? GeoTextExtent(1, text, attributes) : (n - 1) * tf::Spacing(attributes) + n * h;
     }
     return 1;
 }
 
-int32_t GeoTextBoxSizeForCount(uint16_t n, const void* attributes, double* height, double* width)
-{
+int32_t GeoTextBoxSizeForCount(uint16_t n, const void* attributes, double* height, double* width) {
     const double h = tf::Height(attributes);
     const double w = h * tf::WidthFactor(attributes);
     if (n == 0 || !(w > 0.0)) {
@@ -253,9 +231,7 @@ int32_t GeoTextBoxSizeForCount(uint16_t n, const void* attributes, double* heigh
     return 1;
 }
 
-int32_t GeoTextFrameForCount(uint16_t n, GeoPoint insertion, const void* attributes,
-                             GeoTextFrame* out)
-{
+int32_t GeoTextFrameForCount(uint16_t n, GeoPoint insertion, const void* attributes, GeoTextFrame* out) {
     double H, W;
     if (!GeoTextBoxSizeForCount(n, attributes, &H, &W)) {
         return 0;

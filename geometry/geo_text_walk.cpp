@@ -15,16 +15,14 @@ constexpr int kEscapeBytes = 7;
 char g_escape[3];
 
 // "\U+" and four bytes before the terminator.
-bool IsWholeEscape(const char* p)
-{
+bool IsWholeEscape(const char* p) {
     if (!HostIsUnicodeEscape(p)) {
         return false;
     }
     return p[3] != 0 && p[4] != 0 && p[5] != 0 && p[6] != 0;  // stops at the terminator
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -40,8 +38,7 @@ int HexValue(char c)
 }  // namespace
 
 // Bytes of the character at the position (0 at the terminator); shared with the width walk.
-int GeoTextCharBytes(const char* p)
-{
+int GeoTextCharBytes(const char* p) {
     if (*p == 0) {
         return 0;
     }
@@ -51,13 +48,11 @@ int GeoTextCharBytes(const char* p)
     return GeoTextIsLeadByte(p) && p[1] != 0 ? 2 : 1;
 }
 
-int32_t GeoTextIsLeadByte(const char* position)
-{
+int32_t GeoTextIsLeadByte(const char* position) {
     return position && IsDBCSLeadByte(static_cast<BYTE>(*position)) ? 1 : 0;  // code page 932
 }
 
-const char* GeoTextUnicodeEscape(const char* position)
-{
+const char* GeoTextUnicodeEscape(const char* position) {
     if (!HostIsUnicodeEscape(position)) {
         return nullptr;
     }
@@ -81,8 +76,7 @@ const char* GeoTextUnicodeEscape(const char* position)
 
 uint16_t GeoTextCharCount(const char* text) { return HostCountTextCharactersWithEscapes(text); }
 
-const char* GeoTextNextChar(const char* position, char* character)
-{
+const char* GeoTextNextChar(const char* position, char* character) {
     if (!position) {
         return nullptr;
     }
@@ -95,8 +89,7 @@ const char* GeoTextNextChar(const char* position, char* character)
     return position + bytes;
 }
 
-int32_t GeoTextLastChar(const char* text, char* character)
-{
+int32_t GeoTextLastChar(const char* text, char* character) {
     character[0] = 0;
     const char* at = text;
     for (const char* next; at && (next = GeoTextNextChar(at, character)) != nullptr;) {

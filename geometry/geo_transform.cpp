@@ -17,8 +17,7 @@ using namespace geo_transform_record;
 
 namespace {
 
-void Circular(Out& o, const GeoMatrix& m, size_t flag, bool isArc)
-{
+void Circular(Out& o, const GeoMatrix& m, size_t flag, bool isArc) {
     o.Copy(24, 8);
     o.Point(32);
     o.Put(50, o.D(50) * GeoSafeSqrt(std::fabs(GeoMatrixDeterminant(m))));
@@ -29,8 +28,7 @@ void Circular(Out& o, const GeoMatrix& m, size_t flag, bool isArc)
     o.Flag(flag);
 }
 
-void Elliptic(Out& o, size_t flag, bool isArc)
-{
+void Elliptic(Out& o, size_t flag, bool isArc) {
     o.Copy(24, 8);
     o.Point(32);
     o.Point(50);
@@ -42,8 +40,7 @@ void Elliptic(Out& o, size_t flag, bool isArc)
     o.Flag(flag);
 }
 
-uint8_t MirroredAlignment(uint8_t c)
-{
+uint8_t MirroredAlignment(uint8_t c) {
     if (c < 4) return static_cast<uint8_t>(c + 6);
     if (c <= 6) return c;
     if (c <= 9) return static_cast<uint8_t>(c - 6);
@@ -51,16 +48,14 @@ uint8_t MirroredAlignment(uint8_t c)
 }
 
 // The text's own x and y scale under the matrix: W along the base direction, F across it.
-void TextScales(GeoPoint d, const GeoMatrix& m, double* W, double* F)
-{
+void TextScales(GeoPoint d, const GeoMatrix& m, double* W, double* F) {
     const GeoPoint x{m.m00 * d.x + m.m01 * d.y, m.m10 * d.x + m.m11 * d.y};
     const GeoPoint y{-m.m00 * d.y + m.m01 * d.x, -m.m10 * d.y + m.m11 * d.x};
     *W = std::sqrt(x.x * x.x + x.y * x.y);
     *F = std::sqrt(y.x * y.x + y.y * y.y);
 }
 
-void Text(Out& o, const GeoMatrix& m)
-{
+void Text(Out& o, const GeoMatrix& m) {
     const double s = GeoSafeSqrt(std::fabs(GeoMatrixDeterminant(m)));
     o.Copy(24, 4);
     o.Put(30, o.D(30) * s);
@@ -96,8 +91,7 @@ void Text(Out& o, const GeoMatrix& m)
     o.Copy(218, 10);
 }
 
-void Spline(Out& o, const GeoMatrix& m)
-{
+void Spline(Out& o, const GeoMatrix& m) {
     GeoSplineRecord source, copy;
     std::memcpy(&source, o.src, sizeof source);
     if (GeoCopySpline(source, &copy)) {
@@ -107,8 +101,7 @@ void Spline(Out& o, const GeoMatrix& m)
 }
 
 // Kinds that keep their whole record and move a placement (26, 32) or compose a matrix (28).
-void Placement(Out& o, const GeoMatrix& m, size_t bytes, double scale)
-{
+void Placement(Out& o, const GeoMatrix& m, size_t bytes, double scale) {
     o.Copy(0, bytes);
     o.Put(32, o.D(32) * scale);
     GeoPoint r, d;
@@ -118,46 +111,71 @@ void Placement(Out& o, const GeoMatrix& m, size_t bytes, double scale)
     o.Point(56);
 }
 
-void Body(Out& o, const GeoMatrix& m)
-{
+void Body(Out& o, const GeoMatrix& m) {
     const double s = GeoSafeSqrt(std::fabs(o.det));
     switch (o.type) {
-    case 1: o.Copy(24, 8); o.Point(32); o.Point(50); break;
-    case 2: o.Copy(24, 8); o.Point(32); break;
-    case 3: Circular(o, m, 58, false); break;
-    case 4: Circular(o, m, 90, true); break;
-    case 5: Text(o, m); break;
-    case 6: Elliptic(o, 76, false); break;
-    case 7: Elliptic(o, 108, true); break;
-    case kGeoPolyline: GeoCopyPolyline(o.src, o.out); GeoTransformPolyline(o.out, m); break;
-    case 10: Spline(o, m); break;
-    case 11: {
-        o.Copy(0, 154);
-        GeoTextFrame frame;
-        std::memcpy(&frame, o.src + 82, sizeof frame);
-        const GeoTextFrame moved = GeoTransformTextFrame(frame, m);
-        std::memcpy(o.out + 82, &moved, sizeof moved);
-        break;
-    }
-    case 26: Placement(o, m, 82, s); break;
-    case 28: {
-        o.Copy(0, 92);
-        GeoMatrix stored;
-        std::memcpy(&stored, o.src + 40, sizeof stored);
-        GeoMatrix product = GeoMatrixMultiply(m, stored);
-        product.flag = 0;
-        std::memcpy(o.out + 40, &product, sizeof product);
-        break;
-    }
-    case 32: Placement(o, m, 74, GeoSafeSqrt(m.m00 * m.m00 + m.m10 * m.m10)); break;
-    default: break;
+        case 1:
+            o.Copy(24, 8);
+            o.Point(32);
+            o.Point(50);
+            break;
+        case 2:
+            o.Copy(24, 8);
+            o.Point(32);
+            break;
+        case 3:
+            Circular(o, m, 58, false);
+            break;
+        case 4:
+            Circular(o, m, 90, true);
+            break;
+        case 5:
+            Text(o, m);
+            break;
+        case 6:
+            Elliptic(o, 76, false);
+            break;
+        case 7:
+            Elliptic(o, 108, true);
+            break;
+        case kGeoPolyline:
+            GeoCopyPolyline(o.src, o.out);
+            GeoTransformPolyline(o.out, m);
+            break;
+        case 10:
+            Spline(o, m);
+            break;
+        case 11: {
+            o.Copy(0, 154);
+            GeoTextFrame frame;
+            std::memcpy(&frame, o.src + 82, sizeof frame);
+            const GeoTextFrame moved = GeoTransformTextFrame(frame, m);
+            std::memcpy(o.out + 82, &moved, sizeof moved);
+            break;
+        }
+        case 26:
+            Placement(o, m, 82, s);
+            break;
+        case 28: {
+            o.Copy(0, 92);
+            GeoMatrix stored;
+            std::memcpy(&stored, o.src + 40, sizeof stored);
+            GeoMatrix product = GeoMatrixMultiply(m, stored);
+            product.flag = 0;
+            std::memcpy(o.out + 40, &product, sizeof product);
+            break;
+        }
+        case 32:
+            Placement(o, m, 74, GeoSafeSqrt(m.m00 * m.m00 + m.m10 * m.m10));
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-GeoTextFrame GeoTransformTextFrame(const GeoTextFrame& frame, const GeoMatrix& m)
-{
+GeoTextFrame GeoTransformTextFrame(const GeoTextFrame& frame, const GeoMatrix& m) {
     GeoPoint first{frame.x1, frame.y1}, second{frame.x2, frame.y2}, dir{frame.cosine, frame.sine};
     GeoPoint d;
     GeoTransformDirection(&d, dir, m);
@@ -173,8 +191,7 @@ GeoTextFrame GeoTransformTextFrame(const GeoTextFrame& frame, const GeoMatrix& m
     return GeoTextFrame{first.x, first.y, second.x, second.y, d.x, d.y};
 }
 
-void* GeoTransformEntity(void* out, const void* record, const GeoMatrix& m)
-{
+void* GeoTransformEntity(void* out, const void* record, const GeoMatrix& m) {
     unsigned char result[kRecordBytes] = {};
     Out o(result, static_cast<const unsigned char*>(record), m);
     o.Copy(16, 8);
@@ -183,7 +200,6 @@ void* GeoTransformEntity(void* out, const void* record, const GeoMatrix& m)
     return out;
 }
 
-void* GeoInverseTransformEntity(void* out, const void* record, const GeoMatrix& m)
-{
+void* GeoInverseTransformEntity(void* out, const void* record, const GeoMatrix& m) {
     return GeoTransformEntity(out, record, GeoMatrixInverse(m));
 }

@@ -14,21 +14,18 @@ constexpr size_t kPolylineCount = 32;
 constexpr size_t kPolylinePoints = 34;
 constexpr size_t kPolylineBytes = 48;
 
-GeoPoint* PolylinePoints(const void* record)
-{
+GeoPoint* PolylinePoints(const void* record) {
     return reinterpret_cast<GeoPoint*>(geo_fields::Read<uint64_t>(record, kPolylinePoints));
 }
 
-void SetPolylinePoints(void* record, const GeoPoint* points)
-{
+void SetPolylinePoints(void* record, const GeoPoint* points) {
     const uint64_t address = reinterpret_cast<uint64_t>(points);
     std::memcpy(static_cast<unsigned char*>(record) + kPolylinePoints, &address, sizeof address);
 }
 
 // A host-memory copy of the bytes, or null when the allocation fails.
 template <typename T>
-T* CopyArray(const T* source, size_t count)
-{
+T* CopyArray(const T* source, size_t count) {
     auto* copy = static_cast<T*>(HostAllocMemory(count * sizeof(T)));
     if (copy && source && count) {
         std::memcpy(copy, source, count * sizeof(T));
@@ -38,8 +35,7 @@ T* CopyArray(const T* source, size_t count)
 
 }  // namespace
 
-GeoPoint* GeoCopySpline(const GeoSplineRecord& source, GeoSplineRecord* out)
-{
+GeoPoint* GeoCopySpline(const GeoSplineRecord& source, GeoSplineRecord* out) {
     *out = source;
     out->knots = nullptr;
     out->weights = nullptr;
@@ -58,23 +54,20 @@ GeoPoint* GeoCopySpline(const GeoSplineRecord& source, GeoSplineRecord* out)
     return out->points;
 }
 
-void GeoFreeSplineArrays(void* record)
-{
+void GeoFreeSplineArrays(void* record) {
     if (geo_fields::Type(record) != geo_fields::kSpline) {
         return;
     }
     GeoSplineRecord s;
     std::memcpy(&s, record, sizeof s);
-    for (void* array : {static_cast<void*>(s.knots), static_cast<void*>(s.weights),
-                        static_cast<void*>(s.points)}) {
+    for (void* array : {static_cast<void*>(s.knots), static_cast<void*>(s.weights), static_cast<void*>(s.points)}) {
         if (array) {
             HostFreeMemory(array);
         }
     }
 }
 
-int32_t GeoCopyPolyline(const void* source, void* out)
-{
+int32_t GeoCopyPolyline(const void* source, void* out) {
     std::memcpy(out, source, kPolylineBytes);
     const uint16_t count = geo_fields::Word(source, kPolylineCount);
     GeoPoint* points = CopyArray(PolylinePoints(source), count);
@@ -82,8 +75,7 @@ int32_t GeoCopyPolyline(const void* source, void* out)
     return points ? 1 : 0;
 }
 
-void GeoFreePolylinePoints(void* record)
-{
+void GeoFreePolylinePoints(void* record) {
     if (geo_fields::Type(record) != kGeoPolyline) {
         return;
     }
@@ -92,8 +84,7 @@ void GeoFreePolylinePoints(void* record)
     }
 }
 
-void GeoTransformPolyline(void* record, const GeoMatrix& m)
-{
+void GeoTransformPolyline(void* record, const GeoMatrix& m) {
     GeoPoint* points = PolylinePoints(record);
     const uint16_t count = geo_fields::Word(record, kPolylineCount);
     for (uint16_t i = 0; points && i < count; ++i) {

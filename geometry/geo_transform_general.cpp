@@ -22,12 +22,11 @@ constexpr int32_t kEllipsePolylinePoints = 64;
 constexpr int32_t kMinimumArcPoints = 3;
 
 struct AxisScale {
-    double g;     // signed ratio of the y scale to the x scale
-    GeoPoint r;   // rotation direction
+    double g;    // signed ratio of the y scale to the x scale
+    GeoPoint r;  // rotation direction
 };
 
-GeoPoint Scaled(GeoPoint v, const AxisScale& s)
-{
+GeoPoint Scaled(GeoPoint v, const AxisScale& s) {
     const double tol = HostGetDistanceTolerance();
     if (!(std::fabs(v.x) < tol || std::fabs(v.y) < tol)) {
         const GeoPoint w{v.x, s.g * v.y};
@@ -43,8 +42,7 @@ void PutWord(unsigned char* out, size_t at, uint16_t v) { std::memcpy(out + at, 
 // A polyline of n points sampled by the sampler and moved through the matrix; a refused
 // allocation or sample leaves no points.
 template <typename Sampler>
-void SampledPolyline(Out& o, int32_t n, Sampler sample)
-{
+void SampledPolyline(Out& o, int32_t n, Sampler sample) {
     PutWord(o.out, 16, kGeoPolyline);
     auto* points = static_cast<GeoPoint*>(HostAllocMemory(static_cast<uint64_t>(n) * 16));
     if (points && !sample(o.src, n, points)) {
@@ -58,8 +56,7 @@ void SampledPolyline(Out& o, int32_t n, Sampler sample)
 }
 
 // Points of a tilted elliptic arc: 64 to the turn, at least three.
-int32_t ArcSampleCount(const unsigned char* src)
-{
+int32_t ArcSampleCount(const unsigned char* src) {
     GeoPoint v;
     GeoUnrotateVector(&v, geo_fields::Point(src, 92), geo_fields::Point(src, 76));
     int32_t k = static_cast<int32_t>(GeoVectorAngle(v) * kEllipsePolylinePoints / kGeoTwoPi);
@@ -72,8 +69,7 @@ int32_t ArcSampleCount(const unsigned char* src)
     return std::max(k + 1, kMinimumArcPoints);
 }
 
-void FromCircle(Out& o, const AxisScale& s, bool isArc)
-{
+void FromCircle(Out& o, const AxisScale& s, bool isArc) {
     const GeoPoint c = o.P(32);
     PutWord(o.out, 16, isArc ? 7 : 6);
     GeoPoint p;
@@ -88,8 +84,7 @@ void FromCircle(Out& o, const AxisScale& s, bool isArc)
     PutWord(o.out, isArc ? 108 : 76, o.det > 0 ? flag : static_cast<uint16_t>(1 - flag));
 }
 
-void FromEllipse(Out& o, const AxisScale& s, bool isArc)
-{
+void FromEllipse(Out& o, const AxisScale& s, bool isArc) {
     GeoPoint u;
     GeoUnitDirection(&u, o.P(32), o.P(50));
     if (!GeoValuesEqual(u.x, 0) && !GeoValuesEqual(u.y, 0)) {
@@ -113,8 +108,7 @@ void FromEllipse(Out& o, const AxisScale& s, bool isArc)
 
 }  // namespace
 
-void* GeoTransformEntityGeneral(void* out, const void* record, const GeoMatrix& m)
-{
+void* GeoTransformEntityGeneral(void* out, const void* record, const GeoMatrix& m) {
     const double c1 = std::sqrt(m.m01 * m.m01 + m.m11 * m.m11);
     const double c0 = std::sqrt(m.m00 * m.m00 + m.m10 * m.m10);
     if (!(c0 > 0) || !(c1 > 0) || !std::isfinite(c0) || !std::isfinite(c1)) {

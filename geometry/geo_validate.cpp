@@ -16,15 +16,13 @@ constexpr uint16_t kLayerLimit = 1072;
 constexpr size_t kLayer = 22;
 constexpr size_t kAttributes = 24;
 
-bool IsExamined(uint16_t type)
-{
-    return (type >= 1 && type <= 11) || type == 21 || type == 22 || (type >= 26 && type <= 28) ||
-           type == 31 || type == 32;
+bool IsExamined(uint16_t type) {
+    return (type >= 1 && type <= 11) || type == 21 || type == 22 || (type >= 26 && type <= 28) || type == 31 ||
+           type == 32;
 }
 
 // A byte field above its limit (and not the "none" value) is set to 0 by a repair.
-uint16_t CheckCode(unsigned char* field, bool bad, uint16_t bit, uint16_t mode)
-{
+uint16_t CheckCode(unsigned char* field, bool bad, uint16_t bit, uint16_t mode) {
     if (!bad) {
         return 0;
     }
@@ -35,14 +33,15 @@ uint16_t CheckCode(unsigned char* field, bool bad, uint16_t bit, uint16_t mode)
 }
 
 // The host's built-in fonts, whole names, in Shift-JIS.
-bool IsBuiltInFont(const char* name)
-{
+bool IsBuiltInFont(const char* name) {
     return name[0] == 0 || std::strcmp(name, "QUOREL Gothic") == 0 ||
-           std::strcmp(name, "\x82p\x82t\x82n\x82q\x82" "d\x82k \x83S\x83V\x83" "b\x83N") == 0;
+           std::strcmp(name,
+                       "\x82p\x82t\x82n\x82q\x82"
+                       "d\x82k \x83S\x83V\x83"
+                       "b\x83N") == 0;
 }
 
-uint16_t CheckFontFlags(unsigned char* a, uint16_t mode)
-{
+uint16_t CheckFontFlags(unsigned char* a, uint16_t mode) {
     char name[33] = {};
     std::memcpy(name, a + 102 - kAttributes, 32);  // at most 31 characters and the terminator
     unsigned char& flags = a[134 - kAttributes];
@@ -55,27 +54,36 @@ uint16_t CheckFontFlags(unsigned char* a, uint16_t mode)
     return 0x200;
 }
 
-uint16_t GeometryMask(void* record, uint16_t type, uint16_t mode)
-{
+uint16_t GeometryMask(void* record, uint16_t type, uint16_t mode) {
     switch (type) {
-    case 1: return GeoValidateLine(record, mode);
-    case 2: return GeoValidatePoint(record, mode);
-    case 3: return GeoValidateCircle(record, mode);
-    case 4: return GeoValidateArc(record, mode);
-    case 5: return GeoValidateText(record, mode);
-    case 6: return GeoValidateEllipse(record, mode);
-    case 7: return GeoValidateEllipticArc(record, mode);
-    case 10: return GeoValidateSpline(record, mode);
-    case 31: return GeoValidateSymbolDefinition(record, mode);
-    case 32: return GeoValidateSymbolReference(record, mode);
-    default: return 0;
+        case 1:
+            return GeoValidateLine(record, mode);
+        case 2:
+            return GeoValidatePoint(record, mode);
+        case 3:
+            return GeoValidateCircle(record, mode);
+        case 4:
+            return GeoValidateArc(record, mode);
+        case 5:
+            return GeoValidateText(record, mode);
+        case 6:
+            return GeoValidateEllipse(record, mode);
+        case 7:
+            return GeoValidateEllipticArc(record, mode);
+        case 10:
+            return GeoValidateSpline(record, mode);
+        case 31:
+            return GeoValidateSymbolDefinition(record, mode);
+        case 32:
+            return GeoValidateSymbolReference(record, mode);
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
-int32_t GeoIsBadUnitVector(GeoPoint v)
-{
+int32_t GeoIsBadUnitVector(GeoPoint v) {
     const double tol = HostGetDistanceTolerance();
     if (!gv::Finite(v)) {
         return 1;
@@ -86,8 +94,7 @@ int32_t GeoIsBadUnitVector(GeoPoint v)
     return std::fabs(1 - (v.x * v.x + v.y * v.y)) > tol ? 1 : 0;
 }
 
-GeoPoint* GeoNormalizeInPlace(GeoPoint* v)
-{
+GeoPoint* GeoNormalizeInPlace(GeoPoint* v) {
     const double square = v->x * v->x + v->y * v->y;
     if (square >= HostGetDistanceTolerance()) {  // false for NaN
         const double length = std::sqrt(square);
@@ -98,13 +105,11 @@ GeoPoint* GeoNormalizeInPlace(GeoPoint* v)
     return v;
 }
 
-int32_t GeoSameAngle(GeoPoint a, GeoPoint b)
-{
+int32_t GeoSameAngle(GeoPoint a, GeoPoint b) {
     return std::fabs(GeoVectorAngle(a) - GeoVectorAngle(b)) < HostGetAngleTolerance() ? 1 : 0;
 }
 
-uint16_t GeoValidateAttributes(void* attributes, uint16_t mode)
-{
+uint16_t GeoValidateAttributes(void* attributes, uint16_t mode) {
     auto* a = static_cast<unsigned char*>(attributes);
     uint16_t mask = 0;
     const uint16_t colour = geo_fields::Word(a, 2);
@@ -121,8 +126,7 @@ uint16_t GeoValidateAttributes(void* attributes, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateTextAttributes(void* attributes, uint16_t mode)
-{
+uint16_t GeoValidateTextAttributes(void* attributes, uint16_t mode) {
     auto* a = static_cast<unsigned char*>(attributes);
     auto at = [](size_t recordOffset) { return recordOffset - kAttributes; };
     uint16_t mask = 0;
@@ -150,8 +154,7 @@ uint16_t GeoValidateTextAttributes(void* attributes, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateHeader(void* record, uint16_t mode, uint16_t* attributeMask, bool* examined)
-{
+uint16_t GeoValidateHeader(void* record, uint16_t mode, uint16_t* attributeMask, bool* examined) {
     const uint16_t type = geo_fields::Type(record);
     *examined = IsExamined(type);
     if (!*examined) {
@@ -175,8 +178,7 @@ uint16_t GeoValidateHeader(void* record, uint16_t mode, uint16_t* attributeMask,
     return code;
 }
 
-int32_t GeoValidateEntity(void* record, GeoValidationResult* result, uint16_t mode)
-{
+int32_t GeoValidateEntity(void* record, GeoValidationResult* result, uint16_t mode) {
     bool examined = false;
     uint16_t attributeMask = 0;
     result->headerCode = GeoValidateHeader(record, mode, &attributeMask, &examined);
@@ -184,6 +186,5 @@ int32_t GeoValidateEntity(void* record, GeoValidationResult* result, uint16_t mo
         result->attributeMask = attributeMask;
     }
     result->geometryMask = GeometryMask(record, geo_fields::Type(record), mode);
-    return (result->headerCode ? 1 : 0) | (examined && attributeMask ? 2 : 0) |
-           (result->geometryMask ? 4 : 0);
+    return (result->headerCode ? 1 : 0) | (examined && attributeMask ? 2 : 0) | (result->geometryMask ? 4 : 0);
 }

@@ -16,8 +16,7 @@ using geo_fields::Point;
 namespace {
 
 // The end direction of an arc whose ends coincide moves two angle tolerances off the start.
-void SeparateEnd(void* record, size_t start, size_t end, size_t flag)
-{
+void SeparateEnd(void* record, size_t start, size_t end, size_t flag) {
     const double a = HostGetAngleTolerance();
     const double u = GeoVectorAngle(Point(record, start));
     double v = GeoVectorAngle(Point(record, end));
@@ -33,9 +32,7 @@ void SeparateEnd(void* record, size_t start, size_t end, size_t flag)
     gv::WritePoint(record, end, d);
 }
 
-uint16_t CheckSameAngle(void* record, size_t start, size_t end, size_t flag, uint16_t bit,
-                        bool repair)
-{
+uint16_t CheckSameAngle(void* record, size_t start, size_t end, size_t flag, uint16_t bit, bool repair) {
     if (!GeoSameAngle(Point(record, start), Point(record, end))) {
         return 0;
     }
@@ -47,8 +44,7 @@ uint16_t CheckSameAngle(void* record, size_t start, size_t end, size_t flag, uin
 
 // Centre, axis end point and ratio of ellipses and elliptic arcs; the coincidence bit moves the
 // axis end point 10 along x from the centre.
-uint16_t CheckEllipseBody(void* record, uint16_t mode, uint16_t apartBit)
-{
+uint16_t CheckEllipseBody(void* record, uint16_t mode, uint16_t apartBit) {
     const double tol = HostGetDistanceTolerance();
     uint16_t mask = gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode);
     mask |= gv::CheckPoint(record, 50, 0x2, GeoPoint{10, 10}, mode);
@@ -68,13 +64,9 @@ uint16_t CheckEllipseBody(void* record, uint16_t mode, uint16_t apartBit)
 
 }  // namespace
 
-uint16_t GeoValidatePoint(void* record, uint16_t mode)
-{
-    return gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode);
-}
+uint16_t GeoValidatePoint(void* record, uint16_t mode) { return gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode); }
 
-uint16_t GeoValidateLine(void* record, uint16_t mode)
-{
+uint16_t GeoValidateLine(void* record, uint16_t mode) {
     const double tol = HostGetDistanceTolerance();
     const double t2 = 2 * tol;
     uint16_t mask = 0;
@@ -108,16 +100,14 @@ uint16_t GeoValidateLine(void* record, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateCircle(void* record, uint16_t mode)
-{
+uint16_t GeoValidateCircle(void* record, uint16_t mode) {
     uint16_t mask = gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode);
     mask |= gv::CheckLength(record, 50, HostGetDistanceTolerance(), 0x2, 10.0, mode);
     mask |= gv::CheckFlag(record, 58, 0x4, mode);
     return mask;
 }
 
-uint16_t GeoValidateArc(void* record, uint16_t mode)
-{
+uint16_t GeoValidateArc(void* record, uint16_t mode) {
     uint16_t mask = gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode);
     mask |= gv::CheckLength(record, 50, HostGetDistanceTolerance(), 0x2, 10.0, mode);
     mask |= gv::CheckDirection(record, 58, 0x4, mode);
@@ -127,15 +117,13 @@ uint16_t GeoValidateArc(void* record, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateEllipse(void* record, uint16_t mode)
-{
+uint16_t GeoValidateEllipse(void* record, uint16_t mode) {
     uint16_t mask = CheckEllipseBody(record, mode, 0x10);
     mask |= gv::CheckFlag(record, 76, 0x8, mode);
     return mask;
 }
 
-uint16_t GeoValidateEllipticArc(void* record, uint16_t mode)
-{
+uint16_t GeoValidateEllipticArc(void* record, uint16_t mode) {
     uint16_t mask = CheckEllipseBody(record, mode, 0x40);
     mask |= gv::CheckDirection(record, 76, 0x8, mode);
     mask |= gv::CheckDirection(record, 92, 0x10, mode);
@@ -144,11 +132,9 @@ uint16_t GeoValidateEllipticArc(void* record, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateText(void* record, uint16_t mode)
-{
+uint16_t GeoValidateText(void* record, uint16_t mode) {
     uint16_t mask = gv::CheckPoint(record, 152, 0x1, GeoPoint{0, 0}, mode);
-    if (!gv::Finite(Point(record, 170)) || !gv::Finite(Point(record, 186)) ||
-        GeoIsBadUnitVector(Point(record, 202))) {
+    if (!gv::Finite(Point(record, 170)) || !gv::Finite(Point(record, 186)) || GeoIsBadUnitVector(Point(record, 202))) {
         mask |= 0x2;
     }
     const auto* text = reinterpret_cast<const char*>(geo_fields::Read<uint64_t>(record, 220));
@@ -160,8 +146,7 @@ uint16_t GeoValidateText(void* record, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateSymbolDefinition(void* record, uint16_t mode)
-{
+uint16_t GeoValidateSymbolDefinition(void* record, uint16_t mode) {
     uint16_t mask = gv::CheckPoint(record, 24, 0x1, GeoPoint{0, 0}, mode);
     for (size_t at : {size_t{42}, size_t{50}, size_t{58}, size_t{66}}) {
         if (!std::isfinite(geo_fields::Double(record, at))) {
@@ -171,8 +156,7 @@ uint16_t GeoValidateSymbolDefinition(void* record, uint16_t mode)
     return mask;
 }
 
-uint16_t GeoValidateSymbolReference(void* record, uint16_t mode)
-{
+uint16_t GeoValidateSymbolReference(void* record, uint16_t mode) {
     uint16_t mask = gv::CheckLength(record, 32, -INFINITY, 0x1, 1.0, mode);
     mask |= gv::CheckDirection(record, 40, 0x2, mode);
     mask |= gv::CheckPoint(record, 56, 0x4, GeoPoint{0, 0}, mode);

@@ -7,8 +7,7 @@
 
 namespace {
 
-uint16_t CheckCounts(GeoSplineRecord& s, bool repair)
-{
+uint16_t CheckCounts(GeoSplineRecord& s, bool repair) {
     uint16_t mask = 0;
     if (s.closure < -1) {
         mask |= 0x1;
@@ -41,8 +40,7 @@ uint16_t CheckCounts(GeoSplineRecord& s, bool repair)
 }
 
 // Every pair of neighbouring knots, the last one included.
-uint16_t CheckKnots(GeoSplineRecord& s, bool repair)
-{
+uint16_t CheckKnots(GeoSplineRecord& s, bool repair) {
     if (!s.knots) {
         return 0x20;
     }
@@ -58,8 +56,7 @@ uint16_t CheckKnots(GeoSplineRecord& s, bool repair)
     return mask;
 }
 
-bool AllPointsEqual(const GeoSplineRecord& s, uint16_t storedCount)
-{
+bool AllPointsEqual(const GeoSplineRecord& s, uint16_t storedCount) {
     for (uint16_t i = 1; i < storedCount; ++i) {
         if (!GeoPointsEqual(s.points[i], s.points[0])) {
             return false;
@@ -68,8 +65,7 @@ bool AllPointsEqual(const GeoSplineRecord& s, uint16_t storedCount)
     return true;
 }
 
-uint16_t CheckWeightsAndRange(GeoSplineRecord& s, bool repair)
-{
+uint16_t CheckWeightsAndRange(GeoSplineRecord& s, bool repair) {
     uint16_t mask = 0;
     if ((s.flags & kGeoSplineRational) && !s.weights) {
         mask |= 0x80;
@@ -98,8 +94,7 @@ uint16_t CheckWeightsAndRange(GeoSplineRecord& s, bool repair)
 
 }  // namespace
 
-uint16_t GeoValidateSpline(void* record, uint16_t mode)
-{
+uint16_t GeoValidateSpline(void* record, uint16_t mode) {
     const bool repair = mode == kGeoRepair;
     GeoSplineRecord s;
     std::memcpy(&s, record, sizeof s);

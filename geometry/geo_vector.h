@@ -17,7 +17,7 @@ double GeoSafeAtan2(double y, double x);
 int32_t GeoNearlyEqual7(double a, double b);
 int32_t GeoNearlyEqual10(double a, double b);
 int32_t GeoNearlyEqual16(double a, double b);
-int32_t GeoValuesEqual(double a, double b);     // strictly within the distance tolerance
+int32_t GeoValuesEqual(double a, double b);      // strictly within the distance tolerance
 int32_t GeoPointsEqual(GeoPoint a, GeoPoint b);  // each coordinate apart, strictly
 
 // Vector arithmetic.
@@ -31,8 +31,8 @@ GeoPoint* GeoMidpoint(GeoPoint* out, GeoPoint a, GeoPoint b);
 double GeoDot(GeoPoint a, GeoPoint b);
 double GeoCross(GeoPoint a, GeoPoint b);
 double GeoVectorLength(GeoPoint v);
-GeoPoint* GeoNormalize(GeoPoint* out, GeoPoint v);              // zero gives (0, 1)
-GeoPoint* GeoNormalizeXY(GeoPoint* out, const double xy[2]);     // zero gives (0, 1)
+GeoPoint* GeoNormalize(GeoPoint* out, GeoPoint v);                  // zero gives (0, 1)
+GeoPoint* GeoNormalizeXY(GeoPoint* out, const double xy[2]);        // zero gives (0, 1)
 GeoPoint* GeoUnitDirection(GeoPoint* out, GeoPoint a, GeoPoint b);  // a = b gives (0, 0)
 GeoPoint* GeoPolarVector(GeoPoint* out, double length, double angle);
 GeoPoint* GeoDirectionFromAngle(GeoPoint* out, double angle);

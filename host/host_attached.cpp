@@ -18,8 +18,7 @@ int16_t AsShort(int64_t value) { return value == kHostAttributeUnset ? 0 : stati
 
 int64_t Stored(int16_t value) { return value == 0 ? kHostAttributeUnset : value; }
 
-int16_t SetAttribute15(uint64_t entity, int16_t value, WPARAM mode)
-{
+int16_t SetAttribute15(uint64_t entity, int16_t value, WPARAM mode) {
     const int64_t request[3] = {15, Stored(value), static_cast<int64_t>(entity)};
     const int16_t previous = AsShort(HostSendMessage(2040, mode, HostAddressParam(request)));
     if (previous != value) {
@@ -32,8 +31,7 @@ int16_t SetAttribute15(uint64_t entity, int16_t value, WPARAM mode)
 
 int64_t HostCountEntityParts(uint64_t entity) { return HostSendMessage(2346, 0, static_cast<LPARAM>(entity)); }
 
-int64_t HostRefreshEntityParts(uint64_t entity, int16_t value)
-{
+int64_t HostRefreshEntityParts(uint64_t entity, int16_t value) {
     g_hostArgumentBlock.slot[0] = 0;
     g_hostArgumentBlock.slot[1] = entity;
     g_hostArgumentBlock.slot[2] = static_cast<uint64_t>(int64_t{value});
@@ -50,15 +48,13 @@ int64_t HostRefreshEntityParts(uint64_t entity, int16_t value)
     return answer;
 }
 
-int32_t HostSetPartRedraw(int32_t on)
-{
+int32_t HostSetPartRedraw(int32_t on) {
     const int32_t previous = g_redrawAfterRefresh;
     g_redrawAfterRefresh = on;
     return previous;
 }
 
-uint64_t HostReadEntityPart(uint64_t entity, uint16_t index, void* buffer)
-{
+uint64_t HostReadEntityPart(uint64_t entity, uint16_t index, void* buffer) {
     g_hostArgumentBlock.slot[0] = entity;
     g_hostArgumentBlock.slot[1] = index;
     const auto part = static_cast<uint64_t>(HostSendMessage(2345, 0, HostAddressParam(&g_hostArgumentBlock)));
@@ -75,8 +71,7 @@ uint64_t HostReadEntityPart(uint64_t entity, uint16_t index, void* buffer)
     return part;
 }
 
-int32_t HostReadEntityPartB(uint64_t entity, uint16_t index, void* buffer)
-{
+int32_t HostReadEntityPartB(uint64_t entity, uint16_t index, void* buffer) {
     return HostReadEntityPart(entity, index, buffer) != 0 ? 1 : 0;
 }
 
@@ -84,8 +79,7 @@ int16_t HostSetNumberedAttribute15(uint64_t entity, int16_t value) { return SetA
 int16_t HostSetNumberedAttribute15B(uint64_t entity, int16_t value) { return SetAttribute15(entity, value, 1); }
 int16_t HostGetNumberedAttribute15(uint64_t entity) { return AsShort(HostGetNumberedAttribute(entity, 0, 15)); }
 
-int16_t HostSetNumberedAttribute16(uint64_t entity, int16_t value)
-{
+int16_t HostSetNumberedAttribute16(uint64_t entity, int16_t value) {
     const int16_t previous = AsShort(HostSetNumberedAttribute(entity, 0, 16, Stored(value)));
     if (previous != value) {
         if (const auto drawing = HostSendMessage(2031, 0, static_cast<LPARAM>(entity))) {
@@ -97,8 +91,7 @@ int16_t HostSetNumberedAttribute16(uint64_t entity, int16_t value)
 
 int16_t HostGetNumberedAttribute16(uint64_t entity) { return AsShort(HostGetNumberedAttribute(entity, 0, 16)); }
 
-int32_t HostSetNumberedAttribute22(uint64_t entity, int32_t value)
-{
+int32_t HostSetNumberedAttribute22(uint64_t entity, int32_t value) {
     const int32_t percent = value < 0 ? 0 : value;
     const bool region = HostSendMessage(2350, 0, static_cast<LPARAM>(entity)) != 0;
     const int64_t stored = (percent < 100 && region) ? percent : kHostAttributeUnset;
@@ -106,8 +99,7 @@ int32_t HostSetNumberedAttribute22(uint64_t entity, int32_t value)
     return previous == kHostAttributeUnset ? 100 : static_cast<int32_t>(previous);
 }
 
-int32_t HostGetNumberedAttribute22(uint64_t entity)
-{
+int32_t HostGetNumberedAttribute22(uint64_t entity) {
     const int64_t value = HostGetNumberedAttribute(entity, 0, 22);
     return value == kHostAttributeUnset ? 100 : static_cast<int32_t>(value);
 }

@@ -11,16 +11,14 @@ namespace {
 int64_t g_startValue = 0;
 }
 
-int64_t HostQueryStartValue()
-{
+int64_t HostQueryStartValue() {
     g_startValue = HostSendMessage(1986, 0, 0);
     return g_startValue;
 }
 
 int64_t HostStartValue() { return g_startValue; }
 
-int32_t HostRunCommand(HWND hostWindow, const char* commandData, HostCommandBody body, void* context)
-{
+int32_t HostRunCommand(HWND hostWindow, const char* commandData, HostCommandBody body, void* context) {
     g_hostCommandData = commandData;
     g_hostWindow = hostWindow;
     const int32_t commandId = HostGetCommandId();

@@ -6,8 +6,7 @@
 
 namespace {
 
-int32_t Ask(UINT message, WPARAM wparam, LPARAM lparam = 0)
-{
+int32_t Ask(UINT message, WPARAM wparam, LPARAM lparam = 0) {
     return static_cast<int32_t>(HostSendMessage(message, wparam, lparam));
 }
 

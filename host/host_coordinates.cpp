@@ -15,8 +15,7 @@ constexpr int32_t kLayerLimit = 1072;
 WPARAM ToStored(uint16_t flags) { return static_cast<WPARAM>(flags | kHostCoordToStored); }
 WPARAM FromStored(uint16_t flags) { return static_cast<WPARAM>(flags & 0x7FFF); }
 
-int32_t ConvertPoint(WPARAM wparam, uint16_t flags, int32_t layer, GeoPoint* point)
-{
+int32_t ConvertPoint(WPARAM wparam, uint16_t flags, int32_t layer, GeoPoint* point) {
     if (!point || ((flags & kHostCoordPerGroup) && layer >= kLayerLimit)) {
         return 0;
     }
@@ -29,8 +28,7 @@ int32_t ConvertPoint(WPARAM wparam, uint16_t flags, int32_t layer, GeoPoint* poi
     return 1;
 }
 
-int32_t ConvertVector(WPARAM wparam, GeoPoint* vector)
-{
+int32_t ConvertVector(WPARAM wparam, GeoPoint* vector) {
     if (!vector) {
         return 0;
     }
@@ -38,8 +36,7 @@ int32_t ConvertVector(WPARAM wparam, GeoPoint* vector)
     return 1;
 }
 
-int32_t ConvertAngle(WPARAM wparam, double* angle)
-{
+int32_t ConvertAngle(WPARAM wparam, double* angle) {
     if (!angle) {
         return 0;
     }
@@ -49,8 +46,7 @@ int32_t ConvertAngle(WPARAM wparam, double* angle)
     return 1;
 }
 
-int32_t ConvertLength(WPARAM wparam, int32_t layer, double* length)
-{
+int32_t ConvertLength(WPARAM wparam, int32_t layer, double* length) {
     if (!length) {
         return 0;
     }
@@ -59,8 +55,7 @@ int32_t ConvertLength(WPARAM wparam, int32_t layer, double* length)
     return 1;
 }
 
-int32_t ConvertRecord(WPARAM wparam, void* record)
-{
+int32_t ConvertRecord(WPARAM wparam, void* record) {
     if (!record) {
         return 0;
     }
@@ -80,18 +75,13 @@ int32_t ConvertRecord(WPARAM wparam, void* record)
 
 }  // namespace
 
-uint16_t HostGetCoordinateFlags()
-{
-    return static_cast<uint16_t>(HostSendMessage(1773, 0, 0) & 0xFFFF);
-}
+uint16_t HostGetCoordinateFlags() { return static_cast<uint16_t>(HostSendMessage(1773, 0, 0) & 0xFFFF); }
 
-int32_t HostConvertPoint(uint16_t flags, int32_t layer, GeoPoint* point)
-{
+int32_t HostConvertPoint(uint16_t flags, int32_t layer, GeoPoint* point) {
     return ConvertPoint(ToStored(flags), flags, layer, point);
 }
 
-int32_t HostConvertPointFromStored(uint16_t flags, int32_t layer, GeoPoint* point)
-{
+int32_t HostConvertPointFromStored(uint16_t flags, int32_t layer, GeoPoint* point) {
     return ConvertPoint(FromStored(flags), flags, layer, point);
 }
 
@@ -103,12 +93,6 @@ int32_t HostConvertAngleFromStored(double* angle) { return ConvertAngle(1, angle
 int32_t HostLengthToStored(int32_t layer, double* length) { return ConvertLength(0x8002, layer, length); }
 int32_t HostLengthFromStored(int32_t layer, double* length) { return ConvertLength(2, layer, length); }
 
-int32_t HostConvertRecordForStoring(uint16_t flags, void* record)
-{
-    return ConvertRecord(ToStored(flags), record);
-}
+int32_t HostConvertRecordForStoring(uint16_t flags, void* record) { return ConvertRecord(ToStored(flags), record); }
 
-int32_t HostConvertRecordFromStored(uint16_t flags, void* record)
-{
-    return ConvertRecord(FromStored(flags), record);
-}
+int32_t HostConvertRecordFromStored(uint16_t flags, void* record) { return ConvertRecord(FromStored(flags), record); }

@@ -8,22 +8,19 @@
 #include "host/host_text_record.h"
 #include "host/host_transport.h"
 
-int64_t HostGetCurrentAttributes(void* attributes)
-{
+int64_t HostGetCurrentAttributes(void* attributes) {
     return attributes ? HostSendMessage(1826, 0, HostAddressParam(attributes)) : 0;
 }
 
 int64_t HostGetCurrentAttributesB(void* attributes) { return HostGetCurrentAttributes(attributes); }
 
-int64_t HostSetCurrentAttributes(const void* attributes)
-{
+int64_t HostSetCurrentAttributes(const void* attributes) {
     return attributes ? HostSendMessage(1827, 1, HostAddressParam(attributes)) : 0;
 }
 
 int64_t HostSetCurrentAttributesB(const void* attributes) { return HostSetCurrentAttributes(attributes); }
 
-int32_t HostGetCurrentTextAttributes(void* attributes)
-{
+int32_t HostGetCurrentTextAttributes(void* attributes) {
     if (!attributes || HostSendMessage(1828, 0, HostAddressParam(attributes)) == 0) {
         return 0;
     }
@@ -32,8 +29,7 @@ int32_t HostGetCurrentTextAttributes(void* attributes)
 
 int32_t HostGetCurrentTextAttributesB(void* attributes) { return HostGetCurrentTextAttributes(attributes); }
 
-int64_t HostSetCurrentTextAttributes(const void* attributes)
-{
+int64_t HostSetCurrentTextAttributes(const void* attributes) {
     if (!attributes) {
         return 0;
     }
@@ -47,8 +43,7 @@ int64_t HostSetCurrentTextAttributes(const void* attributes)
 
 int64_t HostSetCurrentTextAttributesB(const void* attributes) { return HostSetCurrentTextAttributes(attributes); }
 
-int32_t HostConvertTextAttributeSizes(int32_t direction, void* attributes)
-{
+int32_t HostConvertTextAttributeSizes(int32_t direction, void* attributes) {
     if (!attributes) {
         return 0;
     }

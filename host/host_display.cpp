@@ -4,8 +4,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_transport.h"
 
-uint64_t HostResolveDisplayEntity(uint64_t handle, int32_t sub)
-{
+uint64_t HostResolveDisplayEntity(uint64_t handle, int32_t sub) {
     if (sub == 0 && handle != static_cast<uint64_t>(-1)) {
         return handle;
     }
@@ -13,8 +12,7 @@ uint64_t HostResolveDisplayEntity(uint64_t handle, int32_t sub)
     return static_cast<uint64_t>(HostSendMessage(2037, 0, HostAddressParam(request)));
 }
 
-uint64_t HostRedrawEntity(uint64_t handle, int32_t sub)
-{
+uint64_t HostRedrawEntity(uint64_t handle, int32_t sub) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -22,8 +20,7 @@ uint64_t HostRedrawEntity(uint64_t handle, int32_t sub)
     return HostSendMessage(2074, 0, static_cast<LPARAM>(entity)) != 0 ? entity : 0;
 }
 
-uint64_t HostChangeEntityFlags(uint64_t handle, int32_t sub, uint32_t bits, int32_t mode)
-{
+uint64_t HostChangeEntityFlags(uint64_t handle, int32_t sub, uint32_t bits, int32_t mode) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -33,8 +30,7 @@ uint64_t HostChangeEntityFlags(uint64_t handle, int32_t sub, uint32_t bits, int3
     return HostSendMessage(message, 0, HostAddressParam(request)) != 0 ? entity : 0;
 }
 
-uint64_t HostEraseEntityDisplay(uint64_t handle, int32_t sub)
-{
+uint64_t HostEraseEntityDisplay(uint64_t handle, int32_t sub) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -44,13 +40,11 @@ uint64_t HostEraseEntityDisplay(uint64_t handle, int32_t sub)
     return HostChangeEntityFlags(entity, 0, host_record::kFlagEraseDraw, 1);
 }
 
-uint32_t HostIsEntityHidden(const void* record)
-{
+uint32_t HostIsEntityHidden(const void* record) {
     return record ? (host_record::Get<uint32_t>(record, host_record::kFlags) & host_record::kFlagHidden) : 0;
 }
 
-uint64_t HostSetEntityHighlight(uint64_t handle, int32_t sub, int32_t form)
-{
+uint64_t HostSetEntityHighlight(uint64_t handle, int32_t sub, int32_t form) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -64,8 +58,7 @@ uint64_t HostUnhighlightEntity(uint64_t handle, int32_t sub) { return HostSetEnt
 int64_t HostShowPrompt(const char* text) { return HostSendMessage(1554, 0, HostAddressParam(text)); }
 int64_t HostShowCommandTitle(const char* text) { return HostSendMessage(1554, 2, HostAddressParam(text)); }
 
-int64_t HostShowMessage(const char* text)
-{
+int64_t HostShowMessage(const char* text) {
     if (const int64_t answer = HostSendMessage(1985, 0, HostAddressParam(text))) {
         return answer;
     }

@@ -21,8 +21,7 @@ HostEntityRecord g_eraseBuffer;
 HostEntityRecord g_sampleBuffer;
 
 // The stored copy of the caller's record in a module buffer; false when it cannot be stored.
-bool CopyToBuffer(const void* record, HostEntityRecord& buffer)
-{
+bool CopyToBuffer(const void* record, HostEntityRecord& buffer) {
     if (!record) {
         return false;
     }
@@ -41,8 +40,7 @@ uint64_t Highlight(uint64_t handle, int32_t sub, int32_t form) { return HostSetE
 
 }  // namespace
 
-uint64_t HostRedrawEntityWithPen(uint64_t handle, int32_t sub, int16_t colour, uint8_t lineType)
-{
+uint64_t HostRedrawEntityWithPen(uint64_t handle, int32_t sub, int16_t colour, uint8_t lineType) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -66,8 +64,7 @@ int64_t HostRedrawDrawing(uint64_t drawing) { return HostSendMessage(2015, 38, s
 int64_t HostRedrawCurrentDrawing() { return HostRedrawDrawing(HostGetCurrentDrawing()); }
 int64_t HostRedrawDrawing0() { return HostRedrawDrawing(0); }
 
-int32_t HostDrawRecord(const void* record)
-{
+int32_t HostDrawRecord(const void* record) {
     if (!CopyToBuffer(record, g_drawBuffer)) {
         return 0;
     }
@@ -75,8 +72,7 @@ int32_t HostDrawRecord(const void* record)
     return static_cast<int32_t>(HostSendMessage(2078, 0, HostAddressParam(&g_drawBuffer)));
 }
 
-bool HostEraseRecord(const void* record)
-{
+bool HostEraseRecord(const void* record) {
     if (!CopyToBuffer(record, g_eraseBuffer)) {
         return false;
     }
@@ -89,13 +85,11 @@ bool HostEraseRecord(const void* record)
     return HostSendMessage(2265, 0, HostAddressParam(clear)) != 0;
 }
 
-int64_t HostDrawRecordMode(int32_t mode, const void* record)
-{
+int64_t HostDrawRecordMode(int32_t mode, const void* record) {
     return HostSendMessage(2078, static_cast<WPARAM>(mode), HostAddressParam(record));
 }
 
-int64_t HostDrawRecordSample(int64_t value, double number, int64_t second, const void* record)
-{
+int64_t HostDrawRecordSample(int64_t value, double number, int64_t second, const void* record) {
     if (!CopyToBuffer(record, g_sampleBuffer)) {
         return 0;
     }
@@ -106,8 +100,7 @@ int64_t HostDrawRecordSample(int64_t value, double number, int64_t second, const
 
 int64_t HostMessage1711(int64_t value) { return HostSendMessage(1711, 0, static_cast<LPARAM>(value)); }
 
-uint64_t HostHideEntity(uint64_t handle, int32_t sub)
-{
+uint64_t HostHideEntity(uint64_t handle, int32_t sub) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -121,8 +114,7 @@ uint64_t HostHideEntity(uint64_t handle, int32_t sub)
     return entity;
 }
 
-uint64_t HostShowHiddenEntity(uint64_t handle, int32_t sub)
-{
+uint64_t HostShowHiddenEntity(uint64_t handle, int32_t sub) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -134,8 +126,7 @@ uint64_t HostShowHiddenEntity(uint64_t handle, int32_t sub)
     return entity;
 }
 
-uint64_t HostSetEntityHiddenMark(uint64_t handle, int32_t sub, int32_t flag)
-{
+uint64_t HostSetEntityHiddenMark(uint64_t handle, int32_t sub, int32_t flag) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     if (entity == 0) {
         return 0;
@@ -150,8 +141,7 @@ uint64_t HostSetEntityHiddenMark(uint64_t handle, int32_t sub, int32_t flag)
 uint64_t HostHighlightEntity2(uint64_t handle, int32_t sub) { return Highlight(handle, sub, 2); }
 uint64_t HostUnhighlightEntityB(uint64_t handle, int32_t sub) { return Highlight(handle, sub, 0); }
 
-uint64_t HostHighlightWithPen(uint64_t handle, int32_t sub, int16_t colour, uint8_t lineType)
-{
+uint64_t HostHighlightWithPen(uint64_t handle, int32_t sub, int16_t colour, uint8_t lineType) {
     const int64_t oldColour = SetPen(1, static_cast<uint16_t>(colour));
     const int64_t oldType = SetPen(11, lineType);
     const uint64_t answer = Highlight(handle, sub, 1);
@@ -160,8 +150,7 @@ uint64_t HostHighlightWithPen(uint64_t handle, int32_t sub, int16_t colour, uint
     return answer;
 }
 
-uint64_t HostBlinkEntity(uint64_t handle)
-{
+uint64_t HostBlinkEntity(uint64_t handle) {
     Highlight(handle, 0, 1);
     Sleep(500);
     return Highlight(handle, 0, 0);
@@ -172,8 +161,7 @@ int64_t HostDrawTemporary2(uint64_t e) { return HostSendMessage(2205, 2, static_
 int64_t HostUndrawTemporary(uint64_t e) { return HostSendMessage(2205, 0, static_cast<LPARAM>(e)); }
 int64_t HostUndrawTemporaryB(uint64_t e) { return HostUndrawTemporary(e); }
 
-uint8_t HostDrawWithPen(uint64_t entityOrList, int16_t colour, uint8_t lineType)
-{
+uint8_t HostDrawWithPen(uint64_t entityOrList, int16_t colour, uint8_t lineType) {
     if ((colour >= 16 || colour < -1) || (lineType >= 16 && lineType != 255)) {
         return 0;
     }

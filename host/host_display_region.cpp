@@ -12,8 +12,7 @@ namespace {
 
 constexpr size_t kReferencePoint = 14;
 
-bool SendToResolved(UINT message, uint64_t handle, int32_t sub)
-{
+bool SendToResolved(UINT message, uint64_t handle, int32_t sub) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
     return entity != 0 && HostSendMessage(message, 0, static_cast<LPARAM>(entity)) != 0;
 }
@@ -23,8 +22,7 @@ bool SendToResolved(UINT message, uint64_t handle, int32_t sub)
 bool HostEntityMessage2352(uint64_t handle, int32_t sub) { return SendToResolved(2352, handle, sub); }
 bool HostEntityMessage2354(uint64_t handle, int32_t sub) { return SendToResolved(2354, handle, sub); }
 
-bool HostEntityMessage2352Shifted(WPARAM wparam, double dx, double dy, uint64_t entity)
-{
+bool HostEntityMessage2352Shifted(WPARAM wparam, double dx, double dy, uint64_t entity) {
     if (entity == 0) {
         return false;
     }
@@ -43,8 +41,7 @@ bool HostEntityMessage2352Shifted(WPARAM wparam, double dx, double dy, uint64_t 
     return answer != 0;
 }
 
-int64_t HostMessage2353(const void* first, const void* second)
-{
+int64_t HostMessage2353(const void* first, const void* second) {
     const uint64_t request[2] = {reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(second)};
     return HostSendMessage(2353, 0, HostAddressParam(request));
 }

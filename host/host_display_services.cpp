@@ -13,8 +13,7 @@ namespace hr = host_record;
 
 namespace {
 
-void SetMark(void* record, bool on)
-{
+void SetMark(void* record, bool on) {
     const uint32_t flags = hr::Get<uint32_t>(record, hr::kFlags);
     hr::Set<uint32_t>(record, hr::kFlags, on ? (flags | hr::kFlagMarked) : (flags & ~hr::kFlagMarked));
     const uint16_t type = hr::Type(record);
@@ -23,8 +22,7 @@ void SetMark(void* record, bool on)
     }
 }
 
-uint16_t ServiceWithOutputs(WPARAM subcode, uint16_t first, uint16_t second, uint64_t* value, uint8_t* byte)
-{
+uint16_t ServiceWithOutputs(WPARAM subcode, uint16_t first, uint16_t second, uint64_t* value, uint8_t* byte) {
     uint8_t block[24] = {};
     std::memcpy(block, &first, sizeof first);
     std::memcpy(block + 2, &second, sizeof second);
@@ -40,8 +38,7 @@ uint16_t ServiceWithOutputs(WPARAM subcode, uint16_t first, uint16_t second, uin
 
 }  // namespace
 
-int32_t HostMarkEntity(void* record)
-{
+int32_t HostMarkEntity(void* record) {
     if (!record) {
         return 0;
     }
@@ -49,8 +46,7 @@ int32_t HostMarkEntity(void* record)
     return 1;
 }
 
-int32_t HostUnmarkEntity(void* record)
-{
+int32_t HostUnmarkEntity(void* record) {
     if (!record) {
         return 0;
     }
@@ -58,15 +54,13 @@ int32_t HostUnmarkEntity(void* record)
     return 1;
 }
 
-void HostMarkMembers(uint64_t group, int32_t flag)
-{
+void HostMarkMembers(uint64_t group, int32_t flag) {
     for (uint64_t member = HostFirstGroupMember(group); member != 0; member = HostNextGroupMember(member)) {
         SetMark(reinterpret_cast<void*>(member), flag != 0);
     }
 }
 
-int64_t HostShowErrorMessage(const char* text)
-{
+int64_t HostShowErrorMessage(const char* text) {
     if (const int64_t answer = HostSendMessage(1985, 0, HostAddressParam(text))) {
         return answer;
     }
@@ -78,8 +72,7 @@ void HostBeep() { MessageBeep(static_cast<UINT>(-1)); }
 void HostBeepError() { MessageBeep(MB_ICONERROR); }
 
 int64_t HostDrawStyleSample(HDC deviceContext, uint16_t kind, uint8_t a, uint8_t b, uint8_t c, uint8_t d,
-                            uint64_t first, uint64_t second)
-{
+                            uint64_t first, uint64_t second) {
     HostStyleSampleRequest request{};
     request.deviceContext = reinterpret_cast<uintptr_t>(deviceContext);
     request.kind = kind;
@@ -92,21 +85,18 @@ int64_t HostDrawStyleSample(HDC deviceContext, uint16_t kind, uint8_t a, uint8_t
 
 int64_t HostService2166W0() { return HostSendMessage(2166, 0, 0); }
 
-uint16_t HostService2166W1(uint16_t first, uint16_t second, uint64_t* value, uint8_t* byte)
-{
+uint16_t HostService2166W1(uint16_t first, uint16_t second, uint64_t* value, uint8_t* byte) {
     return ServiceWithOutputs(1, first, second, value, byte);
 }
 
 uint16_t HostService2166W2(uint64_t* value, uint8_t* byte) { return ServiceWithOutputs(2, 0, 0, value, byte); }
 
-uint16_t HostToFullWidthChar(uint8_t character)
-{
+uint16_t HostToFullWidthChar(uint8_t character) {
     uint8_t block[32] = {character};
     return static_cast<uint16_t>(HostSendMessage(2166, 11, HostAddressParam(block)));
 }
 
-int64_t HostService2166Value(WPARAM subcode, int64_t value)
-{
+int64_t HostService2166Value(WPARAM subcode, int64_t value) {
     return HostSendMessage(2166, subcode, static_cast<LPARAM>(value));
 }
 
@@ -114,14 +104,12 @@ int64_t HostService2166W50() { return HostSendMessage(2166, 50, 0); }
 int64_t HostService2166W51() { return HostSendMessage(2166, 51, 0); }
 int64_t HostService2166W52() { return HostSendMessage(2166, 52, 0); }
 
-int64_t HostService2166W61(const void* address, uint16_t value, uint64_t first, uint64_t second)
-{
+int64_t HostService2166W61(const void* address, uint16_t value, uint64_t first, uint64_t second) {
     const uint64_t request[4] = {reinterpret_cast<uintptr_t>(address), value, first, second};
     return HostSendMessage(2166, 61, HostAddressParam(request));
 }
 
-int64_t HostService2166W62(const void* first, const void* second)
-{
+int64_t HostService2166W62(const void* first, const void* second) {
     const uint64_t request[2] = {reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(second)};
     return HostSendMessage(2166, 62, HostAddressParam(request));
 }

@@ -7,9 +7,7 @@
 
 namespace {
 
-int32_t Transfer(UINT message, WPARAM wparam, uint64_t drawing, const void* buffer,
-                 HostDrawingBlockRequest& pair)
-{
+int32_t Transfer(UINT message, WPARAM wparam, uint64_t drawing, const void* buffer, HostDrawingBlockRequest& pair) {
     if (!buffer) {
         return 0;
     }
@@ -22,8 +20,7 @@ int32_t Transfer(UINT message, WPARAM wparam, uint64_t drawing, const void* buff
     return 1;
 }
 
-int32_t TransferCurrent(UINT message, const void* buffer)
-{
+int32_t TransferCurrent(UINT message, const void* buffer) {
     return Transfer(message, 0, 0, buffer, g_hostDrawingBlockRequest);
 }
 
@@ -34,13 +31,11 @@ int32_t HostWriteDrawingSettings(const HostDrawingSettings* settings) { return T
 
 int32_t HostReadLayerTable(HostLayerTable* table) { return TransferCurrent(2093, table); }
 
-int32_t HostReadLayerTableOf(uint64_t drawing, HostLayerTable* table)
-{
+int32_t HostReadLayerTableOf(uint64_t drawing, HostLayerTable* table) {
     return Transfer(2093, 0, drawing, table, g_hostDrawingBlockRequest);
 }
 
-int32_t HostWriteLayerTable(const HostLayerTable* table)
-{
+int32_t HostWriteLayerTable(const HostLayerTable* table) {
     if (!TransferCurrent(2094, table)) {
         return 0;
     }
@@ -48,20 +43,17 @@ int32_t HostWriteLayerTable(const HostLayerTable* table)
     return 1;
 }
 
-int32_t HostReadLayerSettings(HostLayerSettingsBlock* block)
-{
+int32_t HostReadLayerSettings(HostLayerSettingsBlock* block) {
     return Transfer(2518, 0, 0, block, g_hostLayerSettingsRequest);
 }
 
-int32_t HostWriteLayerSettings(const HostLayerSettingsBlock* block)
-{
+int32_t HostWriteLayerSettings(const HostLayerSettingsBlock* block) {
     return Transfer(2519, 0, 0, block, g_hostLayerSettingsRequest);
 }
 
 int32_t HostReadDrawingBlock2111(void* buffer) { return TransferCurrent(2111, buffer); }
 
-int32_t HostReadDrawingBlock2111Of(uint64_t drawing, void* buffer)
-{
+int32_t HostReadDrawingBlock2111Of(uint64_t drawing, void* buffer) {
     return Transfer(2111, 0, drawing, buffer, g_hostDrawingBlockRequest);
 }
 

@@ -16,8 +16,8 @@ int32_t HostReadLayerTableOf(uint64_t drawing, HostLayerTable* table);  // 2093 
 int32_t HostWriteLayerTable(const HostLayerTable* table);               // 2094, then 1808
 
 // Through the second request pair.
-int32_t HostReadLayerSettings(HostLayerSettingsBlock* block);           // 2518
-int32_t HostWriteLayerSettings(const HostLayerSettingsBlock* block);    // 2519
+int32_t HostReadLayerSettings(HostLayerSettingsBlock* block);         // 2518
+int32_t HostWriteLayerSettings(const HostLayerSettingsBlock* block);  // 2519
 
 // Buffers of the host's block size (kHostDrawingBlockSize).
 int32_t HostReadDrawingBlock2111(void* buffer);

@@ -15,10 +15,10 @@ constexpr int32_t kHostDrawingBlockSize = 256;
 
 // Read with 2085, written with 2086.
 struct HostDrawingSettings {
-    uint16_t settingsCode;      // 1900 for a drawing the import creates
+    uint16_t settingsCode;  // 1900 for a drawing the import creates
     char drawingName[256];
     char cad[32];
-    char titleName[256];        // title of a new drawing when not empty
+    char titleName[256];  // title of a new drawing when not empty
     char name546[256];
     char name802[256];
     char text1058[256];
@@ -26,11 +26,11 @@ struct HostDrawingSettings {
     char text1570[256];
     int32_t created;
     int32_t changed;
-    double drawingWidth;        // paper width / scale
-    double drawingHeight;       // paper height / scale
+    double drawingWidth;   // paper width / scale
+    double drawingHeight;  // paper height / scale
     double paperWidth;
     double paperHeight;
-    double scale;               // reciprocal of the scale denominator: 0.01 for 1:100
+    double scale;  // reciprocal of the scale denominator: 0.01 for 1:100
     uint16_t paperSize;
     uint16_t reserved1876;
     uint16_t reserved1878;
@@ -40,7 +40,7 @@ struct HostDrawingSettings {
 // Read with 2093 wparam 0, written with 2094.
 struct HostLayerTable {
     uint16_t currentLayer;
-    uint16_t shown[kHostLayerGroups];     // word g is group g, bit l is layer l of the group
+    uint16_t shown[kHostLayerGroups];  // word g is group g, bit l is layer l of the group
     uint16_t editable[kHostLayerGroups];
     char names[kHostLayerCount][32];
     double groupScales[kHostLayerGroups];

@@ -11,22 +11,19 @@
 namespace {
 
 // The title of a new drawing: the name at byte 290, or the drawing name when that is empty.
-void TitleOf(const HostDrawingSettings& settings, char (&title)[256])
-{
+void TitleOf(const HostDrawingSettings& settings, char (&title)[256]) {
     const char* source = settings.titleName[0] ? settings.titleName : settings.drawingName;
     std::memcpy(title, source, 255);
     title[255] = 0;
 }
 
-void WriteSettingsTo(uint64_t drawing, const HostDrawingSettings* settings)
-{
+void WriteSettingsTo(uint64_t drawing, const HostDrawingSettings* settings) {
     g_hostDrawingBlockRequest = {drawing, reinterpret_cast<uint64_t>(settings)};
     HostSendMessage(2086, 0, HostAddressParam(&g_hostDrawingBlockRequest));
 }
 
 // Attaches the drawing to a new view window and shows it; false when the host gives no window.
-bool GiveDrawingWindow(uint64_t drawing)
-{
+bool GiveDrawingWindow(uint64_t drawing) {
     const LRESULT window = HostSendMessage(1524, 1, 0);
     if (window == 0) {
         return false;
@@ -39,26 +36,18 @@ bool GiveDrawingWindow(uint64_t drawing)
     return true;
 }
 
-uint64_t ResolveDrawing(uint64_t drawing)
-{
-    return drawing ? drawing : HostGetCurrentDrawing();
-}
+uint64_t ResolveDrawing(uint64_t drawing) { return drawing ? drawing : HostGetCurrentDrawing(); }
 
-int64_t SendWithCurrentDrawing(UINT message)
-{
+int64_t SendWithCurrentDrawing(UINT message) {
     const uint64_t drawing = HostGetCurrentDrawing();
     return drawing ? HostSendMessage(message, 0, static_cast<LPARAM>(drawing)) : 0;
 }
 
 }  // namespace
 
-uint64_t HostGetCurrentDrawing()
-{
-    return static_cast<uint64_t>(HostSendMessage(1842, 0, 0));
-}
+uint64_t HostGetCurrentDrawing() { return static_cast<uint64_t>(HostSendMessage(1842, 0, 0)); }
 
-uint64_t HostOpenDrawingWindow(const HostDrawingSettings* settings)
-{
+uint64_t HostOpenDrawingWindow(const HostDrawingSettings* settings) {
     if (!settings) {
         return 0;
     }
@@ -78,8 +67,7 @@ uint64_t HostOpenDrawingWindow(const HostDrawingSettings* settings)
     return drawing;
 }
 
-int64_t HostCreateDrawing2385(int64_t value, const HostDrawingSettings* settings)
-{
+int64_t HostCreateDrawing2385(int64_t value, const HostDrawingSettings* settings) {
     const LRESULT answer = HostSendMessage(2385, 0, value);
     if (answer != 0 && settings) {
         WriteSettingsTo(static_cast<uint64_t>(answer), settings);
@@ -87,16 +75,14 @@ int64_t HostCreateDrawing2385(int64_t value, const HostDrawingSettings* settings
     return answer;
 }
 
-int64_t HostSendDrawing1999Or2015(uint64_t drawing)
-{
+int64_t HostSendDrawing1999Or2015(uint64_t drawing) {
     if (HostSendMessage(1994, 0, 0) != 0) {
         return HostSendMessage(1999, 0, static_cast<LPARAM>(drawing));
     }
     return HostSendMessage(2015, 7, static_cast<LPARAM>(drawing));
 }
 
-int64_t HostDrawingMessage2025(uint64_t drawing)
-{
+int64_t HostDrawingMessage2025(uint64_t drawing) {
     drawing = ResolveDrawing(drawing);
     return drawing ? HostSendMessage(2025, 0, static_cast<LPARAM>(drawing)) : 0;
 }
@@ -105,8 +91,7 @@ int64_t HostDrawingMessage2098() { return SendWithCurrentDrawing(2098); }
 int64_t HostDrawingMessage2404() { return SendWithCurrentDrawing(2404); }
 int64_t HostMessage2107(int64_t value) { return HostSendMessage(2107, 0, value); }
 
-int64_t HostMessage2406(const void* address, int32_t first, int32_t second, uint64_t value, int32_t third)
-{
+int64_t HostMessage2406(const void* address, int32_t first, int32_t second, uint64_t value, int32_t third) {
     if (!address) {
         return 0;
     }
@@ -119,8 +104,7 @@ int64_t HostSetCommandBusy(int32_t busy) { return HostSendMessage(2158, 0, busy)
 int64_t HostGetCommandBusy() { return HostSendMessage(2157, 0, 0); }
 int32_t HostGetInputEventCount() { return static_cast<int32_t>(HostSendMessage(1798, 1, 0)); }
 
-int32_t HostDrainInputEvents()
-{
+int32_t HostDrainInputEvents() {
     const int32_t count = HostGetInputEventCount();
     while (HostSendMessage(1798, 0, 0) != 0) {
     }

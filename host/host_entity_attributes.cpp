@@ -16,8 +16,7 @@ struct Defaults {
 
 Defaults g_defaults;
 
-const Defaults& FetchDefaults()
-{
+const Defaults& FetchDefaults() {
     if (g_defaults.colour == 0) {
         HostGetDefaultColor(&g_defaults.colour);
     }
@@ -30,30 +29,26 @@ const Defaults& FetchDefaults()
     return g_defaults;
 }
 
-bool LineTypeDefined(uint64_t drawing, uint8_t index)
-{
+bool LineTypeDefined(uint64_t drawing, uint8_t index) {
     uint8_t defined = 0;
     char name[257];
     return HostGetLineTypeName(drawing, index, &defined, name) != 0 && defined != 0;
 }
 
-bool LineWidthInUse(uint64_t drawing, uint8_t index)
-{
+bool LineWidthInUse(uint64_t drawing, uint8_t index) {
     uint8_t inUse = 0;
     double width = 0;
     int32_t value = 0;
     return HostGetLineWidthEntry(drawing, index, &inUse, &width, &value) != 0 && inUse != 0;
 }
 
-bool ColourInUse(uint64_t drawing, int16_t index)
-{
+bool ColourInUse(uint64_t drawing, int16_t index) {
     uint32_t colour = 0;
     uint8_t inUse = 0;
     return HostGetColorEntry(drawing, static_cast<uint16_t>(index), 1, &colour, &inUse) != 0 && inUse != 0;
 }
 
-void RepairLineStyle(uint64_t drawing, void* record, uint16_t type, const Defaults& defaults)
-{
+void RepairLineStyle(uint64_t drawing, void* record, uint16_t type, const Defaults& defaults) {
     const uint8_t lineType = hr::Get<uint8_t>(record, hr::kLineType);
     if (!(type == hr::kKind26 && lineType == hr::kNoLineType) && !LineTypeDefined(drawing, lineType)) {
         hr::Set<uint8_t>(record, hr::kLineType, defaults.lineType);
@@ -66,8 +61,7 @@ void RepairLineStyle(uint64_t drawing, void* record, uint16_t type, const Defaul
 
 }  // namespace
 
-int32_t HostValidateAttributes(uint64_t drawing, void* record)
-{
+int32_t HostValidateAttributes(uint64_t drawing, void* record) {
     if (!record) {
         return 1;
     }

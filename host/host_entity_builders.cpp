@@ -18,8 +18,7 @@ namespace hr = host_record;
 namespace {
 
 // Flags, state and reserved bytes cleared; type, kind 0, command id and current layer.
-void FillHeader(void* record, uint16_t type)
-{
+void FillHeader(void* record, uint16_t type) {
     std::memset(record, 0, 16);
     hr::Set<uint16_t>(record, hr::kType, type);
     hr::Set<uint16_t>(record, hr::kKind, 0);
@@ -27,33 +26,28 @@ void FillHeader(void* record, uint16_t type)
     hr::Set<uint16_t>(record, hr::kLayer, static_cast<uint16_t>(HostGetCurrentLayer()));
 }
 
-int64_t CurrentAttributes(void* record)
-{
+int64_t CurrentAttributes(void* record) {
     return HostGetCurrentAttributes(static_cast<uint8_t*>(record) + hr::kAttributes);
 }
 
-void SetLineEnds(void* record, uint8_t value)
-{
+void SetLineEnds(void* record, uint8_t value) {
     hr::Set<uint8_t>(record, hr::kStartLineEnd, value);
     hr::Set<uint8_t>(record, hr::kEndLineEnd, value);
 }
 
 // A point followed by its zero word.
-void SetPointAndWord(void* record, size_t offset, GeoPoint point)
-{
+void SetPointAndWord(void* record, size_t offset, GeoPoint point) {
     hr::SetPoint(record, offset, point);
     hr::Set<uint16_t>(record, offset + 16, 0);
 }
 
-void SetDirection(void* record, size_t offset, double angle)
-{
+void SetDirection(void* record, size_t offset, double angle) {
     hr::Set(record, offset, std::cos(angle));
     hr::Set(record, offset + 8, std::sin(angle));
 }
 
 // Centre, axis end and ratio of an ellipse or elliptic arc.
-void SetEllipseBody(void* record, GeoPoint centre, double firstRadius, double secondRadius, double axisAngle)
-{
+void SetEllipseBody(void* record, GeoPoint centre, double firstRadius, double secondRadius, double axisAngle) {
     SetPointAndWord(record, hr::kCentre, centre);
     const GeoPoint axisEnd{centre.x + firstRadius * std::cos(axisAngle), centre.y + firstRadius * std::sin(axisAngle)};
     SetPointAndWord(record, hr::kAxisEnd, axisEnd);
@@ -63,16 +57,14 @@ void SetEllipseBody(void* record, GeoPoint centre, double firstRadius, double se
 
 }  // namespace
 
-int64_t HostBuildLineRecord(GeoPoint start, GeoPoint end, void* record)
-{
+int64_t HostBuildLineRecord(GeoPoint start, GeoPoint end, void* record) {
     FillHeader(record, hr::kLine);
     SetPointAndWord(record, hr::kLineStart, start);
     SetPointAndWord(record, hr::kLineEnd, end);
     return CurrentAttributes(record);
 }
 
-int64_t HostBuildInfiniteLineRecord(GeoPoint first, GeoPoint second, void* record)
-{
+int64_t HostBuildInfiniteLineRecord(GeoPoint first, GeoPoint second, void* record) {
     HostBuildLineRecord(first, second, record);
     HostDrawingSettings settings{};
     HostReadDrawingSettings(&settings);
@@ -91,8 +83,7 @@ int64_t HostBuildInfiniteLineRecord(GeoPoint first, GeoPoint second, void* recor
     return answer;
 }
 
-int64_t HostBuildPointRecord(GeoPoint point, void* record)
-{
+int64_t HostBuildPointRecord(GeoPoint point, void* record) {
     FillHeader(record, hr::kPoint);
     SetPointAndWord(record, hr::kPointAt, point);
     const int64_t answer = CurrentAttributes(record);
@@ -100,8 +91,7 @@ int64_t HostBuildPointRecord(GeoPoint point, void* record)
     return answer;
 }
 
-int64_t HostBuildCircleRecord(GeoPoint centre, double radius, void* record)
-{
+int64_t HostBuildCircleRecord(GeoPoint centre, double radius, void* record) {
     FillHeader(record, hr::kCircle);
     SetPointAndWord(record, hr::kCentre, centre);
     hr::Set(record, hr::kRadius, radius);
@@ -111,9 +101,8 @@ int64_t HostBuildCircleRecord(GeoPoint centre, double radius, void* record)
     return answer;
 }
 
-int64_t HostBuildArcRecord(GeoPoint centre, double radius, double startAngle, double endAngle,
-                           uint16_t direction, void* record)
-{
+int64_t HostBuildArcRecord(GeoPoint centre, double radius, double startAngle, double endAngle, uint16_t direction,
+                           void* record) {
     FillHeader(record, hr::kArc);
     SetPointAndWord(record, hr::kCentre, centre);
     hr::Set(record, hr::kRadius, radius);
@@ -124,8 +113,7 @@ int64_t HostBuildArcRecord(GeoPoint centre, double radius, double startAngle, do
 }
 
 int64_t HostBuildEllipseRecord(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
-                               void* record)
-{
+                               void* record) {
     FillHeader(record, hr::kEllipse);
     SetEllipseBody(record, centre, firstRadius, secondRadius, axisAngle);
     const int64_t answer = CurrentAttributes(record);
@@ -134,8 +122,7 @@ int64_t HostBuildEllipseRecord(GeoPoint centre, double firstRadius, double secon
 }
 
 int64_t HostBuildEllipticArcRecord(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
-                                   double startAngle, double endAngle, uint16_t direction, void* record)
-{
+                                   double startAngle, double endAngle, uint16_t direction, void* record) {
     FillHeader(record, hr::kEllipticArc);
     SetEllipseBody(record, centre, firstRadius, secondRadius, axisAngle);
     SetDirection(record, hr::kEllipticStartCos, startAngle);
@@ -145,10 +132,8 @@ int64_t HostBuildEllipticArcRecord(GeoPoint centre, double firstRadius, double s
 }
 
 int64_t HostBuildSplineRecord(int16_t closure, uint16_t degree, uint16_t knotCount, uint16_t pointCount,
-                              uint16_t spanCount, uint16_t rational, uint16_t range, double paramStart,
-                              double paramEnd, const double* knots, const double* weights,
-                              const GeoPoint* points, void* record)
-{
+                              uint16_t spanCount, uint16_t rational, uint16_t range, double paramStart, double paramEnd,
+                              const double* knots, const double* weights, const GeoPoint* points, void* record) {
     FillHeader(record, hr::kSpline);
     const int64_t answer = CurrentAttributes(record);
     hr::Set(record, hr::kClosure, closure);
@@ -166,8 +151,7 @@ int64_t HostBuildSplineRecord(int16_t closure, uint16_t degree, uint16_t knotCou
     return answer;
 }
 
-int64_t HostBuildTextRecord(const char* text, GeoPoint origin, void* record)
-{
+int64_t HostBuildTextRecord(const char* text, GeoPoint origin, void* record) {
     FillHeader(record, hr::kText);
     auto* bytes = static_cast<uint8_t*>(record);
     if (!HostGetCurrentTextAttributes(bytes + hr::kTextAttributes)) {
@@ -179,10 +163,8 @@ int64_t HostBuildTextRecord(const char* text, GeoPoint origin, void* record)
     return HostComputeTextFrame(text, &origin, bytes + hr::kTextAttributes, bytes + hr::kFrame);
 }
 
-int64_t HostBuildImageRecord(uint16_t value, const double crop[4], int32_t value46, int32_t value42,
-                             GeoPoint first, GeoPoint second, uint64_t imageValue, HostImageStrings strings,
-                             void* record)
-{
+int64_t HostBuildImageRecord(uint16_t value, const double crop[4], int32_t value46, int32_t value42, GeoPoint first,
+                             GeoPoint second, uint64_t imageValue, HostImageStrings strings, void* record) {
     std::memset(record, 0, static_cast<size_t>(HostEntityRecordSize(hr::kImage)));
     FillHeader(record, hr::kImage);
     hr::Set(record, hr::kImageWord, value);

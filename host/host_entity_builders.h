@@ -14,8 +14,8 @@ int64_t HostBuildInfiniteLineRecord(GeoPoint first, GeoPoint second, void* recor
 // Line type, width and both line ends 0 whatever the current attributes.
 int64_t HostBuildPointRecord(GeoPoint point, void* record);
 int64_t HostBuildCircleRecord(GeoPoint centre, double radius, void* record);
-int64_t HostBuildArcRecord(GeoPoint centre, double radius, double startAngle, double endAngle,
-                           uint16_t direction, void* record);
+int64_t HostBuildArcRecord(GeoPoint centre, double radius, double startAngle, double endAngle, uint16_t direction,
+                           void* record);
 int64_t HostBuildEllipseRecord(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
                                void* record);
 int64_t HostBuildEllipticArcRecord(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
@@ -23,9 +23,8 @@ int64_t HostBuildEllipticArcRecord(GeoPoint centre, double firstRadius, double s
 // The arrays are the caller's; their addresses are stored. Flag bits other than 0 (rational) and
 // 1 (explicit range) keep what the buffer holds.
 int64_t HostBuildSplineRecord(int16_t closure, uint16_t degree, uint16_t knotCount, uint16_t pointCount,
-                              uint16_t spanCount, uint16_t rational, uint16_t range, double paramStart,
-                              double paramEnd, const double* knots, const double* weights,
-                              const GeoPoint* points, void* record);
+                              uint16_t spanCount, uint16_t rational, uint16_t range, double paramStart, double paramEnd,
+                              const double* knots, const double* weights, const GeoPoint* points, void* record);
 
 // Text attributes from 1828, the text's address (not a copy), its character count and the frame
 // the host computes (2165); answers the host's frame answer, 0 when 1828 fails.
@@ -37,6 +36,5 @@ struct HostImageStrings {
     const char* path;          // byte 130
     const char* resolvedPath;  // byte 138
 };
-int64_t HostBuildImageRecord(uint16_t value, const double crop[4], int32_t value46, int32_t value42,
-                             GeoPoint first, GeoPoint second, uint64_t imageValue, HostImageStrings strings,
-                             void* record);
+int64_t HostBuildImageRecord(uint16_t value, const double crop[4], int32_t value46, int32_t value42, GeoPoint first,
+                             GeoPoint second, uint64_t imageValue, HostImageStrings strings, void* record);

@@ -29,35 +29,30 @@ uint64_t AsU(const void* address) { return reinterpret_cast<uintptr_t>(address);
 void* Rec(uint64_t handle) { return reinterpret_cast<void*>(handle); }
 uint16_t TypeOf(uint64_t handle) { return hr::Type(Rec(handle)); }
 
-uint64_t DrawingOf(uint64_t handle)
-{
+uint64_t DrawingOf(uint64_t handle) {
     if (handle != 0 && handle != kByIndex) {
         return static_cast<uint64_t>(HostSendMessage(2031, 0, static_cast<LPARAM>(handle)));
     }
     return HostGetCurrentDrawing();
 }
 
-uint64_t Send2037(uint64_t drawing, uint64_t handle, int32_t sub)
-{
+uint64_t Send2037(uint64_t drawing, uint64_t handle, int32_t sub) {
     const uint64_t request[3] = {drawing, handle, static_cast<uint64_t>(int64_t{sub})};
     return static_cast<uint64_t>(HostSendMessage(2037, 0, HostAddressParam(request)));
 }
 
-uint64_t Target(uint64_t drawing, uint64_t handle, int32_t sub)
-{
+uint64_t Target(uint64_t drawing, uint64_t handle, int32_t sub) {
     return (sub != 0 || handle == kByIndex) ? Send2037(drawing, handle, sub) : handle;
 }
 
-LRESULT SendSlots(UINT message, WPARAM wparam, std::initializer_list<uint64_t> slots)
-{
+LRESULT SendSlots(UINT message, WPARAM wparam, std::initializer_list<uint64_t> slots) {
     uint64_t request[5] = {};
     std::copy(slots.begin(), slots.end(), request);
     return HostSendMessage(message, wparam, HostAddressParam(request));
 }
 
 // The three array addresses of a spline (knots, weights, control points) or an image's strings.
-void ArrayAddresses(const void* record, uint64_t out[3])
-{
+void ArrayAddresses(const void* record, uint64_t out[3]) {
     const bool spline = hr::Type(record) == hr::kSpline;
     const size_t at[3] = {spline ? hr::kKnots : hr::kImageString130, spline ? hr::kWeights : hr::kImageString138,
                           spline ? hr::kControlPoints : hr::kImageString146};
@@ -68,8 +63,7 @@ void ArrayAddresses(const void* record, uint64_t out[3])
 
 // Attaches the text or arrays of a new entity; arrays made by the conversion are freed after
 // the host took its copies. `textMessage` is 2039 or 2052, `arrayMode` 0 or 4.
-void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessage, WPARAM arrayMode)
-{
+void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessage, WPARAM arrayMode) {
     const uint16_t type = TypeOf(entity);
     if (type == hr::kText) {
         SendSlots(textMessage, 0, {drawing, entity, AsU(hr::Text(caller))});
@@ -90,8 +84,7 @@ void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessag
     }
 }
 
-void Finish(uint64_t entity)
-{
+void Finish(uint64_t entity) {
     HostRefreshEntityParts(entity, 0);
     if (HostGetRecordingState() != 0) {
         HostSendMessage(2239, 0, static_cast<LPARAM>(entity));
@@ -99,8 +92,7 @@ void Finish(uint64_t entity)
 }
 
 // Steps of an addition up to the new record (2034 or 2050); 0 at the first failure.
-uint64_t NewRecord(void* record, UINT message, uint64_t* drawing)
-{
+uint64_t NewRecord(void* record, UINT message, uint64_t* drawing) {
     if (!record || !HostValidateGeometry(record)) {
         return 0;
     }
@@ -120,8 +112,7 @@ uint64_t NewRecord(void* record, UINT message, uint64_t* drawing)
     return entity;
 }
 
-uint64_t AddAndRedraw(void* record)
-{
+uint64_t AddAndRedraw(void* record) {
     const uint64_t entity = HostAddEntity(record);
     if (entity != 0) {
         HostRedrawEntity(entity, 0);
@@ -129,8 +120,7 @@ uint64_t AddAndRedraw(void* record)
     return entity;
 }
 
-bool TakesEncoding(const void* record)
-{
+bool TakesEncoding(const void* record) {
     if (hr::Type(record) != hr::kText) {
         return false;
     }
@@ -140,20 +130,17 @@ bool TakesEncoding(const void* record)
 
 }  // namespace
 
-uint64_t HostResolveEntity(uint64_t drawing, uint64_t handle, int32_t sub)
-{
+uint64_t HostResolveEntity(uint64_t drawing, uint64_t handle, int32_t sub) {
     const uint64_t owner = (handle != 0 && handle != kByIndex) ? DrawingOf(handle) : drawing;
     const uint64_t resolved = owner != 0 ? owner : HostGetCurrentDrawing();
     return resolved != 0 ? Send2037(resolved, handle, sub) : 0;
 }
 
-uint64_t HostResolveEntityB(uint64_t drawing, uint64_t handle, int32_t sub)
-{
+uint64_t HostResolveEntityB(uint64_t drawing, uint64_t handle, int32_t sub) {
     return HostResolveEntity(drawing, handle, sub);
 }
 
-uint64_t HostAddEntity(void* record)
-{
+uint64_t HostAddEntity(void* record) {
     uint64_t drawing = 0;
     const uint64_t entity = NewRecord(record, 2034, &drawing);
     if (entity == 0) {
@@ -166,8 +153,7 @@ uint64_t HostAddEntity(void* record)
     return entity;
 }
 
-int64_t HostAddTextEntity(void* record)
-{
+int64_t HostAddTextEntity(void* record) {
     if (!record) {
         return -1;
     }
@@ -178,8 +164,7 @@ int64_t HostAddTextEntity(void* record)
     return static_cast<int64_t>(HostAddEntity(record));
 }
 
-uint64_t HostAddWorkEntity(void* record)
-{
+uint64_t HostAddWorkEntity(void* record) {
     uint64_t drawing = 0;
     const uint64_t entity = NewRecord(record, 2050, &drawing);
     if (entity == 0) {
@@ -191,8 +176,7 @@ uint64_t HostAddWorkEntity(void* record)
     return entity;
 }
 
-uint64_t HostAddHiddenWorkCopy(void* record)
-{
+uint64_t HostAddHiddenWorkCopy(void* record) {
     if (!record || hr::Type(record) < 1 || hr::Type(record) > 4) {
         return 0;
     }
@@ -212,8 +196,7 @@ namespace {
 
 // The drawing of `handle`, the entity it and `sub` name, and the record's size, after the
 // record's attributes are checked against the drawing's tables and its geometry validated.
-bool PrepareAt(uint64_t handle, int32_t sub, void* record, uint64_t* drawing, uint64_t* target, int32_t* size)
-{
+bool PrepareAt(uint64_t handle, int32_t sub, void* record, uint64_t* drawing, uint64_t* target, int32_t* size) {
     if (!record) {
         return false;
     }
@@ -229,8 +212,7 @@ bool PrepareAt(uint64_t handle, int32_t sub, void* record, uint64_t* drawing, ui
 
 }  // namespace
 
-uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record)
-{
+uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record) {
     uint64_t drawing = 0, target = 0;
     int32_t size = 0;
     if (!PrepareAt(handle, sub, record, &drawing, &target, &size)) {
@@ -246,16 +228,17 @@ uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record)
     return entity;
 }
 
-uint64_t HostReplaceEntity(uint64_t handle, int32_t sub, void* record)
-{
+uint64_t HostReplaceEntity(uint64_t handle, int32_t sub, void* record) {
     uint64_t drawing = 0, target = 0;
     int32_t size = 0;
     if (!PrepareAt(handle, sub, record, &drawing, &target, &size)) {
         return 0;
     }
     const bool ends = HostHasLineEnds(record) != 0;
-    const bool startChanged = ends && hr::Get<uint8_t>(record, hr::kStartLineEnd) != hr::Get<uint8_t>(Rec(target), hr::kStartLineEnd);
-    const bool endChanged = ends && hr::Get<uint8_t>(record, hr::kEndLineEnd) != hr::Get<uint8_t>(Rec(target), hr::kEndLineEnd);
+    const bool startChanged =
+        ends && hr::Get<uint8_t>(record, hr::kStartLineEnd) != hr::Get<uint8_t>(Rec(target), hr::kStartLineEnd);
+    const bool endChanged =
+        ends && hr::Get<uint8_t>(record, hr::kEndLineEnd) != hr::Get<uint8_t>(Rec(target), hr::kEndLineEnd);
     HostEntityRecord local{};
     HostStoreReplacementRecord(drawing, record, &local, size);
     SendSlots(2038, 0, {target, AsU(&local)});
@@ -274,8 +257,7 @@ uint64_t HostReplaceEntity(uint64_t handle, int32_t sub, void* record)
     return target;
 }
 
-int64_t HostReplaceTextEntity(uint64_t handle, int32_t sub, void* record)
-{
+int64_t HostReplaceTextEntity(uint64_t handle, int32_t sub, void* record) {
     if (!record) {
         return -1;
     }
@@ -288,8 +270,7 @@ int64_t HostReplaceTextEntity(uint64_t handle, int32_t sub, void* record)
     return static_cast<int64_t>(target);
 }
 
-int64_t HostDeleteEntity(uint64_t handle, int32_t sub)
-{
+int64_t HostDeleteEntity(uint64_t handle, int32_t sub) {
     const uint64_t drawing = DrawingOf(handle);
     if (drawing == 0) {
         return 0;
@@ -304,8 +285,7 @@ int64_t HostDeleteEntity(uint64_t handle, int32_t sub)
     return answer != 0 ? answer : -1;
 }
 
-int64_t HostDeleteWorkEntity(uint64_t entity)
-{
+int64_t HostDeleteWorkEntity(uint64_t entity) {
     if (entity == 0) {
         return 0;
     }
@@ -322,16 +302,14 @@ int64_t HostDeleteWorkEntity(uint64_t entity)
     return SendSlots(2051, 0, {drawing, entity});
 }
 
-int64_t HostDeleteWorkCopy(uint64_t entity)
-{
+int64_t HostDeleteWorkCopy(uint64_t entity) {
     if (entity != 0) {
         hr::Set<uint32_t>(Rec(entity), hr::kFlags, 0);
     }
     return HostDeleteWorkEntity(entity);
 }
 
-const void* HostReadEntityOf(uint64_t drawing, uint64_t handle, int32_t sub, void* buffer)
-{
+const void* HostReadEntityOf(uint64_t drawing, uint64_t handle, int32_t sub, void* buffer) {
     if (!buffer) {
         return nullptr;
     }
@@ -350,10 +328,11 @@ const void* HostReadEntityOf(uint64_t drawing, uint64_t handle, int32_t sub, voi
     return Rec(entity);
 }
 
-const void* HostReadEntity(uint64_t handle, int32_t sub, void* buffer) { return HostReadEntityOf(0, handle, sub, buffer); }
+const void* HostReadEntity(uint64_t handle, int32_t sub, void* buffer) {
+    return HostReadEntityOf(0, handle, sub, buffer);
+}
 
-const void* HostGetEntityTypeOf(uint64_t drawing, uint64_t handle, int32_t sub, uint16_t* type, uint32_t* hidden)
-{
+const void* HostGetEntityTypeOf(uint64_t drawing, uint64_t handle, int32_t sub, uint16_t* type, uint32_t* hidden) {
     if (!type) {
         return nullptr;
     }
@@ -368,18 +347,15 @@ const void* HostGetEntityTypeOf(uint64_t drawing, uint64_t handle, int32_t sub, 
     return Rec(entity);
 }
 
-const void* HostGetEntityType(uint64_t handle, int32_t sub, uint16_t* type, uint32_t* hidden)
-{
+const void* HostGetEntityType(uint64_t handle, int32_t sub, uint16_t* type, uint32_t* hidden) {
     return HostGetEntityTypeOf(0, handle, sub, type, hidden);
 }
 
-uint32_t HostIsWorkEntity(const void* record)
-{
+uint32_t HostIsWorkEntity(const void* record) {
     return record ? (hr::Get<uint32_t>(record, hr::kState) & hr::kStateWork) : 0;
 }
 
-int32_t HostHasLineEnds(const void* record)
-{
+int32_t HostHasLineEnds(const void* record) {
     if (!record) {
         return 0;
     }
@@ -387,8 +363,7 @@ int32_t HostHasLineEnds(const void* record)
     return (type == 1 || type == 4 || type == 7 || type == 9 || type == 10) ? 1 : 0;
 }
 
-int64_t HostUpdateEndSymbolScale(uint64_t entity, int32_t end)
-{
+int64_t HostUpdateEndSymbolScale(uint64_t entity, int32_t end) {
     const int64_t scaled = HostAreEndSymbolsScaled();
     if (scaled == 0 || entity == 0) {
         return scaled;
@@ -407,59 +382,50 @@ int64_t HostUpdateEndSymbolScale(uint64_t entity, int32_t end)
     return updated;
 }
 
-uint32_t HostIsEndSymbolScaled(const void* record, int32_t end)
-{
+uint32_t HostIsEndSymbolScaled(const void* record, int32_t end) {
     if (!HostHasLineEnds(record)) {
         return 0;
     }
     return (hr::Get<uint8_t>(record, end == 0 ? hr::kStartLineEnd : hr::kEndLineEnd) & 0x40) ? 1 : 0;
 }
 
-uint64_t HostAddLine(GeoPoint start, GeoPoint end)
-{
+uint64_t HostAddLine(GeoPoint start, GeoPoint end) {
     HostEntityRecord record{};
     return HostBuildLineRecord(start, end, &record) ? AddAndRedraw(&record) : 0;
 }
 
-uint64_t HostAddPoint(GeoPoint point)
-{
+uint64_t HostAddPoint(GeoPoint point) {
     HostEntityRecord record{};
     return HostBuildPointRecord(point, &record) ? AddAndRedraw(&record) : 0;
 }
 
-uint64_t HostAddCircle(GeoPoint centre, double radius)
-{
+uint64_t HostAddCircle(GeoPoint centre, double radius) {
     HostEntityRecord record{};
     return HostBuildCircleRecord(centre, radius, &record) ? AddAndRedraw(&record) : 0;
 }
 
-uint64_t HostAddText(const char* text, GeoPoint origin)
-{
+uint64_t HostAddText(const char* text, GeoPoint origin) {
     HostEntityRecord record{};
     return HostBuildTextRecord(text, origin, &record) ? AddAndRedraw(&record) : 0;
 }
 
-uint64_t HostAddInfiniteLine(GeoPoint first, GeoPoint second)
-{
+uint64_t HostAddInfiniteLine(GeoPoint first, GeoPoint second) {
     HostEntityRecord record{};
     return HostBuildInfiniteLineRecord(first, second, &record) ? AddAndRedraw(&record) : 0;
 }
 
-uint64_t HostAddArc(GeoPoint centre, double radius, double startAngle, double endAngle, uint16_t direction)
-{
+uint64_t HostAddArc(GeoPoint centre, double radius, double startAngle, double endAngle, uint16_t direction) {
     HostEntityRecord record{};
     return HostBuildArcRecord(centre, radius, startAngle, endAngle, direction, &record) ? AddAndRedraw(&record) : 0;
 }
 
-uint64_t HostAddEllipse(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle)
-{
+uint64_t HostAddEllipse(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle) {
     HostEntityRecord record{};
     return HostBuildEllipseRecord(centre, firstRadius, secondRadius, axisAngle, &record) ? AddAndRedraw(&record) : 0;
 }
 
 uint64_t HostAddEllipticArc(GeoPoint centre, double firstRadius, double secondRadius, double axisAngle,
-                            double startAngle, double endAngle, uint16_t direction)
-{
+                            double startAngle, double endAngle, uint16_t direction) {
     HostEntityRecord record{};
     return HostBuildEllipticArcRecord(centre, firstRadius, secondRadius, axisAngle, startAngle, endAngle, direction,
                                       &record)
@@ -469,8 +435,7 @@ uint64_t HostAddEllipticArc(GeoPoint centre, double firstRadius, double secondRa
 
 uint64_t HostAddSpline(int16_t closure, uint16_t degree, uint16_t knotCount, uint16_t pointCount, uint16_t spanCount,
                        uint16_t rational, uint16_t range, double paramStart, double paramEnd, const double* knots,
-                       const double* weights, const GeoPoint* points)
-{
+                       const double* weights, const GeoPoint* points) {
     HostEntityRecord record{};
     return HostBuildSplineRecord(closure, degree, knotCount, pointCount, spanCount, rational, range, paramStart,
                                  paramEnd, knots, weights, points, &record)
@@ -478,8 +443,7 @@ uint64_t HostAddSpline(int16_t closure, uint16_t degree, uint16_t knotCount, uin
                : 0;
 }
 
-void HostActivateDrawingViews(uint64_t drawing)
-{
+void HostActivateDrawingViews(uint64_t drawing) {
     if (drawing == 0) {
         return;
     }
@@ -499,8 +463,7 @@ void HostActivateDrawingViews(uint64_t drawing)
 
 int64_t HostMessage2234() { return HostSendMessage(2234, 0, 0); }
 int64_t HostDrawingMessage2235() { return HostSendMessage(2235, 0, static_cast<LPARAM>(HostGetCurrentDrawing())); }
-int64_t HostDrawingMessage2254(int16_t value)
-{
+int64_t HostDrawingMessage2254(int16_t value) {
     return HostSendMessage(2254, static_cast<WPARAM>(static_cast<uint16_t>(value)),
                            static_cast<LPARAM>(HostGetCurrentDrawing()));
 }

@@ -20,8 +20,7 @@ bool SizeFits(int32_t size) { return size > 0 && size <= static_cast<int32_t>(kH
 
 // The converted copy of the caller's record (2198, or 2201 for a replacement in a drawing), or
 // the record itself when the flags ask for no conversion; null when the host gives no copy.
-const void* SourceForStoring(void* caller, const uint64_t* drawing)
-{
+const void* SourceForStoring(void* caller, const uint64_t* drawing) {
     const uint16_t flags = HostGetCoordinateFlags();
     if ((flags & 0x3) == 0) {
         return caller;
@@ -36,8 +35,7 @@ const void* SourceForStoring(void* caller, const uint64_t* drawing)
 
 // Steps shared by both stores: override, conversion, copy, cleared header words, text sizes and
 // text count. False when the host gave no converted copy.
-bool CopyForStoring(void* caller, void* target, int32_t size, const uint64_t* drawing)
-{
+bool CopyForStoring(void* caller, void* target, int32_t size, const uint64_t* drawing) {
     const uint16_t ownLayer = hr::Layer(caller);
     if (const uint16_t layer = HostGetLayerOverride()) {
         hr::Set<uint16_t>(caller, hr::kLayer, layer);
@@ -59,8 +57,7 @@ bool CopyForStoring(void* caller, void* target, int32_t size, const uint64_t* dr
     return true;
 }
 
-int64_t TakeIntoDrawing(void* record)
-{
+int64_t TakeIntoDrawing(void* record) {
     if (hr::Type(record) == hr::kSymbolReference) {
         return 32;
     }
@@ -69,8 +66,7 @@ int64_t TakeIntoDrawing(void* record)
 
 }  // namespace
 
-int64_t HostStoreEntityRecord(void* callerRecord, void* hostRecord, int32_t size)
-{
+int64_t HostStoreEntityRecord(void* callerRecord, void* hostRecord, int32_t size) {
     if (!callerRecord || !hostRecord || !SizeFits(size) || !CopyForStoring(callerRecord, hostRecord, size, nullptr)) {
         return 0;
     }
@@ -82,16 +78,14 @@ int64_t HostStoreEntityRecord(void* callerRecord, void* hostRecord, int32_t size
     return TakeIntoDrawing(hostRecord);
 }
 
-int64_t HostStoreReplacementRecord(uint64_t drawing, void* callerRecord, void* target, int32_t size)
-{
+int64_t HostStoreReplacementRecord(uint64_t drawing, void* callerRecord, void* target, int32_t size) {
     if (!callerRecord || !target || !SizeFits(size) || !CopyForStoring(callerRecord, target, size, &drawing)) {
         return 0;
     }
     return TakeIntoDrawing(target);
 }
 
-int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buffer, int32_t size)
-{
+int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buffer, int32_t size) {
     if (!hostRecord || !buffer || !SizeFits(size)) {
         return 0;
     }
@@ -107,23 +101,20 @@ int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buf
     return HostConvertTextSizes(1, buffer, drawing);
 }
 
-uint32_t HostGetRecordingState()
-{
+uint32_t HostGetRecordingState() {
     uint8_t block[24] = {};
     HostSendMessage(2241, 0, HostAddressParam(block));
     return hr::Get<uint32_t>(block, 0);
 }
 
-int32_t HostCloseRecordingStep()
-{
+int32_t HostCloseRecordingStep() {
     if (HostGetRecordingState() != 0) {
         HostSendMessage(2242, 0, 0);
     }
     return 1;
 }
 
-int64_t HostRecordReplacement(uint64_t entity)
-{
+int64_t HostRecordReplacement(uint64_t entity) {
     const uint32_t state = HostGetRecordingState();
     if (state != 0 && entity != 0) {
         return HostSendMessage(2240, 0, static_cast<LPARAM>(entity));

@@ -17,5 +17,5 @@ int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buf
 
 // Nonzero while the host records entity changes for undo (2241).
 uint32_t HostGetRecordingState();
-int32_t HostCloseRecordingStep();           // 2242 only while recording; 1
+int32_t HostCloseRecordingStep();                // 2242 only while recording; 1
 int64_t HostRecordReplacement(uint64_t entity);  // 2240 while recording, else the state

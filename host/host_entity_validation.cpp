@@ -16,8 +16,7 @@ double Distance(GeoPoint a, GeoPoint b) { return std::hypot(b.x - a.x, b.y - a.y
 
 bool Near(double a, double b) { return std::fabs(a - b) < kEpsilon; }
 
-bool ArcValid(const void* r)
-{
+bool ArcValid(const void* r) {
     if (hr::Double(r, hr::kRadius) < kEpsilon) {
         return false;
     }
@@ -26,28 +25,24 @@ bool ArcValid(const void* r)
     return !sameDirection;
 }
 
-bool TextValid(const void* r)
-{
+bool TextValid(const void* r) {
     const char* text = hr::Text(r);
     return text && text[0] != 0 && !HostTextEndsInLeadByte(text);
 }
 
-bool EllipseValid(const void* r)
-{
+bool EllipseValid(const void* r) {
     return Distance(hr::Point(r, hr::kCentre), hr::Point(r, hr::kAxisEnd)) >= kEpsilon &&
            hr::Double(r, hr::kAxisRatio) >= kEpsilon;
 }
 
-bool SplineValid(const void* r)
-{
+bool SplineValid(const void* r) {
     const bool rational = (hr::Get<uint16_t>(r, hr::kSplineFlags) & 1) != 0;
     return hr::Get<uint16_t>(r, hr::kKnotCount) != 0 && hr::Get<uint64_t>(r, hr::kKnots) != 0 &&
            hr::Get<uint16_t>(r, hr::kPointCount) != 0 && hr::Get<uint64_t>(r, hr::kControlPoints) != 0 &&
            (!rational || hr::Get<uint64_t>(r, hr::kWeights) != 0);
 }
 
-bool ImageValid(const void* r)
-{
+bool ImageValid(const void* r) {
     const GeoPoint first = hr::Point(r, hr::kCorner1);
     const GeoPoint second = hr::Point(r, hr::kCorner2);
     if (Near(first.x, second.x) || Near(first.y, second.y)) {
@@ -58,24 +53,36 @@ bool ImageValid(const void* r)
 
 }  // namespace
 
-int32_t HostValidateGeometry(const void* record)
-{
+int32_t HostValidateGeometry(const void* record) {
     if (!record) {
         return 0;
     }
     bool valid = true;
     switch (hr::Type(record)) {
-    case hr::kLine:
-        valid = Distance(hr::Point(record, hr::kLineStart), hr::Point(record, hr::kLineEnd)) >= kEpsilon;
-        break;
-    case hr::kCircle: valid = hr::Double(record, hr::kRadius) >= kEpsilon; break;
-    case hr::kArc: valid = ArcValid(record); break;
-    case hr::kText: valid = TextValid(record); break;
-    case hr::kEllipse:
-    case hr::kEllipticArc: valid = EllipseValid(record); break;
-    case hr::kSpline: valid = SplineValid(record); break;
-    case hr::kImage: valid = ImageValid(record); break;
-    default: break;
+        case hr::kLine:
+            valid = Distance(hr::Point(record, hr::kLineStart), hr::Point(record, hr::kLineEnd)) >= kEpsilon;
+            break;
+        case hr::kCircle:
+            valid = hr::Double(record, hr::kRadius) >= kEpsilon;
+            break;
+        case hr::kArc:
+            valid = ArcValid(record);
+            break;
+        case hr::kText:
+            valid = TextValid(record);
+            break;
+        case hr::kEllipse:
+        case hr::kEllipticArc:
+            valid = EllipseValid(record);
+            break;
+        case hr::kSpline:
+            valid = SplineValid(record);
+            break;
+        case hr::kImage:
+            valid = ImageValid(record);
+            break;
+        default:
+            break;
     }
     return valid ? 1 : 0;
 }

@@ -7,8 +7,7 @@
 
 namespace {
 
-LRESULT SendAttr(UINT message, uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record)
-{
+LRESULT SendAttr(UINT message, uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
     HostExtAttrRequest request{};
     request.ownerKind = ownerKind;
     request.owner = owner;
@@ -16,8 +15,7 @@ LRESULT SendAttr(UINT message, uint16_t ownerKind, uint64_t owner, const HostExt
     return HostSendMessage(message, 0, HostAddressParam(&request));
 }
 
-uint32_t SendFreeSlots(UINT message, uint64_t first, uint64_t second)
-{
+uint32_t SendFreeSlots(UINT message, uint64_t first, uint64_t second) {
     HostExtAttrRequest request{};
     request.free = first;
     request.record = second;
@@ -25,16 +23,14 @@ uint32_t SendFreeSlots(UINT message, uint64_t first, uint64_t second)
 }
 
 // 2037 {0, entity, sub}: the host's record of the entity, 0 when none.
-uint64_t ResolveForAttribute(uint64_t entity, int32_t sub)
-{
+uint64_t ResolveForAttribute(uint64_t entity, int32_t sub) {
     const uint64_t request[3] = {0, entity, static_cast<uint64_t>(static_cast<int64_t>(sub))};
     return static_cast<uint64_t>(HostSendMessage(2037, 0, HostAddressParam(request)));
 }
 
 uint64_t NumberedTarget(uint64_t entity, int32_t sub) { return sub != 0 ? ResolveForAttribute(entity, sub) : entity; }
 
-int64_t SetNumbered(WPARAM mode, uint64_t entity, int32_t sub, int32_t number, int64_t value)
-{
+int64_t SetNumbered(WPARAM mode, uint64_t entity, int32_t sub, int32_t number, int64_t value) {
     const uint64_t target = NumberedTarget(entity, sub);
     const int64_t request[3] = {number, value, static_cast<int64_t>(target)};
     return HostSendMessage(2040, mode, HostAddressParam(request));
@@ -42,8 +38,7 @@ int64_t SetNumbered(WPARAM mode, uint64_t entity, int32_t sub, int32_t number, i
 
 }  // namespace
 
-HostExtAttrRecord HostMakeExtAttrRecord(uint32_t id, const char* name)
-{
+HostExtAttrRecord HostMakeExtAttrRecord(uint32_t id, const char* name) {
     HostExtAttrRecord record{};
     record.id = id;
     if (name) {
@@ -52,18 +47,20 @@ HostExtAttrRecord HostMakeExtAttrRecord(uint32_t id, const char* name)
     return record;
 }
 
-uint32_t HostGeneralExtAttrId(uint16_t ownerKind)
-{
+uint32_t HostGeneralExtAttrId(uint16_t ownerKind) {
     switch (ownerKind) {
-    case kHostOwnerEntity: return 10202;
-    case kHostOwnerGroup: return 10201;
-    case kHostOwnerDrawing: return 10200;
-    default: return 0;
+        case kHostOwnerEntity:
+            return 10202;
+        case kHostOwnerGroup:
+            return 10201;
+        case kHostOwnerDrawing:
+            return 10200;
+        default:
+            return 0;
     }
 }
 
-HostExtAttrResult HostGetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record)
-{
+HostExtAttrResult HostGetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
     HostExtAttrResult result{};
     const auto* answer = reinterpret_cast<const HostExtAttrResult*>(SendAttr(2324, ownerKind, owner, record));
     if (answer) {
@@ -72,13 +69,11 @@ HostExtAttrResult HostGetExtAttr(uint16_t ownerKind, uint64_t owner, const HostE
     return result;
 }
 
-uint32_t HostSetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record)
-{
+uint32_t HostSetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
     return static_cast<uint32_t>(SendAttr(2325, ownerKind, owner, record));
 }
 
-uint32_t HostDeleteExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record)
-{
+uint32_t HostDeleteExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
     return static_cast<uint32_t>(SendAttr(2326, ownerKind, owner, record));
 }
 
@@ -86,8 +81,7 @@ uint32_t HostExtAttrMessage2327(uint64_t first, uint64_t second) { return SendFr
 uint32_t HostExtAttrMessage2328(uint64_t first, uint64_t second) { return SendFreeSlots(2328, first, second); }
 
 int32_t HostReadExtAttr(uint16_t ownerKind, uint64_t owner, uint32_t id, const char* name, void* buffer,
-                        size_t capacity)
-{
+                        size_t capacity) {
     const HostExtAttrRecord record = HostMakeExtAttrRecord(id, name);
     const HostExtAttrResult result = HostGetExtAttr(ownerKind, owner, &record);
     if (result.count <= 0 || result.stored == 0) {
@@ -104,29 +98,24 @@ int32_t HostReadExtAttr(uint16_t ownerKind, uint64_t owner, uint32_t id, const c
     return 1;
 }
 
-int64_t HostGetNumberedAttribute(uint64_t entity, int32_t sub, int32_t number)
-{
+int64_t HostGetNumberedAttribute(uint64_t entity, int32_t sub, int32_t number) {
     return HostSendMessage(2041, static_cast<WPARAM>(number), static_cast<LPARAM>(NumberedTarget(entity, sub)));
 }
 
-int64_t HostSetNumberedAttribute(uint64_t entity, int32_t sub, int32_t number, int64_t value)
-{
+int64_t HostSetNumberedAttribute(uint64_t entity, int32_t sub, int32_t number, int64_t value) {
     return SetNumbered(0, entity, sub, number, value);
 }
 
-int64_t HostSetNumberedAttributeMode1(uint64_t entity, int32_t sub, int32_t number, int64_t value)
-{
+int64_t HostSetNumberedAttributeMode1(uint64_t entity, int32_t sub, int32_t number, int64_t value) {
     return SetNumbered(1, entity, sub, number, value);
 }
 
 int64_t HostGetAttribute1(uint64_t entity, int32_t sub) { return HostGetNumberedAttribute(entity, sub, 1); }
-int64_t HostSetAttribute1(uint64_t entity, int32_t sub, int64_t value)
-{
+int64_t HostSetAttribute1(uint64_t entity, int32_t sub, int64_t value) {
     return HostSetNumberedAttribute(entity, sub, 1, value);
 }
 
-void HostWriteExtBlock(uint64_t entity, const int16_t* words, int32_t* status)
-{
+void HostWriteExtBlock(uint64_t entity, const int16_t* words, int32_t* status) {
     int32_t ignored = 0;
     int32_t& out = status ? *status : ignored;
     const int16_t count = words ? words[0] : 0;
@@ -148,8 +137,7 @@ void HostWriteExtBlock(uint64_t entity, const int16_t* words, int32_t* status)
     out = HostSendMessage(2042, 0, HostAddressParam(request)) != 0 ? 0 : 3;
 }
 
-void HostReadWordArrayBlock(uint64_t entity, int16_t* buffer, size_t capacity, int32_t* status)
-{
+void HostReadWordArrayBlock(uint64_t entity, int16_t* buffer, size_t capacity, int32_t* status) {
     int32_t ignored = 0;
     int32_t& out = status ? *status : ignored;
     if (ResolveForAttribute(entity, 0) == 0) {
@@ -172,8 +160,7 @@ void HostReadWordArrayBlock(uint64_t entity, int16_t* buffer, size_t capacity, i
     out = 0;
 }
 
-void HostDeleteWordArrayBlock(uint64_t entity, int32_t* status)
-{
+void HostDeleteWordArrayBlock(uint64_t entity, int32_t* status) {
     int32_t ignored = 0;
     int32_t& out = status ? *status : ignored;
     if (ResolveForAttribute(entity, 0) == 0) {
@@ -183,8 +170,7 @@ void HostDeleteWordArrayBlock(uint64_t entity, int32_t* status)
     out = HostSendMessage(2044, 37, static_cast<LPARAM>(entity)) != 0 ? 0 : 4;
 }
 
-const char* HostReadNameBlock(uint64_t entity, int32_t sub)
-{
+const char* HostReadNameBlock(uint64_t entity, int32_t sub) {
     const uint64_t target = ResolveForAttribute(entity, sub);
     if (target == 0) {
         return nullptr;
@@ -193,8 +179,7 @@ const char* HostReadNameBlock(uint64_t entity, int32_t sub)
     return block ? block + 8 : nullptr;
 }
 
-int64_t HostWriteNameBlock(uint64_t entity, int32_t sub, const char* text)
-{
+int64_t HostWriteNameBlock(uint64_t entity, int32_t sub, const char* text) {
     const uint64_t target = ResolveForAttribute(entity, sub);
     if (target == 0) {
         return 0;

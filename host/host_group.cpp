@@ -11,8 +11,7 @@ namespace {
 
 constexpr uint16_t kRefusedMemberA = 27, kRefusedMemberB = 31;
 
-uint64_t MakeOwner(const void* record, uint64_t list, WPARAM mode, size_t bytes, uint16_t type)
-{
+uint64_t MakeOwner(const void* record, uint64_t list, WPARAM mode, size_t bytes, uint16_t type) {
     const auto made = static_cast<uint64_t>(HostSendMessage(2174, mode, static_cast<LPARAM>(list)));
     if (made == 0) {
         return 0;
@@ -28,8 +27,7 @@ uint64_t MakeOwner(const void* record, uint64_t list, WPARAM mode, size_t bytes,
 
 bool IsOwnerType(uint16_t type) { return type == kHostCompositeType || type == kHostGroupType; }
 
-bool MayJoin(const void* group, uint64_t entity)
-{
+bool MayJoin(const void* group, uint64_t entity) {
     if (!group || entity == 0 || !IsOwnerType(host_record::Type(group))) {
         return false;
     }
@@ -42,21 +40,18 @@ bool MayJoin(const void* group, uint64_t entity)
 
 int64_t Send(UINT message, WPARAM mode, int64_t value) { return HostSendMessage(message, mode, value); }
 
-int64_t SendPair(UINT message, WPARAM mode, uint64_t first, uint64_t second)
-{
+int64_t SendPair(UINT message, WPARAM mode, uint64_t first, uint64_t second) {
     const uint64_t request[2] = {first, second};
     return HostSendMessage(message, mode, HostAddressParam(request));
 }
 
 }  // namespace
 
-uint64_t HostMakeComposite(const void* record, uint64_t list)
-{
+uint64_t HostMakeComposite(const void* record, uint64_t list) {
     return MakeOwner(record, list, 0, kHostCompositeRecordBytes, kHostCompositeType);
 }
 
-uint64_t HostMakeGroup(const void* record, uint64_t list)
-{
+uint64_t HostMakeGroup(const void* record, uint64_t list) {
     const uint64_t group = MakeOwner(record, list, 1, kHostGroupRecordBytes, kHostGroupType);
     if (group == 0) {
         return 0;
@@ -74,15 +69,17 @@ uint64_t HostMakeGroup(const void* record, uint64_t list)
 int64_t HostDissolveGroup(uint64_t group) { return Send(2175, 0, static_cast<int64_t>(group)); }
 int64_t HostDissolveGroup1(uint64_t group) { return Send(2175, 1, static_cast<int64_t>(group)); }
 
-uint64_t HostFirstGroupMember(uint64_t group) { return static_cast<uint64_t>(Send(2176, 0, static_cast<int64_t>(group))); }
-uint64_t HostNextGroupMember(uint64_t member) { return static_cast<uint64_t>(Send(2177, 0, static_cast<int64_t>(member))); }
-uint64_t HostNextGroupMemberVariant(uint64_t member)
-{
+uint64_t HostFirstGroupMember(uint64_t group) {
+    return static_cast<uint64_t>(Send(2176, 0, static_cast<int64_t>(group)));
+}
+uint64_t HostNextGroupMember(uint64_t member) {
+    return static_cast<uint64_t>(Send(2177, 0, static_cast<int64_t>(member)));
+}
+uint64_t HostNextGroupMemberVariant(uint64_t member) {
     return static_cast<uint64_t>(Send(2177, 1, static_cast<int64_t>(member)));
 }
 
-int64_t HostAddToGroup(const void* group, uint64_t entity, uint64_t subIndex)
-{
+int64_t HostAddToGroup(const void* group, uint64_t entity, uint64_t subIndex) {
     if (!MayJoin(group, entity)) {
         return 0;
     }
@@ -90,36 +87,33 @@ int64_t HostAddToGroup(const void* group, uint64_t entity, uint64_t subIndex)
     return HostSendMessage(2178, 0, HostAddressParam(&request));
 }
 
-int64_t HostRemoveFromGroup(uint64_t group, uint64_t entity)
-{
+int64_t HostRemoveFromGroup(uint64_t group, uint64_t entity) {
     if (group == 0 || entity == 0) {
         return 0;
     }
     return SendPair(2179, 0, group, entity);
 }
 
-int64_t HostReplaceGroupMember(const void* group, uint64_t entity, uint64_t subIndex, uint64_t old)
-{
+int64_t HostReplaceGroupMember(const void* group, uint64_t entity, uint64_t subIndex, uint64_t old) {
     if (HostAddToGroup(group, entity, subIndex) == 0) {
         return 0;
     }
     return HostRemoveFromGroup(reinterpret_cast<uint64_t>(group), old);
 }
 
-uint64_t HostGetOwnerGroup(uint64_t entity) { return static_cast<uint64_t>(Send(2180, 0, static_cast<int64_t>(entity))); }
+uint64_t HostGetOwnerGroup(uint64_t entity) {
+    return static_cast<uint64_t>(Send(2180, 0, static_cast<int64_t>(entity)));
+}
 
-int64_t HostCountGroupMembers(uint64_t group, int16_t kind)
-{
+int64_t HostCountGroupMembers(uint64_t group, int16_t kind) {
     return HostSendMessage(2181, static_cast<uint16_t>(kind), static_cast<LPARAM>(group));
 }
 
-int64_t HostSetGroupName(uint64_t group, const char* name)
-{
+int64_t HostSetGroupName(uint64_t group, const char* name) {
     return SendPair(2182, 0, group, reinterpret_cast<uint64_t>(name));
 }
 
-int64_t HostGetGroupName(uint64_t group, char* buffer, uint64_t size)
-{
+int64_t HostGetGroupName(uint64_t group, char* buffer, uint64_t size) {
     const HostGroupNameRequest request{group, reinterpret_cast<uint64_t>(buffer), size};
     return HostSendMessage(2182, 3, HostAddressParam(&request));
 }
@@ -128,8 +122,7 @@ int64_t HostGroupName2182W1(uint64_t first, uint64_t second) { return SendPair(2
 int64_t HostGroupName2182W2(int64_t value) { return Send(2182, 2, value); }
 int64_t HostGroupName2182W4(uint64_t first, uint64_t second) { return SendPair(2182, 4, first, second); }
 int64_t HostGroupName2182W6(int64_t value) { return Send(2182, 6, value); }
-int64_t HostGroupName2182W7(uint64_t address, int32_t value)
-{
+int64_t HostGroupName2182W7(uint64_t address, int32_t value) {
     return SendPair(2182, 7, address, static_cast<uint64_t>(static_cast<uint32_t>(value)));
 }
 

@@ -34,12 +34,12 @@ static_assert(offsetof(HostGroupNameRequest, size) == 16);
 // The new record with the caller's bytes over it (bytes 0 to 15 cleared, type set); 0 on failure.
 uint64_t HostMakeComposite(const void* record, uint64_t list);  // 2174 wparam 0
 uint64_t HostMakeGroup(const void* record, uint64_t list);      // 2174 wparam 1, then 2019 wparam 4
-int64_t HostDissolveGroup(uint64_t group);                       // 2175 wparam 0
-int64_t HostDissolveGroup1(uint64_t group);                      // 2175 wparam 1
+int64_t HostDissolveGroup(uint64_t group);                      // 2175 wparam 0
+int64_t HostDissolveGroup1(uint64_t group);                     // 2175 wparam 1
 
-uint64_t HostFirstGroupMember(uint64_t group);             // 2176
-uint64_t HostNextGroupMember(uint64_t member);             // 2177 wparam 0
-uint64_t HostNextGroupMemberVariant(uint64_t member);      // 2177 wparam 1
+uint64_t HostFirstGroupMember(uint64_t group);         // 2176
+uint64_t HostNextGroupMember(uint64_t member);         // 2177 wparam 0
+uint64_t HostNextGroupMemberVariant(uint64_t member);  // 2177 wparam 1
 
 // 0 without sending for a group record not of type 21 or 22, an unreadable entity, an entity of
 // type 27 or 31, or a composite or group offered to a type-22 group.
@@ -47,11 +47,11 @@ int64_t HostAddToGroup(const void* group, uint64_t entity, uint64_t subIndex);
 int64_t HostRemoveFromGroup(uint64_t group, uint64_t entity);  // 0 when either is null
 // Adds the new entity; when that succeeded, removes the old one and answers that; else 0.
 int64_t HostReplaceGroupMember(const void* group, uint64_t entity, uint64_t subIndex, uint64_t old);
-uint64_t HostGetOwnerGroup(uint64_t entity);                // 2180
+uint64_t HostGetOwnerGroup(uint64_t entity);                  // 2180
 int64_t HostCountGroupMembers(uint64_t group, int16_t kind);  // 2181
 
-int64_t HostSetGroupName(uint64_t group, const char* name);              // 2182 wparam 0
-int64_t HostGetGroupName(uint64_t group, char* buffer, uint64_t size);   // 2182 wparam 3
+int64_t HostSetGroupName(uint64_t group, const char* name);             // 2182 wparam 0
+int64_t HostGetGroupName(uint64_t group, char* buffer, uint64_t size);  // 2182 wparam 3
 int64_t HostGroupName2182W1(uint64_t first, uint64_t second);
 int64_t HostGroupName2182W2(int64_t value);
 int64_t HostGroupName2182W4(uint64_t first, uint64_t second);

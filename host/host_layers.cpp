@@ -15,8 +15,7 @@ namespace {
 bool IsLayerNumber(int32_t layer) { return layer >= 0 && layer < kHostLayerCount; }
 
 // The host's own layer table of a drawing (its address, read through at once), or null.
-const HostLayerTable* HostOwnLayerTable(uint64_t drawing)
-{
+const HostLayerTable* HostOwnLayerTable(uint64_t drawing) {
     g_hostDrawingBlockRequest = {drawing, 0};
     return reinterpret_cast<const HostLayerTable*>(
         HostSendMessage(2093, 1, HostAddressParam(&g_hostDrawingBlockRequest)));
@@ -24,8 +23,7 @@ const HostLayerTable* HostOwnLayerTable(uint64_t drawing)
 
 // The scale of a layer's group in the current drawing's own table; 1.0 when the host cannot
 // tell. `layer` < 0 asks for the table's current layer.
-double GroupScaleOfCurrentDrawing(int32_t layer)
-{
+double GroupScaleOfCurrentDrawing(int32_t layer) {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0 || HostGetLinkedDrawing2391(drawing) != 0) {
         return 1.0;
@@ -39,8 +37,7 @@ double GroupScaleOfCurrentDrawing(int32_t layer)
     return group < kHostLayerGroups ? table->groupScales[group] : 1.0;
 }
 
-int64_t SendDrawingRequest(UINT message, WPARAM wparam, uint64_t drawing, const uint64_t* tail, int count)
-{
+int64_t SendDrawingRequest(UINT message, WPARAM wparam, uint64_t drawing, const uint64_t* tail, int count) {
     drawing = drawing ? drawing : HostGetCurrentDrawing();
     uint64_t request[6] = {drawing, 0, 0, 0, 0, 0};
     std::memcpy(request + 3, tail, static_cast<size_t>(count) * 8);
@@ -49,14 +46,12 @@ int64_t SendDrawingRequest(UINT message, WPARAM wparam, uint64_t drawing, const 
 
 }  // namespace
 
-double HostGetDrawingScale()
-{
+double HostGetDrawingScale() {
     const uint64_t drawing = HostGetCurrentDrawing();
     return drawing ? HostGetDrawingScaleOf(drawing) : 1.0;
 }
 
-double HostGetDrawingScaleOf(uint64_t drawing)
-{
+double HostGetDrawingScaleOf(uint64_t drawing) {
     if (drawing == 0) {
         return HostGetDrawingScale();
     }
@@ -68,13 +63,11 @@ double HostGetDrawingScaleOf(uint64_t drawing)
 
 double HostGetTextDrawingScale() { return HostGetDrawingScale(); }
 
-uint64_t HostGetLinkedDrawing2391(uint64_t drawing)
-{
+uint64_t HostGetLinkedDrawing2391(uint64_t drawing) {
     return static_cast<uint64_t>(HostSendMessage(2391, 0, static_cast<LPARAM>(drawing)));
 }
 
-int32_t HostGetCurrentLayer()
-{
+int32_t HostGetCurrentLayer() {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0) {
         return 0;
@@ -86,8 +79,7 @@ int32_t HostGetCurrentLayer()
 
 double HostGetCurrentGroupScale() { return GroupScaleOfCurrentDrawing(-1); }
 
-double HostGetLayerGroupScale(int32_t layer)
-{
+double HostGetLayerGroupScale(int32_t layer) {
     if (!IsLayerNumber(layer)) {
         HostGetCurrentDrawing();
         return 1.0;
@@ -95,8 +87,7 @@ double HostGetLayerGroupScale(int32_t layer)
     return GroupScaleOfCurrentDrawing(layer);
 }
 
-int32_t HostIsLayerShown(int32_t layer)
-{
+int32_t HostIsLayerShown(int32_t layer) {
     if (HostGetCurrentDrawing() == 0 || !IsLayerNumber(layer)) {
         return 0;
     }
@@ -107,8 +98,7 @@ int32_t HostIsLayerShown(int32_t layer)
     return (table->shown[layer / 16] >> (layer % 16)) & 1;
 }
 
-int64_t HostLayerMessage2100(int32_t layer)
-{
+int64_t HostLayerMessage2100(int32_t layer) {
     if (layer >= kHostLayerCount) {
         return layer;
     }
@@ -119,32 +109,27 @@ int64_t HostLayerMessage2100(int32_t layer)
 int64_t HostMessage2100W2() { return HostSendMessage(2100, 2, 0); }
 int64_t HostMessage2100W3() { return HostSendMessage(2100, 3, 0); }
 
-int64_t HostDrawingMessage2101(uint64_t drawing, int32_t value)
-{
+int64_t HostDrawingMessage2101(uint64_t drawing, int32_t value) {
     const uint64_t tail[1] = {static_cast<uint32_t>(value)};
     return SendDrawingRequest(2101, 0, drawing, tail, 1);
 }
 
-int64_t HostDrawingMessage2101W2(uint64_t drawing, int32_t value, uint64_t wide)
-{
+int64_t HostDrawingMessage2101W2(uint64_t drawing, int32_t value, uint64_t wide) {
     const uint64_t tail[3] = {static_cast<uint32_t>(value), 0, wide};
     return SendDrawingRequest(2101, 2, drawing, tail, 3);
 }
 
-int64_t HostDrawingMessage2103(uint64_t drawing, int32_t value)
-{
+int64_t HostDrawingMessage2103(uint64_t drawing, int32_t value) {
     const uint64_t tail[1] = {static_cast<uint32_t>(value)};
     return SendDrawingRequest(2103, 0, drawing, tail, 1);
 }
 
-int64_t HostDrawingMessage2105(uint64_t drawing, int32_t value)
-{
+int64_t HostDrawingMessage2105(uint64_t drawing, int32_t value) {
     const uint64_t tail[1] = {static_cast<uint32_t>(value)};
     return SendDrawingRequest(2105, 0, drawing, tail, 1);
 }
 
-int32_t HostReadDrawingValue2095(double* value, GeoPoint* point)
-{
+int32_t HostReadDrawingValue2095(double* value, GeoPoint* point) {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0 || !value || !point) {
         return 0;
@@ -157,8 +142,7 @@ int32_t HostReadDrawingValue2095(double* value, GeoPoint* point)
     return 1;
 }
 
-int32_t HostWriteDrawingValue2096(double value, GeoPoint point)
-{
+int32_t HostWriteDrawingValue2096(double value, GeoPoint point) {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0) {
         return 0;
@@ -168,8 +152,7 @@ int32_t HostWriteDrawingValue2096(double value, GeoPoint point)
     return static_cast<int32_t>(HostSendMessage(2096, 0, HostAddressParam(request)));
 }
 
-void HostSetCurrentGroupAndLayer(int32_t group, int32_t layer)
-{
+void HostSetCurrentGroupAndLayer(int32_t group, int32_t layer) {
     if (group < 1 || group > kHostLayerGroups || layer < 1 || layer > 16) {
         return;
     }

@@ -6,13 +6,13 @@
 
 #include "geometry/geo_records.h"
 
-double HostGetDrawingScale();                   // 1.0 without a drawing
-double HostGetDrawingScaleOf(uint64_t drawing); // 0 = current
+double HostGetDrawingScale();                    // 1.0 without a drawing
+double HostGetDrawingScaleOf(uint64_t drawing);  // 0 = current
 double HostGetTextDrawingScale();
-int32_t HostGetCurrentLayer();                  // 0 without a drawing or table
+int32_t HostGetCurrentLayer();  // 0 without a drawing or table
 uint64_t HostGetLinkedDrawing2391(uint64_t drawing);
-double HostGetCurrentGroupScale();              // 1.0 when the host cannot tell
-double HostGetLayerGroupScale(int32_t layer);   // 1.0 for a layer outside 0 to 1071
+double HostGetCurrentGroupScale();             // 1.0 when the host cannot tell
+double HostGetLayerGroupScale(int32_t layer);  // 1.0 for a layer outside 0 to 1071
 // 1 when the layer's bit is set in the current drawing's shown-layer words; 0 otherwise,
 // without a drawing, or for a layer outside 0 to 1071.
 int32_t HostIsLayerShown(int32_t layer);

@@ -7,16 +7,14 @@
 
 namespace {
 
-int64_t KindMessage(WPARAM wparam, uint64_t kind, uint64_t value)
-{
+int64_t KindMessage(WPARAM wparam, uint64_t kind, uint64_t value) {
     uint64_t request[2] = {kind, value};
     return HostSendMessage(1941, wparam, HostAddressParam(request));
 }
 
 }  // namespace
 
-int32_t HostReadLineEndWordList(uint8_t c, uint16_t* words, size_t capacity)
-{
+int32_t HostReadLineEndWordList(uint8_t c, uint16_t* words, size_t capacity) {
     const auto* list = reinterpret_cast<const uint16_t*>(HostSendMessage(1941, c, 0));
     if (!list || !words) {
         return 0;
@@ -34,7 +32,6 @@ int64_t HostLineEndMessageW2(uint8_t kind, uint64_t value) { return KindMessage(
 int64_t HostLineEndMessageW3(uint16_t kind, uint64_t value) { return KindMessage(3, kind, value); }
 int64_t HostLineEndMessageW5(uint8_t kind, uint64_t value) { return KindMessage(5, kind, value); }
 
-int64_t HostGetLineEndDefinition(uint8_t kind, LineEndDefinition* definition)
-{
+int64_t HostGetLineEndDefinition(uint8_t kind, LineEndDefinition* definition) {
     return KindMessage(4, kind, reinterpret_cast<uintptr_t>(definition));
 }

@@ -10,8 +10,7 @@ namespace {
 
 LPARAM ListParam(uint64_t list) { return static_cast<LPARAM>(list); }
 
-int32_t SendWithEntity(UINT message, uint64_t list, uint64_t entity, LRESULT* answer)
-{
+int32_t SendWithEntity(UINT message, uint64_t list, uint64_t entity, LRESULT* answer) {
     if (list == 0 || entity == 0) {
         return 0;
     }
@@ -20,8 +19,7 @@ int32_t SendWithEntity(UINT message, uint64_t list, uint64_t entity, LRESULT* an
     return 1;
 }
 
-int32_t SendForList(UINT message, WPARAM wparam, uint64_t list)
-{
+int32_t SendForList(UINT message, WPARAM wparam, uint64_t list) {
     if (list == 0) {
         return 0;
     }
@@ -29,8 +27,7 @@ int32_t SendForList(UINT message, WPARAM wparam, uint64_t list)
     return 1;
 }
 
-int32_t PairOperation(WPARAM operation, uint64_t first, uint64_t second)
-{
+int32_t PairOperation(WPARAM operation, uint64_t first, uint64_t second) {
     HostListPairRequest request{first, second};
     return HostSendMessage(2062, operation, HostAddressParam(&request)) == 0 ? 1 : 0;
 }
@@ -39,8 +36,7 @@ LPARAM CursorOf(uint64_t list) { return HostSendMessage(2073, 1, ListParam(list)
 
 }  // namespace
 
-uint32_t HostListState(uint64_t list)
-{
+uint32_t HostListState(uint64_t list) {
     if (list == 0) {
         return 0;
     }
@@ -49,8 +45,7 @@ uint32_t HostListState(uint64_t list)
     return state;
 }
 
-uint64_t HostCreateEntityList()
-{
+uint64_t HostCreateEntityList() {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0) {
         return 0;
@@ -60,16 +55,14 @@ uint64_t HostCreateEntityList()
 
 int32_t HostFreeEntityList(uint64_t list) { return SendForList(2058, 0, list); }
 
-int32_t HostRewindEntityList(uint64_t list)
-{
+int32_t HostRewindEntityList(uint64_t list) {
     if (list == 0 || HostListState(list) != kHostListIdle) {
         return 0;
     }
     return SendForList(2056, 0xFFFFFFFF, list);
 }
 
-int64_t HostNextListEntity(uint64_t list)
-{
+int64_t HostNextListEntity(uint64_t list) {
     if (list == 0) {
         return 0;
     }
@@ -79,8 +72,7 @@ int64_t HostNextListEntity(uint64_t list)
     return HostSendMessage(2059, 0, CursorOf(list));
 }
 
-int32_t HostEndListIteration(uint64_t list)
-{
+int32_t HostEndListIteration(uint64_t list) {
     if (list == 0 || HostListState(list) != kHostListWalking) {
         return 0;
     }
@@ -88,25 +80,19 @@ int32_t HostEndListIteration(uint64_t list)
     return 1;
 }
 
-int64_t HostCountListEntities(uint64_t list)
-{
-    return list == 0 ? 0 : HostSendMessage(2060, 0, ListParam(list));
-}
+int64_t HostCountListEntities(uint64_t list) { return list == 0 ? 0 : HostSendMessage(2060, 0, ListParam(list)); }
 
-int32_t HostListContains(uint64_t list, uint64_t entity)
-{
+int32_t HostListContains(uint64_t list, uint64_t entity) {
     LRESULT answer = 0;
     return SendWithEntity(2067, list, entity, &answer) != 0 && (answer & 0xFF) == 3 ? 1 : 0;
 }
 
-int32_t HostAppendToList(uint64_t list, uint64_t entity)
-{
+int32_t HostAppendToList(uint64_t list, uint64_t entity) {
     LRESULT answer = 0;
     return SendWithEntity(2064, list, entity, &answer);
 }
 
-int32_t HostRemoveFromList(uint64_t list, uint64_t entity)
-{
+int32_t HostRemoveFromList(uint64_t list, uint64_t entity) {
     LRESULT answer = 0;
     return SendWithEntity(2065, list, entity, &answer);
 }
@@ -115,26 +101,17 @@ int32_t HostClearEntityList(uint64_t list) { return SendForList(2066, 1, list); 
 int32_t HostFillEntityList(uint64_t list) { return SendForList(2066, 3, list); }
 int32_t HostListMessage2061(uint64_t list, uint16_t value) { return SendForList(2061, value, list); }
 
-int64_t HostListMessage2069(uint64_t list)
-{
-    return list == 0 ? 0 : HostSendMessage(2069, 0, ListParam(list));
-}
+int64_t HostListMessage2069(uint64_t list) { return list == 0 ? 0 : HostSendMessage(2069, 0, ListParam(list)); }
 
 int32_t HostListMessage2476W1(uint64_t list) { return SendForList(2476, 1, list); }
 int32_t HostListMessage2476W3(uint64_t list) { return SendForList(2476, 3, list); }
 
-int32_t HostAppendEntityList(uint64_t destination, uint64_t source)
-{
-    return PairOperation(3, destination, source);
-}
+int32_t HostAppendEntityList(uint64_t destination, uint64_t source) { return PairOperation(3, destination, source); }
 int32_t HostListOperation1(uint64_t first, uint64_t second) { return PairOperation(1, first, second); }
 int32_t HostListOperation2(uint64_t first, uint64_t second) { return PairOperation(2, first, second); }
 int32_t HostListOperation4(uint64_t first, uint64_t second) { return PairOperation(4, first, second); }
 
-int32_t HostListOperation5(int64_t value)
-{
-    return HostSendMessage(2062, 5, static_cast<LPARAM>(value)) == 0 ? 1 : 0;
-}
+int32_t HostListOperation5(int64_t value) { return HostSendMessage(2062, 5, static_cast<LPARAM>(value)) == 0 ? 1 : 0; }
 
 int32_t HostMessage2502On() { return HostSendMessage(2502, 0, 1) == 0 ? 1 : 0; }
 int32_t HostMessage2502Off() { return HostSendMessage(2502, 0, 0) == 0 ? 1 : 0; }

@@ -19,25 +19,19 @@ struct BlockTableIndex {
     int32_t firstMaybeFree = 0;
 };
 
-BlockTableIndex& Index()
-{
+BlockTableIndex& Index() {
     static BlockTableIndex index;
     return index;
 }
 
-uint64_t AskHostForBlock(uint64_t bytes)
-{
+uint64_t AskHostForBlock(uint64_t bytes) {
     return static_cast<uint64_t>(HostSendMessage(2224, 0, static_cast<LPARAM>(bytes)));
 }
 
-LRESULT GiveBlockBack(uint64_t address)
-{
-    return HostSendMessage(2225, 0, static_cast<LPARAM>(address));
-}
+LRESULT GiveBlockBack(uint64_t address) { return HostSendMessage(2225, 0, static_cast<LPARAM>(address)); }
 
 // The first slot from slot 0 upwards that holds 0, or -1 when every slot is in use.
-int32_t FindFreeSlot()
-{
+int32_t FindFreeSlot() {
     BlockTableIndex& index = Index();
     for (int32_t i = index.firstMaybeFree; i < g_hostBlockTable.slotCount; ++i) {
         if (g_hostBlockTable.slots[i] == 0) {
@@ -50,8 +44,7 @@ int32_t FindFreeSlot()
 }
 
 // Grows the table by one step; false (and the table untouched) when the host refuses.
-bool GrowTable()
-{
+bool GrowTable() {
     const int32_t oldCount = g_hostBlockTable.slotCount;
     const int32_t newCount = oldCount + kHostBlockTableStep;
     const uint64_t address = AskHostForBlock(static_cast<uint64_t>(newCount) * 8);
@@ -70,16 +63,14 @@ bool GrowTable()
     return true;
 }
 
-void RecordBlock(int32_t slot, uint64_t address)
-{
+void RecordBlock(int32_t slot, uint64_t address) {
     g_hostBlockTable.slots[slot] = address;
     Index().slotOf[address] = slot;
     ++Index().usedSlots;
 }
 
 // Clears the slot of a recorded block; false when the block is not recorded.
-bool ForgetBlock(uint64_t address)
-{
+bool ForgetBlock(uint64_t address) {
     BlockTableIndex& index = Index();
     auto found = index.slotOf.find(address);
     if (found == index.slotOf.end()) {
@@ -95,8 +86,7 @@ bool ForgetBlock(uint64_t address)
 }
 
 // Sends the release of the table (address 0 when there is none) and forgets it.
-LRESULT ReleaseTable()
-{
+LRESULT ReleaseTable() {
     const LRESULT answer = GiveBlockBack(reinterpret_cast<uint64_t>(g_hostBlockTable.slots));
     g_hostBlockTable.slots = nullptr;
     g_hostBlockTable.slotCount = 0;
@@ -106,8 +96,7 @@ LRESULT ReleaseTable()
 
 }  // namespace
 
-void* HostAllocMemory(uint64_t bytes)
-{
+void* HostAllocMemory(uint64_t bytes) {
     const uint64_t address = AskHostForBlock(bytes);
     if (address == 0) {
         return nullptr;
@@ -125,8 +114,7 @@ void* HostAllocMemory(uint64_t bytes)
     return reinterpret_cast<void*>(address);
 }
 
-int32_t HostFreeMemory(void* block)
-{
+int32_t HostFreeMemory(void* block) {
     if (!block) {
         return 1;
     }
@@ -141,8 +129,7 @@ int32_t HostFreeMemory(void* block)
     return found ? 1 : 0;
 }
 
-int64_t HostFreeAllMemory()
-{
+int64_t HostFreeAllMemory() {
     for (int32_t i = 0; i < g_hostBlockTable.slotCount; ++i) {
         if (g_hostBlockTable.slots[i] != 0) {
             GiveBlockBack(g_hostBlockTable.slots[i]);
@@ -151,13 +138,9 @@ int64_t HostFreeAllMemory()
     return ReleaseTable();
 }
 
-void* HostAllocBlock(uint64_t bytes)
-{
-    return reinterpret_cast<void*>(AskHostForBlock(bytes));
-}
+void* HostAllocBlock(uint64_t bytes) { return reinterpret_cast<void*>(AskHostForBlock(bytes)); }
 
-int64_t HostFreeBlock(void* block)
-{
+int64_t HostFreeBlock(void* block) {
     const uint64_t address = reinterpret_cast<uint64_t>(block);
     if (address != 0) {
         ForgetBlock(address);

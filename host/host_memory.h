@@ -9,8 +9,8 @@
 // it grows in steps of 256 slots, never shrinks, and is released as a whole when its last
 // recorded block is freed and at the end of every command.
 struct HostBlockTable {
-    uint64_t* slots;     // null when there is no table
-    int32_t slotCount;   // 0 when there is no table
+    uint64_t* slots;    // null when there is no table
+    int32_t slotCount;  // 0 when there is no table
 };
 
 extern HostBlockTable g_hostBlockTable;

@@ -47,7 +47,7 @@ inline constexpr size_t kHostRegionInfoC0Bytes = 34, kHostRegionInfoC2Bytes = 10
 
 // Nonzero when the host encoded the loop into the buffer, 0 on failure.
 int64_t HostBuildRegionLoop(const GeoPoint* point, uint16_t count, const GeoPoint* starts,
-    const HostRegionLoopItem* const* items, void* buffer, uint64_t size);
+                            const HostRegionLoopItem* const* items, void* buffer, uint64_t size);
 int64_t HostBuildRegionLoopB(uint64_t first, uint16_t value, uint64_t second, uint64_t third);
 
 // The loop's data in host memory (first uint16 = item count), 0 when none.

@@ -13,9 +13,8 @@ struct EncodedLoop {
 
 // Reads loop `index`, transforms its items and encodes it; false when the host has no such loop
 // or refuses the encoding.
-bool EncodeLoop(uint64_t region, uint16_t index, GeoPoint reference, HostRegionTransform transform,
-    void* context, EncodedLoop& out)
-{
+bool EncodeLoop(uint64_t region, uint16_t index, GeoPoint reference, HostRegionTransform transform, void* context,
+                EncodedLoop& out) {
     const uint64_t loop = HostGetRegionLoop(region, index);
     const uint16_t count = HostRegionLoopItemCount(loop);
     if (count == 0) {
@@ -41,11 +40,10 @@ bool EncodeLoop(uint64_t region, uint16_t index, GeoPoint reference, HostRegionT
     }
     out.bytes.assign(static_cast<size_t>(GeoRegionBufferSize(segments, arcs, elliptic)), 0);
     return HostBuildRegionLoop(&reference, count, starts.data(), addresses.data(), out.bytes.data(),
-               out.bytes.size()) != 0;
+                               out.bytes.size()) != 0;
 }
 
-bool SetLoops(uint64_t region, const HostRegionInfo& info, const std::vector<EncodedLoop>& loops)
-{
+bool SetLoops(uint64_t region, const HostRegionInfo& info, const std::vector<EncodedLoop>& loops) {
     HostPrepareRegionLoops(region);
     for (size_t i = 0; i < loops.size(); ++i) {
         const EncodedLoop& loop = loops[i];
@@ -61,8 +59,7 @@ bool SetLoops(uint64_t region, const HostRegionInfo& info, const std::vector<Enc
 
 }  // namespace
 
-int32_t HostRewriteRegionLoops(uint64_t region, HostRegionTransform transform, void* context)
-{
+int32_t HostRewriteRegionLoops(uint64_t region, HostRegionTransform transform, void* context) {
     HostRegionInfo info{};
     if (!transform || HostGetRegionInfo(region, &info) == 0 || info.loopCount == 0) {
         return 0;

@@ -9,8 +9,7 @@ constexpr WPARAM kSelectorSet = 1;
 constexpr WPARAM kSelectorGet = 10;
 }  // namespace
 
-int64_t HostExchangeSelectorValue(CDataExchange* exchange, int controlId, uint16_t* value)
-{
+int64_t HostExchangeSelectorValue(CDataExchange* exchange, int controlId, uint16_t* value) {
     if (!exchange || !exchange->m_pDlgWnd || !value) {
         return 0;
     }

@@ -11,14 +11,12 @@
 namespace {
 
 // The host's value text of a key, null when missing.
-const char* FindSetting(UINT message, const char* section, const char* key)
-{
+const char* FindSetting(UINT message, const char* section, const char* key) {
     uint64_t request[2] = {reinterpret_cast<uintptr_t>(section), reinterpret_cast<uintptr_t>(key)};
     return reinterpret_cast<const char*>(HostSendMessage(message, 0, HostAddressParam(request)));
 }
 
-int32_t ReadText(UINT message, const char* section, const char* key, char* buffer, size_t capacity)
-{
+int32_t ReadText(UINT message, const char* section, const char* key, char* buffer, size_t capacity) {
     if (!buffer || capacity == 0) {
         return 0;
     }
@@ -32,8 +30,7 @@ int32_t ReadText(UINT message, const char* section, const char* key, char* buffe
     return 1;
 }
 
-int32_t ReadInt(UINT message, const char* section, const char* key, int32_t* value)
-{
+int32_t ReadInt(UINT message, const char* section, const char* key, int32_t* value) {
     const char* text = FindSetting(message, section, key);
     if (!text || !value) {
         return 0;
@@ -42,8 +39,7 @@ int32_t ReadInt(UINT message, const char* section, const char* key, int32_t* val
     return 1;
 }
 
-int32_t ReadDouble(UINT message, const char* section, const char* key, double* value)
-{
+int32_t ReadDouble(UINT message, const char* section, const char* key, double* value) {
     const char* text = FindSetting(message, section, key);
     if (!text || !value) {
         return 0;
@@ -54,43 +50,45 @@ int32_t ReadDouble(UINT message, const char* section, const char* key, double* v
 
 }  // namespace
 
-int32_t HostReadSystemSetting(const char* section, const char* key, char* buffer, size_t capacity)
-{
+int32_t HostReadSystemSetting(const char* section, const char* key, char* buffer, size_t capacity) {
     return ReadText(1853, section, key, buffer, capacity);
 }
-int32_t HostReadSystemSettingInt(const char* section, const char* key, int32_t* value) { return ReadInt(1853, section, key, value); }
-int32_t HostReadSystemSettingDouble(const char* section, const char* key, double* value) { return ReadDouble(1853, section, key, value); }
-int32_t HostReadUserSetting(const char* section, const char* key, char* buffer, size_t capacity)
-{
+int32_t HostReadSystemSettingInt(const char* section, const char* key, int32_t* value) {
+    return ReadInt(1853, section, key, value);
+}
+int32_t HostReadSystemSettingDouble(const char* section, const char* key, double* value) {
+    return ReadDouble(1853, section, key, value);
+}
+int32_t HostReadUserSetting(const char* section, const char* key, char* buffer, size_t capacity) {
     return ReadText(1854, section, key, buffer, capacity);
 }
-int32_t HostReadUserSettingInt(const char* section, const char* key, int32_t* value) { return ReadInt(1854, section, key, value); }
-int32_t HostReadUserSettingDouble(const char* section, const char* key, double* value) { return ReadDouble(1854, section, key, value); }
+int32_t HostReadUserSettingInt(const char* section, const char* key, int32_t* value) {
+    return ReadInt(1854, section, key, value);
+}
+int32_t HostReadUserSettingDouble(const char* section, const char* key, double* value) {
+    return ReadDouble(1854, section, key, value);
+}
 
-int32_t HostWriteSetting(const char* section, const char* key, const char* value)
-{
+int32_t HostWriteSetting(const char* section, const char* key, const char* value) {
     uint64_t request[3] = {reinterpret_cast<uintptr_t>(section), reinterpret_cast<uintptr_t>(key),
                            reinterpret_cast<uintptr_t>(value)};
     HostSendMessage(1855, 0, HostAddressParam(request));
     return 1;
 }
 
-int32_t HostWriteSettingInt(const char* section, const char* key, int32_t value)
-{
+int32_t HostWriteSettingInt(const char* section, const char* key, int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return HostWriteSetting(section, key, text);
 }
 
-int32_t HostWriteSettingDouble(const char* section, const char* key, double value)
-{
+int32_t HostWriteSettingDouble(const char* section, const char* key, double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return HostWriteSetting(section, key, text);
 }
 
-const char* HostGetSystemDataFolder()
-{
+const char* HostGetSystemDataFolder() {
     static char folder[kHostFolderSize];
     if (folder[0] != '\0') {
         return folder;
@@ -110,8 +108,7 @@ const char* HostGetSystemDataFolder()
 
 int32_t HostCountTextStyles() { return static_cast<int32_t>(HostSendMessage(1874, 4093, 0)); }
 
-int64_t HostReadTextStyle(int32_t n, HostTextStyleEntry* entry)
-{
+int64_t HostReadTextStyle(int32_t n, HostTextStyleEntry* entry) {
     const uint32_t number = static_cast<uint32_t>(n) + 1;
     if (!entry || number < 1 || number > static_cast<uint32_t>(HostCountTextStyles())) {
         return 0;
@@ -119,8 +116,7 @@ int64_t HostReadTextStyle(int32_t n, HostTextStyleEntry* entry)
     return HostSendMessage(1874, number, HostAddressParam(entry));
 }
 
-int32_t HostSelectTextStyle(uint32_t n)
-{
+int32_t HostSelectTextStyle(uint32_t n) {
     if (n < 1 || n > static_cast<uint32_t>(HostCountTextStyles())) {
         return 0;
     }
@@ -128,14 +124,12 @@ int32_t HostSelectTextStyle(uint32_t n)
     return 1;
 }
 
-int32_t HostGetCurrentTextStyle()
-{
+int32_t HostGetCurrentTextStyle() {
     const auto current = static_cast<int32_t>(HostSendMessage(1874, 4095, 0));
     return current == -1 ? 0 : current;
 }
 
-void HostGetCurrentGroupAndLayer(int32_t* group, int32_t* layer)
-{
+void HostGetCurrentGroupAndLayer(int32_t* group, int32_t* layer) {
     const auto n = static_cast<int32_t>(HostSendMessage(1954, 0, 0));
     if (group) {
         *group = n / 16 + 1;
@@ -146,12 +140,13 @@ void HostGetCurrentGroupAndLayer(int32_t* group, int32_t* layer)
 }
 
 int64_t HostMessage1942() { return HostSendMessage(1942, 0, 0); }
-int64_t HostMessage1943(int32_t value) { return HostSendMessage(1943, static_cast<WPARAM>(static_cast<int64_t>(value)), 0); }
+int64_t HostMessage1943(int32_t value) {
+    return HostSendMessage(1943, static_cast<WPARAM>(static_cast<int64_t>(value)), 0);
+}
 
 namespace {
 
-int64_t FolderQuery(UINT message, char* buffer, int32_t size)
-{
+int64_t FolderQuery(UINT message, char* buffer, int32_t size) {
     if (!buffer || size == 0) {
         return 0;
     }

@@ -17,8 +17,8 @@ int32_t HostReadSystemSettingDouble(const char* section, const char* key, double
 int32_t HostReadUserSetting(const char* section, const char* key, char* buffer, size_t capacity);
 int32_t HostReadUserSettingInt(const char* section, const char* key, int32_t* value);
 int32_t HostReadUserSettingDouble(const char* section, const char* key, double* value);
-int32_t HostWriteSettingInt(const char* section, const char* key, int32_t value);     // "%d"
-int32_t HostWriteSettingDouble(const char* section, const char* key, double value);   // "%g"
+int32_t HostWriteSettingInt(const char* section, const char* key, int32_t value);    // "%d"
+int32_t HostWriteSettingDouble(const char* section, const char* key, double value);  // "%g"
 int32_t HostWriteSetting(const char* section, const char* key, const char* value);
 
 constexpr size_t kHostFolderSize = 260;
@@ -40,8 +40,8 @@ static_assert(sizeof(HostDimTextBlock) == 144);
 static_assert(offsetof(HostDimTextBlock, b) == 8);
 static_assert(offsetof(HostDimTextBlock, record) == 16);
 // Byte offsets of the nineteen lengths of the length block, kept in drawing units by the host.
-inline constexpr size_t kDimLengthOffsets[19] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 72,
-                                                  104, 112, 120, 162, 170, 178, 186, 194, 202};
+inline constexpr size_t kDimLengthOffsets[19] = {0,   8,   16,  24,  32,  40,  48,  56,  64, 72,
+                                                 104, 112, 120, 162, 170, 178, 186, 194, 202};
 
 // Reads the three blocks; the lengths arrive divided by the drawing scale. 0 without a drawing,
 // without a positive scale or with a null argument.
@@ -101,8 +101,8 @@ int64_t HostGetFolder1969(char* buffer, int32_t size);
 int64_t HostGetFolder1970(char* buffer, int32_t size);
 
 // Step-wise command input.
-int32_t HostGetInputStepCount();         // 1695
-int32_t HostSetInputStep(int32_t n);     // 0 when n is not 1 to the count
+int32_t HostGetInputStepCount();      // 1695
+int32_t HostSetInputStep(int32_t n);  // 0 when n is not 1 to the count
 int32_t HostSetLastInputStep();
 int32_t HostResetInputStep();
 

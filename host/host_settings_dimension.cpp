@@ -12,8 +12,7 @@
 namespace {
 
 // The current drawing's scale; 0 without a drawing.
-double CurrentScale()
-{
+double CurrentScale() {
     auto settings = std::make_unique<HostDrawingSettings>();
     if (!HostReadDrawingSettings(settings.get())) {
         return 0;
@@ -21,8 +20,7 @@ double CurrentScale()
     return settings->scale;
 }
 
-void ScaleLengths(uint8_t* block, double factor, bool divide)
-{
+void ScaleLengths(uint8_t* block, double factor, bool divide) {
     for (size_t offset : kDimLengthOffsets) {
         double length;
         std::memcpy(&length, block + offset, sizeof length);
@@ -34,8 +32,7 @@ void ScaleLengths(uint8_t* block, double factor, bool divide)
 }  // namespace
 
 int32_t HostGetDimensionAttributes(uint64_t* a, uint64_t* b, uint8_t* record, uint8_t* styleBlock,
-                                   uint8_t* lengthBlock)
-{
+                                   uint8_t* lengthBlock) {
     const double scale = CurrentScale();
     if (!(scale > 0) || !a || !b || !record || !styleBlock || !lengthBlock) {
         return 0;
@@ -52,8 +49,7 @@ int32_t HostGetDimensionAttributes(uint64_t* a, uint64_t* b, uint8_t* record, ui
 }
 
 int32_t HostWriteDimensionAttributes(const uint64_t* a, const uint64_t* b, const uint8_t* record,
-                                     const uint8_t* styleBlock, const uint8_t* lengthBlock, double scale)
-{
+                                     const uint8_t* styleBlock, const uint8_t* lengthBlock, double scale) {
     if (!(scale > 0) || !a || !b || !record || !styleBlock || !lengthBlock) {
         return 0;
     }
@@ -71,8 +67,7 @@ int32_t HostWriteDimensionAttributes(const uint64_t* a, const uint64_t* b, const
 }
 
 int32_t HostSetDimensionAttributes(const uint64_t* a, const uint64_t* b, const uint8_t* record,
-                                   const uint8_t* styleBlock, const uint8_t* lengthBlock)
-{
+                                   const uint8_t* styleBlock, const uint8_t* lengthBlock) {
     const double scale = CurrentScale();
     if (!(scale > 0)) {
         return 0;

@@ -9,8 +9,7 @@
 
 int32_t HostGetInputStepCount() { return static_cast<int32_t>(HostSendMessage(1695, 0, 0)); }
 
-int32_t HostSetInputStep(int32_t n)
-{
+int32_t HostSetInputStep(int32_t n) {
     if (n <= 0 || n > HostGetInputStepCount()) {
         return 0;
     }
@@ -18,8 +17,7 @@ int32_t HostSetInputStep(int32_t n)
     return 1;
 }
 
-int32_t HostSetLastInputStep()
-{
+int32_t HostSetLastInputStep() {
     const int32_t count = HostGetInputStepCount();
     if (count > 0) {
         HostSendMessage(1698, 0, count);
@@ -27,8 +25,7 @@ int32_t HostSetLastInputStep()
     return 1;
 }
 
-int32_t HostResetInputStep()
-{
+int32_t HostResetInputStep() {
     HostSendMessage(1698, 0, -1);
     return 1;
 }
@@ -38,8 +35,7 @@ namespace {
 HWND ActiveView() { return reinterpret_cast<HWND>(HostSendMessage(1824, 0, 0)); }
 
 // 1794 for one client point of the view; false when the host answers no drawing point.
-bool ConvertPoint(HWND view, POINT point, double* output)
-{
+bool ConvertPoint(HWND view, POINT point, double* output) {
     const auto* answer = reinterpret_cast<const double*>(
         HostSendMessage(1794, reinterpret_cast<WPARAM>(view), HostAddressParam(&point)));
     if (!answer) {
@@ -51,8 +47,7 @@ bool ConvertPoint(HWND view, POINT point, double* output)
 
 }  // namespace
 
-int32_t HostViewPointToDrawing(const int32_t point[2], double drawingPoint[2])
-{
+int32_t HostViewPointToDrawing(const int32_t point[2], double drawingPoint[2]) {
     const HWND view = ActiveView();
     if (!view || !point || !drawingPoint) {
         return 0;
@@ -60,8 +55,7 @@ int32_t HostViewPointToDrawing(const int32_t point[2], double drawingPoint[2])
     return ConvertPoint(view, POINT{point[0], point[1]}, drawingPoint) ? 1 : 0;
 }
 
-int32_t HostGetViewDrawingExtent(double extent[4])
-{
+int32_t HostGetViewDrawingExtent(double extent[4]) {
     const HWND view = ActiveView();
     RECT client{};
     if (!view || !extent || !GetClientRect(view, &client)) {
@@ -80,8 +74,7 @@ namespace {
 
 // The child of `parent` whose rectangle holds the client point; `parent` itself when none does;
 // null when the point lies outside the parent's client area.
-HWND ChildAt(HWND parent, POINT point)
-{
+HWND ChildAt(HWND parent, POINT point) {
     RECT client{};
     if (!GetClientRect(parent, &client) || !PtInRect(&client, point)) {
         return nullptr;
@@ -103,8 +96,7 @@ HWND ChildAt(HWND parent, POINT point)
 
 // The window under the screen point among the children of `parent`; null when none or when it is
 // the document area window itself.
-HWND ChildUnder(HWND parent, POINT screen, HWND area)
-{
+HWND ChildUnder(HWND parent, POINT screen, HWND area) {
     ScreenToClient(parent, &screen);
     const HWND child = ChildAt(parent, screen);
     return child == area ? nullptr : child;
@@ -112,8 +104,7 @@ HWND ChildUnder(HWND parent, POINT screen, HWND area)
 
 }  // namespace
 
-int32_t HostCursorToDrawing(double drawingPoint[2])
-{
+int32_t HostCursorToDrawing(double drawingPoint[2]) {
     POINT cursor{};
     const auto area = reinterpret_cast<HWND>(HostSendMessage(2017, 98, 0));
     if (!drawingPoint || !area || !GetCursorPos(&cursor)) {
@@ -130,8 +121,7 @@ int32_t HostCursorToDrawing(double drawingPoint[2])
 
 namespace {
 
-double ReadDouble(UINT message)
-{
+double ReadDouble(UINT message) {
     double value = 0;
     HostSendMessage(message, 0, HostAddressParam(&value));
     return value;
@@ -144,8 +134,12 @@ double HostGetValue1840() { return ReadDouble(1840); }
 int64_t HostMessage2020(int64_t value) { return HostSendMessage(2020, 0, value); }
 int64_t HostMessage1769(int64_t value) { return HostSendMessage(1769, 0, value); }
 int64_t HostMessage1770(int64_t value) { return HostSendMessage(1770, 0, value); }
-int64_t HostMessage1975(int64_t value, int32_t n) { return HostSendMessage(1975, static_cast<WPARAM>(static_cast<int64_t>(n)), value); }
+int64_t HostMessage1975(int64_t value, int32_t n) {
+    return HostSendMessage(1975, static_cast<WPARAM>(static_cast<int64_t>(n)), value);
+}
 int64_t HostMessage1976(int64_t value) { return HostSendMessage(1976, 0, value); }
 int64_t HostMessage1977() { return HostSendMessage(1977, 0, 0); }
 int64_t HostMessage1978() { return HostSendMessage(1978, 0, 0); }
-int64_t HostMessage1979(int32_t n, int64_t value) { return HostSendMessage(1979, static_cast<WPARAM>(static_cast<int64_t>(n)), value); }
+int64_t HostMessage1979(int32_t n, int64_t value) {
+    return HostSendMessage(1979, static_cast<WPARAM>(static_cast<int64_t>(n)), value);
+}

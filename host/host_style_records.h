@@ -41,7 +41,7 @@ struct HostLineTypeRequest {
     uint8_t defined;
     uint16_t value;  // 2281: the entry's value; 2287, 2288, 2290: the number; 2298: the count
     uint8_t reserved1[4];
-    double real;     // output of 2286
+    double real;  // output of 2286
     uint8_t pattern[kHostLinePatternSize];
     char name[kHostLineTypeNameSize];
     uint8_t reserved2[7];
@@ -80,8 +80,8 @@ struct HostLineWidthRequest {
     uint8_t inUse;
     uint8_t reserved1[6];
     double width;
-    int32_t value;  // the entry's second value
-    uint16_t count; // output of 2299
+    int32_t value;   // the entry's second value
+    uint16_t count;  // output of 2299
     uint8_t reserved2[2];
 };
 static_assert(sizeof(HostLineWidthRequest) == 32);

@@ -10,35 +10,30 @@
 namespace {
 
 template <typename Request>
-LRESULT SendRequest(UINT message, Request& request, WPARAM wparam = 0)
-{
+LRESULT SendRequest(UINT message, Request& request, WPARAM wparam = 0) {
     return HostSendMessage(message, wparam, HostAddressParam(&request));
 }
 
-HostColorRequest ColorRequest(uint64_t drawing)
-{
+HostColorRequest ColorRequest(uint64_t drawing) {
     HostColorRequest request{};
     request.drawing = drawing;
     return request;
 }
 
-HostLineTypeRequest LineTypeRequest(uint64_t drawing)
-{
+HostLineTypeRequest LineTypeRequest(uint64_t drawing) {
     HostLineTypeRequest request{};
     request.drawing = drawing;
     return request;
 }
 
-HostLineWidthRequest LineWidthRequest(uint64_t drawing)
-{
+HostLineWidthRequest LineWidthRequest(uint64_t drawing) {
     HostLineWidthRequest request{};
     request.drawing = drawing;
     return request;
 }
 
 // Copies a name into the request; false when it does not fit the 257 bytes.
-bool PutName(HostLineTypeRequest& request, const char* name)
-{
+bool PutName(HostLineTypeRequest& request, const char* name) {
     const size_t length = name ? strnlen(name, kHostLineTypeNameSize) : 0;
     if (length >= kHostLineTypeNameSize) {
         return false;
@@ -49,8 +44,7 @@ bool PutName(HostLineTypeRequest& request, const char* name)
     return true;
 }
 
-int32_t ColorLookup(UINT message, uint64_t drawing, int32_t value, int16_t* index)
-{
+int32_t ColorLookup(UINT message, uint64_t drawing, int32_t value, int16_t* index) {
     HostColorRequest request = ColorRequest(drawing);
     request.colour = static_cast<uint32_t>(value);
     const auto answer = static_cast<int32_t>(SendRequest(message, request));
@@ -60,16 +54,14 @@ int32_t ColorLookup(UINT message, uint64_t drawing, int32_t value, int16_t* inde
     return answer;
 }
 
-int64_t HandleValueMessage(UINT message, uint64_t handle, uint64_t value, uint64_t wide)
-{
+int64_t HandleValueMessage(UINT message, uint64_t handle, uint64_t value, uint64_t wide) {
     uint64_t request[3] = {handle, value, wide};
     return SendRequest(message, request);
 }
 
 }  // namespace
 
-int32_t HostGetColorEntry(uint64_t drawing, uint16_t index, uint16_t mode, uint32_t* colour, uint8_t* inUse)
-{
+int32_t HostGetColorEntry(uint64_t drawing, uint16_t index, uint16_t mode, uint32_t* colour, uint8_t* inUse) {
     HostColorRequest request = ColorRequest(drawing);
     request.index = index;
     request.mode = mode;
@@ -85,8 +77,7 @@ int32_t HostGetColorEntry(uint64_t drawing, uint16_t index, uint16_t mode, uint3
     return 1;
 }
 
-int32_t HostGetColorTable(uint64_t drawing, uint32_t* colours, uint8_t* flags)
-{
+int32_t HostGetColorTable(uint64_t drawing, uint32_t* colours, uint8_t* flags) {
     HostColorTableBlock block{};
     block.drawing = drawing;
     if (SendRequest(2268, block) == 0) {
@@ -101,8 +92,7 @@ int32_t HostGetColorTable(uint64_t drawing, uint32_t* colours, uint8_t* flags)
     return 1;
 }
 
-int32_t HostGetColorCount(uint64_t drawing, uint16_t* count)
-{
+int32_t HostGetColorCount(uint64_t drawing, uint16_t* count) {
     HostColorRequest request = ColorRequest(drawing);
     const auto answer = static_cast<int32_t>(SendRequest(2269, request));
     if (count) {
@@ -111,25 +101,31 @@ int32_t HostGetColorCount(uint64_t drawing, uint16_t* count)
     return answer;
 }
 
-int32_t HostSetColorEntry(uint64_t drawing, uint16_t index, int32_t colour)
-{
+int32_t HostSetColorEntry(uint64_t drawing, uint16_t index, int32_t colour) {
     HostColorRequest request = ColorRequest(drawing);
     request.index = index;
     request.colour = static_cast<uint32_t>(colour);
     return static_cast<int32_t>(SendRequest(2270, request));
 }
 
-int64_t HostColorEntryMessage2271(uint64_t drawing, uint16_t index)
-{
+int64_t HostColorEntryMessage2271(uint64_t drawing, uint16_t index) {
     HostColorRequest request = ColorRequest(drawing);
     request.index = index;
     return SendRequest(2271, request);
 }
 
-int32_t HostAddColor(uint64_t drawing, int32_t colour, int16_t* index) { return ColorLookup(2272, drawing, colour, index); }
-int32_t HostFindColor(uint64_t drawing, int32_t colour, int16_t* index) { return ColorLookup(2273, drawing, colour, index); }
-int32_t HostColorLookup2300(uint64_t drawing, int32_t value, int16_t* index) { return ColorLookup(2300, drawing, value, index); }
-int32_t HostStyleLookup2306(uint64_t drawing, int32_t value, int16_t* result) { return ColorLookup(2306, drawing, value, result); }
+int32_t HostAddColor(uint64_t drawing, int32_t colour, int16_t* index) {
+    return ColorLookup(2272, drawing, colour, index);
+}
+int32_t HostFindColor(uint64_t drawing, int32_t colour, int16_t* index) {
+    return ColorLookup(2273, drawing, colour, index);
+}
+int32_t HostColorLookup2300(uint64_t drawing, int32_t value, int16_t* index) {
+    return ColorLookup(2300, drawing, value, index);
+}
+int32_t HostStyleLookup2306(uint64_t drawing, int32_t value, int16_t* result) {
+    return ColorLookup(2306, drawing, value, result);
+}
 
 int64_t HostColorMessage2274() { return HostSendMessage(2274, 0, 0); }
 int64_t HostColorMessage2275() { return HostSendMessage(2275, 0, 0); }
@@ -139,8 +135,7 @@ int64_t HostColorMessage2278() { return HostSendMessage(2278, 0, 0); }
 int64_t HostColorMessage2279(uint32_t value) { return HostSendMessage(2279, 0, value); }
 int64_t HostColorMessage2280(uint32_t value) { return HostSendMessage(2280, 0, value); }
 
-int32_t HostGetLineTypeEntry(uint64_t drawing, uint8_t index, uint8_t* defined, uint16_t* value, uint8_t* pattern)
-{
+int32_t HostGetLineTypeEntry(uint64_t drawing, uint8_t index, uint8_t* defined, uint16_t* value, uint8_t* pattern) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
     if (SendRequest(2281, request) == 0) {
@@ -158,8 +153,7 @@ int32_t HostGetLineTypeEntry(uint64_t drawing, uint8_t index, uint8_t* defined, 
     return 1;
 }
 
-int32_t HostGetLineTypeTable(uint64_t drawing, uint8_t* flags, uint16_t* values, uint8_t* patterns)
-{
+int32_t HostGetLineTypeTable(uint64_t drawing, uint8_t* flags, uint16_t* values, uint8_t* patterns) {
     auto block = std::make_unique<HostLineTypeTableBlock>();
     block->drawing = drawing;
     if (SendRequest(2282, *block) == 0) {
@@ -177,8 +171,7 @@ int32_t HostGetLineTypeTable(uint64_t drawing, uint8_t* flags, uint16_t* values,
     return 1;
 }
 
-int32_t HostGetLineTypeName(uint64_t drawing, uint8_t index, uint8_t* defined, char* name)
-{
+int32_t HostGetLineTypeName(uint64_t drawing, uint8_t index, uint8_t* defined, char* name) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
     if (SendRequest(2283, request) == 0) {
@@ -194,8 +187,7 @@ int32_t HostGetLineTypeName(uint64_t drawing, uint8_t index, uint8_t* defined, c
     return 1;
 }
 
-int32_t HostGetLineTypeNames(uint64_t drawing, uint8_t* flags, char* names)
-{
+int32_t HostGetLineTypeNames(uint64_t drawing, uint8_t* flags, char* names) {
     auto block = std::make_unique<HostLineTypeNameBlock>();
     block->drawing = drawing;
     if (SendRequest(2284, *block) == 0) {
@@ -210,15 +202,13 @@ int32_t HostGetLineTypeNames(uint64_t drawing, uint8_t* flags, char* names)
     return 1;
 }
 
-int32_t HostLineTypeMessage2285(uint64_t drawing, uint8_t index)
-{
+int32_t HostLineTypeMessage2285(uint64_t drawing, uint8_t index) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
     return SendRequest(2285, request) != 0 ? 1 : 0;
 }
 
-int32_t HostGetLineTypeValue2286(uint64_t drawing, double* value)
-{
+int32_t HostGetLineTypeValue2286(uint64_t drawing, double* value) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     if (SendRequest(2286, request) == 0) {
         return 0;
@@ -229,8 +219,8 @@ int32_t HostGetLineTypeValue2286(uint64_t drawing, double* value)
     return 1;
 }
 
-int64_t HostDefineLineType(uint64_t drawing, uint16_t number, const uint8_t* pattern, const char* name, uint8_t* index)
-{
+int64_t HostDefineLineType(uint64_t drawing, uint16_t number, const uint8_t* pattern, const char* name,
+                           uint8_t* index) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.value = number;
     if (!PutName(request, name)) {
@@ -246,8 +236,7 @@ int64_t HostDefineLineType(uint64_t drawing, uint16_t number, const uint8_t* pat
     return answer;
 }
 
-int64_t HostSetLineTypePattern(uint64_t drawing, uint8_t index, uint16_t number, const uint8_t* pattern)
-{
+int64_t HostSetLineTypePattern(uint64_t drawing, uint8_t index, uint16_t number, const uint8_t* pattern) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
     request.value = number;
@@ -257,8 +246,7 @@ int64_t HostSetLineTypePattern(uint64_t drawing, uint8_t index, uint16_t number,
     return SendRequest(2288, request);
 }
 
-int64_t HostSetLineTypeName(uint64_t drawing, uint8_t index, const char* name)
-{
+int64_t HostSetLineTypeName(uint64_t drawing, uint8_t index, const char* name) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
     if (!PutName(request, name)) {
@@ -267,8 +255,7 @@ int64_t HostSetLineTypeName(uint64_t drawing, uint8_t index, const char* name)
     return SendRequest(2289, request);
 }
 
-int32_t HostLineTypeMessage2290(uint64_t drawing, uint16_t number, const uint8_t* pattern, const uint8_t* byte)
-{
+int32_t HostLineTypeMessage2290(uint64_t drawing, uint16_t number, const uint8_t* pattern, const uint8_t* byte) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.value = number;
     request.index = byte ? *byte : 0;
@@ -278,8 +265,7 @@ int32_t HostLineTypeMessage2290(uint64_t drawing, uint16_t number, const uint8_t
     return SendRequest(2290, request) != 0 ? 1 : 0;
 }
 
-int32_t HostGetLineTypeCount(uint64_t drawing, uint16_t* count)
-{
+int32_t HostGetLineTypeCount(uint64_t drawing, uint16_t* count) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     const auto answer = static_cast<int32_t>(SendRequest(2298, request));
     if (count) {
@@ -288,8 +274,7 @@ int32_t HostGetLineTypeCount(uint64_t drawing, uint16_t* count)
     return answer;
 }
 
-int32_t HostGetLineWidthEntry(uint64_t drawing, uint8_t index, uint8_t* inUse, double* width, int32_t* value)
-{
+int32_t HostGetLineWidthEntry(uint64_t drawing, uint8_t index, uint8_t* inUse, double* width, int32_t* value) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.index = index;
     if (SendRequest(2291, request) == 0) {
@@ -307,8 +292,7 @@ int32_t HostGetLineWidthEntry(uint64_t drawing, uint8_t index, uint8_t* inUse, d
     return 1;
 }
 
-int32_t HostGetLineWidthTable(uint64_t drawing, uint8_t* flags, double* widths, int32_t* values)
-{
+int32_t HostGetLineWidthTable(uint64_t drawing, uint8_t* flags, double* widths, int32_t* values) {
     HostLineWidthTableBlock block{};
     block.drawing = drawing;
     if (SendRequest(2292, block) == 0) {
@@ -326,8 +310,7 @@ int32_t HostGetLineWidthTable(uint64_t drawing, uint8_t* flags, double* widths, 
     return 1;
 }
 
-int64_t HostSetLineWidthEntry(uint64_t drawing, uint8_t index, double width, int32_t value)
-{
+int64_t HostSetLineWidthEntry(uint64_t drawing, uint8_t index, double width, int32_t value) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.index = index;
     request.inUse = 1;
@@ -336,15 +319,13 @@ int64_t HostSetLineWidthEntry(uint64_t drawing, uint8_t index, double width, int
     return SendRequest(2293, request);
 }
 
-int32_t HostLineWidthMessage2294(uint64_t drawing, uint8_t index)
-{
+int32_t HostLineWidthMessage2294(uint64_t drawing, uint8_t index) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.index = index;
     return SendRequest(2294, request) != 0 ? 1 : 0;
 }
 
-int32_t HostLineWidthLookup2296(uint64_t drawing, double width, uint8_t* index)
-{
+int32_t HostLineWidthLookup2296(uint64_t drawing, double width, uint8_t* index) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.width = width;
     if (SendRequest(2296, request) == 0) {
@@ -356,8 +337,7 @@ int32_t HostLineWidthLookup2296(uint64_t drawing, double width, uint8_t* index)
     return 1;
 }
 
-int64_t HostFindLineWidth(uint64_t drawing, double width, int32_t value, uint8_t* index)
-{
+int64_t HostFindLineWidth(uint64_t drawing, double width, int32_t value, uint8_t* index) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.inUse = 1;
     request.width = width;
@@ -369,8 +349,7 @@ int64_t HostFindLineWidth(uint64_t drawing, double width, int32_t value, uint8_t
     return answer;
 }
 
-int32_t HostGetLineWidthCount(uint64_t drawing, uint16_t* count)
-{
+int32_t HostGetLineWidthCount(uint64_t drawing, uint16_t* count) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     const auto answer = static_cast<int32_t>(SendRequest(2299, request));
     if (count) {
@@ -379,8 +358,7 @@ int32_t HostGetLineWidthCount(uint64_t drawing, uint16_t* count)
     return answer;
 }
 
-int32_t HostFindLineWidthByValue(uint64_t drawing, int32_t value)
-{
+int32_t HostFindLineWidthByValue(uint64_t drawing, int32_t value) {
     for (int32_t index = 0; index < kHostLineWidthCount; ++index) {
         HostLineWidthRequest request = LineWidthRequest(drawing);
         request.index = static_cast<uint8_t>(index);
@@ -397,8 +375,7 @@ int32_t HostFindLineWidthByValue(uint64_t drawing, int32_t value)
 namespace {
 
 template <typename Value>
-int32_t ReadDefault(WPARAM which, Value* output)
-{
+int32_t ReadDefault(WPARAM which, Value* output) {
     if (!output) {
         return 0;
     }
@@ -412,37 +389,39 @@ int32_t HostGetDefaultColor(int16_t* colour) { return ReadDefault(0, colour); }
 int32_t HostGetDefaultLineType(uint8_t* lineType) { return ReadDefault(1, lineType); }
 int32_t HostGetDefaultLineWidth(uint8_t* lineWidth) { return ReadDefault(2, lineWidth); }
 
-int64_t HostStyleMessage2307(uint64_t handle, uint16_t value, uint64_t wide) { return HandleValueMessage(2307, handle, value, wide); }
-int64_t HostStyleMessage2308(uint64_t handle, uint8_t value, uint64_t wide) { return HandleValueMessage(2308, handle, value, wide); }
-int64_t HostStyleMessage2309(uint64_t handle, uint8_t value, uint64_t wide) { return HandleValueMessage(2309, handle, value, wide); }
+int64_t HostStyleMessage2307(uint64_t handle, uint16_t value, uint64_t wide) {
+    return HandleValueMessage(2307, handle, value, wide);
+}
+int64_t HostStyleMessage2308(uint64_t handle, uint8_t value, uint64_t wide) {
+    return HandleValueMessage(2308, handle, value, wide);
+}
+int64_t HostStyleMessage2309(uint64_t handle, uint8_t value, uint64_t wide) {
+    return HandleValueMessage(2309, handle, value, wide);
+}
 
 int64_t HostDrawingMessage2302(uint64_t value) { return HostSendMessage(2302, 0, static_cast<LPARAM>(value)); }
 int64_t HostUpdateDrawing2303(uint64_t drawing) { return HostSendMessage(2303, 0, static_cast<LPARAM>(drawing)); }
 int64_t HostUpdateDrawing2304(uint64_t drawing) { return HostSendMessage(2304, 0, static_cast<LPARAM>(drawing)); }
 int64_t HostUpdateDrawing2305(uint64_t drawing) { return HostSendMessage(2305, 0, static_cast<LPARAM>(drawing)); }
 
-double HostGetValue2210()
-{
+double HostGetValue2210() {
     double request[2] = {0, 0};
     HostSendMessage(2210, 0, HostAddressParam(request));
     return request[0];
 }
 
-double HostMessage2207(uint64_t handle, double a, double b)
-{
+double HostMessage2207(uint64_t handle, double a, double b) {
     uint64_t request[3] = {handle, reinterpret_cast<uintptr_t>(&a), reinterpret_cast<uintptr_t>(&b)};
     HostSendMessage(2207, 0, HostAddressParam(request));
     return HostGetValue2210();
 }
 
-int64_t HostMessage2208(uint64_t handle, uint64_t value, int32_t signedValue, uint32_t unsignedValue)
-{
+int64_t HostMessage2208(uint64_t handle, uint64_t value, int32_t signedValue, uint32_t unsignedValue) {
     uint64_t request[4] = {handle, value, static_cast<uint64_t>(static_cast<int64_t>(signedValue)), unsignedValue};
     return HostSendMessage(2208, 0, HostAddressParam(request));
 }
 
-void* HostGetMatrix2209(void* output)
-{
+void* HostGetMatrix2209(void* output) {
     uint8_t record[52] = {};
     HostSendMessage(2209, 0, HostAddressParam(record));
     if (output) {
@@ -451,8 +430,7 @@ void* HostGetMatrix2209(void* output)
     return output;
 }
 
-int64_t HostMessage2016(uint64_t handle, uint64_t a, uint64_t b, uint32_t value)
-{
+int64_t HostMessage2016(uint64_t handle, uint64_t a, uint64_t b, uint32_t value) {
     uint64_t request[4] = {handle, a, b, value};
     return HostSendMessage(2016, 0, HostAddressParam(request));
 }
@@ -464,8 +442,7 @@ int64_t HostMessage2003(int64_t a, int64_t b) { return HostSendMessage(2003, sta
 
 namespace {
 
-int64_t PairMessage(UINT message, uint64_t a, uint64_t b)
-{
+int64_t PairMessage(UINT message, uint64_t a, uint64_t b) {
     uint64_t request[2] = {a, b};
     return HostSendMessage(message, 0, HostAddressParam(request));
 }

@@ -14,8 +14,8 @@ int32_t HostGetColorTable(uint64_t drawing, uint32_t* colours, uint8_t* flags); 
 int32_t HostGetColorCount(uint64_t drawing, uint16_t* count);
 int32_t HostSetColorEntry(uint64_t drawing, uint16_t index, int32_t colour);
 int64_t HostColorEntryMessage2271(uint64_t drawing, uint16_t index);
-int32_t HostAddColor(uint64_t drawing, int32_t colour, int16_t* index);  // 0 = added
-int32_t HostFindColor(uint64_t drawing, int32_t colour, int16_t* index); // nonzero = found
+int32_t HostAddColor(uint64_t drawing, int32_t colour, int16_t* index);   // 0 = added
+int32_t HostFindColor(uint64_t drawing, int32_t colour, int16_t* index);  // nonzero = found
 int32_t HostColorLookup2300(uint64_t drawing, int32_t value, int16_t* index);
 int64_t HostColorMessage2274();
 int64_t HostColorMessage2275();

@@ -14,8 +14,7 @@ constexpr int32_t kNoPendingEncoding = -1;
 char g_escapeBuffer[3];
 int32_t g_pendingEncoding = kNoPendingEncoding;
 
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -29,13 +28,11 @@ int HexValue(char c)
 }
 
 // Bytes of the character at the position: 2 for a lead byte with its follower, else 1.
-int CharacterBytes(const char* position)
-{
+int CharacterBytes(const char* position) {
     return IsDBCSLeadByte(static_cast<BYTE>(position[0])) && position[1] != 0 ? 2 : 1;
 }
 
-uint16_t Count(const char* text, bool escapes)
-{
+uint16_t Count(const char* text, bool escapes) {
     if (!text) {
         return 0;
     }
@@ -52,8 +49,7 @@ uint16_t HostCountTextCharacters(const char* text) { return Count(text, false); 
 
 uint16_t HostCountTextCharactersWithEscapes(const char* text) { return Count(text, true); }
 
-bool HostTextEndsInLeadByte(const char* text)
-{
+bool HostTextEndsInLeadByte(const char* text) {
     if (!text) {
         return false;
     }
@@ -65,13 +61,11 @@ bool HostTextEndsInLeadByte(const char* text)
     return false;
 }
 
-bool HostIsUnicodeEscape(const char* position)
-{
+bool HostIsUnicodeEscape(const char* position) {
     return position && position[0] == '\\' && position[1] == 'U' && position[2] == '+';
 }
 
-const char* HostUnicodeEscapeToSjis(const char* position)
-{
+const char* HostUnicodeEscapeToSjis(const char* position) {
     if (!HostIsUnicodeEscape(position)) {
         return nullptr;
     }
@@ -96,8 +90,7 @@ const char* HostUnicodeEscapeToSjis(const char* position)
     return g_escapeBuffer;
 }
 
-int32_t HostTakeTextEncoding()
-{
+int32_t HostTakeTextEncoding() {
     const int32_t pending = g_pendingEncoding;
     g_pendingEncoding = kNoPendingEncoding;
     if (pending != kNoPendingEncoding) {

@@ -9,21 +9,19 @@
 namespace {
 
 // Length fields of a text attribute block (record offsets less 24).
-constexpr size_t kBlockLengths[4] = {host_record::kOffsetX - 24, host_record::kOffsetY - 24,
-                                     host_record::kHeight - 24, host_record::kSpacing - 24};
+constexpr size_t kBlockLengths[4] = {host_record::kOffsetX - 24, host_record::kOffsetY - 24, host_record::kHeight - 24,
+                                     host_record::kSpacing - 24};
 constexpr size_t kBlockFlags = host_record::kTextFlags - 24;
 
 }  // namespace
 
-int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const void* textAttributes, void* frame)
-{
+int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const void* textAttributes, void* frame) {
     const uint64_t request[4] = {reinterpret_cast<uintptr_t>(text), reinterpret_cast<uintptr_t>(origin),
                                  reinterpret_cast<uintptr_t>(textAttributes), reinterpret_cast<uintptr_t>(frame)};
     return HostSendMessage(2165, 0, HostAddressParam(request));
 }
 
-bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeMode, double scale)
-{
+bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeMode, double scale) {
     const bool paperSizes = (host_record::Get<uint16_t>(textAttributes, kBlockFlags) & 1) != 0;
     const bool reading = direction == 1;
     bool multiply = false;
@@ -41,8 +39,7 @@ bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeM
     return true;
 }
 
-int64_t HostConvertTextSizes(int32_t direction, void* record, uint64_t drawing)
-{
+int64_t HostConvertTextSizes(int32_t direction, void* record, uint64_t drawing) {
     if (!record || host_record::Type(record) != host_record::kText) {
         return 1;
     }

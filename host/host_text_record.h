@@ -7,8 +7,7 @@
 #include "geometry/geo_records.h"
 
 // {text, origin copy, text attributes, frame}: the host fills the six-double frame; its answer.
-int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const void* textAttributes,
-                             void* frame);
+int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const void* textAttributes, void* frame);
 
 // Direction 1 reading (host to caller), 0 writing. Converts the origin offset, height and
 // spacing by the scale of the drawing (0 = current) as the size mode and the record's

@@ -8,33 +8,23 @@
 
 HostToleranceRecord* g_hostTolerance = nullptr;
 
-void HostFetchTolerances()
-{
-    HostSendMessage(2164, 0, HostAddressParam(&g_hostTolerance));
-}
+void HostFetchTolerances() { HostSendMessage(2164, 0, HostAddressParam(&g_hostTolerance)); }
 
-void HostFetchTolerancesB()
-{
-    HostFetchTolerances();
-}
+void HostFetchTolerancesB() { HostFetchTolerances(); }
 
-double HostGetDistanceTolerance()
-{
+double HostGetDistanceTolerance() {
     assert(g_hostTolerance != nullptr && "tolerances read before the host bound them");
     return g_hostTolerance ? g_hostTolerance->distance : 0.0;
 }
 
-double HostGetAngleTolerance()
-{
+double HostGetAngleTolerance() {
     assert(g_hostTolerance != nullptr && "tolerances read before the host bound them");
     return g_hostTolerance ? g_hostTolerance->angle : 0.0;
 }
 
 // Stores a tolerance and its flag byte. "Not greater than or equal to 0" refuses negative values
 // and NaN alike; nothing is stored without a bound record.
-static int32_t StoreTolerance(double HostToleranceRecord::*value, uint8_t HostToleranceRecord::*flag,
-                              double newValue)
-{
+static int32_t StoreTolerance(double HostToleranceRecord::*value, uint8_t HostToleranceRecord::*flag, double newValue) {
     if (!g_hostTolerance || !(newValue >= 0.0)) {
         return 0;
     }
@@ -43,17 +33,12 @@ static int32_t StoreTolerance(double HostToleranceRecord::*value, uint8_t HostTo
     return 1;
 }
 
-int32_t HostSetDistanceTolerance(double value)
-{
+int32_t HostSetDistanceTolerance(double value) {
     return StoreTolerance(&HostToleranceRecord::distance, &HostToleranceRecord::distanceSet, value);
 }
 
-int32_t HostSetAngleTolerance(double value)
-{
+int32_t HostSetAngleTolerance(double value) {
     return StoreTolerance(&HostToleranceRecord::angle, &HostToleranceRecord::angleSet, value);
 }
 
-int32_t HostGetTextWidthMode()
-{
-    return static_cast<int32_t>(HostSendMessage(2117, 0, 0));
-}
+int32_t HostGetTextWidthMode() { return static_cast<int32_t>(HostSendMessage(2117, 0, 0)); }

@@ -7,11 +7,11 @@
 
 // Owned by the host; the plug-in reads and writes it in place through g_hostTolerance.
 struct HostToleranceRecord {
-    uint8_t distanceSet;   // 1 once the plug-in has set the distance tolerance
-    uint8_t angleSet;      // 1 once the plug-in has set the angle tolerance
+    uint8_t distanceSet;  // 1 once the plug-in has set the distance tolerance
+    uint8_t angleSet;     // 1 once the plug-in has set the angle tolerance
     uint8_t reserved[6];
-    double distance;       // drawing units
-    double angle;          // radians
+    double distance;  // drawing units
+    double angle;     // radians
 };
 static_assert(sizeof(HostToleranceRecord) == 24);
 static_assert(offsetof(HostToleranceRecord, angleSet) == 1);

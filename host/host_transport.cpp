@@ -9,7 +9,6 @@ HostArgumentBlock g_hostArgumentBlock = {};
 HostDrawingBlockRequest g_hostDrawingBlockRequest = {};
 HostDrawingBlockRequest g_hostLayerSettingsRequest = {};
 
-LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     return SendMessageA(g_hostWindow, message, wparam, lparam);
 }

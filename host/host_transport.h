@@ -36,7 +36,6 @@ extern HostDrawingBlockRequest g_hostLayerSettingsRequest;
 LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
 // The address of a record or buffer as a long parameter.
-inline LPARAM HostAddressParam(const void* address)
-{
+inline LPARAM HostAddressParam(const void* address) {
     return static_cast<LPARAM>(reinterpret_cast<uintptr_t>(address));
 }

@@ -9,8 +9,7 @@ namespace {
 
 constexpr uint64_t kHandleStep = 0x10;
 
-void FillNewSettings(HostDrawingSettings& settings, const std::string& title)
-{
+void FillNewSettings(HostDrawingSettings& settings, const std::string& title) {
     settings.settingsCode = 1900;
     std::strncpy(settings.drawingName, title.c_str(), sizeof settings.drawingName - 1);
     std::strncpy(settings.cad, "cad", sizeof settings.cad - 1);
@@ -23,8 +22,7 @@ void FillNewSettings(HostDrawingSettings& settings, const std::string& title)
 }
 
 template <typename Table>
-void FillNewLayers(Table& table)
-{
+void FillNewLayers(Table& table) {
     for (int group = 0; group < kHostLayerGroups; ++group) {
         table.shown[group] = 0xFFFF;
         table.editable[group] = 0xFFFF;
@@ -34,8 +32,7 @@ void FillNewLayers(Table& table)
 
 }  // namespace
 
-uint64_t DrawingStore::Create(const std::string& title)
-{
+uint64_t DrawingStore::Create(const std::string& title) {
     auto drawing = std::make_unique<SimDrawing>();
     drawing->handle = nextHandle_;
     nextHandle_ += kHandleStep;
@@ -54,14 +51,12 @@ uint64_t DrawingStore::Create(const std::string& title)
     return handle;
 }
 
-SimDrawing* DrawingStore::Find(uint64_t handle)
-{
+SimDrawing* DrawingStore::Find(uint64_t handle) {
     auto found = drawings_.find(handle);
     return found == drawings_.end() ? nullptr : found->second.get();
 }
 
-bool DrawingStore::Discard(uint64_t handle)
-{
+bool DrawingStore::Discard(uint64_t handle) {
     auto found = drawings_.find(handle);
     if (found == drawings_.end()) {
         return false;
@@ -78,8 +73,7 @@ bool DrawingStore::Discard(uint64_t handle)
     return true;
 }
 
-bool DrawingStore::SetCurrent(uint64_t handle)
-{
+bool DrawingStore::SetCurrent(uint64_t handle) {
     if (!Find(handle)) {
         return false;
     }
@@ -87,8 +81,7 @@ bool DrawingStore::SetCurrent(uint64_t handle)
     return true;
 }
 
-std::vector<uint64_t> DrawingStore::Handles() const
-{
+std::vector<uint64_t> DrawingStore::Handles() const {
     std::vector<uint64_t> handles;
     for (const auto& item : drawings_) {
         handles.push_back(item.first);
@@ -96,8 +89,7 @@ std::vector<uint64_t> DrawingStore::Handles() const
     return handles;
 }
 
-bool DrawingStore::Attach(uint64_t view, uint64_t drawing)
-{
+bool DrawingStore::Attach(uint64_t view, uint64_t drawing) {
     SimDrawing* found = Find(drawing);
     if (!IsView(view) || !found) {
         return false;
@@ -107,14 +99,12 @@ bool DrawingStore::Attach(uint64_t view, uint64_t drawing)
     return true;
 }
 
-uint64_t DrawingStore::DrawingOfView(uint64_t view) const
-{
+uint64_t DrawingStore::DrawingOfView(uint64_t view) const {
     auto found = views_.find(view);
     return found == views_.end() ? 0 : found->second;
 }
 
-void DrawingStore::RemoveView(uint64_t view)
-{
+void DrawingStore::RemoveView(uint64_t view) {
     const uint64_t drawing = DrawingOfView(view);
     if (SimDrawing* found = Find(drawing)) {
         found->view = 0;

@@ -14,14 +14,12 @@ namespace {
 
 uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
 
-LRESULT CountParts(SimHost& host, HostCall& call)
-{
+LRESULT CountParts(SimHost& host, HostCall& call) {
     return EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown entity");
 }
 
 // The argument block {0, entity, value}.
-LRESULT RefreshParts(SimHost& host, HostCall& call)
-{
+LRESULT RefreshParts(SimHost& host, HostCall& call) {
     return EntitiesOf(host).Find(Slot(call, 1)) ? 1 : call.Fail("unknown entity");
 }
 
@@ -29,8 +27,7 @@ LRESULT ReadPart(SimHost&, HostCall&) { return 0; }
 
 LRESULT Scaled(SimHost& host, HostCall&) { return EntityOpsOf(host).endSymbolsScaled; }
 
-SimEntityData* EndDataOf(SimHost& host, HostCall& call, uint64_t entity)
-{
+SimEntityData* EndDataOf(SimHost& host, HostCall& call, uint64_t entity) {
     if (!EntitiesOf(host).Find(entity)) {
         call.Fail("unknown entity");
         return nullptr;
@@ -39,8 +36,7 @@ SimEntityData* EndDataOf(SimHost& host, HostCall& call, uint64_t entity)
 }
 
 // Even wparams read (lparam the entity; 4 writes the scale into a double), odd ones write.
-LRESULT EndValues(SimHost& host, HostCall& call)
-{
+LRESULT EndValues(SimHost& host, HostCall& call) {
     const bool byValue = call.wparam == 0 || call.wparam == 2 || call.wparam == 6;
     if (!byValue) {
         if (call.lparam == 0 || call.wparam > 7) {
@@ -56,7 +52,7 @@ LRESULT EndValues(SimHost& host, HostCall& call)
         return 0;
     }
     int64_t* values[8] = {&data->endMode, nullptr, &data->endSetting2, nullptr,
-                          nullptr, nullptr, &data->endSetting6, nullptr};
+                          nullptr,        nullptr, &data->endSetting6, nullptr};
     if (byValue) {
         return *values[call.wparam];
     }
@@ -74,8 +70,7 @@ LRESULT EndValues(SimHost& host, HostCall& call)
 }
 
 // {kind, address of a double}.
-LRESULT DefaultSize(SimHost& host, HostCall& call)
-{
+LRESULT DefaultSize(SimHost& host, HostCall& call) {
     auto* size = reinterpret_cast<double*>(Slot(call, 1));
     const uint64_t kind = Slot(call, 0);
     if (!size || kind > 15) {
@@ -87,8 +82,7 @@ LRESULT DefaultSize(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddAttachedHandlers(HandlerTable& table)
-{
+void AddAttachedHandlers(HandlerTable& table) {
     table[2346] = {CountParts, 0};
     table[2344] = {RefreshParts, 48};
     table[2345] = {ReadPart, 48};

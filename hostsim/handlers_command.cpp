@@ -9,8 +9,7 @@ namespace {
 LRESULT CommandId(SimHost& host, HostCall&) { return host.Command().commandId; }
 
 // The host lets the command run that it started, and only that one.
-LRESULT ConfirmCommand(SimHost& host, HostCall& call)
-{
+LRESULT ConfirmCommand(SimHost& host, HostCall& call) {
     const CommandState& state = host.Command();
     if (state.refuseCommands) {
         return 0;
@@ -28,21 +27,18 @@ LRESULT ConfirmCandidate(SimHost& host, HostCall&) { return host.Command().candi
 LRESULT UiLanguage(SimHost& host, HostCall&) { return host.Command().uiLanguage; }
 LRESULT GetBusy(SimHost& host, HostCall&) { return host.Command().busy; }
 
-LRESULT SetBusy(SimHost& host, HostCall& call)
-{
+LRESULT SetBusy(SimHost& host, HostCall& call) {
     host.Command().busy = call.lparam;
     return 1;
 }
 
-LRESULT Mode1774(SimHost& host, HostCall& call)
-{
+LRESULT Mode1774(SimHost& host, HostCall& call) {
     const int32_t previous = host.Command().mode1774;
     host.Command().mode1774 = static_cast<uint16_t>(call.wparam);
     return previous;
 }
 
-LRESULT SizeMode(SimHost& host, HostCall& call)
-{
+LRESULT SizeMode(SimHost& host, HostCall& call) {
     CommandState& state = host.Command();
     if (call.wparam == 0) {
         return state.sizeMode;
@@ -54,20 +50,22 @@ LRESULT SizeMode(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT UnitCode(SimHost& host, HostCall& call)
-{
+LRESULT UnitCode(SimHost& host, HostCall& call) {
     const CommandState& state = host.Command();
     switch (call.wparam) {
-    case 1: return state.lengthUnit;
-    case 2: return state.angleUnit;
-    case 3: return state.valueUnit;
-    default: return call.Fail("unknown unit kind " + std::to_string(call.wparam));
+        case 1:
+            return state.lengthUnit;
+        case 2:
+            return state.angleUnit;
+        case 3:
+            return state.valueUnit;
+        default:
+            return call.Fail("unknown unit kind " + std::to_string(call.wparam));
     }
 }
 
 // wparam 1 counts the waiting events; wparam 0 takes one and answers how many are left.
-LRESULT InputEvents(SimHost& host, HostCall& call)
-{
+LRESULT InputEvents(SimHost& host, HostCall& call) {
     int32_t& events = host.Command().inputEvents;
     if (call.wparam == 1) {
         return events;
@@ -80,8 +78,7 @@ LRESULT InputEvents(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddCommandHandlers(HandlerTable& table)
-{
+void AddCommandHandlers(HandlerTable& table) {
     table[1766] = {CommandId, 0};
     table[1772] = {ConfirmCommand, 0};
     table[1986] = {StartValue, 0};

@@ -20,8 +20,7 @@ constexpr uint16_t kGroupLimit = 68;  // groups 0 to 66, and 67 for the layers f
 bool IntoStored(const HostCall& call) { return (call.wparam & 0x8000) != 0; }
 
 // The factor that takes a value of the group across; 0 for a group the host does not have.
-double GroupFactor(SimHost& host, const HostCall& call, uint16_t group)
-{
+double GroupFactor(SimHost& host, const HostCall& call, uint16_t group) {
     if (group >= kGroupLimit) {
         return 0.0;
     }
@@ -34,8 +33,7 @@ double GroupFactor(SimHost& host, const HostCall& call, uint16_t group)
 
 LRESULT CoordinateFlags(SimHost& host, HostCall&) { return host.Coordinates().flags; }
 
-LRESULT ConvertPoint(SimHost& host, HostCall& call)
-{
+LRESULT ConvertPoint(SimHost& host, HostCall& call) {
     auto* request = call.Record<HostPointRequest>();
     const double factor = GroupFactor(host, call, request->group);
     if (factor == 0.0) {
@@ -46,13 +44,9 @@ LRESULT ConvertPoint(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT ConvertDirection(SimHost&, HostCall&)
-{
-    return 1;
-}
+LRESULT ConvertDirection(SimHost&, HostCall&) { return 1; }
 
-LRESULT ConvertLength(SimHost& host, HostCall& call)
-{
+LRESULT ConvertLength(SimHost& host, HostCall& call) {
     const auto* request = call.Record<HostLengthRequest>();
     const auto group = static_cast<uint16_t>(request->group & 0xFFFF);
     const double factor = GroupFactor(host, call, group);
@@ -73,8 +67,7 @@ struct RecordGeometry {
     std::vector<int> lengths;
 };
 
-const RecordGeometry* GeometryOf(uint16_t type)
-{
+const RecordGeometry* GeometryOf(uint16_t type) {
     static const RecordGeometry kGeometry[] = {
         {1, {32, 50}, {}},  // line: start, end
         {2, {32}, {}},      // point
@@ -91,8 +84,7 @@ const RecordGeometry* GeometryOf(uint16_t type)
     return nullptr;
 }
 
-void ScaleDouble(uint8_t* record, int offset, double factor)
-{
+void ScaleDouble(uint8_t* record, int offset, double factor) {
     double value = 0;
     std::memcpy(&value, record + offset, sizeof value);
     value *= factor;
@@ -100,8 +92,7 @@ void ScaleDouble(uint8_t* record, int offset, double factor)
 }
 
 // Scales the copy by the group of its layer (layers from 1072 count as group 67).
-bool ScaleRecord(SimHost& host, HostCall& call, uint8_t* copy, uint16_t type)
-{
+bool ScaleRecord(SimHost& host, HostCall& call, uint8_t* copy, uint16_t type) {
     const RecordGeometry* geometry = GeometryOf(type);
     if (!geometry) {
         return true;
@@ -124,8 +115,7 @@ bool ScaleRecord(SimHost& host, HostCall& call, uint8_t* copy, uint16_t type)
 }
 
 // Answers a converted copy of the record in the host's scratch record (its size by type).
-LRESULT ConvertRecord(SimHost& host, HostCall& call)
-{
+LRESULT ConvertRecord(SimHost& host, HostCall& call) {
     const auto* record = call.Record<const uint8_t>();
     if (!record) {
         return call.Fail("null record");
@@ -147,8 +137,7 @@ LRESULT ConvertRecord(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddCoordinateHandlers(HandlerTable& table)
-{
+void AddCoordinateHandlers(HandlerTable& table) {
     table[1773] = {CoordinateFlags, 0};
     table[2195] = {ConvertPoint, sizeof(HostPointRequest)};
     table[2196] = {ConvertDirection, 16};

@@ -14,14 +14,12 @@ namespace {
 
 uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
 
-LRESULT LiveEntity(SimHost& host, HostCall& call)
-{
+LRESULT LiveEntity(SimHost& host, HostCall& call) {
     return EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown entity");
 }
 
 // {bits, entity}.
-LRESULT Flags(SimHost& host, HostCall& call)
-{
+LRESULT Flags(SimHost& host, HostCall& call) {
     const uint64_t entity = Slot(call, 1);
     uint8_t* record = EntitiesOf(host).Record(entity);
     if (!record) {
@@ -38,8 +36,7 @@ LRESULT Flags(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT MessageLine(SimHost& host, HostCall& call)
-{
+LRESULT MessageLine(SimHost& host, HostCall& call) {
     const auto* text = reinterpret_cast<const char*>(call.lparam);
     if (!text) {
         return call.Fail("null text");
@@ -52,8 +49,7 @@ LRESULT NotShown(SimHost&, HostCall&) { return 0; }
 
 }  // namespace
 
-void AddDisplayHandlers(HandlerTable& table)
-{
+void AddDisplayHandlers(HandlerTable& table) {
     table[2074] = {LiveEntity, 0};
     table[2204] = {LiveEntity, 0};
     table[2264] = {Flags, 16};

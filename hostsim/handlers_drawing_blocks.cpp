@@ -16,27 +16,30 @@ struct BlockPlace {
     size_t size;
 };
 
-BlockPlace PlaceOf(SimDrawing& drawing, UINT message)
-{
+BlockPlace PlaceOf(SimDrawing& drawing, UINT message) {
     switch (message) {
-    case 2085: case 2086: return {&drawing.settings, sizeof drawing.settings};
-    case 2093: case 2094: return {drawing.layers.get(), sizeof(HostLayerTable)};
-    case 2518: case 2519: return {drawing.layerSettings.get(), sizeof(HostLayerSettingsBlock)};
-    default: {
-        auto& block = drawing.blocks[(message - 2111) / 2];
-        return {block.data(), block.size()};
-    }
+        case 2085:
+        case 2086:
+            return {&drawing.settings, sizeof drawing.settings};
+        case 2093:
+        case 2094:
+            return {drawing.layers.get(), sizeof(HostLayerTable)};
+        case 2518:
+        case 2519:
+            return {drawing.layerSettings.get(), sizeof(HostLayerSettingsBlock)};
+        default: {
+            auto& block = drawing.blocks[(message - 2111) / 2];
+            return {block.data(), block.size()};
+        }
     }
 }
 
-bool IsWriter(UINT message)
-{
+bool IsWriter(UINT message) {
     return message == 2086 || message == 2094 || message == 2519 || message == 2112 || message == 2114 ||
            message == 2116;
 }
 
-LRESULT TransferBlock(SimHost& host, HostCall& call)
-{
+LRESULT TransferBlock(SimHost& host, HostCall& call) {
     uint8_t* data = nullptr;
     SimDrawing* drawing = RequestedDrawing(host, call, &data, "block buffer");
     if (!drawing) {
@@ -52,8 +55,7 @@ LRESULT TransferBlock(SimHost& host, HostCall& call)
 }
 
 // wparam 0 copies the table; wparam 1 answers the address of the host's own table.
-LRESULT ReadLayerTable(SimHost& host, HostCall& call)
-{
+LRESULT ReadLayerTable(SimHost& host, HostCall& call) {
     if (call.wparam == 1) {
         const auto* pair = call.Record<const HostDrawingBlockRequest>();
         SimDrawing* drawing = host.Drawings().Find(pair->drawing);
@@ -64,8 +66,7 @@ LRESULT ReadLayerTable(SimHost& host, HostCall& call)
 
 LRESULT LayerDisplayChanged(SimHost&, HostCall&) { return 1; }
 
-LRESULT CopyAttributes(HostCall& call, void* hostBlock, size_t size, bool intoHost)
-{
+LRESULT CopyAttributes(HostCall& call, void* hostBlock, size_t size, bool intoHost) {
     if (intoHost) {
         std::memcpy(hostBlock, call.Record<const void>(), size);
     } else {
@@ -74,30 +75,25 @@ LRESULT CopyAttributes(HostCall& call, void* hostBlock, size_t size, bool intoHo
     return 1;
 }
 
-LRESULT GetEntityAttributes(SimHost& host, HostCall& call)
-{
+LRESULT GetEntityAttributes(SimHost& host, HostCall& call) {
     return CopyAttributes(call, host.Attributes().entity, sizeof host.Attributes().entity, false);
 }
 
-LRESULT SetEntityAttributes(SimHost& host, HostCall& call)
-{
+LRESULT SetEntityAttributes(SimHost& host, HostCall& call) {
     return CopyAttributes(call, host.Attributes().entity, sizeof host.Attributes().entity, true);
 }
 
-LRESULT GetTextAttributes(SimHost& host, HostCall& call)
-{
+LRESULT GetTextAttributes(SimHost& host, HostCall& call) {
     return CopyAttributes(call, host.Attributes().text, sizeof host.Attributes().text, false);
 }
 
-LRESULT SetTextAttributes(SimHost& host, HostCall& call)
-{
+LRESULT SetTextAttributes(SimHost& host, HostCall& call) {
     return CopyAttributes(call, host.Attributes().text, sizeof host.Attributes().text, true);
 }
 
 }  // namespace
 
-SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, const char* bufferName)
-{
+SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, const char* bufferName) {
     const auto* pair = call.Record<const HostDrawingBlockRequest>();
     SimDrawing* drawing = host.Drawings().Find(pair->drawing);
     *buffer = reinterpret_cast<uint8_t*>(pair->data);
@@ -112,8 +108,7 @@ SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, co
     return drawing;
 }
 
-void AddDrawingBlockHandlers(HandlerTable& table)
-{
+void AddDrawingBlockHandlers(HandlerTable& table) {
     const HandlerEntry transfer = {TransferBlock, sizeof(HostDrawingBlockRequest)};
     for (UINT message : {2085u, 2086u, 2094u, 2518u, 2519u, 2111u, 2112u, 2113u, 2114u, 2115u, 2116u}) {
         table[message] = transfer;

@@ -13,8 +13,7 @@ namespace {
 LRESULT CurrentDrawing(SimHost& host, HostCall&) { return static_cast<LRESULT>(host.Drawings().Current()); }
 LRESULT MultiDocument(SimHost& host, HostCall&) { return host.Command().multiDocument; }
 
-LRESULT CreateTitledDrawing(SimHost& host, HostCall& call)
-{
+LRESULT CreateTitledDrawing(SimHost& host, HostCall& call) {
     const char* title = call.Record<const char>();
     if (!title) {
         return call.Fail("null title");
@@ -23,13 +22,9 @@ LRESULT CreateTitledDrawing(SimHost& host, HostCall& call)
     return static_cast<LRESULT>(host.Drawings().Create(title));
 }
 
-LRESULT CreateDrawing(SimHost& host, HostCall&)
-{
-    return static_cast<LRESULT>(host.Drawings().Create(""));
-}
+LRESULT CreateDrawing(SimHost& host, HostCall&) { return static_cast<LRESULT>(host.Drawings().Create("")); }
 
-LRESULT CloseDrawing(SimHost& host, HostCall& call)
-{
+LRESULT CloseDrawing(SimHost& host, HostCall& call) {
     DrawingStore& store = host.Drawings();
     SimDrawing* drawing = store.Find(static_cast<uint64_t>(call.lparam));
     if (!drawing) {
@@ -45,13 +40,12 @@ LRESULT CloseDrawing(SimHost& host, HostCall& call)
 }
 
 // wparam 1: a new view window, a child of the host window.
-LRESULT NewViewWindow(SimHost& host, HostCall& call)
-{
+LRESULT NewViewWindow(SimHost& host, HostCall& call) {
     if (call.wparam != 1) {
         return call.Fail("unknown view request " + std::to_string(call.wparam));
     }
-    HWND view = CreateWindowExA(0, kViewClassName, "", WS_CHILD, 0, 0, 800, 600, host.Window(), nullptr,
-                                nullptr, nullptr);
+    HWND view =
+        CreateWindowExA(0, kViewClassName, "", WS_CHILD, 0, 0, 800, 600, host.Window(), nullptr, nullptr, nullptr);
     if (!view) {
         return 0;
     }
@@ -59,8 +53,7 @@ LRESULT NewViewWindow(SimHost& host, HostCall& call)
     return reinterpret_cast<LRESULT>(view);
 }
 
-LRESULT AttachDrawing(SimHost& host, HostCall& call)
-{
+LRESULT AttachDrawing(SimHost& host, HostCall& call) {
     DrawingStore& store = host.Drawings();
     if (!store.IsView(call.wparam)) {
         return call.Fail("unknown view");
@@ -74,8 +67,7 @@ LRESULT AttachDrawing(SimHost& host, HostCall& call)
 LRESULT ActivateNewWindows(SimHost& host, HostCall&) { return host.Command().activateNewWindows; }
 
 // Activating a view makes its drawing the current one.
-LRESULT ActivateView(SimHost& host, HostCall& call)
-{
+LRESULT ActivateView(SimHost& host, HostCall& call) {
     DrawingStore& store = host.Drawings();
     const auto view = static_cast<uint64_t>(call.lparam);
     if (!store.IsView(view)) {
@@ -86,16 +78,14 @@ LRESULT ActivateView(SimHost& host, HostCall& call)
 }
 
 // Request {drawing, address of a double and a point}.
-SimDrawing* DrawingOfValueRequest(SimHost& host, HostCall& call, double** area)
-{
+SimDrawing* DrawingOfValueRequest(SimHost& host, HostCall& call, double** area) {
     uint8_t* buffer = nullptr;
     SimDrawing* drawing = RequestedDrawing(host, call, &buffer, "value area");
     *area = reinterpret_cast<double*>(buffer);
     return drawing;
 }
 
-LRESULT ReadDrawingValue(SimHost& host, HostCall& call)
-{
+LRESULT ReadDrawingValue(SimHost& host, HostCall& call) {
     double* area = nullptr;
     SimDrawing* drawing = DrawingOfValueRequest(host, call, &area);
     if (!drawing) {
@@ -107,8 +97,7 @@ LRESULT ReadDrawingValue(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT WriteDrawingValue(SimHost& host, HostCall& call)
-{
+LRESULT WriteDrawingValue(SimHost& host, HostCall& call) {
     double* area = nullptr;
     SimDrawing* drawing = DrawingOfValueRequest(host, call, &area);
     if (!drawing) {
@@ -121,8 +110,7 @@ LRESULT WriteDrawingValue(SimHost& host, HostCall& call)
 }
 
 // wparam: the layer number (group x 16 + layer) that becomes current in the current drawing.
-LRESULT SetCurrentLayer(SimHost& host, HostCall& call)
-{
+LRESULT SetCurrentLayer(SimHost& host, HostCall& call) {
     SimDrawing* drawing = host.Drawings().Find(host.Drawings().Current());
     if (!drawing) {
         return call.Fail("no current drawing");
@@ -136,8 +124,7 @@ LRESULT SetCurrentLayer(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddDrawingHandlers(HandlerTable& table)
-{
+void AddDrawingHandlers(HandlerTable& table) {
     table[1842] = {CurrentDrawing, 0};
     table[1994] = {MultiDocument, 0};
     table[2000] = {CreateTitledDrawing, 0};

@@ -18,30 +18,26 @@ constexpr size_t kImageFields[3] = {130, 138, 146};
 
 uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
 
-uint16_t TypeOf(uint64_t entity)
-{
+uint16_t TypeOf(uint64_t entity) {
     uint16_t type = 0;
     std::memcpy(&type, reinterpret_cast<const uint8_t*>(entity) + 16, sizeof type);
     return type;
 }
 
-const void* FieldAddress(const uint8_t* record, size_t field)
-{
+const void* FieldAddress(const uint8_t* record, size_t field) {
     uint64_t address = 0;
     std::memcpy(&address, record + field, sizeof address);
     return reinterpret_cast<const void*>(address);
 }
 
-LRESULT OwnerDrawing(SimHost& host, HostCall& call)
-{
+LRESULT OwnerDrawing(SimHost& host, HostCall& call) {
     const SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam));
     return entity ? static_cast<LRESULT>(entity->drawing) : call.Fail("unknown entity");
 }
 
 // {drawing, handle, sub}: a live handle with sub-index 0 is itself; the handle -1 with sub-index
 // n is the drawing's nth entity (from 1); anything else is no entity.
-LRESULT Resolve(SimHost& host, HostCall& call)
-{
+LRESULT Resolve(SimHost& host, HostCall& call) {
     const uint64_t handle = Slot(call, 1);
     const auto sub = static_cast<int64_t>(Slot(call, 2));
     SimEntities& entities = EntitiesOf(host);
@@ -49,14 +45,14 @@ LRESULT Resolve(SimHost& host, HostCall& call)
         return entities.Find(handle) ? static_cast<LRESULT>(handle) : 0;
     }
     if (handle == ~uint64_t{0} && sub > 0) {
-        const std::vector<uint64_t> handles = entities.Handles(Slot(call, 0) ? Slot(call, 0) : host.Drawings().Current());
+        const std::vector<uint64_t> handles =
+            entities.Handles(Slot(call, 0) ? Slot(call, 0) : host.Drawings().Current());
         return static_cast<size_t>(sub) <= handles.size() ? static_cast<LRESULT>(handles[sub - 1]) : 0;
     }
     return 0;
 }
 
-LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size)
-{
+LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size) {
     if (!host.Drawings().Find(drawing)) {
         return call.Fail("unknown drawing");
     }
@@ -68,8 +64,7 @@ LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size
 
 LRESULT NewEntity(SimHost& host, HostCall& call) { return NewRecord(host, call, Slot(call, 0), Slot(call, 1)); }
 
-LRESULT NewEntityAt(SimHost& host, HostCall& call)
-{
+LRESULT NewEntityAt(SimHost& host, HostCall& call) {
     if (!EntitiesOf(host).Find(Slot(call, 1))) {
         return call.Fail("unknown reference entity");
     }
@@ -77,8 +72,7 @@ LRESULT NewEntityAt(SimHost& host, HostCall& call)
 }
 
 // 2054 takes only records that the host itself handed out.
-LRESULT TakeIssued(SimHost& host, HostCall& call)
-{
+LRESULT TakeIssued(SimHost& host, HostCall& call) {
     if (call.lparam == 0) {
         return call.Fail("null record");
     }
@@ -93,8 +87,7 @@ LRESULT TakeIssued(SimHost& host, HostCall& call)
 }
 
 // Deep copies of the text, arrays or strings that the record at `source` points at.
-void CopyData(SimHost& host, uint64_t entity, const uint8_t* source)
-{
+void CopyData(SimHost& host, uint64_t entity, const uint8_t* source) {
     const uint16_t type = TypeOf(entity);
     if (type == 5) {
         TakeCopy(host, entity, 0, kTextField, FieldAddress(source, kTextField), 0);
@@ -109,8 +102,7 @@ void CopyData(SimHost& host, uint64_t entity, const uint8_t* source)
 
 // {target, new data}: the data from byte 16 on replaces the target's; the host's copies of the
 // old text and arrays are freed and the new ones copied.
-LRESULT Overwrite(SimHost& host, HostCall& call)
-{
+LRESULT Overwrite(SimHost& host, HostCall& call) {
     const uint64_t target = Slot(call, 0);
     const auto* data = reinterpret_cast<const uint8_t*>(Slot(call, 1));
     if (!EntitiesOf(host).Find(target) || !data) {
@@ -121,8 +113,7 @@ LRESULT Overwrite(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT Delete(SimHost& host, HostCall& call)
-{
+LRESULT Delete(SimHost& host, HostCall& call) {
     const uint64_t entity = Slot(call, 1);
     if (!EntitiesOf(host).Find(entity)) {
         return call.Fail("unknown entity");
@@ -132,8 +123,7 @@ LRESULT Delete(SimHost& host, HostCall& call)
 }
 
 // {drawing, entity, text}: wparam 0 attaches a copy, 2 releases it.
-LRESULT HandText(SimHost& host, HostCall& call)
-{
+LRESULT HandText(SimHost& host, HostCall& call) {
     const uint64_t entity = Slot(call, 1);
     if (!EntitiesOf(host).Find(entity) || TypeOf(entity) != 5) {
         return call.Fail("no text entity");
@@ -144,8 +134,7 @@ LRESULT HandText(SimHost& host, HostCall& call)
 }
 
 // {drawing, entity, three addresses}: wparam 0 and 4 attach copies, 2 and 5 release them.
-LRESULT HandArrays(SimHost& host, HostCall& call)
-{
+LRESULT HandArrays(SimHost& host, HostCall& call) {
     const uint64_t entity = Slot(call, 1);
     const uint16_t wanted = call.message == 2487 ? 10 : 11;
     if (!EntitiesOf(host).Find(entity) || TypeOf(entity) != wanted) {
@@ -165,8 +154,7 @@ LRESULT HandArrays(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddEntityOpsHandlers(HandlerTable& table)
-{
+void AddEntityOpsHandlers(HandlerTable& table) {
     table[2031] = {OwnerDrawing, 0};
     table[2037] = {Resolve, 24};
     table[2034] = {NewEntity, 16};

@@ -12,23 +12,20 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
+uint64_t Slot(const HostCall& call, size_t index) {
     uint64_t value = 0;
     std::memcpy(&value, call.request.data() + index * 8, sizeof value);
     return value;
 }
 
-double DoubleAt(const uint8_t* block, size_t offset)
-{
+double DoubleAt(const uint8_t* block, size_t offset) {
     double value = 0;
     std::memcpy(&value, block + offset, sizeof value);
     return value;
 }
 
 // The whole-record conversion of the coordinate family, shared by 2199 and 2201.
-LRESULT ConvertCopy(SimHost& host, HostCall& call, WPARAM flags, LPARAM record)
-{
+LRESULT ConvertCopy(SimHost& host, HostCall& call, WPARAM flags, LPARAM record) {
     static const HostHandler convert = [] {
         HandlerTable coordinates;
         AddCoordinateHandlers(coordinates);
@@ -42,14 +39,12 @@ LRESULT ConvertCopy(SimHost& host, HostCall& call, WPARAM flags, LPARAM record)
     return answer;
 }
 
-LRESULT LoadConversion(SimHost& host, HostCall& call)
-{
+LRESULT LoadConversion(SimHost& host, HostCall& call) {
     return ConvertCopy(host, call, call.wparam & 0x7FFF, call.lparam);
 }
 
 // {flags, drawing, record}.
-LRESULT ReplacementConversion(SimHost& host, HostCall& call)
-{
+LRESULT ReplacementConversion(SimHost& host, HostCall& call) {
     if (!host.Drawings().Find(Slot(call, 1))) {
         return call.Fail("unknown drawing");
     }
@@ -58,8 +53,7 @@ LRESULT ReplacementConversion(SimHost& host, HostCall& call)
 
 // Advance of a text along its base direction: half the height x width factor for a single-byte
 // character, the whole for a double-byte one, plus the spacing between characters.
-double TextAdvance(const uint8_t* text, double height, double widthFactor, double spacing)
-{
+double TextAdvance(const uint8_t* text, double height, double widthFactor, double spacing) {
     double advance = 0;
     int characters = 0;
     for (size_t i = 0; text[i] != 0; ++i, ++characters) {
@@ -72,8 +66,7 @@ double TextAdvance(const uint8_t* text, double height, double widthFactor, doubl
 
 // {text, origin, text attributes, frame}: the frame runs from the origin along the base
 // direction by the text's advance and across it by the character height.
-LRESULT TextFrame(SimHost&, HostCall& call)
-{
+LRESULT TextFrame(SimHost&, HostCall& call) {
     const auto* text = reinterpret_cast<const uint8_t*>(Slot(call, 0));
     const auto* origin = reinterpret_cast<const uint8_t*>(Slot(call, 1));
     const auto* attributes = reinterpret_cast<const uint8_t*>(Slot(call, 2));
@@ -87,15 +80,14 @@ LRESULT TextFrame(SimHost&, HostCall& call)
     const double advance = TextAdvance(text, height, DoubleAt(attributes, 62), DoubleAt(attributes, 70));
     const double x = DoubleAt(origin, 0);
     const double y = DoubleAt(origin, 8);
-    const double values[6] = {x, y, x + cosine * advance - sine * height, y + sine * advance + cosine * height,
+    const double values[6] = {x,      y,   x + cosine * advance - sine * height, y + sine * advance + cosine * height,
                               cosine, sine};
     std::memcpy(frame, values, sizeof values);
     return 1;
 }
 
 // 2239 records an addition, 2240 a replacement; both only while the host records.
-LRESULT RecordChange(SimHost& host, HostCall& call)
-{
+LRESULT RecordChange(SimHost& host, HostCall& call) {
     SimRecording& recording = EntitiesOf(host).Recording();
     if (!recording.on) {
         return call.Fail("change recorded while not recording");
@@ -106,8 +98,7 @@ LRESULT RecordChange(SimHost& host, HostCall& call)
 }
 
 // Fills the 24-byte state block; its first word tells whether the host records.
-LRESULT RecordingState(SimHost& host, HostCall& call)
-{
+LRESULT RecordingState(SimHost& host, HostCall& call) {
     auto* block = call.Record<uint8_t>();
     if (!block) {
         return call.Fail("null state block");
@@ -118,8 +109,7 @@ LRESULT RecordingState(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT CloseStep(SimHost& host, HostCall& call)
-{
+LRESULT CloseStep(SimHost& host, HostCall& call) {
     SimRecording& recording = EntitiesOf(host).Recording();
     if (!recording.on) {
         return call.Fail("step closed while not recording");
@@ -130,8 +120,7 @@ LRESULT CloseStep(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddEntityRecordHandlers(HandlerTable& table)
-{
+void AddEntityRecordHandlers(HandlerTable& table) {
     table[2199] = {LoadConversion, 0};
     table[2201] = {ReplacementConversion, 24};
     table[2165] = {TextFrame, 32};

@@ -18,8 +18,7 @@ uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, ind
 using AttrKey = std::tuple<uint16_t, uint64_t, uint32_t, std::string>;
 
 // The key of a {owner kind, owner, record} request; false when the record is null.
-bool KeyOf(const HostCall& call, AttrKey& key, const uint8_t** record)
-{
+bool KeyOf(const HostCall& call, AttrKey& key, const uint8_t** record) {
     *record = reinterpret_cast<const uint8_t*>(Slot(call, 3));
     if (!*record) {
         return false;
@@ -34,8 +33,7 @@ bool KeyOf(const HostCall& call, AttrKey& key, const uint8_t** record)
     return true;
 }
 
-LRESULT GetAttr(SimHost& host, HostCall& call)
-{
+LRESULT GetAttr(SimHost& host, HostCall& call) {
     AttrKey key;
     const uint8_t* record = nullptr;
     if (!KeyOf(call, key, &record)) {
@@ -53,8 +51,7 @@ LRESULT GetAttr(SimHost& host, HostCall& call)
     return reinterpret_cast<LRESULT>(ops.attrResult.data());
 }
 
-LRESULT SetAttr(SimHost& host, HostCall& call)
-{
+LRESULT SetAttr(SimHost& host, HostCall& call) {
     AttrKey key;
     const uint8_t* record = nullptr;
     if (!KeyOf(call, key, &record)) {
@@ -76,8 +73,7 @@ LRESULT SetAttr(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT DeleteAttr(SimHost& host, HostCall& call)
-{
+LRESULT DeleteAttr(SimHost& host, HostCall& call) {
     AttrKey key;
     const uint8_t* record = nullptr;
     if (!KeyOf(call, key, &record)) {
@@ -88,8 +84,7 @@ LRESULT DeleteAttr(SimHost& host, HostCall& call)
 
 LRESULT AnswerOne(SimHost&, HostCall&) { return 1; }
 
-SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity)
-{
+SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity) {
     if (!EntitiesOf(host).Find(entity)) {
         call.Fail("unknown entity");
         return nullptr;
@@ -98,8 +93,7 @@ SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity)
 }
 
 // {number, value, entity}: the previous value; the unset marker removes the attribute.
-LRESULT SetNumbered(SimHost& host, HostCall& call)
-{
+LRESULT SetNumbered(SimHost& host, HostCall& call) {
     SimEntityData* data = DataOf(host, call, Slot(call, 2));
     if (!data) {
         return kUnset;
@@ -116,8 +110,7 @@ LRESULT SetNumbered(SimHost& host, HostCall& call)
     return previous;
 }
 
-LRESULT GetNumbered(SimHost& host, HostCall& call)
-{
+LRESULT GetNumbered(SimHost& host, HostCall& call) {
     SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
     if (!data) {
         return kUnset;
@@ -127,8 +120,7 @@ LRESULT GetNumbered(SimHost& host, HostCall& call)
 }
 
 // {entity, kind, length, data}: the block is kept with an 8-byte head before the data.
-LRESULT WriteBlock(SimHost& host, HostCall& call)
-{
+LRESULT WriteBlock(SimHost& host, HostCall& call) {
     const auto* from = reinterpret_cast<const uint8_t*>(Slot(call, 3));
     const uint64_t length = Slot(call, 2);
     SimEntityData* data = DataOf(host, call, Slot(call, 0));
@@ -141,8 +133,7 @@ LRESULT WriteBlock(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT ReadBlock(SimHost& host, HostCall& call)
-{
+LRESULT ReadBlock(SimHost& host, HostCall& call) {
     SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
     if (!data) {
         return 0;
@@ -151,16 +142,14 @@ LRESULT ReadBlock(SimHost& host, HostCall& call)
     return found != data->blocks.end() ? reinterpret_cast<LRESULT>(found->second.data()) : 0;
 }
 
-LRESULT DeleteBlock(SimHost& host, HostCall& call)
-{
+LRESULT DeleteBlock(SimHost& host, HostCall& call) {
     SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
     return data && data->blocks.erase(static_cast<int32_t>(call.wparam)) ? 1 : 0;
 }
 
 }  // namespace
 
-void AddExtAttrHandlers(HandlerTable& table)
-{
+void AddExtAttrHandlers(HandlerTable& table) {
     table[2324] = {GetAttr, 32};
     table[2325] = {SetAttr, 32};
     table[2326] = {DeleteAttr, 32};

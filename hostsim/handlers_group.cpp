@@ -14,30 +14,26 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
+uint64_t Slot(const HostCall& call, size_t index) {
     uint64_t value = 0;
     std::memcpy(&value, call.request.data() + index * 8, sizeof value);
     return value;
 }
 
-uint16_t TypeOf(SimHost& host, uint64_t entity)
-{
+uint16_t TypeOf(SimHost& host, uint64_t entity) {
     const uint8_t* record = EntitiesOf(host).Record(entity);
     return record ? host_record::Type(record) : 0;
 }
 
 // Types 27 and 31 join no owner; a group (22) takes no composite or group.
-bool MayJoin(uint16_t ownerType, uint16_t type)
-{
+bool MayJoin(uint16_t ownerType, uint16_t type) {
     if (type == 0 || type == 27 || type == 31) {
         return false;
     }
     return !(ownerType == kHostGroupType && (type == kHostCompositeType || type == kHostGroupType));
 }
 
-LRESULT Make(SimHost& host, HostCall& call)
-{
+LRESULT Make(SimHost& host, HostCall& call) {
     SimList* list = ListsOf(host).Find(static_cast<uint64_t>(call.lparam));
     if (!list) {
         return call.Fail("unknown list");
@@ -59,19 +55,16 @@ LRESULT Make(SimHost& host, HostCall& call)
     return static_cast<LRESULT>(owner);
 }
 
-LRESULT Dissolve(SimHost& host, HostCall& call)
-{
+LRESULT Dissolve(SimHost& host, HostCall& call) {
     return GroupsOf(host).Dissolve(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown group");
 }
 
-LRESULT First(SimHost& host, HostCall& call)
-{
+LRESULT First(SimHost& host, HostCall& call) {
     SimGroup* group = GroupsOf(host).Find(static_cast<uint64_t>(call.lparam));
     return group ? static_cast<LRESULT>(group->first) : call.Fail("unknown group");
 }
 
-LRESULT Next(SimHost& host, HostCall& call)
-{
+LRESULT Next(SimHost& host, HostCall& call) {
     const auto member = static_cast<uint64_t>(call.lparam);
     if (GroupsOf(host).OwnerOf(member) == 0) {
         return call.Fail("not a member of a group");
@@ -79,8 +72,7 @@ LRESULT Next(SimHost& host, HostCall& call)
     return static_cast<LRESULT>(GroupsOf(host).NextOf(member));
 }
 
-LRESULT Add(SimHost& host, HostCall& call)
-{
+LRESULT Add(SimHost& host, HostCall& call) {
     const uint64_t owner = Slot(call, 0), entity = Slot(call, 1);
     SimGroup* group = GroupsOf(host).Find(owner);
     if (!group) {
@@ -92,24 +84,20 @@ LRESULT Add(SimHost& host, HostCall& call)
     return GroupsOf(host).Add(owner, entity) ? 1 : call.Fail("entity already has an owner");
 }
 
-LRESULT Remove(SimHost& host, HostCall& call)
-{
+LRESULT Remove(SimHost& host, HostCall& call) {
     return GroupsOf(host).Remove(Slot(call, 0), Slot(call, 1)) ? 1 : call.Fail("not a member of that group");
 }
 
-LRESULT Owner(SimHost& host, HostCall& call)
-{
+LRESULT Owner(SimHost& host, HostCall& call) {
     return static_cast<LRESULT>(GroupsOf(host).OwnerOf(static_cast<uint64_t>(call.lparam)));
 }
 
-LRESULT Count(SimHost& host, HostCall& call)
-{
+LRESULT Count(SimHost& host, HostCall& call) {
     SimGroup* group = GroupsOf(host).Find(static_cast<uint64_t>(call.lparam));
     return group ? static_cast<LRESULT>(group->count) : call.Fail("unknown group");
 }
 
-LRESULT Name(SimHost& host, HostCall& call)
-{
+LRESULT Name(SimHost& host, HostCall& call) {
     if (call.wparam != 0 && call.wparam != 3) {
         return 0;
     }
@@ -137,8 +125,7 @@ LRESULT Name(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddGroupHandlers(HandlerTable& table)
-{
+void AddGroupHandlers(HandlerTable& table) {
     table[2174] = {Make, 0};
     table[2175] = {Dissolve, 0};
     table[2176] = {First, 0};

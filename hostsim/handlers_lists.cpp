@@ -14,15 +14,13 @@ namespace {
 
 constexpr size_t kPairBytes = 16;
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
+uint64_t Slot(const HostCall& call, size_t index) {
     uint64_t value = 0;
     std::memcpy(&value, call.request.data() + index * 8, sizeof value);
     return value;
 }
 
-SimList* ListOf(SimHost& host, HostCall& call, uint64_t handle)
-{
+SimList* ListOf(SimHost& host, HostCall& call, uint64_t handle) {
     SimList* list = ListsOf(host).Find(handle);
     if (!list) {
         call.Fail("unknown list");
@@ -30,8 +28,7 @@ SimList* ListOf(SimHost& host, HostCall& call, uint64_t handle)
     return list;
 }
 
-SimList* WalkedListOf(SimHost& host, HostCall& call)
-{
+SimList* WalkedListOf(SimHost& host, HostCall& call) {
     SimList* list = ListsOf(host).FindByCursor(static_cast<uint64_t>(call.lparam));
     if (!list) {
         call.Fail("unknown list cursor");
@@ -42,8 +39,7 @@ SimList* WalkedListOf(SimHost& host, HostCall& call)
     return list;
 }
 
-LRESULT Create(SimHost& host, HostCall& call)
-{
+LRESULT Create(SimHost& host, HostCall& call) {
     const auto drawing = static_cast<uint64_t>(call.lparam);
     if (!host.Drawings().Find(drawing)) {
         return call.Fail("unknown drawing");
@@ -51,13 +47,11 @@ LRESULT Create(SimHost& host, HostCall& call)
     return static_cast<LRESULT>(ListsOf(host).Create(drawing));
 }
 
-LRESULT Free(SimHost& host, HostCall& call)
-{
+LRESULT Free(SimHost& host, HostCall& call) {
     return ListsOf(host).Free(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown list");
 }
 
-LRESULT Rewind(SimHost& host, HostCall& call)
-{
+LRESULT Rewind(SimHost& host, HostCall& call) {
     SimList* list = ListOf(host, call, static_cast<uint64_t>(call.lparam));
     if (!list) {
         return 0;
@@ -70,14 +64,12 @@ LRESULT Rewind(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT Cursor(SimHost& host, HostCall& call)
-{
+LRESULT Cursor(SimHost& host, HostCall& call) {
     SimList* list = ListOf(host, call, static_cast<uint64_t>(call.lparam));
     return list ? reinterpret_cast<LRESULT>(&list->cursor) : 0;
 }
 
-LRESULT Next(SimHost& host, HostCall& call)
-{
+LRESULT Next(SimHost& host, HostCall& call) {
     SimList* list = WalkedListOf(host, call);
     if (!list || list->cursor.position >= list->entities.size()) {
         return 0;
@@ -85,8 +77,7 @@ LRESULT Next(SimHost& host, HostCall& call)
     return static_cast<LRESULT>(list->entities[list->cursor.position++]);
 }
 
-LRESULT End(SimHost& host, HostCall& call)
-{
+LRESULT End(SimHost& host, HostCall& call) {
     SimList* list = WalkedListOf(host, call);
     if (!list) {
         return 0;
@@ -95,15 +86,13 @@ LRESULT End(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT Count(SimHost& host, HostCall& call)
-{
+LRESULT Count(SimHost& host, HostCall& call) {
     SimList* list = ListOf(host, call, static_cast<uint64_t>(call.lparam));
     return list ? static_cast<LRESULT>(list->entities.size()) : 0;
 }
 
 // The list and the entity of a {list, entity} request; the entity must be one of the host's.
-SimList* ListAndEntity(SimHost& host, HostCall& call, uint64_t* entity)
-{
+SimList* ListAndEntity(SimHost& host, HostCall& call, uint64_t* entity) {
     SimList* list = ListOf(host, call, Slot(call, 0));
     *entity = Slot(call, 1);
     if (list && !EntitiesOf(host).Find(*entity)) {
@@ -113,8 +102,7 @@ SimList* ListAndEntity(SimHost& host, HostCall& call, uint64_t* entity)
     return list;
 }
 
-LRESULT Append(SimHost& host, HostCall& call)
-{
+LRESULT Append(SimHost& host, HostCall& call) {
     uint64_t entity = 0;
     SimList* list = ListAndEntity(host, call, &entity);
     if (!list) {
@@ -124,23 +112,20 @@ LRESULT Append(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT Remove(SimHost& host, HostCall& call)
-{
+LRESULT Remove(SimHost& host, HostCall& call) {
     uint64_t entity = 0;
     SimList* list = ListAndEntity(host, call, &entity);
     return list && list->Remove(entity) ? 1 : 0;
 }
 
-LRESULT Contains(SimHost& host, HostCall& call)
-{
+LRESULT Contains(SimHost& host, HostCall& call) {
     uint64_t entity = 0;
     SimList* list = ListAndEntity(host, call, &entity);
     return list && list->Contains(entity) ? 3 : 0;
 }
 
 // wparam 1 empties the list, 3 fills it with the complete entities of its drawing.
-LRESULT ClearOrFill(SimHost& host, HostCall& call)
-{
+LRESULT ClearOrFill(SimHost& host, HostCall& call) {
     SimList* list = ListOf(host, call, static_cast<uint64_t>(call.lparam));
     if (!list) {
         return 0;
@@ -158,8 +143,7 @@ LRESULT ClearOrFill(SimHost& host, HostCall& call)
 }
 
 // wparam 3 appends the second list's entities to the first; answers 0 when done.
-LRESULT ListPair(SimHost& host, HostCall& call)
-{
+LRESULT ListPair(SimHost& host, HostCall& call) {
     if (call.wparam < 1 || call.wparam > 4 || call.lparam == 0) {
         return 0;
     }
@@ -182,8 +166,7 @@ LRESULT ListPair(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddListHandlers(HandlerTable& table)
-{
+void AddListHandlers(HandlerTable& table) {
     table[2055] = {Create, 0};
     table[2058] = {Free, 0};
     table[2056] = {Rewind, 0};

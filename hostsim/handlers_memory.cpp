@@ -6,20 +6,17 @@ namespace hostsim {
 
 namespace {
 
-LRESULT AllocateBlock(SimHost& host, HostCall& call)
-{
+LRESULT AllocateBlock(SimHost& host, HostCall& call) {
     return static_cast<LRESULT>(host.Memory().Allocate(static_cast<uint64_t>(call.lparam), call.diagnostic));
 }
 
-LRESULT FreeBlock(SimHost& host, HostCall& call)
-{
+LRESULT FreeBlock(SimHost& host, HostCall& call) {
     return host.Memory().Free(static_cast<uint64_t>(call.lparam), call.diagnostic) ? 1 : 0;
 }
 
 }  // namespace
 
-void AddMemoryHandlers(HandlerTable& table)
-{
+void AddMemoryHandlers(HandlerTable& table) {
     table[2224] = {AllocateBlock, 0};
     table[2225] = {FreeBlock, 0};
 }

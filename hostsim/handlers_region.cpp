@@ -16,18 +16,18 @@ namespace {
 constexpr uint64_t kFillRegionClass = 1;
 constexpr LRESULT kRefused = 1;  // the loop setters answer nonzero on failure
 
-uint64_t Slot(const HostCall& call, size_t index)
-{
+uint64_t Slot(const HostCall& call, size_t index) {
     uint64_t value = 0;
     std::memcpy(&value, call.request.data() + index * 8, sizeof value);
     return value;
 }
 
 template <typename T>
-const T* At(uint64_t address) { return reinterpret_cast<const T*>(address); }
+const T* At(uint64_t address) {
+    return reinterpret_cast<const T*>(address);
+}
 
-LRESULT Encode(SimHost&, HostCall& call)
-{
+LRESULT Encode(SimHost&, HostCall& call) {
     if (call.wparam != 0) {
         return 0;
     }
@@ -43,8 +43,7 @@ LRESULT Encode(SimHost&, HostCall& call)
 }
 
 // The region of slot `index`: a live entity whose class is the fill-region class.
-uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlot)
-{
+uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlot) {
     const uint64_t region = Slot(call, index);
     if (!EntitiesOf(host).Find(region)) {
         call.Fail("unknown region");
@@ -57,14 +56,12 @@ uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlo
     return region;
 }
 
-LRESULT Prepare(SimHost& host, HostCall& call)
-{
+LRESULT Prepare(SimHost& host, HostCall& call) {
     const uint64_t region = RegionSlot(host, call, 0, 1);
     return region != 0 && (RegionsOf(host).Prepare(region), true) ? 1 : 0;
 }
 
-bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell)
-{
+bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell) {
     const auto* bytes = At<uint8_t>(loop);
     const auto* size = At<uint64_t>(sizeCell);
     if (!bytes || !size || EncodedLoopBytes(bytes) > *size) {
@@ -75,8 +72,7 @@ bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell)
     return true;
 }
 
-LRESULT SetOuter(SimHost& host, HostCall& call)
-{
+LRESULT SetOuter(SimHost& host, HostCall& call) {
     SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
     const auto* info = At<HostRegionInfo>(Slot(call, 1));
     if (!region || !info) {
@@ -89,8 +85,7 @@ LRESULT SetOuter(SimHost& host, HostCall& call)
     return TakeLoop(*region, Slot(call, 2), Slot(call, 3)) ? 0 : (call.Fail("bad loop"), kRefused);
 }
 
-LRESULT AddLoop(SimHost& host, HostCall& call)
-{
+LRESULT AddLoop(SimHost& host, HostCall& call) {
     SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
     if (!region || !region->hasInfo || region->loops.empty() || Slot(call, 3) != kFillRegionClass) {
         call.Fail("no outer loop set");
@@ -99,13 +94,11 @@ LRESULT AddLoop(SimHost& host, HostCall& call)
     return TakeLoop(*region, Slot(call, 1), Slot(call, 2)) ? 0 : (call.Fail("bad loop"), kRefused);
 }
 
-LRESULT Commit(SimHost& host, HostCall& call)
-{
+LRESULT Commit(SimHost& host, HostCall& call) {
     return RegionsOf(host).Find(Slot(call, 1)) ? 1 : call.Fail("unknown region");
 }
 
-LRESULT GetLoop(SimHost& host, HostCall& call)
-{
+LRESULT GetLoop(SimHost& host, HostCall& call) {
     SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
     const uint64_t index = Slot(call, 1);
     if (!region || index >= region->loops.size()) {
@@ -115,8 +108,7 @@ LRESULT GetLoop(SimHost& host, HostCall& call)
 }
 
 // The item as an entity record: a segment to the next item's start, an arc or an elliptic arc.
-void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostRegionLoopItem& item, uint8_t* out)
-{
+void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostRegionLoopItem& item, uint8_t* out) {
     std::memset(out, 0, SimEntities::kRecordBytes);
     const GeoPoint centre{item.centre[0], item.centre[1]};
     if (item.kind == kHostLoopSegment) {
@@ -142,8 +134,7 @@ void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostR
     }
 }
 
-LRESULT ReadItem(SimHost& host, HostCall& call)
-{
+LRESULT ReadItem(SimHost& host, HostCall& call) {
     SimRegion* region = nullptr;
     const auto* loop = RegionsOf(host).FindLoop(Slot(call, 0), &region);
     auto* start = reinterpret_cast<GeoPoint*>(Slot(call, 2));
@@ -168,16 +159,14 @@ LRESULT ReadItem(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT Info(SimHost& host, HostCall& call)
-{
+LRESULT Info(SimHost& host, HostCall& call) {
     SimRegion* region = RegionsOf(host).Find(static_cast<uint64_t>(call.lparam));
     return region && region->hasInfo ? static_cast<LRESULT>(reinterpret_cast<uint64_t>(&region->info)) : 0;
 }
 
 }  // namespace
 
-void AddRegionHandlers(HandlerTable& table)
-{
+void AddRegionHandlers(HandlerTable& table) {
     constexpr size_t kBlock = sizeof(HostArgumentBlock);
     table[2335] = {Encode, kBlock};
     table[2338] = {Prepare, kBlock};

@@ -12,8 +12,7 @@ namespace {
 const char* Text(uint64_t address) { return reinterpret_cast<const char*>(address); }
 
 // The address of the stored value text, 0 when the key is missing.
-LRESULT ReadFrom(const SettingStore& store, HostCall& call)
-{
+LRESULT ReadFrom(const SettingStore& store, HostCall& call) {
     const auto* request = call.Record<uint64_t>();
     if (!request[0] || !request[1]) {
         return call.Fail("null section or key");
@@ -25,8 +24,7 @@ LRESULT ReadFrom(const SettingStore& store, HostCall& call)
 LRESULT ReadSystem(SimHost& host, HostCall& call) { return ReadFrom(SettingsOf(host).system, call); }
 LRESULT ReadUser(SimHost& host, HostCall& call) { return ReadFrom(SettingsOf(host).user, call); }
 
-LRESULT WriteUser(SimHost& host, HostCall& call)
-{
+LRESULT WriteUser(SimHost& host, HostCall& call) {
     const auto* request = call.Record<uint64_t>();
     if (!request[0] || !request[1] || !request[2]) {
         return call.Fail("null section, key or value");
@@ -36,20 +34,22 @@ LRESULT WriteUser(SimHost& host, HostCall& call)
 }
 
 // 4093 count, 4094 select (lparam from 1), 4095 current, 1 to the count: copy entry n.
-LRESULT TextStyles(SimHost& host, HostCall& call)
-{
+LRESULT TextStyles(SimHost& host, HostCall& call) {
     SimSettings& settings = SettingsOf(host);
     const auto count = static_cast<WPARAM>(settings.textStyles.size());
     switch (call.wparam) {
-    case 4093: return static_cast<LRESULT>(count);
-    case 4094:
-        if (call.lparam < 1 || static_cast<WPARAM>(call.lparam) > count) {
-            return call.Fail("no text style " + std::to_string(call.lparam));
-        }
-        settings.currentTextStyle = static_cast<int32_t>(call.lparam);
-        return 1;
-    case 4095: return settings.currentTextStyle;
-    default: break;
+        case 4093:
+            return static_cast<LRESULT>(count);
+        case 4094:
+            if (call.lparam < 1 || static_cast<WPARAM>(call.lparam) > count) {
+                return call.Fail("no text style " + std::to_string(call.lparam));
+            }
+            settings.currentTextStyle = static_cast<int32_t>(call.lparam);
+            return 1;
+        case 4095:
+            return settings.currentTextStyle;
+        default:
+            break;
     }
     if (call.wparam < 1 || call.wparam > count || call.lparam == 0) {
         return call.Fail("no text style " + std::to_string(call.wparam));
@@ -58,8 +58,7 @@ LRESULT TextStyles(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT CurrentLayer(SimHost& host, HostCall& call)
-{
+LRESULT CurrentLayer(SimHost& host, HostCall& call) {
     SimDrawing* drawing = host.Drawings().Find(host.Drawings().Current());
     if (!drawing) {
         return call.Fail("no current drawing");
@@ -68,8 +67,7 @@ LRESULT CurrentLayer(SimHost& host, HostCall& call)
 }
 
 // Copies the home folder into the caller's buffer of wparam bytes; 0 when it does not fit.
-LRESULT Folder(SimHost& host, HostCall& call)
-{
+LRESULT Folder(SimHost& host, HostCall& call) {
     const std::string& home = SettingsOf(host).home;
     if (call.lparam == 0 || call.wparam == 0) {
         return call.Fail("null folder buffer");
@@ -82,8 +80,7 @@ LRESULT Folder(SimHost& host, HostCall& call)
 }
 
 template <size_t Size>
-LRESULT CopyOut(const std::array<uint8_t, Size>& block, HostCall& call)
-{
+LRESULT CopyOut(const std::array<uint8_t, Size>& block, HostCall& call) {
     if (call.lparam == 0) {
         return call.Fail("null block");
     }
@@ -92,8 +89,7 @@ LRESULT CopyOut(const std::array<uint8_t, Size>& block, HostCall& call)
 }
 
 template <size_t Size>
-LRESULT CopyIn(std::array<uint8_t, Size>& block, HostCall& call)
-{
+LRESULT CopyIn(std::array<uint8_t, Size>& block, HostCall& call) {
     std::memcpy(block.data(), call.Record<uint8_t>(), Size);
     return 1;
 }
@@ -103,8 +99,7 @@ LRESULT WriteDimStyle(SimHost& host, HostCall& call) { return CopyIn(SettingsOf(
 LRESULT ReadDimLengths(SimHost& host, HostCall& call) { return CopyOut(SettingsOf(host).dimLengths, call); }
 LRESULT WriteDimLengths(SimHost& host, HostCall& call) { return CopyIn(SettingsOf(host).dimLengths, call); }
 
-LRESULT ReadDimText(SimHost& host, HostCall& call)
-{
+LRESULT ReadDimText(SimHost& host, HostCall& call) {
     if (call.lparam == 0) {
         return call.Fail("null block");
     }
@@ -112,24 +107,21 @@ LRESULT ReadDimText(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT WriteDimText(SimHost& host, HostCall& call)
-{
+LRESULT WriteDimText(SimHost& host, HostCall& call) {
     SettingsOf(host).dimText = *call.Record<HostDimTextBlock>();
     return 1;
 }
 
 LRESULT InputStepCount(SimHost& host, HostCall&) { return SettingsOf(host).inputStepCount; }
 
-LRESULT SetInputStep(SimHost& host, HostCall& call)
-{
+LRESULT SetInputStep(SimHost& host, HostCall& call) {
     SettingsOf(host).inputStep = static_cast<int32_t>(call.lparam);
     return 1;
 }
 
 }  // namespace
 
-void AddSettingsHandlers(HandlerTable& table)
-{
+void AddSettingsHandlers(HandlerTable& table) {
     table[1853] = {ReadSystem, 2 * sizeof(uint64_t)};
     table[1854] = {ReadUser, 2 * sizeof(uint64_t)};
     table[1855] = {WriteUser, 3 * sizeof(uint64_t)};

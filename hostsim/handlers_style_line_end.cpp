@@ -9,8 +9,7 @@ namespace hostsim {
 
 namespace {
 
-LRESULT CopyKindRequest(HostCall& call, uint64_t request[2])
-{
+LRESULT CopyKindRequest(HostCall& call, uint64_t request[2]) {
     if (call.lparam == 0) {
         return call.Fail("null request record");
     }
@@ -20,8 +19,7 @@ LRESULT CopyKindRequest(HostCall& call, uint64_t request[2])
     return 1;
 }
 
-LRESULT LineEndDefinitionOf(SimHost& host, HostCall& call)
-{
+LRESULT LineEndDefinitionOf(SimHost& host, HostCall& call) {
     uint64_t request[2];
     if (!CopyKindRequest(call, request)) {
         return 0;
@@ -42,8 +40,7 @@ LRESULT LineEndDefinitionOf(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT WordList(SimHost& host, HostCall& call)
-{
+LRESULT WordList(SimHost& host, HostCall& call) {
     auto& lists = StylesOf(host).wordLists;
     auto found = lists.find(static_cast<uint8_t>(call.wparam));
     if (found == lists.end() || found->second.empty()) {
@@ -52,22 +49,25 @@ LRESULT WordList(SimHost& host, HostCall& call)
     return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(found->second.data()));
 }
 
-LRESULT LineEnds(SimHost& host, HostCall& call)
-{
+LRESULT LineEnds(SimHost& host, HostCall& call) {
     uint64_t request[2];
     switch (call.wparam) {
-    case 1: return StylesOf(host).lineEndValue1;
-    case 2: case 3: case 5: CopyKindRequest(call, request); return 0;
-    case 4: return LineEndDefinitionOf(host, call);
-    default: return WordList(host, call);
+        case 1:
+            return StylesOf(host).lineEndValue1;
+        case 2:
+        case 3:
+        case 5:
+            CopyKindRequest(call, request);
+            return 0;
+        case 4:
+            return LineEndDefinitionOf(host, call);
+        default:
+            return WordList(host, call);
     }
 }
 
 }  // namespace
 
-void AddLineEndHandlers(HandlerTable& table)
-{
-    table[1941] = {LineEnds, 0};
-}
+void AddLineEndHandlers(HandlerTable& table) { table[1941] = {LineEnds, 0}; }
 
 }  // namespace hostsim

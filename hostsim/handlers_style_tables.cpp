@@ -11,8 +11,7 @@ namespace {
 
 // The request and the tables of its drawing; null with a diagnostic for an unknown drawing.
 template <typename Request>
-SimStyleTables* TablesOf(SimHost& host, HostCall& call, Request** request)
-{
+SimStyleTables* TablesOf(SimHost& host, HostCall& call, Request** request) {
     *request = call.Record<Request>();
     SimStyleTables* tables = StyleTablesOf(host, (*request)->drawing);
     if (!tables) {
@@ -21,15 +20,14 @@ SimStyleTables* TablesOf(SimHost& host, HostCall& call, Request** request)
     return tables;
 }
 
-#define STYLE_TABLES(Request)                   \
-    Request* request = nullptr;                 \
+#define STYLE_TABLES(Request)                                \
+    Request* request = nullptr;                              \
     SimStyleTables* tables = TablesOf(host, call, &request); \
-    if (!tables) {                              \
-        return 0;                               \
+    if (!tables) {                                           \
+        return 0;                                            \
     }
 
-LRESULT GetColorEntry(SimHost& host, HostCall& call)
-{
+LRESULT GetColorEntry(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostColorRequest)
     if (request->index >= kHostColorCount) {
         return 0;
@@ -39,8 +37,7 @@ LRESULT GetColorEntry(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetColorTable(SimHost& host, HostCall& call)
-{
+LRESULT GetColorTable(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostColorTableBlock)
     for (int i = 0; i < kHostColorCount; ++i) {
         request->colours[i] = tables->colours[i].colour;
@@ -49,8 +46,7 @@ LRESULT GetColorTable(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetColorCount(SimHost& host, HostCall& call)
-{
+LRESULT GetColorCount(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostColorRequest)
     uint16_t count = 0;
     for (const SimColorEntry& entry : tables->colours) {
@@ -60,8 +56,7 @@ LRESULT GetColorCount(SimHost& host, HostCall& call)
     return count;
 }
 
-LRESULT SetColorEntry(SimHost& host, HostCall& call)
-{
+LRESULT SetColorEntry(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostColorRequest)
     if (request->index >= kHostColorCount) {
         return 0;
@@ -70,8 +65,7 @@ LRESULT SetColorEntry(SimHost& host, HostCall& call)
     return 1;
 }
 
-int FindColor(const SimStyleTables& tables, uint32_t colour)
-{
+int FindColor(const SimStyleTables& tables, uint32_t colour) {
     for (int i = 0; i < kHostColorCount; ++i) {
         if (tables.colours[i].inUse && tables.colours[i].colour == colour) {
             return i;
@@ -81,8 +75,7 @@ int FindColor(const SimStyleTables& tables, uint32_t colour)
 }
 
 // 0 when the colour is in the table afterwards (found or added), 1 when the table is full.
-LRESULT AddColor(SimHost& host, HostCall& call)
-{
+LRESULT AddColor(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostColorRequest)
     int index = FindColor(*tables, request->colour);
     if (index < 0) {
@@ -96,8 +89,7 @@ LRESULT AddColor(SimHost& host, HostCall& call)
     return 0;
 }
 
-LRESULT FindColorEntry(SimHost& host, HostCall& call)
-{
+LRESULT FindColorEntry(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostColorRequest)
     const int index = FindColor(*tables, request->colour);
     if (index < 0) {
@@ -109,16 +101,14 @@ LRESULT FindColorEntry(SimHost& host, HostCall& call)
 
 LRESULT BackgroundColor(SimHost& host, HostCall&) { return StylesOf(host).background; }
 
-const SimLineType* DefinedLineType(const SimStyleTables& tables, uint8_t index)
-{
+const SimLineType* DefinedLineType(const SimStyleTables& tables, uint8_t index) {
     if (index >= kHostLineTypeCount || !tables.lineTypes[index].defined) {
         return nullptr;
     }
     return &tables.lineTypes[index];
 }
 
-LRESULT GetLineTypeEntry(SimHost& host, HostCall& call)
-{
+LRESULT GetLineTypeEntry(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeRequest)
     const SimLineType* type = DefinedLineType(*tables, request->index);
     if (!type) {
@@ -130,8 +120,7 @@ LRESULT GetLineTypeEntry(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetLineTypeTable(SimHost& host, HostCall& call)
-{
+LRESULT GetLineTypeTable(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeTableBlock)
     for (int i = 0; i < kHostLineTypeCount; ++i) {
         request->flags[i] = tables->lineTypes[i].defined ? 1 : 0;
@@ -141,14 +130,12 @@ LRESULT GetLineTypeTable(SimHost& host, HostCall& call)
     return 1;
 }
 
-void PutName(char* field, const std::string& name)
-{
+void PutName(char* field, const std::string& name) {
     std::memset(field, 0, kHostLineTypeNameSize);
     std::memcpy(field, name.data(), std::min(name.size(), kHostLineTypeNameSize - 1));
 }
 
-LRESULT GetLineTypeName(SimHost& host, HostCall& call)
-{
+LRESULT GetLineTypeName(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeRequest)
     const SimLineType* type = DefinedLineType(*tables, request->index);
     if (!type) {
@@ -159,8 +146,7 @@ LRESULT GetLineTypeName(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetLineTypeNames(SimHost& host, HostCall& call)
-{
+LRESULT GetLineTypeNames(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeNameBlock)
     for (int i = 0; i < kHostLineTypeCount; ++i) {
         request->flags[i] = tables->lineTypes[i].defined ? 1 : 0;
@@ -169,14 +155,12 @@ LRESULT GetLineTypeNames(SimHost& host, HostCall& call)
     return 1;
 }
 
-std::string RequestName(const HostLineTypeRequest& request)
-{
+std::string RequestName(const HostLineTypeRequest& request) {
     return std::string(request.name, strnlen(request.name, kHostLineTypeNameSize));
 }
 
 // A name already defined is defined again in its slot; otherwise the first free slot.
-LRESULT DefineLineType(SimHost& host, HostCall& call)
-{
+LRESULT DefineLineType(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeRequest)
     const std::string name = RequestName(*request);
     int index = -1;
@@ -196,8 +180,7 @@ LRESULT DefineLineType(SimHost& host, HostCall& call)
     return 0;  // 0 means defined
 }
 
-LRESULT SetLineTypePattern(SimHost& host, HostCall& call)
-{
+LRESULT SetLineTypePattern(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeRequest)
     if (request->index >= kHostLineTypeCount) {
         return 0;
@@ -209,8 +192,7 @@ LRESULT SetLineTypePattern(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT SetLineTypeName(SimHost& host, HostCall& call)
-{
+LRESULT SetLineTypeName(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeRequest)
     if (!DefinedLineType(*tables, request->index)) {
         return 0;
@@ -219,8 +201,7 @@ LRESULT SetLineTypeName(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetLineTypeCount(SimHost& host, HostCall& call)
-{
+LRESULT GetLineTypeCount(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineTypeRequest)
     uint16_t count = 0;
     for (const SimLineType& type : tables->lineTypes) {
@@ -230,8 +211,7 @@ LRESULT GetLineTypeCount(SimHost& host, HostCall& call)
     return count;
 }
 
-LRESULT GetLineWidthEntry(SimHost& host, HostCall& call)
-{
+LRESULT GetLineWidthEntry(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineWidthRequest)
     if (request->index >= kHostLineWidthCount) {
         return 0;
@@ -243,8 +223,7 @@ LRESULT GetLineWidthEntry(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetLineWidthTable(SimHost& host, HostCall& call)
-{
+LRESULT GetLineWidthTable(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineWidthTableBlock)
     for (int i = 0; i < kHostLineWidthCount; ++i) {
         request->flags[i] = tables->widths[i].inUse ? 1 : 0;
@@ -254,8 +233,7 @@ LRESULT GetLineWidthTable(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT SetLineWidthEntry(SimHost& host, HostCall& call)
-{
+LRESULT SetLineWidthEntry(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineWidthRequest)
     if (request->index >= kHostLineWidthCount) {
         return 0;
@@ -264,8 +242,7 @@ LRESULT SetLineWidthEntry(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT LookupLineWidth(SimHost& host, HostCall& call)
-{
+LRESULT LookupLineWidth(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineWidthRequest)
     for (int i = 0; i < kHostLineWidthCount; ++i) {
         if (tables->widths[i].inUse && tables->widths[i].width == request->width) {
@@ -277,8 +254,7 @@ LRESULT LookupLineWidth(SimHost& host, HostCall& call)
 }
 
 // Finds the entry of this width and value, or adds it in the first free slot; 0 when full.
-LRESULT FindLineWidth(SimHost& host, HostCall& call)
-{
+LRESULT FindLineWidth(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineWidthRequest)
     int index = -1;
     for (int i = 0; i < kHostLineWidthCount && index < 0; ++i) {
@@ -297,8 +273,7 @@ LRESULT FindLineWidth(SimHost& host, HostCall& call)
     return 1;
 }
 
-LRESULT GetLineWidthCount(SimHost& host, HostCall& call)
-{
+LRESULT GetLineWidthCount(SimHost& host, HostCall& call) {
     STYLE_TABLES(HostLineWidthRequest)
     uint16_t count = 0;
     for (const SimLineWidth& entry : tables->widths) {
@@ -309,14 +284,17 @@ LRESULT GetLineWidthCount(SimHost& host, HostCall& call)
 }
 
 // wparam 0 colour (header bytes 26-27), 1 line type (28), 2 line width (29).
-LRESULT DefaultStyle(SimHost& host, HostCall& call)
-{
+LRESULT DefaultStyle(SimHost& host, HostCall& call) {
     const uint8_t* entity = host.Attributes().entity;
     switch (call.wparam) {
-    case 0: return entity[2] | (entity[3] << 8);
-    case 1: return entity[4];
-    case 2: return entity[5];
-    default: return call.Fail("no default " + std::to_string(call.wparam));
+        case 0:
+            return entity[2] | (entity[3] << 8);
+        case 1:
+            return entity[4];
+        case 2:
+            return entity[5];
+        default:
+            return call.Fail("no default " + std::to_string(call.wparam));
     }
 }
 
@@ -324,8 +302,7 @@ LRESULT DefaultStyle(SimHost& host, HostCall& call)
 
 }  // namespace
 
-void AddStyleHandlers(HandlerTable& table)
-{
+void AddStyleHandlers(HandlerTable& table) {
     table[2267] = {GetColorEntry, sizeof(HostColorRequest)};
     table[2268] = {GetColorTable, sizeof(uint64_t)};
     table[2269] = {GetColorCount, sizeof(HostColorRequest)};

@@ -6,21 +6,16 @@ namespace hostsim {
 namespace {
 
 // lparam: the address of the plug-in's tolerance pointer; the host writes its record's address.
-LRESULT BindTolerances(SimHost& host, HostCall& call)
-{
+LRESULT BindTolerances(SimHost& host, HostCall& call) {
     *call.Record<HostToleranceRecord*>() = &host.Tolerance();
     return 1;
 }
 
-LRESULT TextWidthMode(SimHost& host, HostCall&)
-{
-    return host.Command().textWidthMode;
-}
+LRESULT TextWidthMode(SimHost& host, HostCall&) { return host.Command().textWidthMode; }
 
 }  // namespace
 
-void AddToleranceHandlers(HandlerTable& table)
-{
+void AddToleranceHandlers(HandlerTable& table) {
     table[2164] = {BindTolerances, sizeof(void*)};
     table[2117] = {TextWidthMode, 0};
 }

@@ -20,8 +20,7 @@ struct RunOptions {
     bool trace = false;
 };
 
-void PrintTrace(hostsim::SimHost& host)
-{
+void PrintTrace(hostsim::SimHost& host) {
     for (const hostsim::TraceEntry& entry : host.Trace().Entries()) {
         std::printf("  %u wparam=%llu answer=%lld%s%s%s\n", entry.message,
                     static_cast<unsigned long long>(entry.wparam), static_cast<long long>(entry.answer),
@@ -31,8 +30,7 @@ void PrintTrace(hostsim::SimHost& host)
 }
 
 // Prints the report; the exit status is 0 only for a command that ran clean.
-int PrintReport(const hostsim::CommandReport& report, const RunOptions& options)
-{
+int PrintReport(const hostsim::CommandReport& report, const RunOptions& options) {
     if (!report.loaded) {
         std::printf("korvan: plug-in library \"%s\" not found beside korvan\n", options.plugin.c_str());
         return 2;
@@ -50,8 +48,7 @@ int PrintReport(const hostsim::CommandReport& report, const RunOptions& options)
     return report.diagnostics.empty() ? 0 : 1;
 }
 
-int RunCommand(const RunOptions& options)
-{
+int RunCommand(const RunOptions& options) {
     hostsim::SimHost host;
     host.Command().refuseCommands = options.refuse;
     const hostsim::CommandReport report =
@@ -63,18 +60,17 @@ int RunCommand(const RunOptions& options)
 }
 
 // What korvan can do today: stand up the host and look for the plug-in.
-int RunDemo()
-{
+int RunDemo() {
     hostsim::SimHost host;
     std::printf("korvan: substitute host window of class \"%s\" is up; drawing store empty;\n",
                 hostsim::kHostClassName);
-    std::printf("  distance and angle tolerance %g and %g, interface language %d.\n",
-                host.Tolerance().distance, host.Tolerance().angle, host.Command().uiLanguage);
+    std::printf("  distance and angle tolerance %g and %g, interface language %d.\n", host.Tolerance().distance,
+                host.Tolerance().angle, host.Command().uiLanguage);
     HMODULE plugin = LoadLibraryA("Xandrel");
     const bool entry = plugin && GetProcAddress(plugin, "StartExtrCmd");
-    std::printf("  plug-in Xandrel: %s.\n",
-                !plugin ? "not found beside korvan" : entry ? "found, with its entry point StartExtrCmd"
-                                                            : "found, without an entry point yet");
+    std::printf("  plug-in Xandrel: %s.\n", !plugin ? "not found beside korvan"
+                                            : entry ? "found, with its entry point StartExtrCmd"
+                                                    : "found, without an entry point yet");
     if (plugin) {
         FreeLibrary(plugin);
     }
@@ -84,16 +80,14 @@ int RunDemo()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     CLI::App app{"korvan: the substitute host; loads a plug-in library by name and runs its commands"};
     app.require_subcommand(0, 1);
     CLI::App* demo = app.add_subcommand("demo", "Stand up the host and tell what it can do (the default)");
     CLI::App* run = app.add_subcommand("run", "Run one command of a plug-in library and report it");
     RunOptions options;
     run->add_option("--plugin", options.plugin, "Library name, looked up beside korvan")->capture_default_str();
-    run->add_option("--command", options.command, "Host command id (4756 import, 4757 export)")
-        ->capture_default_str();
+    run->add_option("--command", options.command, "Host command id (4756 import, 4757 export)")->capture_default_str();
     run->add_option("--data", options.data, "Command data string handed to the plug-in");
     run->add_flag("--refuse", options.refuse, "The host refuses to confirm the command");
     run->add_flag("--trace", options.trace, "Print every host message");

@@ -3,21 +3,16 @@
 
 namespace hostsim {
 
-void MessageTrace::Add(TraceEntry entry)
-{
+void MessageTrace::Add(TraceEntry entry) {
     ++count_;
     if (recording_ || !entry.diagnostic.empty()) {
         entries_.push_back(std::move(entry));
     }
 }
 
-void MessageTrace::AddNote(std::string note)
-{
-    notes_.push_back(std::move(note));
-}
+void MessageTrace::AddNote(std::string note) { notes_.push_back(std::move(note)); }
 
-std::vector<TraceEntry> MessageTrace::Of(UINT message) const
-{
+std::vector<TraceEntry> MessageTrace::Of(UINT message) const {
     std::vector<TraceEntry> found;
     for (const TraceEntry& entry : entries_) {
         if (entry.message == message) {
@@ -27,8 +22,7 @@ std::vector<TraceEntry> MessageTrace::Of(UINT message) const
     return found;
 }
 
-std::vector<UINT> MessageTrace::Messages() const
-{
+std::vector<UINT> MessageTrace::Messages() const {
     std::vector<UINT> messages;
     for (const TraceEntry& entry : entries_) {
         messages.push_back(entry.message);
@@ -36,8 +30,7 @@ std::vector<UINT> MessageTrace::Messages() const
     return messages;
 }
 
-std::vector<UINT> MessageTrace::Unhandled() const
-{
+std::vector<UINT> MessageTrace::Unhandled() const {
     std::vector<UINT> messages;
     for (const TraceEntry& entry : entries_) {
         if (!entry.handled) {
@@ -47,8 +40,7 @@ std::vector<UINT> MessageTrace::Unhandled() const
     return messages;
 }
 
-std::vector<std::string> MessageTrace::Diagnostics() const
-{
+std::vector<std::string> MessageTrace::Diagnostics() const {
     std::vector<std::string> found;
     for (const TraceEntry& entry : entries_) {
         if (!entry.diagnostic.empty()) {
@@ -59,8 +51,7 @@ std::vector<std::string> MessageTrace::Diagnostics() const
     return found;
 }
 
-void MessageTrace::Clear()
-{
+void MessageTrace::Clear() {
     entries_.clear();
     notes_.clear();
     count_ = 0;

@@ -18,8 +18,8 @@ struct TraceEntry {
     LPARAM lparam = 0;
     std::vector<uint8_t> request;  // the request record as it was when the message arrived
     LRESULT answer = 0;
-    bool handled = false;          // false: no handler, answered 0
-    std::string diagnostic;        // misuse found while answering, empty when none
+    bool handled = false;    // false: no handler, answered 0
+    std::string diagnostic;  // misuse found while answering, empty when none
 };
 
 class MessageTrace {
@@ -30,9 +30,9 @@ public:
 
     const std::vector<TraceEntry>& Entries() const { return entries_; }
     std::vector<TraceEntry> Of(UINT message) const;
-    std::vector<UINT> Messages() const;       // message numbers in order
+    std::vector<UINT> Messages() const;  // message numbers in order
     std::vector<UINT> Unhandled() const;
-    std::vector<std::string> Diagnostics() const;  // of entries, then notes
+    std::vector<std::string> Diagnostics() const;   // of entries, then notes
     size_t MessageCount() const { return count_; }  // counted even while not recording
     void Clear();
     // Recording off keeps only the count (long runs in benchmarks).
@@ -47,8 +47,7 @@ private:
 
 // The request bytes of an entry read as a value at a byte offset (little-endian host).
 template <typename T>
-T RequestValue(const TraceEntry& entry, size_t offset)
-{
+T RequestValue(const TraceEntry& entry, size_t offset) {
     T value{};
     if (offset + sizeof(T) <= entry.request.size()) {
         __builtin_memcpy(&value, entry.request.data() + offset, sizeof(T));

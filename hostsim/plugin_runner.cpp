@@ -8,8 +8,7 @@
 namespace hostsim {
 
 CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,
-                               const std::string& commandData)
-{
+                               const std::string& commandData) {
     CommandReport report;
     HMODULE module = LoadLibraryA(library.c_str());
     report.loaded = module != nullptr;

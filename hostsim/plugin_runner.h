@@ -12,12 +12,12 @@
 namespace hostsim {
 
 struct CommandReport {
-    bool loaded = false;           // the library was found
-    bool entryFound = false;       // it exports StartExtrCmd
-    int32_t result = 0;            // what the entry point returned
-    size_t messages = 0;           // host messages the command sent
-    size_t leftoverBlocks = 0;     // host blocks still live at the end
-    std::vector<UINT> unhandled;   // messages no handler answered
+    bool loaded = false;          // the library was found
+    bool entryFound = false;      // it exports StartExtrCmd
+    int32_t result = 0;           // what the entry point returned
+    size_t messages = 0;          // host messages the command sent
+    size_t leftoverBlocks = 0;    // host blocks still live at the end
+    std::vector<UINT> unhandled;  // messages no handler answered
     std::vector<std::string> diagnostics;
 };
 

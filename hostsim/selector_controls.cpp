@@ -10,8 +10,7 @@ namespace {
 constexpr WPARAM kSetValue = 1;
 constexpr WPARAM kGetValue = 10;
 
-LRESULT CALLBACK SelectorProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK SelectorProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_USER && wparam == kSetValue) {
         SetWindowLongPtrA(control, GWLP_USERDATA, static_cast<LONG_PTR>(lparam & 0xFFFF));
         return 1;
@@ -24,8 +23,7 @@ LRESULT CALLBACK SelectorProc(HWND control, UINT message, WPARAM wparam, LPARAM 
 
 }  // namespace
 
-void RegisterWindowClassOnce(const char* name, LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM))
-{
+void RegisterWindowClassOnce(const char* name, LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM)) {
     WNDCLASSA existing{};
     if (GetClassInfoA(nullptr, name, &existing)) {
         return;
@@ -36,8 +34,7 @@ void RegisterWindowClassOnce(const char* name, LRESULT (*procedure)(HWND, UINT, 
     RegisterClassA(&windowClass);
 }
 
-void RegisterSelectorClasses()
-{
+void RegisterSelectorClasses() {
     for (const char* name : {"CSelectColor", "CSelectLineType", "CSelectLineWidth"}) {
         RegisterWindowClassOnce(name, SelectorProc);
     }

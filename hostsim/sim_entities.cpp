@@ -11,22 +11,19 @@
 
 namespace hostsim {
 
-SimEntities::SimEntities()
-{
+SimEntities::SimEntities() {
     void* region = mmap(nullptr, kCapacity * kSlotBytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     region_ = region == MAP_FAILED ? nullptr : static_cast<uint8_t*>(region);
 }
 
-SimEntities::~SimEntities()
-{
+SimEntities::~SimEntities() {
     if (region_) {
         munmap(region_, kCapacity * kSlotBytes);
     }
 }
 
-uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size)
-{
+uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) {
     if (!region_ || entities_.size() >= kCapacity || size > kRecordBytes) {
         return 0;
     }
@@ -42,8 +39,7 @@ uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size)
     return entity.handle;
 }
 
-SimEntity* SimEntities::Find(uint64_t handle)
-{
+SimEntity* SimEntities::Find(uint64_t handle) {
     const auto base = reinterpret_cast<uint64_t>(region_);
     if (!region_ || handle < base || (handle - base) % kSlotBytes != 0) {
         return nullptr;
@@ -55,13 +51,9 @@ SimEntity* SimEntities::Find(uint64_t handle)
     return &entities_[slot];
 }
 
-uint8_t* SimEntities::Record(uint64_t handle)
-{
-    return Find(handle) ? reinterpret_cast<uint8_t*>(handle) : nullptr;
-}
+uint8_t* SimEntities::Record(uint64_t handle) { return Find(handle) ? reinterpret_cast<uint8_t*>(handle) : nullptr; }
 
-bool SimEntities::Delete(uint64_t handle)
-{
+bool SimEntities::Delete(uint64_t handle) {
     SimEntity* entity = Find(handle);
     if (!entity) {
         return false;
@@ -70,8 +62,7 @@ bool SimEntities::Delete(uint64_t handle)
     return true;
 }
 
-std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const
-{
+std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
     std::vector<uint64_t> handles;
     for (const SimEntity& entity : entities_) {
         if (entity.drawing == drawing && entity.complete && !entity.deleted) {
@@ -88,14 +79,12 @@ struct HostStores {
     SimLists lists;
 };
 
-std::map<const SimHost*, std::unique_ptr<HostStores>>& Stores()
-{
+std::map<const SimHost*, std::unique_ptr<HostStores>>& Stores() {
     static std::map<const SimHost*, std::unique_ptr<HostStores>> stores;
     return stores;
 }
 
-HostStores& StoresOf(SimHost& host)
-{
+HostStores& StoresOf(SimHost& host) {
     auto& slot = Stores()[&host];
     if (!slot) {
         slot = std::make_unique<HostStores>();

@@ -10,14 +10,12 @@ namespace hostsim {
 
 namespace {
 
-std::map<const SimHost*, std::unique_ptr<SimEntityOps>>& All()
-{
+std::map<const SimHost*, std::unique_ptr<SimEntityOps>>& All() {
     static std::map<const SimHost*, std::unique_ptr<SimEntityOps>> all;
     return all;
 }
 
-uint16_t U16(const uint8_t* record, size_t offset)
-{
+uint16_t U16(const uint8_t* record, size_t offset) {
     uint16_t value = 0;
     std::memcpy(&value, record + offset, sizeof value);
     return value;
@@ -25,8 +23,7 @@ uint16_t U16(const uint8_t* record, size_t offset)
 
 }  // namespace
 
-SimEntityOps& EntityOpsOf(SimHost& host)
-{
+SimEntityOps& EntityOpsOf(SimHost& host) {
     auto& slot = All()[&host];
     if (!slot) {
         slot = std::make_unique<SimEntityOps>();
@@ -36,8 +33,7 @@ SimEntityOps& EntityOpsOf(SimHost& host)
 
 void ForgetEntityOps(const SimHost* host) { All().erase(host); }
 
-void ReleaseEntityData(SimHost& host, uint64_t entity)
-{
+void ReleaseEntityData(SimHost& host, uint64_t entity) {
     SimEntityOps& ops = EntityOpsOf(host);
     ops.data.erase(entity);
     for (auto it = ops.attributes.begin(); it != ops.attributes.end();) {
@@ -46,8 +42,7 @@ void ReleaseEntityData(SimHost& host, uint64_t entity)
     }
 }
 
-size_t ArrayBytes(const uint8_t* record, int slot)
-{
+size_t ArrayBytes(const uint8_t* record, int slot) {
     if (U16(record, 16) != 10) {
         return 0;
     }
@@ -56,8 +51,7 @@ size_t ArrayBytes(const uint8_t* record, int slot)
     return slot == 0 ? knots * 8 : slot == 1 ? points * 8 : points * 16;
 }
 
-void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void* source, size_t bytes)
-{
+void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void* source, size_t bytes) {
     std::vector<uint8_t>& copy = EntityOpsOf(host).data[entity].arrays[slot];
     uint64_t address = 0;
     if (source) {

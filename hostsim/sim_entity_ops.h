@@ -33,7 +33,7 @@ struct SimExtAttr {
 struct SimEntityOps {
     std::map<uint64_t, SimEntityData> data;  // by entity handle
     std::map<std::tuple<uint16_t, uint64_t, uint32_t, std::string>, SimExtAttr> attributes;
-    std::array<uint8_t, 24> attrResult{};  // answer block of 2324
+    std::array<uint8_t, 24> attrResult{};   // answer block of 2324
     int64_t endSymbolsScaled = 0;           // answer of 2301
     std::array<double, 16> defaultSizes{};  // 2311 by symbol kind
     std::vector<std::string> messages;      // texts shown on the message line (1554)
@@ -50,8 +50,7 @@ void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void
 size_t ArrayBytes(const uint8_t* record, int slot);  // spline array sizes; 0 for texts
 
 // The 64-bit slot `index` of a request copied into the call (zero past its end).
-inline uint64_t RequestSlot(const HostCall& call, size_t index)
-{
+inline uint64_t RequestSlot(const HostCall& call, size_t index) {
     uint64_t value = 0;
     if ((index + 1) * 8 <= call.request.size()) {
         std::memcpy(&value, call.request.data() + index * 8, sizeof value);

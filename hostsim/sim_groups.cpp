@@ -7,14 +7,12 @@
 
 namespace hostsim {
 
-SimGroup* SimGroups::Find(uint64_t owner)
-{
+SimGroup* SimGroups::Find(uint64_t owner) {
     auto found = groups_.find(owner);
     return found == groups_.end() ? nullptr : &found->second;
 }
 
-bool SimGroups::Add(uint64_t owner, uint64_t entity)
-{
+bool SimGroups::Add(uint64_t owner, uint64_t entity) {
     SimGroup* group = Find(owner);
     if (!group || entity == owner || links_.count(entity) != 0) {
         return false;
@@ -30,8 +28,7 @@ bool SimGroups::Add(uint64_t owner, uint64_t entity)
     return true;
 }
 
-bool SimGroups::Remove(uint64_t owner, uint64_t entity)
-{
+bool SimGroups::Remove(uint64_t owner, uint64_t entity) {
     auto found = links_.find(entity);
     SimGroup* group = Find(owner);
     if (!group || found == links_.end() || found->second.owner != owner) {
@@ -45,8 +42,7 @@ bool SimGroups::Remove(uint64_t owner, uint64_t entity)
     return true;
 }
 
-bool SimGroups::Dissolve(uint64_t owner)
-{
+bool SimGroups::Dissolve(uint64_t owner) {
     SimGroup* group = Find(owner);
     if (!group) {
         return false;
@@ -60,20 +56,17 @@ bool SimGroups::Dissolve(uint64_t owner)
     return true;
 }
 
-uint64_t SimGroups::OwnerOf(uint64_t entity) const
-{
+uint64_t SimGroups::OwnerOf(uint64_t entity) const {
     auto found = links_.find(entity);
     return found == links_.end() ? 0 : found->second.owner;
 }
 
-uint64_t SimGroups::NextOf(uint64_t entity) const
-{
+uint64_t SimGroups::NextOf(uint64_t entity) const {
     auto found = links_.find(entity);
     return found == links_.end() ? 0 : found->second.next;
 }
 
-SimGroups& GroupsOf(SimHost& host)
-{
+SimGroups& GroupsOf(SimHost& host) {
     // Keyed by the host window as well, so a later host at the same address starts empty.
     static std::map<std::pair<const SimHost*, HWND>, SimGroups> stores;
     return stores[{&host, host.Window()}];

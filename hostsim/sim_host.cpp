@@ -19,8 +19,7 @@ namespace hostsim {
 
 namespace {
 
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* host = reinterpret_cast<SimHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (host && message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
         return host->Dispatch(message, wparam, lparam);
@@ -28,8 +27,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-const HandlerTable& Handlers()
-{
+const HandlerTable& Handlers() {
     static const HandlerTable table = [] {
         HandlerTable built;
         AddToleranceHandlers(built);
@@ -56,20 +54,18 @@ const HandlerTable& Handlers()
 
 }  // namespace
 
-SimHost::SimHost() : handlers_(Handlers())
-{
+SimHost::SimHost() : handlers_(Handlers()) {
     RegisterWindowClassOnce(kHostClassName, HostWindowProc);
     RegisterWindowClassOnce(kViewClassName, DefWindowProcA);
     RegisterSelectorClasses();
-    window_ = CreateWindowExA(0, kHostClassName, "KORVAN", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
-                              nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExA(0, kHostClassName, "KORVAN", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
+                              nullptr, nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     tolerance_.distance = 1e-6;
     tolerance_.angle = 1e-6;
 }
 
-SimHost::~SimHost()
-{
+SimHost::~SimHost() {
     ForgetEntityStores(this);
     ForgetStyles(this);
     ForgetSettings(this);
@@ -80,8 +76,7 @@ SimHost::~SimHost()
     }
 }
 
-size_t SimHost::EndCommand()
-{
+size_t SimHost::EndCommand() {
     const std::vector<uint64_t> left = memory_.LiveBlocks();
     for (uint64_t address : left) {
         char text[96];
@@ -93,8 +88,7 @@ size_t SimHost::EndCommand()
     return left.size();
 }
 
-LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     HostCall call{message, wparam, lparam, {}, {}};
     TraceEntry entry;
     entry.message = message;
@@ -109,8 +103,7 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam)
     return answer;
 }
 
-void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& entry)
-{
+void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& entry) {
     auto fixed = fixedAnswers_.find(call.message);
     const bool isFixed = fixed != fixedAnswers_.end();
     const size_t requestBytes = handler ? handler->requestBytes : isFixed ? fixed->second.requestBytes : 0;
@@ -129,8 +122,8 @@ void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& en
         return;
     }
     entry.handled = true;
-    entry.answer = requestBytes != 0 && call.lparam == 0 ? call.Fail("null request record")
-                                                         : handler->handle(*this, call);
+    entry.answer =
+        requestBytes != 0 && call.lparam == 0 ? call.Fail("null request record") : handler->handle(*this, call);
 }
 
 }  // namespace hostsim

@@ -25,14 +25,14 @@ struct CommandState {
     int64_t busy = 0;             // set by 2158
     int32_t sizeMode = 1;         // 1860: 1 drawing units, 2 paper units
     int32_t mode1774 = 0;
-    int32_t uiLanguage = 1041;    // 1724
-    int32_t textWidthMode = 1;    // 2117: widths per character kind
-    int32_t lengthUnit = 0;       // 1907 wparam 1
-    int32_t angleUnit = 0;        // 1907 wparam 2
-    int32_t valueUnit = 0;        // 1907 wparam 3
-    int32_t candidateAnswer = 1;  // 1568: the user accepts the candidate
-    int32_t inputEvents = 0;      // waiting input events (1798)
-    int32_t multiDocument = 1;    // answer of 1994
+    int32_t uiLanguage = 1041;       // 1724
+    int32_t textWidthMode = 1;       // 2117: widths per character kind
+    int32_t lengthUnit = 0;          // 1907 wparam 1
+    int32_t angleUnit = 0;           // 1907 wparam 2
+    int32_t valueUnit = 0;           // 1907 wparam 3
+    int32_t candidateAnswer = 1;     // 1568: the user accepts the candidate
+    int32_t inputEvents = 0;         // waiting input events (1798)
+    int32_t multiDocument = 1;       // answer of 1994
     int32_t activateNewWindows = 1;  // answer of 1918 wparam 0
 };
 
@@ -61,10 +61,11 @@ struct HostCall {
     std::string diagnostic;
 
     template <typename T>
-    T* Record() const { return reinterpret_cast<T*>(lparam); }
+    T* Record() const {
+        return reinterpret_cast<T*>(lparam);
+    }
     // Records misuse and gives the failure answer.
-    LRESULT Fail(std::string text)
-    {
+    LRESULT Fail(std::string text) {
         diagnostic = std::to_string(message) + ": " + text;
         return 0;
     }
@@ -98,8 +99,7 @@ public:
     // Answers a message with a fixed value instead of its handler (for messages whose meaning
     // only the real host knows). For a message without a handler, `requestBytes` at lparam are
     // copied into the trace.
-    void SetAnswer(UINT message, LRESULT answer, size_t requestBytes = 0)
-    {
+    void SetAnswer(UINT message, LRESULT answer, size_t requestBytes = 0) {
         fixedAnswers_[message] = {answer, requestBytes};
     }
     void ClearAnswer(UINT message) { fixedAnswers_.erase(message); }

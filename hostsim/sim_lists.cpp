@@ -5,15 +5,13 @@
 
 namespace hostsim {
 
-void SimList::Append(uint64_t entity)
-{
+void SimList::Append(uint64_t entity) {
     if (members.insert(entity).second) {
         entities.push_back(entity);
     }
 }
 
-bool SimList::Remove(uint64_t entity)
-{
+bool SimList::Remove(uint64_t entity) {
     if (members.erase(entity) == 0) {
         return false;
     }
@@ -26,15 +24,13 @@ bool SimList::Remove(uint64_t entity)
     return true;
 }
 
-void SimList::Clear()
-{
+void SimList::Clear() {
     entities.clear();
     members.clear();
     cursor.position = 0;
 }
 
-uint64_t SimLists::Create(uint64_t drawing)
-{
+uint64_t SimLists::Create(uint64_t drawing) {
     auto list = std::make_unique<SimList>();
     list->drawing = drawing;
     list->cursor.list = list.get();
@@ -44,20 +40,17 @@ uint64_t SimLists::Create(uint64_t drawing)
     return handle;
 }
 
-SimList* SimLists::Find(uint64_t handle)
-{
+SimList* SimLists::Find(uint64_t handle) {
     auto found = lists_.find(handle);
     return found == lists_.end() ? nullptr : found->second.get();
 }
 
-SimList* SimLists::FindByCursor(uint64_t cursor)
-{
+SimList* SimLists::FindByCursor(uint64_t cursor) {
     auto found = cursors_.find(cursor);
     return found == cursors_.end() ? nullptr : Find(found->second);
 }
 
-bool SimLists::Free(uint64_t handle)
-{
+bool SimLists::Free(uint64_t handle) {
     SimList* list = Find(handle);
     if (!list) {
         return false;

@@ -10,21 +10,16 @@
 namespace hostsim {
 
 namespace {
-std::string Hex(uint64_t value)
-{
+std::string Hex(uint64_t value) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
     return text;
 }
 }  // namespace
 
-SimMemory::~SimMemory()
-{
-    ReleaseAll();
-}
+SimMemory::~SimMemory() { ReleaseAll(); }
 
-uint64_t SimMemory::Allocate(uint64_t bytes, std::string& diagnostic)
-{
+uint64_t SimMemory::Allocate(uint64_t bytes, std::string& diagnostic) {
     ++allocations_;
     if (failAt_ != 0 && allocations_ == failAt_) {
         failAt_ = 0;
@@ -44,8 +39,7 @@ uint64_t SimMemory::Allocate(uint64_t bytes, std::string& diagnostic)
     return address;
 }
 
-bool SimMemory::Free(uint64_t address, std::string& diagnostic)
-{
+bool SimMemory::Free(uint64_t address, std::string& diagnostic) {
     if (address == 0) {
         return true;
     }
@@ -62,14 +56,12 @@ bool SimMemory::Free(uint64_t address, std::string& diagnostic)
     return true;
 }
 
-uint64_t SimMemory::SizeOf(uint64_t address) const
-{
+uint64_t SimMemory::SizeOf(uint64_t address) const {
     auto found = live_.find(address);
     return found == live_.end() ? 0 : found->second.size;
 }
 
-std::vector<uint64_t> SimMemory::LiveBlocks() const
-{
+std::vector<uint64_t> SimMemory::LiveBlocks() const {
     std::vector<std::pair<uint64_t, uint64_t>> bySerial;
     for (const auto& [address, block] : live_) {
         bySerial.emplace_back(block.serial, address);
@@ -82,8 +74,7 @@ std::vector<uint64_t> SimMemory::LiveBlocks() const
     return blocks;
 }
 
-void SimMemory::ReleaseAll()
-{
+void SimMemory::ReleaseAll() {
     for (const auto& [address, block] : live_) {
         std::free(reinterpret_cast<void*>(address));
         freed_.insert(address);

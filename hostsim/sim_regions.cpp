@@ -13,15 +13,13 @@ constexpr size_t kCountBytes = 2, kKindBytes = 2, kPointBytes = 16;
 bool IsElliptic(int16_t kind) { return kind == kHostLoopEllipticArc || kind == kHostLoopEllipticArc6; }
 
 template <typename T>
-void Put(uint8_t*& at, T value)
-{
+void Put(uint8_t*& at, T value) {
     std::memcpy(at, &value, sizeof value);
     at += sizeof value;
 }
 
 template <typename T>
-T Take(const uint8_t*& at)
-{
+T Take(const uint8_t*& at) {
     T value{};
     std::memcpy(&value, at, sizeof value);
     at += sizeof value;
@@ -30,8 +28,7 @@ T Take(const uint8_t*& at)
 
 }  // namespace
 
-size_t EncodedItemBytes(int16_t kind)
-{
+size_t EncodedItemBytes(int16_t kind) {
     if (kind == kHostLoopSegment) {
         return kKindBytes + kPointBytes;
     }
@@ -42,8 +39,7 @@ size_t EncodedItemBytes(int16_t kind)
 }
 
 bool EncodeLoop(uint16_t count, const GeoPoint* starts, const HostRegionLoopItem* const* items, uint8_t* out,
-    size_t size)
-{
+                size_t size) {
     size_t needed = kCountBytes;
     for (uint16_t i = 0; i < count; ++i) {
         const size_t bytes = items[i] ? EncodedItemBytes(items[i]->kind) : 0;
@@ -76,8 +72,7 @@ bool EncodeLoop(uint16_t count, const GeoPoint* starts, const HostRegionLoopItem
     return true;
 }
 
-size_t EncodedLoopBytes(const uint8_t* loop)
-{
+size_t EncodedLoopBytes(const uint8_t* loop) {
     const uint8_t* at = loop;
     const auto count = Take<uint16_t>(at);
     size_t bytes = kCountBytes;
@@ -89,8 +84,7 @@ size_t EncodedLoopBytes(const uint8_t* loop)
     return bytes;
 }
 
-bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRegionLoopItem& item)
-{
+bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRegionLoopItem& item) {
     const uint8_t* at = loop;
     if (index >= Take<uint16_t>(at)) {
         return false;
@@ -116,21 +110,18 @@ bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRe
     return true;
 }
 
-SimRegion& SimRegions::Prepare(uint64_t region)
-{
+SimRegion& SimRegions::Prepare(uint64_t region) {
     SimRegion& found = regions_[region];
     found.loops.clear();
     return found;
 }
 
-SimRegion* SimRegions::Find(uint64_t region)
-{
+SimRegion* SimRegions::Find(uint64_t region) {
     auto found = regions_.find(region);
     return found == regions_.end() ? nullptr : &found->second;
 }
 
-const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** region)
-{
+const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** region) {
     for (auto& [handle, candidate] : regions_) {
         for (const auto& loop : candidate.loops) {
             if (reinterpret_cast<uint64_t>(loop.data()) == address) {
@@ -142,8 +133,7 @@ const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** r
     return nullptr;
 }
 
-SimRegions& RegionsOf(SimHost& host)
-{
+SimRegions& RegionsOf(SimHost& host) {
     // Keyed by the host window as well, so a later host at the same address starts empty.
     static std::map<std::pair<const SimHost*, HWND>, SimRegions> stores;
     return stores[{&host, host.Window()}];

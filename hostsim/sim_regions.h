@@ -19,7 +19,7 @@ namespace hostsim {
 size_t EncodedItemBytes(int16_t kind);
 // Encodes a loop into `out`; false for an unknown kind or too small a buffer.
 bool EncodeLoop(uint16_t count, const GeoPoint* starts, const HostRegionLoopItem* const* items, uint8_t* out,
-    size_t size);
+                size_t size);
 // Bytes of an encoded loop (count included).
 size_t EncodedLoopBytes(const uint8_t* loop);
 // Item `index` of an encoded loop; false past its end.

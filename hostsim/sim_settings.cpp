@@ -9,16 +9,14 @@ namespace hostsim {
 
 namespace {
 
-std::map<const SimHost*, std::unique_ptr<SimSettings>>& AllSettings()
-{
+std::map<const SimHost*, std::unique_ptr<SimSettings>>& AllSettings() {
     static std::map<const SimHost*, std::unique_ptr<SimSettings>> settings;
     return settings;
 }
 
 }  // namespace
 
-bool SimSettings::UseFolders(const std::string& homeFolder, const std::string& dataName)
-{
+bool SimSettings::UseFolders(const std::string& homeFolder, const std::string& dataName) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(homeFolder) / dataName, error);
     if (error) {
@@ -30,8 +28,7 @@ bool SimSettings::UseFolders(const std::string& homeFolder, const std::string& d
     return true;
 }
 
-SimSettings& SettingsOf(SimHost& host)
-{
+SimSettings& SettingsOf(SimHost& host) {
     auto& slot = AllSettings()[&host];
     if (!slot) {
         slot = std::make_unique<SimSettings>();

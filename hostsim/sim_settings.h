@@ -32,12 +32,10 @@ struct SimSettings {
     // Makes `home` and its system data folder `dataName` on disk and points "SYSTEM" / "HOMEDIR"
     // and "SYSDATADIR" of the system store at them. False when the folders cannot be made.
     bool UseFolders(const std::string& homeFolder, const std::string& dataName = "sysdata");
-    void SetSystem(const std::string& section, const std::string& key, const std::string& value)
-    {
+    void SetSystem(const std::string& section, const std::string& key, const std::string& value) {
         system[{section, key}] = value;
     }
-    void SetUser(const std::string& section, const std::string& key, const std::string& value)
-    {
+    void SetUser(const std::string& section, const std::string& key, const std::string& value) {
         user[{section, key}] = value;
     }
 };

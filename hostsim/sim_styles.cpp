@@ -9,12 +9,10 @@ namespace hostsim {
 namespace {
 
 // The eight basic colours of a new drawing, entries 0 to 7 (COLORREF: 0x00BBGGRR).
-constexpr uint32_t kBasicColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
-                                       0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr uint32_t kBasicColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 template <typename Table, typename Used>
-int FirstFree(const Table& table, Used used)
-{
+int FirstFree(const Table& table, Used used) {
     for (size_t i = 0; i < table.size(); ++i) {
         if (!used(table[i])) {
             return static_cast<int>(i);
@@ -23,16 +21,14 @@ int FirstFree(const Table& table, Used used)
     return -1;
 }
 
-std::map<const SimHost*, std::unique_ptr<SimHostStyles>>& AllStyles()
-{
+std::map<const SimHost*, std::unique_ptr<SimHostStyles>>& AllStyles() {
     static std::map<const SimHost*, std::unique_ptr<SimHostStyles>> styles;
     return styles;
 }
 
 }  // namespace
 
-SimStyleTables::SimStyleTables()
-{
+SimStyleTables::SimStyleTables() {
     for (int i = 0; i < 8; ++i) {
         colours[i] = {true, kBasicColours[i]};
     }
@@ -46,12 +42,17 @@ SimStyleTables::SimStyleTables()
     widths[1] = {true, 0.13, 13};
 }
 
-int SimStyleTables::FreeColor() const { return FirstFree(colours, [](const auto& e) { return e.inUse; }); }
-int SimStyleTables::FreeLineType() const { return FirstFree(lineTypes, [](const auto& e) { return e.defined; }); }
-int SimStyleTables::FreeWidth() const { return FirstFree(widths, [](const auto& e) { return e.inUse; }); }
+int SimStyleTables::FreeColor() const {
+    return FirstFree(colours, [](const auto& e) { return e.inUse; });
+}
+int SimStyleTables::FreeLineType() const {
+    return FirstFree(lineTypes, [](const auto& e) { return e.defined; });
+}
+int SimStyleTables::FreeWidth() const {
+    return FirstFree(widths, [](const auto& e) { return e.inUse; });
+}
 
-SimHostStyles::SimHostStyles()
-{
+SimHostStyles::SimHostStyles() {
     for (int kind = 1; kind <= kLineEndKindCount; ++kind) {
         LineEndDefinition& definition = lineEnds[kind - 1];
         definition.figure = static_cast<uint16_t>(kind);
@@ -62,8 +63,7 @@ SimHostStyles::SimHostStyles()
     }
 }
 
-SimHostStyles& StylesOf(SimHost& host)
-{
+SimHostStyles& StylesOf(SimHost& host) {
     auto& slot = AllStyles()[&host];
     if (!slot) {
         slot = std::make_unique<SimHostStyles>();
@@ -71,8 +71,7 @@ SimHostStyles& StylesOf(SimHost& host)
     return *slot;
 }
 
-SimStyleTables* StyleTablesOf(SimHost& host, uint64_t drawing)
-{
+SimStyleTables* StyleTablesOf(SimHost& host, uint64_t drawing) {
     if (!host.Drawings().Find(drawing)) {
         return nullptr;
     }

@@ -14,8 +14,7 @@ namespace hostsim {
 
 class TestHost {
 public:
-    explicit TestHost(const char* commandData = "")
-    {
+    explicit TestHost(const char* commandData = "") {
         g_hostWindow = host_.Window();
         g_hostCommandData = commandData;
         HostFetchTolerances();
@@ -23,8 +22,7 @@ public:
     }
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
-    ~TestHost()
-    {
+    ~TestHost() {
         if (g_hostBlockTable.slots) {
             HostFreeAllMemory();
         }

@@ -156,9 +156,7 @@ CString CCustomArchive::ReadWideText(UINT count) {
     return text;
 }
 
-[[noreturn]] void CCustomArchive::Fail(int cause) const {
-    AfxThrowArchiveException(cause, nullptr);
-}
+[[noreturn]] void CCustomArchive::Fail(int cause) const { AfxThrowArchiveException(cause, nullptr); }
 
 void CCustomArchive::ReadTime(CTime& time) {
     DWORD raw = 0;

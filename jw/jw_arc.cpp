@@ -12,9 +12,7 @@ IMPLEMENT_DYNCREATE(CJwArc, CJwCommonElem)
 IMPLEMENT_DYNCREATE(CJwDiameter, CJwCommonElem)
 IMPLEMENT_DYNCREATE(CJwEllipse, CJwCommonElem)
 
-double JwFixedToDouble(DWORD value) {
-    return double(value >> 16) + double(value & 0xFFFF) / 65536.0;
-}
+double JwFixedToDouble(DWORD value) { return double(value >> 16) + double(value & 0xFFFF) / 65536.0; }
 
 CJwArc::CJwArc() : CJwArc(kJwCurrentVersion) {}
 

@@ -30,7 +30,10 @@ public:
     int GetFormatFlag() const { return m_formatFlag; }
     double GetCentreX() const { return m_centreX; }
     double GetCentreY() const { return m_centreY; }
-    void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
+    void SetCentre(double x, double y) {
+        m_centreX = x;
+        m_centreY = y;
+    }
     double GetRadius() const { return m_radius; }
     void SetRadius(double radius) { m_radius = radius; }
     // Centre and radius multiplied by the scale when one is given.
@@ -73,15 +76,24 @@ public:
     int GetFormatFlag() const { return m_formatFlag; }
     double GetCentreX() const { return m_centreX; }
     double GetCentreY() const { return m_centreY; }
-    void SetCentre(double x, double y) { m_centreX = x; m_centreY = y; }
+    void SetCentre(double x, double y) {
+        m_centreX = x;
+        m_centreY = y;
+    }
     int GetFullFlag() const { return m_full; }
     void SetFullFlag(int full) { m_full = full; }
     double GetStartDirX() const { return m_startDirX; }
     double GetStartDirY() const { return m_startDirY; }
-    void SetStartDirection(double x, double y) { m_startDirX = x; m_startDirY = y; }
+    void SetStartDirection(double x, double y) {
+        m_startDirX = x;
+        m_startDirY = y;
+    }
     double GetEndDirX() const { return m_endDirX; }
     double GetEndDirY() const { return m_endDirY; }
-    void SetEndDirection(double x, double y) { m_endDirX = x; m_endDirY = y; }
+    void SetEndDirection(double x, double y) {
+        m_endDirX = x;
+        m_endDirY = y;
+    }
     int GetDirectionFlag() const { return m_directionFlag; }
     void SetDirectionFlag(int flag) { m_directionFlag = flag; }
 
@@ -130,7 +142,10 @@ public:
 
     double GetAxisEndX() const { return m_axisEndX; }
     double GetAxisEndY() const { return m_axisEndY; }
-    void SetAxisEnd(double x, double y) { m_axisEndX = x; m_axisEndY = y; }
+    void SetAxisEnd(double x, double y) {
+        m_axisEndX = x;
+        m_axisEndY = y;
+    }
     // The axis end with x and y multiplied by the scale pair when one is given.
     GeoPoint GetScaledAxisEnd(const GeoPoint* scale = nullptr) const;
     double GetFlatness() const { return m_flatness; }

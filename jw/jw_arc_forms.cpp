@@ -126,8 +126,8 @@ int CJwEllipse::SweepJwc(const CJwArc& arc) {
     const GeoPoint centre{m_centreX, m_centreY};
     const double r = arc.GetRadius();
     GeoPoint points[4] = {};
-    const uint16_t found = GeoIntersectCircleEllipse(centre, r, centre, r, r * m_flatness, u, &points[0],
-                                                     &points[1], &points[2], &points[3]);
+    const uint16_t found = GeoIntersectCircleEllipse(centre, r, centre, r, r * m_flatness, u, &points[0], &points[1],
+                                                     &points[2], &points[3]);
     if (found == 0) {
         JwReportError(ConversionErrorCode::BadEllipticArc);
         return 0;

@@ -42,9 +42,7 @@ void JwWriteString(CFile& file, const CString& text) {
     }
 }
 
-void JwWriteTime(CFile& file, const CTime& time) {
-    JwWriteDword(file, DWORD(uint64_t(time.GetTime())));
-}
+void JwWriteTime(CFile& file, const CTime& time) { JwWriteDword(file, DWORD(uint64_t(time.GetTime()))); }
 
 void JwWriteLongCount(CFile& file, DWORD count) {
     JwWriteWord(file, kJwLongCountMarker);

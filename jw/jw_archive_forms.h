@@ -11,9 +11,9 @@
 inline constexpr int kJwCurrentVersion = 700;
 
 // Length prefixes of the text form.
-inline constexpr BYTE kJwShortLengthLimit = 0xFF;     // one-byte lengths are below this
-inline constexpr WORD kJwWideTextMarker = 0xFFFE;     // after 0xFF: the text is UTF-16
-inline constexpr WORD kJwLongLengthMarker = 0xFFFF;   // after 0xFF: a DWORD length follows
+inline constexpr BYTE kJwShortLengthLimit = 0xFF;         // one-byte lengths are below this
+inline constexpr WORD kJwWideTextMarker = 0xFFFE;         // after 0xFF: the text is UTF-16
+inline constexpr WORD kJwLongLengthMarker = 0xFFFF;       // after 0xFF: a DWORD length follows
 inline constexpr DWORD kJwHugeLengthMarker = 0xFFFFFFFF;  // after the DWORD: a 64-bit length
 // Time form: this DWORD announces a 64-bit count of seconds.
 inline constexpr DWORD kJwLongTimeMarker = 0x8000000A;

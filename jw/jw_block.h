@@ -23,17 +23,25 @@ public:
 
     double GetInsertX() const { return m_insertX; }
     double GetInsertY() const { return m_insertY; }
-    void SetInsertPoint(double x, double y) { m_insertX = x; m_insertY = y; }
+    void SetInsertPoint(double x, double y) {
+        m_insertX = x;
+        m_insertY = y;
+    }
     double GetScaleX() const { return m_scaleX; }
     double GetScaleY() const { return m_scaleY; }
-    void SetScales(double x, double y) { m_scaleX = x; m_scaleY = y; }
+    void SetScales(double x, double y) {
+        m_scaleX = x;
+        m_scaleY = y;
+    }
     double GetRotation() const { return m_rotation; }
     void SetRotation(double angle) { m_rotation = angle; }
     int GetNumber() const { return m_number; }
     void SetNumber(int number) { m_number = number; }
     CString GetName() const { return m_name; }
     // An empty name is ignored.
-    void SetName(const CString& name) { if (!name.IsEmpty()) m_name = name; }
+    void SetName(const CString& name) {
+        if (!name.IsEmpty()) m_name = name;
+    }
     bool KeepsMemberLayers() const { return m_penStyle == kKeepLayersStyle; }
     CTypedPtrList<CObList, CJwCommonElem*>* GetMembers() const { return m_members; }
     void SetMembers(CTypedPtrList<CObList, CJwCommonElem*>* members) { m_members = members; }

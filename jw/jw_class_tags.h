@@ -27,9 +27,9 @@ enum JwElementKind : int {
     kJwKindEllipticArc = 11,
 };
 
-inline constexpr WORD kJwNewClassTag = 0xFFFF;     // a class met for the first time
-inline constexpr WORD kJwLongClassTag = 0x7FFF;    // a class met before, long form
-inline constexpr WORD kJwClassTagBit = 0x8000;     // short form: 0x8000 + map index
+inline constexpr WORD kJwNewClassTag = 0xFFFF;               // a class met for the first time
+inline constexpr WORD kJwLongClassTag = 0x7FFF;              // a class met before, long form
+inline constexpr WORD kJwClassTagBit = 0x8000;               // short form: 0x8000 + map index
 inline constexpr WORD kJwSectionSchema = kJwCurrentVersion;  // schema of every new class
 
 // The class name of a kind ("CData" and its word), empty for a kind outside 1 to 8.

@@ -34,23 +34,50 @@ public:
     virtual void Load(CCustomArchive& archive);
 
     int GetKind() const { return m_kind; }
-    CJwCommonElem& SetKind(int kind) { m_kind = kind; return *this; }
+    CJwCommonElem& SetKind(int kind) {
+        m_kind = kind;
+        return *this;
+    }
     int GetVersion() const { return m_version; }
-    CJwCommonElem& SetVersion(int version) { m_version = version; return *this; }
+    CJwCommonElem& SetVersion(int version) {
+        m_version = version;
+        return *this;
+    }
     int GetGroup() const { return m_group; }
-    CJwCommonElem& SetGroup(int group) { m_group = group; return *this; }
+    CJwCommonElem& SetGroup(int group) {
+        m_group = group;
+        return *this;
+    }
     BYTE GetPenStyle() const { return m_penStyle; }
-    CJwCommonElem& SetPenStyle(BYTE style) { m_penStyle = style; return *this; }
+    CJwCommonElem& SetPenStyle(BYTE style) {
+        m_penStyle = style;
+        return *this;
+    }
     WORD GetPenColour() const { return m_penColour; }
-    CJwCommonElem& SetPenColour(WORD colour) { m_penColour = colour; return *this; }
+    CJwCommonElem& SetPenColour(WORD colour) {
+        m_penColour = colour;
+        return *this;
+    }
     WORD GetPenWidth() const { return m_penWidth; }
-    CJwCommonElem& SetPenWidth(WORD width) { m_penWidth = width; return *this; }
+    CJwCommonElem& SetPenWidth(WORD width) {
+        m_penWidth = width;
+        return *this;
+    }
     WORD GetLayer() const { return m_layer; }
-    CJwCommonElem& SetLayer(WORD layer) { m_layer = layer; return *this; }
+    CJwCommonElem& SetLayer(WORD layer) {
+        m_layer = layer;
+        return *this;
+    }
     WORD GetLayerGroup() const { return m_layerGroup; }
-    CJwCommonElem& SetLayerGroup(WORD group) { m_layerGroup = group; return *this; }
+    CJwCommonElem& SetLayerGroup(WORD group) {
+        m_layerGroup = group;
+        return *this;
+    }
     WORD GetFlags() const { return m_flags; }
-    CJwCommonElem& SetFlags(WORD flags) { m_flags = flags; return *this; }
+    CJwCommonElem& SetFlags(WORD flags) {
+        m_flags = flags;
+        return *this;
+    }
     bool IsFlagBit6Set() const { return (m_flags & 0x40) != 0; }
 
     // Copies version, group, pen and layer attributes (not kind and flags) from another element.

@@ -15,11 +15,11 @@ class CJwHeader : public CObject {
 public:
     static constexpr int kGroupCount = 16;
     static constexpr int kLayersPerGroup = 16;
-    static constexpr int kPenCount = 357;        // pens 0 to 356
-    static constexpr int kLineTypeCount = 63;    // line types 0 to 62
-    static constexpr int kRandomLineCount = 5;   // line types 11 to 15
-    static constexpr int kSxfPenCount = 257;     // pens 100 to 356
-    static constexpr int kSxfLineTypeCount = 33; // line types 30 to 62
+    static constexpr int kPenCount = 357;         // pens 0 to 356
+    static constexpr int kLineTypeCount = 63;     // line types 0 to 62
+    static constexpr int kRandomLineCount = 5;    // line types 11 to 15
+    static constexpr int kSxfPenCount = 257;      // pens 100 to 356
+    static constexpr int kSxfLineTypeCount = 33;  // line types 30 to 62
     static constexpr int kSxfPitchCount = 10;
     static constexpr int kTextKindCount = 10;
 
@@ -60,11 +60,16 @@ public:
     // The mode value: value and mode (300 or 600).
     int GetModeValue() const { return m_modeValue; }
     int GetMode() const { return m_mode; }
-    void SetModeValue(int value, int mode) { m_modeValue = value; m_mode = mode; }
+    void SetModeValue(int value, int mode) {
+        m_modeValue = value;
+        m_mode = mode;
+    }
     double GetHalfValue() const { return m_halfValue; }
     void SetHalfValue(double value) { m_halfValue = value; }
     double GetHundredth(int i) const { return i >= 0 && i < 3 ? m_hundredths[i] : 0; }
-    void SetHundredth(int i, double value) { if (i >= 0 && i < 3) m_hundredths[i] = value; }
+    void SetHundredth(int i, double value) {
+        if (i >= 0 && i < 3) m_hundredths[i] = value;
+    }
 
     DWORD GetPenColor(int pen) const;
     int SetPenColor(int pen, DWORD colour);
@@ -162,13 +167,20 @@ private:
 
     // The header from the write group (after memo and paper code) to its last field, in file
     // order, for reading and writing alike.
-    template <class Fields> void TransferFields(Fields& io);
-    template <class Fields> void TransferGroupsAndLayers(Fields& io);
-    template <class Fields> void TransferViewSettings(Fields& io);
-    template <class Fields> void TransferPensAndLineTypes(Fields& io);
-    template <class Fields> void TransferModeSettings(Fields& io);
-    template <class Fields> void TransferSxfTables(Fields& io);
-    template <class Fields> void TransferTextKinds(Fields& io);
+    template <class Fields>
+    void TransferFields(Fields& io);
+    template <class Fields>
+    void TransferGroupsAndLayers(Fields& io);
+    template <class Fields>
+    void TransferViewSettings(Fields& io);
+    template <class Fields>
+    void TransferPensAndLineTypes(Fields& io);
+    template <class Fields>
+    void TransferModeSettings(Fields& io);
+    template <class Fields>
+    void TransferSxfTables(Fields& io);
+    template <class Fields>
+    void TransferTextKinds(Fields& io);
     void DecodeCodedSetting(int32_t raw);
     int32_t EncodeCodedSetting() const;
     void DecodeModeValue(int32_t raw);

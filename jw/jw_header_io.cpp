@@ -17,11 +17,11 @@
 namespace {
 
 constexpr char kSignature[] = "JwwData.";
-constexpr int kOldestVersion = 230;        // accepted alone
-constexpr int kFirstVersion = 300;         // then every version from here
-constexpr int kVersionFullSettings = 300;  // eight value records and the later settings
-constexpr int kVersionExtendedCodes = 600; // coded setting and mode value in their new forms
-constexpr int kVersionSxfTables = 420;     // SXF pens and line types
+constexpr int kOldestVersion = 230;         // accepted alone
+constexpr int kFirstVersion = 300;          // then every version from here
+constexpr int kVersionFullSettings = 300;   // eight value records and the later settings
+constexpr int kVersionExtendedCodes = 600;  // coded setting and mode value in their new forms
+constexpr int kVersionSxfTables = 420;      // SXF pens and line types
 
 bool IsAcceptedVersion(DWORD version) {
     return version == kOldestVersion || (version >= kFirstVersion && version <= kJwCurrentVersion);
@@ -59,7 +59,8 @@ public:
     void Value(DWORD& v) { m_archive >> v; }
     void Value(double& v) { m_archive >> v; }
     void Value(CString& text) { m_archive.ReadString(text); }
-    template <class T, size_t N> void Values(T (&values)[N]) {
+    template <class T, size_t N>
+    void Values(T (&values)[N]) {
         for (T& v : values) Value(v);
     }
     void SkipDwords(int n) {
@@ -85,7 +86,8 @@ public:
     void Value(DWORD& v) { JwWriteDword(m_file, v); }
     void Value(double& v) { JwWriteDouble(m_file, v); }
     void Value(CString& text) { JwWriteString(m_file, text); }
-    template <class T, size_t N> void Values(T (&values)[N]) {
+    template <class T, size_t N>
+    void Values(T (&values)[N]) {
         for (T& v : values) Value(v);
     }
     void SkipDwords(int n) {

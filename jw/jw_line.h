@@ -23,8 +23,14 @@ public:
     double GetStartY() const { return m_startY; }
     double GetEndX() const { return m_endX; }
     double GetEndY() const { return m_endY; }
-    void SetStart(double x, double y) { m_startX = x; m_startY = y; }
-    void SetEnd(double x, double y) { m_endX = x; m_endY = y; }
+    void SetStart(double x, double y) {
+        m_startX = x;
+        m_startY = y;
+    }
+    void SetEnd(double x, double y) {
+        m_endX = x;
+        m_endY = y;
+    }
 
 private:
     void LoadJwc(CCustomArchive& archive);

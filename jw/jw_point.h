@@ -23,7 +23,10 @@ public:
     int GetFormatFlag() const { return m_formatFlag; }
     double GetX() const { return m_x; }
     double GetY() const { return m_y; }
-    void SetPosition(double x, double y) { m_x = x; m_y = y; }
+    void SetPosition(double x, double y) {
+        m_x = x;
+        m_y = y;
+    }
     int GetTemporary() const { return m_temporary; }
     void SetTemporary(int temporary) { m_temporary = temporary; }
     int GetCode() const { return m_code; }

@@ -30,12 +30,16 @@ public:
     double GetCornerY(int i) const { return i >= 0 && i < 4 ? m_corners[2 * i + 1] : 0; }
     void SetCorner(int i, double x, double y);
     DWORD GetRgbColour() const { return m_rgbColour; }
-    void SetRgbColour(const DWORD* colour) { if (colour) m_rgbColour = *colour; }
+    void SetRgbColour(const DWORD* colour) {
+        if (colour) m_rgbColour = *colour;
+    }
     int GetHostColourIndex() const { return m_hostColourIndex; }
     void SetHostColourIndex(int index) { m_hostColourIndex = index; }
     double GetScale() const { return m_scale; }
     // Stores a positive value only.
-    void SetScale(double scale) { if (scale > 0) m_scale = scale; }
+    void SetScale(double scale) {
+        if (scale > 0) m_scale = scale;
+    }
     double GetSecondScale() const { return m_secondScale; }
     // The second scale multiplied by the factor when one is given.
     double GetScaledSecondScale(const double* factor = nullptr) const {

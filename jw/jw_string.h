@@ -33,12 +33,22 @@ public:
 
     double GetStartX() const { return m_startX; }
     double GetStartY() const { return m_startY; }
-    void SetStart(double x, double y) { m_startX = x; m_startY = y; }
-    void SetStart(const GeoPoint* p) { if (p) SetStart(p->x, p->y); }
+    void SetStart(double x, double y) {
+        m_startX = x;
+        m_startY = y;
+    }
+    void SetStart(const GeoPoint* p) {
+        if (p) SetStart(p->x, p->y);
+    }
     double GetEndX() const { return m_endX; }
     double GetEndY() const { return m_endY; }
-    void SetEnd(double x, double y) { m_endX = x; m_endY = y; }
-    void SetEnd(const GeoPoint* p) { if (p) SetEnd(p->x, p->y); }
+    void SetEnd(double x, double y) {
+        m_endX = x;
+        m_endY = y;
+    }
+    void SetEnd(const GeoPoint* p) {
+        if (p) SetEnd(p->x, p->y);
+    }
     int GetTextKind() const { return m_textKind; }
     void SetTextKind(int kind) { m_textKind = kind; }
     double GetCharWidth() const { return m_charWidth; }
@@ -59,11 +69,19 @@ public:
     void SetHostAlignment(BYTE code) { m_hostAlignment = code; }
     double GetDirectionX() const { return m_directionX; }
     double GetDirectionY() const { return m_directionY; }
-    void SetDirection(double x, double y) { m_directionX = x; m_directionY = y; }
+    void SetDirection(double x, double y) {
+        m_directionX = x;
+        m_directionY = y;
+    }
     double GetOriginX() const { return m_originX; }
     double GetOriginY() const { return m_originY; }
-    void SetOrigin(double x, double y) { m_originX = x; m_originY = y; }
-    void SetOrigin(const GeoPoint* p) { if (p) SetOrigin(p->x, p->y); }
+    void SetOrigin(double x, double y) {
+        m_originX = x;
+        m_originY = y;
+    }
+    void SetOrigin(const GeoPoint* p) {
+        if (p) SetOrigin(p->x, p->y);
+    }
     // The origin with x and y multiplied by the scale pair when one is given.
     GeoPoint GetScaledOrigin(const GeoPoint* scale = nullptr) const {
         if (scale == nullptr) return {m_originX, m_originY};

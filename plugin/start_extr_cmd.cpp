@@ -2,8 +2,6 @@
 // data string on its user-interface thread.
 #include "conversion/conversion_command.h"
 
-extern "C" __attribute__((visibility("default"))) int StartExtrCmd(HWND hostWindow,
-                                                                   const char* commandData)
-{
+extern "C" __attribute__((visibility("default"))) int StartExtrCmd(HWND hostWindow, const char* commandData) {
     return ConvStartExtrCmd(hostWindow, commandData);
 }

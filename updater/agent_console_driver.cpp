@@ -8,33 +8,23 @@
 
 namespace {
 
-std::string Utf8Text(HWND window)
-{
-    return Win32SjisToUtf8(Win32GetText(window));
-}
+std::string Utf8Text(HWND window) { return Win32SjisToUtf8(Win32GetText(window)); }
 
 }  // namespace
 
-bool AgentConsoleDriver::Act(HWND window)
-{
-    if (window == m_acted)
-        return false;
+bool AgentConsoleDriver::Act(HWND window) {
+    if (window == m_acted) return false;
     m_acted = window;
     std::fprintf(m_out, "[%s]\n", Utf8Text(window).c_str());
     for (int id : {kIdcProductText, kIdcDescription})
-        if (HWND item = GetDlgItem(window, id))
-            std::fprintf(m_out, "  %s\n", Utf8Text(item).c_str());
-    if (GetDlgItem(window, kIdDownload))
-        return Win32Click(GetDlgItem(window, m_bYes ? kIdDownload : kIdCancelUpdate));
-    if (GetDlgItem(window, kIdCloseNoUpdate))
-        return Win32Click(GetDlgItem(window, kIdCloseNoUpdate));
+        if (HWND item = GetDlgItem(window, id)) std::fprintf(m_out, "  %s\n", Utf8Text(item).c_str());
+    if (GetDlgItem(window, kIdDownload)) return Win32Click(GetDlgItem(window, m_bYes ? kIdDownload : kIdCancelUpdate));
+    if (GetDlgItem(window, kIdCloseNoUpdate)) return Win32Click(GetDlgItem(window, kIdCloseNoUpdate));
     return false;
 }
 
-int AgentConsoleDriver::AnswerMessageBox(const Win32MessageBoxRecord& box)
-{
+int AgentConsoleDriver::AnswerMessageBox(const Win32MessageBoxRecord& box) {
     std::fprintf(m_out, "[%s]\n%s\n", Win32SjisToUtf8(box.caption).c_str(), Win32SjisToUtf8(box.text).c_str());
-    if ((box.flags & MB_TYPEMASK) == MB_YESNO)
-        return m_bYes ? IDYES : IDNO;
+    if ((box.flags & MB_TYPEMASK) == MB_YESNO) return m_bYes ? IDYES : IDNO;
     return Win32DefaultMessageBoxAnswer(box.flags);
 }

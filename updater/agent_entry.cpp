@@ -16,33 +16,25 @@ namespace {
 typedef int(WINAPI* ShowAdDlgProc)(HWND);
 
 // "Ad.dll" by its full path in the program folder: never through the library search order.
-void ShowAd(HWND host)
-{
+void ShowAd(HWND host) {
     const CString folder = AgentProgramFolder();
-    if (folder.IsEmpty())
-        return;
+    if (folder.IsEmpty()) return;
     HMODULE ad = LoadLibraryA(folder + "Ad.dll");
-    if (!ad)
-        return;
-    if (auto show = reinterpret_cast<ShowAdDlgProc>(GetProcAddress(ad, "ShowAdDlg")))
-        show(host);
+    if (!ad) return;
+    if (auto show = reinterpret_cast<ShowAdDlgProc>(GetProcAddress(ad, "ShowAdDlg"))) show(host);
     FreeLibrary(ad);
 }
 
 }  // namespace
 
-int AgentParseMode(LPCSTR commandLine)
-{
-    if (!commandLine)
-        return 0;
+int AgentParseMode(LPCSTR commandLine) {
+    if (!commandLine) return 0;
     const char* p = commandLine;
-    while (*p == ' ')
-        ++p;
+    while (*p == ' ') ++p;
     return std::atoi(p);
 }
 
-int AgentWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
-{
+int AgentWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     AfxWinInit(instance, previous, commandLine, show);
     AgentRegisterResources();
     HWND host = FindWindowA("KORVAN", nullptr);
@@ -54,8 +46,7 @@ int AgentWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int 
     }
     if (mode == 0) {
         ShowAd(host);
-        if (!check.Run(false, host))
-            ShowJisNotice(host);
+        if (!check.Run(false, host)) ShowJisNotice(host);
     } else if (mode == 1) {
         OpenJisPage(host);
     } else if (mode == 2) {

@@ -10,8 +10,7 @@ namespace {
 
 const char* const kFont = "ＭＳ Ｐゴシック";
 
-Win32DialogTemplate Dialog(const char* caption, DWORD style, int cx, int cy)
-{
+Win32DialogTemplate Dialog(const char* caption, DWORD style, int cx, int cy) {
     Win32DialogTemplate t;
     t.caption = caption;
     t.style = style;
@@ -22,8 +21,7 @@ Win32DialogTemplate Dialog(const char* caption, DWORD style, int cx, int cy)
     return t;
 }
 
-Win32DialogTemplate ProgressTemplate()
-{
+Win32DialogTemplate ProgressTemplate() {
     Win32DialogTemplate t = Dialog("更新をダウンロードしています",
                                    WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFOREGROUND, 279, 68);
     t.items.push_back({PROGRESS_CLASSA, "", kIdcProgressBar, PBS_SMOOTH | WS_BORDER, 7, 32, 265, 14});
@@ -34,46 +32,44 @@ Win32DialogTemplate ProgressTemplate()
     return t;
 }
 
-Win32DialogTemplate ConfirmTemplate()
-{
-    Win32DialogTemplate t = Dialog("Valdrisプログラム更新", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 226, 124);
+Win32DialogTemplate ConfirmTemplate() {
+    Win32DialogTemplate t =
+        Dialog("Valdrisプログラム更新", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 226, 124);
     t.items.push_back({"STATIC", "", IDOK, SS_ICON, 5, 5, 18, 21});
     t.items.push_back({"STATIC", "次のプログラム更新があります", -1, SS_LEFT, 40, 7, 157, 8});
     t.items.push_back({"STATIC", "", kIdcProductText, SS_LEFT, 40, 25, 157, 8});
     t.items.push_back({"STATIC", "", kIdcDescription, SS_LEFT, 40, 37, 157, 8});
     t.items.push_back({"STATIC", "更新ファイルをダウンロードしてインストールしますか？", -1, SS_LEFT, 40, 54, 170, 8});
-    t.items.push_back({"BUTTON", "起動時に更新をチェックしない", kIdcSkipCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 40, 75,
-                           155, 10});
+    t.items.push_back(
+        {"BUTTON", "起動時に更新をチェックしない", kIdcSkipCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 40, 75, 155, 10});
     t.items.push_back({"BUTTON", "更新をダウンロード", kIdDownload, BS_DEFPUSHBUTTON | WS_TABSTOP, 72, 103, 89, 14});
     t.items.push_back({"BUTTON", "キャンセル", kIdCancelUpdate, BS_PUSHBUTTON | WS_TABSTOP, 168, 103, 50, 14});
     return t;
 }
 
-Win32DialogTemplate NoUpdateTemplate()
-{
+Win32DialogTemplate NoUpdateTemplate() {
     Win32DialogTemplate t = Dialog("Valdrisプログラム更新", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 226, 82);
     t.items.push_back({"STATIC", "", IDOK, SS_ICON, 5, 5, 20, 20});
     t.items.push_back({"STATIC", "プログラムは最新の状態です", -1, SS_LEFT, 41, 7, 178, 8});
     t.items.push_back({"STATIC", "インストールすべき更新はありません", -1, SS_LEFT, 41, 21, 178, 8});
-    t.items.push_back({"BUTTON", "起動時に更新をチェックしない", kIdcSkipCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 40, 43,
-                           179, 10});
+    t.items.push_back(
+        {"BUTTON", "起動時に更新をチェックしない", kIdcSkipCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 40, 43, 179, 10});
     t.items.push_back({"BUTTON", "閉じる", kIdCloseNoUpdate, BS_PUSHBUTTON | WS_TABSTOP, 169, 61, 50, 14});
     return t;
 }
 
-void AddTemplate(UINT id, const Win32DialogTemplate& t)
-{
+void AddTemplate(UINT id, const Win32DialogTemplate& t) {
     const std::vector<BYTE> bytes = Win32BuildDialogTemplate(t);
     Win32AddResource(nullptr, RT_DIALOG, MAKEINTRESOURCE(id), kLangJapanese, bytes.data(),
                      static_cast<DWORD>(bytes.size()));
 }
 
-std::string Manifest(const char* level, bool dpiAware)
-{
-    std::string m = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                    "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
-                    "  <trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\"><security><requestedPrivileges>\r\n"
-                    "    <requestedExecutionLevel level=\"";
+std::string Manifest(const char* level, bool dpiAware) {
+    std::string m =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
+        "  <trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\"><security><requestedPrivileges>\r\n"
+        "    <requestedExecutionLevel level=\"";
     m += level;
     m += "\" uiAccess=\"false\"/>\r\n  </requestedPrivileges></security></trustInfo>\r\n";
     if (dpiAware)
@@ -83,57 +79,58 @@ std::string Manifest(const char* level, bool dpiAware)
     return m + "</assembly>\r\n";
 }
 
-void AddManifest(WORD language, const std::string& text)
-{
+void AddManifest(WORD language, const std::string& text) {
     Win32AddResource(nullptr, MAKEINTRESOURCE(24), MAKEINTRESOURCE(1), language, text.data(),
                      static_cast<DWORD>(text.size()));
 }
 
-const char* Utf8Text(AgentText text)
-{
+const char* Utf8Text(AgentText text) {
     switch (text) {
-    case AgentText::updateCaption: return "Valdrisプログラム更新";
-    case AgentText::checkFailed:
-        return "プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください。";
-    case AgentText::closeHostCaption: return "Valdris更新";
-    case AgentText::closeHost:
-        return "更新ファイルをインストールするため、Valdrisを終了します。\n\nValdrisを終了する場合には「はい」、\n"
-               "更新ファイルをインストールせず、Valdrisを継続する場合には「いいえ」を押してください。";
-    case AgentText::jisCaption: return "JIS更新情報チェック";
-    case AgentText::jisNotice: return "JIS機械パーツのデータが更新されています。\n\n更新情報をチェックしますか？";
-    case AgentText::insecureInfoUrl:
-        return "更新情報のURLがhttpsではないため、更新を確認しません。\n";
-    case AgentText::insecureInstallerUrl:
-        return "更新ファイルのURLがhttpsではないため、ダウンロードしません。\n";
-    case AgentText::badInstallerName:
-        return "更新ファイルの名前が正しくないため、ダウンロードしません。\n";
-    case AgentText::installerMismatch:
-        return "ダウンロードした更新ファイルが更新情報と一致しないため、インストールしません。";
+        case AgentText::updateCaption:
+            return "Valdrisプログラム更新";
+        case AgentText::checkFailed:
+            return "プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください"
+                   "。";
+        case AgentText::closeHostCaption:
+            return "Valdris更新";
+        case AgentText::closeHost:
+            return "更新ファイルをインストールするため、Valdrisを終了します。\n\nValdrisを終了する場合には「はい」、\n"
+                   "更新ファイルをインストールせず、Valdrisを継続する場合には「いいえ」を押してください。";
+        case AgentText::jisCaption:
+            return "JIS更新情報チェック";
+        case AgentText::jisNotice:
+            return "JIS機械パーツのデータが更新されています。\n\n更新情報をチェックしますか？";
+        case AgentText::insecureInfoUrl:
+            return "更新情報のURLがhttpsではないため、更新を確認しません。\n";
+        case AgentText::insecureInstallerUrl:
+            return "更新ファイルのURLがhttpsではないため、ダウンロードしません。\n";
+        case AgentText::badInstallerName:
+            return "更新ファイルの名前が正しくないため、ダウンロードしません。\n";
+        case AgentText::installerMismatch:
+            return "ダウンロードした更新ファイルが更新情報と一致しないため、インストールしません。";
     }
     return "";
 }
 
 }  // namespace
 
-Win32DialogTemplate AgentDialogTemplate(UINT id)
-{
+Win32DialogTemplate AgentDialogTemplate(UINT id) {
     switch (id) {
-    case kIddProgress: return ProgressTemplate();
-    case kIddConfirmUpdate: return ConfirmTemplate();
-    case kIddNoUpdate: return NoUpdateTemplate();
-    default: return Win32DialogTemplate();
+        case kIddProgress:
+            return ProgressTemplate();
+        case kIddConfirmUpdate:
+            return ConfirmTemplate();
+        case kIddNoUpdate:
+            return NoUpdateTemplate();
+        default:
+            return Win32DialogTemplate();
     }
 }
 
-void AgentRegisterResources()
-{
-    for (UINT id : {kIddProgress, kIddConfirmUpdate, kIddNoUpdate})
-        AddTemplate(id, AgentDialogTemplate(id));
+void AgentRegisterResources() {
+    for (UINT id : {kIddProgress, kIddConfirmUpdate, kIddNoUpdate}) AddTemplate(id, AgentDialogTemplate(id));
     AddManifest(kLangEnglishUs, Manifest("asInvoker", true));
     AddManifest(kLangJapanese, Manifest("requireAdministrator", false));
 }
 
-CString AgentGetText(AgentText text)
-{
-    return CString(Win32Utf8ToSjis(Utf8Text(text)).c_str());
-}
+CString AgentGetText(AgentText text) { return CString(Win32Utf8ToSjis(Utf8Text(text)).c_str()); }

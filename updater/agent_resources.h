@@ -33,15 +33,15 @@ void AgentRegisterResources();
 
 // A fixed text of the agent in Shift-JIS (the sources hold UTF-8).
 enum class AgentText {
-    updateCaption,          // "Valdrisプログラム更新"
-    checkFailed,            // the fetch of the update information failed
-    closeHostCaption,       // "Valdris更新"
-    closeHost,              // asks to close the host before installing
-    jisCaption,             // "JIS更新情報チェック"
-    jisNotice,              // the machine-parts data changed
-    insecureInfoUrl,        // the update-information URL is not https
-    insecureInstallerUrl,   // the installer URL is not https
-    badInstallerName,       // the installer's file name is refused
-    installerMismatch,      // the download does not match its SHA-256
+    updateCaption,         // "Valdrisプログラム更新"
+    checkFailed,           // the fetch of the update information failed
+    closeHostCaption,      // "Valdris更新"
+    closeHost,             // asks to close the host before installing
+    jisCaption,            // "JIS更新情報チェック"
+    jisNotice,             // the machine-parts data changed
+    insecureInfoUrl,       // the update-information URL is not https
+    insecureInstallerUrl,  // the installer URL is not https
+    badInstallerName,      // the installer's file name is refused
+    installerMismatch,     // the download does not match its SHA-256
 };
 CString AgentGetText(AgentText text);

@@ -4,7 +4,4 @@
 
 #include <windows.h>
 
-inline DWORD timeGetTime()
-{
-    return GetTickCount();
-}
+inline DWORD timeGetTime() { return GetTickCount(); }

@@ -16,107 +16,81 @@ namespace {
 const char* const kSection = "ProductUpdate";
 const char* const kInfoFileName = "korvan_update_info_.txt";
 
-CString ReadIni(LPCSTR section, LPCSTR key, LPCSTR file, DWORD size = 256)
-{
+CString ReadIni(LPCSTR section, LPCSTR key, LPCSTR file, DWORD size = 256) {
     CString value;
     GetPrivateProfileStringA(section, key, "", value.GetBuffer(static_cast<int>(size)), size, file);
     value.ReleaseBuffer();
     return value;
 }
 
-double ReadLevel(LPCSTR section, LPCSTR key, LPCSTR file)
-{
-    return std::atof(ReadIni(section, key, file));
-}
+double ReadLevel(LPCSTR section, LPCSTR key, LPCSTR file) { return std::atof(ReadIni(section, key, file)); }
 
-bool IsHttpsUrl(const CString& url)
-{
-    return url.Left(8).CompareNoCase("https://") == 0;
-}
+bool IsHttpsUrl(const CString& url) { return url.Left(8).CompareNoCase("https://") == 0; }
 
 }  // namespace
 
-CCheckKorvanUpdate::CCheckKorvanUpdate()
-{
+CCheckKorvanUpdate::CCheckKorvanUpdate() {
     const CString folder = AgentProgramFolder();
-    if (folder.IsEmpty())
-        return;
+    if (folder.IsEmpty()) return;
     m_strSettingsIni = folder + "sysdata\\Harbinex.ini";
     m_strUpdateLevelIni = folder + "UpdateInfo.ini";
     m_strProductIni = folder + "cadsys.ini";
 }
 
-int CCheckKorvanUpdate::ReadCheck() const
-{
+int CCheckKorvanUpdate::ReadCheck() const {
     return static_cast<int>(GetPrivateProfileIntA(kSection, "Check", 1, m_strSettingsIni));
 }
 
-void CCheckKorvanUpdate::WriteCheck(bool on) const
-{
+void CCheckKorvanUpdate::WriteCheck(bool on) const {
     WritePrivateProfileStringA(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
 }
 
-void CCheckKorvanUpdate::DisableStartupCheck()
-{
-    WriteCheck(false);
-}
+void CCheckKorvanUpdate::DisableStartupCheck() { WriteCheck(false); }
 
-void CCheckKorvanUpdate::ShowError(AgentText text, LPCSTR detail) const
-{
+void CCheckKorvanUpdate::ShowError(AgentText text, LPCSTR detail) const {
     MessageBoxA(nullptr, AgentGetText(text) + (detail ? detail : ""), AgentGetText(AgentText::updateCaption),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
-bool CCheckKorvanUpdate::Run(bool force, HWND host)
-{
+bool CCheckKorvanUpdate::Run(bool force, HWND host) {
     m_hHost = host;
     const int r = CheckUpdate(force);
     if (r == kUpdateFound) {
-        if (!ConfirmUpdate())
-            return false;
+        if (!ConfirmUpdate()) return false;
         const CString path = DownloadInstaller();
-        if (!path.IsEmpty() && CloseHost(host))
-            LaunchInstaller(path);
+        if (!path.IsEmpty() && CloseHost(host)) LaunchInstaller(path);
         return true;
     }
-    if (force && r == kNoUpdate)
-        ShowNoUpdate();
-    if (force && r == kFetchFailed)
-        ShowError(AgentText::checkFailed, nullptr);
+    if (force && r == kNoUpdate) ShowNoUpdate();
+    if (force && r == kFetchFailed) ShowError(AgentText::checkFailed, nullptr);
     return false;
 }
 
 // Takes URL, description and digest of the section when its level is above the installed one.
 bool CCheckKorvanUpdate::TakeUpdateFrom(const CString& infoFile, LPCSTR sectionFormat, double installed,
-                                        double* level)
-{
+                                        double* level) {
     CString section;
     section.Format(sectionFormat, m_dProductVersion);
     *level = ReadLevel(section, "Update", infoFile);
-    if (!(*level > installed))
-        return false;
+    if (!(*level > installed)) return false;
     m_strUpdateUrl = ReadIni(section, "URL", infoFile);
     m_strDescription = ReadIni(section, "Description", infoFile);
     m_strUpdateSha256 = ReadIni(section, "SHA256", infoFile);
     return true;
 }
 
-int CCheckKorvanUpdate::CheckUpdate(bool force)
-{
-    if (!force && ReadCheck() == 0)
-        return kNoUpdate;
+int CCheckKorvanUpdate::CheckUpdate(bool force) {
+    if (!force && ReadCheck() == 0) return kNoUpdate;
     m_dProductVersion = ReadLevel("SYSTEM", "VERSION", m_strProductIni);
     const double installed = ReadLevel("UpdateInfo", "Version", m_strUpdateLevelIni);
     CString url = ReadIni(kSection, "URL", m_strSettingsIni, 512);
-    if (url.IsEmpty())
-        url = kBuiltinUpdateInfoUrl;
+    if (url.IsEmpty()) url = kBuiltinUpdateInfoUrl;
     if (!IsHttpsUrl(url)) {
         ShowError(AgentText::insecureInfoUrl, url);
         return kUrlRefused;
     }
     const CString folder = MakePrivateTempFolder();
-    if (folder.IsEmpty())
-        return kFetchFailed;
+    if (folder.IsEmpty()) return kFetchFailed;
     const CString infoFile = folder + kInfoFileName;
     CWebAccess web(true);
     if (!web.Download(url, infoFile)) {
@@ -132,41 +106,32 @@ int CCheckKorvanUpdate::CheckUpdate(bool force)
     return found ? kUpdateFound : kNoUpdate;
 }
 
-bool CCheckKorvanUpdate::ConfirmUpdate()
-{
+bool CCheckKorvanUpdate::ConfirmUpdate() {
     CString product;
     product.Format("Valdris ver.%.1f", m_dProductVersion);
     const int check = ReadCheck();
     CConfirmUpdateDlg dialog(product, m_strDescription, check, m_hHost ? CWnd::FromHandle(m_hHost) : nullptr);
     INT_PTR r = dialog.DoModal();
-    if (r == -1)
-        return false;   // the dialog could not be made: the user chose nothing
+    if (r == -1) return false;  // the dialog could not be made: the user chose nothing
     const bool ticked = (r & 0x80000000) != 0;
     r &= 0x7FFFFFFF;
     WriteCheck(!ticked);
     return r == 6;
 }
 
-void CCheckKorvanUpdate::ShowNoUpdate()
-{
+void CCheckKorvanUpdate::ShowNoUpdate() {
     const int check = ReadCheck();
     CNoUpdateDlg dialog(check, m_hHost ? CWnd::FromHandle(m_hHost) : nullptr);
     const INT_PTR r = dialog.DoModal();
-    if (r != -1)
-        WriteCheck(r != 0);
+    if (r != -1) WriteCheck(r != 0);
 }
 
-CString CCheckKorvanUpdate::MakeTempPath(LPCSTR name)
-{
-    return AgentTempPath(name);
-}
+CString CCheckKorvanUpdate::MakeTempPath(LPCSTR name) { return AgentTempPath(name); }
 
 // The installer, over https only, under its checked name in a fresh folder, matching its digest.
-CString CCheckKorvanUpdate::DownloadInstaller()
-{
+CString CCheckKorvanUpdate::DownloadInstaller() {
     const int slash = m_strUpdateUrl.ReverseFind('/');
-    if (slash < 0 || slash + 1 >= m_strUpdateUrl.GetLength())
-        return CString();
+    if (slash < 0 || slash + 1 >= m_strUpdateUrl.GetLength()) return CString();
     if (!IsHttpsUrl(m_strUpdateUrl)) {
         ShowError(AgentText::insecureInstallerUrl, m_strUpdateUrl);
         return CString();
@@ -177,8 +142,7 @@ CString CCheckKorvanUpdate::DownloadInstaller()
         return CString();
     }
     const CString folder = MakePrivateTempFolder();
-    if (folder.IsEmpty())
-        return CString();
+    if (folder.IsEmpty()) return CString();
     const CString path = folder + name;
     CWebAccess web;
     if (!web.Download(m_strUpdateUrl, path)) {

@@ -14,10 +14,10 @@ constexpr const char* kBuiltinUpdateInfoUrl = "https://update.valdris.example/do
 
 // Results of CheckUpdate.
 enum : int {
-    kNoUpdate = 0,        // nothing newer, or the start-up check is off
-    kUpdateFound = 1,     // URL and description are in the fields
-    kFetchFailed = 2,     // the update information could not be fetched
-    kUrlRefused = 3,      // the update-information URL is not https (the user was told)
+    kNoUpdate = 0,     // nothing newer, or the start-up check is off
+    kUpdateFound = 1,  // URL and description are in the fields
+    kFetchFailed = 2,  // the update information could not be fetched
+    kUrlRefused = 3,   // the update-information URL is not https (the user was told)
 };
 
 class CCheckKorvanUpdate {
@@ -42,7 +42,7 @@ public:
     CString m_strUpdateUrl;
     CString m_strDescription;
     double m_dProductVersion = 0;
-    CString m_strUpdateSha256;    // of the installer, when the update information gives it
+    CString m_strUpdateSha256;  // of the installer, when the update information gives it
 
 private:
     int ReadCheck() const;

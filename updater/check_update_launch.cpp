@@ -10,8 +10,7 @@ constexpr int kWaitRounds = 10;
 
 // Hands out the messages waiting for the host window, so that a host living in this process
 // hears its close command; a host in its own process has none here.
-void DeliverHostMessages(HWND host)
-{
+void DeliverHostMessages(HWND host) {
     MSG msg;
     for (int i = 0; i < 1000 && IsWindow(host) && PeekMessageA(&msg, host, 0, 0, PM_REMOVE); ++i) {
         TranslateMessage(&msg);
@@ -20,46 +19,38 @@ void DeliverHostMessages(HWND host)
 }
 
 // Waits up to ten seconds for the host window to go; true when it went.
-bool WaitForHostToClose(HWND host)
-{
+bool WaitForHostToClose(HWND host) {
     for (int i = 0; i < kWaitRounds; ++i) {
         Sleep(1000);
         DeliverHostMessages(host);
-        if (!FindWindowA(kHostClass, nullptr))
-            return true;
+        if (!FindWindowA(kHostClass, nullptr)) return true;
     }
     return false;
 }
 
 }  // namespace
 
-bool CCheckKorvanUpdate::CloseHost(HWND host)
-{
-    if (!host)
-        host = FindWindowA(kHostClass, nullptr);
+bool CCheckKorvanUpdate::CloseHost(HWND host) {
+    if (!host) host = FindWindowA(kHostClass, nullptr);
     bool posted = false;
     while (host) {
-        const int answer = MessageBoxA(nullptr, AgentGetText(AgentText::closeHost),
-                                       AgentGetText(AgentText::closeHostCaption),
-                                       MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
-        if (answer != IDYES)
-            return false;
-        if (GetWindowLongA(host, GWL_STYLE) & WS_MINIMIZE)
-            ShowWindow(host, SW_SHOWNOACTIVATE);
+        const int answer =
+            MessageBoxA(nullptr, AgentGetText(AgentText::closeHost), AgentGetText(AgentText::closeHostCaption),
+                        MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+        if (answer != IDYES) return false;
+        if (GetWindowLongA(host, GWL_STYLE) & WS_MINIMIZE) ShowWindow(host, SW_SHOWNOACTIVATE);
         SetForegroundWindow(host);
         if (!posted) {
             PostMessageA(host, WM_COMMAND, kHostCloseCommand, 0);
             posted = true;
         }
-        if (WaitForHostToClose(host))
-            break;
+        if (WaitForHostToClose(host)) break;
         host = FindWindowA(kHostClass, nullptr);
     }
     return true;
 }
 
-void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path)
-{
+void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -67,8 +58,7 @@ void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path)
     info.lpFile = path;
     info.nShow = SW_HIDE;
     if (ShellExecuteExA(&info)) {
-        if (info.hProcess)
-            CloseHandle(info.hProcess);
+        if (info.hProcess) CloseHandle(info.hProcess);
         return;
     }
     const DWORD error = GetLastError();

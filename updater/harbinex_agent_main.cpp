@@ -18,8 +18,7 @@ CWinApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     CLI::App app("HarbinexAgent: the update checker. MODE 0 host start-up, 1 machine-parts page, 2 check now.");
     std::vector<std::string> words;
     std::string answer = "no";
@@ -29,8 +28,7 @@ int main(int argc, char** argv)
     CLI11_PARSE(app, argc, argv);
 
     std::string commandLine;
-    for (const std::string& word : words)
-        commandLine += (commandLine.empty() ? "" : " ") + word;
+    for (const std::string& word : words) commandLine += (commandLine.empty() ? "" : " ") + word;
     AgentConsoleDriver driver(answer == "yes", stdout);
     Win32SetUserDriver(&driver);
     try {

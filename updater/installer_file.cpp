@@ -15,107 +15,84 @@
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 // One pass of percent-decoding; a "%" not followed by two hex digits makes the name unusable.
-bool PercentDecode(const std::string& in, std::string& out)
-{
+bool PercentDecode(const std::string& in, std::string& out) {
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i] != '%') {
             out += in[i];
             continue;
         }
-        if (i + 2 >= in.size() || HexValue(in[i + 1]) < 0 || HexValue(in[i + 2]) < 0)
-            return false;
+        if (i + 2 >= in.size() || HexValue(in[i + 1]) < 0 || HexValue(in[i + 2]) < 0) return false;
         out += static_cast<char>(HexValue(in[i + 1]) * 16 + HexValue(in[i + 2]));
         i += 2;
     }
     return true;
 }
 
-bool HasAllowedExtension(const std::string& name)
-{
+bool HasAllowedExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
+    if (dot == std::string::npos || dot == 0) return false;
     std::string ext = name.substr(dot);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == ".exe" || ext == ".msi";
 }
 
-bool IsSafeName(const std::string& name)
-{
-    if (name.empty() || name.find("..") != std::string::npos)
-        return false;
+bool IsSafeName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':')
-            return false;
+        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
     return HasAllowedExtension(name);
 }
 
 // The URL's path: after "://" and the host, up to a query or fragment.
-std::string UrlPath(const std::string& url)
-{
+std::string UrlPath(const std::string& url) {
     const size_t mark = url.find("://");
-    if (mark == std::string::npos)
-        return "";
+    if (mark == std::string::npos) return "";
     const size_t slash = url.find('/', mark + 3);
     const size_t end = url.find_first_of("?#", mark + 3);
-    if (slash == std::string::npos || (end != std::string::npos && end < slash))
-        return "";
+    if (slash == std::string::npos || (end != std::string::npos && end < slash)) return "";
     return url.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
 }
 
 }  // namespace
 
-CString InstallerNameFromUrl(LPCSTR url)
-{
+CString InstallerNameFromUrl(LPCSTR url) {
     const std::string path = UrlPath(url ? url : "");
     const size_t last = path.rfind('/');
-    if (last == std::string::npos)
-        return CString();
+    if (last == std::string::npos) return CString();
     std::string name;
-    if (!PercentDecode(path.substr(last + 1), name) || !IsSafeName(name))
-        return CString();
+    if (!PercentDecode(path.substr(last + 1), name) || !IsSafeName(name)) return CString();
     return CString(name.c_str());
 }
 
-CString MakePrivateTempFolder()
-{
+CString MakePrivateTempFolder() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         CString name;
         name.Format("harbinex_%08x%08x", random(), random());
         const CString folder = AgentTempPath(name);
-        if (CreateDirectoryA(folder, nullptr))
-            return folder + "\\";
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return CString();
+        if (CreateDirectoryA(folder, nullptr)) return folder + "\\";
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return CString();
     }
     return CString();
 }
 
-void RemovePrivateTempFile(const CString& filePath)
-{
+void RemovePrivateTempFile(const CString& filePath) {
     DeleteFileA(filePath);
     const int cut = filePath.ReverseFind('\\');
-    if (cut > 0)
-        RemoveDirectoryA(filePath.Left(cut));
+    if (cut > 0) RemoveDirectoryA(filePath.Left(cut));
 }
 
-CString FileSha256(LPCSTR path)
-{
+CString FileSha256(LPCSTR path) {
     std::ifstream in(Win32MapPath(path), std::ios::binary);
-    if (!in)
-        return CString();
+    if (!in) return CString();
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
     char buffer[16384];
@@ -126,21 +103,17 @@ CString FileSha256(LPCSTR path)
     EVP_DigestFinal_ex(ctx, digest, &size);
     EVP_MD_CTX_free(ctx);
     CString hex;
-    for (unsigned int i = 0; i < size; ++i)
-        hex.AppendFormat("%02x", digest[i]);
+    for (unsigned int i = 0; i < size; ++i) hex.AppendFormat("%02x", digest[i]);
     return hex;
 }
 
-bool Sha256Matches(LPCSTR path, const CString& expected)
-{
+bool Sha256Matches(LPCSTR path, const CString& expected) {
     CString want = expected;
     want.Trim();
     want.MakeLower();
-    if (want.GetLength() != 64)
-        return false;
+    if (want.GetLength() != 64) return false;
     for (int i = 0; i < 64; ++i)
-        if (HexValue(want[i]) < 0)
-            return false;
+        if (HexValue(want[i]) < 0) return false;
     const CString actual = FileSha256(path);
     return !actual.IsEmpty() && actual == want;
 }

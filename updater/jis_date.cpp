@@ -13,8 +13,7 @@ namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date; months and days beyond their range roll
 // over, as the conversion back shows.
-long long DaysFromCivil(long long y, long long m, long long d)
-{
+long long DaysFromCivil(long long y, long long m, long long d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const long long yoe = y - era * 400;
@@ -23,8 +22,7 @@ long long DaysFromCivil(long long y, long long m, long long d)
     return era * 146097 + doe - 719468;
 }
 
-void CivilFromDays(long long z, int& y, int& m, int& d)
-{
+void CivilFromDays(long long z, int& y, int& m, int& d) {
     z += 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const long long doe = z - era * 146097;
@@ -40,20 +38,16 @@ constexpr long long kOleEpochDays = -25569;  // 1899-12-30 from 1970-01-01
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int MonthNumber(const std::string& name)
-{
+int MonthNumber(const std::string& name) {
     for (int i = 0; i < 12; ++i)
-        if (strcasecmp(name.c_str(), kMonths[i]) == 0)
-            return i + 1;
+        if (strcasecmp(name.c_str(), kMonths[i]) == 0) return i + 1;
     return 0;
 }
 
 // strtok-like: the next token after skipping delimiters; false when none is left.
-bool NextToken(const std::string& text, size_t& pos, const char* delimiters, std::string& token)
-{
+bool NextToken(const std::string& text, size_t& pos, const char* delimiters, std::string& token) {
     const size_t start = text.find_first_not_of(delimiters, pos);
-    if (start == std::string::npos)
-        return false;
+    if (start == std::string::npos) return false;
     const size_t end = text.find_first_of(delimiters, start);
     token = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     pos = end == std::string::npos ? text.size() : end + 1;
@@ -62,8 +56,7 @@ bool NextToken(const std::string& text, size_t& pos, const char* delimiters, std
 
 }  // namespace
 
-JisDate JisDateFromParts(int year, int month, int day, int hour, int minute, int second)
-{
+JisDate JisDateFromParts(int year, int month, int day, int hour, int minute, int second) {
     JisDate date;
     if (year < 100 || year > 9999 || month < 1 || month > 12) {
         date.status = JisDate::Status::invalid;
@@ -77,29 +70,25 @@ JisDate JisDateFromParts(int year, int month, int day, int hour, int minute, int
     const long long rest = total - backDays * 86400;
     int y = 0, m = 0, d = 0;
     CivilFromDays(backDays + kOleEpochDays, y, m, d);
-    const bool same = y == year && m == month && d == day && rest / 3600 == hour && rest / 60 % 60 == minute &&
-                      rest % 60 == second;
+    const bool same =
+        y == year && m == month && d == day && rest / 3600 == hour && rest / 60 % 60 == minute && rest % 60 == second;
     date.status = same ? JisDate::Status::valid : JisDate::Status::invalid;
     return date;
 }
 
-JisDate ParseHttpDate(LPCSTR text)
-{
+JisDate ParseHttpDate(LPCSTR text) {
     const std::string copy = text ? text : "";
     std::vector<std::string> tokens(7);
     size_t pos = 0;
     for (int i = 0; i < 7; ++i)
-        if (!NextToken(copy, pos, i < 4 ? ", " : ",: ", tokens[i]))
-            return JisDate();
+        if (!NextToken(copy, pos, i < 4 ? ", " : ",: ", tokens[i])) return JisDate();
     const int month = MonthNumber(tokens[2]);
-    if (month == 0)
-        return JisDate();
+    if (month == 0) return JisDate();
     return JisDateFromParts(std::atoi(tokens[3].c_str()), month, std::atoi(tokens[1].c_str()),
                             std::atoi(tokens[4].c_str()), std::atoi(tokens[5].c_str()), std::atoi(tokens[6].c_str()));
 }
 
-double LocalToUtc(double localDate)
-{
+double LocalToUtc(double localDate) {
     tzset();
     return localDate + static_cast<double>(timezone) / 86400.0;
 }

@@ -14,8 +14,7 @@ namespace {
 
 const char* const kVisitSection = "Harbinex";
 
-double CurrentLocalDate()
-{
+double CurrentLocalDate() {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
     return JisDateFromParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond).value +
@@ -23,8 +22,7 @@ double CurrentLocalDate()
 }
 
 // Stores the visit, opens the page and leaves the browser three seconds to start.
-void VisitPage(HWND host, LPCSTR pageUrl)
-{
+void VisitPage(HWND host, LPCSTR pageUrl) {
     WriteLastVisit(LocalToUtc(CurrentLocalDate()));
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
@@ -32,62 +30,49 @@ void VisitPage(HWND host, LPCSTR pageUrl)
     info.hwnd = host;
     info.lpVerb = "open";
     info.lpFile = pageUrl;
-    if (ShellExecuteExA(&info) && info.hProcess)
-        CloseHandle(info.hProcess);
+    if (ShellExecuteExA(&info) && info.hProcess) CloseHandle(info.hProcess);
     Sleep(3000);
 }
 
 }  // namespace
 
-CState::CState() : m_strIniPath(AgentProgramFolder() + "sysdata\\Harbinex.ini")
-{
-}
+CState::CState() : m_strIniPath(AgentProgramFolder() + "sysdata\\Harbinex.ini") {}
 
-int CState::IsCheckOnStartup() const
-{
+int CState::IsCheckOnStartup() const {
     return static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, m_strIniPath));
 }
 
-void CState::SetCheckOnStartup(bool on)
-{
+void CState::SetCheckOnStartup(bool on) {
     WritePrivateProfileStringA("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath);
 }
 
-CString GetCheckWebUpdateIniPath()
-{
-    return AgentProgramFolder() + "sysinfo\\CheckWebUpdate.ini";
-}
+CString GetCheckWebUpdateIniPath() { return AgentProgramFolder() + "sysinfo\\CheckWebUpdate.ini"; }
 
-double ReadLastVisit()
-{
+double ReadLastVisit() {
     char text[64] = {};
     GetPrivateProfileStringA(kVisitSection, "Date", "", text, sizeof text, GetCheckWebUpdateIniPath());
     return std::atof(text);
 }
 
-void WriteLastVisit(double date)
-{
+void WriteLastVisit(double date) {
     char text[64] = {};
     snprintf(text, sizeof text, "%20.10lf", date);
     WritePrivateProfileStringA(kVisitSection, "Date", text, GetCheckWebUpdateIniPath());
 }
 
-bool IsOptionInstalled()
-{
+bool IsOptionInstalled() {
     return GetFileAttributesA(AgentProgramFolder() + "option\\vexil\\vexil.dll") != INVALID_FILE_ATTRIBUTES;
 }
 
-JisDate GetLastModified(LPCSTR url)
-{
+JisDate GetLastModified(LPCSTR url) {
     DWORD service = 0;
     CString server, object;
     INTERNET_PORT port = 0;
-    if (!AfxParseURL(url, service, server, object, port) || service != AFX_INET_SERVICE_HTTP)
-        return JisDate();
+    if (!AfxParseURL(url, service, server, object, port) || service != AFX_INET_SERVICE_HTTP) return JisDate();
     CInternetSession session("QV: Check Last Modify Date", 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, port, nullptr, nullptr));
-    std::unique_ptr<CHttpFile> file(connection->OpenRequest(
-        "HEAD", object, nullptr, 1, nullptr, nullptr, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE));
+    std::unique_ptr<CHttpFile> file(connection->OpenRequest("HEAD", object, nullptr, 1, nullptr, nullptr,
+                                                            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE));
     file->SendRequest(nullptr, 0, nullptr, 0);
     DWORD status = 0;
     JisDate result;
@@ -98,10 +83,8 @@ JisDate GetLastModified(LPCSTR url)
     return result;
 }
 
-void ShowJisNotice(HWND host, LPCSTR pageUrl)
-{
-    if (CState().IsCheckOnStartup() == 0 || !IsOptionInstalled())
-        return;
+void ShowJisNotice(HWND host, LPCSTR pageUrl) {
+    if (CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return;
     JisDate modified;
     try {
         modified = GetLastModified(pageUrl);
@@ -109,15 +92,11 @@ void ShowJisNotice(HWND host, LPCSTR pageUrl)
         e->Delete();
         return;
     }
-    if (!modified.IsValid() || !(modified.value > ReadLastVisit()))
-        return;
+    if (!modified.IsValid() || !(modified.value > ReadLastVisit())) return;
     if (MessageBoxA(host, AgentGetText(AgentText::jisNotice), AgentGetText(AgentText::jisCaption),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     VisitPage(host, pageUrl);
 }
 
-void OpenJisPage(HWND host, LPCSTR pageUrl)
-{
-    VisitPage(host, pageUrl);
-}
+void OpenJisPage(HWND host, LPCSTR pageUrl) { VisitPage(host, pageUrl); }

@@ -24,7 +24,7 @@ class CState {
 public:
     CState();
     virtual ~CState() = default;
-    int IsCheckOnStartup() const;     // JIS/CheckOnStartup of "sysdata\Harbinex.ini", default 1
+    int IsCheckOnStartup() const;  // JIS/CheckOnStartup of "sysdata\Harbinex.ini", default 1
     void SetCheckOnStartup(bool on);
 
     CString m_strIniPath;

@@ -7,27 +7,26 @@
 #include "updater/web_access.h"
 
 BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
-    ON_BN_CLICKED(kIdcProgressCancel, OnCancelButton)
+ON_BN_CLICKED(kIdcProgressCancel, OnCancelButton)
 END_MESSAGE_MAP()
 
 namespace {
 
-int UnitOf(int total)
-{
-    if (total < 1024)
-        return 0;
+int UnitOf(int total) {
+    if (total < 1024) return 0;
     return total < 1048576 ? 1 : 2;
 }
 
 }  // namespace
 
 CProgressDlg::CProgressDlg(LPCSTR fileName, int total, CWebAccess* owner, CWnd* parent)
-    : CDialog(kIddProgress, parent), m_strFileName(fileName), m_nTotal(total), m_nUnit(UnitOf(total)), m_pOwner(owner)
-{
-}
+    : CDialog(kIddProgress, parent),
+      m_strFileName(fileName),
+      m_nTotal(total),
+      m_nUnit(UnitOf(total)),
+      m_pOwner(owner) {}
 
-void CProgressDlg::DoDataExchange(CDataExchange* pDX)
-{
+void CProgressDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, kIdcProgressBar, m_progress);
     DDX_Text(pDX, kIdcFileName, m_strFileName);
@@ -35,28 +34,20 @@ void CProgressDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, kIdcPercentText, m_strPercent);
 }
 
-void CProgressDlg::OnCancelButton()
-{
-    OnCancel();
-}
+void CProgressDlg::OnCancelButton() { OnCancel(); }
 
-void CProgressDlg::OnCancel()
-{
-    if (m_pOwner)
-        m_pOwner->m_bCancel = true;
+void CProgressDlg::OnCancel() {
+    if (m_pOwner) m_pOwner->m_bCancel = true;
     EndDialog(0);
     ShowWindow(SW_HIDE);
 }
 
-void CProgressDlg::SetProgress(int received)
-{
+void CProgressDlg::SetProgress(int received) {
     const unsigned int now = timeGetTime();
-    if (now < m_nNextUpdate)
-        return;
+    if (now < m_nNextUpdate) return;
     m_nNextUpdate = now + 250;
     const int percent = m_nTotal > 0 ? static_cast<int>(received * 100.0 / m_nTotal) : 100;
-    if (percent <= m_nLastPercent)
-        return;
+    if (percent <= m_nLastPercent) return;
     static const double kDivisors[] = {1, 1024, 1048576};
     static const char* const kUnits[] = {"Byte", "KB", "MB"};
     const double divisor = kDivisors[m_nUnit];

@@ -21,50 +21,35 @@ struct RequestHandles {
     HINTERNET session = nullptr;
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
-    ~RequestHandles()
-    {
-        if (request)
-            InternetCloseHandle(request);
-        if (connection)
-            InternetCloseHandle(connection);
-        if (session)
-            InternetCloseHandle(session);
+    ~RequestHandles() {
+        if (request) InternetCloseHandle(request);
+        if (connection) InternetCloseHandle(connection);
+        if (session) InternetCloseHandle(session);
     }
 };
 
-bool IsSecureScheme(const CString& scheme)
-{
-    return scheme.GetLength() == 5 && (scheme[4] == 's' || scheme[4] == 'S');
-}
+bool IsSecureScheme(const CString& scheme) { return scheme.GetLength() == 5 && (scheme[4] == 's' || scheme[4] == 'S'); }
 
-CString DisplayName(const CString& path)
-{
+CString DisplayName(const CString& path) {
     int cut = path.ReverseFind('/');
-    if (cut < 0)
-        cut = path.ReverseFind('\\');
+    if (cut < 0) cut = path.ReverseFind('\\');
     return cut < 0 ? path : path.Mid(cut + 1);
 }
 
 // Opens and sends the request; true only for an answer with a 2xx status.
-bool SendGet(RequestHandles& h, const CString& scheme, const CString& hostText, const CString& path)
-{
+bool SendGet(RequestHandles& h, const CString& scheme, const CString& hostText, const CString& path) {
     CString host;
     INTERNET_PORT port = 0;
     const bool secure = IsSecureScheme(scheme);
-    if (!SplitHostPort(hostText, host, port))
-        return false;
-    if (port == 0)
-        port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    if (!SplitHostPort(hostText, host, port)) return false;
+    if (port == 0) port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
     h.session = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (!h.session)
-        return false;
+    if (!h.session) return false;
     h.connection = InternetConnectA(h.session, host, port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-    if (!h.connection)
-        return false;
+    if (!h.connection) return false;
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0);
     h.request = HttpOpenRequestA(h.connection, "GET", path, nullptr, nullptr, nullptr, flags, 0);
-    if (!h.request || !HttpSendRequestA(h.request, nullptr, 0, nullptr, 0))
-        return false;
+    if (!h.request || !HttpSendRequestA(h.request, nullptr, 0, nullptr, 0)) return false;
     DWORD status = 0;
     DWORD size = sizeof status;
     if (!HttpQueryInfoA(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
@@ -72,28 +57,24 @@ bool SendGet(RequestHandles& h, const CString& scheme, const CString& hostText, 
     return status >= 200 && status < 300;
 }
 
-bool WriteAll(HANDLE file, const BYTE* data, DWORD count)
-{
+bool WriteAll(HANDLE file, const BYTE* data, DWORD count) {
     DWORD written = 0;
     return WriteFile(file, data, count, &written, nullptr) && written == count;
 }
 
 // Hands out every message waiting for this thread, so that the dialog paints and hears Cancel
 // (its button, or Escape through the dialog keyboard).
-void PumpMessages(HWND dialog)
-{
+void PumpMessages(HWND dialog) {
     MSG msg;
     for (int i = 0; i < kMaxMessagesPerTurn && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg))
-            continue;
+        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
 }
 
 // The body of known length, with the progress dialog unless quiet; true when all of it came.
-bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, DWORD total, const CString& name)
-{
+bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, DWORD total, const CString& name) {
     std::vector<BYTE> buffer(total < kChunk ? total : kChunk);
     std::unique_ptr<CProgressDlg> dialog;
     if (!web.m_bQuiet) {
@@ -107,41 +88,33 @@ bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, DWORD tota
     bool writeFailed = false;
     while (received < total && !web.m_bCancel) {
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) || read == 0)
-            break;
+        if (!InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) || read == 0) break;
         if (!WriteAll(file, buffer.data(), read)) {
             writeFailed = true;
             break;
         }
         received += read;
-        if (dialog)
-            dialog->SetProgress(static_cast<int>(received));
+        if (dialog) dialog->SetProgress(static_cast<int>(received));
         PumpMessages(dialog ? dialog->GetSafeHwnd() : nullptr);
     }
-    if (dialog)
-        dialog->DestroyWindow();
+    if (dialog) dialog->DestroyWindow();
     return !writeFailed && received >= total;
 }
 
 // A body without a length, quietly, to its end; a failed read or write is a failure.
-bool ReadToEnd(HINTERNET request, HANDLE file)
-{
+bool ReadToEnd(HINTERNET request, HANDLE file) {
     std::vector<BYTE> buffer(kChunk);
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer.data(), kChunk, &read))
-            return false;
-        if (read == 0)
-            return true;
-        if (!WriteAll(file, buffer.data(), read))
-            return false;
+        if (!InternetReadFile(request, buffer.data(), kChunk, &read)) return false;
+        if (read == 0) return true;
+        if (!WriteAll(file, buffer.data(), read)) return false;
     }
 }
 
 }  // namespace
 
-bool SplitHostPort(const CString& hostText, CString& host, INTERNET_PORT& port)
-{
+bool SplitHostPort(const CString& hostText, CString& host, INTERNET_PORT& port) {
     const int colon = hostText.Find(':');
     port = 0;
     if (colon < 0) {
@@ -149,28 +122,22 @@ bool SplitHostPort(const CString& hostText, CString& host, INTERNET_PORT& port)
         return !host.IsEmpty();
     }
     const CString digits = hostText.Mid(colon + 1);
-    if (digits.IsEmpty() || digits.GetLength() > 5)
-        return false;
+    if (digits.IsEmpty() || digits.GetLength() > 5) return false;
     for (int i = 0; i < digits.GetLength(); ++i)
-        if (digits[i] < '0' || digits[i] > '9')
-            return false;
+        if (digits[i] < '0' || digits[i] > '9') return false;
     const long value = atol(digits);
-    if (value < 1 || value > 65535)
-        return false;
+    if (value < 1 || value > 65535) return false;
     host = hostText.Left(colon);
     port = static_cast<INTERNET_PORT>(value);
     return !host.IsEmpty();
 }
 
-bool CWebAccess::SplitUrl(LPCSTR url, CString& scheme, CString& host, CString& path)
-{
-    if (!url)
-        return false;
+bool CWebAccess::SplitUrl(LPCSTR url, CString& scheme, CString& host, CString& path) {
+    if (!url) return false;
     const CString text(url);
     const int colon = text.Find(':');
     const int mark = text.Find("://");
-    if (colon < 0 || mark < 0)
-        return false;
+    if (colon < 0 || mark < 0) return false;
     scheme = text.Left(colon);
     const CString rest = text.Mid(mark + 3);
     const int slash = rest.Find('/');
@@ -179,23 +146,18 @@ bool CWebAccess::SplitUrl(LPCSTR url, CString& scheme, CString& host, CString& p
     return true;
 }
 
-bool CWebAccess::Download(LPCSTR url, LPCSTR localPath)
-{
+bool CWebAccess::Download(LPCSTR url, LPCSTR localPath) {
     CString scheme, host, path;
-    if (!SplitUrl(url, scheme, host, path))
-        return false;
+    if (!SplitUrl(url, scheme, host, path)) return false;
     return HttpGet(scheme, host, path, localPath);
 }
 
-bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CString& path, LPCSTR localPath)
-{
+bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CString& path, LPCSTR localPath) {
     const CString name = DisplayName(path);
     RequestHandles handles;
-    if (!SendGet(handles, scheme, host, path))
-        return false;
+    if (!SendGet(handles, scheme, host, path)) return false;
     HANDLE file = CreateFileA(localPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    if (file == INVALID_HANDLE_VALUE) return false;
     DWORD total = 0;
     DWORD size = sizeof total;
     bool ok;
@@ -203,9 +165,7 @@ bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CStri
         ok = ReadKnownLength(*this, handles.request, file, total, name);
     else
         ok = ReadToEnd(handles.request, file);
-    if (!CloseHandle(file))
-        ok = false;
-    if (!ok)
-        DeleteFileA(localPath);
+    if (!CloseHandle(file)) ok = false;
+    if (!ok) DeleteFileA(localPath);
     return ok;
 }

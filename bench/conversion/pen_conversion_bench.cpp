@@ -16,8 +16,7 @@ struct Setting {
     hostsim::TestHost host;
     CExtrCmdDLL app;
     uint64_t drawing = 0;
-    Setting()
-    {
+    Setting() {
         drawing = host->Drawings().Create("bench");
         host->Drawings().SetCurrent(drawing);
         ConvSetApp(&app);
@@ -33,8 +32,7 @@ struct Setting {
     ~Setting() { ConvSetApp(nullptr); }
 };
 
-void ExportPens(benchmark::State& state)
-{
+void ExportPens(benchmark::State& state) {
     Setting setting;
     for (auto _ : state) {
         CJwHeader header;
@@ -49,8 +47,7 @@ void ExportPens(benchmark::State& state)
 }
 BENCHMARK(ExportPens)->Unit(benchmark::kMillisecond);
 
-void ImportPens(benchmark::State& state)
-{
+void ImportPens(benchmark::State& state) {
     Setting setting;
     for (auto _ : state) {
         CJwHeader header;

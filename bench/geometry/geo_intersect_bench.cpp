@@ -19,16 +19,16 @@ struct Record {
     unsigned char bytes[228] = {};
 
     template <typename T>
-    void Put(size_t offset, T value) { std::memcpy(bytes + offset, &value, sizeof value); }
-    void PutPoint(size_t offset, GeoPoint p)
-    {
+    void Put(size_t offset, T value) {
+        std::memcpy(bytes + offset, &value, sizeof value);
+    }
+    void PutPoint(size_t offset, GeoPoint p) {
         Put(offset, p.x);
         Put(offset + 8, p.y);
     }
 };
 
-Record Line(GeoPoint a, GeoPoint b)
-{
+Record Line(GeoPoint a, GeoPoint b) {
     Record r;
     r.Put<uint16_t>(16, 1);
     r.PutPoint(32, a);
@@ -36,8 +36,7 @@ Record Line(GeoPoint a, GeoPoint b)
     return r;
 }
 
-Record Circle(GeoPoint c, double radius)
-{
+Record Circle(GeoPoint c, double radius) {
     Record r;
     r.Put<uint16_t>(16, 3);
     r.PutPoint(32, c);
@@ -45,8 +44,7 @@ Record Circle(GeoPoint c, double radius)
     return r;
 }
 
-Record Ellipse(GeoPoint c, GeoPoint axisEnd, double ratio)
-{
+Record Ellipse(GeoPoint c, GeoPoint axisEnd, double ratio) {
     Record r;
     r.Put<uint16_t>(16, 6);
     r.PutPoint(32, c);
@@ -57,8 +55,7 @@ Record Ellipse(GeoPoint c, GeoPoint axisEnd, double ratio)
 
 // The host in-process with both tolerances set, and kRecords pairs of the kind asked for.
 struct BenchPairs {
-    explicit BenchPairs(bool ellipses)
-    {
+    explicit BenchPairs(bool ellipses) {
         host.Trace().SetRecording(false);
         HostSetDistanceTolerance(1e-6);
         HostSetAngleTolerance(1e-6);
@@ -67,8 +64,7 @@ struct BenchPairs {
             const double offset = 1.5 * std::sin(0.11 * i);  // some pairs miss
             if (ellipses) {
                 first.push_back(Ellipse({0, 0}, {2 * std::cos(a), 2 * std::sin(a)}, 0.5));
-                second.push_back(Ellipse({offset, 0.3 * offset}, {offset - 1.5, 0.3 * offset + 0.5},
-                                         0.6));
+                second.push_back(Ellipse({offset, 0.3 * offset}, {offset - 1.5, 0.3 * offset + 0.5}, 0.6));
             } else {
                 first.push_back(Line({-3, offset}, {3 * std::cos(a), offset + 3 * std::sin(a)}));
                 second.push_back(Circle({0.1 * i / kRecords, 0}, 1.0 + 0.5 * std::cos(a)));
@@ -80,15 +76,13 @@ struct BenchPairs {
     std::vector<Record> second;
 };
 
-void IntersectPairs(benchmark::State& state)
-{
+void IntersectPairs(benchmark::State& state) {
     BenchPairs pairs(state.range(0) != 0);
     int64_t found = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             for (int i = 0; i < kRecords; ++i) {
-                found += GeoIntersectEntityPair(pairs.first[i].bytes, pairs.second[i].bytes, 3,
-                                                nullptr, 0) != nullptr;
+                found += GeoIntersectEntityPair(pairs.first[i].bytes, pairs.second[i].bytes, 3, nullptr, 0) != nullptr;
             }
         }
         benchmark::DoNotOptimize(found);

@@ -17,8 +17,7 @@ struct BenchSpline {
     std::vector<double> weights;
     GeoSplineRecord record{};
 
-    BenchSpline(uint16_t degree, bool rational, int spans)
-    {
+    BenchSpline(uint16_t degree, bool rational, int spans) {
         knots.assign(degree + 1, 0.0);
         for (int i = 1; i < spans; ++i) {
             knots.push_back(i);
@@ -46,8 +45,7 @@ constexpr int kSamples = 1000;
 // The host in-process (trace keeping only the count) and the spline that a run's arguments name.
 struct BenchRun {
     explicit BenchRun(const benchmark::State& state)
-        : spline(static_cast<uint16_t>(state.range(0)), state.range(1) != 0, kSpans)
-    {
+        : spline(static_cast<uint16_t>(state.range(0)), state.range(1) != 0, kSpans) {
         host.Trace().SetRecording(false);
         HostSetDistanceTolerance(1e-6);
         HostSetAngleTolerance(1e-6);
@@ -58,8 +56,7 @@ struct BenchRun {
 
 double SampleParameter(int i) { return kSpans * static_cast<double>(i) / kSamples; }
 
-void SplinePoints(benchmark::State& state)
-{
+void SplinePoints(benchmark::State& state) {
     const BenchRun run(state);
     GeoSplinePointResult result;
     for (auto _ : state) {
@@ -74,8 +71,7 @@ void SplinePoints(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (kSamples + 1));
 }
 
-void SplineDerivatives(benchmark::State& state)
-{
+void SplineDerivatives(benchmark::State& state) {
     const BenchRun run(state);
     GeoSplineEvaluation e;
     for (auto _ : state) {

@@ -11,8 +11,7 @@
 
 namespace {
 
-void AddAndReadLines(benchmark::State& state)
-{
+void AddAndReadLines(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<uint64_t> entities(count);
     for (auto _ : state) {
@@ -38,6 +37,10 @@ void AddAndReadLines(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(AddAndReadLines)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(AddAndReadLines)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace {
 
 enum class Timed { Allocation, FreeInOrder, FreeInReverse };
 
-void RunCommandOfBlocks(benchmark::State& state, Timed timed)
-{
+void RunCommandOfBlocks(benchmark::State& state, Timed timed) {
     hostsim::TestHost host;
     host.Trace().SetRecording(false);
     const auto count = static_cast<size_t>(state.range(0));

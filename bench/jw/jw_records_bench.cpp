@@ -55,8 +55,7 @@ void StoreRecord(CFile& file, int kind, int i) {
     }
 }
 
-constexpr int kKinds[] = {kJwKindLine, kJwKindLine, kJwKindLine, kJwKindPoint, kJwKindArc, kJwKindText,
-                          kJwKindSolid};
+constexpr int kKinds[] = {kJwKindLine, kJwKindLine, kJwKindLine, kJwKindPoint, kJwKindArc, kJwKindText, kJwKindSolid};
 
 std::vector<BYTE> BuildSection(uint64_t& records) {
     CMemFile file(1 << 20);

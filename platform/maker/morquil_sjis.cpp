@@ -11,8 +11,7 @@ namespace {
 char g_sjis[3];
 
 // Converts the UTF-16LE bytes into at most two CP932 bytes; the byte count, or 0 on refusal.
-size_t ConvertToCp932(char (&in)[2], char (&out)[2])
-{
+size_t ConvertToCp932(char (&in)[2], char (&out)[2]) {
     iconv_t cd = iconv_open("CP932", "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return 0;
@@ -31,8 +30,7 @@ size_t ConvertToCp932(char (&in)[2], char (&out)[2])
 
 }  // namespace
 
-const char* TransCharUnicodeToSJIS(uint16_t code)
-{
+const char* TransCharUnicodeToSJIS(uint16_t code) {
     if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) {
         return nullptr;
     }

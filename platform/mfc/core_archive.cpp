@@ -8,17 +8,48 @@ namespace {
 
 const UINT kMinBufferSize = 128;
 
-template <class T> struct SameSizeUnsigned;
-template <> struct SameSizeUnsigned<BYTE> { using type = uint8_t; };
-template <> struct SameSizeUnsigned<char> { using type = uint8_t; };
-template <> struct SameSizeUnsigned<WORD> { using type = uint16_t; };
-template <> struct SameSizeUnsigned<SHORT> { using type = uint16_t; };
-template <> struct SameSizeUnsigned<DWORD> { using type = uint32_t; };
-template <> struct SameSizeUnsigned<LONG> { using type = uint32_t; };
-template <> struct SameSizeUnsigned<float> { using type = uint32_t; };
-template <> struct SameSizeUnsigned<double> { using type = uint64_t; };
-template <> struct SameSizeUnsigned<LONGLONG> { using type = uint64_t; };
-template <> struct SameSizeUnsigned<ULONGLONG> { using type = uint64_t; };
+template <class T>
+struct SameSizeUnsigned;
+template <>
+struct SameSizeUnsigned<BYTE> {
+    using type = uint8_t;
+};
+template <>
+struct SameSizeUnsigned<char> {
+    using type = uint8_t;
+};
+template <>
+struct SameSizeUnsigned<WORD> {
+    using type = uint16_t;
+};
+template <>
+struct SameSizeUnsigned<SHORT> {
+    using type = uint16_t;
+};
+template <>
+struct SameSizeUnsigned<DWORD> {
+    using type = uint32_t;
+};
+template <>
+struct SameSizeUnsigned<LONG> {
+    using type = uint32_t;
+};
+template <>
+struct SameSizeUnsigned<float> {
+    using type = uint32_t;
+};
+template <>
+struct SameSizeUnsigned<double> {
+    using type = uint64_t;
+};
+template <>
+struct SameSizeUnsigned<LONGLONG> {
+    using type = uint64_t;
+};
+template <>
+struct SameSizeUnsigned<ULONGLONG> {
+    using type = uint64_t;
+};
 
 }  // namespace
 
@@ -26,8 +57,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_nObjectSchema(static_cast<UINT>(-1)),
       m_strFileName(pFile ? pFile->GetFilePath() : CString()),
       m_pFile(pFile),
-      m_nMode(nMode)
-{
+      m_nMode(nMode) {
     if (lpBuf && nBufSize > 0) {
         m_lpBufStart = static_cast<BYTE*>(lpBuf);
         m_nBufSize = static_cast<UINT>(nBufSize);
@@ -39,10 +69,8 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     m_loadMap.push_back({false, nullptr, 0});
 }
 
-CArchive::~CArchive()
-{
-    if (!m_pFile || (m_nMode & bNoFlushOnDelete))
-        return;
+CArchive::~CArchive() {
+    if (!m_pFile || (m_nMode & bNoFlushOnDelete)) return;
     try {
         Close();
     } catch (CException* e) {
@@ -50,31 +78,20 @@ CArchive::~CArchive()
     }
 }
 
-void CArchive::Throw(int cause) const
-{
-    AfxThrowArchiveException(cause, m_strFileName);
+void CArchive::Throw(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
+
+void CArchive::CheckLoading() {
+    if (!m_pFile) Throw(CArchiveException::genericException);
+    if (IsStoring()) Throw(CArchiveException::writeOnly);
 }
 
-void CArchive::CheckLoading()
-{
-    if (!m_pFile)
-        Throw(CArchiveException::genericException);
-    if (IsStoring())
-        Throw(CArchiveException::writeOnly);
+void CArchive::CheckStoring() {
+    if (!m_pFile) Throw(CArchiveException::genericException);
+    if (IsLoading()) Throw(CArchiveException::readOnly);
 }
 
-void CArchive::CheckStoring()
-{
-    if (!m_pFile)
-        Throw(CArchiveException::genericException);
-    if (IsLoading())
-        Throw(CArchiveException::readOnly);
-}
-
-void CArchive::Flush()
-{
-    if (!m_pFile)
-        return;
+void CArchive::Flush() {
+    if (!m_pFile) return;
     if (IsStoring()) {
         FlushBuffer();
     } else if (m_nEnd > m_nCur) {
@@ -83,37 +100,30 @@ void CArchive::Flush()
     }
 }
 
-void CArchive::Close()
-{
+void CArchive::Close() {
     Flush();
     m_pFile = nullptr;
 }
 
-void CArchive::Abort()
-{
+void CArchive::Abort() {
     m_pFile = nullptr;
     m_nCur = m_nEnd = 0;
 }
 
 // Keeps the unread bytes at the start of the buffer and fills the rest from the file.
-void CArchive::FillBuffer()
-{
+void CArchive::FillBuffer() {
     UINT held = m_nEnd - m_nCur;
-    if (held > 0 && m_nCur > 0)
-        std::memmove(m_lpBufStart, m_lpBufStart + m_nCur, held);
+    if (held > 0 && m_nCur > 0) std::memmove(m_lpBufStart, m_lpBufStart + m_nCur, held);
     m_nCur = 0;
     m_nEnd = held + m_pFile->Read(m_lpBufStart + held, m_nBufSize - held);
 }
 
-void CArchive::FlushBuffer()
-{
-    if (m_nCur > 0)
-        m_pFile->Write(m_lpBufStart, m_nCur);
+void CArchive::FlushBuffer() {
+    if (m_nCur > 0) m_pFile->Write(m_lpBufStart, m_nCur);
     m_nCur = 0;
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax)
-{
+UINT CArchive::Read(void* lpBuf, UINT nMax) {
     CheckLoading();
     BYTE* out = static_cast<BYTE*>(lpBuf);
     UINT done = 0;
@@ -125,8 +135,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
         }
         if (m_nCur == m_nEnd) {
             FillBuffer();
-            if (m_nEnd == 0)
-                break;
+            if (m_nEnd == 0) break;
         }
         UINT n = std::min(nMax - done, m_nEnd - m_nCur);
         std::memcpy(out + done, m_lpBufStart + m_nCur, n);
@@ -136,14 +145,11 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
     return done;
 }
 
-void CArchive::ReadExact(void* lpBuf, UINT n)
-{
-    if (Read(lpBuf, n) != n)
-        Throw(CArchiveException::endOfFile);
+void CArchive::ReadExact(void* lpBuf, UINT n) {
+    if (Read(lpBuf, n) != n) Throw(CArchiveException::endOfFile);
 }
 
-void CArchive::Write(const void* lpBuf, UINT nMax)
-{
+void CArchive::Write(const void* lpBuf, UINT nMax) {
     CheckStoring();
     const BYTE* in = static_cast<const BYTE*>(lpBuf);
     if (nMax >= m_nBufSize) {
@@ -152,8 +158,7 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
         return;
     }
     while (nMax > 0) {
-        if (m_nCur == m_nBufSize)
-            FlushBuffer();
+        if (m_nCur == m_nBufSize) FlushBuffer();
         UINT n = std::min(nMax, m_nBufSize - m_nCur);
         std::memcpy(m_lpBufStart + m_nCur, in, n);
         m_nCur += n;
@@ -162,62 +167,124 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
     }
 }
 
-template <class T> T CArchive::ReadValue()
-{
+template <class T>
+T CArchive::ReadValue() {
     CheckLoading();
     BYTE bytes[sizeof(T)];
     ReadExact(bytes, sizeof(T));
     typename SameSizeUnsigned<T>::type bits = 0;
-    for (size_t i = sizeof(T); i-- > 0;)
-        bits = static_cast<decltype(bits)>((bits << 8) | bytes[i]);
+    for (size_t i = sizeof(T); i-- > 0;) bits = static_cast<decltype(bits)>((bits << 8) | bytes[i]);
     T value;
     std::memcpy(&value, &bits, sizeof(T));
     return value;
 }
 
-template <class T> void CArchive::WriteValue(T value)
-{
+template <class T>
+void CArchive::WriteValue(T value) {
     CheckStoring();
     typename SameSizeUnsigned<T>::type bits;
     std::memcpy(&bits, &value, sizeof(T));
     BYTE bytes[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<BYTE>(bits >> (8 * i));
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<BYTE>(bits >> (8 * i));
     Write(bytes, sizeof(T));
 }
 
-CArchive& CArchive::operator<<(BYTE by) { WriteValue(by); return *this; }
-CArchive& CArchive::operator<<(WORD w) { WriteValue(w); return *this; }
-CArchive& CArchive::operator<<(SHORT n) { WriteValue(n); return *this; }
-CArchive& CArchive::operator<<(DWORD dw) { WriteValue(dw); return *this; }
-CArchive& CArchive::operator<<(LONG l) { WriteValue(l); return *this; }
-CArchive& CArchive::operator<<(float f) { WriteValue(f); return *this; }
-CArchive& CArchive::operator<<(double d) { WriteValue(d); return *this; }
-CArchive& CArchive::operator<<(LONGLONG n) { WriteValue(n); return *this; }
-CArchive& CArchive::operator<<(ULONGLONG n) { WriteValue(n); return *this; }
-CArchive& CArchive::operator<<(bool b) { WriteValue(static_cast<BYTE>(b ? 1 : 0)); return *this; }
-CArchive& CArchive::operator<<(char ch) { WriteValue(ch); return *this; }
+CArchive& CArchive::operator<<(BYTE by) {
+    WriteValue(by);
+    return *this;
+}
+CArchive& CArchive::operator<<(WORD w) {
+    WriteValue(w);
+    return *this;
+}
+CArchive& CArchive::operator<<(SHORT n) {
+    WriteValue(n);
+    return *this;
+}
+CArchive& CArchive::operator<<(DWORD dw) {
+    WriteValue(dw);
+    return *this;
+}
+CArchive& CArchive::operator<<(LONG l) {
+    WriteValue(l);
+    return *this;
+}
+CArchive& CArchive::operator<<(float f) {
+    WriteValue(f);
+    return *this;
+}
+CArchive& CArchive::operator<<(double d) {
+    WriteValue(d);
+    return *this;
+}
+CArchive& CArchive::operator<<(LONGLONG n) {
+    WriteValue(n);
+    return *this;
+}
+CArchive& CArchive::operator<<(ULONGLONG n) {
+    WriteValue(n);
+    return *this;
+}
+CArchive& CArchive::operator<<(bool b) {
+    WriteValue(static_cast<BYTE>(b ? 1 : 0));
+    return *this;
+}
+CArchive& CArchive::operator<<(char ch) {
+    WriteValue(ch);
+    return *this;
+}
 
-CArchive& CArchive::operator>>(BYTE& by) { by = ReadValue<BYTE>(); return *this; }
-CArchive& CArchive::operator>>(WORD& w) { w = ReadValue<WORD>(); return *this; }
-CArchive& CArchive::operator>>(SHORT& n) { n = ReadValue<SHORT>(); return *this; }
-CArchive& CArchive::operator>>(DWORD& dw) { dw = ReadValue<DWORD>(); return *this; }
-CArchive& CArchive::operator>>(LONG& l) { l = ReadValue<LONG>(); return *this; }
-CArchive& CArchive::operator>>(float& f) { f = ReadValue<float>(); return *this; }
-CArchive& CArchive::operator>>(double& d) { d = ReadValue<double>(); return *this; }
-CArchive& CArchive::operator>>(LONGLONG& n) { n = ReadValue<LONGLONG>(); return *this; }
-CArchive& CArchive::operator>>(ULONGLONG& n) { n = ReadValue<ULONGLONG>(); return *this; }
-CArchive& CArchive::operator>>(bool& b) { b = ReadValue<BYTE>() != 0; return *this; }
-CArchive& CArchive::operator>>(char& ch) { ch = ReadValue<char>(); return *this; }
+CArchive& CArchive::operator>>(BYTE& by) {
+    by = ReadValue<BYTE>();
+    return *this;
+}
+CArchive& CArchive::operator>>(WORD& w) {
+    w = ReadValue<WORD>();
+    return *this;
+}
+CArchive& CArchive::operator>>(SHORT& n) {
+    n = ReadValue<SHORT>();
+    return *this;
+}
+CArchive& CArchive::operator>>(DWORD& dw) {
+    dw = ReadValue<DWORD>();
+    return *this;
+}
+CArchive& CArchive::operator>>(LONG& l) {
+    l = ReadValue<LONG>();
+    return *this;
+}
+CArchive& CArchive::operator>>(float& f) {
+    f = ReadValue<float>();
+    return *this;
+}
+CArchive& CArchive::operator>>(double& d) {
+    d = ReadValue<double>();
+    return *this;
+}
+CArchive& CArchive::operator>>(LONGLONG& n) {
+    n = ReadValue<LONGLONG>();
+    return *this;
+}
+CArchive& CArchive::operator>>(ULONGLONG& n) {
+    n = ReadValue<ULONGLONG>();
+    return *this;
+}
+CArchive& CArchive::operator>>(bool& b) {
+    b = ReadValue<BYTE>() != 0;
+    return *this;
+}
+CArchive& CArchive::operator>>(char& ch) {
+    ch = ReadValue<char>();
+    return *this;
+}
 
-DWORD_PTR CArchive::ReadCount()
-{
+DWORD_PTR CArchive::ReadCount() {
     WORD w = ReadValue<WORD>();
     return w != 0xFFFF ? w : ReadValue<DWORD>();
 }
 
-void CArchive::WriteCount(DWORD_PTR dwCount)
-{
+void CArchive::WriteCount(DWORD_PTR dwCount) {
     if (dwCount < 0xFFFF) {
         WriteValue(static_cast<WORD>(dwCount));
     } else {

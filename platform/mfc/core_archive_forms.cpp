@@ -13,13 +13,11 @@ const DWORD kTime64Marker = 0x8000000A;
 const size_t kReadChunk = 1 << 16;
 
 // UTF-16 characters (little-endian bytes) in code page 932; unmappable ones become '?'.
-CString Utf16ToSjis(const std::string& bytes)
-{
+CString Utf16ToSjis(const std::string& bytes) {
     std::u16string wide(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < wide.size(); ++i)
         wide[i] = static_cast<char16_t>(static_cast<BYTE>(bytes[2 * i]) | (static_cast<BYTE>(bytes[2 * i + 1]) << 8));
-    if (wide.empty())
-        return CString();
+    if (wide.empty()) return CString();
     int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     CString text;
     if (n > 0) {
@@ -32,8 +30,7 @@ CString Utf16ToSjis(const std::string& bytes)
 
 }  // namespace
 
-CArchive& CArchive::operator<<(const CString& str)
-{
+CArchive& CArchive::operator<<(const CString& str) {
     DWORD length = static_cast<DWORD>(str.GetLength());
     if (length < 0xFF) {
         *this << static_cast<BYTE>(length);
@@ -46,8 +43,7 @@ CArchive& CArchive::operator<<(const CString& str)
     return *this;
 }
 
-CArchive& CArchive::operator>>(CString& str)
-{
+CArchive& CArchive::operator>>(CString& str) {
     bool wide = false;
     ULONGLONG length = ReadStringLength(wide);
     ULONGLONG bytes = wide ? 2 * length : length;
@@ -66,40 +62,33 @@ CArchive& CArchive::operator>>(CString& str)
     return *this;
 }
 
-ULONGLONG CArchive::ReadStringLength(bool& wide)
-{
+ULONGLONG CArchive::ReadStringLength(bool& wide) {
     wide = false;
     BYTE b;
     WORD w;
     DWORD dw;
     ULONGLONG qw;
     *this >> b;
-    if (b < 0xFF)
-        return b;
+    if (b < 0xFF) return b;
     *this >> w;
     if (w == 0xFFFE) {
         wide = true;
         *this >> b;
-        if (b < 0xFF)
-            return b;
+        if (b < 0xFF) return b;
         *this >> w;
     }
-    if (w < 0xFFFF)
-        return w;
+    if (w < 0xFFFF) return w;
     *this >> dw;
-    if (dw < 0xFFFFFFFF)
-        return dw;
+    if (dw < 0xFFFFFFFF) return dw;
     *this >> qw;
     return qw;
 }
 
-CArchive& CArchive::operator<<(const CTime& time)
-{
+CArchive& CArchive::operator<<(const CTime& time) {
     return *this << static_cast<DWORD>(static_cast<ULONGLONG>(time.GetTime()));
 }
 
-CArchive& CArchive::operator>>(CTime& time)
-{
+CArchive& CArchive::operator>>(CTime& time) {
     DWORD dw;
     LONGLONG seconds;
     *this >> dw;

@@ -38,16 +38,13 @@ const ErrnoCause kErrnoCauses[] = {
     {EDQUOT, CFileException::diskFull, ERROR_DISK_FULL},
 };
 
-CFileException* ExceptionFromErrno(int err, LPCSTR fileName)
-{
+CFileException* ExceptionFromErrno(int err, LPCSTR fileName) {
     for (const ErrnoCause& e : kErrnoCauses)
-        if (e.err == err)
-            return new CFileException(e.cause, e.winError, fileName);
+        if (e.err == err) return new CFileException(e.cause, e.winError, fileName);
     return new CFileException(CFileException::genericException, ERROR_GEN_FAILURE, fileName);
 }
 
-void FillFromErrno(CFileException& out, int err, LPCSTR fileName)
-{
+void FillFromErrno(CFileException& out, int err, LPCSTR fileName) {
     CFileException* e = ExceptionFromErrno(err, fileName);
     out.m_cause = e->m_cause;
     out.m_lOsError = e->m_lOsError;
@@ -55,45 +52,41 @@ void FillFromErrno(CFileException& out, int err, LPCSTR fileName)
     e->Delete();
 }
 
-int OpenFlagsFor(UINT nOpenFlags)
-{
+int OpenFlagsFor(UINT nOpenFlags) {
     int flags = O_CLOEXEC;
     switch (nOpenFlags & 3) {
-    case CFile::modeWrite: flags |= O_WRONLY; break;
-    case CFile::modeReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+        case CFile::modeWrite:
+            flags |= O_WRONLY;
+            break;
+        case CFile::modeReadWrite:
+            flags |= O_RDWR;
+            break;
+        default:
+            flags |= O_RDONLY;
+            break;
     }
-    if (nOpenFlags & CFile::modeCreate)
-        flags |= O_CREAT | ((nOpenFlags & CFile::modeNoTruncate) ? 0 : O_TRUNC);
+    if (nOpenFlags & CFile::modeCreate) flags |= O_CREAT | ((nOpenFlags & CFile::modeNoTruncate) ? 0 : O_TRUNC);
     return flags;
 }
 
-std::string MapPath(LPCSTR lpszFileName)
-{
-    return Win32MapPath(lpszFileName ? lpszFileName : "");
-}
+std::string MapPath(LPCSTR lpszFileName) { return Win32MapPath(lpszFileName ? lpszFileName : ""); }
 
 }  // namespace
 
 CFile::CFile() : m_hFile(hFileNull) {}
 
-CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull)
-{
+CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull) {
     CFileException error;
     if (!Open(lpszFileName, nOpenFlags, &error))
         AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
-CFile::~CFile()
-{
-    if (m_hFile != hFileNull)
-        Abort();
+CFile::~CFile() {
+    if (m_hFile != hFileNull) Abort();
 }
 
-BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
-{
-    if (m_hFile != hFileNull)
-        Abort();
+BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    if (m_hFile != hFileNull) Abort();
     int fd = ::open(MapPath(lpszFileName).c_str(), OpenFlagsFor(nOpenFlags), 0666);
     int err = errno;
     struct stat st;
@@ -103,8 +96,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         err = EISDIR;  // a folder is not a file
     }
     if (fd < 0) {
-        if (pError)
-            FillFromErrno(*pError, err, lpszFileName);
+        if (pError) FillFromErrno(*pError, err, lpszFileName);
         return FALSE;
     }
     m_hFile = reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd));
@@ -112,119 +104,87 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     return TRUE;
 }
 
-int CFile::Descriptor() const
-{
-    return static_cast<int>(reinterpret_cast<intptr_t>(m_hFile));
-}
+int CFile::Descriptor() const { return static_cast<int>(reinterpret_cast<intptr_t>(m_hFile)); }
 
-void CFile::ThrowLastError() const
-{
-    throw ExceptionFromErrno(errno, m_strFileName);
-}
+void CFile::ThrowLastError() const { throw ExceptionFromErrno(errno, m_strFileName); }
 
-UINT CFile::Read(void* lpBuf, UINT nCount)
-{
+UINT CFile::Read(void* lpBuf, UINT nCount) {
     UINT done = 0;
     while (done < nCount) {
         ssize_t n = ::read(Descriptor(), static_cast<char*>(lpBuf) + done, nCount - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ThrowLastError();
-        if (n == 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowLastError();
+        if (n == 0) break;
         done += static_cast<UINT>(n);
     }
     return done;
 }
 
-void CFile::Write(const void* lpBuf, UINT nCount)
-{
+void CFile::Write(const void* lpBuf, UINT nCount) {
     UINT done = 0;
     while (done < nCount) {
         ssize_t n = ::write(Descriptor(), static_cast<const char*>(lpBuf) + done, nCount - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
+            if (n == 0) errno = ENOSPC;
             ThrowLastError();
         }
         done += static_cast<UINT>(n);
     }
 }
 
-ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom)
-{
+ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (nFrom > end)
-        AfxThrowFileException(CFileException::badSeek, ERROR_INVALID_PARAMETER, m_strFileName);
+    if (nFrom > end) AfxThrowFileException(CFileException::badSeek, ERROR_INVALID_PARAMETER, m_strFileName);
     off_t pos = ::lseek(Descriptor(), static_cast<off_t>(lOff), whence[nFrom]);
-    if (pos < 0)
-        ThrowLastError();
+    if (pos < 0) ThrowLastError();
     return static_cast<ULONGLONG>(pos);
 }
 
-ULONGLONG CFile::GetPosition() const
-{
+ULONGLONG CFile::GetPosition() const {
     off_t pos = ::lseek(Descriptor(), 0, SEEK_CUR);
-    if (pos < 0)
-        ThrowLastError();
+    if (pos < 0) ThrowLastError();
     return static_cast<ULONGLONG>(pos);
 }
 
-ULONGLONG CFile::GetLength() const
-{
+ULONGLONG CFile::GetLength() const {
     struct stat st;
-    if (fstat(Descriptor(), &st) != 0)
-        ThrowLastError();
+    if (fstat(Descriptor(), &st) != 0) ThrowLastError();
     return static_cast<ULONGLONG>(st.st_size);
 }
 
-void CFile::SetLength(ULONGLONG dwNewLen)
-{
-    if (ftruncate(Descriptor(), static_cast<off_t>(dwNewLen)) != 0)
-        ThrowLastError();
+void CFile::SetLength(ULONGLONG dwNewLen) {
+    if (ftruncate(Descriptor(), static_cast<off_t>(dwNewLen)) != 0) ThrowLastError();
 }
 
 // Nothing is buffered in this process; a closed file still reports its misuse.
-void CFile::Flush()
-{
-    if (m_hFile == hFileNull)
-        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+void CFile::Flush() {
+    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
 }
 
-void CFile::Close()
-{
+void CFile::Close() {
     int fd = Descriptor();
     m_hFile = hFileNull;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        ThrowLastError();
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowLastError();
 }
 
-void CFile::Abort()
-{
-    if (m_hFile != hFileNull)
-        ::close(Descriptor());
+void CFile::Abort() {
+    if (m_hFile != hFileNull) ::close(Descriptor());
     m_hFile = hFileNull;
 }
 
-CString CFile::GetFileName() const
-{
+CString CFile::GetFileName() const {
     int cut = std::max(m_strFileName.ReverseFind('\\'), m_strFileName.ReverseFind('/'));
     return m_strFileName.Mid(cut + 1);
 }
 
-void CFile::Remove(LPCSTR lpszFileName)
-{
-    if (::unlink(MapPath(lpszFileName).c_str()) != 0)
-        throw ExceptionFromErrno(errno, lpszFileName);
+void CFile::Remove(LPCSTR lpszFileName) {
+    if (::unlink(MapPath(lpszFileName).c_str()) != 0) throw ExceptionFromErrno(errno, lpszFileName);
 }
 
-void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName)
-{
+void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
     // As on Windows, an existing file of the new name is not replaced.
-    if (::renameat2(AT_FDCWD, MapPath(lpszOldName).c_str(), AT_FDCWD, MapPath(lpszNewName).c_str(),
-                    RENAME_NOREPLACE) != 0)
+    if (::renameat2(AT_FDCWD, MapPath(lpszOldName).c_str(), AT_FDCWD, MapPath(lpszNewName).c_str(), RENAME_NOREPLACE) !=
+        0)
         throw ExceptionFromErrno(errno, lpszOldName);
 }

@@ -24,8 +24,7 @@ std::vector<CWinApp*>& LiveApps() {
 AFX_MODULE_STATE* AfxGetModuleState() { return &State(); }
 AFX_MODULE_STATE* AfxGetStaticModuleState() { return &State(); }
 
-AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* pNewState)
-    : m_saved(State()), m_pState(pNewState) {
+AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* pNewState) : m_saved(State()), m_pState(pNewState) {
     if (m_pState != nullptr && m_pState != &State()) State() = *m_pState;
 }
 
@@ -45,8 +44,7 @@ CWinApp::~CWinApp() {
     apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
     if (State().m_pCurrentWinApp == this) {
         State().m_pCurrentWinApp = apps.empty() ? nullptr : apps.back();
-        State().m_lpszCurrentAppName =
-            apps.empty() ? nullptr : State().m_pCurrentWinApp->m_pszAppName;
+        State().m_lpszCurrentAppName = apps.empty() ? nullptr : State().m_pCurrentWinApp->m_pszAppName;
     }
 }
 
@@ -58,9 +56,7 @@ HINSTANCE AfxGetResourceHandle() {
     return State().m_hCurrentInstanceHandle;
 }
 
-void AfxSetResourceHandle(HINSTANCE hInstResource) {
-    State().m_hCurrentResourceHandle = hInstResource;
-}
+void AfxSetResourceHandle(HINSTANCE hInstResource) { State().m_hCurrentResourceHandle = hInstResource; }
 
 LPCSTR AfxGetAppName() {
     LPCSTR name = State().m_lpszCurrentAppName;

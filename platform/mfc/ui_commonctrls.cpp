@@ -10,9 +10,9 @@ IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 namespace {
 struct RegisterTempClasses {
     RegisterTempClasses() {
-        AfxRegisterTempWndClass(WC_LISTVIEWA, [] () -> CWnd* { return new CListCtrl; });
-        AfxRegisterTempWndClass(PROGRESS_CLASSA, [] () -> CWnd* { return new CProgressCtrl; });
-        AfxRegisterTempWndClass(WC_TABCONTROLA, [] () -> CWnd* { return new CTabCtrl; });
+        AfxRegisterTempWndClass(WC_LISTVIEWA, []() -> CWnd* { return new CListCtrl; });
+        AfxRegisterTempWndClass(PROGRESS_CLASSA, []() -> CWnd* { return new CProgressCtrl; });
+        AfxRegisterTempWndClass(WC_TABCONTROLA, []() -> CWnd* { return new CTabCtrl; });
     }
 } g_registerTempClasses;
 
@@ -34,8 +34,7 @@ int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int
         col.mask |= LVCF_SUBITEM;
         col.iSubItem = nSubItem;
     }
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol),
-        reinterpret_cast<LPARAM>(&col)));
+    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(&col)));
 }
 
 BOOL CListCtrl::DeleteColumn(int nCol) {
@@ -66,8 +65,8 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText) {
     LVITEMA item = {};
     item.iSubItem = nSubItem;
     item.pszText = MutableText(lpszText);
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem),
-        reinterpret_cast<LPARAM>(&item)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
@@ -99,8 +98,8 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
     LVITEMA item = {};
     item.state = nState;
     item.stateMask = nMask;
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem),
-        reinterpret_cast<LPARAM>(&item)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
@@ -118,14 +117,14 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwNewStyle));
 }
 
-DWORD CListCtrl::GetExtendedStyle() const {
-    return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
-}
+DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
 
 // ---- CProgressCtrl ----------------------------------------------------------------------------
 
 void CProgressCtrl::SetRange(short nLower, short nUpper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper)); }
-void CProgressCtrl::SetRange32(int nLower, int nUpper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper); }
+void CProgressCtrl::SetRange32(int nLower, int nUpper) {
+    SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper);
+}
 
 void CProgressCtrl::GetRange(int& nLower, int& nUpper) const {
     PBRANGE range = {0, 0};
@@ -136,7 +135,9 @@ void CProgressCtrl::GetRange(int& nLower, int& nUpper) const {
 
 int CProgressCtrl::SetPos(int nPos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos))); }
 int CProgressCtrl::GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
-int CProgressCtrl::OffsetPos(int nPos) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos))); }
+int CProgressCtrl::OffsetPos(int nPos) {
+    return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos)));
+}
 int CProgressCtrl::SetStep(int nStep) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep))); }
 int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
 
@@ -146,11 +147,12 @@ LONG CTabCtrl::InsertItem(int nItem, LPCSTR lpszItem) {
     TCITEMA item = {};
     item.mask = TCIF_TEXT;
     item.pszText = MutableText(lpszItem);
-    return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(nItem),
-        reinterpret_cast<LPARAM>(&item)));
+    return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
 
-BOOL CTabCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem))); }
+BOOL CTabCtrl::DeleteItem(int nItem) {
+    return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem)));
+}
 BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
 int CTabCtrl::GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
 int CTabCtrl::GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }

@@ -12,12 +12,18 @@ namespace {
 
 // %s は既に存在します。\n上書きしますか?
 const char kOverwrite[] =
-    "%s \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81" "B\n"
+    "%s \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81"
+    "B\n"
     "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?";
 // %s\nファイルが見つかりません。\nファイル名を確認してください。
 const char kNotFound[] =
-    "%s\n\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n"
-    "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xF0\x8Am\x94" "F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "%s\n\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\n"
+    "\x83t\x83@\x83"
+    "C\x83\x8B\x96\xBC\x82\xF0\x8Am\x94"
+    "F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
 // 開く / 名前を付けて保存
 const char kOpenTitle[] = "\x8AJ\x82\xAD";
 const char kSaveTitle[] = "\x96\xBC\x91O\x82\xF0\x95t\x82\xAF\x82\xC4\x95\xDB\x91\xB6";
@@ -57,7 +63,8 @@ INT_PTR CColorDialog::DoModal() {
     const char* labels[] = {"赤(&R):", "緑(&G):", "青(&U):"};
     for (int i = 0; i < 3; ++i) {
         t.items.push_back(AfxDialogItem("STATIC", labels[i], -1, 0, 7, 9 + 18 * i, 40, 8));
-        t.items.push_back(AfxDialogItem("EDIT", "", AFX_IDC_COLOR_RED + i, WS_BORDER | WS_TABSTOP, 50, 7 + 18 * i, 40, 12));
+        t.items.push_back(
+            AfxDialogItem("EDIT", "", AFX_IDC_COLOR_RED + i, WS_BORDER | WS_TABSTOP, 50, 7 + 18 * i, 40, 12));
     }
     t.items.push_back(AfxDialogItem("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 28, 65, 50, 14));
     t.items.push_back(AfxDialogItem("BUTTON", "キャンセル", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 83, 65, 50, 14));
@@ -83,8 +90,8 @@ void CColorDialog::OnOK() {
 
 // ---- CFileDialog ------------------------------------------------------------------------------
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
-    LPCSTR lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
+                         CWnd* pParentWnd)
     : m_bOpenFileDialog(bOpenFileDialog), m_defExt(lpszDefExt), m_fileName(lpszFileName) {
     std::memset(&m_ofn, 0, sizeof m_ofn);
     m_ofn.lStructSize = sizeof m_ofn;
@@ -119,9 +126,10 @@ INT_PTR CFileDialog::DoModal() {
     t.items.push_back(AfxDialogItem("STATIC", "ファイル名(&N):", -1, 0, 7, 9, 60, 8));
     t.items.push_back(AfxDialogItem("EDIT", "", AFX_IDC_FILE_NAME, WS_BORDER | WS_TABSTOP, 70, 7, 183, 12));
     t.items.push_back(AfxDialogItem("STATIC", "ファイルの種類(&T):", -1, 0, 7, 27, 60, 8));
-    t.items.push_back(AfxDialogItem("COMBOBOX", "", AFX_IDC_FILE_TYPE, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 70, 25, 183, 60));
+    t.items.push_back(
+        AfxDialogItem("COMBOBOX", "", AFX_IDC_FILE_TYPE, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 70, 25, 183, 60));
     t.items.push_back(AfxDialogItem("BUTTON", m_bOpenFileDialog ? "開く(&O)" : "保存(&S)", IDOK,
-        BS_DEFPUSHBUTTON | WS_TABSTOP, 148, 45, 50, 14));
+                                    BS_DEFPUSHBUTTON | WS_TABSTOP, 148, 45, 50, 14));
     t.items.push_back(AfxDialogItem("BUTTON", "キャンセル", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 203, 45, 50, 14));
     m_template = Win32BuildDialogTemplate(t);
     InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEA>(m_template.data()), m_pParentWnd);
@@ -131,7 +139,8 @@ INT_PTR CFileDialog::DoModal() {
 BOOL CFileDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemText(AFX_IDC_FILE_NAME, m_ofn.lpstrFile);
-    for (const CString& name : m_filterNames) SendDlgItemMessage(AFX_IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));
+    for (const CString& name : m_filterNames)
+        SendDlgItemMessage(AFX_IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));
     if (!m_filterNames.empty()) {
         DWORD index = m_ofn.nFilterIndex >= 1 && m_ofn.nFilterIndex <= m_filterNames.size() ? m_ofn.nFilterIndex : 1;
         SendDlgItemMessage(AFX_IDC_FILE_TYPE, CB_SETCURSEL, index - 1, 0);

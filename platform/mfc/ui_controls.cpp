@@ -12,12 +12,12 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 namespace {
 struct RegisterTempClasses {
     RegisterTempClasses() {
-        AfxRegisterTempWndClass("BUTTON", [] () -> CWnd* { return new CButton; });
-        AfxRegisterTempWndClass("STATIC", [] () -> CWnd* { return new CStatic; });
-        AfxRegisterTempWndClass("EDIT", [] () -> CWnd* { return new CEdit; });
-        AfxRegisterTempWndClass("COMBOBOX", [] () -> CWnd* { return new CComboBox; });
-        AfxRegisterTempWndClass("LISTBOX", [] () -> CWnd* { return new CListBox; });
-        AfxRegisterTempWndClass("SCROLLBAR", [] () -> CWnd* { return new CScrollBar; });
+        AfxRegisterTempWndClass("BUTTON", []() -> CWnd* { return new CButton; });
+        AfxRegisterTempWndClass("STATIC", []() -> CWnd* { return new CStatic; });
+        AfxRegisterTempWndClass("EDIT", []() -> CWnd* { return new CEdit; });
+        AfxRegisterTempWndClass("COMBOBOX", []() -> CWnd* { return new CComboBox; });
+        AfxRegisterTempWndClass("LISTBOX", []() -> CWnd* { return new CListBox; });
+        AfxRegisterTempWndClass("SCROLLBAR", []() -> CWnd* { return new CScrollBar; });
     }
 } g_registerTempClasses;
 
@@ -36,9 +36,7 @@ UINT CButton::GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTAT
 void CButton::SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight)); }
 UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
 
-void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) {
-    SendMessage(BM_SETSTYLE, nStyle, bRedraw);
-}
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }
 
 BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CreateEx(0, "STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
@@ -92,8 +90,7 @@ int CComboBox::DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(C
 void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
 
 int CComboBox::GetLBText(int nIndex, LPSTR lpszText) const {
-    return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(nIndex),
-        reinterpret_cast<LPARAM>(lpszText)));
+    return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText)));
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const {
@@ -147,8 +144,7 @@ int CListBox::DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(LB
 void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
 
 int CListBox::GetText(int nIndex, LPSTR lpszBuffer) const {
-    return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(nIndex),
-        reinterpret_cast<LPARAM>(lpszBuffer)));
+    return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
 }
 
 int CListBox::GetTextLen(int nIndex) const {

@@ -12,19 +12,27 @@ namespace {
 
 // 整数を入力してください。
 const char kParseInt[] =
-    "\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
 // 正の整数を入力してください。
 const char kParseUInt[] =
-    "\x90\xB3\x82\xCC\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "\x90\xB3\x82\xCC\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
 // 数値を入力してください。
 const char kParseReal[] =
-    "\x90\x94\x92l\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "\x90\x94\x92l\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
 // %d から %d までの整数を入力してください。
 const char kRangeInt[] =
-    "%d \x82\xA9\x82\xE7 %d \x82\xDC\x82\xC5\x82\xCC\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "%d \x82\xA9\x82\xE7 %d "
+    "\x82\xDC\x82\xC5\x82\xCC\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+    "\x81"
+    "B";
 // %.15g から %.15g までの数値を入力してください。
 const char kRangeReal[] =
-    "%.15g \x82\xA9\x82\xE7 %.15g \x82\xDC\x82\xC5\x82\xCC\x90\x94\x92l\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "%.15g \x82\xA9\x82\xE7 %.15g "
+    "\x82\xDC\x82\xC5\x82\xCC\x90\x94\x92l\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -58,10 +66,16 @@ bool ParseReal(const char* text, double* out) {
     const char* start = p;
     if (*p == '-' || *p == '+') ++p;
     bool digits = false;
-    while (IsDigit(*p)) { ++p; digits = true; }
+    while (IsDigit(*p)) {
+        ++p;
+        digits = true;
+    }
     if (*p == '.') {
         ++p;
-        while (IsDigit(*p)) { ++p; digits = true; }
+        while (IsDigit(*p)) {
+            ++p;
+            digits = true;
+        }
     }
     if (!digits) return false;
     if (*p == 'e' || *p == 'E') {
@@ -87,8 +101,8 @@ CString ControlText(HWND hCtl) {
 }
 
 // Reads an integer from the edit, or tells the user and fails the exchange.
-long long ExchangeInteger(CDataExchange* pDX, int nIDC, const char* message, bool allowSign,
-    long long minValue, long long maxValue) {
+long long ExchangeInteger(CDataExchange* pDX, int nIDC, const char* message, bool allowSign, long long minValue,
+                          long long maxValue) {
     HWND hCtl = pDX->PrepareEditCtrl(nIDC);
     long long value = 0;
     if (!ParseInteger(ControlText(hCtl), allowSign, minValue, maxValue, &value)) {
@@ -150,8 +164,10 @@ void CWnd::DoDataExchange(CDataExchange*) {}
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     HWND hCtl = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = ControlText(hCtl);
-    else ::SetWindowTextA(hCtl, value);
+    if (pDX->m_bSaveAndValidate)
+        value = ControlText(hCtl);
+    else
+        ::SetWindowTextA(hCtl, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
@@ -261,8 +277,10 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
     HWND hCtl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessageA(hCtl, CB_GETCURSEL, 0, 0));
-    else ::SendMessageA(hCtl, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessageA(hCtl, CB_GETCURSEL, 0, 0));
+    else
+        ::SendMessageA(hCtl, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 static CString ComboSelectedText(HWND hCtl) {
@@ -297,14 +315,18 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
     }
     LPARAM text = reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value));
     LRESULT i = ::SendMessageA(hCtl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
-    if (i == CB_ERR) ::SetWindowTextA(hCtl, value);
-    else ::SendMessageA(hCtl, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    if (i == CB_ERR)
+        ::SetWindowTextA(hCtl, value);
+    else
+        ::SendMessageA(hCtl, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
     HWND hCtl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessageA(hCtl, LB_GETCURSEL, 0, 0));
-    else ::SendMessageA(hCtl, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessageA(hCtl, LB_GETCURSEL, 0, 0));
+    else
+        ::SendMessageA(hCtl, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {

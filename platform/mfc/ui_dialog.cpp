@@ -5,16 +5,14 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate),
-      m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)),
-      m_pParentWnd(pParentWnd) {}
+    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_pParentWnd(pParentWnd) {}
 
 CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd) : m_pParentWnd(pParentWnd) {
     if (IS_INTRESOURCE(lpszTemplateName)) {
@@ -70,8 +68,8 @@ BOOL CDialog::HandleInitDialog(HWND hWnd) {
 
 BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATEA lpTemplate, HWND hWndParent) {
     if (lpTemplate == nullptr || m_hWnd != nullptr) return FALSE;
-    HWND h = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), lpTemplate, hWndParent,
-        &AfxDlgProc, reinterpret_cast<LPARAM>(this));
+    HWND h = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), lpTemplate, hWndParent, &AfxDlgProc,
+                                          reinterpret_cast<LPARAM>(this));
     if (h == nullptr) {
         if (m_hWnd != nullptr) DestroyWindow();
         return FALSE;
@@ -82,9 +80,7 @@ BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATEA lpTemplate, HWND hWndParent) {
     return m_hWnd != nullptr;
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-    return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd);
-}
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd); }
 
 BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
     if (IS_INTRESOURCE(lpszTemplateName)) {
@@ -206,9 +202,7 @@ void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRec
 
 void CDialog::SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }
 
-DWORD CDialog::GetDefID() const {
-    return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0));
-}
+DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
 
 // ---- the modal loop ---------------------------------------------------------------------------
 

@@ -79,8 +79,8 @@ BOOL AfxReadDialogTemplate(LPCDLGTEMPLATEA lpTemplate, AfxDialogTemplateInfo* pI
     return TRUE;
 }
 
-Win32DialogItem AfxDialogItem(const char* className, const char* text, int id, DWORD style, int x, int y,
-    int cx, int cy) {
+Win32DialogItem AfxDialogItem(const char* className, const char* text, int id, DWORD style, int x, int y, int cx,
+                              int cy) {
     Win32DialogItem item;
     item.className = className;
     item.text = text;

@@ -26,14 +26,15 @@ constexpr int kButtonIds[] = {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP};
 
 // ---- CPropertyPage ----------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage() { m_psp = PROPSHEETPAGEA{sizeof(PROPSHEETPAGEA), 0, nullptr, nullptr, nullptr, nullptr, 0}; }
+CPropertyPage::CPropertyPage() {
+    m_psp = PROPSHEETPAGEA{sizeof(PROPSHEETPAGEA), 0, nullptr, nullptr, nullptr, nullptr, 0};
+}
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CPropertyPage() {
     Construct(nIDTemplate, nIDCaption);
 }
 
-CPropertyPage::CPropertyPage(LPCSTR lpszTemplateName, UINT nIDCaption)
-    : CDialog(lpszTemplateName, nullptr) {
+CPropertyPage::CPropertyPage(LPCSTR lpszTemplateName, UINT nIDCaption) : CDialog(lpszTemplateName, nullptr) {
     m_psp = PROPSHEETPAGEA{sizeof(PROPSHEETPAGEA), 0, nullptr, m_lpszTemplateName, nullptr, nullptr, 0};
     m_nIDCaption = nIDCaption;
 }
@@ -54,8 +55,8 @@ CString CPropertyPage::GetTitle() const {
     if ((m_psp.dwFlags & PSP_USETITLE) && m_psp.pszTitle != nullptr) {
         if (IS_INTRESOURCE(m_psp.pszTitle)) {
             char text[256] = {};
-            ::LoadStringA(AfxGetResourceHandle(), static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_psp.pszTitle)),
-                text, sizeof text);
+            ::LoadStringA(AfxGetResourceHandle(), static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_psp.pszTitle)), text,
+                          sizeof text);
             return CString(text);
         }
         return CString(m_psp.pszTitle);
@@ -84,8 +85,10 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* pSheet, const RECT& area) {
 }
 
 BOOL CPropertyPage::OnSetActive() {
-    if (m_bFirstSetActive) m_bFirstSetActive = FALSE;
-    else UpdateData(FALSE);
+    if (m_bFirstSetActive)
+        m_bFirstSetActive = FALSE;
+    else
+        UpdateData(FALSE);
     return TRUE;
 }
 
@@ -228,25 +231,26 @@ INT_PTR CPropertySheet::DoModal() {
     t.cx = tabCx + 2 * kMargin;
     const int buttonY = kMargin + tabCy + kMargin;
     t.cy = buttonY + kButtonHeight + kMargin;
-    t.items.push_back(AfxDialogItem(WC_TABCONTROLA, "", AFX_IDC_TAB_CONTROL, WS_TABSTOP, kMargin, kMargin, tabCx, tabCy));
+    t.items.push_back(
+        AfxDialogItem(WC_TABCONTROLA, "", AFX_IDC_TAB_CONTROL, WS_TABSTOP, kMargin, kMargin, tabCx, tabCy));
     // Placed for four buttons here; LayoutButtons packs the visible ones to the right.
     int x = t.cx - kMargin - 4 * kButtonWidth - 3 * kButtonGap;
     const char* texts[] = {"OK", "キャンセル", "適用(&A)", "ヘルプ"};
     for (int i = 0; i < 4; ++i) {
         DWORD style = kButtonIds[i] == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         if (kButtonIds[i] == ID_APPLY_NOW) style |= WS_DISABLED;
-        t.items.push_back(AfxDialogItem("BUTTON", texts[i], kButtonIds[i], style | WS_TABSTOP, x, buttonY,
-            kButtonWidth, kButtonHeight));
+        t.items.push_back(AfxDialogItem("BUTTON", texts[i], kButtonIds[i], style | WS_TABSTOP, x, buttonY, kButtonWidth,
+                                        kButtonHeight));
         x += kButtonWidth + kButtonGap;
     }
     m_template = Win32BuildDialogTemplate(t);
-    m_pageArea = RECT{kMargin + kTabInset, kMargin + kTabHeader + kTabInset,
-        kMargin + kTabInset + pageCx, kMargin + kTabHeader + kTabInset + pageCy};
+    m_pageArea = RECT{kMargin + kTabInset, kMargin + kTabHeader + kTabInset, kMargin + kTabInset + pageCx,
+                      kMargin + kTabHeader + kTabInset + pageCy};
     INT_PTR result = AfxRunModal(this, AfxModalOwner(m_pParentWnd), [](CWnd* w, HWND owner) -> BOOL {
         CPropertySheet* self = static_cast<CPropertySheet*>(w);
         HWND h = ::CreateDialogIndirectParamA(AfxGetResourceHandle(),
-            reinterpret_cast<LPCDLGTEMPLATEA>(self->m_template.data()), owner, &AfxSheetDlgProc,
-            reinterpret_cast<LPARAM>(self));
+                                              reinterpret_cast<LPCDLGTEMPLATEA>(self->m_template.data()), owner,
+                                              &AfxSheetDlgProc, reinterpret_cast<LPARAM>(self));
         return h != nullptr && self->m_hWnd == h;
     });
     for (CPropertyPage* page : m_pages) {
@@ -367,13 +371,19 @@ LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
     }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case IDOK: OnStandardOK(); return 0;
-        case IDCANCEL: OnStandardCancel(); return 0;
-        case ID_APPLY_NOW:
-            if (::IsWindowEnabled(::GetDlgItem(m_hWnd, ID_APPLY_NOW))) OnStandardApply();
-            return 0;
-        case IDHELP: return 0;
-        default: break;
+            case IDOK:
+                OnStandardOK();
+                return 0;
+            case IDCANCEL:
+                OnStandardCancel();
+                return 0;
+            case ID_APPLY_NOW:
+                if (::IsWindowEnabled(::GetDlgItem(m_hWnd, ID_APPLY_NOW))) OnStandardApply();
+                return 0;
+            case IDHELP:
+                return 0;
+            default:
+                break;
         }
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
@@ -409,7 +419,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
         }
         if (pMsg->wParam == VK_ESCAPE) {
             ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
+                           reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
             return TRUE;
         }
         LONG kind = focus ? (::GetWindowLongA(focus, GWL_STYLE) & 0x0F) : -1;
@@ -417,10 +427,10 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
                           (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
         if (pushButton) {
             ::SendMessageA(::GetParent(focus), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), BN_CLICKED),
-                reinterpret_cast<LPARAM>(focus));
+                           reinterpret_cast<LPARAM>(focus));
         } else {
             ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
+                           reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
         }
         return TRUE;
     }

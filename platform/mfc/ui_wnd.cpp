@@ -26,8 +26,8 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 static bool IsCommandLike(UINT nMessage) {
-    return nMessage == WM_COMMAND || nMessage == WM_NOTIFY ||
-           nMessage == WM_REFLECT_BASE + WM_COMMAND || nMessage == WM_REFLECT_BASE + WM_NOTIFY;
+    return nMessage == WM_COMMAND || nMessage == WM_NOTIFY || nMessage == WM_REFLECT_BASE + WM_COMMAND ||
+           nMessage == WM_REFLECT_BASE + WM_NOTIFY;
 }
 
 static bool EntryMatches(const AFX_MSGMAP_ENTRY& e, UINT nMessage, UINT nCode, UINT nID) {
@@ -179,8 +179,8 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!Attach(hWnd)) return FALSE;
-    WNDPROC old = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    WNDPROC old =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc) m_pfnSuper = old;
     return TRUE;
 }
@@ -201,8 +201,7 @@ HWND CWnd::UnsubclassWindow() {
 }
 
 CWnd::~CWnd() {
-    if (m_hWnd != nullptr && this != &wndTop && this != &wndBottom && this != &wndTopMost &&
-        this != &wndNoTopMost) {
+    if (m_hWnd != nullptr && this != &wndTop && this != &wndBottom && this != &wndTopMost && this != &wndNoTopMost) {
         if (FromHandlePermanent(m_hWnd) == this) {
             DestroyWindow();
         }
@@ -210,18 +209,18 @@ CWnd::~CWnd() {
     }
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
-    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
     if (m_hWnd != nullptr) return FALSE;
     HWND hParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
-    HWND h = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left,
-        rect.top, rect.right - rect.left, rect.bottom - rect.top, hParent,
-        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetInstanceHandle(), lpParam);
+    HWND h = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                               rect.right - rect.left, rect.bottom - rect.top, hParent,
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetInstanceHandle(), lpParam);
     return h != nullptr && SubclassWindow(h);
 }
 
-BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-    CWnd* pParentWnd, UINT nID) {
+BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID) {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
@@ -305,8 +304,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    UINT nCode = message == WM_COMMAND ? HIWORD(wParam)
-                                       : reinterpret_cast<NMHDR*>(lParam)->code;
+    UINT nCode = message == WM_COMMAND ? HIWORD(wParam) : reinterpret_cast<NMHDR*>(lParam)->code;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_REFLECT_BASE + message, nCode, 0);
     if (e == nullptr) return FALSE;
     AFX_MSGCALL call = {message, wParam, lParam, static_cast<UINT>(GetDlgCtrlID()), nCode, 0};

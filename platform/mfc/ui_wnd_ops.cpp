@@ -18,9 +18,7 @@ CWnd* CWnd::GetTopLevelParent() const {
 
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 
-BOOL CWnd::IsChild(const CWnd* pWnd) const {
-    return pWnd != nullptr && ::IsChild(m_hWnd, pWnd->m_hWnd);
-}
+BOOL CWnd::IsChild(const CWnd* pWnd) const { return pWnd != nullptr && ::IsChild(m_hWnd, pWnd->m_hWnd); }
 
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
 
@@ -28,9 +26,7 @@ void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = ::GetDlgItem(m_hWnd
 
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
 
-void CWnd::SetDlgItemText(int nID, LPCSTR lpszString) {
-    ::SetWindowTextA(::GetDlgItem(m_hWnd, nID), lpszString);
-}
+void CWnd::SetDlgItemText(int nID, LPCSTR lpszString) { ::SetWindowTextA(::GetDlgItem(m_hWnd, nID), lpszString); }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const {
     rString.Empty();
@@ -46,8 +42,10 @@ int CWnd::GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const {
 
 void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
     CString s;
-    if (bSigned) s.Format("%d", static_cast<int>(nValue));
-    else s.Format("%u", nValue);
+    if (bSigned)
+        s.Format("%d", static_cast<int>(nValue));
+    else
+        s.Format("%u", nValue);
     SetDlgItemText(nID, s);
 }
 
@@ -71,9 +69,7 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
     return static_cast<UINT>(negative ? -value : value);
 }
 
-void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) {
-    SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0);
-}
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0); }
 
 UINT CWnd::IsDlgButtonChecked(int nIDButton) const {
     return static_cast<UINT>(SendDlgItemMessage(nIDButton, BM_GETCHECK, 0, 0));
@@ -125,8 +121,7 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     if (updated == style) return FALSE;
     ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(updated));
     if (nFlags != 0) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-            SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     }
     return TRUE;
 }
@@ -158,8 +153,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-        lpRect->bottom - lpRect->top, bRepaint);
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
@@ -196,8 +190,7 @@ CFont* CWnd::GetFont() const {
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-    ::SendMessageA(m_hWnd, WM_SETFONT,
-        reinterpret_cast<WPARAM>(pFont ? pFont->m_hObject : nullptr), bRedraw);
+    ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? pFont->m_hObject : nullptr), bRedraw);
 }
 
 // ---- messages, timers, painting ---------------------------------------------------------------

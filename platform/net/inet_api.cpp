@@ -10,27 +10,23 @@
 namespace inet {
 namespace {
 
-std::mutex& RegistryLock()
-{
+std::mutex& RegistryLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::map<HINTERNET, std::unique_ptr<Handle>>& Registry()
-{
+std::map<HINTERNET, std::unique_ptr<Handle>>& Registry() {
     static std::map<HINTERNET, std::unique_ptr<Handle>> registry;
     return registry;
 }
 
-std::optional<std::string>& CaPath()
-{
+std::optional<std::string>& CaPath() {
     static std::optional<std::string> path;
     return path;
 }
 
 // The handle value: a counter, never reused.
-HINTERNET NextHandle()
-{
+HINTERNET NextHandle() {
     static uintptr_t next = 0x1000;
     next += 4;
     return reinterpret_cast<HINTERNET>(next);
@@ -38,39 +34,32 @@ HINTERNET NextHandle()
 
 }  // namespace
 
-HINTERNET Register(std::unique_ptr<Handle> handle)
-{
+HINTERNET Register(std::unique_ptr<Handle> handle) {
     std::lock_guard guard(RegistryLock());
     HINTERNET value = NextHandle();
     Registry()[value] = std::move(handle);
     return value;
 }
 
-Handle* Find(HINTERNET handle)
-{
+Handle* Find(HINTERNET handle) {
     std::lock_guard guard(RegistryLock());
     auto it = Registry().find(handle);
     return it == Registry().end() ? nullptr : it->second.get();
 }
 
-bool Close(HINTERNET handle)
-{
+bool Close(HINTERNET handle) {
     std::unique_ptr<Handle> closing;
     {
         std::lock_guard guard(RegistryLock());
         auto it = Registry().find(handle);
-        if (it == Registry().end())
-            return false;
+        if (it == Registry().end()) return false;
         closing = std::move(it->second);
         Registry().erase(it);
     }
     return true;
 }
 
-const char* CaFile()
-{
-    return CaPath() ? CaPath()->c_str() : nullptr;
-}
+const char* CaFile() { return CaPath() ? CaPath()->c_str() : nullptr; }
 
 }  // namespace inet
 
@@ -78,22 +67,18 @@ using namespace inet;
 
 namespace {
 
-BOOL Fail(DWORD error)
-{
+BOOL Fail(DWORD error) {
     SetLastError(error);
     return FALSE;
 }
 
 // Copies a header text into the caller's buffer, or its number as a DWORD.
-BOOL AnswerHeader(const std::string& value, bool asNumber, LPVOID buffer, LPDWORD bufferLength)
-{
+BOOL AnswerHeader(const std::string& value, bool asNumber, LPVOID buffer, LPDWORD bufferLength) {
     if (asNumber) {
-        if (*bufferLength < sizeof(DWORD) || !buffer)
-            return Fail(ERROR_INSUFFICIENT_BUFFER);
+        if (*bufferLength < sizeof(DWORD) || !buffer) return Fail(ERROR_INSUFFICIENT_BUFFER);
         char* end = nullptr;
         const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || number > 0xFFFFFFFFull)
-            return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        if (value.empty() || *end != '\0' || number > 0xFFFFFFFFull) return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
         const DWORD n = static_cast<DWORD>(number);
         std::memcpy(buffer, &n, sizeof n);
         *bufferLength = sizeof n;
@@ -108,31 +93,31 @@ BOOL AnswerHeader(const std::string& value, bool asNumber, LPVOID buffer, LPDWOR
     return TRUE;
 }
 
-const char* HeaderName(DWORD level)
-{
+const char* HeaderName(DWORD level) {
     switch (level) {
-    case HTTP_QUERY_CONTENT_LENGTH: return "Content-Length";
-    case HTTP_QUERY_LAST_MODIFIED: return "Last-Modified";
-    case HTTP_QUERY_LOCATION: return "Location";
-    default: return nullptr;
+        case HTTP_QUERY_CONTENT_LENGTH:
+            return "Content-Length";
+        case HTTP_QUERY_LAST_MODIFIED:
+            return "Last-Modified";
+        case HTTP_QUERY_LOCATION:
+            return "Location";
+        default:
+            return nullptr;
     }
 }
 
 }  // namespace
 
-HINTERNET WINAPI InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD)
-{
+HINTERNET WINAPI InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD) {
     auto session = std::make_unique<Session>();
     session->agent = agent ? agent : "";
     return Register(std::move(session));
 }
 
 HINTERNET WINAPI InternetConnectA(HINTERNET session, LPCSTR serverName, INTERNET_PORT port, LPCSTR, LPCSTR,
-                                  DWORD service, DWORD, DWORD_PTR)
-{
+                                  DWORD service, DWORD, DWORD_PTR) {
     Session* s = FindAs<Session>(session, Kind::session);
-    if (!s)
-        return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+    if (!s) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
     if (service != INTERNET_SERVICE_HTTP || !serverName || !*serverName)
         return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
     auto c = std::make_unique<Connection>();
@@ -143,72 +128,54 @@ HINTERNET WINAPI InternetConnectA(HINTERNET session, LPCSTR serverName, INTERNET
     return Register(std::move(c));
 }
 
-HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR objectName, LPCSTR, LPCSTR,
-                                  LPCSTR*, DWORD flags, DWORD_PTR)
-{
+HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR objectName, LPCSTR, LPCSTR, LPCSTR*,
+                                  DWORD flags, DWORD_PTR) {
     Connection* c = FindAs<Connection>(connection, Kind::connection);
-    if (!c)
-        return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+    if (!c) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
     auto r = std::make_unique<Request>();
     r->settings = c->settings;
     r->agent = c->agent;
     r->verb = verb && *verb ? verb : "GET";
     r->secure = (flags & INTERNET_FLAG_SECURE) != 0;
-    const INTERNET_PORT port = c->port ? c->port : (r->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+    const INTERNET_PORT port =
+        c->port ? c->port : (r->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
     std::string path = objectName && *objectName ? objectName : "/";
-    if (path[0] != '/')
-        path.insert(0, "/");
+    if (path[0] != '/') path.insert(0, "/");
     r->url = (r->secure ? "https://" : "http://") + c->host + ":" + std::to_string(port) + path;
     return Register(std::move(r));
 }
 
-BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR, DWORD, LPVOID, DWORD)
-{
+BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR, DWORD, LPVOID, DWORD) {
     Request* r = FindAs<Request>(request, Kind::request);
-    if (!r)
-        return Fail(ERROR_INVALID_HANDLE);
-    if (r->sent)
-        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    if (!r) return Fail(ERROR_INVALID_HANDLE);
+    if (r->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
     r->sent = true;
-    if (!StartTransfer(*r))
-        return Fail(ERROR_INTERNET_INTERNAL_ERROR);
-    if (WaitForResponse(*r))
-        return TRUE;
+    if (!StartTransfer(*r)) return Fail(ERROR_INTERNET_INTERNAL_ERROR);
+    if (WaitForResponse(*r)) return TRUE;
     return Fail(r->result == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE : ErrorOf(r->result));
 }
 
-BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD)
-{
+BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD) {
     Request* r = FindAs<Request>(request, Kind::request);
-    if (!r || !bufferLength)
-        return Fail(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-    if (!r->sent || r->status == 0)
-        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    if (!r || !bufferLength) return Fail(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!r->sent || r->status == 0) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
     const bool asNumber = (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
     const DWORD level = infoLevel & 0xFFFF;
-    if (level == HTTP_QUERY_STATUS_CODE)
-        return AnswerHeader(std::to_string(r->status), asNumber, buffer, bufferLength);
+    if (level == HTTP_QUERY_STATUS_CODE) return AnswerHeader(std::to_string(r->status), asNumber, buffer, bufferLength);
     const char* name = HeaderName(level);
-    if (!name)
-        return Fail(ERROR_INVALID_PARAMETER);
+    if (!name) return Fail(ERROR_INVALID_PARAMETER);
     const std::string* value = FindHeader(*r, name);
-    if (!value)
-        return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
+    if (!value) return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
     return AnswerHeader(*value, asNumber, buffer, bufferLength);
 }
 
-BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read)
-{
+BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read) {
     Request* r = FindAs<Request>(request, Kind::request);
-    if (!r || !read || (!buffer && toRead))
-        return Fail(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!r || !read || (!buffer && toRead)) return Fail(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     *read = 0;
-    if (!r->sent)
-        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    if (toRead == 0)
-        return TRUE;
-    if (!WaitForBody(*r, toRead))
-        return r->result == CURLE_OK ? TRUE : Fail(ErrorOf(r->result));
+    if (!r->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    if (toRead == 0) return TRUE;
+    if (!WaitForBody(*r, toRead)) return r->result == CURLE_OK ? TRUE : Fail(ErrorOf(r->result));
     const size_t n = std::min<size_t>(toRead, r->body.size() - r->bodyStart);
     std::memcpy(buffer, r->body.data() + r->bodyStart, n);
     r->bodyStart += n;
@@ -221,13 +188,10 @@ BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPD
     return TRUE;
 }
 
-BOOL WINAPI InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength)
-{
+BOOL WINAPI InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength) {
     Handle* h = Find(handle);
-    if (!h)
-        return Fail(ERROR_INVALID_HANDLE);
-    if (!buffer || bufferLength < sizeof(DWORD))
-        return Fail(ERROR_INVALID_PARAMETER);
+    if (!h) return Fail(ERROR_INVALID_HANDLE);
+    if (!buffer || bufferLength < sizeof(DWORD)) return Fail(ERROR_INVALID_PARAMETER);
     DWORD value = 0;
     std::memcpy(&value, buffer, sizeof value);
     if (option == INTERNET_OPTION_CONNECT_TIMEOUT)
@@ -239,13 +203,9 @@ BOOL WINAPI InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DW
     return TRUE;
 }
 
-BOOL WINAPI InternetCloseHandle(HINTERNET handle)
-{
-    return Close(handle) ? TRUE : Fail(ERROR_INVALID_HANDLE);
-}
+BOOL WINAPI InternetCloseHandle(HINTERNET handle) { return Close(handle) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
 
-void Win32SetInternetCaFile(const char* pemPath)
-{
+void Win32SetInternetCaFile(const char* pemPath) {
     if (pemPath)
         CaPath() = pemPath;
     else

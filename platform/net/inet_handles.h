@@ -55,25 +55,24 @@ struct Request : Handle {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     bool sent = false;
-    bool done = false;         // the transfer ended (result holds how)
+    bool done = false;  // the transfer ended (result holds how)
     CURLcode result = CURLE_OK;
-    bool paused = false;       // the write callback paused the transfer: the buffer is full
-    std::chrono::steady_clock::time_point lastActivity;   // the last byte of head or body
+    bool paused = false;                                 // the write callback paused the transfer: the buffer is full
+    std::chrono::steady_clock::time_point lastActivity;  // the last byte of head or body
 
-    std::string body;          // received and not yet read
-    size_t bodyStart = 0;      // bytes of body already handed out
+    std::string body;      // received and not yet read
+    size_t bodyStart = 0;  // bytes of body already handed out
 
-    int status = 0;                                   // of the latest response
-    bool headerBlockEnded = false;                    // the latest response's headers are complete
-    std::vector<std::pair<std::string, std::string>> headers;   // of the latest response
+    int status = 0;                                            // of the latest response
+    bool headerBlockEnded = false;                             // the latest response's headers are complete
+    std::vector<std::pair<std::string, std::string>> headers;  // of the latest response
 };
 
 // Registry of live handles; Find gives null for an unknown or closed handle or another kind.
 HINTERNET Register(std::unique_ptr<Handle> handle);
 Handle* Find(HINTERNET handle);
 template <class T>
-T* FindAs(HINTERNET handle, Kind kind)
-{
+T* FindAs(HINTERNET handle, Kind kind) {
     Handle* h = Find(handle);
     return h && h->kind == kind ? static_cast<T*>(h) : nullptr;
 }

@@ -15,19 +15,15 @@ namespace {
 // A transfer pauses when this much of the body waits unread.
 constexpr size_t kBufferLimit = 1 << 20;
 
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
+std::string Trimmed(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
     return text.substr(first);
 }
 
 // One header line; a status line starts a new response (after a redirect or a 100 Continue).
-size_t OnHeader(char* data, size_t size, size_t count, void* user)
-{
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     Request& r = *static_cast<Request*>(user);
     r.lastActivity = std::chrono::steady_clock::now();
     const std::string line(data, size * count);
@@ -44,8 +40,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user)
-{
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
     Request& r = *static_cast<Request*>(user);
     if (r.body.size() - r.bodyStart >= kBufferLimit) {
         r.paused = true;
@@ -56,8 +51,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-void SetOptions(Request& r)
-{
+void SetOptions(Request& r) {
     CURL* e = r.easy;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_USERAGENT, r.agent.c_str());
@@ -69,8 +63,7 @@ void SetOptions(Request& r)
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const char* ca = CaFile())
-        curl_easy_setopt(e, CURLOPT_CAINFO, ca);
+    if (const char* ca = CaFile()) curl_easy_setopt(e, CURLOPT_CAINFO, ca);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.settings.connectTimeoutMs));
     if (r.verb == "HEAD")
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -83,8 +76,7 @@ void SetOptions(Request& r)
 }
 
 // One step of the transfer: lets libcurl work and notes the end.
-void Step(Request& r)
-{
+void Step(Request& r) {
     int running = 0;
     curl_multi_perform(r.multi, &running);
     int left = 0;
@@ -98,8 +90,7 @@ void Step(Request& r)
 
 // Ends the transfer as timed out when no byte came for the receive time-out (libcurl's
 // connect time-out covers the connection itself).
-void CheckReceiveTimeout(Request& r)
-{
+void CheckReceiveTimeout(Request& r) {
     const auto quiet = std::chrono::steady_clock::now() - r.lastActivity;
     if (!r.done && quiet > std::chrono::milliseconds(r.settings.receiveTimeoutMs)) {
         r.done = true;
@@ -110,8 +101,7 @@ void CheckReceiveTimeout(Request& r)
 // Drives the transfer until `enough` holds or it ended, waiting up to 50 ms at a time for the
 // sockets; the time-outs end a transfer that stalls.
 template <class Enough>
-void DriveUntil(Request& r, Enough enough)
-{
+void DriveUntil(Request& r, Enough enough) {
     Step(r);
     while (!r.done && !enough()) {
         curl_multi_poll(r.multi, nullptr, 0, 50, nullptr);
@@ -120,90 +110,83 @@ void DriveUntil(Request& r, Enough enough)
     }
 }
 
-bool HasUnread(const Request& r)
-{
-    return r.body.size() > r.bodyStart;
-}
+bool HasUnread(const Request& r) { return r.body.size() > r.bodyStart; }
 
 // A response that came whole in its headers: the transfer ended, or the body began. A redirect
 // that was being followed when the transfer failed is no response.
-bool ResponseCame(const Request& r)
-{
+bool ResponseCame(const Request& r) {
     const bool redirecting = r.status >= 300 && r.status < 400 && FindHeader(r, "Location");
-    if (HasUnread(r))
-        return true;
+    if (HasUnread(r)) return true;
     return r.done && r.headerBlockEnded && r.status > 0 && !(r.result != CURLE_OK && redirecting);
 }
 
 }  // namespace
 
-Request::~Request()
-{
-    if (multi && easy)
-        curl_multi_remove_handle(multi, easy);
-    if (easy)
-        curl_easy_cleanup(easy);
-    if (multi)
-        curl_multi_cleanup(multi);
+Request::~Request() {
+    if (multi && easy) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
 }
 
-bool StartTransfer(Request& r)
-{
+bool StartTransfer(Request& r) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     r.easy = curl_easy_init();
     r.multi = curl_multi_init();
-    if (!r.easy || !r.multi)
-        return false;
+    if (!r.easy || !r.multi) return false;
     SetOptions(r);
     r.lastActivity = std::chrono::steady_clock::now();
     return curl_multi_add_handle(r.multi, r.easy) == CURLM_OK;
 }
 
 // Ends when the response came or the transfer ended; libcurl's time-outs bound it.
-bool WaitForResponse(Request& r)
-{
+bool WaitForResponse(Request& r) {
     DriveUntil(r, [&] { return HasUnread(r); });
     return ResponseCame(r);
 }
 
 // Ends when `wanted` unread bytes wait (or the buffer is full) or the transfer ended.
-bool WaitForBody(Request& r, size_t wanted)
-{
+bool WaitForBody(Request& r, size_t wanted) {
     if (r.body.size() - r.bodyStart < wanted && !r.paused)
         DriveUntil(r, [&] { return r.body.size() - r.bodyStart >= wanted || r.paused; });
     return HasUnread(r);
 }
 
-void ResumeIfRoom(Request& r)
-{
+void ResumeIfRoom(Request& r) {
     if (r.paused && r.body.size() - r.bodyStart < kBufferLimit) {
         r.paused = false;
         curl_easy_pause(r.easy, CURLPAUSE_CONT);
     }
 }
 
-const std::string* FindHeader(const Request& r, const char* name)
-{
+const std::string* FindHeader(const Request& r, const char* name) {
     for (const auto& [key, value] : r.headers)
-        if (strcasecmp(key.c_str(), name) == 0)
-            return &value;
+        if (strcasecmp(key.c_str(), name) == 0) return &value;
     return nullptr;
 }
 
-DWORD ErrorOf(CURLcode code)
-{
+DWORD ErrorOf(CURLcode code) {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
-    case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_HTTP_REDIRECT_FAILED;
-    case CURLE_URL_MALFORMAT: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
-    case CURLE_PEER_FAILED_VERIFICATION: return ERROR_INTERNET_INVALID_CA;
-    case CURLE_SSL_CONNECT_ERROR: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
-    case CURLE_TOO_MANY_REDIRECTS: return ERROR_HTTP_REDIRECT_FAILED;
-    case CURLE_WEIRD_SERVER_REPLY: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    default: return ERROR_INTERNET_CONNECTION_ABORTED;
+        case CURLE_OPERATION_TIMEDOUT:
+            return ERROR_INTERNET_TIMEOUT;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return ERROR_INTERNET_NAME_NOT_RESOLVED;
+        case CURLE_COULDNT_CONNECT:
+            return ERROR_INTERNET_CANNOT_CONNECT;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return ERROR_HTTP_REDIRECT_FAILED;
+        case CURLE_URL_MALFORMAT:
+            return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return ERROR_INTERNET_INVALID_CA;
+        case CURLE_SSL_CONNECT_ERROR:
+            return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return ERROR_HTTP_REDIRECT_FAILED;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        default:
+            return ERROR_INTERNET_CONNECTION_ABORTED;
     }
 }
 

@@ -18,9 +18,9 @@ using SystemClock = std::chrono::system_clock;
 struct Clock {
     bool manual = false;
     SteadyClock::time_point realBase = SteadyClock::now();
-    uint64_t realOffset = 1000;   // ticks of the real clock = offset + ms since realBase
+    uint64_t realOffset = 1000;  // ticks of the real clock = offset + ms since realBase
     uint64_t manualTick = 0;
-    int64_t manualLocalMs = 0;    // local calendar time at manualTick, as ms since 1970 (no zone)
+    int64_t manualLocalMs = 0;  // local calendar time at manualTick, as ms since 1970 (no zone)
     uint64_t manualStartTick = 0;
 };
 
@@ -32,35 +32,30 @@ struct Timer {
     uint64_t due;
 };
 
-Clock& TheClock()
-{
+Clock& TheClock() {
     static Clock clock;
     return clock;
 }
 
-std::vector<Timer>& Timers()
-{
+std::vector<Timer>& Timers() {
     static std::vector<Timer> timers;
     return timers;
 }
 
-uint64_t RealTick()
-{
+uint64_t RealTick() {
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - TheClock().realBase);
     return TheClock().realOffset + (uint64_t)elapsed.count();
 }
 
-SYSTEMTIME FromMs(int64_t ms)
-{
+SYSTEMTIME FromMs(int64_t ms) {
     time_t seconds = (time_t)(ms / 1000);
     tm parts{};
     gmtime_r(&seconds, &parts);
-    return SYSTEMTIME{(WORD)(parts.tm_year + 1900), (WORD)(parts.tm_mon + 1), (WORD)parts.tm_wday,
-        (WORD)parts.tm_mday, (WORD)parts.tm_hour, (WORD)parts.tm_min, (WORD)parts.tm_sec, (WORD)(ms % 1000)};
+    return SYSTEMTIME{(WORD)(parts.tm_year + 1900), (WORD)(parts.tm_mon + 1), (WORD)parts.tm_wday, (WORD)parts.tm_mday,
+                      (WORD)parts.tm_hour,          (WORD)parts.tm_min,       (WORD)parts.tm_sec,  (WORD)(ms % 1000)};
 }
 
-int64_t ToMs(const SYSTEMTIME& t)
-{
+int64_t ToMs(const SYSTEMTIME& t) {
     tm parts{};
     parts.tm_year = t.wYear - 1900;
     parts.tm_mon = t.wMonth - 1;
@@ -72,8 +67,7 @@ int64_t ToMs(const SYSTEMTIME& t)
 }
 
 // Local calendar time now, as ms since 1970 with the zone offset added.
-int64_t RealLocalMs()
-{
+int64_t RealLocalMs() {
     auto now = std::chrono::duration_cast<std::chrono::milliseconds>(SystemClock::now().time_since_epoch()).count();
     time_t seconds = (time_t)(now / 1000);
     tm parts{};
@@ -81,26 +75,21 @@ int64_t RealLocalMs()
     return now + (int64_t)parts.tm_gmtoff * 1000;
 }
 
-int64_t LocalMs()
-{
+int64_t LocalMs() {
     Clock& c = TheClock();
-    if (!c.manual)
-        return RealLocalMs();
+    if (!c.manual) return RealLocalMs();
     return c.manualLocalMs + (int64_t)(c.manualTick - c.manualStartTick);
 }
 
-int64_t ZoneOffsetMs()
-{
+int64_t ZoneOffsetMs() {
     time_t seconds = time(nullptr);
     tm parts{};
     localtime_r(&seconds, &parts);
     return (int64_t)parts.tm_gmtoff * 1000;
 }
 
-bool TimerMatches(const Timer& t, HWND filter)
-{
-    if (!filter)
-        return true;
+bool TimerMatches(const Timer& t, HWND filter) {
+    if (!filter) return true;
     return t.hwnd && (t.hwnd == filter || IsChild(filter, t.hwnd));
 }
 
@@ -108,53 +97,40 @@ bool TimerMatches(const Timer& t, HWND filter)
 
 namespace win32ui {
 
-uint64_t NowMs()
-{
-    return TheClock().manual ? TheClock().manualTick : RealTick();
-}
+uint64_t NowMs() { return TheClock().manual ? TheClock().manualTick : RealTick(); }
 
-bool TakeDueTimer(HWND filter, MSG* msg, bool remove)
-{
+bool TakeDueTimer(HWND filter, MSG* msg, bool remove) {
     uint64_t now = NowMs();
     Timer* best = nullptr;
     for (Timer& t : Timers())
-        if (t.due <= now && TimerMatches(t, filter) && (!best || t.due < best->due))
-            best = &t;
-    if (!best)
-        return false;
+        if (t.due <= now && TimerMatches(t, filter) && (!best || t.due < best->due)) best = &t;
+    if (!best) return false;
     *msg = MSG{best->hwnd, WM_TIMER, best->id, (LPARAM)best->proc, (DWORD)now, {0, 0}};
-    if (remove)
-        best->due = now + best->elapse;
+    if (remove) best->due = now + best->elapse;
     return true;
 }
 
-std::optional<uint64_t> NextTimerDue(HWND filter)
-{
+std::optional<uint64_t> NextTimerDue(HWND filter) {
     std::optional<uint64_t> next;
     for (const Timer& t : Timers())
-        if (TimerMatches(t, filter) && (!next || t.due < *next))
-            next = t.due;
+        if (TimerMatches(t, filter) && (!next || t.due < *next)) next = t.due;
     return next;
 }
 
-void KillWindowTimers(HWND hwnd)
-{
+void KillWindowTimers(HWND hwnd) {
     std::erase_if(Timers(), [hwnd](const Timer& t) { return t.hwnd == hwnd; });
 }
 
-void WaitUntil(uint64_t tick)
-{
+void WaitUntil(uint64_t tick) {
     uint64_t now = NowMs();
-    if (tick > now)
-        Sleep((DWORD)std::min<uint64_t>(tick - now, 0xFFFFFFFEu));
+    if (tick > now) Sleep((DWORD)std::min<uint64_t>(tick - now, 0xFFFFFFFEu));
 }
 
 }  // namespace win32ui
 
 // ---- the clock -----------------------------------------------------------------------------------
 
-void Win32UseManualClock(const SYSTEMTIME* startLocalTime)
-{
+void Win32UseManualClock(const SYSTEMTIME* startLocalTime) {
     Clock& c = TheClock();
     uint64_t tick = NowMs();
     c.manualLocalMs = startLocalTime ? ToMs(*startLocalTime) : LocalMs();
@@ -163,74 +139,52 @@ void Win32UseManualClock(const SYSTEMTIME* startLocalTime)
     c.manualStartTick = tick;
 }
 
-void Win32UseRealClock()
-{
+void Win32UseRealClock() {
     Clock& c = TheClock();
-    if (!c.manual)
-        return;
+    if (!c.manual) return;
     c.realBase = SteadyClock::now();
     c.realOffset = c.manualTick;
     c.manual = false;
 }
 
-bool Win32ClockIsManual()
-{
-    return TheClock().manual;
+bool Win32ClockIsManual() { return TheClock().manual; }
+
+void Win32AdvanceClock(DWORD milliseconds) {
+    if (TheClock().manual) TheClock().manualTick += milliseconds;
 }
 
-void Win32AdvanceClock(DWORD milliseconds)
-{
-    if (TheClock().manual)
-        TheClock().manualTick += milliseconds;
-}
-
-void Sleep(DWORD milliseconds)
-{
+void Sleep(DWORD milliseconds) {
     if (TheClock().manual)
         Win32AdvanceClock(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-DWORD GetTickCount()
-{
-    return (DWORD)NowMs();
+DWORD GetTickCount() { return (DWORD)NowMs(); }
+
+ULONGLONG GetTickCount64() { return NowMs(); }
+
+void GetLocalTime(LPSYSTEMTIME time) {
+    if (time) *time = FromMs(LocalMs());
 }
 
-ULONGLONG GetTickCount64()
-{
-    return NowMs();
-}
-
-void GetLocalTime(LPSYSTEMTIME time)
-{
-    if (time)
-        *time = FromMs(LocalMs());
-}
-
-void GetSystemTime(LPSYSTEMTIME time)
-{
-    if (time)
-        *time = FromMs(LocalMs() - ZoneOffsetMs());
+void GetSystemTime(LPSYSTEMTIME time) {
+    if (time) *time = FromMs(LocalMs() - ZoneOffsetMs());
 }
 
 // ---- timers --------------------------------------------------------------------------------------
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
-{
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     static UINT_PTR nextThreadTimerId = 0x7FF0;
-    if (hwnd && !IsWindow(hwnd))
-        return 0;
-    UINT elapse = std::max<UINT>(elapseMs, 10);   // the shortest period Windows keeps
-    if (!hwnd)
-        id = ++nextThreadTimerId;
+    if (hwnd && !IsWindow(hwnd)) return 0;
+    UINT elapse = std::max<UINT>(elapseMs, 10);  // the shortest period Windows keeps
+    if (!hwnd) id = ++nextThreadTimerId;
     std::erase_if(Timers(), [&](const Timer& t) { return hwnd && t.hwnd == hwnd && t.id == id; });
     Timers().push_back(Timer{hwnd, id, elapse, proc, NowMs() + elapse});
     return hwnd ? (id ? id : 1) : id;
 }
 
-BOOL KillTimer(HWND hwnd, UINT_PTR id)
-{
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     size_t removed = std::erase_if(Timers(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     return removed ? TRUE : FALSE;
 }

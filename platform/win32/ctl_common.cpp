@@ -6,10 +6,8 @@
 
 namespace win32ui {
 
-int StringList::Add(const char* text, bool sorted)
-{
-    if (!text)
-        return -1;
+int StringList::Add(const char* text, bool sorted) {
+    if (!text) return -1;
     int at = (int)items.size();
     if (sorted)
         for (int i = 0; i < (int)items.size(); ++i)
@@ -20,22 +18,16 @@ int StringList::Add(const char* text, bool sorted)
     return Insert(at, text);
 }
 
-int StringList::Insert(int index, const char* text)
-{
-    if (!text || index > (int)items.size())
-        return -1;
-    if (index < 0)
-        index = (int)items.size();
+int StringList::Insert(int index, const char* text) {
+    if (!text || index > (int)items.size()) return -1;
+    if (index < 0) index = (int)items.size();
     items.insert(items.begin() + index, Item{text, 0, false});
-    if (current >= index)
-        ++current;
+    if (current >= index) ++current;
     return index;
 }
 
-bool StringList::Remove(int index)
-{
-    if (!Valid(index))
-        return false;
+bool StringList::Remove(int index) {
+    if (!Valid(index)) return false;
     items.erase(items.begin() + index);
     if (current == index)
         current = -1;
@@ -44,38 +36,30 @@ bool StringList::Remove(int index)
     return true;
 }
 
-int StringList::Find(int start, const char* text, bool exact) const
-{
+int StringList::Find(int start, const char* text, bool exact) const {
     int n = (int)items.size();
-    if (!text || n == 0)
-        return -1;
+    if (!text || n == 0) return -1;
     size_t length = strlen(text);
     for (int step = 1; step <= n; ++step) {
         int i = ((start < 0 ? -1 : start) + step) % n;
         const std::string& item = items[i].text;
         bool match = exact ? strcasecmp(item.c_str(), text) == 0 : strncasecmp(item.c_str(), text, length) == 0;
-        if (match)
-            return i;
+        if (match) return i;
     }
     return -1;
 }
 
-LRESULT CopyItemText(const StringList& list, int index, LPARAM buffer)
-{
-    if (!list.Valid(index))
-        return -1;
+LRESULT CopyItemText(const StringList& list, int index, LPARAM buffer) {
+    if (!list.Valid(index)) return -1;
     const std::string& text = list.items[index].text;
-    if (buffer)
-        memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    if (buffer) memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
     return (LRESULT)text.size();
 }
 
-void PaintOwnerDrawn(HWND control, UINT controlType, UINT state)
-{
+void PaintOwnerDrawn(HWND control, UINT controlType, UINT state) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(control, &ps);
-    if (!dc)
-        return;
+    if (!dc) return;
     DRAWITEMSTRUCT dis{};
     dis.CtlType = controlType;
     dis.CtlID = (UINT)GetDlgCtrlID(control);
@@ -84,21 +68,18 @@ void PaintOwnerDrawn(HWND control, UINT controlType, UINT state)
     dis.hwndItem = control;
     dis.hDC = dc;
     GetClientRect(control, &dis.rcItem);
-    HFONT font = (HFONT)SendMessageA(control, WM_GETFONT, 0, 0);   // the item is drawn in the control's font
+    HFONT font = (HFONT)SendMessageA(control, WM_GETFONT, 0, 0);  // the item is drawn in the control's font
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     SendMessageA(GetParent(control), WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
-    if (oldFont && IsWindow(control))
-        SelectObject(dc, oldFont);
+    if (oldFont && IsWindow(control)) SelectObject(dc, oldFont);
     EndPaint(control, &ps);
 }
 
-void NotifyParent(HWND control, WORD code)
-{
+void NotifyParent(HWND control, WORD code) {
     SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), (LPARAM)control);
 }
 
-LRESULT NotifyParentHeader(HWND control, NMHDR* header, UINT code)
-{
+LRESULT NotifyParentHeader(HWND control, NMHDR* header, UINT code) {
     header->hwndFrom = control;
     header->idFrom = (UINT_PTR)GetDlgCtrlID(control);
     header->code = code;
@@ -107,11 +88,6 @@ LRESULT NotifyParentHeader(HWND control, NMHDR* header, UINT code)
 
 }  // namespace win32ui
 
-void InitCommonControls()
-{
-}
+void InitCommonControls() {}
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
-{
-    return init != nullptr;
-}
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) { return init != nullptr; }

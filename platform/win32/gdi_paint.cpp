@@ -9,13 +9,9 @@ using namespace win32ui;
 
 namespace {
 
-RECT ClientRectOf(Window* w)
-{
-    return RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-}
+RECT ClientRectOf(Window* w) { return RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}; }
 
-void Invalidate(Window* w, const RECT* rect, bool erase)
-{
+void Invalidate(Window* w, const RECT* rect, bool erase) {
     RECT add = rect ? *rect : ClientRectOf(w);
     if (w->needsPaint && !IsRectEmpty(&w->updateRect))
         UnionRect(&w->updateRect, &w->updateRect, &add);
@@ -29,23 +25,18 @@ void Invalidate(Window* w, const RECT* rect, bool erase)
 
 namespace win32ui {
 
-LRESULT DefaultEraseBackground(HWND hwnd, HDC dc)
-{
+LRESULT DefaultEraseBackground(HWND hwnd, HDC dc) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     HBRUSH brush = w->windowClass->info.hbrBackground;
-    if (DialogStateOf(hwnd))
-        brush = GetSysColorBrush(COLOR_BTNFACE);
-    if (!brush)
-        return 0;
+    if (DialogStateOf(hwnd)) brush = GetSysColorBrush(COLOR_BTNFACE);
+    if (!brush) return 0;
     RECT r = ClientRectOf(w);
     FillRect(dc, &r, brush);
     return 1;
 }
 
-LRESULT DefaultControlColor(UINT message, HDC dc)
-{
+LRESULT DefaultControlColor(UINT message, HDC dc) {
     bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -54,74 +45,58 @@ LRESULT DefaultControlColor(UINT message, HDC dc)
 
 }  // namespace win32ui
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
-{
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
         for (HWND top : TopLevelWindows())
             RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | (erase ? RDW_ERASE : 0));
         return TRUE;
     }
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     Invalidate(w, rect, erase);
     return TRUE;
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT*)
-{
+BOOL ValidateRect(HWND hwnd, const RECT*) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     w->needsPaint = false;
     w->eraseBackground = false;
     SetRectEmpty(&w->updateRect);
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
-{
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return FALSE;
-    if (rect)
-        *rect = w->needsPaint ? w->updateRect : RECT{};
+    if (!w) return FALSE;
+    if (rect) *rect = w->needsPaint ? w->updateRect : RECT{};
     return w->needsPaint;
 }
 
-BOOL UpdateWindow(HWND hwnd)
-{
+BOOL UpdateWindow(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     if (w->needsPaint) {
         SendMessageA(hwnd, WM_PAINT, 0, 0);
         if ((w = FindWindowRecord(hwnd)) != nullptr)
-            w->needsPaint = false;   // a procedure that ignores WM_PAINT is not asked again
+            w->needsPaint = false;  // a procedure that ignores WM_PAINT is not asked again
     }
     return TRUE;
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
-{
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return FALSE;
-    if (flags & RDW_INVALIDATE)
-        Invalidate(w, rect, flags & RDW_ERASE);
+    if (!w) return FALSE;
+    if (flags & RDW_INVALIDATE) Invalidate(w, rect, flags & RDW_ERASE);
     if (flags & RDW_ALLCHILDREN)
-        for (HWND child : std::vector<HWND>(w->children))
-            RedrawWindow(child, nullptr, nullptr, flags);
-    if (flags & RDW_UPDATENOW)
-        UpdateWindow(hwnd);
+        for (HWND child : std::vector<HWND>(w->children)) RedrawWindow(child, nullptr, nullptr, flags);
+    if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
     return TRUE;
 }
 
-HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
-{
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w || !paint)
-        return nullptr;
+    if (!w || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     paint->rcPaint = w->needsPaint ? w->updateRect : ClientRectOf(w);
     bool erase = w->eraseBackground;
@@ -133,73 +108,54 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     return paint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
-{
-    if (!paint)
-        return FALSE;
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (!paint) return FALSE;
     ReleaseDC(nullptr, paint->hdc);
     return TRUE;
 }
 
 // ---- rectangles ----------------------------------------------------------------------------------
 
-BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
-{
-    if (!rect)
-        return FALSE;
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+    if (!rect) return FALSE;
     *rect = {left, top, right, bottom};
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect)
-{
-    return SetRect(rect, 0, 0, 0, 0);
-}
+BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-BOOL CopyRect(LPRECT to, const RECT* from)
-{
-    if (!to || !from)
-        return FALSE;
+BOOL CopyRect(LPRECT to, const RECT* from) {
+    if (!to || !from) return FALSE;
     *to = *from;
     return TRUE;
 }
 
-BOOL InflateRect(LPRECT rect, int dx, int dy)
-{
-    if (!rect)
-        return FALSE;
+BOOL InflateRect(LPRECT rect, int dx, int dy) {
+    if (!rect) return FALSE;
     *rect = {rect->left - dx, rect->top - dy, rect->right + dx, rect->bottom + dy};
     return TRUE;
 }
 
-BOOL OffsetRect(LPRECT rect, int dx, int dy)
-{
-    if (!rect)
-        return FALSE;
+BOOL OffsetRect(LPRECT rect, int dx, int dy) {
+    if (!rect) return FALSE;
     *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
     return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* rect)
-{
-    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
-}
+BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
 
-BOOL EqualRect(const RECT* a, const RECT* b)
-{
+BOOL EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
-BOOL PtInRect(const RECT* rect, POINT point)
-{
+BOOL PtInRect(const RECT* rect, POINT point) {
     return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
 }
 
-BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b)
-{
-    if (!result || !a || !b)
-        return FALSE;
-    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b) {
+    if (!result || !a || !b) return FALSE;
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
         SetRectEmpty(result);
         return FALSE;
@@ -208,14 +164,11 @@ BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b)
     return TRUE;
 }
 
-BOOL UnionRect(LPRECT result, const RECT* a, const RECT* b)
-{
-    if (!result || !a || !b)
-        return FALSE;
-    if (IsRectEmpty(a))
-        return CopyRect(result, b) && !IsRectEmpty(b);
-    if (IsRectEmpty(b))
-        return CopyRect(result, a);
-    *result = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+BOOL UnionRect(LPRECT result, const RECT* a, const RECT* b) {
+    if (!result || !a || !b) return FALSE;
+    if (IsRectEmpty(a)) return CopyRect(result, b) && !IsRectEmpty(b);
+    if (IsRectEmpty(b)) return CopyRect(result, a);
+    *result = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+               std::max(a->bottom, b->bottom)};
     return TRUE;
 }

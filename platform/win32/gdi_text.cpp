@@ -13,8 +13,7 @@ using namespace win32gdi;
 
 namespace {
 
-std::vector<LOGFONTA>& Families()
-{
+std::vector<LOGFONTA>& Families() {
     static std::vector<LOGFONTA> families = [] {
         std::vector<LOGFONTA> list;
         auto add = [&](const char* utf8Face, BYTE charSet, BYTE pitch) {
@@ -38,16 +37,14 @@ std::vector<LOGFONTA>& Families()
     return families;
 }
 
-TEXTMETRICA CurrentMetrics(HDC dc)
-{
+TEXTMETRICA CurrentMetrics(HDC dc) {
     DeviceContext* d = FindDc(dc);
     return win32ui::FontMetrics(d ? (HFONT)d->state.font : nullptr);
 }
 
 // Widths of the characters of a text: one entry per character (a double-byte pair is one).
-std::vector<std::pair<int, int>> Characters(const char* text, int length)
-{
-    std::vector<std::pair<int, int>> chars;   // offset, byte count
+std::vector<std::pair<int, int>> Characters(const char* text, int length) {
+    std::vector<std::pair<int, int>> chars;  // offset, byte count
     for (int i = 0; i < length;) {
         int n = (IsDBCSLeadByte((BYTE)text[i]) && i + 1 < length) ? 2 : 1;
         chars.push_back({i, n});
@@ -56,33 +53,29 @@ std::vector<std::pair<int, int>> Characters(const char* text, int length)
     return chars;
 }
 
-int TextWidth(const TEXTMETRICA& m, const char* text, int length)
-{
+int TextWidth(const TEXTMETRICA& m, const char* text, int length) {
     int width = 0;
-    for (auto [offset, n] : Characters(text, length))
-        width += n * m.tmAveCharWidth;
+    for (auto [offset, n] : Characters(text, length)) width += n * m.tmAveCharWidth;
     return width;
 }
 
 // Draws a line of text with its top-left corner at (x, y), clipped to `clip`.
-void DrawLine(HDC dc, const char* text, int length, int x, int y, const RECT& clip)
-{
+void DrawLine(HDC dc, const char* text, int length, int x, int y, const RECT& clip) {
     DeviceContext* d = FindDc(dc);
     Target t = TargetOf(dc);
-    if (!d || !t.pixels)
-        return;
+    if (!d || !t.pixels) return;
     TEXTMETRICA m = CurrentMetrics(dc);
     COLORREF ink = Resolve(dc, d->state.textColor), paper = Resolve(dc, d->state.bkColor);
     auto plot = [&](int px, int py, COLORREF c) {
-        if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom)
-            Plot(t, px, py, c);
+        if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom) Plot(t, px, py, c);
     };
     for (auto [offset, n] : Characters(text, length)) {
         int width = n * m.tmAveCharWidth;
         bool blank = text[offset] == ' ' && n == 1;
         for (int py = y; py < y + m.tmHeight; ++py)
             for (int px = x; px < x + width; ++px) {
-                bool glyph = !blank && px > x && px < x + width - 1 && py > y + m.tmInternalLeading && py < y + m.tmAscent;
+                bool glyph =
+                    !blank && px > x && px < x + width - 1 && py > y + m.tmInternalLeading && py < y + m.tmAscent;
                 if (glyph)
                     plot(px, py, ink);
                 else if (d->state.bkMode == OPAQUE)
@@ -92,42 +85,35 @@ void DrawLine(HDC dc, const char* text, int length, int x, int y, const RECT& cl
     }
 }
 
-std::string StripPrefixes(const std::string& text)
-{
+std::string StripPrefixes(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
         out.push_back(text[i]);
     }
     return out;
 }
 
 // Splits at line breaks and, when asked, wraps at spaces (or between characters) to the width.
-std::vector<std::string> Layout(const TEXTMETRICA& m, const std::string& text, UINT format, int width)
-{
+std::vector<std::string> Layout(const TEXTMETRICA& m, const std::string& text, UINT format, int width) {
     std::vector<std::string> lines;
-    if (format & DT_SINGLELINE)
-        return {text};
+    if (format & DT_SINGLELINE) return {text};
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         while ((format & DT_WORDBREAK) && TextWidth(m, line.data(), (int)line.size()) > width && line.size() > 1) {
             size_t cut = 0;
             for (auto [offset, n] : Characters(line.data(), (int)line.size()))
-                if (TextWidth(m, line.data(), offset + n) <= width)
-                    cut = offset + n;
+                if (TextWidth(m, line.data(), offset + n) <= width) cut = offset + n;
             size_t space = line.rfind(' ', cut);
             size_t breakAt = space != std::string::npos && space > 0 ? space : std::max<size_t>(cut, 1);
             lines.push_back(line.substr(0, breakAt));
             line = line.substr(breakAt + (line[breakAt] == ' ' ? 1 : 0));
         }
         lines.push_back(line);
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return lines;
@@ -137,8 +123,7 @@ std::vector<std::string> Layout(const TEXTMETRICA& m, const std::string& text, U
 
 namespace win32ui {
 
-TEXTMETRICA FontMetrics(HFONT font)
-{
+TEXTMETRICA FontMetrics(HFONT font) {
     Object* o = FindObject(font);
     LOGFONTA lf = o && o->kind == Kind::Font ? o->font : StockObject(SYSTEM_FONT)->font;
     TEXTMETRICA m{};
@@ -171,75 +156,57 @@ TEXTMETRICA FontMetrics(HFONT font)
 }  // namespace win32ui
 
 // Rounds half away from zero; -1 on a zero denominator or an overflow, as Windows does.
-int MulDiv(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
     long long p = (long long)number * numerator;
     long long d = denominator;
-    if (d < 0)
-        p = -p, d = -d;
+    if (d < 0) p = -p, d = -d;
     long long q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
-    if (q > INT32_MAX || q < INT32_MIN)
-        return -1;
+    if (q > INT32_MAX || q < INT32_MIN) return -1;
     return (int)q;
 }
 
-BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
-{
-    if (!FindDc(dc) || !metrics)
-        return FALSE;
+BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
+    if (!FindDc(dc) || !metrics) return FALSE;
     *metrics = CurrentMetrics(dc);
     return TRUE;
 }
 
-int GetTextFaceA(HDC dc, int size, LPSTR faceName)
-{
+int GetTextFaceA(HDC dc, int size, LPSTR faceName) {
     DeviceContext* d = FindDc(dc);
-    if (!d || !d->state.font)
-        return 0;
+    if (!d || !d->state.font) return 0;
     const char* face = d->state.font->font.lfFaceName;
-    if (!faceName)
-        return (int)strlen(face) + 1;
-    if (size <= 0)
-        return 0;
+    if (!faceName) return (int)strlen(face) + 1;
+    if (size <= 0) return 0;
     int n = std::min<int>(size - 1, (int)strlen(face));
     memcpy(faceName, face, n);
     faceName[n] = '\0';
     return n;
 }
 
-BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size)
-{
-    if (!FindDc(dc) || !size || (length > 0 && !text) || length < 0)
-        return FALSE;
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size) {
+    if (!FindDc(dc) || !size || (length > 0 && !text) || length < 0) return FALSE;
     TEXTMETRICA m = CurrentMetrics(dc);
     *size = SIZE{TextWidth(m, text, length), m.tmHeight};
     return TRUE;
 }
 
-BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
-{
-    if (!FindDc(dc) || (length > 0 && !text) || length < 0)
-        return FALSE;
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+    if (!FindDc(dc) || (length > 0 && !text) || length < 0) return FALSE;
     DrawLine(dc, text, length, x, y, RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2});
     return TRUE;
 }
 
-int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
-{
-    if (!FindDc(dc) || !rect || !text)
-        return 0;
+int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
+    if (!FindDc(dc) || !rect || !text) return 0;
     std::string s(text, length < 0 ? strlen(text) : (size_t)length);
-    if (!(format & DT_NOPREFIX))
-        s = StripPrefixes(s);
+    if (!(format & DT_NOPREFIX)) s = StripPrefixes(s);
     TEXTMETRICA m = CurrentMetrics(dc);
     std::vector<std::string> lines = Layout(m, s, format, rect->right - rect->left);
     int height = (int)lines.size() * m.tmHeight;
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const auto& line : lines)
-            widest = std::max(widest, TextWidth(m, line.data(), (int)line.size()));
+        for (const auto& line : lines) widest = std::max(widest, TextWidth(m, line.data(), (int)line.size()));
         rect->right = rect->left + widest;
         rect->bottom = rect->top + height;
         return height;
@@ -263,24 +230,19 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
     return height;
 }
 
-void Win32SetFontFamilies(const LOGFONTA* families, int count)
-{
+void Win32SetFontFamilies(const LOGFONTA* families, int count) {
     Families().assign(families, families + std::max(0, count));
 }
 
 // Every family whose character set and face pass the filter (a null filter, or DEFAULT_CHARSET
 // and an empty face, pass all), in the registered order; stops when the callback answers 0.
-int EnumFontFamiliesExA(HDC dc, LPLOGFONTA filter, FONTENUMPROCA proc, LPARAM param, DWORD)
-{
-    if (!FindDc(dc) || !proc)
-        return 0;
+int EnumFontFamiliesExA(HDC dc, LPLOGFONTA filter, FONTENUMPROCA proc, LPARAM param, DWORD) {
+    if (!FindDc(dc) || !proc) return 0;
     int result = 1;
-    std::vector<LOGFONTA> families = Families();   // the callback may not change the list we walk
+    std::vector<LOGFONTA> families = Families();  // the callback may not change the list we walk
     for (const LOGFONTA& family : families) {
-        if (filter && filter->lfCharSet != DEFAULT_CHARSET && filter->lfCharSet != family.lfCharSet)
-            continue;
-        if (filter && filter->lfFaceName[0] && strcmp(filter->lfFaceName, family.lfFaceName) != 0)
-            continue;
+        if (filter && filter->lfCharSet != DEFAULT_CHARSET && filter->lfCharSet != family.lfCharSet) continue;
+        if (filter && filter->lfFaceName[0] && strcmp(filter->lfFaceName, family.lfFaceName) != 0) continue;
         ENUMLOGFONTEXA elf{};
         elf.elfLogFont = family;
         elf.elfLogFont.lfHeight = 16;
@@ -290,8 +252,7 @@ int EnumFontFamiliesExA(HDC dc, LPLOGFONTA filter, FONTENUMPROCA proc, LPARAM pa
         ntm.ntmTm.tm.tmCharSet = family.lfCharSet;
         ntm.ntmTm.tm.tmPitchAndFamily = family.lfPitchAndFamily;
         result = proc(&elf.elfLogFont, &ntm.ntmTm.tm, TRUETYPE_FONTTYPE, param);
-        if (result == 0)
-            break;
+        if (result == 0) break;
     }
     return result;
 }

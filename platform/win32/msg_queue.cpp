@@ -18,12 +18,11 @@ struct Queue {
     int quitCode = 0;
     DWORD lastMessageTime = 0;
     IdleHook idleHook = nullptr;
-    unsigned idleRounds = 0;   // driver actions since a message was last taken
-    BYTE keyDown[256] = {};     // keys down as the messages taken so far tell
+    unsigned idleRounds = 0;  // driver actions since a message was last taken
+    BYTE keyDown[256] = {};   // keys down as the messages taken so far tell
 };
 
-Queue& TheQueue()
-{
+Queue& TheQueue() {
     static Queue queue;
     return queue;
 }
@@ -32,59 +31,49 @@ Queue& TheQueue()
 // without ever changing anything would otherwise keep the loop busy for ever.
 constexpr unsigned kIdleRoundLimit = 100000;
 
-bool InRange(UINT message, UINT filterMin, UINT filterMax)
-{
-    if (filterMin == 0 && filterMax == 0)
-        return true;
+bool InRange(UINT message, UINT filterMin, UINT filterMax) {
+    if (filterMin == 0 && filterMax == 0) return true;
     return message >= filterMin && message <= filterMax;
 }
 
-bool ForWindow(HWND target, HWND filter)
-{
-    if (filter == nullptr)
-        return true;
-    if (filter == (HWND)-1)
-        return target == nullptr;
+bool ForWindow(HWND target, HWND filter) {
+    if (filter == nullptr) return true;
+    if (filter == (HWND)-1) return target == nullptr;
     return target == filter || IsChild(filter, target);
 }
 
 // Keyboard and mouse input (and the user driver's own actions) wait behind the other posted
 // messages, as Windows keeps input in a queue of its own: a WM_CHAR that TranslateMessage posts
 // comes before the next key or click.
-bool IsInput(UINT message)
-{
+bool IsInput(UINT message) {
     bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
     return key || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-        (message >= WM_NCLBUTTONDOWN - 1 && message <= 0x00AD) || (message >= 0xBFF0 && message <= 0xBFFF);
+           (message >= WM_NCLBUTTONDOWN - 1 && message <= 0x00AD) || (message >= 0xBFF0 && message <= 0xBFFF);
 }
 
-bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove)
-{
+bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
     auto& posted = TheQueue().posted;
     for (bool input : {false, true})
         for (auto it = posted.begin(); it != posted.end(); ++it) {
-            if (IsInput(it->message) != input || !ForWindow(it->hwnd, hwnd) || !InRange(it->message, filterMin, filterMax))
+            if (IsInput(it->message) != input || !ForWindow(it->hwnd, hwnd) ||
+                !InRange(it->message, filterMin, filterMax))
                 continue;
             *msg = *it;
-            if (remove)
-                posted.erase(it);
+            if (remove) posted.erase(it);
             return true;
         }
     return false;
 }
 
-bool TakePaint(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
-{
-    if (!InRange(WM_PAINT, filterMin, filterMax) || hwnd == (HWND)-1)
-        return false;
+bool TakePaint(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (!InRange(WM_PAINT, filterMin, filterMax) || hwnd == (HWND)-1) return false;
     for (HWND top : TopLevelWindows()) {
         std::vector<HWND> pending{top};
         while (!pending.empty()) {
             HWND h = pending.back();
             pending.pop_back();
             Window* w = FindWindowRecord(h);
-            if (!w)
-                continue;
+            if (!w) continue;
             if (w->needsPaint && ForWindow(h, hwnd)) {
                 *msg = MSG{h, WM_PAINT, 0, 0, (DWORD)NowMs(), {0, 0}};
                 return true;
@@ -95,14 +84,11 @@ bool TakePaint(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
     return false;
 }
 
-std::string DescribeLoop(HWND owner)
-{
+std::string DescribeLoop(HWND owner) {
     Window* w = FindWindowRecord(owner);
-    if (!w)
-        return "a message loop without a window";
+    if (!w) return "a message loop without a window";
     std::string text = "the message loop of window \"" + w->text + "\" (class " + w->windowClass->name;
-    if (w->templateId)
-        text += ", dialog template " + std::to_string(w->templateId);
+    if (w->templateId) text += ", dialog template " + std::to_string(w->templateId);
     return text + ")";
 }
 
@@ -110,16 +96,11 @@ std::string DescribeLoop(HWND owner)
 
 namespace win32ui {
 
-void SetIdleHook(IdleHook hook)
-{
-    TheQueue().idleHook = hook;
-}
+void SetIdleHook(IdleHook hook) { TheQueue().idleHook = hook; }
 
-void WaitForInput(HWND owner)
-{
+void WaitForInput(HWND owner) {
     Queue& q = TheQueue();
-    if (q.idleHook && ++q.idleRounds < kIdleRoundLimit && q.idleHook(owner))
-        return;
+    if (q.idleHook && ++q.idleRounds < kIdleRoundLimit && q.idleHook(owner)) return;
     if (auto due = NextTimerDue(nullptr)) {
         WaitUntil(*due);
         return;
@@ -130,33 +111,26 @@ void WaitForInput(HWND owner)
 
 }  // namespace win32ui
 
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (hwnd && !IsWindow(hwnd))
-        return FALSE;
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !IsWindow(hwnd)) return FALSE;
     TheQueue().posted.push_back(MSG{hwnd, message, wParam, lParam, (DWORD)NowMs(), {0, 0}});
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode)
-{
+void PostQuitMessage(int exitCode) {
     TheQueue().quitPending = true;
     TheQueue().quitCode = exitCode;
 }
 
-BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
-{
-    if (!msg)
-        return FALSE;
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (!msg) return FALSE;
     Queue& q = TheQueue();
     bool remove = (removeFlags & PM_REMOVE) != 0;
-    bool found = TakePosted(msg, hwnd, filterMin, filterMax, remove) ||
-        TakePaint(msg, hwnd, filterMin, filterMax) ||
-        (hwnd != (HWND)-1 && InRange(WM_TIMER, filterMin, filterMax) && TakeDueTimer(hwnd, msg, remove));
+    bool found = TakePosted(msg, hwnd, filterMin, filterMax, remove) || TakePaint(msg, hwnd, filterMin, filterMax) ||
+                 (hwnd != (HWND)-1 && InRange(WM_TIMER, filterMin, filterMax) && TakeDueTimer(hwnd, msg, remove));
     if (!found && q.quitPending && InRange(WM_QUIT, filterMin, filterMax)) {
         *msg = MSG{nullptr, WM_QUIT, (WPARAM)q.quitCode, 0, (DWORD)NowMs(), {0, 0}};
-        if (remove)
-            q.quitPending = false;
+        if (remove) q.quitPending = false;
         found = true;
     }
     if (found && remove) {
@@ -168,30 +142,24 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     return found;
 }
 
-BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
-{
-    if (!msg || (hwnd && hwnd != (HWND)-1 && !IsWindow(hwnd)))
-        return -1;
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (!msg || (hwnd && hwnd != (HWND)-1 && !IsWindow(hwnd))) return -1;
     while (!PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE))
         WaitForInput(GetActiveWindow() ? GetActiveWindow() : hwnd);
     return msg->message != WM_QUIT;
 }
 
-BOOL WaitMessage()
-{
+BOOL WaitMessage() {
     MSG msg;
-    while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-        WaitForInput(GetActiveWindow());
+    while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) WaitForInput(GetActiveWindow());
     return TRUE;
 }
 
 // Key presses of characters become WM_CHAR messages. The character is the one the key's scan
 // code field (bits 16-23) carries when set (the user driver types any byte that way), else the
 // key's own: letters in lower case, or control characters while Ctrl is held.
-BOOL TranslateMessage(const MSG* msg)
-{
-    if (!msg || msg->message != WM_KEYDOWN)
-        return FALSE;
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
     WPARAM key = msg->wParam;
     BYTE scan = (BYTE)((msg->lParam >> 16) & 0xFF);
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -204,39 +172,26 @@ BOOL TranslateMessage(const MSG* msg)
         ch = (int)key;
     else if (key >= 'A' && key <= 'Z')
         ch = ctrl ? (int)(key - 'A' + 1) : (int)(key - 'A' + 'a');
-    if (ch < 0)
-        return FALSE;
+    if (ch < 0) return FALSE;
     return PostMessageA(msg->hwnd, WM_CHAR, (WPARAM)ch, msg->lParam & 0xFFFF);
 }
 
-SHORT GetKeyState(int virtualKey)
-{
-    return TheQueue().keyDown[virtualKey & 0xFF] ? (SHORT)0x8000 : 0;
-}
+SHORT GetKeyState(int virtualKey) { return TheQueue().keyDown[virtualKey & 0xFF] ? (SHORT)0x8000 : 0; }
 
-SHORT GetAsyncKeyState(int virtualKey)
-{
-    return GetKeyState(virtualKey);
-}
+SHORT GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
 
 // A paint request is settled once dispatched, whether or not the procedure painted, so that a
 // window that ignores WM_PAINT cannot keep a loop busy.
-LRESULT DispatchMessageA(const MSG* msg)
-{
-    if (!msg)
-        return 0;
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
     LRESULT result = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT)
-        if (Window* w = FindWindowRecord(msg->hwnd))
-            w->needsPaint = false;
+        if (Window* w = FindWindowRecord(msg->hwnd)) w->needsPaint = false;
     return result;
 }
 
-DWORD GetMessageTime()
-{
-    return TheQueue().lastMessageTime;
-}
+DWORD GetMessageTime() { return TheQueue().lastMessageTime; }

@@ -14,13 +14,11 @@ using namespace win32ui;
 namespace {
 
 // The sixteen entries of one block, from the block's bytes (missing bytes read as empty entries).
-std::vector<std::u16string> SplitBlock(const BYTE* data, size_t size)
-{
+std::vector<std::u16string> SplitBlock(const BYTE* data, size_t size) {
     std::vector<std::u16string> entries(16);
     size_t at = 0;
     for (auto& entry : entries) {
-        if (at + 2 > size)
-            break;
+        if (at + 2 > size) break;
         WORD length = (WORD)(data[at] | (data[at + 1] << 8));
         at += 2;
         for (WORD i = 0; i < length && at + 2 <= size; ++i, at += 2)
@@ -29,8 +27,7 @@ std::vector<std::u16string> SplitBlock(const BYTE* data, size_t size)
     return entries;
 }
 
-std::vector<BYTE> JoinBlock(const std::vector<std::u16string>& entries)
-{
+std::vector<BYTE> JoinBlock(const std::vector<std::u16string>& entries) {
     std::vector<BYTE> bytes;
     for (const auto& entry : entries) {
         bytes.push_back((BYTE)(entry.size() & 0xFF));
@@ -45,10 +42,8 @@ std::vector<BYTE> JoinBlock(const std::vector<std::u16string>& entries)
 
 }  // namespace
 
-BOOL Win32AddStrings(HMODULE module, WORD language, const Win32StringEntry* entries, size_t count)
-{
-    if (!entries && count)
-        return FALSE;
+BOOL Win32AddStrings(HMODULE module, WORD language, const Win32StringEntry* entries, size_t count) {
+    if (!entries && count) return FALSE;
     for (size_t i = 0; i < count; ++i) {
         WORD block = (WORD)(entries[i].id / 16 + 1);
         std::vector<std::u16string> texts(16);
@@ -61,10 +56,8 @@ BOOL Win32AddStrings(HMODULE module, WORD language, const Win32StringEntry* entr
     return TRUE;
 }
 
-int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferSize)
-{
-    if (!buffer || bufferSize <= 0)
-        return 0;
+int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferSize) {
+    if (!buffer || bufferSize <= 0) return 0;
     HRSRC found = FindResourceA(module, MAKEINTRESOURCE(id / 16 + 1), RT_STRING);
     if (!found) {
         buffer[0] = '\0';
@@ -76,10 +69,8 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferSize)
     size_t n = std::min(ansi.size(), (size_t)bufferSize - 1);
     // never split a double-byte character at the cut
     size_t lead = 0;
-    for (size_t i = 0; i < n; ++i)
-        lead = (lead == 0 && IsDBCSLeadByte((BYTE)ansi[i])) ? 1 : 0;
-    if (lead)
-        --n;
+    for (size_t i = 0; i < n; ++i) lead = (lead == 0 && IsDBCSLeadByte((BYTE)ansi[i])) ? 1 : 0;
+    if (lead) --n;
     memcpy(buffer, ansi.data(), n);
     buffer[n] = '\0';
     return (int)n;

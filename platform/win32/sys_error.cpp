@@ -38,11 +38,9 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_BAD_EXE_FORMAT, "有効なアプリケーションではありません。"},
 };
 
-const char* FindSystemMessage(DWORD code)
-{
+const char* FindSystemMessage(DWORD code) {
     for (const SystemMessage& m : kSystemMessages) {
-        if (m.code == code)
-            return m.text;
+        if (m.code == code) return m.text;
     }
     return nullptr;
 }
@@ -51,68 +49,68 @@ const char* FindSystemMessage(DWORD code)
 
 namespace win32sys {
 
-DWORD ErrorFromErrno(int err)
-{
+DWORD ErrorFromErrno(int err) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EBUSY:
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
-    default: return ERROR_GEN_FAILURE;
+        case 0:
+            return ERROR_SUCCESS;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        case EEXIST:
+            return ERROR_ALREADY_EXISTS;
+        case ENOTEMPTY:
+            return ERROR_DIR_NOT_EMPTY;
+        case ENOSPC:
+        case EDQUOT:
+            return ERROR_DISK_FULL;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case EBUSY:
+        case ETXTBSY:
+            return ERROR_SHARING_VIOLATION;
+        case ENOEXEC:
+            return ERROR_BAD_EXE_FORMAT;
+        default:
+            return ERROR_GEN_FAILURE;
     }
 }
 
-BOOL Fail(DWORD error)
-{
+BOOL Fail(DWORD error) {
     lastError = error;
     return FALSE;
 }
 
-BOOL FailFromErrno()
-{
-    return Fail(ErrorFromErrno(errno));
-}
+BOOL FailFromErrno() { return Fail(ErrorFromErrno(errno)); }
 
 }  // namespace win32sys
 
-DWORD WINAPI GetLastError()
-{
-    return lastError;
-}
+DWORD WINAPI GetLastError() { return lastError; }
 
-void WINAPI SetLastError(DWORD errorCode)
-{
-    lastError = errorCode;
-}
+void WINAPI SetLastError(DWORD errorCode) { lastError = errorCode; }
 
-DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*languageId*/,
-                            LPSTR buffer, DWORD size, void* /*arguments*/)
-{
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*languageId*/, LPSTR buffer,
+                            DWORD size, void* /*arguments*/) {
     const char* text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) ? FindSystemMessage(messageId) : nullptr;
-    if (!text)
-        return win32sys::Fail(ERROR_MR_MID_NOT_FOUND);
-    if (!buffer)
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    if (!text) return win32sys::Fail(ERROR_MR_MID_NOT_FOUND);
+    if (!buffer) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     // System texts end with a line break, as on Windows.
     const std::string sjis = Win32Utf8ToSjis(text) + "\r\n";
-    if (sjis.size() + 1 > size)
-        return win32sys::Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (sjis.size() + 1 > size) return win32sys::Fail(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(buffer, sjis.c_str(), sjis.size() + 1);
     return static_cast<DWORD>(sjis.size());
 }

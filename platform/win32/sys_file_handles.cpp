@@ -22,40 +22,40 @@ private:
 };
 
 // open() flags for a creation disposition; -1 for an unknown one.
-int DispositionFlags(DWORD disposition)
-{
+int DispositionFlags(DWORD disposition) {
     switch (disposition) {
-    case CREATE_NEW: return O_CREAT | O_EXCL;
-    case CREATE_ALWAYS: return O_CREAT | O_TRUNC;
-    case OPEN_EXISTING: return 0;
-    case OPEN_ALWAYS: return O_CREAT;
-    case TRUNCATE_EXISTING: return O_TRUNC;
-    default: return -1;
+        case CREATE_NEW:
+            return O_CREAT | O_EXCL;
+        case CREATE_ALWAYS:
+            return O_CREAT | O_TRUNC;
+        case OPEN_EXISTING:
+            return 0;
+        case OPEN_ALWAYS:
+            return O_CREAT;
+        case TRUNCATE_EXISTING:
+            return O_TRUNC;
+        default:
+            return -1;
     }
 }
 
-int AccessFlags(DWORD access)
-{
+int AccessFlags(DWORD access) {
     const bool read = access & GENERIC_READ;
     const bool write = access & GENERIC_WRITE;
     return read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
 }
 
-HANDLE Failed(DWORD error)
-{
+HANDLE Failed(DWORD error) {
     win32sys::Fail(error);
     return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
-                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                          DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/)
-{
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LPSECURITY_ATTRIBUTES,
+                          DWORD creationDisposition, DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
     const int disposition = DispositionFlags(creationDisposition);
-    if (!fileName || disposition < 0)
-        return Failed(ERROR_INVALID_PARAMETER);
+    if (!fileName || disposition < 0) return Failed(ERROR_INVALID_PARAMETER);
     const std::string path = Win32MapPath(fileName);
     const int access = AccessFlags(desiredAccess);
     struct stat st;
@@ -64,14 +64,11 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
         return Failed(ERROR_ACCESS_DENIED);
     // TRUNCATE_EXISTING needs write access on Windows too; O_TRUNC with O_RDONLY is undefined.
     const int flags = access | disposition | O_CLOEXEC;
-    if ((disposition & O_TRUNC) && access == O_RDONLY)
-        return Failed(ERROR_INVALID_PARAMETER);
+    if ((disposition & O_TRUNC) && access == O_RDONLY) return Failed(ERROR_INVALID_PARAMETER);
     const int fd = open(path.c_str(), flags, 0666);
     if (fd < 0) {
-        if (errno == EEXIST)
-            return Failed(ERROR_FILE_EXISTS);
-        if (errno == ENOENT)
-            return Failed(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        if (errno == EEXIST) return Failed(ERROR_FILE_EXISTS);
+        if (errno == ENOENT) return Failed(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
         return Failed(win32sys::ErrorFromErrno(errno));
     }
     const bool reopened = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
@@ -80,30 +77,23 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD written,
-                      LPOVERLAPPED overlapped)
-{
-    if (written)
-        *written = 0;
+                      LPOVERLAPPED overlapped) {
+    if (written) *written = 0;
     FileObject* object = win32sys::FindHandle<FileObject>(file);
-    if (!object)
-        return win32sys::Fail(ERROR_INVALID_HANDLE);
-    if (overlapped || (!buffer && numberOfBytesToWrite > 0))
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    if (!object) return win32sys::Fail(ERROR_INVALID_HANDLE);
+    if (overlapped || (!buffer && numberOfBytesToWrite > 0)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const char* bytes = static_cast<const char*>(buffer);
     DWORD done = 0;
     while (done < numberOfBytesToWrite) {
         const ssize_t n = write(object->fd(), bytes + done, numberOfBytesToWrite - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (written)
-                *written = done;
+            if (written) *written = done;
             // A handle opened for reading only refuses writes, as on Windows.
             return win32sys::Fail(errno == EBADF ? ERROR_ACCESS_DENIED : win32sys::ErrorFromErrno(errno));
         }
         done += DWORD(n);
     }
-    if (written)
-        *written = done;
+    if (written) *written = done;
     return TRUE;
 }

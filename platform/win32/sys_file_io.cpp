@@ -16,48 +16,39 @@
 namespace win32sys {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes)
-{
+bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         bytes.remove_prefix(size_t(n));
     }
     return true;
 }
 
 // Creates a new empty file beside `target` under a name no other file has.
-int CreateSibling(const std::string& target, std::string& name)
-{
+int CreateSibling(const std::string& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = target.substr(folder.size());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "." + base + "." + std::to_string(getpid()) + "."
-               + std::to_string(counter++) + ".tmp";
+        name = folder + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
 }  // namespace
 
-bool IsReadOnlyFile(const std::string& path, unsigned mode)
-{
+bool IsReadOnlyFile(const std::string& path, unsigned mode) {
     return (mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-FileRead ReadWholeFile(const std::string& path, std::string& bytes)
-{
+FileRead ReadWholeFile(const std::string& path, std::string& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
@@ -67,32 +58,25 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes)
     char chunk[65536];
     ssize_t n;
     while ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0)
-            bytes.append(chunk, size_t(n));
+        if (n > 0) bytes.append(chunk, size_t(n));
     }
     close(fd);
     return n == 0 ? FileRead::Ok : FileRead::Failed;
 }
 
-BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace,
-                         int mode)
-{
+BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace, int mode) {
     std::string target = path;
     char real[PATH_MAX];
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
-    if (exists && replace == Replace::Never)
-        return Fail(ERROR_FILE_EXISTS);
+    if (exists && replace == Replace::Never) return Fail(ERROR_FILE_EXISTS);
     if (exists) {
-        if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode))
-            return Fail(ERROR_ACCESS_DENIED);
-        if (realpath(path.c_str(), real))
-            target = real;  // replace the file a link points to, not the link
+        if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        if (realpath(path.c_str(), real)) target = real;  // replace the file a link points to, not the link
     }
     std::string temp;
     const int fd = CreateSibling(target, temp);
-    if (fd < 0)
-        return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     const int wantedMode = mode >= 0 ? mode : exists ? int(st.st_mode & 07777) : -1;
     bool ok = (wantedMode < 0 || fchmod(fd, mode_t(wantedMode)) == 0) && fill(fd);
     DWORD error = ok ? ERROR_SUCCESS : ErrorFromErrno(errno);
@@ -112,22 +96,17 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     return TRUE;
 }
 
-BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes)
-{
+BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     return WriteFileAtomically(path, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
-bool CopyFileContents(int from, int to)
-{
+bool CopyFileContents(int from, int to) {
     char chunk[65536];
     for (;;) {
         const ssize_t n = read(from, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        if (!WriteAll(to, std::string_view(chunk, size_t(n))))
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        if (!WriteAll(to, std::string_view(chunk, size_t(n)))) return false;
     }
 }
 

@@ -12,95 +12,69 @@
 
 namespace {
 
-bool StatPath(const std::string& path, struct stat& st)
-{
-    return stat(path.c_str(), &st) == 0;
-}
+bool StatPath(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; }
 
-BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists)
-{
+BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists) {
     struct stat src, dst;
-    if (!StatPath(from, src))
-        return win32sys::FailFromErrno();
-    if (S_ISDIR(src.st_mode))
-        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (!StatPath(from, src)) return win32sys::FailFromErrno();
+    if (S_ISDIR(src.st_mode)) return win32sys::Fail(ERROR_ACCESS_DENIED);
     if (StatPath(to, dst) && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
         return win32sys::Fail(failIfExists ? ERROR_FILE_EXISTS : ERROR_SHARING_VIOLATION);
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return win32sys::FailFromErrno();
+    if (in < 0) return win32sys::FailFromErrno();
     // The copy takes the source's attributes, as on Windows.
     const BOOL ok = win32sys::WriteFileAtomically(
         to, [in](int out) { return win32sys::CopyFileContents(in, out); },
-        failIfExists ? win32sys::Replace::Never : win32sys::Replace::Existing,
-        int(src.st_mode & 0777));
+        failIfExists ? win32sys::Replace::Never : win32sys::Replace::Existing, int(src.st_mode & 0777));
     close(in);
     return ok;
 }
 
 }  // namespace
 
-BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
-{
-    if (!existingFileName || !newFileName)
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
+    if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     return CopyMapped(Win32MapPath(existingFileName), Win32MapPath(newFileName), failIfExists);
 }
 
-BOOL WINAPI DeleteFileA(LPCSTR fileName)
-{
-    if (!fileName)
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+BOOL WINAPI DeleteFileA(LPCSTR fileName) {
+    if (!fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string path = Win32MapPath(fileName);
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return win32sys::FailFromErrno();
+    if (lstat(path.c_str(), &st) != 0) return win32sys::FailFromErrno();
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && win32sys::IsReadOnlyFile(path, st.st_mode)))
         return win32sys::Fail(ERROR_ACCESS_DENIED);
     return unlink(path.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 
-BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
-{
-    if (!existingFileName || !newFileName)
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
+    if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string from = Win32MapPath(existingFileName);
     const std::string to = Win32MapPath(newFileName);
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return TRUE;
-    if (errno == EEXIST)
-        return win32sys::Fail(ERROR_ALREADY_EXISTS);
-    if (errno != EXDEV)
-        return win32sys::FailFromErrno();
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+    if (errno == EEXIST) return win32sys::Fail(ERROR_ALREADY_EXISTS);
+    if (errno != EXDEV) return win32sys::FailFromErrno();
     // Another file system: a file is copied and then removed; a folder cannot move there.
     struct stat st;
-    if (!StatPath(from, st) || S_ISDIR(st.st_mode))
-        return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
+    if (!StatPath(from, st) || S_ISDIR(st.st_mode)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, TRUE))
         return GetLastError() == ERROR_FILE_EXISTS ? win32sys::Fail(ERROR_ALREADY_EXISTS) : FALSE;
     return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 
-BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
-{
-    if (!pathName)
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (mkdir(Win32MapPath(pathName).c_str(), 0777) == 0)
-        return TRUE;
+BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
+    if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    if (mkdir(Win32MapPath(pathName).c_str(), 0777) == 0) return TRUE;
     return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
 }
 
-BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
-{
-    if (!pathName)
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (rmdir(Win32MapPath(pathName).c_str()) == 0)
-        return TRUE;
+BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {
+    if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    if (rmdir(Win32MapPath(pathName).c_str()) == 0) return TRUE;
     return win32sys::Fail(errno == ENOTDIR ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno));
 }
 
-DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
-{
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
     if (!fileName) {
         win32sys::Fail(ERROR_INVALID_PARAMETER);
         return INVALID_FILE_ATTRIBUTES;
@@ -111,15 +85,12 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
         win32sys::Fail(errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(st.st_mode))
-        return FILE_ATTRIBUTE_DIRECTORY;
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
     return win32sys::IsReadOnlyFile(path, st.st_mode) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
-DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
-{
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd))
-        return win32sys::FailFromErrno();
+    if (!getcwd(cwd, sizeof cwd)) return win32sys::FailFromErrno();
     return win32sys::CopyOutOrNeededSize(Win32UnmapPath(cwd), buffer, bufferLength);
 }

@@ -17,8 +17,7 @@ struct HandleTable {
 };
 
 // Never destroyed, so that handles can still be closed by code running at exit.
-HandleTable& Table()
-{
+HandleTable& Table() {
     static HandleTable* table = new HandleTable;
     return *table;
 }
@@ -27,8 +26,7 @@ HandleTable& Table()
 
 namespace win32sys {
 
-HANDLE AddHandle(std::unique_ptr<KernelObject> object)
-{
+HANDLE AddHandle(std::unique_ptr<KernelObject> object) {
     HandleTable& t = Table();
     std::lock_guard lock(t.mutex);
     HANDLE handle = object.get();
@@ -36,8 +34,7 @@ HANDLE AddHandle(std::unique_ptr<KernelObject> object)
     return handle;
 }
 
-KernelObject* FindKernelObject(HANDLE handle)
-{
+KernelObject* FindKernelObject(HANDLE handle) {
     HandleTable& t = Table();
     std::lock_guard lock(t.mutex);
     auto it = t.objects.find(handle);
@@ -46,15 +43,13 @@ KernelObject* FindKernelObject(HANDLE handle)
 
 }  // namespace win32sys
 
-BOOL WINAPI CloseHandle(HANDLE object)
-{
+BOOL WINAPI CloseHandle(HANDLE object) {
     std::unique_ptr<win32sys::KernelObject> closing;
     {
         HandleTable& t = Table();
         std::lock_guard lock(t.mutex);
         auto it = t.objects.find(object);
-        if (it == t.objects.end())
-            return win32sys::Fail(ERROR_INVALID_HANDLE);
+        if (it == t.objects.end()) return win32sys::Fail(ERROR_INVALID_HANDLE);
         closing = std::move(it->second);
         t.objects.erase(it);
     }

@@ -23,8 +23,7 @@ T* FindHandle(HANDLE handle);
 KernelObject* FindKernelObject(HANDLE handle);
 
 template <class T>
-T* FindHandle(HANDLE handle)
-{
+T* FindHandle(HANDLE handle) {
     return dynamic_cast<T*>(FindKernelObject(handle));
 }
 

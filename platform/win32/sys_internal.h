@@ -45,8 +45,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes);
 // An existing file that is read-only is refused (ERROR_ACCESS_DENIED). FALSE with the last error.
 enum class Replace { Existing, Never };
 using FileFiller = std::function<bool(int fd)>;
-BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill,
-                         Replace replace = Replace::Existing, int mode = -1);
+BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace = Replace::Existing,
+                         int mode = -1);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);

@@ -32,61 +32,52 @@ struct LoadedLibrary {
 struct ModuleTables {
     std::mutex mutex;
     std::vector<std::unique_ptr<BuiltinModule>> builtins;  // records live for the process
-    std::map<void*, LoadedLibrary> loaded;                  // by load address
+    std::map<void*, LoadedLibrary> loaded;                 // by load address
     std::vector<std::string> searchFolders;
 };
 
 // Built on first use, since libraries register their built-in modules while they are being
 // loaded; never destroyed, so that code running at exit can still load and free.
-ModuleTables& Tables()
-{
+ModuleTables& Tables() {
     static ModuleTables* tables = new ModuleTables;
     return *tables;
 }
 
-BuiltinModule* FindBuiltinByName(ModuleTables& t, std::string_view name)
-{
+BuiltinModule* FindBuiltinByName(ModuleTables& t, std::string_view name) {
     for (auto& m : t.builtins) {
-        if (m->registered && win32sys::SameNameIgnoringCase(m->name, name))
-            return m.get();
+        if (m->registered && win32sys::SameNameIgnoringCase(m->name, name)) return m.get();
     }
     return nullptr;
 }
 
-BuiltinModule* FindBuiltinByHandle(ModuleTables& t, HMODULE module)
-{
+BuiltinModule* FindBuiltinByHandle(ModuleTables& t, HMODULE module) {
     for (auto& m : t.builtins) {
-        if (reinterpret_cast<HMODULE>(m.get()) == module)
-            return m.get();
+        if (reinterpret_cast<HMODULE>(m.get()) == module) return m.get();
     }
     return nullptr;
 }
 
 // The load address of a library that dlopen gave out.
-void* LoadAddressOf(void* handle)
-{
+void* LoadAddressOf(void* handle) {
     link_map* map = nullptr;
     Dl_info info;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !dladdr(map->l_ld, &info))
-        return nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !dladdr(map->l_ld, &info)) return nullptr;
     return info.dli_fbase;
 }
 
 // The link map of the object whose load address is `module`, or null for anything else.
-link_map* LinkMapAt(HMODULE module)
-{
+link_map* LinkMapAt(HMODULE module) {
     Dl_info info;
     link_map* map = nullptr;
-    if (!module || !dladdr1(module, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)
-        || info.dli_fbase != static_cast<void*>(module))
+    if (!module || !dladdr1(module, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ||
+        info.dli_fbase != static_cast<void*>(module))
         return nullptr;
     return map;
 }
 
 // Opens a library file; the tables are not locked here, because the library's start-up code may
 // register built-in modules or load libraries itself.
-HMODULE LoadFile(ModuleTables& t, const std::string& path)
-{
+HMODULE LoadFile(ModuleTables& t, const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         win32sys::Fail(ERROR_BAD_EXE_FORMAT);
@@ -98,8 +89,7 @@ HMODULE LoadFile(ModuleTables& t, const std::string& path)
     return static_cast<HMODULE>(address);
 }
 
-FARPROC LookUpLoaded(HMODULE module, LPCSTR procName)
-{
+FARPROC LookUpLoaded(HMODULE module, LPCSTR procName) {
     link_map* map = module ? LinkMapAt(module) : nullptr;
     if (module && !map) {
         win32sys::Fail(ERROR_INVALID_HANDLE);
@@ -108,33 +98,26 @@ FARPROC LookUpLoaded(HMODULE module, LPCSTR procName)
     const bool program = !map || map->l_name[0] == '\0';
     void* handle = dlopen(program ? nullptr : map->l_name, RTLD_LAZY | RTLD_NOLOAD);
     void* symbol = handle ? dlsym(handle, procName) : nullptr;
-    if (handle)
-        dlclose(handle);
-    if (!symbol)
-        win32sys::Fail(ERROR_PROC_NOT_FOUND);
+    if (handle) dlclose(handle);
+    if (!symbol) win32sys::Fail(ERROR_PROC_NOT_FOUND);
     return reinterpret_cast<FARPROC>(symbol);
 }
 
 // The file-system path of a module: the program for null, the library's real path otherwise.
-std::string ModuleFilePath(ModuleTables& t, HMODULE module)
-{
-    if (!module)
-        return win32sys::ProgramPath();
+std::string ModuleFilePath(ModuleTables& t, HMODULE module) {
+    if (!module) return win32sys::ProgramPath();
     if (BuiltinModule* builtin = FindBuiltinByHandle(t, module))
         return win32sys::ProgramFolder() + "/lib" + builtin->name + ".so";
     link_map* map = LinkMapAt(module);
-    if (!map)
-        return {};
-    if (map->l_name[0] == '\0')
-        return win32sys::ProgramPath();
+    if (!map) return {};
+    if (map->l_name[0] == '\0') return win32sys::ProgramPath();
     char real[PATH_MAX];
     return realpath(map->l_name, real) ? std::string(real) : std::string(map->l_name);
 }
 
 }  // namespace
 
-HMODULE WINAPI LoadLibraryA(LPCSTR libFileName)
-{
+HMODULE WINAPI LoadLibraryA(LPCSTR libFileName) {
     if (!libFileName || !*libFileName) {
         win32sys::Fail(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -150,15 +133,13 @@ HMODULE WINAPI LoadLibraryA(LPCSTR libFileName)
         searchFolders = t.searchFolders;
     }
     for (const std::string& path : win32sys::LibraryCandidates(libFileName, searchFolders)) {
-        if (access(path.c_str(), F_OK) == 0)
-            return LoadFile(t, path);
+        if (access(path.c_str(), F_OK) == 0) return LoadFile(t, path);
     }
     win32sys::Fail(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
 
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName)
-{
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {  // ordinals are not offered
         win32sys::Fail(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -167,51 +148,43 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName)
     std::lock_guard lock(t.mutex);
     if (BuiltinModule* builtin = FindBuiltinByHandle(t, module)) {
         auto it = builtin->exports.find(procName);
-        if (it != builtin->exports.end())
-            return it->second;
+        if (it != builtin->exports.end()) return it->second;
         win32sys::Fail(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
     return LookUpLoaded(module, procName);
 }
 
-BOOL WINAPI FreeLibrary(HMODULE module)
-{
+BOOL WINAPI FreeLibrary(HMODULE module) {
     ModuleTables& t = Tables();
     void* handle = nullptr;
     {
         std::lock_guard lock(t.mutex);
         if (BuiltinModule* builtin = FindBuiltinByHandle(t, module)) {
-            if (builtin->loads == 0)
-                return win32sys::Fail(ERROR_INVALID_HANDLE);
+            if (builtin->loads == 0) return win32sys::Fail(ERROR_INVALID_HANDLE);
             --builtin->loads;
             return TRUE;
         }
         auto it = t.loaded.find(static_cast<void*>(module));
-        if (it == t.loaded.end())
-            return win32sys::Fail(ERROR_INVALID_HANDLE);
+        if (it == t.loaded.end()) return win32sys::Fail(ERROR_INVALID_HANDLE);
         handle = it->second.handles.back();
         it->second.handles.pop_back();
-        if (it->second.handles.empty())
-            t.loaded.erase(it);
+        if (it->second.handles.empty()) t.loaded.erase(it);
     }
     dlclose(handle);  // outside the lock, as dlopen
     return TRUE;
 }
 
-DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
-{
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     ModuleTables& t = Tables();
     std::string path;
     {
         std::lock_guard lock(t.mutex);
         path = ModuleFilePath(t, module);
     }
-    if (path.empty())
-        return win32sys::Fail(ERROR_MOD_NOT_FOUND);
+    if (path.empty()) return win32sys::Fail(ERROR_MOD_NOT_FOUND);
     const std::string windows = win32sys::WindowsModulePath(path);
-    if (size == 0 || !fileName)
-        return win32sys::Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (size == 0 || !fileName) return win32sys::Fail(ERROR_INSUFFICIENT_BUFFER);
     if (windows.size() + 1 > size) {
         windows.copy(fileName, size - 1);
         fileName[size - 1] = '\0';
@@ -223,10 +196,8 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
     return static_cast<DWORD>(windows.size());
 }
 
-HMODULE Win32RegisterBuiltinModule(const char* name, const Win32BuiltinExport* exports, size_t count)
-{
-    if (!name || !*name || (count > 0 && !exports))
-        return nullptr;
+HMODULE Win32RegisterBuiltinModule(const char* name, const Win32BuiltinExport* exports, size_t count) {
+    if (!name || !*name || (count > 0 && !exports)) return nullptr;
     ModuleTables& t = Tables();
     std::lock_guard lock(t.mutex);
     const std::string stem = win32sys::ModuleStem(name);
@@ -237,35 +208,28 @@ HMODULE Win32RegisterBuiltinModule(const char* name, const Win32BuiltinExport* e
         module->name = stem;
     }
     module->exports.clear();
-    for (size_t i = 0; i < count; ++i)
-        module->exports[exports[i].name] = exports[i].address;
+    for (size_t i = 0; i < count; ++i) module->exports[exports[i].name] = exports[i].address;
     return reinterpret_cast<HMODULE>(module);
 }
 
-BOOL Win32UnregisterBuiltinModule(const char* name)
-{
+BOOL Win32UnregisterBuiltinModule(const char* name) {
     ModuleTables& t = Tables();
     std::lock_guard lock(t.mutex);
     BuiltinModule* module = name ? FindBuiltinByName(t, win32sys::ModuleStem(name)) : nullptr;
-    if (!module)
-        return FALSE;
+    if (!module) return FALSE;
     module->registered = false;
     return TRUE;
 }
 
-void Win32AddModuleSearchFolder(const char* folder)
-{
-    if (!folder || !*folder)
-        return;
+void Win32AddModuleSearchFolder(const char* folder) {
+    if (!folder || !*folder) return;
     ModuleTables& t = Tables();
     std::lock_guard lock(t.mutex);
     t.searchFolders.emplace_back(folder);
 }
 
-HMODULE Win32ModuleOfAddress(const void* address)
-{
+HMODULE Win32ModuleOfAddress(const void* address) {
     Dl_info info;
-    if (!address || !dladdr(address, &info))
-        return nullptr;
+    if (!address || !dladdr(address, &info)) return nullptr;
     return static_cast<HMODULE>(info.dli_fbase);
 }

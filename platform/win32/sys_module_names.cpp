@@ -12,46 +12,36 @@
 namespace win32sys {
 namespace {
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size()
-           && SameNameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && SameNameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::string_view FileNamePart(std::string_view path)
-{
+std::string_view FileNamePart(std::string_view path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The library file that stands for a module file name: libName.so for Name.dll or Name.
-std::string LibraryFileName(std::string_view file)
-{
-    if (EndsWithIgnoringCase(file, ".so"))
-        return std::string(file);
+std::string LibraryFileName(std::string_view file) {
+    if (EndsWithIgnoringCase(file, ".so")) return std::string(file);
     return "lib" + ModuleStem(file) + ".so";
 }
 
 }  // namespace
 
-std::string ModuleStem(std::string_view name)
-{
+std::string ModuleStem(std::string_view name) {
     std::string_view file = FileNamePart(name);
-    if (EndsWithIgnoringCase(file, ".dll"))
-        file.remove_suffix(4);
+    if (EndsWithIgnoringCase(file, ".dll")) file.remove_suffix(4);
     return std::string(file);
 }
 
-std::vector<std::string> LibraryCandidates(std::string_view name,
-                                           const std::vector<std::string>& searchFolders)
-{
+std::vector<std::string> LibraryCandidates(std::string_view name, const std::vector<std::string>& searchFolders) {
     std::vector<std::string> candidates;
     if (name.find_first_of("/\\") != std::string_view::npos) {
         const std::string mapped = Win32MapPath(name);
         const size_t slash = mapped.rfind('/');
         candidates.push_back(mapped);
-        candidates.push_back(Win32MapPath(mapped.substr(0, slash + 1)
-                                          + LibraryFileName(FileNamePart(name))));
+        candidates.push_back(Win32MapPath(mapped.substr(0, slash + 1) + LibraryFileName(FileNamePart(name))));
         return candidates;
     }
     candidates.push_back(Win32MapPath(ProgramFolder() + "/" + LibraryFileName(name)));
@@ -60,8 +50,7 @@ std::vector<std::string> LibraryCandidates(std::string_view name,
     return candidates;
 }
 
-std::string WindowsModulePath(const std::string& path)
-{
+std::string WindowsModulePath(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string file = path.substr(folder.size());
@@ -70,15 +59,13 @@ std::string WindowsModulePath(const std::string& path)
     return Win32UnmapPath(folder + file);
 }
 
-std::string ProgramPath()
-{
+std::string ProgramPath() {
     char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, n) : std::string();
 }
 
-std::string ProgramFolder()
-{
+std::string ProgramFolder() {
     const std::string path = ProgramPath();
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);

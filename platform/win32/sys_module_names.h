@@ -12,8 +12,7 @@ namespace win32sys {
 std::string ModuleStem(std::string_view name);
 
 // The files that LoadLibraryA tries for a name, in order.
-std::vector<std::string> LibraryCandidates(std::string_view name,
-                                           const std::vector<std::string>& searchFolders);
+std::vector<std::string> LibraryCandidates(std::string_view name, const std::vector<std::string>& searchFolders);
 
 // The Windows form of a library file path: libName.so is reported as Name.dll.
 std::string WindowsModulePath(const std::string& path);

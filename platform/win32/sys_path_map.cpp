@@ -18,40 +18,29 @@ namespace {
 std::mutex rootsMutex;
 std::array<std::string, 26> driveRoots;  // empty means the default "/"
 
-std::string RootOf(char letter)
-{
+std::string RootOf(char letter) {
     std::lock_guard lock(rootsMutex);
     const std::string& root = driveRoots[(letter | 0x20) - 'a'];
     return root.empty() ? "/" : root;
 }
 
-bool IsDriveLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool HasDrive(std::string_view path)
-{
-    return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
-}
+bool HasDrive(std::string_view path) { return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':'; }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
 // The entry of `folder` whose name equals `name` without regard to case (the first in name
 // order when several do), or empty.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
-{
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return {};
+    if (!dir) return {};
     std::vector<std::string> matches;
     while (const dirent* entry = readdir(dir)) {
-        if (win32sys::SameNameIgnoringCase(entry->d_name, name))
-            matches.emplace_back(entry->d_name);
+        if (win32sys::SameNameIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
     }
     closedir(dir);
     return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
@@ -59,10 +48,8 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
 
 // Replaces each component that does not exist by an existing one that differs only in case;
 // from the first component that has no such match on, the path is kept as given.
-std::string ResolveCase(const std::string& path)
-{
-    if (path.empty() || Exists(path))
-        return path;
+std::string ResolveCase(const std::string& path) {
+    if (path.empty() || Exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
     size_t pos = resolved.size();
     while (pos < path.size()) {
@@ -72,13 +59,11 @@ std::string ResolveCase(const std::string& path)
         const std::string candidate = folder + name;
         if (name != "." && name != ".." && !Exists(candidate)) {
             std::string found = FindEntryIgnoringCase(folder, name);
-            if (found.empty())
-                return candidate + path.substr(end);
+            if (found.empty()) return candidate + path.substr(end);
             name = found;
         }
         resolved = folder + name;
-        if (end < path.size())
-            resolved += '/';
+        if (end < path.size()) resolved += '/';
         pos = end + 1;
     }
     return resolved;
@@ -86,8 +71,7 @@ std::string ResolveCase(const std::string& path)
 
 // Backslashes become slashes at character starts only: in Shift-JIS the second byte of a
 // double-byte character can be 0x5C (as in the characters for "table" or "so"), and it stays.
-void SeparatorsToSlashes(std::string& path)
-{
+void SeparatorsToSlashes(std::string& path) {
     for (size_t i = 0; i < path.size(); ++i) {
         if (IsDBCSLeadByteEx(932, static_cast<BYTE>(path[i])) && i + 1 < path.size())
             ++i;
@@ -96,12 +80,10 @@ void SeparatorsToSlashes(std::string& path)
     }
 }
 
-std::string CollapseSlashes(std::string path)
-{
+std::string CollapseSlashes(std::string path) {
     std::string out;
     for (char c : path) {
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
         out += c;
     }
     return out;
@@ -109,8 +91,7 @@ std::string CollapseSlashes(std::string path)
 
 }  // namespace
 
-std::string Win32MapPath(std::string_view windowsPath)
-{
+std::string Win32MapPath(std::string_view windowsPath) {
     std::string path(windowsPath);
     SeparatorsToSlashes(path);
     if (HasDrive(windowsPath)) {
@@ -121,8 +102,7 @@ std::string Win32MapPath(std::string_view windowsPath)
     return ResolveCase(CollapseSlashes(path));
 }
 
-std::string Win32UnmapPath(std::string_view path)
-{
+std::string Win32UnmapPath(std::string_view path) {
     std::string text(path);
     if (text.empty() || text[0] != '/') {
         std::replace(text.begin(), text.end(), '/', '\\');
@@ -132,27 +112,22 @@ std::string Win32UnmapPath(std::string_view path)
     size_t bestLength = 1;  // "/" matches every absolute path
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::string root = RootOf(letter);
-        if (root.size() <= bestLength || !text.starts_with(root))
-            continue;
+        if (root.size() <= bestLength || !text.starts_with(root)) continue;
         if (text.size() == root.size() || text[root.size()] == '/') {
             bestLetter = letter;
             bestLength = root.size();
         }
     }
     std::string rest = text.substr(bestLength == 1 ? 1 : bestLength);
-    if (!rest.empty() && rest[0] == '/')
-        rest.erase(0, 1);
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
     std::replace(rest.begin(), rest.end(), '/', '\\');
     return std::string(1, bestLetter) + ":\\" + rest;
 }
 
-BOOL Win32SetDriveRoot(char letter, const char* root)
-{
-    if (!IsDriveLetter(letter))
-        return FALSE;
+BOOL Win32SetDriveRoot(char letter, const char* root) {
+    if (!IsDriveLetter(letter)) return FALSE;
     std::string value = root ? root : "";
-    while (value.size() > 1 && value.back() == '/')
-        value.pop_back();
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
     std::lock_guard lock(rootsMutex);
     driveRoots[(letter | 0x20) - 'a'] = value == "/" ? std::string() : value;
     return TRUE;

@@ -9,37 +9,30 @@ namespace {
 
 constexpr const char* kCrlf = "\r\n";
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     const size_t last = s.find_last_not_of(" \t");
     return s.substr(first, last - first + 1);
 }
 
 // The name of a "[name]" line, or none for any other line.
-std::optional<std::string_view> SectionNameOf(std::string_view line)
-{
+std::optional<std::string_view> SectionNameOf(std::string_view line) {
     const std::string_view t = Trim(line);
-    if (t.empty() || t[0] != '[')
-        return std::nullopt;
+    if (t.empty() || t[0] != '[') return std::nullopt;
     const size_t close = t.find(']');
     return Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
 // The key of a "key=value" line, or none for comments, headers and other lines.
-std::optional<std::string_view> KeyNameOf(std::string_view line)
-{
+std::optional<std::string_view> KeyNameOf(std::string_view line) {
     const std::string_view t = Trim(line);
     const size_t equals = t.find('=');
-    if (t.empty() || t[0] == ';' || t[0] == '[' || equals == std::string_view::npos)
-        return std::nullopt;
+    if (t.empty() || t[0] == ';' || t[0] == '[' || equals == std::string_view::npos) return std::nullopt;
     return Trim(t.substr(0, equals));
 }
 
-std::string ValueOf(std::string_view line)
-{
+std::string ValueOf(std::string_view line) {
     std::string_view v = Trim(line.substr(line.find('=') + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
@@ -48,8 +41,7 @@ std::string ValueOf(std::string_view line)
 
 }  // namespace
 
-ProfileDocument ProfileDocument::Parse(std::string_view bytes)
-{
+ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
     ProfileDocument doc;
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -64,50 +56,40 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes)
     return doc;
 }
 
-std::string ProfileDocument::Serialize() const
-{
+std::string ProfileDocument::Serialize() const {
     std::string out;
-    for (const Line& line : lines_)
-        out += line.text + line.ending;
+    for (const Line& line : lines_) out += line.text + line.ending;
     return out;
 }
 
-std::vector<std::string> ProfileDocument::SectionNames() const
-{
+std::vector<std::string> ProfileDocument::SectionNames() const {
     std::vector<std::string> names;
     for (const Line& line : lines_) {
         const auto name = SectionNameOf(line.text);
-        if (name && FindSection(*name)->header == size_t(&line - lines_.data()))
-            names.emplace_back(*name);
+        if (name && FindSection(*name)->header == size_t(&line - lines_.data())) names.emplace_back(*name);
     }
     return names;
 }
 
-std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_view section) const
-{
+std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_view section) const {
     const auto range = FindSection(section);
-    if (!range)
-        return std::nullopt;
+    if (!range) return std::nullopt;
     std::vector<std::string> names;
     for (size_t i = range->header + 1; i < range->end; ++i) {
         const auto key = KeyNameOf(lines_[i].text);
-        if (key && FindKey(*range, *key) == i)
-            names.emplace_back(*key);
+        if (key && FindKey(*range, *key) == i) names.emplace_back(*key);
     }
     return names;
 }
 
-std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const
-{
+std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
     const auto range = FindSection(section);
     const auto index = range ? FindKey(*range, key) : std::nullopt;
-    if (!index)
-        return std::nullopt;
+    if (!index) return std::nullopt;
     return ValueOf(lines_[*index].text);
 }
 
-bool ProfileDocument::SetValue(std::string_view section, std::string_view key, std::string_view value)
-{
+bool ProfileDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
     const auto range = FindSection(section);
     if (!range) {
         InsertLine(lines_.size(), "[" + std::string(section) + "]");
@@ -123,61 +105,49 @@ bool ProfileDocument::SetValue(std::string_view section, std::string_view key, s
     // After the section's last non-blank line, so that blank lines before the next section stay.
     size_t after = range->header;
     for (size_t i = range->header + 1; i < range->end; ++i) {
-        if (!Trim(lines_[i].text).empty())
-            after = i;
+        if (!Trim(lines_[i].text).empty()) after = i;
     }
     InsertLine(after + 1, std::string(key) + "=" + std::string(value));
     return true;
 }
 
-bool ProfileDocument::DeleteKey(std::string_view section, std::string_view key)
-{
+bool ProfileDocument::DeleteKey(std::string_view section, std::string_view key) {
     const auto range = FindSection(section);
     const auto index = range ? FindKey(*range, key) : std::nullopt;
-    if (!index)
-        return false;
+    if (!index) return false;
     lines_.erase(lines_.begin() + *index);
     return true;
 }
 
-bool ProfileDocument::DeleteSection(std::string_view section)
-{
+bool ProfileDocument::DeleteSection(std::string_view section) {
     const auto range = FindSection(section);
-    if (!range)
-        return false;
+    if (!range) return false;
     lines_.erase(lines_.begin() + range->header, lines_.begin() + range->end);
     return true;
 }
 
-std::optional<ProfileDocument::Range> ProfileDocument::FindSection(std::string_view section) const
-{
+std::optional<ProfileDocument::Range> ProfileDocument::FindSection(std::string_view section) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto name = SectionNameOf(lines_[i].text);
-        if (!name || !SameNameIgnoringCase(*name, Trim(section)))
-            continue;
+        if (!name || !SameNameIgnoringCase(*name, Trim(section))) continue;
         size_t end = i + 1;
-        while (end < lines_.size() && !SectionNameOf(lines_[end].text))
-            ++end;
+        while (end < lines_.size() && !SectionNameOf(lines_[end].text)) ++end;
         return Range{i, end};
     }
     return std::nullopt;
 }
 
-std::optional<size_t> ProfileDocument::FindKey(const Range& range, std::string_view key) const
-{
+std::optional<size_t> ProfileDocument::FindKey(const Range& range, std::string_view key) const {
     for (size_t i = range.header + 1; i < range.end; ++i) {
         const auto name = KeyNameOf(lines_[i].text);
-        if (name && SameNameIgnoringCase(*name, Trim(key)))
-            return i;
+        if (name && SameNameIgnoringCase(*name, Trim(key))) return i;
     }
     return std::nullopt;
 }
 
-void ProfileDocument::InsertLine(size_t index, std::string text)
-{
+void ProfileDocument::InsertLine(size_t index, std::string text) {
     // A last line without a line end gets one before anything follows it.
-    if (index > 0 && lines_[index - 1].ending.empty())
-        lines_[index - 1].ending = kCrlf;
+    if (index > 0 && lines_[index - 1].ending.empty()) lines_[index - 1].ending = kCrlf;
     lines_.insert(lines_.begin() + index, Line{std::move(text), kCrlf});
 }
 

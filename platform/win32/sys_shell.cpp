@@ -21,8 +21,7 @@ namespace {
 class ProcessObject : public win32sys::KernelObject {
 public:
     explicit ProcessObject(pid_t pid) : pid_(pid) {}
-    ~ProcessObject() override
-    {
+    ~ProcessObject() override {
         int status;
         waitpid(pid_, &status, WNOHANG);
     }
@@ -37,33 +36,26 @@ struct ShellState {
     Win32ShellLauncher launcher;
 };
 
-ShellState& State()
-{
+ShellState& State() {
     static ShellState state;
     return state;
 }
 
-std::string TextOf(LPCSTR text)
-{
-    return text ? text : "";
-}
+std::string TextOf(LPCSTR text) { return text ? text : ""; }
 
-bool IsUrl(const std::string& file)
-{
+bool IsUrl(const std::string& file) {
     const size_t colon = file.find(':');
-    return file.find("://") != std::string::npos
-           || (colon != std::string::npos && win32sys::SameNameIgnoringCase(file.substr(0, colon), "mailto"));
+    return file.find("://") != std::string::npos ||
+           (colon != std::string::npos && win32sys::SameNameIgnoringCase(file.substr(0, colon), "mailto"));
 }
 
-bool IsRunVerb(const std::string& verb)
-{
-    return verb.empty() || win32sys::SameNameIgnoringCase(verb, "open")
-           || win32sys::SameNameIgnoringCase(verb, "runas");
+bool IsRunVerb(const std::string& verb) {
+    return verb.empty() || win32sys::SameNameIgnoringCase(verb, "open") ||
+           win32sys::SameNameIgnoringCase(verb, "runas");
 }
 
 // Blank-separated words; double quotes group words and are removed.
-std::vector<std::string> SplitParameters(const std::string& text)
-{
+std::vector<std::string> SplitParameters(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
@@ -73,8 +65,7 @@ std::vector<std::string> SplitParameters(const std::string& text)
             quoted = !quoted;
             inWord = true;
         } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord)
-                words.push_back(std::move(word));
+            if (inWord) words.push_back(std::move(word));
             word.clear();
             inWord = false;
         } else {
@@ -82,64 +73,56 @@ std::vector<std::string> SplitParameters(const std::string& text)
             inWord = true;
         }
     }
-    if (inWord)
-        words.push_back(std::move(word));
+    if (inWord) words.push_back(std::move(word));
     return words;
 }
 
-DWORD Spawn(const std::string& path, const Win32ShellCall& call, pid_t& pid)
-{
+DWORD Spawn(const std::string& path, const Win32ShellCall& call, pid_t& pid) {
     std::vector<std::string> args = SplitParameters(call.parameters);
     args.insert(args.begin(), path);
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!call.directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, Win32MapPath(call.directory).c_str());
+    if (!call.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, Win32MapPath(call.directory).c_str());
     const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? ERROR_SUCCESS : win32sys::ErrorFromErrno(rc);
 }
 
 // Runs what the call asks for, or only records it; fills launched and processId.
-DWORD Perform(Win32ShellCall& call, pid_t& pid)
-{
-    if (IsUrl(call.file))
-        return ERROR_SUCCESS;
+DWORD Perform(Win32ShellCall& call, pid_t& pid) {
+    if (IsUrl(call.file)) return ERROR_SUCCESS;
     std::string path = Win32MapPath(call.file);
-    if (!path.empty() && path[0] != '/' && !call.directory.empty())
-        path = Win32MapPath(call.directory) + "/" + path;
+    if (!path.empty() && path[0] != '/' && !call.directory.empty()) path = Win32MapPath(call.directory) + "/" + path;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
     const bool executable = S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-    if (!executable || !IsRunVerb(call.verb))
-        return ERROR_SUCCESS;  // a document: recorded, nothing is run
+    if (!executable || !IsRunVerb(call.verb)) return ERROR_SUCCESS;  // a document: recorded, nothing is run
     const DWORD error = Spawn(path, call, pid);
     call.launched = error == ERROR_SUCCESS;
     call.processId = call.launched ? int(pid) : 0;
     return error;
 }
 
-INT_PTR ShellErrorOf(DWORD error)
-{
+INT_PTR ShellErrorOf(DWORD error) {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return SE_ERR_FNF;
-    case ERROR_PATH_NOT_FOUND: return SE_ERR_PNF;
-    case ERROR_NOT_ENOUGH_MEMORY: return SE_ERR_OOM;
-    default: return SE_ERR_ACCESSDENIED;
+        case ERROR_FILE_NOT_FOUND:
+            return SE_ERR_FNF;
+        case ERROR_PATH_NOT_FOUND:
+            return SE_ERR_PNF;
+        case ERROR_NOT_ENOUGH_MEMORY:
+            return SE_ERR_OOM;
+        default:
+            return SE_ERR_ACCESSDENIED;
     }
 }
 
 }  // namespace
 
-BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info)
-{
-    if (!info || info->cbSize != sizeof(SHELLEXECUTEINFOA))
-        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
+    if (!info || info->cbSize != sizeof(SHELLEXECUTEINFOA)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     Win32ShellCall call{TextOf(info->lpVerb), TextOf(info->lpFile), TextOf(info->lpParameters),
                         TextOf(info->lpDirectory), info->nShow};
     ShellState& state = State();
@@ -165,20 +148,17 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info)
     return TRUE;
 }
 
-std::vector<Win32ShellCall> Win32ShellCalls()
-{
+std::vector<Win32ShellCall> Win32ShellCalls() {
     std::lock_guard lock(State().mutex);
     return State().calls;
 }
 
-void Win32ClearShellCalls()
-{
+void Win32ClearShellCalls() {
     std::lock_guard lock(State().mutex);
     State().calls.clear();
 }
 
-void Win32SetShellLauncher(Win32ShellLauncher launcher)
-{
+void Win32SetShellLauncher(Win32ShellLauncher launcher) {
     std::lock_guard lock(State().mutex);
     State().launcher = std::move(launcher);
 }

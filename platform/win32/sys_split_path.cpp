@@ -10,8 +10,7 @@ namespace {
 
 // Byte offsets of the last separator and of the last dot in `path` (npos when none), found by
 // walking whole characters.
-void FindLastSeparatorAndDot(std::string_view path, size_t& separator, size_t& dot)
-{
+void FindLastSeparatorAndDot(std::string_view path, size_t& separator, size_t& dot) {
     separator = dot = std::string_view::npos;
     for (size_t i = 0; i < path.size(); ++i) {
         const auto c = static_cast<unsigned char>(path[i]);
@@ -28,17 +27,14 @@ void FindLastSeparatorAndDot(std::string_view path, size_t& separator, size_t& d
         dot = std::string_view::npos;
 }
 
-void CopyPart(char* out, std::string_view part, size_t capacity)
-{
-    if (!out)
-        return;
+void CopyPart(char* out, std::string_view part, size_t capacity) {
+    if (!out) return;
     const size_t n = std::min(part.size(), capacity - 1);
     std::memcpy(out, part.data(), n);
     out[n] = '\0';
 }
 
-bool EndsWithSeparator(std::string_view text)
-{
+bool EndsWithSeparator(std::string_view text) {
     size_t separator, dot;
     FindLastSeparatorAndDot(text, separator, dot);
     return !text.empty() && separator == text.size() - 1;
@@ -46,8 +42,7 @@ bool EndsWithSeparator(std::string_view text)
 
 }  // namespace
 
-void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext)
-{
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
     std::string_view rest = path ? path : "";
     const size_t driveLength = rest.size() >= 2 && rest[1] == ':' ? 2 : 0;
     CopyPart(drive, rest.substr(0, driveLength), _MAX_DRIVE);
@@ -61,8 +56,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
     CopyPart(ext, rest.substr(nameEnd), _MAX_EXT);
 }
 
-void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext)
-{
+void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext) {
     std::string out;
     if (drive && *drive) {
         out += drive[0];
@@ -70,14 +64,11 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
     }
     if (dir && *dir) {
         out += dir;
-        if (!EndsWithSeparator(dir))
-            out += '\\';
+        if (!EndsWithSeparator(dir)) out += '\\';
     }
-    if (fname)
-        out += fname;
+    if (fname) out += fname;
     if (ext && *ext) {
-        if (*ext != '.')
-            out += '.';
+        if (*ext != '.') out += '.';
         out += ext;
     }
     CopyPart(path, out, _MAX_PATH);

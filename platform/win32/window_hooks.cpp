@@ -15,18 +15,16 @@ struct Hook {
     HOOKPROC proc;
 };
 
-std::vector<Hook>& Hooks()   // newest first
+std::vector<Hook>& Hooks()  // newest first
 {
     static std::vector<Hook> hooks;
     return hooks;
 }
 
-LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam) {
     auto& hooks = Hooks();
     for (size_t i = index; i < hooks.size(); ++i)
-        if (hooks[i].kind == kind)
-            return hooks[i].proc(code, wParam, lParam);
+        if (hooks[i].kind == kind) return hooks[i].proc(code, wParam, lParam);
     return 0;
 }
 
@@ -34,45 +32,36 @@ LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam)
 
 namespace win32ui {
 
-void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (Hooks().empty())
-        return;
+void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Hooks().empty()) return;
     CWPSTRUCT cwp{lParam, wParam, message, hwnd};
     CallFrom(0, WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
 }
 
-bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs)
-{
-    if (Hooks().empty())
-        return true;
+bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs) {
+    if (Hooks().empty()) return true;
     CBT_CREATEWNDA create{cs, nullptr};
     return CallFrom(0, WH_CBT, HCBT_CREATEWND, (WPARAM)hwnd, (LPARAM)&create) == 0;
 }
 
 }  // namespace win32ui
 
-HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD)
-{
+HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
     static uintptr_t next = 0x5000;
-    if (!proc || (kind != WH_CALLWNDPROC && kind != WH_CBT))
-        return nullptr;
+    if (!proc || (kind != WH_CALLWNDPROC && kind != WH_CBT)) return nullptr;
     HHOOK handle = reinterpret_cast<HHOOK>(next += 4);
     Hooks().insert(Hooks().begin(), Hook{handle, kind, proc});
     return handle;
 }
 
-BOOL UnhookWindowsHookEx(HHOOK hook)
-{
+BOOL UnhookWindowsHookEx(HHOOK hook) {
     size_t removed = std::erase_if(Hooks(), [hook](const Hook& h) { return h.handle == hook; });
     return removed ? TRUE : FALSE;
 }
 
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     auto& hooks = Hooks();
     for (size_t i = 0; i < hooks.size(); ++i)
-        if (hooks[i].handle == hook)
-            return CallFrom(i + 1, hooks[i].kind, code, wParam, lParam);
+        if (hooks[i].handle == hook) return CallFrom(i + 1, hooks[i].kind, code, wParam, lParam);
     return 0;
 }

@@ -13,27 +13,22 @@ namespace win32ui {
 namespace {
 
 struct NameLess {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
-    }
+    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
 
 struct Registry {
     std::map<std::string, std::shared_ptr<WindowClass>, NameLess> classes;
     std::map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<HWND> order;   // every live window in creation order
+    std::vector<HWND> order;  // every live window in creation order
     uintptr_t nextHandle = 0x10000;
 };
 
-Registry& TheRegistry()
-{
+Registry& TheRegistry() {
     static Registry registry;
     return registry;
 }
 
-std::shared_ptr<WindowClass> MakeClass(const WNDCLASSA& info, const char* name)
-{
+std::shared_ptr<WindowClass> MakeClass(const WNDCLASSA& info, const char* name) {
     auto cls = std::make_shared<WindowClass>();
     cls->name = name;
     cls->info = info;
@@ -47,25 +42,21 @@ void EnsureSystemClasses();
 
 }  // namespace
 
-Window* FindWindowRecord(HWND hwnd)
-{
+Window* FindWindowRecord(HWND hwnd) {
     auto& windows = TheRegistry().windows;
     auto it = windows.find(hwnd);
     return it == windows.end() ? nullptr : it->second.get();
 }
 
-std::shared_ptr<WindowClass> FindClass(const char* name)
-{
-    if (!name)
-        return nullptr;
+std::shared_ptr<WindowClass> FindClass(const char* name) {
+    if (!name) return nullptr;
     EnsureSystemClasses();
     auto& classes = TheRegistry().classes;
     auto it = classes.find(name);
     return it == classes.end() ? nullptr : it->second;
 }
 
-void RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT style)
-{
+void RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT style) {
     WNDCLASSA info{};
     info.style = style | CS_GLOBALCLASS;
     info.lpfnWndProc = proc;
@@ -73,19 +64,16 @@ void RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT styl
     TheRegistry().classes[name] = MakeClass(info, name);
 }
 
-std::vector<HWND> TopLevelWindows()
-{
+std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> result;
     for (HWND h : TheRegistry().order) {
         Window* w = FindWindowRecord(h);
-        if (w && !(w->style & WS_CHILD))
-            result.push_back(h);
+        if (w && !(w->style & WS_CHILD)) result.push_back(h);
     }
     return result;
 }
 
-bool ClassIs(HWND hwnd, const char* name)
-{
+bool ClassIs(HWND hwnd, const char* name) {
     Window* w = FindWindowRecord(hwnd);
     return w && strcasecmp(w->windowClass->name.c_str(), name) == 0;
 }
@@ -95,127 +83,97 @@ bool ClassIs(HWND hwnd, const char* name)
 namespace {
 
 // Standard control classes register themselves through this list (filled by the control sources).
-std::vector<void (*)()>& SystemClassInstallers()
-{
+std::vector<void (*)()>& SystemClassInstallers() {
     static std::vector<void (*)()> installers;
     return installers;
 }
 
-void EnsureSystemClasses()
-{
+void EnsureSystemClasses() {
     static bool installing = false;
     static size_t installed = 0;
-    if (installing)
-        return;
+    if (installing) return;
     installing = true;
     auto& list = SystemClassInstallers();
-    for (; installed < list.size(); ++installed)
-        list[installed]();
+    for (; installed < list.size(); ++installed) list[installed]();
     installing = false;
 }
 
-HWND AllocateHandle()
-{
+HWND AllocateHandle() {
     Registry& r = TheRegistry();
     r.nextHandle += 4;
     return reinterpret_cast<HWND>(r.nextHandle);
 }
 
-Window* InsertWindow(std::unique_ptr<Window> window)
-{
+Window* InsertWindow(std::unique_ptr<Window> window) {
     Registry& r = TheRegistry();
     Window* w = window.get();
     r.order.push_back(w->handle);
     r.windows[w->handle] = std::move(window);
-    if ((w->style & WS_CHILD) && w->parent)
-        FindWindowRecord(w->parent)->children.push_back(w->handle);
+    if ((w->style & WS_CHILD) && w->parent) FindWindowRecord(w->parent)->children.push_back(w->handle);
     return w;
 }
 
-void RemoveWindow(HWND hwnd)
-{
+void RemoveWindow(HWND hwnd) {
     Registry& r = TheRegistry();
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return;
-    if (Window* p = FindWindowRecord(w->parent))
-        std::erase(p->children, hwnd);
+    if (!w) return;
+    if (Window* p = FindWindowRecord(w->parent)) std::erase(p->children, hwnd);
     std::erase(r.order, hwnd);
     r.windows.erase(hwnd);
 }
 
-int Coordinate(int value)
-{
-    return value == CW_USEDEFAULT ? 0 : value;
-}
+int Coordinate(int value) { return value == CW_USEDEFAULT ? 0 : value; }
 
 }  // namespace
 
-void AddSystemClassInstaller(void (*installer)())
-{
-    SystemClassInstallers().push_back(installer);
-}
+void AddSystemClassInstaller(void (*installer)()) { SystemClassInstallers().push_back(installer); }
 
 }  // namespace win32ui
 
 using namespace win32ui;
 
-ATOM RegisterClassA(const WNDCLASSA* wndClass)
-{
+ATOM RegisterClassA(const WNDCLASSA* wndClass) {
     static ATOM nextAtom = 0xC000;
-    if (!wndClass || !wndClass->lpszClassName || !wndClass->lpfnWndProc || wndClass->cbWndExtra < 0)
-        return 0;
+    if (!wndClass || !wndClass->lpszClassName || !wndClass->lpfnWndProc || wndClass->cbWndExtra < 0) return 0;
     auto& classes = TheRegistry().classes;
     EnsureSystemClasses();
     auto it = classes.find(wndClass->lpszClassName);
-    if (it != classes.end())
-        return 0;
+    if (it != classes.end()) return 0;
     classes[wndClass->lpszClassName] = MakeClass(*wndClass, wndClass->lpszClassName);
     return nextAtom++;
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
-{
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     auto cls = FindClass(className);
-    if (!cls || (cls->info.style & CS_GLOBALCLASS))
-        return FALSE;
+    if (!cls || (cls->info.style & CS_GLOBALCLASS)) return FALSE;
     for (auto& [h, w] : TheRegistry().windows)
-        if (w->windowClass == cls)
-            return FALSE;   // a class in use stays registered
+        if (w->windowClass == cls) return FALSE;  // a class in use stays registered
     TheRegistry().classes.erase(className);
     return TRUE;
 }
 
-BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA wndClass)
-{
+BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA wndClass) {
     auto cls = FindClass(className);
-    if (!cls || !wndClass)
-        return FALSE;
+    if (!cls || !wndClass) return FALSE;
     *wndClass = cls->info;
     return TRUE;
 }
 
-int GetClassNameA(HWND hwnd, LPSTR buffer, int bufferSize)
-{
+int GetClassNameA(HWND hwnd, LPSTR buffer, int bufferSize) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w || !buffer || bufferSize <= 0)
-        return 0;
+    if (!w || !buffer || bufferSize <= 0) return 0;
     int n = std::min<int>(bufferSize - 1, (int)w->windowClass->name.size());
     memcpy(buffer, w->windowClass->name.data(), n);
     buffer[n] = '\0';
     return n;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param)
-{
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     auto cls = FindClass(className);
-    if (!cls)
-        return nullptr;
-    if ((style & WS_CHILD) && !FindWindowRecord(parent))
-        return nullptr;
-    if (parent && !FindWindowRecord(parent))
-        return nullptr;
+    if (!cls) return nullptr;
+    if ((style & WS_CHILD) && !FindWindowRecord(parent)) return nullptr;
+    if (parent && !FindWindowRecord(parent)) return nullptr;
     auto window = std::make_unique<Window>();
     window->handle = AllocateHandle();
     window->windowClass = cls;
@@ -223,7 +181,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->style = style;
     window->exStyle = exStyle;
     window->rect = {Coordinate(x), Coordinate(y), Coordinate(x) + Coordinate(width),
-        Coordinate(y) + Coordinate(height)};
+                    Coordinate(y) + Coordinate(height)};
     window->parent = parent;
     window->id = (style & WS_CHILD) ? (LONG_PTR)menuOrId : 0;
     window->proc = cls->info.lpfnWndProc;
@@ -231,8 +189,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->extra.assign(std::max(0, cls->info.cbWndExtra), 0);
     HWND hwnd = InsertWindow(std::move(window))->handle;
 
-    CREATESTRUCTA cs{param, instance, menuOrId, parent, height, width, y, x, (LONG)style, windowName,
-        className, exStyle};
+    CREATESTRUCTA cs{param, instance, menuOrId,    parent,     height,    width,
+                     y,     x,        (LONG)style, windowName, className, exStyle};
     if (!RunCreateHooks(hwnd, &cs)) {
         RemoveWindow(hwnd);
         return nullptr;
@@ -242,127 +200,103 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     if (IsWindow(hwnd) && (style & WS_VISIBLE))
-        InvalidateRect(hwnd, nullptr, TRUE);   // a window shows up needing its first paint
+        InvalidateRect(hwnd, nullptr, TRUE);  // a window shows up needing its first paint
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 // The window gets WM_DESTROY while its children still exist (its handler may read them), then
 // its owned pop-ups and children are destroyed, then it gets WM_NCDESTROY and its handle dies.
-BOOL DestroyWindow(HWND hwnd)
-{
+BOOL DestroyWindow(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w || w->destroying)
-        return FALSE;
+    if (!w || w->destroying) return FALSE;
     w->destroying = true;
     for (HWND owned : TopLevelWindows())
-        if (Window* o = FindWindowRecord(owned); o && o->parent == hwnd)
-            DestroyWindow(owned);
-    if (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))
-        SetFocus(nullptr);
-    if (GetActiveWindow() == hwnd)   // activation passes to the owner, as when a dialog closes
-        SetActiveWindow((w->style & WS_CHILD) || !IsWindow(w->parent) || FindWindowRecord(w->parent)->destroying ? nullptr : w->parent);
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
+        if (Window* o = FindWindowRecord(owned); o && o->parent == hwnd) DestroyWindow(owned);
+    if (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) SetFocus(nullptr);
+    if (GetActiveWindow() == hwnd)  // activation passes to the owner, as when a dialog closes
+        SetActiveWindow((w->style & WS_CHILD) || !IsWindow(w->parent) || FindWindowRecord(w->parent)->destroying
+                            ? nullptr
+                            : w->parent);
+    if (GetCapture() == hwnd) ReleaseCapture();
     SendMessageA(hwnd, WM_DESTROY, 0, 0);
-    if ((w = FindWindowRecord(hwnd)) == nullptr)
-        return TRUE;
+    if ((w = FindWindowRecord(hwnd)) == nullptr) return TRUE;
     std::vector<HWND> children = w->children;
-    for (HWND child : children)
-        DestroyWindow(child);
+    for (HWND child : children) DestroyWindow(child);
     KillWindowTimers(hwnd);
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
     RemoveWindow(hwnd);
     return TRUE;
 }
 
-HWND FindWindowA(LPCSTR className, LPCSTR windowName)
-{
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     for (HWND h : TopLevelWindows()) {
         Window* w = FindWindowRecord(h);
-        if (className && strcasecmp(w->windowClass->name.c_str(), className) != 0)
-            continue;
-        if (windowName && w->text != windowName)
-            continue;
+        if (className && strcasecmp(w->windowClass->name.c_str(), className) != 0) continue;
+        if (windowName && w->text != windowName) continue;
         return h;
     }
     return nullptr;
 }
 
-BOOL IsWindow(HWND hwnd)
-{
-    return FindWindowRecord(hwnd) != nullptr;
-}
+BOOL IsWindow(HWND hwnd) { return FindWindowRecord(hwnd) != nullptr; }
 
-BOOL IsChild(HWND parent, HWND hwnd)
-{
+BOOL IsChild(HWND parent, HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     while (w && (w->style & WS_CHILD)) {
-        if (w->parent == parent)
-            return parent != nullptr;
+        if (w->parent == parent) return parent != nullptr;
         w = FindWindowRecord(w->parent);
     }
     return FALSE;
 }
 
-HWND GetParent(HWND hwnd)
-{
+HWND GetParent(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     return w ? w->parent : nullptr;
 }
 
-HWND SetParent(HWND child, HWND newParent)
-{
+HWND SetParent(HWND child, HWND newParent) {
     Window* w = FindWindowRecord(child);
     if (!w || (newParent && !FindWindowRecord(newParent)) || newParent == child || IsChild(child, newParent))
         return nullptr;
     HWND old = w->parent;
-    if (Window* p = FindWindowRecord(old))
-        std::erase(p->children, child);
+    if (Window* p = FindWindowRecord(old)) std::erase(p->children, child);
     w->parent = newParent;
-    if ((w->style & WS_CHILD) && newParent)
-        FindWindowRecord(newParent)->children.push_back(child);
+    if ((w->style & WS_CHILD) && newParent) FindWindowRecord(newParent)->children.push_back(child);
     return old ? old : GetDesktopWindow();
 }
 
-HWND GetDesktopWindow()
-{
-    return nullptr;
-}
+HWND GetDesktopWindow() { return nullptr; }
 
-HWND GetWindow(HWND hwnd, UINT relation)
-{
+HWND GetWindow(HWND hwnd, UINT relation) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return nullptr;
-    if (relation == GW_CHILD)
-        return w->children.empty() ? nullptr : w->children.front();
-    if (relation == GW_OWNER)
-        return (w->style & WS_CHILD) ? nullptr : w->parent;
+    if (!w) return nullptr;
+    if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+    if (relation == GW_OWNER) return (w->style & WS_CHILD) ? nullptr : w->parent;
     Window* p = (w->style & WS_CHILD) ? FindWindowRecord(w->parent) : nullptr;
     std::vector<HWND> siblings = p ? p->children : TopLevelWindows();
     auto it = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return it + 1 == siblings.end() ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return it + 1 == siblings.end() ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return it == siblings.begin() ? nullptr : *(it - 1);
     }
     return nullptr;
 }
 
-HWND GetDlgItem(HWND dialog, int id)
-{
+HWND GetDlgItem(HWND dialog, int id) {
     Window* w = FindWindowRecord(dialog);
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     for (HWND child : w->children)
-        if (FindWindowRecord(child)->id == id)
-            return child;
+        if (FindWindowRecord(child)->id == id) return child;
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND hwnd)
-{
+int GetDlgCtrlID(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     return w ? (int)w->id : 0;
 }

@@ -15,15 +15,16 @@
 
 namespace {
 
-TEST(ColorDistance, UsesAbsoluteWeightedDifferences)
-{
-    struct Case { uint32_t a, b; int expected; };
+TEST(ColorDistance, UsesAbsoluteWeightedDifferences) {
+    struct Case {
+        uint32_t a, b;
+        int expected;
+    };
     const Case cases[] = {
-        {0x000000, 0x000001, 8},   {0x000001, 0x000000, 8},     // red weighs 8, either way
-        {0x101010, 0x202020, 27},  {0x202020, 0x101010, 27},    // equal differences unweighted
-        {0x000000, 0x200000, 64},  {0x000000, 0x000020, 256},   // no wrap: black is far from red
-        {0x000000, 0x000100, 4},   {0x123456, 0x123456, 0},
-        {0x0000FF, 0x000000, 2040},
+        {0x000000, 0x000001, 8},  {0x000001, 0x000000, 8},    // red weighs 8, either way
+        {0x101010, 0x202020, 27}, {0x202020, 0x101010, 27},   // equal differences unweighted
+        {0x000000, 0x200000, 64}, {0x000000, 0x000020, 256},  // no wrap: black is far from red
+        {0x000000, 0x000100, 4},  {0x123456, 0x123456, 0},   {0x0000FF, 0x000000, 2040},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorConversionTable::ColorDistance(c.a, c.b), c.expected) << std::hex << c.a << " " << c.b;
@@ -32,14 +33,12 @@ TEST(ColorDistance, UsesAbsoluteWeightedDifferences)
 
 class ColorTable : public PenTestHost {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PenTestHost::SetUp();
         app.GetImportRules().SetIniPath(folder.Windows("Xandrel.ini"));
         app.GetExportRules().SetIniPath(folder.Windows("Xandrel.ini"));
     }
-    void FillHostTable()
-    {
+    void FillHostTable() {
         for (int k = 8; k < 256; ++k) {
             Tables().colours[k] = {true, 0x010101u * static_cast<uint32_t>(k)};
         }
@@ -48,8 +47,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(ColorTable, ImportFindsRegistersOnceAndWritesTheThreshold)
-{
+TEST_F(ColorTable, ImportFindsRegistersOnceAndWritesTheThreshold) {
     header.SetPenColor(1, 0x0000FF);  // the host's red
     header.SetPenColor(2, 0x123456);
     header.SetPenColor(3, 0x123456);
@@ -70,8 +68,7 @@ TEST_F(ColorTable, ImportFindsRegistersOnceAndWritesTheThreshold)
     EXPECT_NE(folder.Read("Xandrel.ini").find("RESEMBLECOLORTHRESHOLD=60"), std::string::npos);
 }
 
-TEST_F(ColorTable, ImportIntoAFullHostTableTakesTheNearestOrFourWithThresholdZero)
-{
+TEST_F(ColorTable, ImportIntoAFullHostTableTakesTheNearestOrFourWithThresholdZero) {
     FillHostTable();
     header.SetPenColor(1, 0x0505FF);  // nearest: the host's red 0x0000FF at index 1
     ColorConversionTable table;
@@ -86,8 +83,7 @@ TEST_F(ColorTable, ImportIntoAFullHostTableTakesTheNearestOrFourWithThresholdZer
     EXPECT_EQ(exact.GetHostColor(1), 4);
 }
 
-TEST_F(ColorTable, ImportOfBlackOnABlackBackgroundTakesTheWhiteEntry)
-{
+TEST_F(ColorTable, ImportOfBlackOnABlackBackgroundTakesTheWhiteEntry) {
     hostsim::StylesOf(host.Host()).background = 0x000000;
     header.SetPenColor(1, 0x000000);
     ColorConversionTable table;
@@ -96,14 +92,13 @@ TEST_F(ColorTable, ImportOfBlackOnABlackBackgroundTakesTheWhiteEntry)
     EXPECT_EQ(table.GetHostColor(1), 7);
 }
 
-TEST_F(ColorTable, ExportGivesPensEqualColoursAndNewUserSxfColours)
-{
+TEST_F(ColorTable, ExportGivesPensEqualColoursAndNewUserSxfColours) {
     Tables().colours[8] = {true, 0x123456};
     Tables().colours[9] = {true, 0x123456};
     Tables().colours[10] = {true, 0x00C000};  // white-background pen 3
     ColorConversionTable table;
     table.BuildFromHost(header);
-    EXPECT_EQ(table.GetJwColor(0), 2);     // black: pen 2 comes before SXF black
+    EXPECT_EQ(table.GetJwColor(0), 2);  // black: pen 2 comes before SXF black
     EXPECT_EQ(table.GetJwColor(8), 117);
     EXPECT_EQ(table.GetJwColor(9), 117);
     EXPECT_EQ(table.GetJwColor(10), 3);
@@ -114,8 +109,7 @@ TEST_F(ColorTable, ExportGivesPensEqualColoursAndNewUserSxfColours)
     EXPECT_EQ(table.GetJwColor(300), 0);
 }
 
-TEST_F(ColorTable, ExportBeyondTheUserSxfColoursTakesTheNearestPen)
-{
+TEST_F(ColorTable, ExportBeyondTheUserSxfColoursTakesTheNearestPen) {
     FillHostTable();  // 248 distinct greys beside the eight basic colours
     ColorConversionTable table;
     table.BuildFromHost(header);

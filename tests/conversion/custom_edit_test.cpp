@@ -13,9 +13,9 @@
 namespace {
 
 constexpr UINT kTemplateId = 4300;
-constexpr int kWidth = 1001;   // bounds 0.01 to 5.0 (the defaults)
-constexpr int kDot = 1002;     // bounds 0 to 10000, the buddy of both boxes
-constexpr int kOther = 1003;   // a plain edit that takes the focus
+constexpr int kWidth = 1001;  // bounds 0.01 to 5.0 (the defaults)
+constexpr int kDot = 1002;    // bounds 0 to 10000, the buddy of both boxes
+constexpr int kOther = 1003;  // a plain edit that takes the focus
 
 void RegisterTestTemplate() {
     Win32DialogTemplate t;
@@ -105,10 +105,10 @@ struct LeaveCase {
 
 TEST_F(CustomEditTest, LeavingRoundsClampsAndExchangesBothWays) {
     const LeaveCase cases[] = {
-        {"7", "5", 5.0},           // above the maximum
-        {"0", "0.01", 0.01},       // below the minimum
-        {"\b", "0.01", 0.01},      // emptied: no number counts as 0
-        {"0.125", "0.13", 0.13},   // half up
+        {"7", "5", 5.0},          // above the maximum
+        {"0", "0.01", 0.01},      // below the minimum
+        {"\b", "0.01", 0.01},     // emptied: no number counts as 0
+        {"0.125", "0.13", 0.13},  // half up
         {"0.124", "0.12", 0.12},
         {"2.5", "2.5", 2.5},
         {"99999999999999", "5", 5.0},  // too large for the rounding: still the maximum
@@ -161,7 +161,7 @@ TEST_F(CustomEditTest, CtrlKeysUndoAndSelectAllButPasteNothing) {
         [&](HWND) { Win32PressKey('A', true); },
         [&](HWND d) {
             ::SendMessageA(::GetDlgItem(d, kWidth), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
-                reinterpret_cast<LPARAM>(&selEnd));
+                           reinterpret_cast<LPARAM>(&selEnd));
             ::SendMessageA(::GetDlgItem(d, kWidth), EM_SETSEL, 0, 0);
         },
         [&](HWND) { Win32PressKey('V', true); },
@@ -183,7 +183,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CWatchDlg, CEditDlg)
-    ON_EN_KILLFOCUS(kWidth, OnWidthKill)
+ON_EN_KILLFOCUS(kWidth, OnWidthKill)
 END_MESSAGE_MAP()
 
 TEST_F(CustomEditTest, KillFocusIsTheBoxsOwnNotification) {

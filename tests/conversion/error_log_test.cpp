@@ -18,15 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const CString& text)
-{
+std::string Bytes(const CString& text) {
     return std::string(static_cast<LPCSTR>(text), static_cast<size_t>(text.GetLength()));
 }
 
 std::string Sjis(const char* utf8) { return Win32Utf8ToSjis(utf8); }
 
-TEST(ErrorLogNames, TheFolderLiesAtTheRootOfTheSettingsDrive)
-{
+TEST(ErrorLogNames, TheFolderLiesAtTheRootOfTheSettingsDrive) {
     EXPECT_EQ(Bytes(ConvBuildLogFolder("d:")), "D:\\JwTransLog");
     EXPECT_EQ(Bytes(ConvBuildLogFolder("")), "\\JwTransLog");
 }
@@ -39,20 +37,17 @@ struct NameCase {
 
 class ErrorLogPaths : public testing::TestWithParam<NameCase> {};
 
-TEST_P(ErrorLogPaths, CarryTheDateOfTheCommand)
-{
+TEST_P(ErrorLogPaths, CarryTheDateOfTheCommand) {
     const NameCase& c = GetParam();
     EXPECT_EQ(Bytes(ConvBuildLogPath("C:\\JwTransLog", c.prefix, c.year, c.month, c.day)), c.path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ErrorLogPaths,
-    testing::Values(NameCase{"JwImport", 2026, 3, 7, "C:\\JwTransLog\\JwImport_260307.csv"},
-                    NameCase{"JwExport", 2000, 12, 31, "C:\\JwTransLog\\JwExport_001231.csv"},
-                    NameCase{"JwImport", 2109, 1, 1, "C:\\JwTransLog\\JwImport_090101.csv"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorLogPaths,
+                         testing::Values(NameCase{"JwImport", 2026, 3, 7, "C:\\JwTransLog\\JwImport_260307.csv"},
+                                         NameCase{"JwExport", 2000, 12, 31, "C:\\JwTransLog\\JwExport_001231.csv"},
+                                         NameCase{"JwImport", 2109, 1, 1, "C:\\JwTransLog\\JwImport_090101.csv"}));
 
-TEST(ErrorLogNames, APathThatWouldNotFitGivesNoLog)
-{
+TEST(ErrorLogNames, APathThatWouldNotFitGivesNoLog) {
     // "\JwImport_260102.csv" adds 20 bytes; the path and its zero must fit in MAX_PATH.
     EXPECT_TRUE(ConvBuildLogPath(CString('x', MAX_PATH), "JwImport", 2026, 1, 2).IsEmpty());
     const CString fits = ConvBuildLogPath(CString('x', MAX_PATH - 1 - 20), "JwImport", 2026, 1, 2);
@@ -67,19 +62,15 @@ struct FieldCase {
 
 class CsvFields : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(CsvFields, AreQuotedOnlyWhenTheyHoldAStopCharacter)
-{
+TEST_P(CsvFields, AreQuotedOnlyWhenTheyHoldAStopCharacter) {
     EXPECT_EQ(Bytes(ConvCsvField(GetParam().text)), GetParam().field);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CsvFields,
-    testing::Values(FieldCase{"C:\\a\\b.jww", "C:\\a\\b.jww"},
-                    FieldCase{"", ""},
-                    FieldCase{"C:\\a,b\\c.jww", "\"C:\\a,b\\c.jww\""},
-                    FieldCase{"say \"x\"", "\"say \"\"x\"\"\""},
-                    FieldCase{"two\r\nlines", "\"two\r\nlines\""},
-                    FieldCase{"a\nb", "\"a\nb\""}));
+INSTANTIATE_TEST_SUITE_P(Cases, CsvFields,
+                         testing::Values(FieldCase{"C:\\a\\b.jww", "C:\\a\\b.jww"}, FieldCase{"", ""},
+                                         FieldCase{"C:\\a,b\\c.jww", "\"C:\\a,b\\c.jww\""},
+                                         FieldCase{"say \"x\"", "\"say \"\"x\"\"\""},
+                                         FieldCase{"two\r\nlines", "\"two\r\nlines\""}, FieldCase{"a\nb", "\"a\nb\""}));
 
 class ErrorLogFile : public testing::Test {
 protected:
@@ -93,8 +84,7 @@ protected:
     CString savedPath_;
 };
 
-TEST_F(ErrorLogFile, ListsEveryCodeAsPathAndTextInShiftJis)
-{
+TEST_F(ErrorLogFile, ListsEveryCodeAsPathAndTextInShiftJis) {
     CErrorStatusCtl errors;
     ConvGetApp()->SetCurrentFilePath("C:\\in,put\\a.jww");
     errors.Report(216);
@@ -105,28 +95,25 @@ TEST_F(ErrorLogFile, ListsEveryCodeAsPathAndTextInShiftJis)
     const std::string expected =
         "\"C:\\in,put\\a.jww\"," +
         Sjis("ユーザー定義線種数の上限に達しました。登録できない線種を未定義線種で置き換えました。") +
-        "\r\n\"C:\\in,put\\a.jww\"," + Sjis("直線のパラメータが異常です。") + "\r\n" +
-        "C:\\b.jww," + Sjis("指定したファイルが破損しています。") + "\r\n";
+        "\r\n\"C:\\in,put\\a.jww\"," + Sjis("直線のパラメータが異常です。") + "\r\n" + "C:\\b.jww," +
+        Sjis("指定したファイルが破損しています。") + "\r\n";
     EXPECT_EQ(Bytes(ConvFormatErrorLog(errors)), expected);
 }
 
-TEST_F(ErrorLogFile, AppendsAndMakesTheLastFolderLevel)
-{
+TEST_F(ErrorLogFile, AppendsAndMakesTheLastFolderLevel) {
     const CString path = Windows("JwTransLog/JwImport_260307.csv");
     ASSERT_TRUE(ConvAppendErrorLog(path, "a,1\r\n"));
     ASSERT_TRUE(ConvAppendErrorLog(path, "b,2\r\n"));
     EXPECT_EQ(Read("JwTransLog/JwImport_260307.csv"), "a,1\r\nb,2\r\n");
 }
 
-TEST_F(ErrorLogFile, IsCreatedEvenWithNothingToWrite)
-{
+TEST_F(ErrorLogFile, IsCreatedEvenWithNothingToWrite) {
     ASSERT_TRUE(ConvAppendErrorLog(Windows("empty.csv"), ""));
     EXPECT_TRUE(fs::exists(root_ / "empty.csv"));
     EXPECT_EQ(fs::file_size(root_ / "empty.csv"), 0u);
 }
 
-TEST_F(ErrorLogFile, FailsSilentlyWhereItCannotWrite)
-{
+TEST_F(ErrorLogFile, FailsSilentlyWhereItCannotWrite) {
     EXPECT_FALSE(ConvAppendErrorLog(Windows("one/two/log.csv"), "x\r\n"));
     EXPECT_FALSE(fs::exists(root_ / "one"));
     EXPECT_FALSE(ConvAppendErrorLog("nofolder.csv", "x\r\n"));

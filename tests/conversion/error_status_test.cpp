@@ -13,27 +13,21 @@
 
 namespace {
 
-std::string Sjis(const char* utf8)
-{
-    return Win32Utf8ToSjis(utf8);
-}
+std::string Sjis(const char* utf8) { return Win32Utf8ToSjis(utf8); }
 
-std::string Bytes(const CString& text)
-{
+std::string Bytes(const CString& text) {
     return std::string(static_cast<LPCSTR>(text), static_cast<size_t>(text.GetLength()));
 }
 
 // Sets the current file of the application object and gives it back afterwards.
 class ErrorStatusTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ConvSetApp(ConvGetModuleApp());
         m_savedPath = App().GetCurrentFilePath();
         m_savedVersion = App().GetReadVersion();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         App().SetCurrentFilePath(m_savedPath);
         App().SetReadVersion(m_savedVersion);
     }
@@ -44,8 +38,7 @@ private:
     int m_savedVersion = 700;
 };
 
-TEST_F(ErrorStatusTest, KeepsEachCodeOnceInTheOrderOfItsFirstReport)
-{
+TEST_F(ErrorStatusTest, KeepsEachCodeOnceInTheOrderOfItsFirstReport) {
     CErrorStatusCtl errors;
     App().SetCurrentFilePath("C:\\a.jww");
     for (UINT code : {205u, 202u, 205u, 226u, 202u}) {
@@ -63,8 +56,7 @@ TEST_F(ErrorStatusTest, KeepsEachCodeOnceInTheOrderOfItsFirstReport)
     EXPECT_EQ(info->GetCodeAt(-1), 0u);
 }
 
-TEST_F(ErrorStatusTest, EachFileOpensANewEntryAfterTheCurrentOneIsForgotten)
-{
+TEST_F(ErrorStatusTest, EachFileOpensANewEntryAfterTheCurrentOneIsForgotten) {
     CErrorStatusCtl errors;
     App().SetCurrentFilePath("C:\\one.jww");
     errors.Report(205);
@@ -79,8 +71,7 @@ TEST_F(ErrorStatusTest, EachFileOpensANewEntryAfterTheCurrentOneIsForgotten)
     EXPECT_EQ(second->GetCodeCount(), 2);
 }
 
-TEST_F(ErrorStatusTest, TheWalkEndsWithOneNullAndThenStartsAgain)
-{
+TEST_F(ErrorStatusTest, TheWalkEndsWithOneNullAndThenStartsAgain) {
     CErrorStatusCtl errors;
     EXPECT_EQ(errors.GetNextInfo(), nullptr);
     EXPECT_EQ(errors.GetNextInfo(), nullptr);
@@ -96,8 +87,7 @@ TEST_F(ErrorStatusTest, TheWalkEndsWithOneNullAndThenStartsAgain)
     EXPECT_EQ(errors.GetNextInfo(), first);
 }
 
-TEST_F(ErrorStatusTest, AFileLevelCodeWithoutADialogIsOnlyRecorded)
-{
+TEST_F(ErrorStatusTest, AFileLevelCodeWithoutADialogIsOnlyRecorded) {
     CErrorStatusCtl errors;
     const int ask = App().GetAskOnError();
     errors.Report(101);
@@ -105,8 +95,7 @@ TEST_F(ErrorStatusTest, AFileLevelCodeWithoutADialogIsOnlyRecorded)
     EXPECT_EQ(App().GetAskOnError(), ask);
 }
 
-TEST_F(ErrorStatusTest, AnEmptyPathIsNotTaken)
-{
+TEST_F(ErrorStatusTest, AnEmptyPathIsNotTaken) {
     CErrorStatusInfo info;
     EXPECT_TRUE(info.SetFilePath("x.jww"));
     EXPECT_FALSE(info.SetFilePath(""));
@@ -120,40 +109,36 @@ struct TextCase {
 
 class ErrorTexts : public ErrorStatusTest, public testing::WithParamInterface<TextCase> {};
 
-TEST_P(ErrorTexts, AreTheJapaneseTextsInShiftJis)
-{
+TEST_P(ErrorTexts, AreTheJapaneseTextsInShiftJis) {
     CErrorStatusInfo info;
     info.AddCode(GetParam().code);
     EXPECT_EQ(Bytes(info.GetCodeText(GetParam().code)), Sjis(GetParam().utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ErrorTexts,
-    testing::Values(TextCase{101, "指定したファイルが破損しています。"},
-                    TextCase{102, "指定したファイルが開けません。"},
-                    TextCase{105, "変換後のファイルパスが255バイトを超えています。"},
-                    TextCase{205, "直線のパラメータが異常です。"},
-                    TextCase{216, "ユーザー定義線種数の上限に達しました。\n"
-                                  "登録できない線種を未定義線種で置き換えました。"},
-                    TextCase{226, "ラスターデータが取得出来ません。"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorTexts,
+                         testing::Values(TextCase{101, "指定したファイルが破損しています。"},
+                                         TextCase{102, "指定したファイルが開けません。"},
+                                         TextCase{105, "変換後のファイルパスが255バイトを超えています。"},
+                                         TextCase{205, "直線のパラメータが異常です。"},
+                                         TextCase{216,
+                                                  "ユーザー定義線種数の上限に達しました。\n"
+                                                  "登録できない線種を未定義線種で置き換えました。"},
+                                         TextCase{226, "ラスターデータが取得出来ません。"}));
 
-TEST_F(ErrorStatusTest, TheVersionTextShowsTheReadVersionOverAHundred)
-{
+TEST_F(ErrorStatusTest, TheVersionTextShowsTheReadVersionOverAHundred) {
     CErrorStatusInfo info;
     info.AddCode(104);
     App().SetReadVersion(800);
     EXPECT_EQ(Bytes(info.GetCodeText(104)), Sjis("JWWの当バージョン（8.00）は、未対応です。"));
 }
 
-TEST_F(ErrorStatusTest, ACodeThatTheEntryDoesNotHoldHasNoText)
-{
+TEST_F(ErrorStatusTest, ACodeThatTheEntryDoesNotHoldHasNoText) {
     CErrorStatusInfo info;
     info.AddCode(205);
     EXPECT_TRUE(info.GetCodeText(206).IsEmpty());
 }
 
-TEST(ConversionErrorCodes, EveryCodeHasItsTextAndOnlyTheFileCodesEndTheFile)
-{
+TEST(ConversionErrorCodes, EveryCodeHasItsTextAndOnlyTheFileCodesEndTheFile) {
     int codes = 0;
     for (UINT code = 0; code < 300; ++code) {
         const bool known = IsConversionErrorCode(code);
@@ -166,8 +151,7 @@ TEST(ConversionErrorCodes, EveryCodeHasItsTextAndOnlyTheFileCodesEndTheFile)
     EXPECT_EQ(codes, 31);
 }
 
-TEST(ConversionStrings, AreCutBeforeADoubleByteCharacterThatDoesNotFit)
-{
+TEST(ConversionStrings, AreCutBeforeADoubleByteCharacterThatDoesNotFit) {
     // "エラー" is three double-byte characters; 5 bytes (4 and the zero) keep two of them.
     EXPECT_EQ(Bytes(ConvLoadString(kStrErrorCaption, 5)), Sjis("エラ"));
     EXPECT_EQ(Bytes(ConvLoadString(kStrErrorCaption, 6)), Sjis("エラ"));

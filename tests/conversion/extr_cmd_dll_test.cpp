@@ -10,13 +10,11 @@
 
 namespace {
 
-std::string Bytes(const CString& text)
-{
+std::string Bytes(const CString& text) {
     return std::string(static_cast<LPCSTR>(text), static_cast<size_t>(text.GetLength()));
 }
 
-TEST(ExtrCmdDll, StartsWithTheValuesOfALoadedLibrary)
-{
+TEST(ExtrCmdDll, StartsWithTheValuesOfALoadedLibrary) {
     CExtrCmdDLL app;
     EXPECT_EQ(app.GetReadVersion(), 700);
     EXPECT_EQ(app.GetMode(), 0);
@@ -43,8 +41,7 @@ struct DriveCase {
 
 class ExtrCmdDllLogDrive : public testing::TestWithParam<DriveCase> {};
 
-TEST_P(ExtrCmdDllLogDrive, IsTheDriveOfTheCurrentModesSettingsFile)
-{
+TEST_P(ExtrCmdDllLogDrive, IsTheDriveOfTheCurrentModesSettingsFile) {
     const DriveCase& c = GetParam();
     CExtrCmdDLL app;
     app.GetImportRules().SetIniPath(c.importPath);
@@ -54,15 +51,13 @@ TEST_P(ExtrCmdDllLogDrive, IsTheDriveOfTheCurrentModesSettingsFile)
     EXPECT_EQ(Bytes(ConvBuildLogFolder(app.GetLogDrive())), c.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtrCmdDllLogDrive,
-    testing::Values(DriveCase{0, "D:\\x\\sysdata\\Xandrel.ini", "e:\\y", "D:", "D:\\JwTransLog"},
-                    DriveCase{1, "D:\\x\\sysdata\\Xandrel.ini", "e:\\y", "e:", "E:\\JwTransLog"},
-                    DriveCase{0, "", "e:\\y", "", "\\JwTransLog"},
-                    DriveCase{0, "C", "", "", "\\JwTransLog"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ExtrCmdDllLogDrive,
+                         testing::Values(DriveCase{0, "D:\\x\\sysdata\\Xandrel.ini", "e:\\y", "D:", "D:\\JwTransLog"},
+                                         DriveCase{1, "D:\\x\\sysdata\\Xandrel.ini", "e:\\y", "e:", "E:\\JwTransLog"},
+                                         DriveCase{0, "", "e:\\y", "", "\\JwTransLog"},
+                                         DriveCase{0, "C", "", "", "\\JwTransLog"}));
 
-TEST(ExtrCmdDll, SeeksBackToTheRememberedLineTypeBlock)
-{
+TEST(ExtrCmdDll, SeeksBackToTheRememberedLineTypeBlock) {
     CExtrCmdDLL app;
     CMemFile file;
     file.Write("0123456789", 10);

@@ -16,8 +16,7 @@
 
 namespace {
 
-std::string Contents(CMemFile& file)
-{
+std::string Contents(CMemFile& file) {
     const ULONGLONG length = file.GetLength();
     std::string bytes(static_cast<size_t>(length), '\0');
     file.SeekToBegin();
@@ -28,8 +27,7 @@ std::string Contents(CMemFile& file)
 
 class LineTypeTable : public PenTestHost {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PenTestHost::SetUp();
         app.GetExportRules().Reset(1, 0, nullptr, 0, 0);
         for (int i = 2; i < 16; ++i) {  // the host's own types; the drawing's own start at 16
@@ -43,8 +41,7 @@ protected:
         }
     }
     // A host line type with the given pitches and name; its index.
-    int Define(std::initializer_list<double> pitches, const char* name)
-    {
+    int Define(std::initializer_list<double> pitches, const char* name) {
         uint8_t record[96] = {};
         int i = 0;
         for (double p : pitches) std::memcpy(record + 8 * i++, &p, 8);
@@ -52,24 +49,33 @@ protected:
         HostDefineLineType(drawing, static_cast<uint16_t>(pitches.size()), record, name, &index);
         return index;
     }
-
 };
 
-TEST(ShiftJisCut, NeverSplitsACharacter)
-{
-    struct Case { const char* text; int limit; int expected; };
-    const Case cases[] = {{"abc", 110, 3}, {"abcdef", 4, 4}, {"a\x82\xA0", 2, 1},
+TEST(ShiftJisCut, NeverSplitsACharacter) {
+    struct Case {
+        const char* text;
+        int limit;
+        int expected;
+    };
+    const Case cases[] = {{"abc", 110, 3},     {"abcdef", 4, 4},           {"a\x82\xA0", 2, 1},
                           {"a\x82\xA0", 3, 3}, {"\x82\xA0\x82\xA0", 3, 2}, {"\xB1\xB2", 1, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(ConvShiftJisCut(c.text, static_cast<int>(std::strlen(c.text)), c.limit), c.expected) << c.text;
     }
 }
 
-TEST_F(LineTypeTable, StandardPatternsAreRecognised)
-{
-    struct Case { std::initializer_list<double> pitches; int jw; };
-    const Case cases[] = {{{2, 2}, 2}, {{4, 4}, 3}, {{6, 2}, 4}, {{10, 2, 2, 2}, 5},
-                          {{26, 2, 2, 2}, 6}, {{8, 2, 1, 2, 1, 2}, 7}, {{24, 2, 1, 2, 1, 2}, 8}};
+TEST_F(LineTypeTable, StandardPatternsAreRecognised) {
+    struct Case {
+        std::initializer_list<double> pitches;
+        int jw;
+    };
+    const Case cases[] = {{{2, 2}, 2},
+                          {{4, 4}, 3},
+                          {{6, 2}, 4},
+                          {{10, 2, 2, 2}, 5},
+                          {{26, 2, 2, 2}, 6},
+                          {{8, 2, 1, 2, 1, 2}, 7},
+                          {{24, 2, 1, 2, 1, 2}, 8}};
     LineTypeConversionTable table;
     CMemFile file;
     for (const Case& c : cases) {
@@ -83,8 +89,7 @@ TEST_F(LineTypeTable, StandardPatternsAreRecognised)
     EXPECT_EQ(file.GetLength(), 0u);
 }
 
-TEST_F(LineTypeTable, AUserLineTypeIsWrittenOnceInPlaceInTheWrittenHeader)
-{
+TEST_F(LineTypeTable, AUserLineTypeIsWrittenOnceInPlaceInTheWrittenHeader) {
     CMemFile file;
     file.Write("lead", 4);
     header.WriteJwwHeader(file);
@@ -114,8 +119,7 @@ TEST_F(LineTypeTable, AUserLineTypeIsWrittenOnceInPlaceInTheWrittenHeader)
     EXPECT_EQ(Contents(file), Contents(expected));
 }
 
-TEST_F(LineTypeTable, LongNamesAreCutOnACharacterAndLongPatternsRefused)
-{
+TEST_F(LineTypeTable, LongNamesAreCutOnACharacterAndLongPatternsRefused) {
     CMemFile file;
     header.WriteJwwHeader(file);
     std::string longName(109, 'n');
@@ -136,8 +140,7 @@ TEST_F(LineTypeTable, LongNamesAreCutOnACharacterAndLongPatternsRefused)
     EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 217
 }
 
-TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216)
-{
+TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216) {
     CMemFile file;
     header.WriteJwwHeader(file);
     LineTypeConversionTable table;
@@ -154,8 +157,7 @@ TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216)
     EXPECT_EQ(app.GetErrorInfoCount(), 1);
 }
 
-TEST_F(LineTypeTable, TheHeaderGetsTheDefinitionsAndTheUserLineTypePlaces)
-{
+TEST_F(LineTypeTable, TheHeaderGetsTheDefinitionsAndTheUserLineTypePlaces) {
     CJwHeader fresh;
     LineTypeConversionTable table;
     table.BuildFromHost(fresh);
@@ -184,8 +186,7 @@ TEST_F(LineTypeTable, TheHeaderGetsTheDefinitionsAndTheUserLineTypePlaces)
     EXPECT_EQ(file.GetLength(), length);
 }
 
-TEST(LineTypeEncoding, SharesOfThreeAndOneRotateToE7)
-{
+TEST(LineTypeEncoding, SharesOfThreeAndOneRotateToE7) {
     // Checked through a table whose current row holds the pitches.
     hostsim::TestHost host;  // the distance tolerance
     LineTypeConversionTable table;

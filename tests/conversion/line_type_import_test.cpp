@@ -17,22 +17,28 @@ namespace {
 
 class LineTypeImport : public PenTestHost {
 protected:
-    std::vector<double> Row(const LineTypeConversionTable& table, int type)
-    {
+    std::vector<double> Row(const LineTypeConversionTable& table, int type) {
         const double* p = table.GetRowPitches(type);
         return p ? std::vector<double>(p, p + table.GetRowCount(type)) : std::vector<double>();
     }
-
 };
 
-TEST_F(LineTypeImport, PatternsDecodeIntoPitchRows)
-{
-    struct Case { DWORD pattern; std::vector<double> row; };
-    const Case cases[] = {{0x99999999, {2, 2}},          {0xC3C3C3C3, {4, 4}},
-                          {0xE7E7E7E7, {6, 2}},          {0xF99FF99F, {10, 2, 2, 2}},
-                          {0xFFF99FFF, {26, 2, 2, 2}},   {0xF24FF24F, {8, 2, 1, 2, 1, 2}},
-                          {0xFFF24FFF, {24, 2, 1, 2, 1, 2}}, {0x22222222, {1, 3}},
-                          {0x0F0F0F0F, {4, 4, 4, 4, 4, 4}}, {0xFFFFFFFF, {}}, {0, {}}};
+TEST_F(LineTypeImport, PatternsDecodeIntoPitchRows) {
+    struct Case {
+        DWORD pattern;
+        std::vector<double> row;
+    };
+    const Case cases[] = {{0x99999999, {2, 2}},
+                          {0xC3C3C3C3, {4, 4}},
+                          {0xE7E7E7E7, {6, 2}},
+                          {0xF99FF99F, {10, 2, 2, 2}},
+                          {0xFFF99FFF, {26, 2, 2, 2}},
+                          {0xF24FF24F, {8, 2, 1, 2, 1, 2}},
+                          {0xFFF24FFF, {24, 2, 1, 2, 1, 2}},
+                          {0x22222222, {1, 3}},
+                          {0x0F0F0F0F, {4, 4, 4, 4, 4, 4}},
+                          {0xFFFFFFFF, {}},
+                          {0, {}}};
     for (const Case& c : cases) {
         header.SetLineTypePattern(2, c.pattern);
         header.SetLineTypePitch(2, 1);
@@ -42,8 +48,7 @@ TEST_F(LineTypeImport, PatternsDecodeIntoPitchRows)
     }
 }
 
-TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused)
-{
+TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused) {
     header.SetLineTypePattern(2, 0x99999999);
     header.SetLineTypePitch(2, 1);
     LineTypeConversionTable table;
@@ -66,8 +71,7 @@ TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused)
     EXPECT_EQ(again.GetHostLineType(2), h);
 }
 
-TEST_F(LineTypeImport, AuxiliarySxfAndJwcTypesAreMappedWithoutCreating)
-{
+TEST_F(LineTypeImport, AuxiliarySxfAndJwcTypesAreMappedWithoutCreating) {
     LineTypeConversionTable table;
     table.BuildFromJw(header);
     EXPECT_EQ(table.GetHostLineType(9), 15);

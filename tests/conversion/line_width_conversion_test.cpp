@@ -13,21 +13,22 @@ namespace {
 
 class LineWidthTable : public PenTestHost {
 protected:
-    void FillHostTable()
-    {
-        const double widths[16] = {0.05, 0.1, 0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 0.0, 1.4, 2.0, 0.08, 0.3, 0.6, 0.9};  // 9 is never taken
+    void FillHostTable() {
+        const double widths[16] = {0.05, 0.1, 0.13, 0.18, 0.25, 0.35, 0.5, 0.7,
+                                   1.0,  0.0, 1.4,  2.0,  0.08, 0.3,  0.6, 0.9};  // 9 is never taken
         for (int k = 0; k < 16; ++k) {
             Tables().widths[k] = {true, widths[k], static_cast<int32_t>(widths[k] * 100)};
         }
     }
-
 };
 
-TEST_F(LineWidthTable, FullHostTableGivesTheEqualOrNearestWidth)
-{
+TEST_F(LineWidthTable, FullHostTableGivesTheEqualOrNearestWidth) {
     FillHostTable();
     LineWidthConversionTable table;
-    struct Case { int width; int index; };
+    struct Case {
+        int width;
+        int index;
+    };
     const Case cases[] = {{25, 4}, {100, 8}, {27, 4}, {45, 5}, {31, 13}, {300, 11}, {4, 0}, {0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(table.FindHostWidth(c.width), c.index) << c.width;
@@ -37,11 +38,10 @@ TEST_F(LineWidthTable, FullHostTableGivesTheEqualOrNearestWidth)
     EXPECT_EQ(host.Trace().MessageCount(), messages + 1);  // only the current drawing is asked
 }
 
-TEST_F(LineWidthTable, PenWidthsOfAJwwFileGoThroughDotsOrHundredths)
-{
+TEST_F(LineWidthTable, PenWidthsOfAJwwFileGoThroughDotsOrHundredths) {
     FillHostTable();
-    header.SetPenWidth(1, 3);    // 3 dots: JWWLINEDOTWIDTH_3 = 2
-    header.SetPenWidth(2, 35);   // 0.35 mm
+    header.SetPenWidth(1, 3);   // 3 dots: JWWLINEDOTWIDTH_3 = 2
+    header.SetPenWidth(2, 35);  // 0.35 mm
     header.SetPenWidth(101, 70);
     LineWidthConversionTable table;
     table.BuildFromJw(header);
@@ -53,8 +53,7 @@ TEST_F(LineWidthTable, PenWidthsOfAJwwFileGoThroughDotsOrHundredths)
     EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 203
 }
 
-TEST_F(LineWidthTable, ExportWidthsFollowTheRules)
-{
+TEST_F(LineWidthTable, ExportWidthsFollowTheRules) {
     LineWidthConversionTable table;
     table.BuildFromHost(header);
     EXPECT_EQ(header.GetPrintPenWidth(3), 25u);

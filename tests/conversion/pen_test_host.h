@@ -11,8 +11,7 @@
 
 class PenTestHost : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         host->Drawings().SetCurrent(drawing);
         previous = ConvGetApp();

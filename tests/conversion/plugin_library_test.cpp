@@ -11,20 +11,18 @@
 
 namespace {
 
-TEST(PluginLibrary, ExportsStartExtrCmdOnly)
-{
+TEST(PluginLibrary, ExportsStartExtrCmdOnly) {
     HMODULE plugin = ::LoadLibraryA("Xandrel");
     ASSERT_NE(plugin, nullptr) << "libXandrel.so is expected beside the test program";
     EXPECT_NE(::GetProcAddress(plugin, "StartExtrCmd"), nullptr);
-    for (const char* inner : {"ConvStartExtrCmd", "ConvStartCommand", "HostRunCommand",
-                              "HostSendMessage", "ConvGetApp"}) {
+    for (const char* inner :
+         {"ConvStartExtrCmd", "ConvStartCommand", "HostRunCommand", "HostSendMessage", "ConvGetApp"}) {
         EXPECT_EQ(::GetProcAddress(plugin, inner), nullptr) << inner;
     }
     EXPECT_TRUE(::FreeLibrary(plugin));
 }
 
-TEST(PluginLibrary, AnswersARefusedCommandThroughItsExport)
-{
+TEST(PluginLibrary, AnswersARefusedCommandThroughItsExport) {
     hostsim::TestHost host;
     host->Command().commandId = 4756;
     host->Command().refuseCommands = true;

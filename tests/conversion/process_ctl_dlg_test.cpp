@@ -23,8 +23,7 @@ namespace {
 std::function<void()> g_run;
 int g_runs = 0;
 
-int TestRun()
-{
+int TestRun() {
     ++g_runs;
     if (g_run) {
         g_run();
@@ -38,8 +37,7 @@ std::string Sjis(const char* utf8) { return Win32Utf8ToSjis(utf8); }
 // long as it), a substitute host, the manual clock and a driver that acts through `act`.
 class ProgressDialogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Win32UseManualClock();
         app_ = std::make_unique<CExtrCmdDLL>();
         ConvSetApp(app_.get());
@@ -50,8 +48,7 @@ protected:
         Win32ClearMessageBoxes();
         App().SetCurrentFilePath("C:\\work\\a.jww");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Win32SetUserDriver(previousDriver_);
         CProcessCtlDlg::SetRunners(nullptr, nullptr);
         g_run = nullptr;
@@ -63,8 +60,7 @@ protected:
     CExtrCmdDLL& App() { return *app_; }
 
     // One file's dialog as a command runs it: flags cleared as the command clears them.
-    INT_PTR RunFile()
-    {
+    INT_PTR RunFile() {
         if (App().IsSkipRequested()) {
             App().SetSkip(0);
             App().SetStopRequested(0);
@@ -85,8 +81,7 @@ protected:
     Win32UserDriver* previousDriver_ = nullptr;
 };
 
-TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesByItself)
-{
+TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesByItself) {
     const DWORD start = ::GetTickCount();
     g_run = [this] {
         App().BeginProgress(200, 0);
@@ -103,8 +98,7 @@ TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesBy
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
-TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese)
-{
+TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese) {
     struct Seen {
         std::string caption, skip, log, stop;
         bool skipEnabled = true, logVisible = true, logEnabled = true, stopEnabled = false;
@@ -138,8 +132,7 @@ TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese)
     EXPECT_TRUE(seen.bar && seen.percent && seen.list && seen.fileText);
 }
 
-TEST_F(ProgressDialogTest, AHostLanguageWithoutTheTemplateGetsNoDialog)
-{
+TEST_F(ProgressDialogTest, AHostLanguageWithoutTheTemplateGetsNoDialog) {
     host_->Command().uiLanguage = 1033;
     EXPECT_EQ(RunFile(), -1);
     EXPECT_EQ(g_runs, 0);
@@ -157,11 +150,9 @@ struct ClosingCase {
     INT_PTR closesWith;  // IDOK when it closes by itself; 0 when it stays with the list
 };
 
-class ProgressDialogClosing : public ProgressDialogTest,
-                              public testing::WithParamInterface<ClosingCase> {};
+class ProgressDialogClosing : public ProgressDialogTest, public testing::WithParamInterface<ClosingCase> {};
 
-TEST_P(ProgressDialogClosing, FollowsTheClosingRules)
-{
+TEST_P(ProgressDialogClosing, FollowsTheClosingRules) {
     const ClosingCase& c = GetParam();
     App().SetLogMode(c.logMode);
     App().SetSeveralFiles(c.severalFiles);
@@ -180,17 +171,15 @@ TEST_P(ProgressDialogClosing, FollowsTheClosingRules)
     EXPECT_EQ(result, c.closesWith == 0 ? IDCANCEL : c.closesWith);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgressDialogClosing,
-    testing::Values(ClosingCase{0, 0, 0, false, IDOK},  // the only file, no errors
-                    ClosingCase{0, 0, 0, true, 0},      // the only file, errors: the list stays
-                    ClosingCase{1, 0, 0, true, IDOK},   // log mode closes anyway
-                    ClosingCase{0, 1, 0, true, IDOK},   // one of several, not the last
-                    ClosingCase{0, 1, 1, true, 0},      // the last of several, with errors
-                    ClosingCase{0, 1, 1, false, IDOK}));
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogClosing,
+                         testing::Values(ClosingCase{0, 0, 0, false, IDOK},  // the only file, no errors
+                                         ClosingCase{0, 0, 0, true, 0},      // the only file, errors: the list stays
+                                         ClosingCase{1, 0, 0, true, IDOK},   // log mode closes anyway
+                                         ClosingCase{0, 1, 0, true, IDOK},   // one of several, not the last
+                                         ClosingCase{0, 1, 1, true, 0},      // the last of several, with errors
+                                         ClosingCase{0, 1, 1, false, IDOK}));
 
-TEST_F(ProgressDialogTest, TheErrorListShowsEveryCodeAndEnterDoesNotEndIt)
-{
+TEST_F(ProgressDialogTest, TheErrorListShowsEveryCodeAndEnterDoesNotEndIt) {
     App().SetCurrentFilePath("C:\\a,b\\one.jww");
     App().ReportError(205);
     App().ReportError(216);
@@ -219,8 +208,7 @@ TEST_F(ProgressDialogTest, TheErrorListShowsEveryCodeAndEnterDoesNotEndIt)
     EXPECT_EQ(App().IsStopRequested(), 1);
 }
 
-TEST_F(ProgressDialogTest, StopDuringTheRunEndsTheDialogAndTheRunSeesTheFlag)
-{
+TEST_F(ProgressDialogTest, StopDuringTheRunEndsTheDialogAndTheRunSeesTheFlag) {
     int polls = 0;
     g_run = [this, &polls] {
         HWND dialog = dialog_->GetSafeHwnd();
@@ -249,11 +237,9 @@ struct AnswerCase {
     int boxes;         // message boxes over both files
 };
 
-class ProgressDialogQuestion : public ProgressDialogTest,
-                               public testing::WithParamInterface<AnswerCase> {};
+class ProgressDialogQuestion : public ProgressDialogTest, public testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(ProgressDialogQuestion, IsAskedOnceAndThenFollowed)
-{
+TEST_P(ProgressDialogQuestion, IsAskedOnceAndThenFollowed) {
     const AnswerCase& c = GetParam();
     App().GetImportRules().SetAlwaysAskHowToProc(c.alwaysAsk);
     App().SetSeveralFiles(1);
@@ -282,14 +268,12 @@ TEST_P(ProgressDialogQuestion, IsAskedOnceAndThenFollowed)
     EXPECT_EQ(App().GetErrorInfoCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgressDialogQuestion,
-    testing::Values(AnswerCase{kIdcSkip, 0, 1, 1},    // skipped: later files are skipped
-                    AnswerCase{IDCANCEL, 0, 0, 1},    // stopped: later errors stop
-                    AnswerCase{kIdcSkip, 1, 1, 2}));  // asked again every time
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogQuestion,
+                         testing::Values(AnswerCase{kIdcSkip, 0, 1, 1},    // skipped: later files are skipped
+                                         AnswerCase{IDCANCEL, 0, 0, 1},    // stopped: later errors stop
+                                         AnswerCase{kIdcSkip, 1, 1, 2}));  // asked again every time
 
-TEST_F(ProgressDialogTest, AFileLevelErrorOfASingleFileShowsItsTextAndEnds)
-{
+TEST_F(ProgressDialogTest, AFileLevelErrorOfASingleFileShowsItsTextAndEnds) {
     App().SetReadVersion(800);
     HWND dialog = nullptr;
     g_run = [this, &dialog] {
@@ -302,8 +286,7 @@ TEST_F(ProgressDialogTest, AFileLevelErrorOfASingleFileShowsItsTextAndEnds)
     EXPECT_EQ(Win32MessageBoxes()[0].owner, dialog);
 }
 
-TEST_F(ProgressDialogTest, ARecordLevelErrorNeitherAsksNorInterrupts)
-{
+TEST_F(ProgressDialogTest, ARecordLevelErrorNeitherAsksNorInterrupts) {
     g_run = [this] {
         App().ReportError(205);
         App().SetConversionDone(1);
@@ -319,11 +302,9 @@ struct ThrowCase {
     const char* text;
 };
 
-class ProgressDialogExceptions : public ProgressDialogTest,
-                                 public testing::WithParamInterface<ThrowCase> {};
+class ProgressDialogExceptions : public ProgressDialogTest, public testing::WithParamInterface<ThrowCase> {};
 
-TEST_P(ProgressDialogExceptions, AreReportedAsFileErrorsAndNeverEscape)
-{
+TEST_P(ProgressDialogExceptions, AreReportedAsFileErrorsAndNeverEscape) {
     g_run = GetParam().raise;
     INT_PTR result = 0;
     EXPECT_NO_THROW(result = RunFile());
@@ -334,18 +315,16 @@ TEST_P(ProgressDialogExceptions, AreReportedAsFileErrorsAndNeverEscape)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressDialogExceptions,
-    testing::Values(
-        ThrowCase{[] { AfxThrowFileException(CFileException::fileNotFound, -1, "x.jww"); },
-                  "指定したファイルが開けません。"},
-        ThrowCase{[] { AfxThrowFileException(CFileException::endOfFile, -1, "x.jww"); },
-                  "指定したファイルが破損しています。"},
-        ThrowCase{[] { AfxThrowArchiveException(CArchiveException::badIndex, "x.jww"); },
-                  "指定したファイルが破損しています。"},
-        ThrowCase{[] { throw std::runtime_error("any other failure"); },
-                  "指定したファイルが破損しています。"}));
+    testing::Values(ThrowCase{[] { AfxThrowFileException(CFileException::fileNotFound, -1, "x.jww"); },
+                              "指定したファイルが開けません。"},
+                    ThrowCase{[] { AfxThrowFileException(CFileException::endOfFile, -1, "x.jww"); },
+                              "指定したファイルが破損しています。"},
+                    ThrowCase{[] { AfxThrowArchiveException(CArchiveException::badIndex, "x.jww"); },
+                              "指定したファイルが破損しています。"},
+                    ThrowCase{[] { throw std::runtime_error("any other failure"); },
+                              "指定したファイルが破損しています。"}));
 
-TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion)
-{
+TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion) {
     App().SetLogMode(1);
     App().SetLogFolder("C:\\JwTransLog");
     App().SetSeveralFiles(1);
@@ -361,8 +340,7 @@ TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion)
     EXPECT_EQ(note, Sjis("エラーが発生した場合は C:\\JwTransLog 以下にログファイルを出力します。"));
 }
 
-TEST_F(ProgressDialogTest, LogModeWritesTheWholeListAsCsvAfterTheFile)
-{
+TEST_F(ProgressDialogTest, LogModeWritesTheWholeListAsCsvAfterTheFile) {
     TempFolder folder;
     App().SetLogMode(1);
     App().SetCurrentFilePath("C:\\in,put\\a.jww");
@@ -384,11 +362,9 @@ TEST_F(ProgressDialogTest, LogModeWritesTheWholeListAsCsvAfterTheFile)
 
 // An export whose list is shown: the log button asks for a file with the save dialog and
 // appends the list to it; a cancelled dialog writes nothing.
-class ProgressDialogExportLog : public ProgressDialogTest,
-                                public testing::WithParamInterface<bool> {};
+class ProgressDialogExportLog : public ProgressDialogTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(ProgressDialogExportLog, WritesToTheChosenFileOnly)
-{
+TEST_P(ProgressDialogExportLog, WritesToTheChosenFileOnly) {
     const bool choose = GetParam();
     TempFolder folder;
     App().SetImportRun(0);
@@ -426,8 +402,7 @@ TEST_P(ProgressDialogExportLog, WritesToTheChosenFileOnly)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressDialogExportLog, testing::Bool());
 
-TEST_F(ProgressDialogTest, TheBarIsFilledUpToThePercentAndEveryDrawingObjectIsGivenBack)
-{
+TEST_F(ProgressDialogTest, TheBarIsFilledUpToThePercentAndEveryDrawingObjectIsGivenBack) {
     const int liveObjects = Win32LiveGdiObjects();
     COLORREF done = 0, rest = 0;
     std::string percent;
@@ -451,8 +426,7 @@ TEST_F(ProgressDialogTest, TheBarIsFilledUpToThePercentAndEveryDrawingObjectIsGi
     EXPECT_EQ(Win32LiveGdiObjects(), liveObjects);
 }
 
-TEST_F(ProgressDialogTest, TheDialogForgetsItselfWhenItsWindowGoes)
-{
+TEST_F(ProgressDialogTest, TheDialogForgetsItselfWhenItsWindowGoes) {
     g_run = [this] { App().SetConversionDone(1); };
     EXPECT_EQ(RunFile(), IDOK);
     EXPECT_EQ(App().GetProgressInfo().GetDialog(), nullptr);

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(ProgressInfoCounting, CountsWithoutADialog)
-{
+TEST(ProgressInfoCounting, CountsWithoutADialog) {
     CProgressInfo progress;
     progress.Begin(1000, 0);
     for (int i = 0; i < 4; ++i) {
@@ -28,8 +27,7 @@ struct StepCase {
 
 class ProgressInfoSteps : public testing::TestWithParam<StepCase> {};
 
-TEST_P(ProgressInfoSteps, AddsOnlyPositiveStepsToAPositiveTotal)
-{
+TEST_P(ProgressInfoSteps, AddsOnlyPositiveStepsToAPositiveTotal) {
     const StepCase& c = GetParam();
     CProgressInfo progress;
     progress.Begin(c.total, 0);
@@ -40,25 +38,22 @@ TEST_P(ProgressInfoSteps, AddsOnlyPositiveStepsToAPositiveTotal)
     EXPECT_EQ(progress.GetPercent(), c.percent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgressInfoSteps,
-    testing::Values(StepCase{3, {1, 0, 0, 0}, 1, 33},          // floor of the percent
-                    StepCase{10, {5, 5, 5, 0}, 15, 150},       // past the total, not clipped
-                    StepCase{0, {5, 5, 0, 0}, 0, 0},           // a phase of total 0 counts nothing
-                    StepCase{-4, {5, 0, 0, 0}, 0, 0},          // nor does a negative total
-                    StepCase{10, {-3, 0, 2, 0}, 2, 20},        // steps of 0 or less add nothing
-                    StepCase{200, {1, 1, 1, 0}, 3, 1}));       // 1.5 % shows as 1
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressInfoSteps,
+                         testing::Values(StepCase{3, {1, 0, 0, 0}, 1, 33},     // floor of the percent
+                                         StepCase{10, {5, 5, 5, 0}, 15, 150},  // past the total, not clipped
+                                         StepCase{0, {5, 5, 0, 0}, 0, 0},      // a phase of total 0 counts nothing
+                                         StepCase{-4, {5, 0, 0, 0}, 0, 0},     // nor does a negative total
+                                         StepCase{10, {-3, 0, 2, 0}, 2, 20},   // steps of 0 or less add nothing
+                                         StepCase{200, {1, 1, 1, 0}, 3, 1}));  // 1.5 % shows as 1
 
-TEST(ProgressInfoCounting, PumpOnlyStepsLeaveTheCountAlone)
-{
+TEST(ProgressInfoCounting, PumpOnlyStepsLeaveTheCountAlone) {
     CProgressInfo progress;
     progress.Begin(10, 0);
     progress.Step(4, 1);
     EXPECT_EQ(progress.GetCount(), 0);
 }
 
-TEST(ProgressInfoCounting, BeginRestartsTheCount)
-{
+TEST(ProgressInfoCounting, BeginRestartsTheCount) {
     CProgressInfo progress;
     progress.Begin(10, 0);
     progress.Step(10, 0);
@@ -68,8 +63,7 @@ TEST(ProgressInfoCounting, BeginRestartsTheCount)
     EXPECT_FALSE(progress.IsComplete());
 }
 
-TEST(ProgressInfoFlags, BeginClearsStopAndDoneUnlessAskedToKeepThem)
-{
+TEST(ProgressInfoFlags, BeginClearsStopAndDoneUnlessAskedToKeepThem) {
     CProgressInfo progress;
     progress.SetStopRequested(1);
     progress.SetDone(1);
@@ -81,8 +75,7 @@ TEST(ProgressInfoFlags, BeginClearsStopAndDoneUnlessAskedToKeepThem)
     EXPECT_EQ(progress.IsDone(), 0);
 }
 
-TEST(ProgressInfoFlags, StartsAsAnImportThatAsksOnTheFirstError)
-{
+TEST(ProgressInfoFlags, StartsAsAnImportThatAsksOnTheFirstError) {
     CProgressInfo progress;
     EXPECT_EQ(progress.GetAskOnError(), 1);
     EXPECT_EQ(progress.IsImportRun(), 1);
@@ -91,8 +84,7 @@ TEST(ProgressInfoFlags, StartsAsAnImportThatAsksOnTheFirstError)
     EXPECT_EQ(progress.GetDiscardImages(), 0);
 }
 
-TEST(ProgressInfoFlags, TheFirstSkipIsRememberedForGood)
-{
+TEST(ProgressInfoFlags, TheFirstSkipIsRememberedForGood) {
     CProgressInfo progress;
     progress.SetSkip(0);
     EXPECT_EQ(progress.GetErrorControl().GetRememberedSkip(), 0);
@@ -102,8 +94,7 @@ TEST(ProgressInfoFlags, TheFirstSkipIsRememberedForGood)
     EXPECT_EQ(progress.GetErrorControl().GetRememberedSkip(), 1);
 }
 
-TEST(ProgressInfoDialog, WithoutADialogPhasesAndPumpingDoNothing)
-{
+TEST(ProgressInfoDialog, WithoutADialogPhasesAndPumpingDoNothing) {
     CProgressInfo progress;
     progress.SetPhase(kPhaseBlocks);
     progress.PumpMessage();

@@ -18,24 +18,21 @@ class StartExtrCmdTest : public testing::Test {
 protected:
     void TearDown() override { ConvSetCommandRuns(nullptr, nullptr); }
 
-    int Start(int32_t commandId, const char* data = "")
-    {
+    int Start(int32_t commandId, const char* data = "") {
         host_->Command().commandId = commandId;
         host_.Trace().Clear();
         return ConvStartExtrCmd(host_->Window(), data);
     }
     std::vector<UINT> Messages() { return host_.Trace().Messages(); }
     // The long parameters of every 2158 (busy state) in order.
-    std::vector<LPARAM> BusyStates()
-    {
+    std::vector<LPARAM> BusyStates() {
         std::vector<LPARAM> states;
         for (const hostsim::TraceEntry& e : host_.Trace().Of(2158)) {
             states.push_back(e.lparam);
         }
         return states;
     }
-    size_t IndexOf(UINT message)
-    {
+    size_t IndexOf(UINT message) {
         const std::vector<UINT> all = Messages();
         for (size_t i = 0; i < all.size(); ++i) {
             if (all[i] == message) {
@@ -48,15 +45,13 @@ protected:
     hostsim::TestHost host_;
 };
 
-TEST_F(StartExtrCmdTest, ARefusedCommandReturnsZeroAndSendsNothingAfterTheConfirmation)
-{
+TEST_F(StartExtrCmdTest, ARefusedCommandReturnsZeroAndSendsNothingAfterTheConfirmation) {
     host_->Command().refuseCommands = true;
     EXPECT_EQ(Start(kCmdJwImport), 0);
     EXPECT_EQ(Messages(), (std::vector<UINT>{1766, 1772}));
 }
 
-TEST_F(StartExtrCmdTest, AnotherCommandIdReturnsZeroBetweenBusyOnAndOff)
-{
+TEST_F(StartExtrCmdTest, AnotherCommandIdReturnsZeroBetweenBusyOnAndOff) {
     EXPECT_EQ(Start(4758), 0);
     EXPECT_EQ(BusyStates(), (std::vector<LPARAM>{1, 0}));
     EXPECT_TRUE(host_.Trace().Of(2008).empty());
@@ -65,25 +60,22 @@ TEST_F(StartExtrCmdTest, AnotherCommandIdReturnsZeroBetweenBusyOnAndOff)
 
 struct DispatchCase {
     int32_t commandId;
-    int runResult;     // what the installed command body returns
-    int hostResult;    // what StartExtrCmd gives the host
-    int mode;          // the application object's mode afterwards
-    bool announced;    // message 2008 sent before the body
+    int runResult;   // what the installed command body returns
+    int hostResult;  // what StartExtrCmd gives the host
+    int mode;        // the application object's mode afterwards
+    bool announced;  // message 2008 sent before the body
 };
 
-class StartExtrCmdDispatch : public StartExtrCmdTest,
-                             public testing::WithParamInterface<DispatchCase> {};
+class StartExtrCmdDispatch : public StartExtrCmdTest, public testing::WithParamInterface<DispatchCase> {};
 
 int g_runResult = 0;
 int g_runCalls = 0;
-int RecordRun(ConversionCommand&, const char*)
-{
+int RecordRun(ConversionCommand&, const char*) {
     ++g_runCalls;
     return g_runResult;
 }
 
-TEST_P(StartExtrCmdDispatch, RunsTheCommandOfTheIdAndMapsItsResult)
-{
+TEST_P(StartExtrCmdDispatch, RunsTheCommandOfTheIdAndMapsItsResult) {
     const DispatchCase& c = GetParam();
     g_runResult = c.runResult;
     g_runCalls = 0;
@@ -102,39 +94,34 @@ TEST_P(StartExtrCmdDispatch, RunsTheCommandOfTheIdAndMapsItsResult)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartExtrCmdDispatch,
-    testing::Values(DispatchCase{kCmdJwImport, 1, 1, 0, true},   // file dialog ended with OK
-                    DispatchCase{kCmdJwImport, -1, 1, 0, true},  // cancelled
-                    DispatchCase{kCmdJwImport, 0, 0, 0, true},   // rule sheet only
-                    DispatchCase{kCmdJwExport, 1, 1, 1, false},
-                    DispatchCase{kCmdJwExport, -1, 1, 1, false},
-                    DispatchCase{kCmdJwExport, 0, 0, 1, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, StartExtrCmdDispatch,
+                         testing::Values(DispatchCase{kCmdJwImport, 1, 1, 0, true},   // file dialog ended with OK
+                                         DispatchCase{kCmdJwImport, -1, 1, 0, true},  // cancelled
+                                         DispatchCase{kCmdJwImport, 0, 0, 0, true},   // rule sheet only
+                                         DispatchCase{kCmdJwExport, 1, 1, 1, false},
+                                         DispatchCase{kCmdJwExport, -1, 1, 1, false},
+                                         DispatchCase{kCmdJwExport, 0, 0, 1, false}));
 
-TEST_F(StartExtrCmdTest, WithoutACommandBodyNothingRuns)
-{
+TEST_F(StartExtrCmdTest, WithoutACommandBodyNothingRuns) {
     EXPECT_EQ(Start(kCmdJwImport), 0);
     EXPECT_EQ(Start(kCmdJwExport), 0);
 }
 
-int LeakBlocksAndThrow(ConversionCommand&, const char*)
-{
+int LeakBlocksAndThrow(ConversionCommand&, const char*) {
     for (int i = 0; i < 3; ++i) {
         HostAllocMemory(64);
     }
     throw std::runtime_error("escapes the command body");
 }
 
-int LeakBlocks(ConversionCommand&, const char*)
-{
+int LeakBlocks(ConversionCommand&, const char*) {
     for (int i = 0; i < 5; ++i) {
         HostAllocMemory(16);
     }
     return 1;
 }
 
-TEST_F(StartExtrCmdTest, EveryRecordedBlockIsGivenBackAtTheEnd)
-{
+TEST_F(StartExtrCmdTest, EveryRecordedBlockIsGivenBackAtTheEnd) {
     ConvSetCommandRuns(&LeakBlocks, &LeakBlocks);
     EXPECT_EQ(Start(kCmdJwImport), 1);
     EXPECT_EQ(host_->Memory().LiveCount(), 0u);
@@ -142,8 +129,7 @@ TEST_F(StartExtrCmdTest, EveryRecordedBlockIsGivenBackAtTheEnd)
     EXPECT_TRUE(host_.Trace().Diagnostics().empty());
 }
 
-TEST_F(StartExtrCmdTest, AnExceptionOfTheCommandNeverLeavesTheEntry)
-{
+TEST_F(StartExtrCmdTest, AnExceptionOfTheCommandNeverLeavesTheEntry) {
     ConvSetCommandRuns(&LeakBlocksAndThrow, &LeakBlocksAndThrow);
     int result = -5;
     EXPECT_NO_THROW(result = Start(kCmdJwExport));

@@ -15,8 +15,7 @@
 
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         char pattern[] = "/tmp/xandrel_conv_XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             throw std::runtime_error("no temporary folder");
@@ -29,12 +28,10 @@ public:
 
     std::filesystem::path Path(const std::string& relative) const { return root_ / relative; }
     // The Windows form of a path below the folder.
-    CString Windows(const std::string& relative) const
-    {
+    CString Windows(const std::string& relative) const {
         return CString(Win32UnmapPath(Path(relative).string()).c_str());
     }
-    std::string Read(const std::string& relative) const
-    {
+    std::string Read(const std::string& relative) const {
         std::ifstream in(Path(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -14,14 +14,12 @@
 
 namespace {
 
-std::string Bytes(const CString& text)
-{
+std::string Bytes(const CString& text) {
     return std::string(static_cast<LPCSTR>(text), static_cast<size_t>(text.GetLength()));
 }
 
 // The section text of keys written in order into a new file.
-std::string Section(const char* name, const std::vector<std::string>& lines)
-{
+std::string Section(const char* name, const std::vector<std::string>& lines) {
     std::string text = std::string("[") + name + "]\r\n";
     for (const std::string& line : lines) {
         text += line + "\r\n";
@@ -29,8 +27,7 @@ std::string Section(const char* name, const std::vector<std::string>& lines)
     return text;
 }
 
-std::vector<std::string> Numbered(const char* prefix, const std::vector<int>& values)
-{
+std::vector<std::string> Numbered(const char* prefix, const std::vector<int>& values) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < values.size(); ++i) {
         lines.push_back(std::string(prefix) + std::to_string(i + 1) + "=" + std::to_string(values[i]));
@@ -38,27 +35,23 @@ std::vector<std::string> Numbered(const char* prefix, const std::vector<int>& va
     return lines;
 }
 
-void Append(std::vector<std::string>& to, const std::vector<std::string>& more)
-{
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
 
 class TransRules : public testing::Test {
 protected:
     TransRules() { std::filesystem::create_directories(folder_.Path("sysdata")); }
-    void WriteIni(const std::string& text)
-    {
+    void WriteIni(const std::string& text) {
         std::ofstream(folder_.Path("sysdata/Xandrel.ini"), std::ios::binary) << text;
     }
     std::string ReadIni() const { return folder_.Read("sysdata/Xandrel.ini"); }
     CString IniPath() const { return folder_.Windows("sysdata/Xandrel.ini"); }
-    void Prepare(CImportTransRuleCtl& rules) const
-    {
+    void Prepare(CImportTransRuleCtl& rules) const {
         rules.SetDefaults();
         rules.SetIniPath(IniPath());
     }
-    void Prepare(CExportTransRuleCtl& rules) const
-    {
+    void Prepare(CExportTransRuleCtl& rules) const {
         rules.SetDefaults();
         rules.SetIniPath(IniPath());
     }
@@ -66,19 +59,24 @@ protected:
     TempFolder folder_;
 };
 
-TEST(TransRuleRounding, TurnsMillimetresIntoHundredthsHalvesUp)
-{
-    struct Case { double x; int n; int expected; };
-    const Case cases[] = {{0.125, 3, 13}, {0.134, 3, 13}, {2.5, 1, 3}, {1.6, 3, 160},
-                          {0.18, 3, 18}, {15.0, 3, 1500}, {2.49, 1, 2}, {0.0, 3, 0}};
+TEST(TransRuleRounding, TurnsMillimetresIntoHundredthsHalvesUp) {
+    struct Case {
+        double x;
+        int n;
+        int expected;
+    };
+    const Case cases[] = {{0.125, 3, 13}, {0.134, 3, 13},  {2.5, 1, 3},  {1.6, 3, 160},
+                          {0.18, 3, 18},  {15.0, 3, 1500}, {2.49, 1, 2}, {0.0, 3, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(ConvRoundDecimals(c.x, c.n), c.expected) << c.x << " " << c.n;
     }
 }
 
-TEST(TransRulePath, IsBuiltFromTheModulesFolderWhateverItsName)
-{
-    struct Case { const char* module; const char* expected; };
+TEST(TransRulePath, IsBuiltFromTheModulesFolderWhateverItsName) {
+    struct Case {
+        const char* module;
+        const char* expected;
+    };
     const Case cases[] = {{"C:\\Cad\\Xandrel.dll", "C:\\Cad\\sysdata\\Xandrel.ini"},
                           {"c:\\cad\\plugins\\Renamed.dll", "c:\\cad\\plugins\\sysdata\\Xandrel.ini"},
                           {"D:\\xandrel.dll\\xandrel.dll", "D:\\xandrel.dll\\sysdata\\Xandrel.ini"}};
@@ -87,8 +85,7 @@ TEST(TransRulePath, IsBuiltFromTheModulesFolderWhateverItsName)
     }
 }
 
-TEST_F(TransRules, ImportWithoutAFileGivesEveryDefault)
-{
+TEST_F(TransRules, ImportWithoutAFileGivesEveryDefault) {
     CImportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -112,8 +109,7 @@ TEST_F(TransRules, ImportWithoutAFileGivesEveryDefault)
     EXPECT_FALSE(std::filesystem::exists(folder_.Path("sysdata/Xandrel.ini")));
 }
 
-TEST_F(TransRules, ImportFileWithoutKeysGivesDefaultsButNoActiveBinder)
-{
+TEST_F(TransRules, ImportFileWithoutKeysGivesDefaultsButNoActiveBinder) {
     WriteIni("[JWCADIN]\r\nJWWCOLOR_1=12\r\nJWWAUTOCONVERT=0\r\n");
     CImportTransRuleCtl rules;
     Prepare(rules);
@@ -125,8 +121,7 @@ TEST_F(TransRules, ImportFileWithoutKeysGivesDefaultsButNoActiveBinder)
     EXPECT_EQ(rules.GetJwcSubLine(), 1);
 }
 
-TEST_F(TransRules, ImportPagesAreWrittenInTheKeysOrderAndReadBack)
-{
+TEST_F(TransRules, ImportPagesAreWrittenInTheKeysOrderAndReadBack) {
     CImportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -164,8 +159,7 @@ TEST_F(TransRules, ImportPagesAreWrittenInTheKeysOrderAndReadBack)
     EXPECT_EQ(again.GetJwwAutoConvert(), 0);
 }
 
-TEST_F(TransRules, ImportSaveWithoutWriteFlagLeavesTheFileAndResetKeepsOtherPages)
-{
+TEST_F(TransRules, ImportSaveWithoutWriteFlagLeavesTheFileAndResetKeepsOtherPages) {
     CImportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -183,10 +177,10 @@ TEST_F(TransRules, ImportSaveWithoutWriteFlagLeavesTheFileAndResetKeepsOtherPage
     EXPECT_EQ(rules.GetAlwaysAskHowToProc(), 1);
 }
 
-TEST_F(TransRules, ImportValuesOutsideTheHostsRangeGiveTheFallback)
-{
-    WriteIni("[JWCADIN]\r\nJWCCOLOR_1=300\r\nJWWCOLOR_2=-1\r\nJWWLINETYPE_1=40\r\n"
-             "JWWLINEDOTWIDTH_1=16\r\nJWWLINETYPE_NOTDEFINED=99\r\n");
+TEST_F(TransRules, ImportValuesOutsideTheHostsRangeGiveTheFallback) {
+    WriteIni(
+        "[JWCADIN]\r\nJWCCOLOR_1=300\r\nJWWCOLOR_2=-1\r\nJWWLINETYPE_1=40\r\n"
+        "JWWLINEDOTWIDTH_1=16\r\nJWWLINETYPE_NOTDEFINED=99\r\n");
     CImportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -198,8 +192,7 @@ TEST_F(TransRules, ImportValuesOutsideTheHostsRangeGiveTheFallback)
     EXPECT_EQ(rules.CopyJwcToPage().colors[0], 300);  // the stored value is kept
 }
 
-TEST_F(TransRules, ExportWithoutAFileGivesTheStandardSet)
-{
+TEST_F(TransRules, ExportWithoutAFileGivesTheStandardSet) {
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -228,9 +221,12 @@ TEST_F(TransRules, ExportWithoutAFileGivesTheStandardSet)
     EXPECT_FALSE(std::filesystem::exists(folder_.Path("sysdata/Xandrel.ini")));
 }
 
-TEST_F(TransRules, ExportImageModeFollowsTheAbsolutePathKey)
-{
-    struct Case { const char* text; int mode; int absolute; };
+TEST_F(TransRules, ExportImageModeFollowsTheAbsolutePathKey) {
+    struct Case {
+        const char* text;
+        int mode;
+        int absolute;
+    };
     const Case cases[] = {{"CONVERTXCDFMODE=1\r\n", 2, 0},
                           {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n", 1, 0},
                           {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=1\r\n", 1, 1},
@@ -245,10 +241,10 @@ TEST_F(TransRules, ExportImageModeFollowsTheAbsolutePathKey)
     }
 }
 
-TEST_F(TransRules, ExportLoadsMillimetresAndKeepsTheNinthColourBuiltIn)
-{
-    WriteIni("[JWCADOUT]\r\nPRINTLINEWIDTH_3=25\r\nCOLORFORWHITEBG_9=255\r\nCOLORFORWHITEBG_1=17\r\n"
-             "ARROWLENGTH=255\r\nLINEWIDTH_2=13\r\n");
+TEST_F(TransRules, ExportLoadsMillimetresAndKeepsTheNinthColourBuiltIn) {
+    WriteIni(
+        "[JWCADOUT]\r\nPRINTLINEWIDTH_3=25\r\nCOLORFORWHITEBG_9=255\r\nCOLORFORWHITEBG_1=17\r\n"
+        "ARROWLENGTH=255\r\nLINEWIDTH_2=13\r\n");
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -260,8 +256,7 @@ TEST_F(TransRules, ExportLoadsMillimetresAndKeepsTheNinthColourBuiltIn)
     EXPECT_DOUBLE_EQ(rules.GetLineWidth(1), 0.13);
 }
 
-TEST_F(TransRules, ExportCommonAndLineTypePagesAreWrittenInTheKeysOrder)
-{
+TEST_F(TransRules, ExportCommonAndLineTypePagesAreWrittenInTheKeysOrder) {
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -276,22 +271,21 @@ TEST_F(TransRules, ExportCommonAndLineTypePagesAreWrittenInTheKeysOrder)
     rules.SaveLineTypes(types, 1);
     rules.SaveLineEnds(ExportLineEndRules{2.345, 30.0, 0.5}, 1);
 
-    std::vector<std::string> lines = {"OUTPUTINSIDEBLUEFRAME=0", "NOTOUTPUTHIDDENLAYER=0",
-                                      "CHANGEONEBYTETOTWOBYTES=0", "CONVERTDIMMENSIONMODE=0",
-                                      "ALTERNATIVEFONT=Font", "CONVERTXCDFMODE=0", "ABSOLUTEPATH=0",
-                                      "CONVERTREGIONMODE=0", "TARGETLAYEROFMAXOVER=300",
-                                      "CONVERTDRAWFRAMEMODE=0", "DRAWFRAMEBLOCK=0", "DRAWFRAMELAYER=0",
-                                      "CONVERTMARKUPMODE=0", "MARKUPBLOCK=0", "MARKUPLAYER=0"};
-    Append(lines, Numbered("COLORFORWHITEBG_", {0xC0C000, 0x000000, 0x00C000, 0x00C0C0, 0xC000C0,
-                                                 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0}));
-    Append(lines, Numbered("COLORFORBLACKBG_", {0xFFFF00, 0xFFFFFF, 0x00FF00, 0x00FFFF, 0xC000C0,
-                                                 0xFF2020, 0x808000, 0x0000A0, 0x808080}));
+    std::vector<std::string> lines = {"OUTPUTINSIDEBLUEFRAME=0", "NOTOUTPUTHIDDENLAYER=0", "CHANGEONEBYTETOTWOBYTES=0",
+                                      "CONVERTDIMMENSIONMODE=0", "ALTERNATIVEFONT=Font",   "CONVERTXCDFMODE=0",
+                                      "ABSOLUTEPATH=0",          "CONVERTREGIONMODE=0",    "TARGETLAYEROFMAXOVER=300",
+                                      "CONVERTDRAWFRAMEMODE=0",  "DRAWFRAMEBLOCK=0",       "DRAWFRAMELAYER=0",
+                                      "CONVERTMARKUPMODE=0",     "MARKUPBLOCK=0",          "MARKUPLAYER=0"};
+    Append(lines, Numbered("COLORFORWHITEBG_",
+                           {0xC0C000, 0x000000, 0x00C000, 0x00C0C0, 0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0}));
+    Append(lines, Numbered("COLORFORBLACKBG_",
+                           {0xFFFF00, 0xFFFFFF, 0x00FF00, 0x00FFFF, 0xC000C0, 0xFF2020, 0x808000, 0x0000A0, 0x808080}));
     Append(lines, Numbered("PRINTLINEWIDTH_", {13, 18, 25, 35, 50, 70, 100, 140}));
     lines.push_back("ISWHITEBGUSED=1");
-    Append(lines, Numbered("LINETYPE_", {5, 2, 3, 4, 4, 5, 6, 7, 8, 8, 5, 5, 7, 8, 8, 9, 1, 1, 1, 1, 1,
-                                          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-    Append(lines, {"AUTOCONVERTLINETYPE=1", "NOTDEFINEDLINETYPE=7", "OUTPUTSUBLINE=0",
-                   "CONVERTTOSUBLINE=0", "ARROWLENGTH=235", "ARROWANGLE=3000", "DOTDIAMETER=50"});
+    Append(lines, Numbered("LINETYPE_", {5, 2, 3, 4, 4, 5, 6, 7, 8, 8, 5, 5, 7, 8, 8, 9,
+                                         1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    Append(lines, {"AUTOCONVERTLINETYPE=1", "NOTDEFINEDLINETYPE=7", "OUTPUTSUBLINE=0", "CONVERTTOSUBLINE=0",
+                   "ARROWLENGTH=235", "ARROWANGLE=3000", "DOTDIAMETER=50"});
     EXPECT_EQ(ReadIni(), Section("JWCADOUT", lines));
 
     CExportTransRuleCtl again;
@@ -306,8 +300,7 @@ TEST_F(TransRules, ExportCommonAndLineTypePagesAreWrittenInTheKeysOrder)
     EXPECT_DOUBLE_EQ(again.GetArrowLength(), 2.35);
 }
 
-TEST_F(TransRules, ExportWidthAndColourPagesAreWrittenInTheKeysOrder)
-{
+TEST_F(TransRules, ExportWidthAndColourPagesAreWrittenInTheKeysOrder) {
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -321,8 +314,8 @@ TEST_F(TransRules, ExportWidthAndColourPagesAreWrittenInTheKeysOrder)
     colours.autoConvert = 0;
     rules.SaveColors(colours, 1);
 
-    std::vector<std::string> lines = Numbered(
-        "LINEWIDTH_", {13, 18, 25, 35, 50, 70, 100, 140, 200, 18, 18, 18, 18, 18, 18, 26});
+    std::vector<std::string> lines =
+        Numbered("LINEWIDTH_", {13, 18, 25, 35, 50, 70, 100, 140, 200, 18, 18, 18, 18, 18, 18, 26});
     lines.push_back("CONVERTWITHCOLORSETTING=1");
     const int standard[16] = {2, 6, 8, 5, 3, 1, 4, 2, 2, 7, 8, 5, 3, 4, 8, 2};
     const int white[9] = {0xC0C000, 0x000000, 0x00C000, 0x00C0C0, 0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0};
@@ -346,12 +339,12 @@ TEST_F(TransRules, ExportWidthAndColourPagesAreWrittenInTheKeysOrder)
     EXPECT_EQ(again.GetSheetAutoConvertColor(), 0);
 }
 
-TEST_F(TransRules, ExportIndexValuesOfAHandEditedFileAreCheckedWhereUsed)
-{
-    WriteIni("[JWCADOUT]\r\nTARGETLAYEROFMAXOVER=256\r\nDRAWFRAMEBLOCK=16\r\nDRAWFRAMELAYER=-1\r\n"
-             "MARKUPBLOCK=15\r\nMARKUPLAYER=3\r\nCONVERTXCDFMODE=7\r\nABSOLUTEPATH=0\r\n"
-             "LINETYPE_1=63\r\nLINETYPE_2=62\r\nNOTDEFINEDLINETYPE=0\r\n"
-             "COLOR_NO_1=10\r\nCOLOR_NO_2=100\r\nCOLOR_NO_3=357\r\nCOLOR_NO_4=356\r\nCOLOR_NO_5=9\r\n");
+TEST_F(TransRules, ExportIndexValuesOfAHandEditedFileAreCheckedWhereUsed) {
+    WriteIni(
+        "[JWCADOUT]\r\nTARGETLAYEROFMAXOVER=256\r\nDRAWFRAMEBLOCK=16\r\nDRAWFRAMELAYER=-1\r\n"
+        "MARKUPBLOCK=15\r\nMARKUPLAYER=3\r\nCONVERTXCDFMODE=7\r\nABSOLUTEPATH=0\r\n"
+        "LINETYPE_1=63\r\nLINETYPE_2=62\r\nNOTDEFINEDLINETYPE=0\r\n"
+        "COLOR_NO_1=10\r\nCOLOR_NO_2=100\r\nCOLOR_NO_3=357\r\nCOLOR_NO_4=356\r\nCOLOR_NO_5=9\r\n");
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -371,8 +364,7 @@ TEST_F(TransRules, ExportIndexValuesOfAHandEditedFileAreCheckedWhereUsed)
     EXPECT_EQ(rules.CopyColorsToPage().colorNos[2], 357);  // the stored value is kept
 }
 
-TEST_F(TransRules, ExportResetsGiveTheStandardOrSxfSet)
-{
+TEST_F(TransRules, ExportResetsGiveTheStandardOrSxfSet) {
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();
@@ -394,8 +386,7 @@ TEST_F(TransRules, ExportResetsGiveTheStandardOrSxfSet)
     EXPECT_EQ(rules.GetColor(1), 0xFF2020u);  // the black-background colour of pen 6
 }
 
-TEST_F(TransRules, ExportCommonResetWithThePartFlagRestoresOnlyTheSystemDefinitions)
-{
+TEST_F(TransRules, ExportCommonResetWithThePartFlagRestoresOnlyTheSystemDefinitions) {
     CExportTransRuleCtl rules;
     Prepare(rules);
     rules.LoadFromIniPath();

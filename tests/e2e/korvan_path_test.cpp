@@ -18,8 +18,7 @@ using hostsim::SimHost;
 
 const char* const kPlugin = "korvan_test_plugin";
 
-TEST(KorvanPath, APluginCommandRunsTheStartSequenceAndLeavesNoRecordedBlock)
-{
+TEST(KorvanPath, APluginCommandRunsTheStartSequenceAndLeavesNoRecordedBlock) {
     SimHost host;
     const CommandReport report = hostsim::RunPluginCommand(host, kPlugin, 4756, "blocks=3 loose=0");
     ASSERT_TRUE(report.loaded);
@@ -36,8 +35,7 @@ TEST(KorvanPath, APluginCommandRunsTheStartSequenceAndLeavesNoRecordedBlock)
     EXPECT_EQ(host.Command().busy, 0);
 }
 
-TEST(KorvanPath, BlocksThePluginLeavesOutsideTheTableAreReported)
-{
+TEST(KorvanPath, BlocksThePluginLeavesOutsideTheTableAreReported) {
     SimHost host;
     const CommandReport report = hostsim::RunPluginCommand(host, kPlugin, 4757, "blocks=1 loose=2");
     EXPECT_EQ(report.result, 101);
@@ -46,8 +44,7 @@ TEST(KorvanPath, BlocksThePluginLeavesOutsideTheTableAreReported)
     EXPECT_NE(report.diagnostics[0].find("left over"), std::string::npos);
 }
 
-TEST(KorvanPath, ARefusedCommandReturns0)
-{
+TEST(KorvanPath, ARefusedCommandReturns0) {
     SimHost host;
     host.Command().refuseCommands = true;
     const CommandReport report = hostsim::RunPluginCommand(host, kPlugin, 4756, "blocks=1");
@@ -55,16 +52,14 @@ TEST(KorvanPath, ARefusedCommandReturns0)
     EXPECT_EQ(report.messages, 2u);
 }
 
-TEST(KorvanPath, AMissingLibraryIsReportedNotLoaded)
-{
+TEST(KorvanPath, AMissingLibraryIsReportedNotLoaded) {
     SimHost host;
     const CommandReport report = hostsim::RunPluginCommand(host, "no_such_plugin", 4756, "");
     EXPECT_FALSE(report.loaded);
 }
 
 // Runs korvan from the build's program folder and gives its output and exit status.
-std::pair<std::string, int> RunKorvan(const std::string& arguments)
-{
+std::pair<std::string, int> RunKorvan(const std::string& arguments) {
     const std::string command = std::string(XANDREL_BIN_DIR) + "/korvan " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
@@ -76,24 +71,21 @@ std::pair<std::string, int> RunKorvan(const std::string& arguments)
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-TEST(KorvanProgram, RunsAPluginCommandAndReportsIt)
-{
+TEST(KorvanProgram, RunsAPluginCommandAndReportsIt) {
     const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --command 4756 --data \"blocks=2\"");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("command 4756: result 102"), std::string::npos) << output;
     EXPECT_NE(output.find("host memory left over: 0 block(s)"), std::string::npos) << output;
 }
 
-TEST(KorvanProgram, ReportsLeftoversAndFailsOnThem)
-{
+TEST(KorvanProgram, ReportsLeftoversAndFailsOnThem) {
     const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --data \"blocks=0 loose=1\"");
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("host memory left over: 1 block(s)"), std::string::npos) << output;
     EXPECT_NE(output.find("diagnostic: command end"), std::string::npos) << output;
 }
 
-TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands)
-{
+TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands) {
     const auto [demo, demoStatus] = RunKorvan("");
     EXPECT_EQ(demoStatus, 0) << demo;
     EXPECT_NE(demo.find("KORVAN"), std::string::npos) << demo;

@@ -13,8 +13,7 @@
 
 namespace {
 
-int32_t Body(int32_t, void*)
-{
+int32_t Body(int32_t, void*) {
     int recorded = 0;
     int loose = 0;
     std::sscanf(g_hostCommandData ? g_hostCommandData : "", "blocks=%d loose=%d", &recorded, &loose);
@@ -32,7 +31,6 @@ int32_t Body(int32_t, void*)
 
 }  // namespace
 
-extern "C" int32_t StartExtrCmd(HWND hostWindow, const char* commandData)
-{
+extern "C" int32_t StartExtrCmd(HWND hostWindow, const char* commandData) {
     return HostRunCommand(hostWindow, commandData, Body, nullptr);
 }

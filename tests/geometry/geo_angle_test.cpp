@@ -14,13 +14,16 @@ struct VectorAngleCase {
     double degrees;
 };
 
-TEST(GeoVectorAngle, AxesAndZeroAreExact)
-{
+TEST(GeoVectorAngle, AxesAndZeroAreExact) {
     const VectorAngleCase cases[] = {
-        {{0, 0}, 0.0, 0.0},           {{1, 0}, 0.0, 0.0},
-        {{0, 1}, kGeoHalfPi, 90.0},   {{-1, 0}, kGeoPi, 180.0},
-        {{0, -1}, -kGeoHalfPi, -90.0}, {{0, 2}, std::atan2(2.0, 0.0), 90.0},
-        {{-1, -0.0}, kGeoPi, 180.0},  {{1, 1}, std::atan2(1.0, 1.0), std::atan2(1.0, 1.0) / kGeoPi * 180.0},
+        {{0, 0}, 0.0, 0.0},
+        {{1, 0}, 0.0, 0.0},
+        {{0, 1}, kGeoHalfPi, 90.0},
+        {{-1, 0}, kGeoPi, 180.0},
+        {{0, -1}, -kGeoHalfPi, -90.0},
+        {{0, 2}, std::atan2(2.0, 0.0), 90.0},
+        {{-1, -0.0}, kGeoPi, 180.0},
+        {{1, 1}, std::atan2(1.0, 1.0), std::atan2(1.0, 1.0) / kGeoPi * 180.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GeoVectorAngle(c.v), c.radians) << c.v.x << ", " << c.v.y;
@@ -29,8 +32,7 @@ TEST(GeoVectorAngle, AxesAndZeroAreExact)
     EXPECT_EQ(GeoVectorAngle(GeoPoint{-1, -1e-300}), std::atan2(-1e-300, -1.0));  // just below pi
 }
 
-TEST(GeoVectorAngle, PointAngleAndGuardedVectorAngle)
-{
+TEST(GeoVectorAngle, PointAngleAndGuardedVectorAngle) {
     EXPECT_EQ(GeoPointAngle(GeoPoint{2, 3}, GeoPoint{2, 3}), 0.0);
     EXPECT_EQ(GeoPointAngle(GeoPoint{2, 3}, GeoPoint{2, 1}), -kGeoHalfPi);
     EXPECT_EQ(GeoPointAngle(GeoPoint{2, 3}, GeoPoint{0, 3}), kGeoPi);
@@ -42,12 +44,10 @@ struct ReductionCase {
     double expected;
 };
 
-TEST(GeoAngleReduction, NormalizeAngleGivesMinusPiExclusivePiInclusive)
-{
+TEST(GeoAngleReduction, NormalizeAngleGivesMinusPiExclusivePiInclusive) {
     const ReductionCase cases[] = {
-        {-kGeoPi, kGeoPi},          {3 * kGeoPi, kGeoPi},       {7.0, 7.0 - kGeoTwoPi},
-        {kGeoPi, kGeoPi},           {kGeoTwoPi, 0.0},           {-kGeoTwoPi, -0.0},
-        {0.5, 0.5},                 {-3 * kGeoPi, kGeoPi},      {-0.5, -0.5},
+        {-kGeoPi, kGeoPi},  {3 * kGeoPi, kGeoPi}, {7.0, 7.0 - kGeoTwoPi}, {kGeoPi, kGeoPi}, {kGeoTwoPi, 0.0},
+        {-kGeoTwoPi, -0.0}, {0.5, 0.5},           {-3 * kGeoPi, kGeoPi},  {-0.5, -0.5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GeoNormalizeAngle(c.in), c.expected) << c.in;
@@ -56,8 +56,7 @@ TEST(GeoAngleReduction, NormalizeAngleGivesMinusPiExclusivePiInclusive)
     EXPECT_TRUE(std::isnan(GeoNormalizeAngle(std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(GeoAngleReduction, DegreesAndRadiansReduceToMinus180Exclusive)
-{
+TEST(GeoAngleReduction, DegreesAndRadiansReduceToMinus180Exclusive) {
     EXPECT_EQ(GeoDegreesToRadians(-180.0), kGeoPi);
     EXPECT_EQ(GeoDegreesToRadians(540.0), kGeoPi);
     EXPECT_EQ(GeoDegreesToRadians(90.0), 90.0 * kGeoPi / 180.0);
@@ -73,12 +72,10 @@ struct DmsCase {
     GeoDms expected;
 };
 
-TEST(GeoDegreesToDms, RoundsSecondsAndCarriesTheSignInEveryField)
-{
+TEST(GeoDegreesToDms, RoundsSecondsAndCarriesTheSignInEveryField) {
     const DmsCase cases[] = {
-        {30.5, {30, 30, 0}},     {-10.25, {-10, -15, 0}}, {59.99999999, {60, 0, 0}},
-        {12.345, {12, 20, 42}},  {0.0, {0, 0, 0}},        {-0.5, {0, -30, 0}},
-        {1.9999999, {2, 0, 0}},
+        {30.5, {30, 30, 0}}, {-10.25, {-10, -15, 0}}, {59.99999999, {60, 0, 0}}, {12.345, {12, 20, 42}},
+        {0.0, {0, 0, 0}},    {-0.5, {0, -30, 0}},     {1.9999999, {2, 0, 0}},
     };
     for (const auto& c : cases) {
         GeoDms out{-99, -99, -99};
@@ -89,8 +86,7 @@ TEST(GeoDegreesToDms, RoundsSecondsAndCarriesTheSignInEveryField)
     }
 }
 
-TEST(GeoDegreesToDms, ValuesBeyond32BitsSaturateInsteadOfOverflowing)
-{
+TEST(GeoDegreesToDms, ValuesBeyond32BitsSaturateInsteadOfOverflowing) {
     GeoDms out;
     GeoDegreesToDms(&out, 1e12);
     EXPECT_EQ(out.degrees, INT32_MAX);
@@ -109,8 +105,7 @@ struct CompareCase {
     int32_t expected;
 };
 
-TEST_F(GeoAngleCompare, EqualWithinTheAngleToleranceAcrossPiAndTwoPi)
-{
+TEST_F(GeoAngleCompare, EqualWithinTheAngleToleranceAcrossPiAndTwoPi) {
     const CompareCase cases[] = {
         {0.0, kGeoTwoPi, 0},
         {kGeoPi - 5e-7, -kGeoPi + 3e-7, 0},
@@ -127,8 +122,7 @@ TEST_F(GeoAngleCompare, EqualWithinTheAngleToleranceAcrossPiAndTwoPi)
     }
 }
 
-TEST_F(GeoAngleCompare, ToleranceIsReadAtEveryCall)
-{
+TEST_F(GeoAngleCompare, ToleranceIsReadAtEveryCall) {
     EXPECT_EQ(GeoCompareAngles(0.0, 1e-4), -1);
     SetTolerances(1e-6, 1e-3);
     EXPECT_EQ(GeoCompareAngles(0.0, 1e-4), 0);
@@ -143,14 +137,13 @@ struct SweepCase {
     int32_t expected;
 };
 
-TEST_F(GeoAngleCompare, SweepRunsCounterClockwiseWidenedByHalfTheTolerance)
-{
+TEST_F(GeoAngleCompare, SweepRunsCounterClockwiseWidenedByHalfTheTolerance) {
     const SweepCase cases[] = {
-        {3.0, -3.0, kGeoPi, 1},    // across pi
+        {3.0, -3.0, kGeoPi, 1},  // across pi
         {3.0, -3.0, -kGeoPi, 1},
         {3.0, -3.0, 0.0, 0},
         {-3.0, 3.0, 0.0, 1},
-        {1.0, 1.0, 1.0, 1},        // empty sweep: only within 5e-7
+        {1.0, 1.0, 1.0, 1},  // empty sweep: only within 5e-7
         {1.0, 1.0, 1.0 + 4e-7, 1},
         {1.0, 1.0, 1.0 + 6e-7, 0},
         {1.0, 1.0, 1.0 - 4e-7, 1},
@@ -168,8 +161,7 @@ TEST_F(GeoAngleCompare, SweepRunsCounterClockwiseWidenedByHalfTheTolerance)
     }
 }
 
-TEST_F(GeoAngleCompare, SweepEndsForHugeAndNonFiniteAngles)
-{
+TEST_F(GeoAngleCompare, SweepEndsForHugeAndNonFiniteAngles) {
     EXPECT_EQ(GeoAngleInSweep(0.0, kGeoHalfPi, 1e300), GeoAngleInSweep(0.0, kGeoHalfPi, std::fmod(1e300, kGeoTwoPi)));
     const int32_t farStart = GeoAngleInSweep(-1e300, 0.0, 1.0);  // ends at all
     EXPECT_TRUE(farStart == 0 || farStart == 1);
@@ -177,15 +169,13 @@ TEST_F(GeoAngleCompare, SweepEndsForHugeAndNonFiniteAngles)
     EXPECT_EQ(GeoAngleInSweep(0.0, std::numeric_limits<double>::quiet_NaN(), 0.5), 0);
 }
 
-TEST_F(GeoAngleCompare, DirectionInSweepUsesTheVectorAngles)
-{
+TEST_F(GeoAngleCompare, DirectionInSweepUsesTheVectorAngles) {
     EXPECT_EQ(GeoDirectionInSweep(GeoPoint{1, 0}, GeoPoint{0, 1}, GeoPoint{1, 1}), 1);
     EXPECT_EQ(GeoDirectionInSweep(GeoPoint{1, 0}, GeoPoint{0, 1}, GeoPoint{-1, 0}), 0);
     EXPECT_EQ(GeoDirectionInSweep(GeoPoint{0, 1}, GeoPoint{1, 0}, GeoPoint{-1, 0}), 1);
 }
 
-TEST(GeoVertexAngle, SignedFromTheFirstRayToTheSecond)
-{
+TEST(GeoVertexAngle, SignedFromTheFirstRayToTheSecond) {
     EXPECT_EQ(GeoVertexAngle(GeoPoint{1, 0}, GeoPoint{0, 0}, GeoPoint{0, 1}), std::acos(0.0));
     EXPECT_EQ(GeoVertexAngle(GeoPoint{0, 1}, GeoPoint{0, 0}, GeoPoint{1, 0}), -std::acos(0.0));
     EXPECT_EQ(GeoVertexAngle(GeoPoint{1, 0}, GeoPoint{0, 0}, GeoPoint{-1, 0}), -kGeoPi);

@@ -11,8 +11,7 @@ namespace {
 
 class GeoCircleEllipse : public GeoTest {};
 
-TEST_F(GeoCircleEllipse, AxesFollowTheRatioAndFloorTheFirstRadius)
-{
+TEST_F(GeoCircleEllipse, AxesFollowTheRatioAndFloorTheFirstRadius) {
     double a;
     double b;
     GeoPoint d;
@@ -29,16 +28,14 @@ TEST_F(GeoCircleEllipse, AxesFollowTheRatioAndFloorTheFirstRadius)
     EXPECT_EQ(b, 0.5e-9);
 }
 
-TEST_F(GeoCircleEllipse, ParamAngleOfAPolarAngle)
-{
+TEST_F(GeoCircleEllipse, ParamAngleOfAPolarAngle) {
     EXPECT_NEAR(GeoEllipseParamAngle(2, 1, 0, kGeoPi / 4), std::atan(2.0), 1e-15);
     EXPECT_EQ(GeoEllipseParamAngle(0, 1, 0.3, 1.0), 0.0);
     EXPECT_EQ(GeoEllipseParamAngle(2, 1, 1, 1), 1.0);
     EXPECT_NEAR(GeoEllipseParamAngle(2, 1, 0.5, 0.5 + kGeoPi / 4), 0.5 + std::atan(2.0), 1e-15);
 }
 
-TEST_F(GeoCircleEllipse, CircleThroughThreePoints)
-{
+TEST_F(GeoCircleEllipse, CircleThroughThreePoints) {
     GeoPoint c;
     GeoCircleThrough3(&c, GeoPoint{1, 0}, GeoPoint{0, 1}, GeoPoint{-1, 0});
     EXPECT_POINT_NEAR(c, 0.0, 0.0, 1e-15);
@@ -48,8 +45,7 @@ TEST_F(GeoCircleEllipse, CircleThroughThreePoints)
     EXPECT_POINT_EQ(c, 1e99, 1e99);
 }
 
-TEST_F(GeoCircleEllipse, EndPointsByEntityType)
-{
+TEST_F(GeoCircleEllipse, EndPointsByEntityType) {
     GeoPoint s{7, 7};
     GeoPoint e{7, 7};
     EXPECT_EQ(GeoEntityEndPoints(LineRecord({1, 2}, {3, 4}).data(), &s, &e), 1);
@@ -59,8 +55,7 @@ TEST_F(GeoCircleEllipse, EndPointsByEntityType)
     EXPECT_EQ(GeoEntityEndPoints(ArcRecord({1, 1}, 2, {1, 0}, {0, 1}, 1).data(), &s, &e), 1);
     EXPECT_POINT_EQ(s, 3.0, 1.0);
     EXPECT_POINT_EQ(e, 1.0, 3.0);
-    EXPECT_EQ(GeoEntityEndPoints(
-                  EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {-1, 0}, 0).data(), &s, &e), 1);
+    EXPECT_EQ(GeoEntityEndPoints(EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {-1, 0}, 0).data(), &s, &e), 1);
     EXPECT_POINT_NEAR(s, 0.0, 1.0, 1e-15);
     EXPECT_POINT_NEAR(e, -2.0, 0.0, 1e-15);
     GeoRecordBuffer point;
@@ -71,15 +66,13 @@ TEST_F(GeoCircleEllipse, EndPointsByEntityType)
     EXPECT_EQ(GeoEntityEndPoints(CircleRecord({0, 0}, 1).data(), &s, &e), 0);
 }
 
-TEST_F(GeoCircleEllipse, CirclePointUsesTheDirectionUnnormalised)
-{
+TEST_F(GeoCircleEllipse, CirclePointUsesTheDirectionUnnormalised) {
     GeoPoint p;
     GeoCirclePoint(&p, CircleRecord({1, 1}, 2).data(), GeoPoint{3, 0});
     EXPECT_POINT_EQ(p, 7.0, 1.0);
 }
 
-TEST_F(GeoCircleEllipse, EllipsePointInADirectionLiesOnTheRay)
-{
+TEST_F(GeoCircleEllipse, EllipsePointInADirectionLiesOnTheRay) {
     const GeoRecordBuffer ellipse = EllipseRecord({1, 2}, {1 + 2 * std::cos(0.5), 2 + 2 * std::sin(0.5)}, 0.5);
     for (double angle : {0.0, 0.4, 1.3, 2.9, -2.0}) {
         GeoPoint p;
@@ -93,8 +86,7 @@ TEST_F(GeoCircleEllipse, EllipsePointInADirectionLiesOnTheRay)
     }
 }
 
-TEST_F(GeoCircleEllipse, PolarSamplesStartAtTheWorldXDirectionAndClose)
-{
+TEST_F(GeoCircleEllipse, PolarSamplesStartAtTheWorldXDirectionAndClose) {
     const double r = std::sqrt(0.5);
     const GeoRecordBuffer ellipse = EllipseRecord({0, 0}, {2 * r, 2 * r}, 0.5);  // major at 45
     GeoPoint samples[5];
@@ -107,8 +99,7 @@ TEST_F(GeoCircleEllipse, PolarSamplesStartAtTheWorldXDirectionAndClose)
     EXPECT_EQ(GeoEllipseSamplePolar(ellipse.data(), 2, samples), 0);
 }
 
-TEST_F(GeoCircleEllipse, ParamSamplesStartAtTheMajorAxisEnd)
-{
+TEST_F(GeoCircleEllipse, ParamSamplesStartAtTheMajorAxisEnd) {
     const GeoRecordBuffer ellipse = EllipseRecord({1, 0}, {3, 0}, 0.5);
     GeoPoint samples[3] = {{7, 7}, {7, 7}, {7, 7}};
     EXPECT_EQ(GeoEllipseSampleParam(ellipse.data(), 2, samples), 0);
@@ -123,8 +114,7 @@ TEST_F(GeoCircleEllipse, ParamSamplesStartAtTheMajorAxisEnd)
     EXPECT_POINT_NEAR(samples[1], 0.0, -2.0, 1e-15);
 }
 
-TEST_F(GeoCircleEllipse, EllipticArcSamplesOverTheArcsRange)
-{
+TEST_F(GeoCircleEllipse, EllipticArcSamplesOverTheArcsRange) {
     const GeoRecordBuffer quarter = EllipticArcRecord({0, 0}, {2, 0}, 0.5, {1, 0}, {0, 1}, 0);
     GeoPoint samples[3];
     ASSERT_EQ(GeoEllipticArcSamplePolar(quarter.data(), 3, samples), 1);
@@ -152,23 +142,20 @@ struct SegmentCase {
     int32_t expected;
 };
 
-TEST_F(GeoCircleEllipse, PointOnSegmentWithTheRelativeAcrossRule)
-{
+TEST_F(GeoCircleEllipse, PointOnSegmentWithTheRelativeAcrossRule) {
     const SegmentCase cases[] = {
-        {{5, 4e-6}, 1},   {{5, 6e-6}, 0},       {{0.5, 9e-7}, 1}, {{0.5, 2e-6}, 0},
-        {{10 + 5e-7, 0}, 1}, {{-2e-6, 0}, 0},   {{-5e-7, 0}, 1},  {{10 + 2e-6, 0}, 0},
+        {{5, 4e-6}, 1},      {{5, 6e-6}, 0},  {{0.5, 9e-7}, 1}, {{0.5, 2e-6}, 0},
+        {{10 + 5e-7, 0}, 1}, {{-2e-6, 0}, 0}, {{-5e-7, 0}, 1},  {{10 + 2e-6, 0}, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GeoPointOnSegment(GeoPoint{0, 0}, GeoPoint{10, 0}, c.p), c.expected)
-            << c.p.x << ", " << c.p.y;
+        EXPECT_EQ(GeoPointOnSegment(GeoPoint{0, 0}, GeoPoint{10, 0}, c.p), c.expected) << c.p.x << ", " << c.p.y;
     }
     EXPECT_EQ(GeoPointOnSegment(GeoPoint{0, 0}, GeoPoint{0, 10}, GeoPoint{4e-6, 5}), 1);
     EXPECT_EQ(GeoPointOnSegment(GeoPoint{1, 1}, GeoPoint{1, 1}, GeoPoint{1 + 5e-7, 1}), 1);
     EXPECT_EQ(GeoPointOnSegment(GeoPoint{1, 1}, GeoPoint{1, 1}, GeoPoint{1, 1 + 2e-6}), 0);
 }
 
-TEST_F(GeoCircleEllipse, PointOnLineEntityHonoursInfiniteEnds)
-{
+TEST_F(GeoCircleEllipse, PointOnLineEntityHonoursInfiniteEnds) {
     const GeoRecordBuffer endInfinite = LineRecord({0, 0}, {1, 0}, 0, 15);
     EXPECT_EQ(GeoPointOnLineEntity(endInfinite.data(), GeoPoint{5, 0}), 1);
     EXPECT_EQ(GeoPointOnLineEntity(endInfinite.data(), GeoPoint{-5, 0}), 0);
@@ -183,8 +170,7 @@ TEST_F(GeoCircleEllipse, PointOnLineEntityHonoursInfiniteEnds)
     EXPECT_EQ(GeoPointOnLineEntity(finite.data(), GeoPoint{0.5, 0}), 1);
 }
 
-TEST_F(GeoCircleEllipse, ArcSweepHonoursTheDirectionFlag)
-{
+TEST_F(GeoCircleEllipse, ArcSweepHonoursTheDirectionFlag) {
     const double s = std::sqrt(0.5);
     const GeoRecordBuffer reversed = ArcRecord({0, 0}, 1, {1, 0}, {0, 1}, 1);
     EXPECT_EQ(GeoPointInArcSweep(reversed.data(), GeoPoint{-1, 0}), 1);
@@ -192,14 +178,11 @@ TEST_F(GeoCircleEllipse, ArcSweepHonoursTheDirectionFlag)
     const GeoRecordBuffer forward = ArcRecord({0, 0}, 1, {1, 0}, {0, 1}, 0);
     EXPECT_EQ(GeoPointInArcSweep(forward.data(), GeoPoint{s, s}), 1);
     EXPECT_EQ(GeoPointInArcSweep(forward.data(), GeoPoint{-1, 0}), 0);
-    EXPECT_EQ(GeoPointInSweepByDirections(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{0, 1}, 0,
-                                          GeoPoint{5, 5}), 1);
-    EXPECT_EQ(GeoPointInSweepByDirections(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{0, 1}, 1,
-                                          GeoPoint{5, 5}), 0);
+    EXPECT_EQ(GeoPointInSweepByDirections(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{0, 1}, 0, GeoPoint{5, 5}), 1);
+    EXPECT_EQ(GeoPointInSweepByDirections(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{0, 1}, 1, GeoPoint{5, 5}), 0);
 }
 
-TEST_F(GeoCircleEllipse, SweepByRadiusWidensTheEndsByTheToleranceOverTheRadius)
-{
+TEST_F(GeoCircleEllipse, SweepByRadiusWidensTheEndsByTheToleranceOverTheRadius) {
     const GeoPoint c{0, 0};
     // Radius 10: the ends widen by 1e-7 radians.
     EXPECT_EQ(GeoPointInSweepByRadius(c, 10, {1, 0}, {0, 1}, 0, GeoPoint{10, -0.5e-6}), 1);
@@ -217,8 +200,7 @@ TEST_F(GeoCircleEllipse, SweepByRadiusWidensTheEndsByTheToleranceOverTheRadius)
     }
 }
 
-TEST_F(GeoCircleEllipse, EllipticArcSweepUsesTheFirstRadius)
-{
+TEST_F(GeoCircleEllipse, EllipticArcSweepUsesTheFirstRadius) {
     const GeoRecordBuffer arc = EllipticArcRecord({0, 0}, {10, 0}, 0.2, {1, 0}, {0, 1}, 0);
     EXPECT_EQ(GeoPointInEllipticArcSweep(arc.data(), GeoPoint{1, 1}), 1);
     EXPECT_EQ(GeoPointInEllipticArcSweep(arc.data(), GeoPoint{10, -0.5e-6}), 1);
@@ -228,8 +210,7 @@ TEST_F(GeoCircleEllipse, EllipticArcSweepUsesTheFirstRadius)
     EXPECT_EQ(GeoPointInEllipticArcSweep(reversed.data(), GeoPoint{-1, -1}), 1);
 }
 
-TEST(GeoRegionBuffer, SizeOfOneLoop)
-{
+TEST(GeoRegionBuffer, SizeOfOneLoop) {
     EXPECT_EQ(GeoRegionBufferSize(3, 0, 0), 56);
     EXPECT_EQ(GeoRegionBufferSize(0, 1, 0), 46);
     EXPECT_EQ(GeoRegionBufferSize(0, 0, 1), 62);
@@ -237,20 +218,17 @@ TEST(GeoRegionBuffer, SizeOfOneLoop)
     EXPECT_EQ(GeoRegionBufferSize(65535, 65535, 65535), 2 * (61LL * 65535) + 2);  // no overflow
 }
 
-TEST_F(GeoCircleEllipse, EllipseLengths)
-{
+TEST_F(GeoCircleEllipse, EllipseLengths) {
     EXPECT_NEAR(GeoEllipseLength(EllipseRecord({0, 0}, {1, 0}, 1).data()), kGeoTwoPi, 1e-12);
     EXPECT_NEAR(GeoEllipseLength(EllipseRecord({0, 0}, {2, 0}, 0.5).data()), 9.6884482, 5e-8);
     EXPECT_NEAR(GeoEllipseLength(EllipseRecord({5, -3}, {5, -1}, 2).data()), 2 * 9.6884482, 1e-7);
 }
 
-TEST_F(GeoCircleEllipse, EllipticArcLengths)
-{
+TEST_F(GeoCircleEllipse, EllipticArcLengths) {
     const GeoRecordBuffer quarter = EllipticArcRecord({0, 0}, {2, 0}, 0.5, {1, 0}, {0, 1}, 0);
     EXPECT_NEAR(GeoEllipticArcLength(quarter.data()), 2.4221121, 5e-8);
     const double t = 0.1 * kGeoPi / 180;
-    const GeoRecordBuffer sliver =
-        EllipticArcRecord({0, 0}, {1, 0}, 1, {1, 0}, {std::cos(t), std::sin(t)}, 0);
+    const GeoRecordBuffer sliver = EllipticArcRecord({0, 0}, {1, 0}, 1, {1, 0}, {std::cos(t), std::sin(t)}, 0);
     EXPECT_NEAR(GeoEllipticArcLength(sliver.data()), 0.0017453, 5e-8);
     const GeoRecordBuffer empty = EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {0, 1}, 0);
     EXPECT_EQ(GeoEllipticArcLength(empty.data()), 0.0);

@@ -12,25 +12,21 @@ namespace {
 
 class GeoExtents : public GeoTest {
 protected:
-    GeoBox Box(const void* record)
-    {
+    GeoBox Box(const void* record) {
         GeoBox b{};
         EXPECT_EQ(GeoEntityExtents(record, &b), 1);
         return b;
     }
 };
 
-void ExpectBox(const GeoBox& b, double left, double top, double right, double bottom,
-               double eps = 1e-12)
-{
+void ExpectBox(const GeoBox& b, double left, double top, double right, double bottom, double eps = 1e-12) {
     EXPECT_NEAR(b.left, left, eps);
     EXPECT_NEAR(b.top, top, eps);
     EXPECT_NEAR(b.right, right, eps);
     EXPECT_NEAR(b.bottom, bottom, eps);
 }
 
-TEST_F(GeoExtents, LinesOpenBeyondTheirInfiniteEnds)
-{
+TEST_F(GeoExtents, LinesOpenBeyondTheirInfiniteEnds) {
     const struct {
         GeoPoint s, e;
         uint8_t startEnd, endEnd;
@@ -52,14 +48,12 @@ TEST_F(GeoExtents, LinesOpenBeyondTheirInfiniteEnds)
     }
 }
 
-GeoPoint Dir(double degrees)
-{
+GeoPoint Dir(double degrees) {
     const double a = degrees * M_PI / 180;
     return GeoPoint{std::cos(a), std::sin(a)};
 }
 
-TEST_F(GeoExtents, PointsAndCircles)
-{
+TEST_F(GeoExtents, PointsAndCircles) {
     GeoRecordBuffer point;
     point.Put<uint16_t>(16, 2);
     point.PutPoint(32, GeoPoint{3, 4});
@@ -67,8 +61,7 @@ TEST_F(GeoExtents, PointsAndCircles)
     ExpectBox(Box(CircleRecord({1, 1}, 2).data()), -1, 3, 3, -1);
 }
 
-TEST_F(GeoExtents, ArcsTakeTheAxesTheyCross)
-{
+TEST_F(GeoExtents, ArcsTakeTheAxesTheyCross) {
     const double s10 = std::sin(10 * M_PI / 180), c10 = std::cos(10 * M_PI / 180);
     const double s20 = std::sin(20 * M_PI / 180), c20 = std::cos(20 * M_PI / 180);
     const struct {
@@ -81,10 +74,12 @@ TEST_F(GeoExtents, ArcsTakeTheAxesTheyCross)
         {10, 20, 0, {c20, s20, c10, s10}},
         {20, 10, 0, {-1, 1, 1, -1}},
         {45, 135, 0, {-std::sqrt(0.5), 1, std::sqrt(0.5), std::sqrt(0.5)}},
-        {100, 260, 0, {-1, std::sin(100 * M_PI / 180), std::cos(100 * M_PI / 180),
-                       -std::sin(100 * M_PI / 180)}},
-        {200, 250, 0, {std::cos(200 * M_PI / 180), std::sin(200 * M_PI / 180),
-                       std::cos(250 * M_PI / 180), std::sin(250 * M_PI / 180)}},
+        {100, 260, 0, {-1, std::sin(100 * M_PI / 180), std::cos(100 * M_PI / 180), -std::sin(100 * M_PI / 180)}},
+        {200,
+         250,
+         0,
+         {std::cos(200 * M_PI / 180), std::sin(200 * M_PI / 180), std::cos(250 * M_PI / 180),
+          std::sin(250 * M_PI / 180)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from * 1000 + c.to + c.reverse * 0.5);
@@ -93,8 +88,7 @@ TEST_F(GeoExtents, ArcsTakeTheAxesTheyCross)
     }
 }
 
-TEST_F(GeoExtents, EllipsesAreBoxedByTheirSamples)
-{
+TEST_F(GeoExtents, EllipsesAreBoxedByTheirSamples) {
     const GeoBox b = Box(EllipseRecord({0, 0}, {10, 0}, 0.5).data());
     EXPECT_NEAR(b.left, -10, 1e-9);
     EXPECT_NEAR(b.right, 10, 1e-9);
@@ -108,8 +102,7 @@ TEST_F(GeoExtents, EllipsesAreBoxedByTheirSamples)
     EXPECT_NEAR(q.top, 5, 1e-9);
 }
 
-TEST_F(GeoExtents, TextAndImageFramesGiveTheirFourCorners)
-{
+TEST_F(GeoExtents, TextAndImageFramesGiveTheirFourCorners) {
     const GeoTextFrame frame{0, 0, 10, -5, std::sqrt(0.5), std::sqrt(0.5)};  // turned 45 degrees
     for (uint16_t type : {5, 11}) {
         GeoRecordBuffer r;
@@ -121,8 +114,7 @@ TEST_F(GeoExtents, TextAndImageFramesGiveTheirFourCorners)
     }
 }
 
-TEST_F(GeoExtents, SplinesAreSearchedForExtremesAndGrown)
-{
+TEST_F(GeoExtents, SplinesAreSearchedForExtremesAndGrown) {
     TestSpline straight(1, {0, 0, 1, 1}, {{0, 0}, {10, 0}});
     straight.record.header[16] = 10;
     ExpectBox(Box(&straight.record), -1e-6, 1e-6, 10 + 1e-6, -1e-6, 1e-12);
@@ -141,8 +133,7 @@ TEST_F(GeoExtents, SplinesAreSearchedForExtremesAndGrown)
     EXPECT_EQ(GeoSplineExtremumParam(arch.record, 0.6, 0.6, &w), 0);
 }
 
-TEST_F(GeoExtents, RefusesNullsAndOtherTypes)
-{
+TEST_F(GeoExtents, RefusesNullsAndOtherTypes) {
     GeoBox b;
     GeoRecordBuffer other;
     other.Put<uint16_t>(16, 9);

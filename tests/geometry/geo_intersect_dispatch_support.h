@@ -17,8 +17,7 @@ struct GeoItem {
     uint16_t flags;
 };
 
-inline std::vector<GeoItem> SortedItems(const GeoIntersectionPoint* items, int n)
-{
+inline std::vector<GeoItem> SortedItems(const GeoIntersectionPoint* items, int n) {
     std::vector<GeoItem> v;
     for (int i = 0; i < n; ++i) {
         v.push_back(GeoItem{items[i].x, items[i].y, items[i].flags});
@@ -29,14 +28,11 @@ inline std::vector<GeoItem> SortedItems(const GeoIntersectionPoint* items, int n
     return v;
 }
 
-inline std::vector<GeoItem> BufferItems()
-{
+inline std::vector<GeoItem> BufferItems() {
     return SortedItems(g_geoIntersectionBuffer.items, g_geoIntersectionBuffer.count);
 }
 
-inline void ExpectItems(const std::vector<GeoItem>& actual, const std::vector<GeoItem>& expected,
-                        double eps = 1e-9)
-{
+inline void ExpectItems(const std::vector<GeoItem>& actual, const std::vector<GeoItem>& expected, double eps = 1e-9) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(actual[i].x, expected[i].x, eps) << i;

@@ -17,8 +17,7 @@ protected:
     hostsim::TestHost host_;
 };
 
-GeoRecordBuffer TypedRecord(uint16_t type)
-{
+GeoRecordBuffer TypedRecord(uint16_t type) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, type);
     return r;
@@ -30,8 +29,7 @@ const GeoRecordBuffer kUnitCircle = CircleRecord({0, 0}, 1);
 const GeoRecordBuffer kWide = EllipseRecord({0, 0}, {2, 0}, 0.5);
 const GeoRecordBuffer kTall = EllipseRecord({0, 0}, {0, 2}, 0.5);
 
-TEST_F(GeoDispatch, ModesKeepCrossingsOnBothElementsOrAll)
-{
+TEST_F(GeoDispatch, ModesKeepCrossingsOnBothElementsOrAll) {
     struct Case {
         uint16_t mode;
         std::vector<double> xs;  // the selected crossings in buffer order
@@ -64,9 +62,7 @@ struct FilterLog {
 FilterLog* g_log = nullptr;
 
 // Records what it is offered; rejects the first item.
-int64_t RejectFirst(const void* first, const void* record, GeoPoint* point, uint16_t flags,
-                    int64_t user)
-{
+int64_t RejectFirst(const void* first, const void* record, GeoPoint* point, uint16_t flags, int64_t user) {
     g_log->flags.push_back(flags);
     g_log->first = first;
     g_log->record = record;
@@ -75,12 +71,10 @@ int64_t RejectFirst(const void* first, const void* record, GeoPoint* point, uint
     return g_log->flags.size() > 1 ? 1 : 0;
 }
 
-TEST_F(GeoDispatch, FilterRejectingTheFirstLeavesTheRestToWalk)
-{
+TEST_F(GeoDispatch, FilterRejectingTheFirstLeavesTheRestToWalk) {
     FilterLog log;
     g_log = &log;
-    const GeoIntersectionPoint* first =
-        GeoIntersectEntityPair(kWide.data(), kTall.data(), 3, RejectFirst, 77);
+    const GeoIntersectionPoint* first = GeoIntersectEntityPair(kWide.data(), kTall.data(), 3, RejectFirst, 77);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, &g_geoIntersectionBuffer.items[1]);
     EXPECT_EQ(g_geoIntersectionBuffer.cursor, 2);
@@ -100,8 +94,7 @@ TEST_F(GeoDispatch, FilterRejectingTheFirstLeavesTheRestToWalk)
     g_log = nullptr;
 }
 
-TEST_F(GeoDispatch, FilterSeesTheCallersOrderAfterAnExchange)
-{
+TEST_F(GeoDispatch, FilterSeesTheCallersOrderAfterAnExchange) {
     FilterLog log;
     g_log = &log;
     GeoIntersectEntityPair(kUnitCircle.data(), kShortLine.data(), 3, RejectFirst, 5);
@@ -114,15 +107,13 @@ TEST_F(GeoDispatch, FilterSeesTheCallersOrderAfterAnExchange)
     g_log = nullptr;
 }
 
-TEST_F(GeoDispatch, PairsWithoutARoutineGiveNothing)
-{
+TEST_F(GeoDispatch, PairsWithoutARoutineGiveNothing) {
     const GeoRecordBuffer text = TypedRecord(5);
     const GeoRecordBuffer point = TypedRecord(2);
     const GeoRecordBuffer image = TypedRecord(11);
     const GeoRecordBuffer spline = TypedRecord(10);  // its pairs wait for the spline engines
-    const GeoRecordBuffer* pairs[][2] = {
-        {&point, &point}, {&text, &kShortLine}, {&kShortLine, &text}, {&image, &kUnitCircle},
-        {&kShortLine, &spline}, {&spline, &spline}};
+    const GeoRecordBuffer* pairs[][2] = {{&point, &point},       {&text, &kShortLine},   {&kShortLine, &text},
+                                         {&image, &kUnitCircle}, {&kShortLine, &spline}, {&spline, &spline}};
     for (const auto& pair : pairs) {
         g_geoIntersectionBuffer.count = 3;
         EXPECT_EQ(GeoIntersectEntityPair(pair[0]->data(), pair[1]->data(), 3, nullptr, 0), nullptr);
@@ -133,8 +124,7 @@ TEST_F(GeoDispatch, PairsWithoutARoutineGiveNothing)
     }
 }
 
-TEST_F(GeoDispatch, NearestIntersectionCountsExtensions)
-{
+TEST_F(GeoDispatch, NearestIntersectionCountsExtensions) {
     GeoPoint out{7, 7};
     ASSERT_EQ(GeoNearestIntersection(kShortLine.data(), kUnitCircle.data(), {2, 0}, &out), 1);
     EXPECT_POINT_NEAR(out, 1.0, 0.0, 1e-12);
@@ -147,8 +137,7 @@ TEST_F(GeoDispatch, NearestIntersectionCountsExtensions)
     EXPECT_EQ(Memory().LiveCount(), 0u);
 }
 
-TEST_F(GeoDispatch, RefusedArrayGivesNoResultAndNoLeak)
-{
+TEST_F(GeoDispatch, RefusedArrayGivesNoResultAndNoLeak) {
     Memory().FailAllocation(1);
     GeoIntersectionPoint* items = reinterpret_cast<GeoIntersectionPoint*>(1);
     EXPECT_EQ(GeoIntersectEntityPairAlloc(kShortLine.data(), kUnitCircle.data(), &items), 0);
@@ -161,8 +150,7 @@ TEST_F(GeoDispatch, RefusedArrayGivesNoResultAndNoLeak)
     EXPECT_EQ(Memory().LiveCount(), 0u);
 }
 
-TEST_F(GeoDispatch, IntersectEntitiesHandsOutTwoCrossings)
-{
+TEST_F(GeoDispatch, IntersectEntitiesHandsOutTwoCrossings) {
     GeoPoint p1{7, 7};
     GeoPoint p2{7, 7};
     uint16_t f1 = 9;
@@ -176,37 +164,32 @@ TEST_F(GeoDispatch, IntersectEntitiesHandsOutTwoCrossings)
 
     const GeoRecordBuffer through = LineRecord({-2, 0}, {2, 0});
     EXPECT_EQ(GeoIntersectEntities(through.data(), kUnitCircle.data(), &p1, &f1, &p2, &f2), 0x5);
-    ExpectItems(SortedItems(std::vector<GeoIntersectionPoint>{{p1.x, p1.y, f1}, {p2.x, p2.y, f2}}
-                                .data(), 2),
+    ExpectItems(SortedItems(std::vector<GeoIntersectionPoint>{{p1.x, p1.y, f1}, {p2.x, p2.y, f2}}.data(), 2),
                 {{-1, 0, 0x5}, {1, 0, 0x5}}, 1e-12);
 
     // The circle first: 0x1/0x2 speak of the circle, 0x4/0x8 of the line.
     GeoIntersectEntities(kUnitCircle.data(), kShortLine.data(), &p1, &f1, &p2, &f2);
-    ExpectItems(SortedItems(std::vector<GeoIntersectionPoint>{{p1.x, p1.y, f1}, {p2.x, p2.y, f2}}
-                                .data(), 2),
+    ExpectItems(SortedItems(std::vector<GeoIntersectionPoint>{{p1.x, p1.y, f1}, {p2.x, p2.y, f2}}.data(), 2),
                 {{-1, 0, 0x9}, {1, 0, 0x5}}, 1e-12);
 }
 
-TEST_F(GeoDispatch, IntersectEntities4FillsWhatThereIsAndClearsTheRest)
-{
+TEST_F(GeoDispatch, IntersectEntities4FillsWhatThereIsAndClearsTheRest) {
     GeoPoint p[4];
     uint16_t f[4];
-    GeoIntersectEntities4(kWide.data(), kTall.data(), &p[0], &f[0], &p[1], &f[1], &p[2], &f[2],
-                          &p[3], &f[3]);
+    GeoIntersectEntities4(kWide.data(), kTall.data(), &p[0], &f[0], &p[1], &f[1], &p[2], &f[2], &p[3], &f[3]);
     std::vector<GeoIntersectionPoint> items;
     for (int i = 0; i < 4; ++i) {
         items.push_back({p[i].x, p[i].y, f[i]});
     }
     const double q = 2 / std::sqrt(5.0);
-    ExpectItems(SortedItems(items.data(), 4), {{-q, -q, 5}, {-q, q, 5}, {q, -q, 5}, {q, q, 5}},
-                1e-9);
+    ExpectItems(SortedItems(items.data(), 4), {{-q, -q, 5}, {-q, q, 5}, {q, -q, 5}, {q, q, 5}}, 1e-9);
 
     for (int i = 0; i < 4; ++i) {
         p[i] = {7, 7};
         f[i] = 9;
     }
-    GeoIntersectEntities4(kShortLine.data(), kUnitCircle.data(), &p[0], &f[0], &p[1], &f[1], &p[2],
-                          &f[2], &p[3], &f[3]);
+    GeoIntersectEntities4(kShortLine.data(), kUnitCircle.data(), &p[0], &f[0], &p[1], &f[1], &p[2], &f[2], &p[3],
+                          &f[3]);
     EXPECT_EQ(f[0] | f[1], 0x5 | 0x6);
     for (int i = 2; i < 4; ++i) {
         EXPECT_POINT_EQ(p[i], 0.0, 0.0);

@@ -31,80 +31,99 @@ const GeoPoint kUp{0, 1};
 const GeoPoint kLeft{-1, 0};
 const GeoPoint kDown{0, -1};
 
-std::vector<PairCase> PairCases()
-{
-    const double q = 2 / std::sqrt(5.0);  // crossings of a 2 x 1 ellipse with its turned copy
+std::vector<PairCase> PairCases() {
+    const double q = 2 / std::sqrt(5.0);   // crossings of a 2 x 1 ellipse with its turned copy
     const double cx = std::sqrt(5.0 / 3);  // a circle of radius 1.5 across the 2 x 1 ellipse
     const double cy = std::sqrt(2.25 - 5.0 / 3);
-    const double near = 1 - 1e-13;        // a chord within the tolerance of a tangent
+    const double near = 1 - 1e-13;  // a chord within the tolerance of a tangent
     return {
         {"lines crossing", LineRecord({0, 0}, {2, 2}), LineRecord({0, 2}, {2, 0}), {{1, 1, 0x5}}},
-        {"second line too short", LineRecord({0, 0}, {2, 2}), LineRecord({0, 2}, {0.5, 1.5}),
-         {{1, 1, 0x9}}},
-        {"first line too short", LineRecord({0, 0}, {0.5, 0.5}), LineRecord({0, 2}, {2, 0}),
-         {{1, 1, 0x6}}},
+        {"second line too short", LineRecord({0, 0}, {2, 2}), LineRecord({0, 2}, {0.5, 1.5}), {{1, 1, 0x9}}},
+        {"first line too short", LineRecord({0, 0}, {0.5, 0.5}), LineRecord({0, 2}, {2, 0}), {{1, 1, 0x6}}},
         {"parallel lines", LineRecord({0, 0}, {1, 0}), LineRecord({0, 1}, {1, 1}), {}},
-        {"collinear end to end", LineRecord({0, 0}, {1, 0}), LineRecord({1, 0}, {2, 0}),
-         {{1, 0, 0x5}}},
+        {"collinear end to end", LineRecord({0, 0}, {1, 0}), LineRecord({1, 0}, {2, 0}), {{1, 0, 0x5}}},
         {"collinear apart", LineRecord({0, 0}, {1, 0}), LineRecord({1.5, 0}, {2, 0}), {}},
-        {"line through a circle", LineRecord({-2, 0}, {2, 0}), CircleRecord({0, 0}, 1),
-         {{-1, 0, 0x5}, {1, 0, 0x5}}},
-        {"line ending inside a circle", LineRecord({0, 0}, {2, 0}), CircleRecord({0, 0}, 1),
+        {"line through a circle", LineRecord({-2, 0}, {2, 0}), CircleRecord({0, 0}, 1), {{-1, 0, 0x5}, {1, 0, 0x5}}},
+        {"line ending inside a circle",
+         LineRecord({0, 0}, {2, 0}),
+         CircleRecord({0, 0}, 1),
          {{-1, 0, 0x6}, {1, 0, 0x5}}},
-        {"circle before line swaps the flags", CircleRecord({0, 0}, 1), LineRecord({0, 0}, {2, 0}),
+        {"circle before line swaps the flags",
+         CircleRecord({0, 0}, 1),
+         LineRecord({0, 0}, {2, 0}),
          {{-1, 0, 0x9}, {1, 0, 0x5}}},
-        {"line tangent to a circle", LineRecord({-1, 1}, {1, 1}), CircleRecord({0, 0}, 1),
-         {{0, 1, 0x5}}},
+        {"line tangent to a circle", LineRecord({-1, 1}, {1, 1}), CircleRecord({0, 0}, 1), {{0, 1, 0x5}}},
         {"line missing a circle", LineRecord({-1, 2}, {1, 2}), CircleRecord({0, 0}, 1), {}},
-        {"arc sweep excludes a crossing", LineRecord({-2, 0}, {2, 0}),
-         ArcRecord({0, 0}, 1, kUp, kDown, 0), {{-1, 0, 0x5}, {1, 0, 0x9}}},
-        {"clockwise arc keeps the other crossing", LineRecord({-2, 0}, {2, 0}),
-         ArcRecord({0, 0}, 1, kUp, kDown, 1), {{-1, 0, 0x9}, {1, 0, 0x5}}},
-        {"arc before line", ArcRecord({0, 0}, 1, kUp, kDown, 0), LineRecord({-2, 0}, {2, 0}),
+        {"arc sweep excludes a crossing",
+         LineRecord({-2, 0}, {2, 0}),
+         ArcRecord({0, 0}, 1, kUp, kDown, 0),
+         {{-1, 0, 0x5}, {1, 0, 0x9}}},
+        {"clockwise arc keeps the other crossing",
+         LineRecord({-2, 0}, {2, 0}),
+         ArcRecord({0, 0}, 1, kUp, kDown, 1),
+         {{-1, 0, 0x9}, {1, 0, 0x5}}},
+        {"arc before line",
+         ArcRecord({0, 0}, 1, kUp, kDown, 0),
+         LineRecord({-2, 0}, {2, 0}),
          {{-1, 0, 0x5}, {1, 0, 0x6}}},
-        {"near tangent chord gives one point", LineRecord({-1, near}, {1, near}),
-         ArcRecord({0, 0}, 1, kRight, kLeft, 0), {{0, near, 0x5}}},
+        {"near tangent chord gives one point",
+         LineRecord({-1, near}, {1, near}),
+         ArcRecord({0, 0}, 1, kRight, kLeft, 0),
+         {{0, near, 0x5}}},
         // The tangent touches at (0, 1); the touching ends win over it.
-        {"line starting at the arc's end", LineRecord({0, 1 + 8e-7}, {-2, 1 + 8e-7}),
-         ArcRecord({0, 0}, 1, kRight, kUp, 0), {{0, 1 + 4e-7, 0x5}}},
-        {"two arcs closing a circle", ArcRecord({0, 0}, 1, kRight, kLeft, 0),
-         ArcRecord({0, 0}, 1, kLeft, kRight, 0), {{-1, 0, 0x5}, {1, 0, 0x5}}},
-        {"circles", CircleRecord({0, 0}, 1), CircleRecord({1, 0}, 1),
+        {"line starting at the arc's end",
+         LineRecord({0, 1 + 8e-7}, {-2, 1 + 8e-7}),
+         ArcRecord({0, 0}, 1, kRight, kUp, 0),
+         {{0, 1 + 4e-7, 0x5}}},
+        {"two arcs closing a circle",
+         ArcRecord({0, 0}, 1, kRight, kLeft, 0),
+         ArcRecord({0, 0}, 1, kLeft, kRight, 0),
+         {{-1, 0, 0x5}, {1, 0, 0x5}}},
+        {"circles",
+         CircleRecord({0, 0}, 1),
+         CircleRecord({1, 0}, 1),
          {{0.5, -std::sqrt(0.75), 0x5}, {0.5, std::sqrt(0.75), 0x5}}},
-        {"circle and upper half arc", CircleRecord({0, 0}, 1), ArcRecord({1, 0}, 1, kRight, kLeft, 0),
+        {"circle and upper half arc",
+         CircleRecord({0, 0}, 1),
+         ArcRecord({1, 0}, 1, kRight, kLeft, 0),
          {{0.5, -std::sqrt(0.75), 0x9}, {0.5, std::sqrt(0.75), 0x5}}},
-        {"line through an ellipse", LineRecord({-3, 0}, {3, 0}), EllipseRecord({0, 0}, {2, 0}, 0.5),
+        {"line through an ellipse",
+         LineRecord({-3, 0}, {3, 0}),
+         EllipseRecord({0, 0}, {2, 0}, 0.5),
          {{-2, 0, 0x5}, {2, 0, 0x5}}},
-        {"line beside an upper elliptic arc", LineRecord({0, 0}, {3, 0}),
+        {"line beside an upper elliptic arc",
+         LineRecord({0, 0}, {3, 0}),
          EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0.6, 0.8}, {-0.6, 0.8}, 0),
          {{-2, 0, 0xA}, {2, 0, 0x9}}},
-        {"circle across an upper elliptic arc", CircleRecord({0, 0}, 1.5),
+        {"circle across an upper elliptic arc",
+         CircleRecord({0, 0}, 1.5),
          EllipticArcRecord({0, 0}, {2, 0}, 0.5, kRight, kLeft, 0),
          {{-cx, -cy, 0x9}, {-cx, cy, 0x5}, {cx, -cy, 0x9}, {cx, cy, 0x5}}},
-        {"ellipses crossing four times", EllipseRecord({0, 0}, {2, 0}, 0.5),
+        {"ellipses crossing four times",
+         EllipseRecord({0, 0}, {2, 0}, 0.5),
          EllipseRecord({0, 0}, {0, 2}, 0.5),
          {{-q, -q, 0x5}, {-q, q, 0x5}, {q, -q, 0x5}, {q, q, 0x5}}},
-        {"ellipses touching once", EllipseRecord({0, 0}, {2, 0}, 0.5),
-         EllipseRecord({4, 0}, {6, 0}, 0.5), {{2, 0, 0x5}}},
-        {"ellipse and right half elliptic arc", EllipseRecord({0, 0}, {2, 0}, 0.5),
+        {"ellipses touching once",
+         EllipseRecord({0, 0}, {2, 0}, 0.5),
+         EllipseRecord({4, 0}, {6, 0}, 0.5),
+         {{2, 0, 0x5}}},
+        {"ellipse and right half elliptic arc",
+         EllipseRecord({0, 0}, {2, 0}, 0.5),
          EllipticArcRecord({0, 0}, {0, 2}, 0.5, kDown, kUp, 0),
          {{-q, -q, 0x9}, {-q, q, 0x9}, {q, -q, 0x5}, {q, q, 0x5}}},
     };
 }
 
-TEST_F(GeoPairs, TableOfPairsGivesTheirCrossingsAndFlags)
-{
+TEST_F(GeoPairs, TableOfPairsGivesTheirCrossingsAndFlags) {
     for (const PairCase& c : PairCases()) {
         SCOPED_TRACE(c.name);
-        const GeoIntersectionPoint* first = GeoIntersectEntityPair(c.e1.data(), c.e2.data(), 3,
-                                                                   nullptr, 0);
+        const GeoIntersectionPoint* first = GeoIntersectEntityPair(c.e1.data(), c.e2.data(), 3, nullptr, 0);
         EXPECT_EQ(first == nullptr, c.expected.empty());
         ExpectItems(BufferItems(), c.expected, 1e-8);
     }
 }
 
-TEST_F(GeoPairs, AllocatedFormAgreesWithTheBuffer)
-{
+TEST_F(GeoPairs, AllocatedFormAgreesWithTheBuffer) {
     for (const PairCase& c : PairCases()) {
         SCOPED_TRACE(c.name);
         GeoIntersectionPoint* items = reinterpret_cast<GeoIntersectionPoint*>(1);
@@ -117,8 +136,7 @@ TEST_F(GeoPairs, AllocatedFormAgreesWithTheBuffer)
     EXPECT_EQ(host_->Memory().LiveCount(), 0u);
 }
 
-TEST_F(GeoPairs, RoutinesClearTheFlagsOfEveryItemTheyMayWrite)
-{
+TEST_F(GeoPairs, RoutinesClearTheFlagsOfEveryItemTheyMayWrite) {
     GeoIntersectionPoint items[4];
     for (auto& item : items) {
         item.flags = 0xFFFF;
@@ -131,8 +149,7 @@ TEST_F(GeoPairs, RoutinesClearTheFlagsOfEveryItemTheyMayWrite)
     }
 }
 
-TEST_F(GeoPairs, SharedEndPointNeedsAPairCloserThanTheTolerance)
-{
+TEST_F(GeoPairs, SharedEndPointNeedsAPairCloserThanTheTolerance) {
     GeoPoint m{7, 7};
     EXPECT_EQ(GeoSharedEndPoint({0, 0}, {1, 0}, {3, 3}, {1, 5e-7}, &m), 1);
     EXPECT_POINT_NEAR(m, 1.0, 2.5e-7, 1e-15);
@@ -141,8 +158,7 @@ TEST_F(GeoPairs, SharedEndPointNeedsAPairCloserThanTheTolerance)
     EXPECT_POINT_EQ(m, 7.0, 7.0);
 }
 
-TEST_F(GeoPairs, PointWithinLineExtentHonoursInfiniteEnds)
-{
+TEST_F(GeoPairs, PointWithinLineExtentHonoursInfiniteEnds) {
     struct Case {
         uint8_t startEnd;
         uint8_t endEnd;
@@ -150,9 +166,9 @@ TEST_F(GeoPairs, PointWithinLineExtentHonoursInfiniteEnds)
         int32_t within;
     };
     const Case cases[] = {
-        {0, 0, 1.0, 1},   {0, 0, -5e-7, 1}, {0, 0, -2e-6, 0}, {0, 0, 2.0 + 5e-7, 1},
-        {0, 0, 2.1, 0},   {0, 15, 50.0, 1}, {0, 15, -1.0, 0}, {15, 0, -50.0, 1},
-        {15, 0, 3.0, 0},  {0x1F, 0x2F, -1e9, 1}, {0x3F, 0, 2.0, 1},
+        {0, 0, 1.0, 1},  {0, 0, -5e-7, 1},      {0, 0, -2e-6, 0},  {0, 0, 2.0 + 5e-7, 1},
+        {0, 0, 2.1, 0},  {0, 15, 50.0, 1},      {0, 15, -1.0, 0},  {15, 0, -50.0, 1},
+        {15, 0, 3.0, 0}, {0x1F, 0x2F, -1e9, 1}, {0x3F, 0, 2.0, 1},
     };
     for (const Case& c : cases) {
         const GeoRecordBuffer line = LineRecord({0, 0}, {2, 0}, c.startEnd, c.endEnd);
@@ -161,8 +177,7 @@ TEST_F(GeoPairs, PointWithinLineExtentHonoursInfiniteEnds)
     }
 }
 
-TEST_F(GeoPairs, ClipLineToBoxOrdersTheCrossingsAlongTheLine)
-{
+TEST_F(GeoPairs, ClipLineToBoxOrdersTheCrossingsAlongTheLine) {
     GeoPoint q0;
     GeoPoint q1;
     EXPECT_EQ(GeoClipLineToBox({-5, 1}, {-4, 1}, {0, 0}, {4, 2}, &q0, &q1), 2);

@@ -10,15 +10,13 @@
 
 namespace {
 
-double DoubleAt(const unsigned char* bytes, size_t offset)
-{
+double DoubleAt(const unsigned char* bytes, size_t offset) {
     double v;
     std::memcpy(&v, bytes + offset, 8);
     return v;
 }
 
-TEST(GeoRecords, StoredTranslationMatrixIsSixDoublesThenFourZeroBytes)
-{
+TEST(GeoRecords, StoredTranslationMatrixIsSixDoublesThenFourZeroBytes) {
     const GeoMatrix m = GeoMatrixTranslation(GeoPoint{2.0, 3.0});
     unsigned char bytes[sizeof(GeoMatrix)];
     std::memset(bytes, 0xAA, sizeof bytes);
@@ -36,15 +34,12 @@ TEST(GeoRecords, StoredTranslationMatrixIsSixDoublesThenFourZeroBytes)
     EXPECT_EQ(bytes[32], 0x00);
 }
 
-TEST(GeoRecords, MatrixArrayHasA52ByteStride)
-{
+TEST(GeoRecords, MatrixArrayHasA52ByteStride) {
     GeoMatrix ms[2];
-    EXPECT_EQ(reinterpret_cast<unsigned char*>(&ms[1]) - reinterpret_cast<unsigned char*>(&ms[0]),
-              52);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(&ms[1]) - reinterpret_cast<unsigned char*>(&ms[0]), 52);
 }
 
-TEST(GeoRecords, IntersectionItemsHaveAn18ByteStrideWithTheFlagAfterY)
-{
+TEST(GeoRecords, IntersectionItemsHaveAn18ByteStrideWithTheFlagAfterY) {
     GeoIntersectionPoint items[2] = {{1.5, -2.0, 0x4}, {3.0, 4.0, 0x1}};
     const auto* bytes = reinterpret_cast<const unsigned char*>(items);
     EXPECT_EQ(DoubleAt(bytes, 0), 1.5);
@@ -55,8 +50,7 @@ TEST(GeoRecords, IntersectionItemsHaveAn18ByteStrideWithTheFlagAfterY)
     EXPECT_EQ(bytes[34], 0x01);
 }
 
-TEST(GeoRecords, SplineRecordFieldsSitAtTheirByteOffsets)
-{
+TEST(GeoRecords, SplineRecordFieldsSitAtTheirByteOffsets) {
     std::vector<double> knots = {0, 0, 1, 1};
     std::vector<GeoPoint> points = {{0, 0}, {1, 1}};
     GeoSplineRecord r{};

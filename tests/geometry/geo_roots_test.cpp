@@ -16,11 +16,10 @@ struct QuadraticCase {
     std::vector<double> roots;
 };
 
-TEST_F(GeoRoots, QuadraticRootsInSolverOrder)
-{
+TEST_F(GeoRoots, QuadraticRootsInSolverOrder) {
     const QuadraticCase cases[] = {
-        {{-1, 0, 1}, {1, -1}},  {{1, -2, 1}, {1}},     {{1, 0, 1}, {}},
-        {{2, 4, 0}, {-0.5}},    {{2, 1e-8, 1e-8}, {}}, {{-6, 1, 1}, {2, -3}},
+        {{-1, 0, 1}, {1, -1}}, {{1, -2, 1}, {1}},     {{1, 0, 1}, {}},
+        {{2, 4, 0}, {-0.5}},   {{2, 1e-8, 1e-8}, {}}, {{-6, 1, 1}, {2, -3}},
     };
     for (const auto& c : cases) {
         double roots[2] = {7, 7};
@@ -34,8 +33,7 @@ TEST_F(GeoRoots, QuadraticRootsInSolverOrder)
     }
 }
 
-TEST_F(GeoRoots, QuadraticDoubleRootThresholdFollowsTheDistanceTolerance)
-{
+TEST_F(GeoRoots, QuadraticDoubleRootThresholdFollowsTheDistanceTolerance) {
     const double nearDouble[3] = {1.0 + 1e-14, -2.0, 1.0};  // discriminant -4e-14
     double roots[2];
     EXPECT_EQ(GeoSolveQuadratic(nearDouble, roots), 1);
@@ -49,15 +47,11 @@ struct CubicCase {
     std::vector<double> roots;
 };
 
-TEST_F(GeoRoots, CubicRootsInSolverOrder)
-{
+TEST_F(GeoRoots, CubicRootsInSolverOrder) {
     const CubicCase cases[] = {
-        {{-6, 11, -6, 1}, {3, 1, 2}},
-        {{-1, 0, 0, 1}, {1}},
-        {{0, 0, 0, 1}, {0, 0, 0}},
-        {{-2, 5, -4, 1}, {2, 1, 1}},
-        {{-12, 22, -12, 2}, {3, 1, 2}},  // not monic: the caller's array stays
-        {{6, -5, 1, 0}, {3, 2}},         // a quadratic in disguise
+        {{-6, 11, -6, 1}, {3, 1, 2}}, {{-1, 0, 0, 1}, {1}},           {{0, 0, 0, 1}, {0, 0, 0}},
+        {{-2, 5, -4, 1}, {2, 1, 1}},  {{-12, 22, -12, 2}, {3, 1, 2}},  // not monic: the caller's array stays
+        {{6, -5, 1, 0}, {3, 2}},                                       // a quadratic in disguise
     };
     for (const auto& c : cases) {
         double coefficients[4] = {c.c[0], c.c[1], c.c[2], c.c[3]};
@@ -77,8 +71,7 @@ struct QuarticCase {
     std::vector<double> roots;
 };
 
-TEST_F(GeoRoots, QuarticRootsInSolverOrder)
-{
+TEST_F(GeoRoots, QuarticRootsInSolverOrder) {
     const QuarticCase cases[] = {
         {{4, 0, -5, 0, 1}, {2, -2, 1, -1}},
         {{0, 0, -1, 0, 1}, {1, -1, 0}},
@@ -100,8 +93,7 @@ TEST_F(GeoRoots, QuarticRootsInSolverOrder)
     }
 }
 
-TEST_F(GeoRoots, QuarticDividesTheCallersArrayByTheLeadingCoefficient)
-{
+TEST_F(GeoRoots, QuarticDividesTheCallersArrayByTheLeadingCoefficient) {
     double coefficients[5] = {8, 0, -10, 0, 2};
     double roots[4];
     ASSERT_EQ(GeoSolveQuartic(coefficients, roots), 4);
@@ -117,14 +109,13 @@ TEST_F(GeoRoots, QuarticDividesTheCallersArrayByTheLeadingCoefficient)
 
 // (x - 1)^4 and its relatives: the resolvent's roots give l = 0, so no pair of quadratics splits
 // the quartic; the quartic is a square and its double roots are found all the same.
-TEST_F(GeoRoots, SquareQuarticsReportTheirRoots)
-{
+TEST_F(GeoRoots, SquareQuarticsReportTheirRoots) {
     const QuarticCase cases[] = {
-        {{1, -4, 6, -4, 1}, {1}},              // (x - 1)^4
-        {{16, -32, 24, -8, 1}, {2}},           // (x - 2)^4
-        {{2, -8, 12, -8, 2}, {1}},             // 2 (x - 1)^4
-        {{0.0625, 0.5, 1.5, 2, 1}, {-0.5}},    // (x + 0.5)^4
-        {{5, -8, 8, -4, 1}, {}},               // (x^2 - 2x + 2)^2 + 1: no real root
+        {{1, -4, 6, -4, 1}, {1}},            // (x - 1)^4
+        {{16, -32, 24, -8, 1}, {2}},         // (x - 2)^4
+        {{2, -8, 12, -8, 2}, {1}},           // 2 (x - 1)^4
+        {{0.0625, 0.5, 1.5, 2, 1}, {-0.5}},  // (x + 0.5)^4
+        {{5, -8, 8, -4, 1}, {}},             // (x^2 - 2x + 2)^2 + 1: no real root
     };
     for (const auto& c : cases) {
         double coefficients[5] = {c.c[0], c.c[1], c.c[2], c.c[3], c.c[4]};
@@ -136,8 +127,7 @@ TEST_F(GeoRoots, SquareQuarticsReportTheirRoots)
     }
 }
 
-TEST_F(GeoRoots, QuarticWithADoubleAndTwoSimpleRootsFindsThemAll)
-{
+TEST_F(GeoRoots, QuarticWithADoubleAndTwoSimpleRootsFindsThemAll) {
     // (x^2 - 2x)^2 - 1 = (x - 1)^2 (x^2 - 2x - 1): roots 1, 1 + sqrt 2 and 1 - sqrt 2. The split
     // into quadratics may part the double root, so it may come twice.
     double coefficients[5] = {-1, 0, 4, -4, 1};
@@ -147,8 +137,7 @@ TEST_F(GeoRoots, QuarticWithADoubleAndTwoSimpleRootsFindsThemAll)
     for (uint16_t i = 0; i < n; ++i) {
         const double x = roots[i];
         EXPECT_NEAR(((x * x - 2 * x) * (x * x - 2 * x)) - 1, 0.0, 1e-9);
-        if (std::none_of(distinct.begin(), distinct.end(),
-                         [x](double d) { return std::fabs(d - x) < 1e-6; })) {
+        if (std::none_of(distinct.begin(), distinct.end(), [x](double d) { return std::fabs(d - x) < 1e-6; })) {
             distinct.push_back(x);
         }
     }
@@ -159,16 +148,14 @@ TEST_F(GeoRoots, QuarticWithADoubleAndTwoSimpleRootsFindsThemAll)
     EXPECT_NEAR(distinct[2], 1 + std::sqrt(2.0), 1e-9);
 }
 
-TEST_F(GeoRoots, ResolventValueJustAboveZeroGivesFiniteRoots)
-{
+TEST_F(GeoRoots, ResolventValueJustAboveZeroGivesFiniteRoots) {
     // For these quartics the chosen resolvent value l lies in (0, 1e-17): its guarded square
     // root is 0, and dividing by it would give terms that are no number. Each has two real
     // roots near plus and minus the fourth root of -c0.
     const double cases[][5] = {
         {-98.577577806041958, 3.0941164713313019e-07, 0.0091482869937964378, 0, 1},
         {-51.647911479726083, 1.2549245621745505e-07, 0.0019089402274188282, 0, 1},
-        {-66.975862788978461, 5.7801582854920138e-07, 0.0005680093719756615,
-         4.7234594143601297e-05, 1},
+        {-66.975862788978461, 5.7801582854920138e-07, 0.0005680093719756615, 4.7234594143601297e-05, 1},
     };
     for (const auto& c : cases) {
         double coefficients[5] = {c[0], c[1], c[2], c[3], c[4]};
@@ -185,8 +172,7 @@ TEST_F(GeoRoots, ResolventValueJustAboveZeroGivesFiniteRoots)
     }
 }
 
-TEST_F(GeoRoots, NearSquareQuarticsGiveFiniteRootsNearTheDoubleRoot)
-{
+TEST_F(GeoRoots, NearSquareQuarticsGiveFiniteRootsNearTheDoubleRoot) {
     for (double e : {1e-19, 1e-18, 5e-18, 1e-16, 1e-14}) {
         double coefficients[5] = {1 + e, -4, 6, -4, 1};
         double roots[4];

@@ -20,15 +20,13 @@ protected:
 
 const GeoRecordBuffer kLine = LineRecord({0, 0}, {10, 0});
 
-GeoRecordBuffer TypedRecord(uint16_t type)
-{
+GeoRecordBuffer TypedRecord(uint16_t type) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, type);
     return r;
 }
 
-GeoRecordBuffer TextRecord(GeoPoint a, GeoPoint b, GeoPoint direction)
-{
+GeoRecordBuffer TextRecord(GeoPoint a, GeoPoint b, GeoPoint direction) {
     GeoRecordBuffer r = TypedRecord(5);
     r.PutPoint(170, a);
     r.PutPoint(186, b);
@@ -36,15 +34,14 @@ GeoRecordBuffer TextRecord(GeoPoint a, GeoPoint b, GeoPoint direction)
     return r;
 }
 
-TEST_F(GeoSnap, FeetModesKeepExtensionOrElementFeet)
-{
+TEST_F(GeoSnap, FeetModesKeepExtensionOrElementFeet) {
     struct Case {
         GeoPoint p;
         uint16_t mode;
         bool found;
     };
     // (5, 3) has its foot on the segment, (12, 3) beyond the end.
-    const Case cases[] = {{{5, 3}, 1, false}, {{5, 3}, 2, true},  {{5, 3}, 3, true},
+    const Case cases[] = {{{5, 3}, 1, false}, {{5, 3}, 2, true},   {{5, 3}, 3, true},
                           {{12, 3}, 1, true}, {{12, 3}, 2, false}, {{12, 3}, 0, true}};
     for (const Case& c : cases) {
         const GeoIntersectionPoint* foot = GeoFeetOnEntity(c.p, kLine.data(), c.mode, nullptr, 0);
@@ -57,8 +54,7 @@ TEST_F(GeoSnap, FeetModesKeepExtensionOrElementFeet)
     EXPECT_EQ(g_geoIntersectionBuffer.count, 0);
 }
 
-TEST_F(GeoSnap, NearestFootOnEntityPicksTheNearerFoot)
-{
+TEST_F(GeoSnap, NearestFootOnEntityPicksTheNearerFoot) {
     GeoPoint out;
     uint16_t flags = 0;
     const GeoRecordBuffer circle = CircleRecord({0, 0}, 2);
@@ -77,8 +73,7 @@ TEST_F(GeoSnap, NearestFootOnEntityPicksTheNearerFoot)
     EXPECT_EQ(flags, 0);
 }
 
-TEST_F(GeoSnap, NearestFootUsesAHostArrayAndFailsWhenRefused)
-{
+TEST_F(GeoSnap, NearestFootUsesAHostArrayAndFailsWhenRefused) {
     const GeoRecordBuffer ellipse = EllipseRecord({0, 0}, {2, 0}, 0.5);
     GeoPoint out{7, 7};
     ASSERT_EQ(GeoNearestFoot(ellipse.data(), {0, 3}, &out), 1);
@@ -91,8 +86,7 @@ TEST_F(GeoSnap, NearestFootUsesAHostArrayAndFailsWhenRefused)
     EXPECT_EQ(Memory().LiveCount(), 0u);
 }
 
-TEST_F(GeoSnap, LineSnapsToTheNearestCandidateOfTheMode)
-{
+TEST_F(GeoSnap, LineSnapsToTheNearestCandidateOfTheMode) {
     const GeoPoint p{12, 1};  // the foot (12, 0) lies beyond the end
     struct Case {
         uint16_t mode;
@@ -112,8 +106,7 @@ TEST_F(GeoSnap, LineSnapsToTheNearestCandidateOfTheMode)
 
 int64_t RejectAll(const void*, const void*, GeoPoint*, uint16_t, int64_t) { return 0; }
 
-TEST_F(GeoSnap, CandidatesOfEachType)
-{
+TEST_F(GeoSnap, CandidatesOfEachType) {
     GeoRecordBuffer point = TypedRecord(2);
     point.PutPoint(32, {3, 4});
     GeoRecordBuffer symbol = TypedRecord(32);
@@ -135,8 +128,7 @@ TEST_F(GeoSnap, CandidatesOfEachType)
         // The upper half arc seen from below: its ends beat the feet.
         {"arc ends", ArcRecord({0, 0}, 1, {1, 0}, {-1, 0}, 0), {0.9, -2}, {1, 0}},
         {"ellipse", EllipseRecord({0, 0}, {2, 0}, 0.5), {0, 3}, {0, 1}},
-        {"elliptic arc end", EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {-1, 0}, 0), {3, 0.1},
-         {0, 1}},
+        {"elliptic arc end", EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {-1, 0}, 0), {3, 0.1}, {0, 1}},
         {"text beyond a corner", TextRecord({0, 0}, {4, 2}, {1, 0}), {5, 3}, {4, 2}},
         {"image beside an edge", image, {5, 1}, {4, 1}},
     };
@@ -151,8 +143,7 @@ TEST_F(GeoSnap, CandidatesOfEachType)
     EXPECT_EQ(GeoSnapToEntity({0, 0}, TypedRecord(10).data(), 3, nullptr, 0), nullptr);
 }
 
-TEST_F(GeoSnap, NearestPointOnFrames)
-{
+TEST_F(GeoSnap, NearestPointOnFrames) {
     struct Case {
         GeoPoint a;
         GeoPoint b;
@@ -161,12 +152,11 @@ TEST_F(GeoSnap, NearestPointOnFrames)
         GeoPoint expected;
     };
     const Case cases[] = {
-        {{0, 0}, {4, 2}, {1, 0}, {1, 1}, {1, 1}},     // inside: the point itself
-        {{0, 0}, {4, 2}, {1, 0}, {5, 3}, {4, 2}},     // beyond a corner
-        {{0, 0}, {4, 2}, {1, 0}, {-1, -1}, {0, 0}},
-        {{0, 0}, {4, 2}, {1, 0}, {2, -1}, {2, 0}},    // beside an edge
-        {{4, 2}, {0, 0}, {1, 0}, {2, 5}, {2, 2}},     // corners given the other way round
-        {{0, 0}, {-2, 4}, {0, 1}, {1, 2}, {0, 2}},    // a frame turned a quarter
+        {{0, 0}, {4, 2}, {1, 0}, {1, 1}, {1, 1}},  // inside: the point itself
+        {{0, 0}, {4, 2}, {1, 0}, {5, 3}, {4, 2}},  // beyond a corner
+        {{0, 0}, {4, 2}, {1, 0}, {-1, -1}, {0, 0}}, {{0, 0}, {4, 2}, {1, 0}, {2, -1}, {2, 0}},  // beside an edge
+        {{4, 2}, {0, 0}, {1, 0}, {2, 5}, {2, 2}},   // corners given the other way round
+        {{0, 0}, {-2, 4}, {0, 1}, {1, 2}, {0, 2}},  // a frame turned a quarter
     };
     for (const Case& c : cases) {
         const GeoPoint frame[3] = {c.a, c.b, c.direction};

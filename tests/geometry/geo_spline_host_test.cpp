@@ -10,8 +10,7 @@ namespace {
 
 class GeoSplineHost : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(HostSetDistanceTolerance(1e-6), 1);
         ASSERT_EQ(HostSetAngleTolerance(1e-6), 1);
         host_.Trace().Clear();
@@ -20,8 +19,7 @@ protected:
     hostsim::TestHost host_;
 };
 
-TEST_F(GeoSplineHost, DegreesFiveAndSixMatchDeBoorAndReturnEveryBlock)
-{
+TEST_F(GeoSplineHost, DegreesFiveAndSixMatchDeBoorAndReturnEveryBlock) {
     for (uint16_t degree : {5, 6}) {
         ExpectMatchesDeBoor(ClampedTestSpline(degree));
         EXPECT_EQ(Memory().LiveCount(), 0u) << degree;
@@ -31,8 +29,7 @@ TEST_F(GeoSplineHost, DegreesFiveAndSixMatchDeBoorAndReturnEveryBlock)
     EXPECT_TRUE(host_.Trace().Diagnostics().empty());
 }
 
-TEST_F(GeoSplineHost, DegreesUpToFourSendNoHostMessage)
-{
+TEST_F(GeoSplineHost, DegreesUpToFourSendNoHostMessage) {
     for (uint16_t degree : {1, 2, 3, 4}) {
         const TestSpline s = ClampedTestSpline(degree);
         GeoSplinePointResult r;
@@ -44,8 +41,7 @@ TEST_F(GeoSplineHost, DegreesUpToFourSendNoHostMessage)
     EXPECT_EQ(host_.Trace().MessageCount(), 0u);
 }
 
-TEST_F(GeoSplineHost, RefusedHostBlockFailsTheEvaluationWithoutALeak)
-{
+TEST_F(GeoSplineHost, RefusedHostBlockFailsTheEvaluationWithoutALeak) {
     const TestSpline s = ClampedTestSpline(5);
     // The evaluation's rows, the block table, the basis' lower rows: refuse each in turn.
     for (uint64_t nth : {1, 2, 3}) {

@@ -18,10 +18,8 @@ struct TestSpline {
     std::vector<double> weights;
     GeoSplineRecord record{};
 
-    TestSpline(uint16_t degree, std::vector<double> k, std::vector<GeoPoint> p,
-               std::vector<double> w = {})
-        : knots(std::move(k)), points(std::move(p)), weights(std::move(w))
-    {
+    TestSpline(uint16_t degree, std::vector<double> k, std::vector<GeoPoint> p, std::vector<double> w = {})
+        : knots(std::move(k)), points(std::move(p)), weights(std::move(w)) {
         record.closure = -1;
         record.degree = degree;
         record.knotCount = static_cast<uint16_t>(knots.size());
@@ -35,8 +33,7 @@ struct TestSpline {
     TestSpline(const TestSpline&) = delete;
     TestSpline& operator=(const TestSpline&) = delete;
 
-    void SetRange(double start, double end)
-    {
+    void SetRange(double start, double end) {
         record.flags |= kGeoSplineExplicitRange;
         record.paramStart = start;
         record.paramEnd = end;
@@ -44,8 +41,7 @@ struct TestSpline {
 };
 
 // De Boor's algorithm, an independent evaluation of the (non-rational) point.
-inline GeoPoint DeBoor(const TestSpline& s, double t)
-{
+inline GeoPoint DeBoor(const TestSpline& s, double t) {
     const int p = s.record.degree;
     const int m = static_cast<int>(s.knots.size());
     int span = p;
@@ -64,8 +60,7 @@ inline GeoPoint DeBoor(const TestSpline& s, double t)
 }
 
 // A clamped spline of the given degree over uneven knots, its points on a wave.
-inline TestSpline ClampedTestSpline(uint16_t degree)
-{
+inline TestSpline ClampedTestSpline(uint16_t degree) {
     std::vector<double> knots(degree + 1, 0.0);
     const int interior = 4;
     for (int i = 1; i <= interior; ++i) {
@@ -81,8 +76,7 @@ inline TestSpline ClampedTestSpline(uint16_t degree)
 
 // Points against de Boor across the domain (last knot included), derivatives against central
 // differences of the points and of the first derivative.
-inline void ExpectMatchesDeBoor(const TestSpline& s)
-{
+inline void ExpectMatchesDeBoor(const TestSpline& s) {
     const uint16_t degree = s.record.degree;
     for (double t : {0.0, 0.33, 0.7, 1.2, 2.0, 2.95, s.knots.back()}) {
         SCOPED_TRACE(testing::Message() << "degree " << degree << " t " << t);

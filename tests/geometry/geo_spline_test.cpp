@@ -11,22 +11,17 @@
 
 namespace {
 
-GeoPoint Point(const TestSpline& s, double t)
-{
+GeoPoint Point(const TestSpline& s, double t) {
     GeoSplinePointResult r{{-7, -7}, 99};
     EXPECT_EQ(GeoSplinePoint(s.record, t, &r), 1) << t;
     return r.point;
 }
 
-TestSpline Cubic()
-{
-    return TestSpline(3, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0}, {1, 2}, {3, 3}, {5, 1}, {6, 0}});
-}
+TestSpline Cubic() { return TestSpline(3, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0}, {1, 2}, {3, 3}, {5, 1}, {6, 0}}); }
 
 class GeoSpline : public GeoTest {};
 
-TEST_F(GeoSpline, InteriorKnotSpansDifferByTestButAgreeOnTheCurve)
-{
+TEST_F(GeoSpline, InteriorKnotSpansDifferByTestButAgreeOnTheCurve) {
     const TestSpline s = Cubic();
     uint16_t closed = 0;
     uint16_t halfOpen = 0;
@@ -47,8 +42,7 @@ TEST_F(GeoSpline, InteriorKnotSpansDifferByTestButAgreeOnTheCurve)
     EXPECT_POINT_NEAR(p, ref.x, ref.y, 1e-12);
 }
 
-TEST_F(GeoSpline, LastKnotIsFoundOnlyByTheClosedTest)
-{
+TEST_F(GeoSpline, LastKnotIsFoundOnlyByTheClosedTest) {
     const TestSpline s = Cubic();
     uint16_t span;
     EXPECT_EQ(GeoFindKnotSpanHalfOpen(2.0, 3, 9, s.knots.data(), &span), 0);
@@ -61,8 +55,7 @@ TEST_F(GeoSpline, LastKnotIsFoundOnlyByTheClosedTest)
     EXPECT_POINT_NEAR(*GeoSplineStartPoint(&start, s.record), 0.0, 0.0, 1e-15);
 }
 
-TEST_F(GeoSpline, SpanSearchesFromTheStartScanEverySpan)
-{
+TEST_F(GeoSpline, SpanSearchesFromTheStartScanEverySpan) {
     const std::vector<double> knots = {0, 0, 1, 2, 3, 3};
     uint16_t span;
     ASSERT_EQ(GeoFindKnotSpanFromStart(0.5, 99, 6, knots.data(), &span), 1);
@@ -75,8 +68,7 @@ TEST_F(GeoSpline, SpanSearchesFromTheStartScanEverySpan)
     EXPECT_EQ(GeoFindKnotSpanFromStart(3.5, 0, 6, knots.data(), &span), 0);
 }
 
-TEST_F(GeoSpline, EvaluationKeepsToTheKnotDomainAndReportsTheRange)
-{
+TEST_F(GeoSpline, EvaluationKeepsToTheKnotDomainAndReportsTheRange) {
     TestSpline s = Cubic();
     GeoSplinePointResult r{{-7, -7}, 99};
     EXPECT_EQ(GeoSplinePoint(s.record, std::nextafter(2.0, 3.0), &r), 0);
@@ -100,8 +92,7 @@ TEST_F(GeoSpline, EvaluationKeepsToTheKnotDomainAndReportsTheRange)
     EXPECT_POINT_NEAR(*GeoSplineStartPoint(&start, s.record), expected.x, expected.y, 1e-12);
 }
 
-TEST_F(GeoSpline, UniformCubicBasisAtAKnotWithItsLowerRowsAndDerivatives)
-{
+TEST_F(GeoSpline, UniformCubicBasisAtAKnotWithItsLowerRowsAndDerivatives) {
     const std::vector<double> knots = {0, 1, 2, 3, 4, 5, 6, 7};
     double N[4];
     double lower1[3];
@@ -133,8 +124,7 @@ TEST_F(GeoSpline, UniformCubicBasisAtAKnotWithItsLowerRowsAndDerivatives)
     EXPECT_EQ(GeoSplineBasisRow(2, 2, 1.0, repeated.data(), N, lower1, lower2), 0);
 }
 
-TEST_F(GeoSpline, BasisSumsToOneAndItsDerivativesToZero)
-{
+TEST_F(GeoSpline, BasisSumsToOneAndItsDerivativesToZero) {
     const std::vector<double> knots = {0, 0, 0, 0, 0.4, 1.5, 1.6, 3, 3, 3, 3};
     for (uint16_t span : {3, 4, 5, 6}) {
         for (double f : {0.0, 0.3, 0.99}) {
@@ -150,8 +140,7 @@ TEST_F(GeoSpline, BasisSumsToOneAndItsDerivativesToZero)
     }
 }
 
-TEST_F(GeoSpline, DegreeOneInterpolatesLinearly)
-{
+TEST_F(GeoSpline, DegreeOneInterpolatesLinearly) {
     const TestSpline s(1, {0, 0, 1, 3, 3}, {{0, 0}, {2, 4}, {8, 4}});
     const double b = 2.0;  // t in span [1, 3]
     double N[2];
@@ -169,16 +158,14 @@ TEST_F(GeoSpline, DegreeOneInterpolatesLinearly)
     EXPECT_POINT_EQ(second, 0.0, 0.0);
 }
 
-TEST_F(GeoSpline, DegreesUpToFourMatchDeBoorAndFiniteDifferences)
-{
+TEST_F(GeoSpline, DegreesUpToFourMatchDeBoorAndFiniteDifferences) {
     // Orders up to 5 work in local rows: no host is needed for them.
     for (uint16_t degree : {2, 3, 4}) {
         ExpectMatchesDeBoor(ClampedTestSpline(degree));
     }
 }
 
-TEST_F(GeoSpline, RationalQuarterCircleAgainstHandComputedPoints)
-{
+TEST_F(GeoSpline, RationalQuarterCircleAgainstHandComputedPoints) {
     const double w = std::sqrt(0.5);
     const TestSpline s(2, {0, 0, 0, 1, 1, 1}, {{1, 0}, {1, 1}, {0, 1}}, {1, w, 1});
     // At t = 0.5: N = (1/4, 1/2, 1/4), W = 1/2 + w/2, A = (1/4 + w/2, 1/4 + w/2).
@@ -199,8 +186,7 @@ TEST_F(GeoSpline, RationalQuarterCircleAgainstHandComputedPoints)
     EXPECT_POINT_NEAR(first, 0.0, 2 * w, 1e-15);  // p w1 / (w0 (t1 - t0)) (P1 - P0)
 }
 
-TEST_F(GeoSpline, EqualWeightsGiveTheNonRationalSpline)
-{
+TEST_F(GeoSpline, EqualWeightsGiveTheNonRationalSpline) {
     const TestSpline plain = Cubic();
     for (double weight : {1.0, 2.5}) {
         const TestSpline rational(3, plain.knots, plain.points, std::vector<double>(5, weight));
@@ -208,9 +194,10 @@ TEST_F(GeoSpline, EqualWeightsGiveTheNonRationalSpline)
             GeoSplineEvaluation a;
             GeoSplineEvaluation b;
             ASSERT_EQ(GeoSplineRecordEvalRight(2, t, rational.record, &a) ||
-                          GeoSplineRecordEvalLeft(2, t, rational.record, &a), 1);
-            ASSERT_EQ(GeoSplineRecordEvalRight(2, t, plain.record, &b) ||
-                          GeoSplineRecordEvalLeft(2, t, plain.record, &b), 1);
+                          GeoSplineRecordEvalLeft(2, t, rational.record, &a),
+                      1);
+            ASSERT_EQ(
+                GeoSplineRecordEvalRight(2, t, plain.record, &b) || GeoSplineRecordEvalLeft(2, t, plain.record, &b), 1);
             EXPECT_POINT_NEAR(a.point, b.point.x, b.point.y, 1e-12);
             EXPECT_POINT_NEAR(a.first, b.first.x, b.first.y, 1e-12);
             EXPECT_POINT_NEAR(a.second, b.second.x, b.second.y, 1e-11);
@@ -218,8 +205,7 @@ TEST_F(GeoSpline, EqualWeightsGiveTheNonRationalSpline)
     }
 }
 
-TEST_F(GeoSpline, ZeroWeightSumFailsInsteadOfGivingNonFinitePoints)
-{
+TEST_F(GeoSpline, ZeroWeightSumFailsInsteadOfGivingNonFinitePoints) {
     const TestSpline s(1, {0, 0, 1, 1}, {{0, 0}, {4, 2}}, {1, -1});
     GeoSplinePointResult r{{-7, -7}, 99};
     EXPECT_EQ(GeoSplinePoint(s.record, 0.5, &r), 0);
@@ -229,16 +215,14 @@ TEST_F(GeoSpline, ZeroWeightSumFailsInsteadOfGivingNonFinitePoints)
     EXPECT_EQ(GeoSplineDerivatives(s.record, 0.5, &first, &second), 0);
     EXPECT_POINT_EQ(first, -7.0, -7.0);
     GeoSplineEvaluation e{{-7, -7}, {-7, -7}, {-7, -7}};
-    EXPECT_EQ(GeoSplineEvaluateArrays(0.5, 1, 4, 2, 1, s.knots.data(), s.weights.data(),
-                                      s.points.data(), &e), 0);
+    EXPECT_EQ(GeoSplineEvaluateArrays(0.5, 1, 4, 2, 1, s.knots.data(), s.weights.data(), s.points.data(), &e), 0);
     EXPECT_POINT_EQ(e.point, -7.0, -7.0);
     // Elsewhere on the same spline the weight sum is not 0 and the point is finite.
     ASSERT_EQ(GeoSplinePoint(s.record, 0.25, &r), 1);
     EXPECT_POINT_NEAR(r.point, -2.0, -1.0, 1e-15);  // (0.25 (4, 2) (-1)) / 0.5
 }
 
-TEST_F(GeoSpline, AllKnotsEqualFailsEverySearchAndEvaluation)
-{
+TEST_F(GeoSpline, AllKnotsEqualFailsEverySearchAndEvaluation) {
     const TestSpline s(1, {1, 1, 1, 1}, {{0, 0}, {1, 1}});
     uint16_t span = 77;
     EXPECT_EQ(GeoFindKnotSpan(1.0, 1, 4, s.knots.data(), &span), 0);
@@ -253,8 +237,7 @@ TEST_F(GeoSpline, AllKnotsEqualFailsEverySearchAndEvaluation)
     EXPECT_EQ(GeoSplineEvaluateArrays(1.0, 1, 4, 2, 0, s.knots.data(), nullptr, s.points.data(), &e), 0);
 }
 
-TEST_F(GeoSpline, RecordsWhoseCountsDisagreeWithTheirArraysAreRefused)
-{
+TEST_F(GeoSpline, RecordsWhoseCountsDisagreeWithTheirArraysAreRefused) {
     TestSpline s = Cubic();
     s.record.knotCount = 12;  // m must be n + p + 1
     GeoSplinePointResult r;
@@ -265,14 +248,11 @@ TEST_F(GeoSpline, RecordsWhoseCountsDisagreeWithTheirArraysAreRefused)
     // A span given directly must act on existing points.
     GeoSplineEvaluation e;
     const TestSpline c = Cubic();
-    EXPECT_EQ(GeoSplineEvaluateInSpan(0, 0.5, 2, 3, 9, 5, 0, c.knots.data(), nullptr,
-                                      c.points.data(), &e), 0);
-    EXPECT_EQ(GeoSplineEvaluateInSpan(0, 0.5, 3, 3, 9, 5, 0, c.knots.data(), nullptr,
-                                      c.points.data(), &e), 1);
+    EXPECT_EQ(GeoSplineEvaluateInSpan(0, 0.5, 2, 3, 9, 5, 0, c.knots.data(), nullptr, c.points.data(), &e), 0);
+    EXPECT_EQ(GeoSplineEvaluateInSpan(0, 0.5, 3, 3, 9, 5, 0, c.knots.data(), nullptr, c.points.data(), &e), 1);
 }
 
-TEST_F(GeoSpline, SpanCountsWithAndWithoutARange)
-{
+TEST_F(GeoSpline, SpanCountsWithAndWithoutARange) {
     const std::vector<double> knots = {0, 0, 0, 0, 1, 1, 2, 2, 2, 2};
     uint16_t position = 0;
     EXPECT_EQ(GeoCountKnotSpans(4, 10, knots.data(), 0, 0, 0, &position), 2);
@@ -290,8 +270,7 @@ TEST_F(GeoSpline, SpanCountsWithAndWithoutARange)
     EXPECT_EQ(GeoSplineCountRangeSpans(s.record), 1);
 }
 
-TEST_F(GeoSpline, TransformMovesOnlyTheControlPoints)
-{
+TEST_F(GeoSpline, TransformMovesOnlyTheControlPoints) {
     TestSpline s = Cubic();
     const GeoMatrix m{0, -1, 1, 0, 10, 20, 0};
     EXPECT_EQ(GeoTransformSplinePoints(s.record, m), 1);
@@ -300,8 +279,7 @@ TEST_F(GeoSpline, TransformMovesOnlyTheControlPoints)
     EXPECT_EQ(s.knots[4], 1.0);
 }
 
-TEST(GeoInterval, OrderedPairAndItsTests)
-{
+TEST(GeoInterval, OrderedPairAndItsTests) {
     double interval[2];
     GeoMakeInterval(interval, 3.0, -1.0);
     EXPECT_EQ(interval[0], -1.0);

@@ -17,8 +17,7 @@ struct TangentCase {
     GeoPoint curvature;
 };
 
-TEST_F(GeoTangent, TangentAndCurvatureAtKnownPoints)
-{
+TEST_F(GeoTangent, TangentAndCurvatureAtKnownPoints) {
     const double h = std::sqrt(0.5);
     const TangentCase cases[] = {
         {"line", LineRecord({1, 1}, {4, 5}), {9, 9}, {0.6, 0.8}, {0, 0}},
@@ -30,15 +29,16 @@ TEST_F(GeoTangent, TangentAndCurvatureAtKnownPoints)
         {"arc", ArcRecord({0, 0}, 1, {1, 0}, {0, 1}, 0), {h, h}, {-h, h}, {-h, -h}},
         {"clockwise arc", ArcRecord({0, 0}, 1, {0, 1}, {1, 0}, 1), {1, 0}, {0, -1}, {-1, 0}},
         {"ellipse end of major axis", EllipseRecord({0, 0}, {2, 0}, 0.5), {2, 0}, {0, 1}, {-2, 0}},
-        {"ellipse end of minor axis", EllipseRecord({0, 0}, {2, 0}, 0.5), {0, 1}, {-1, 0},
-         {0, -0.25}},
+        {"ellipse end of minor axis", EllipseRecord({0, 0}, {2, 0}, 0.5), {0, 1}, {-1, 0}, {0, -0.25}},
         {"turned ellipse", EllipseRecord({1, 1}, {1, 3}, 0.5), {1, 3}, {-1, 0}, {0, -2}},
         {"ratio above one", EllipseRecord({0, 0}, {1, 0}, 2), {1, 0}, {0, 1}, {-0.25, 0}},
         {"point off an ellipse", EllipseRecord({0, 0}, {2, 0}, 0.5), {4, 0}, {0, 1}, {-2, 0}},
-        {"elliptic arc", EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, -1}, {0, 1}, 0), {2, 0},
-         {0, 1}, {-2, 0}},
-        {"clockwise elliptic arc", EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {0, -1}, 1),
-         {2, 0}, {0, -1}, {-2, 0}},
+        {"elliptic arc", EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, -1}, {0, 1}, 0), {2, 0}, {0, 1}, {-2, 0}},
+        {"clockwise elliptic arc",
+         EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {0, -1}, 1),
+         {2, 0},
+         {0, -1},
+         {-2, 0}},
     };
     for (const TangentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,8 +51,7 @@ TEST_F(GeoTangent, TangentAndCurvatureAtKnownPoints)
     }
 }
 
-TEST_F(GeoTangent, EllipseFormsIgnoreTheArcsDirection)
-{
+TEST_F(GeoTangent, EllipseFormsIgnoreTheArcsDirection) {
     const GeoRecordBuffer arc = EllipticArcRecord({0, 0}, {2, 0}, 0.5, {0, 1}, {0, -1}, 1);
     EXPECT_POINT_NEAR(GeoEllipseTangentAt(arc.data(), {2, 0}), 0.0, 1.0, 1e-12);
     GeoPoint t;
@@ -70,8 +69,7 @@ TEST_F(GeoTangent, EllipseFormsIgnoreTheArcsDirection)
     EXPECT_POINT_NEAR(k, -q.x / (speed * speed), -q.y / (speed * speed), 1e-12);
 }
 
-TEST_F(GeoTangent, CurveSignHasTheAngleToleranceAsDeadBand)
-{
+TEST_F(GeoTangent, CurveSignHasTheAngleToleranceAsDeadBand) {
     SetTolerances(1e-6, 1e-3);
     EXPECT_EQ(CurveSign(0.0), 0);
     EXPECT_EQ(CurveSign(5e-4), 0);

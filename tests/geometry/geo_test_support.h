@@ -15,16 +15,14 @@
 // and restores whatever was bound before.
 class GeoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = g_hostTolerance;
         g_hostTolerance = &record_;
         SetTolerances(1e-6, 1e-6);
     }
     void TearDown() override { g_hostTolerance = saved_; }
 
-    static void SetTolerances(double distance, double angle)
-    {
+    static void SetTolerances(double distance, double angle) {
         ASSERT_EQ(HostSetDistanceTolerance(distance), 1);
         ASSERT_EQ(HostSetAngleTolerance(angle), 1);
     }
@@ -39,18 +37,17 @@ struct GeoRecordBuffer {
     alignas(8) unsigned char bytes[228] = {};
 
     template <typename T>
-    void Put(size_t offset, T value) { std::memcpy(bytes + offset, &value, sizeof value); }
-    void PutPoint(size_t offset, GeoPoint p)
-    {
+    void Put(size_t offset, T value) {
+        std::memcpy(bytes + offset, &value, sizeof value);
+    }
+    void PutPoint(size_t offset, GeoPoint p) {
         Put(offset, p.x);
         Put(offset + 8, p.y);
     }
     const void* data() const { return bytes; }
 };
 
-inline GeoRecordBuffer LineRecord(GeoPoint start, GeoPoint end, uint8_t startEnd = 0,
-                                  uint8_t endEnd = 0)
-{
+inline GeoRecordBuffer LineRecord(GeoPoint start, GeoPoint end, uint8_t startEnd = 0, uint8_t endEnd = 0) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, 1);
     r.Put<uint8_t>(30, startEnd);
@@ -60,8 +57,7 @@ inline GeoRecordBuffer LineRecord(GeoPoint start, GeoPoint end, uint8_t startEnd
     return r;
 }
 
-inline GeoRecordBuffer CircleRecord(GeoPoint centre, double radius)
-{
+inline GeoRecordBuffer CircleRecord(GeoPoint centre, double radius) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, 3);
     r.PutPoint(32, centre);
@@ -69,9 +65,7 @@ inline GeoRecordBuffer CircleRecord(GeoPoint centre, double radius)
     return r;
 }
 
-inline GeoRecordBuffer ArcRecord(GeoPoint centre, double radius, GeoPoint startDir, GeoPoint endDir,
-                                 uint16_t reverse)
-{
+inline GeoRecordBuffer ArcRecord(GeoPoint centre, double radius, GeoPoint startDir, GeoPoint endDir, uint16_t reverse) {
     GeoRecordBuffer r = CircleRecord(centre, radius);
     r.Put<uint16_t>(16, 4);
     r.PutPoint(58, startDir);
@@ -80,8 +74,7 @@ inline GeoRecordBuffer ArcRecord(GeoPoint centre, double radius, GeoPoint startD
     return r;
 }
 
-inline GeoRecordBuffer EllipseRecord(GeoPoint centre, GeoPoint axisEnd, double ratio)
-{
+inline GeoRecordBuffer EllipseRecord(GeoPoint centre, GeoPoint axisEnd, double ratio) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, 6);
     r.PutPoint(32, centre);
@@ -90,9 +83,8 @@ inline GeoRecordBuffer EllipseRecord(GeoPoint centre, GeoPoint axisEnd, double r
     return r;
 }
 
-inline GeoRecordBuffer EllipticArcRecord(GeoPoint centre, GeoPoint axisEnd, double ratio,
-                                         GeoPoint startDir, GeoPoint endDir, uint16_t reverse)
-{
+inline GeoRecordBuffer EllipticArcRecord(GeoPoint centre, GeoPoint axisEnd, double ratio, GeoPoint startDir,
+                                         GeoPoint endDir, uint16_t reverse) {
     GeoRecordBuffer r = EllipseRecord(centre, axisEnd, ratio);
     r.Put<uint16_t>(16, 7);
     r.PutPoint(76, startDir);
@@ -101,16 +93,16 @@ inline GeoRecordBuffer EllipticArcRecord(GeoPoint centre, GeoPoint axisEnd, doub
     return r;
 }
 
-#define EXPECT_POINT_NEAR(actual, ex, ey, eps)   \
-    do {                                         \
-        const GeoPoint geoActual_ = (actual);    \
-        EXPECT_NEAR(geoActual_.x, (ex), (eps));  \
-        EXPECT_NEAR(geoActual_.y, (ey), (eps));  \
+#define EXPECT_POINT_NEAR(actual, ex, ey, eps)  \
+    do {                                        \
+        const GeoPoint geoActual_ = (actual);   \
+        EXPECT_NEAR(geoActual_.x, (ex), (eps)); \
+        EXPECT_NEAR(geoActual_.y, (ey), (eps)); \
     } while (0)
 
-#define EXPECT_POINT_EQ(actual, ex, ey)              \
-    do {                                             \
-        const GeoPoint geoActual_ = (actual);        \
-        EXPECT_EQ(geoActual_.x, (ex));               \
-        EXPECT_EQ(geoActual_.y, (ey));               \
+#define EXPECT_POINT_EQ(actual, ex, ey)       \
+    do {                                      \
+        const GeoPoint geoActual_ = (actual); \
+        EXPECT_EQ(geoActual_.x, (ex));        \
+        EXPECT_EQ(geoActual_.y, (ey));        \
     } while (0)

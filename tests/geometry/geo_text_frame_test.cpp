@@ -14,8 +14,7 @@ namespace {
 // and base direction (1, 0), alignment code 1.
 struct Attributes {
     alignas(8) unsigned char bytes[128] = {};
-    Attributes()
-    {
+    Attributes() {
         Put(46, 1.0);
         Put(78, 10.0);
         Put(86, 0.5);
@@ -23,7 +22,9 @@ struct Attributes {
         Code(1);
     }
     template <typename T>
-    void Put(size_t recordOffset, T v) { std::memcpy(bytes + recordOffset - 24, &v, sizeof v); }
+    void Put(size_t recordOffset, T v) {
+        std::memcpy(bytes + recordOffset - 24, &v, sizeof v);
+    }
     void Code(uint8_t c) { Put<uint8_t>(28, c); }
     void Vertical() { Put<uint8_t>(134, 0x20); }
     const void* data() const { return bytes; }
@@ -36,8 +37,7 @@ protected:
     Attributes attr;
 };
 
-TEST_F(GeoTextFrameTest, ExtentsInBothWidthModes)
-{
+TEST_F(GeoTextFrameTest, ExtentsInBothWidthModes) {
     const struct {
         int32_t mode;
         const char* text;
@@ -45,10 +45,16 @@ TEST_F(GeoTextFrameTest, ExtentsInBothWidthModes)
     } cases[] = {
         {0, "ABC", 17, 32},
         {1, "ABC", 9.5, 17},
-        {1, "\x82\xA0" "A", 8.5, 16},
-        {0, "\x82\xA0" "A", 11, 21},
-        {1, "\\U+03c6", 5, 10},   // one full-width escape
-        {1, "A\x82", 6, 11},    // a lone lead byte is one half-width byte
+        {1,
+         "\x82\xA0"
+         "A",
+         8.5, 16},
+        {0,
+         "\x82\xA0"
+         "A",
+         11, 21},
+        {1, "\\U+03c6", 5, 10},  // one full-width escape
+        {1, "A\x82", 6, 11},     // a lone lead byte is one half-width byte
         {0, "", 0, 0},
         {1, "", 0, 0},
     };
@@ -65,14 +71,12 @@ struct FrameCase {
     double x1, y1, x2, y2;
 };
 
-TEST_F(GeoTextFrameTest, HorizontalFramesForEveryAlignment)
-{
+TEST_F(GeoTextFrameTest, HorizontalFramesForEveryAlignment) {
     WidthMode(0);
     const FrameCase cases[] = {
-        {1, 0, 0, 17, -10},     {2, 0, 5, 17, -5},      {3, 0, 10, 17, 0},
-        {4, -8.5, 0, 8.5, -10}, {5, -8.5, 5, 8.5, -5},  {6, -8.5, 10, 8.5, 0},
-        {7, -17, 0, 0, -10},    {8, -17, 5, 0, -5},     {9, -17, 10, 0, 0},
-        {10, -2.5, 5, 14.5, -5}, {0, -2.5, 5, 14.5, -5}, {11, -14.5, 5, 2.5, -5},
+        {1, 0, 0, 17, -10},    {2, 0, 5, 17, -5},       {3, 0, 10, 17, 0},      {4, -8.5, 0, 8.5, -10},
+        {5, -8.5, 5, 8.5, -5}, {6, -8.5, 10, 8.5, 0},   {7, -17, 0, 0, -10},    {8, -17, 5, 0, -5},
+        {9, -17, 10, 0, 0},    {10, -2.5, 5, 14.5, -5}, {0, -2.5, 5, 14.5, -5}, {11, -14.5, 5, 2.5, -5},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
@@ -88,16 +92,14 @@ TEST_F(GeoTextFrameTest, HorizontalFramesForEveryAlignment)
     }
 }
 
-TEST_F(GeoTextFrameTest, VerticalFramesForEveryAlignment)
-{
+TEST_F(GeoTextFrameTest, VerticalFramesForEveryAlignment) {
     WidthMode(0);
     attr.Vertical();
     // Column width 5, length 32, first and last character 10 long.
     const FrameCase cases[] = {
-        {1, 0, 0, 5, -32},      {2, 0, 16, 5, -16},     {3, 0, 32, 5, 0},
-        {4, -2.5, 0, 2.5, -32}, {5, -2.5, 16, 2.5, -16}, {6, -2.5, 32, 2.5, 0},
-        {7, -5, 0, 0, -32},     {8, -5, 16, 0, -16},     {9, -5, 32, 0, 0},
-        {10, -2.5, 5, 2.5, -27}, {11, -2.5, 27, 2.5, -5},
+        {1, 0, 0, 5, -32},       {2, 0, 16, 5, -16},      {3, 0, 32, 5, 0},        {4, -2.5, 0, 2.5, -32},
+        {5, -2.5, 16, 2.5, -16}, {6, -2.5, 32, 2.5, 0},   {7, -5, 0, 0, -32},      {8, -5, 16, 0, -16},
+        {9, -5, 32, 0, 0},       {10, -2.5, 5, 2.5, -27}, {11, -2.5, 27, 2.5, -5},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
@@ -111,8 +113,7 @@ TEST_F(GeoTextFrameTest, VerticalFramesForEveryAlignment)
     }
 }
 
-TEST_F(GeoTextFrameTest, FrameTurnsAboutTheReferencePoint)
-{
+TEST_F(GeoTextFrameTest, FrameTurnsAboutTheReferencePoint) {
     WidthMode(0);
     attr.Put(46, 0.0);
     attr.Put(54, 1.0);
@@ -126,8 +127,7 @@ TEST_F(GeoTextFrameTest, FrameTurnsAboutTheReferencePoint)
     EXPECT_EQ(f.sine, 1.0);
 }
 
-TEST_F(GeoTextFrameTest, FrameAtAddsTheTurnedOriginOffset)
-{
+TEST_F(GeoTextFrameTest, FrameAtAddsTheTurnedOriginOffset) {
     WidthMode(0);
     attr.Put(46, 0.0);
     attr.Put(54, 1.0);
@@ -140,8 +140,7 @@ TEST_F(GeoTextFrameTest, FrameAtAddsTheTurnedOriginOffset)
     EXPECT_NEAR(f.y2, 19, 1e-12);
 }
 
-TEST_F(GeoTextFrameTest, CornersRunUpperLeftLowerLeftLowerRightUpperRight)
-{
+TEST_F(GeoTextFrameTest, CornersRunUpperLeftLowerLeftLowerRightUpperRight) {
     GeoPoint c[4];
     EXPECT_EQ(GeoTextFrameCorners(GeoTextFrame{0, 0, 17, -10, 1, 0}, &c[0], &c[1], &c[2], &c[3]), 1);
     EXPECT_POINT_NEAR(c[0], 0, 0, 1e-12);
@@ -150,8 +149,7 @@ TEST_F(GeoTextFrameTest, CornersRunUpperLeftLowerLeftLowerRightUpperRight)
     EXPECT_POINT_NEAR(c[3], 17, 0, 1e-12);
 }
 
-TEST_F(GeoTextFrameTest, UpdateStoresCountAndFrameAndKeepsTheFrameOfAnEmptyText)
-{
+TEST_F(GeoTextFrameTest, UpdateStoresCountAndFrameAndKeepsTheFrameOfAnEmptyText) {
     WidthMode(0);
     GeoRecordBuffer r;
     std::memcpy(r.bytes + 24, attr.bytes, 128);
@@ -172,8 +170,7 @@ TEST_F(GeoTextFrameTest, UpdateStoresCountAndFrameAndKeepsTheFrameOfAnEmptyText)
     EXPECT_EQ(std::memcmp(&kept, &f, sizeof f), 0);
 }
 
-TEST_F(GeoTextFrameTest, PaperSizeCornersAreInDrawingUnitsAndTheRecordStays)
-{
+TEST_F(GeoTextFrameTest, PaperSizeCornersAreInDrawingUnitsAndTheRecordStays) {
     WidthMode(0);
     const uint64_t drawing = host->Drawings().Create("a");
     GeoRecordBuffer r;
@@ -189,7 +186,7 @@ TEST_F(GeoTextFrameTest, PaperSizeCornersAreInDrawingUnitsAndTheRecordStays)
     GeoPoint c[4];
     const struct {
         double scale;
-        double size;  // of the measured square
+        double size;                                     // of the measured square
     } cases[] = {{0.01, 350}, {0.0, 3.5}, {-1.0, 3.5}};  // no scale: sizes left as stored
     for (const auto& k : cases) {
         SCOPED_TRACE(k.scale);
@@ -201,8 +198,7 @@ TEST_F(GeoTextFrameTest, PaperSizeCornersAreInDrawingUnitsAndTheRecordStays)
     }
 }
 
-TEST_F(GeoTextFrameTest, FitFactors)
-{
+TEST_F(GeoTextFrameTest, FitFactors) {
     double h = 0, f = 0;
     EXPECT_EQ(GeoTextFitFactors(10, 30, 0, 1, "ABC", 0, &h, &f), 1);
     EXPECT_DOUBLE_EQ(h, 10);
@@ -217,13 +213,12 @@ TEST_F(GeoTextFrameTest, FitFactors)
         int32_t kind;
         const char* text;
     } refused[] = {
-        {10, 30, 0, 3, "ABC"},   // unknown kind
-        {10, 30, 0, 1, ""},      // empty text: no division by zero
-        {10, 30, 0, 2, ""},
-        {0, 30, 0, 1, "ABC"},    // zero height
-        {10, 2, 1, 1, "ABC"},    // spacing longer than the run
-        {1, 5, 1, 2, "ABC"},     // negative height
-        {30, 0, 0, 2, "ABC"},    // zero width factor
+        {10, 30, 0, 3, "ABC"},                        // unknown kind
+        {10, 30, 0, 1, ""},                           // empty text: no division by zero
+        {10, 30, 0, 2, ""},    {0, 30, 0, 1, "ABC"},  // zero height
+        {10, 2, 1, 1, "ABC"},                         // spacing longer than the run
+        {1, 5, 1, 2, "ABC"},                          // negative height
+        {30, 0, 0, 2, "ABC"},                         // zero width factor
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.kind);
@@ -234,8 +229,7 @@ TEST_F(GeoTextFrameTest, FitFactors)
     }
 }
 
-TEST_F(GeoTextFrameTest, BoxSizes)
-{
+TEST_F(GeoTextFrameTest, BoxSizes) {
     WidthMode(1);
     double h = -1, w = -1;
     EXPECT_EQ(GeoTextBoxSize("", attr.data(), 1, &h, &w), 0);
@@ -257,10 +251,9 @@ TEST_F(GeoTextFrameTest, BoxSizes)
     EXPECT_EQ(GeoTextBoxSizeForCount(3, attr.data(), &h, &w), 0);
 }
 
-TEST_F(GeoTextFrameTest, FramesForACount)
-{
+TEST_F(GeoTextFrameTest, FramesForACount) {
     const FrameCase horizontal[] = {
-        {1, 0, 0, 17, -10}, {5, -8.5, 5, 8.5, -5}, {10, -2.5, 5, 14.5, -5},
+        {1, 0, 0, 17, -10},      {5, -8.5, 5, 8.5, -5},   {10, -2.5, 5, 14.5, -5},
         {11, -14.5, 5, 2.5, -5}, {12, -2.5, 5, 14.5, -5},
     };
     for (const FrameCase& c : horizontal) {

@@ -17,11 +17,14 @@ struct WalkCase {
     std::vector<std::string> characters;  // as GeoTextNextChar hands them out
 };
 
-TEST(GeoTextWalk, CountsAndStepsThroughEveryKindOfText)
-{
+TEST(GeoTextWalk, CountsAndStepsThroughEveryKindOfText) {
     const WalkCase cases[] = {
         {"single bytes", "AB", 2, {"A", "B"}},
-        {"double byte then single", "\x82\xA0" "A", 2, {"\x82\xA0", "A"}},
+        {"double byte then single",
+         "\x82\xA0"
+         "A",
+         2,
+         {"\x82\xA0", "A"}},
         {"converting escape", "\\U+03c6x", 2, {"\\U+03c6", "x"}},
         {"refused escape", "\\U+00e9x", 8, {"\\U+00e9", "x"}},
         {"trailing lead byte", "A\x82", 2, {"A", "\x82"}},
@@ -45,26 +48,21 @@ TEST(GeoTextWalk, CountsAndStepsThroughEveryKindOfText)
     }
 }
 
-TEST(GeoTextWalk, NextCharAtTheTerminatorLeavesTheBuffer)
-{
+TEST(GeoTextWalk, NextCharAtTheTerminatorLeavesTheBuffer) {
     char buffer[8] = "keep";
     EXPECT_EQ(GeoTextNextChar("", buffer), nullptr);
     EXPECT_EQ(GeoTextNextChar(nullptr, buffer), nullptr);
     EXPECT_STREQ(buffer, "keep");
 }
 
-TEST(GeoTextWalk, LastCharOfEachText)
-{
+TEST(GeoTextWalk, LastCharOfEachText) {
     const struct {
         const char* text;
         int32_t result;
         const char* last;
     } cases[] = {
-        {"", 0, ""},
-        {"AB\x82\xA0", 1, "\x82\xA0"},
-        {"x\\U+03c6", 1, "\\U+03c6"},
-        {"x\\U+03c", 1, "c"},
-        {"AB\x82", 1, "\x82"},
+        {"", 0, ""},          {"AB\x82\xA0", 1, "\x82\xA0"}, {"x\\U+03c6", 1, "\\U+03c6"},
+        {"x\\U+03c", 1, "c"}, {"AB\x82", 1, "\x82"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -75,8 +73,7 @@ TEST(GeoTextWalk, LastCharOfEachText)
     }
 }
 
-TEST(GeoTextWalk, LeadBytesAreTheShiftJisRanges)
-{
+TEST(GeoTextWalk, LeadBytesAreTheShiftJisRanges) {
     for (int b = 1; b < 256; ++b) {
         const char text[2] = {static_cast<char>(b), 0};
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -85,8 +82,7 @@ TEST(GeoTextWalk, LeadBytesAreTheShiftJisRanges)
     EXPECT_EQ(GeoTextIsLeadByte(nullptr), 0);
 }
 
-TEST(GeoTextWalk, EscapesConvertThroughTheStaticBuffer)
-{
+TEST(GeoTextWalk, EscapesConvertThroughTheStaticBuffer) {
     const char* phi = GeoTextUnicodeEscape("\\U+03C6");
     ASSERT_NE(phi, nullptr);
     EXPECT_STREQ(phi, "\x83\xD3");

@@ -23,15 +23,13 @@ const GeoMatrix kMirrorX{-1, 0, 0, 1, 0, 0, 0};  // x -> -x
 
 class GeoTransform : public ::testing::Test {
 protected:
-    GeoRecordBuffer Apply(const GeoRecordBuffer& r, const GeoMatrix& m)
-    {
+    GeoRecordBuffer Apply(const GeoRecordBuffer& r, const GeoMatrix& m) {
         GeoRecordBuffer out;
         std::memset(out.bytes, 0xEE, sizeof out.bytes);
         EXPECT_EQ(GeoTransformEntity(out.bytes, r.bytes, m), out.bytes);
         return out;
     }
-    GeoRecordBuffer General(const GeoRecordBuffer& r, const GeoMatrix& m)
-    {
+    GeoRecordBuffer General(const GeoRecordBuffer& r, const GeoMatrix& m) {
         GeoRecordBuffer out;
         EXPECT_EQ(GeoTransformEntityGeneral(out.bytes, r.bytes, m), out.bytes);
         return out;
@@ -39,14 +37,12 @@ protected:
     hostsim::TestHost host;
 };
 
-GeoPoint Dir(double degrees)
-{
+GeoPoint Dir(double degrees) {
     const double a = degrees * M_PI / 180;
     return GeoPoint{std::cos(a), std::sin(a)};
 }
 
-TEST_F(GeoTransform, LinesAndPointsMoveAndKeepTheirAttributes)
-{
+TEST_F(GeoTransform, LinesAndPointsMoveAndKeepTheirAttributes) {
     GeoRecordBuffer line = LineRecord({1, 0}, {2, 0}, 3, 4);
     line.Put<uint16_t>(22, 7);
     line.Put<uint16_t>(26, 5);
@@ -61,8 +57,7 @@ TEST_F(GeoTransform, LinesAndPointsMoveAndKeepTheirAttributes)
     EXPECT_EQ(out.bytes[100], 0);  // cleared
 }
 
-TEST_F(GeoTransform, CirclesAndArcsScaleAndFlipUnderMirrors)
-{
+TEST_F(GeoTransform, CirclesAndArcsScaleAndFlipUnderMirrors) {
     const struct {
         GeoMatrix m;
         double radius;
@@ -85,8 +80,7 @@ TEST_F(GeoTransform, CirclesAndArcsScaleAndFlipUnderMirrors)
     EXPECT_EQ(Word(arc.bytes, 90), 1);
 }
 
-TEST_F(GeoTransform, EllipsesKeepTheirRatio)
-{
+TEST_F(GeoTransform, EllipsesKeepTheirRatio) {
     const GeoRecordBuffer e =
         Apply(EllipticArcRecord({0, 0}, {2, 0}, 0.5, Dir(0), Dir(90), 1), GeoMatrixRotation(Dir(90)));
     EXPECT_EQ(Word(e.bytes, 16), 7);
@@ -97,8 +91,7 @@ TEST_F(GeoTransform, EllipsesKeepTheirRatio)
     EXPECT_EQ(Word(e.bytes, 108), 1);
 }
 
-GeoRecordBuffer TextRecord(uint8_t code, double w, double h)
-{
+GeoRecordBuffer TextRecord(uint8_t code, double w, double h) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, 5);
     r.Put<uint8_t>(28, code);
@@ -115,8 +108,7 @@ GeoRecordBuffer TextRecord(uint8_t code, double w, double h)
     return r;
 }
 
-TEST_F(GeoTransform, MirroredTextsTurnTheirAlignmentAndKeepTheirFrame)
-{
+TEST_F(GeoTransform, MirroredTextsTurnTheirAlignmentAndKeepTheirFrame) {
     const struct {
         uint8_t from, to;
     } codes[] = {{1, 7}, {3, 9}, {5, 5}, {4, 4}, {7, 1}, {9, 3}, {10, 11}, {11, 10}, {0, 6}};
@@ -139,8 +131,7 @@ TEST_F(GeoTransform, MirroredTextsTurnTheirAlignmentAndKeepTheirFrame)
     }
 }
 
-TEST_F(GeoTransform, TextSizesFollowTheAxisScales)
-{
+TEST_F(GeoTransform, TextSizesFollowTheAxisScales) {
     for (bool vertical : {false, true}) {
         GeoRecordBuffer text = TextRecord(1, 17, -10);
         text.Put<uint8_t>(134, vertical ? 0x20 : 0);
@@ -162,8 +153,7 @@ TEST_F(GeoTransform, TextSizesFollowTheAxisScales)
     EXPECT_NEAR(f.sine, 1, 1e-12);
 }
 
-TEST_F(GeoTransform, SplinesAndPolylinesGetMovedCopies)
-{
+TEST_F(GeoTransform, SplinesAndPolylinesGetMovedCopies) {
     TestSpline spline(1, {0, 0, 1, 1}, {{0, 0}, {1, 0}});
     spline.record.header[16] = 10;
     GeoRecordBuffer source;
@@ -194,8 +184,7 @@ TEST_F(GeoTransform, SplinesAndPolylinesGetMovedCopies)
     GeoFreePolylinePoints(copy.bytes);
 }
 
-TEST_F(GeoTransform, ComposedMatrixRecords)
-{
+TEST_F(GeoTransform, ComposedMatrixRecords) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, 28);
     const GeoMatrix stored = GeoMatrixTranslation({1, 0});
@@ -209,8 +198,7 @@ TEST_F(GeoTransform, ComposedMatrixRecords)
     EXPECT_EQ(Word(out.bytes, 88), 0);
 }
 
-TEST_F(GeoTransform, PlacementsImagesAndUnknownKinds)
-{
+TEST_F(GeoTransform, PlacementsImagesAndUnknownKinds) {
     // Kinds 26 and 32: scale at 32, direction at 40, point at 56.
     const GeoMatrix m = GeoMatrixMultiply(GeoMatrixRotation(Dir(90)), GeoMatrixScale(2));
     for (uint16_t type : {26, 32}) {
@@ -252,8 +240,7 @@ TEST_F(GeoTransform, PlacementsImagesAndUnknownKinds)
     EXPECT_EQ(Word(header.bytes, 24), 0);  // only the header words
 }
 
-TEST_F(GeoTransform, InverseUndoesTheTransform)
-{
+TEST_F(GeoTransform, InverseUndoesTheTransform) {
     const GeoMatrix m = GeoMatrixMultiply(GeoMatrixTranslation({3, 4}), GeoMatrixRotation(Dir(30)));
     const GeoRecordBuffer there = Apply(LineRecord({1, 2}, {5, 6}), m);
     GeoRecordBuffer back;
@@ -262,8 +249,7 @@ TEST_F(GeoTransform, InverseUndoesTheTransform)
     EXPECT_POINT_NEAR(Point(back.bytes, 50), 5, 6, 1e-12);
 }
 
-TEST_F(GeoTransform, GeneralScaleMakesEllipsesOfCircles)
-{
+TEST_F(GeoTransform, GeneralScaleMakesEllipsesOfCircles) {
     GeoRecordBuffer circle = CircleRecord({0, 0}, 1);
     circle.Put<uint16_t>(22, 4);
     const GeoRecordBuffer e = General(circle, GeoMatrixScaleXY(2, 1));
@@ -278,16 +264,14 @@ TEST_F(GeoTransform, GeneralScaleMakesEllipsesOfCircles)
     const GeoRecordBuffer flat = General(circle, GeoMatrixScaleXY(0, 1));
     EXPECT_EQ(Word(flat.bytes, 16), 3);
 
-    const GeoRecordBuffer arc =
-        General(ArcRecord({0, 0}, 1, Dir(0), Dir(90), 0), GeoMatrixScaleXY(2, 1));
+    const GeoRecordBuffer arc = General(ArcRecord({0, 0}, 1, Dir(0), Dir(90), 0), GeoMatrixScaleXY(2, 1));
     EXPECT_EQ(Word(arc.bytes, 16), 7);
     EXPECT_POINT_NEAR(Point(arc.bytes, 76), 1, 0, 1e-12);
     EXPECT_POINT_NEAR(Point(arc.bytes, 92), 0, 1, 1e-12);
     EXPECT_EQ(Word(arc.bytes, 108), 0);
 }
 
-TEST_F(GeoTransform, GeneralScaleSamplesTiltedEllipses)
-{
+TEST_F(GeoTransform, GeneralScaleSamplesTiltedEllipses) {
     const struct {
         double from, to;
         uint16_t reverse;
@@ -297,8 +281,7 @@ TEST_F(GeoTransform, GeneralScaleSamplesTiltedEllipses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
-        const GeoRecordBuffer arc = EllipticArcRecord({0, 0}, {1, 1}, 0.5, Dir(c.from), Dir(c.to),
-                                                      c.reverse);
+        const GeoRecordBuffer arc = EllipticArcRecord({0, 0}, {1, 1}, 0.5, Dir(c.from), Dir(c.to), c.reverse);
         const GeoRecordBuffer poly = General(arc, GeoMatrixScaleXY(2, 1));
         EXPECT_EQ(Word(poly.bytes, 16), 9);
         ASSERT_EQ(Word(poly.bytes, 32), c.points);
@@ -317,8 +300,7 @@ TEST_F(GeoTransform, GeneralScaleSamplesTiltedEllipses)
     EXPECT_DOUBLE_EQ(Double(upright.bytes, 68), 1.0);  // ratio / g
 }
 
-TEST_F(GeoTransform, SplineArcsAndLength)
-{
+TEST_F(GeoTransform, SplineArcsAndLength) {
     TestSpline straight(1, {0, 0, 1, 1}, {{0, 0}, {10, 0}});
     unsigned char arcs[3 * 92] = {};
     EXPECT_EQ(GeoSplineToArcs(straight.record, 3, arcs), 1);
@@ -345,8 +327,7 @@ TEST_F(GeoTransform, SplineArcsAndLength)
     EXPECT_EQ(GeoSplineArcLength(none.record), 0.0);
 }
 
-TEST_F(GeoTransform, ArcLengthOfManyControlPointsDoesNotWrap)
-{
+TEST_F(GeoTransform, ArcLengthOfManyControlPointsDoesNotWrap) {
     // A zigzag of 13,108 control points: 65,540 arcs, which 16 bits would cut to 4.
     const int n = 13108;
     std::vector<double> knots{0};

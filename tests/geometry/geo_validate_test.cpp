@@ -17,16 +17,14 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class GeoValidate : public GeoTest {
 protected:
-    int32_t Check(GeoRecordBuffer& r, uint16_t mode = 0)
-    {
+    int32_t Check(GeoRecordBuffer& r, uint16_t mode = 0) {
         result = GeoValidationResult{7, 7, 7};
         return GeoValidateEntity(r.bytes, &result, mode);
     }
     GeoValidationResult result{};
 };
 
-GeoRecordBuffer TextRecord(const char* text)
-{
+GeoRecordBuffer TextRecord(const char* text) {
     GeoRecordBuffer r;
     r.Put<uint16_t>(16, 5);
     r.Put(46, 1.0);
@@ -40,8 +38,7 @@ GeoRecordBuffer TextRecord(const char* text)
     return r;
 }
 
-TEST_F(GeoValidate, HeaderCodesAndTheReturnedBits)
-{
+TEST_F(GeoValidate, HeaderCodesAndTheReturnedBits) {
     GeoRecordBuffer line = LineRecord({0, 0}, {1, 0});
     EXPECT_EQ(Check(line), 0);
     EXPECT_EQ(result.headerCode, 0);
@@ -61,14 +58,13 @@ TEST_F(GeoValidate, HeaderCodesAndTheReturnedBits)
     EXPECT_EQ(result.attributeMask, 7);  // not written for a type that is not examined
 }
 
-TEST_F(GeoValidate, AttributeBitsAndRepairs)
-{
+TEST_F(GeoValidate, AttributeBitsAndRepairs) {
     const struct {
         size_t offset;
         uint8_t value;
         uint16_t bit;
     } cases[] = {
-        {28, 33, 0x2}, {28, 255, 0}, {28, 32, 0},  {29, 9, 0x4},   {29, 17, 0x4},
+        {28, 33, 0x2}, {28, 255, 0}, {28, 32, 0},    {29, 9, 0x4},    {29, 17, 0x4},
         {29, 255, 0},  {29, 16, 0},  {30, 224, 0x8}, {31, 230, 0x10}, {31, 223, 0},
     };
     for (const auto& c : cases) {
@@ -82,8 +78,7 @@ TEST_F(GeoValidate, AttributeBitsAndRepairs)
     }
 }
 
-TEST_F(GeoValidate, ColourMinusOneIsRefusedForTextsOnly)
-{
+TEST_F(GeoValidate, ColourMinusOneIsRefusedForTextsOnly) {
     GeoRecordBuffer line = LineRecord({0, 0}, {1, 0});
     line.Put<uint16_t>(26, 0xFFFF);
     EXPECT_EQ(Check(line), 0);
@@ -97,8 +92,7 @@ TEST_F(GeoValidate, ColourMinusOneIsRefusedForTextsOnly)
     EXPECT_EQ(Check(line), 2);
 }
 
-TEST_F(GeoValidate, TextAttributeBitsAndRepairs)
-{
+TEST_F(GeoValidate, TextAttributeBitsAndRepairs) {
     const char* text = "A";
     GeoRecordBuffer t = TextRecord(text);
     t.Put<uint8_t>(28, 12);
@@ -124,8 +118,10 @@ TEST_F(GeoValidate, TextAttributeBitsAndRepairs)
     EXPECT_EQ(Check(t), 0);
 
     // The full-width built-in name and an empty name count too; a similar name does not.
-    for (const char* name : {"\x82p\x82t\x82n\x82q\x82" "d\x82k \x83S\x83V\x83" "b\x83N", "",
-                             "QUOREL Gothic2"}) {
+    for (const char* name : {"\x82p\x82t\x82n\x82q\x82"
+                             "d\x82k \x83S\x83V\x83"
+                             "b\x83N",
+                             "", "QUOREL Gothic2"}) {
         GeoRecordBuffer f = TextRecord(text);
         std::memset(f.bytes + 102, 0, 32);
         std::memcpy(f.bytes + 102, name, std::strlen(name));
@@ -135,18 +131,15 @@ TEST_F(GeoValidate, TextAttributeBitsAndRepairs)
     }
 }
 
-TEST_F(GeoValidate, LineRepairs)
-{
+TEST_F(GeoValidate, LineRepairs) {
     const double t2 = 2e-6;
     const struct {
         GeoPoint s, e;
         uint16_t mask;
         GeoPoint rs, re;
     } cases[] = {
-        {{1, 2}, {kNaN, 0}, 0x2, {1, 2}, {1 + t2, 2}},
-        {{kInf, 0}, {5, 5}, 0x1, {5 - t2, 5}, {5, 5}},
-        {{kNaN, 0}, {0, kNaN}, 0x3, {0, 0}, {t2, 0}},
-        {{3, 3}, {3, 3}, 0x4, {3, 3}, {3 + t2, 3}},
+        {{1, 2}, {kNaN, 0}, 0x2, {1, 2}, {1 + t2, 2}}, {{kInf, 0}, {5, 5}, 0x1, {5 - t2, 5}, {5, 5}},
+        {{kNaN, 0}, {0, kNaN}, 0x3, {0, 0}, {t2, 0}},  {{3, 3}, {3, 3}, 0x4, {3, 3}, {3 + t2, 3}},
         {{0, 0}, {0, 5e-7}, 0x4, {0, 0}, {0, t2}},
     };
     for (const auto& c : cases) {
@@ -160,8 +153,7 @@ TEST_F(GeoValidate, LineRepairs)
     }
 }
 
-TEST_F(GeoValidate, CircleArcAndEllipseBits)
-{
+TEST_F(GeoValidate, CircleArcAndEllipseBits) {
     GeoRecordBuffer circle = CircleRecord({kNaN, 0}, 0.0);
     circle.Put<uint16_t>(58, 2);
     Check(circle, kGeoRepair);
@@ -185,8 +177,7 @@ TEST_F(GeoValidate, CircleArcAndEllipseBits)
     EXPECT_EQ(result.geometryMask, 0xC0);
 }
 
-TEST_F(GeoValidate, ArcWithCoincidentEndsBecomesAlmostAFullTurn)
-{
+TEST_F(GeoValidate, ArcWithCoincidentEndsBecomesAlmostAFullTurn) {
     SetTolerances(1e-6, 1e-3);
     for (uint16_t flag : {0, 1}) {
         SCOPED_TRACE(flag);
@@ -198,8 +189,7 @@ TEST_F(GeoValidate, ArcWithCoincidentEndsBecomesAlmostAFullTurn)
     }
 }
 
-TEST_F(GeoValidate, TextGeometryBits)
-{
+TEST_F(GeoValidate, TextGeometryBits) {
     GeoRecordBuffer t = TextRecord(nullptr);
     t.Put(152, kNaN);
     t.Put(186, kInf);
@@ -211,8 +201,7 @@ TEST_F(GeoValidate, TextGeometryBits)
     EXPECT_EQ(result.geometryMask, 0x8);
 }
 
-TEST_F(GeoValidate, SymbolBits)
-{
+TEST_F(GeoValidate, SymbolBits) {
     GeoRecordBuffer def;
     def.Put<uint16_t>(16, 31);
     def.Put(24, kNaN);
@@ -238,8 +227,7 @@ struct SplineFixture {
     GeoPoint points[8] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {7, 1}};
     GeoSplineRecord s{};
     GeoRecordBuffer r;
-    SplineFixture(uint16_t degree, uint16_t knotCount, uint16_t pointCount)
-    {
+    SplineFixture(uint16_t degree, uint16_t knotCount, uint16_t pointCount) {
         s.header[16] = 10;
         s.closure = -1;
         s.degree = degree;
@@ -250,16 +238,14 @@ struct SplineFixture {
         Store();
     }
     void Store() { std::memcpy(r.bytes, &s, sizeof s); }
-    GeoSplineRecord Load() const
-    {
+    GeoSplineRecord Load() const {
         GeoSplineRecord out;
         std::memcpy(&out, r.bytes, sizeof out);
         return out;
     }
 };
 
-TEST_F(GeoValidate, SplineDegreeAgainstTheCounts)
-{
+TEST_F(GeoValidate, SplineDegreeAgainstTheCounts) {
     SplineFixture good(3, 8, 4);
     EXPECT_EQ(Check(good.r), 0);
     SplineFixture nine(3, 9, 4);
@@ -282,8 +268,7 @@ TEST_F(GeoValidate, SplineDegreeAgainstTheCounts)
     EXPECT_EQ(+zero.Load().degree, 3);
 }
 
-TEST_F(GeoValidate, SplineKnotOrderIncludesTheLastPair)
-{
+TEST_F(GeoValidate, SplineKnotOrderIncludesTheLastPair) {
     SplineFixture last(3, 8, 4);
     last.knots[7] = 0.5;
     EXPECT_EQ(Check(last.r), 4);
@@ -297,8 +282,7 @@ TEST_F(GeoValidate, SplineKnotOrderIncludesTheLastPair)
     EXPECT_EQ(first.knots[1], 0.5);
 }
 
-TEST_F(GeoValidate, SplineArraysWeightsAndRange)
-{
+TEST_F(GeoValidate, SplineArraysWeightsAndRange) {
     SplineFixture f(3, 8, 4);
     f.s.closure = -5;
     f.s.flags = kGeoSplineRational;

@@ -17,8 +17,7 @@ struct UnaryCase {
     double expected;
 };
 
-TEST(GeoSafeSqrt, GuardsTinyNegativeHugeAndNonFiniteArguments)
-{
+TEST(GeoSafeSqrt, GuardsTinyNegativeHugeAndNonFiniteArguments) {
     const UnaryCase cases[] = {{9.0, 3.0},   {1e-18, 0.0}, {-4.0, 0.0}, {1e101, 1e50},
                                {kInf, 0.0},  {-kInf, 0.0}, {kNaN, 0.0}, {1e-17, std::sqrt(1e-17)},
                                {1e100, 1e50}};
@@ -33,12 +32,11 @@ struct Atan2Case {
     double expected;
 };
 
-TEST(GeoSafeAtan2, AppliesItsZeroAndHugeRulesBeforeTheArcTangent)
-{
+TEST(GeoSafeAtan2, AppliesItsZeroAndHugeRulesBeforeTheArcTangent) {
     const Atan2Case cases[] = {
-        {0.0, 0.0, 0.0},         {2e-16, 1.0, 0.0},        {1.0, 2e-16, kGeoHalfPi},
-        {-1.0, 0.0, -kGeoHalfPi}, {1e-16, -5.0, kGeoPi},   {1e101, 1e101, 0.0},
-        {kNaN, 1.0, 0.0},        {1.0, kInf, 0.0},         {1.0, 1.0, std::atan2(1.0, 1.0)},
+        {0.0, 0.0, 0.0},          {2e-16, 1.0, 0.0},     {1.0, 2e-16, kGeoHalfPi},
+        {-1.0, 0.0, -kGeoHalfPi}, {1e-16, -5.0, kGeoPi}, {1e101, 1e101, 0.0},
+        {kNaN, 1.0, 0.0},         {1.0, kInf, 0.0},      {1.0, 1.0, std::atan2(1.0, 1.0)},
         {-1e-16, -5.0, kGeoPi},
     };
     for (const auto& c : cases) {
@@ -46,8 +44,7 @@ TEST(GeoSafeAtan2, AppliesItsZeroAndHugeRulesBeforeTheArcTangent)
     }
 }
 
-TEST(GeoNearlyEqual, ComparesWithTheirFixedEpsilonsInclusive)
-{
+TEST(GeoNearlyEqual, ComparesWithTheirFixedEpsilonsInclusive) {
     EXPECT_EQ(GeoNearlyEqual7(1.0, 1.0 + 0.9e-7), 1);
     EXPECT_EQ(GeoNearlyEqual7(1.0, 1.0 + 2e-7), 0);
     EXPECT_EQ(GeoNearlyEqual7(kNaN, kNaN), 0);
@@ -59,8 +56,7 @@ TEST(GeoNearlyEqual, ComparesWithTheirFixedEpsilonsInclusive)
 
 class GeoToleranceCompare : public GeoTest {};
 
-TEST_F(GeoToleranceCompare, ValuesEqualIsStrictlyWithinTheDistanceTolerance)
-{
+TEST_F(GeoToleranceCompare, ValuesEqualIsStrictlyWithinTheDistanceTolerance) {
     EXPECT_EQ(GeoValuesEqual(1.0, 1.0 + 0.5e-6), 1);
     EXPECT_EQ(GeoValuesEqual(0.0, 2e-6), 0);
     SetTolerances(1e-3, 1e-6);
@@ -68,16 +64,14 @@ TEST_F(GeoToleranceCompare, ValuesEqualIsStrictlyWithinTheDistanceTolerance)
     EXPECT_EQ(GeoValuesEqual(0.0, 1e-3), 0);  // strict
 }
 
-TEST_F(GeoToleranceCompare, PointsEqualTestsEachCoordinateApart)
-{
+TEST_F(GeoToleranceCompare, PointsEqualTestsEachCoordinateApart) {
     // 0.9e-6 apart in both x and y: the distance exceeds the tolerance, the points are equal.
     EXPECT_EQ(GeoPointsEqual(GeoPoint{0, 0}, GeoPoint{0.9e-6, 0.9e-6}), 1);
     EXPECT_EQ(GeoPointsEqual(GeoPoint{0, 0}, GeoPoint{1.1e-6, 0}), 0);
     EXPECT_EQ(GeoPointsEqual(GeoPoint{5, 5}, GeoPoint{5, 5 - 1.1e-6}), 0);
 }
 
-TEST(GeoVectorOps, SingleFormulasKeepTheirOperandOrder)
-{
+TEST(GeoVectorOps, SingleFormulasKeepTheirOperandOrder) {
     GeoPoint out;
     EXPECT_POINT_EQ(*GeoVectorBetween(&out, GeoPoint{1, 2}, GeoPoint{4, 6}), 3.0, 4.0);
     EXPECT_POINT_EQ(*GeoAddVectors(&out, GeoPoint{1, 2}, GeoPoint{4, 6}), 5.0, 8.0);
@@ -93,8 +87,7 @@ TEST(GeoVectorOps, SingleFormulasKeepTheirOperandOrder)
     EXPECT_EQ(GeoVectorLength(GeoPoint{3, 4}), 5.0);
 }
 
-TEST(GeoVectorOps, OutputMayBeAnInput)
-{
+TEST(GeoVectorOps, OutputMayBeAnInput) {
     GeoPoint p{1, 2};
     GeoAddVectors(&p, p, p);
     EXPECT_POINT_EQ(p, 2.0, 4.0);
@@ -102,8 +95,7 @@ TEST(GeoVectorOps, OutputMayBeAnInput)
     EXPECT_POINT_EQ(p, 4.0, -2.0);
 }
 
-TEST(GeoVectorOps, DegenerateVectorsGiveTheValuesCallersRelyOn)
-{
+TEST(GeoVectorOps, DegenerateVectorsGiveTheValuesCallersRelyOn) {
     GeoPoint out;
     EXPECT_POINT_EQ(*GeoNormalize(&out, GeoPoint{0, 0}), 0.0, 1.0);
     EXPECT_POINT_EQ(*GeoNormalize(&out, GeoPoint{1e-9, 1e-9}), 0.0, 1.0);  // below 3.16e-9
@@ -117,8 +109,7 @@ TEST(GeoVectorOps, DegenerateVectorsGiveTheValuesCallersRelyOn)
     EXPECT_EQ(GeoDistance(GeoPoint{0, 0}, GeoPoint{3, 4}), 5.0);
 }
 
-TEST(GeoVectorOps, PolarVectorZeroesTinyCosineAndSine)
-{
+TEST(GeoVectorOps, PolarVectorZeroesTinyCosineAndSine) {
     GeoPoint out;
     EXPECT_POINT_EQ(*GeoPolarVector(&out, 2.0, kGeoHalfPi), 0.0, 2.0);
     EXPECT_POINT_EQ(*GeoPolarVector(&out, 1.0, kGeoPi), -1.0, 0.0);
@@ -129,8 +120,7 @@ TEST(GeoVectorOps, PolarVectorZeroesTinyCosineAndSine)
 
 class GeoFeetOnLines : public GeoTest {};
 
-TEST_F(GeoFeetOnLines, FootWithin1e10OfThePointIsThePointItself)
-{
+TEST_F(GeoFeetOnLines, FootWithin1e10OfThePointIsThePointItself) {
     GeoPoint out;
     EXPECT_EQ(GeoFootOnLineAngle(GeoPoint{3, 4}, GeoPoint{0, 0}, 0.0, &out), 1);
     EXPECT_POINT_EQ(out, 3.0, 0.0);
@@ -142,8 +132,7 @@ TEST_F(GeoFeetOnLines, FootWithin1e10OfThePointIsThePointItself)
     EXPECT_POINT_EQ(out, 2.0, 7.0);
 }
 
-TEST_F(GeoFeetOnLines, FootOnLineOfTwoEqualPointsUsesTheHorizontal)
-{
+TEST_F(GeoFeetOnLines, FootOnLineOfTwoEqualPointsUsesTheHorizontal) {
     GeoPoint out;
     GeoFootOnLine(GeoPoint{5, 7}, GeoPoint{1, 2}, GeoPoint{1, 2}, &out);
     EXPECT_POINT_EQ(out, 5.0, 2.0);
@@ -151,8 +140,7 @@ TEST_F(GeoFeetOnLines, FootOnLineOfTwoEqualPointsUsesTheHorizontal)
     EXPECT_POINT_NEAR(out, 1.0, 1.0, 1e-15);
 }
 
-TEST_F(GeoFeetOnLines, LineDistancesAreMeasuredToTheFoot)
-{
+TEST_F(GeoFeetOnLines, LineDistancesAreMeasuredToTheFoot) {
     EXPECT_EQ(GeoDistanceToLine(GeoPoint{3, 4}, GeoPoint{0, 0}, GeoPoint{1, 0}), 4.0);
     EXPECT_EQ(GeoDistanceToLine(GeoPoint{3, 2e-9}, GeoPoint{0, 0}, GeoPoint{1, 0}), 0.0);
     EXPECT_EQ(GeoDistanceToLineAngle(GeoPoint{-3, 4}, GeoPoint{0, 0}, kGeoHalfPi), 3.0);
@@ -160,8 +148,7 @@ TEST_F(GeoFeetOnLines, LineDistancesAreMeasuredToTheFoot)
 
 class GeoRegions : public GeoTest {};
 
-TEST_F(GeoRegions, BoxContainsItsEdgesWithoutTolerance)
-{
+TEST_F(GeoRegions, BoxContainsItsEdgesWithoutTolerance) {
     const GeoBox box{0.0, 5.0, 10.0, 0.0};
     EXPECT_EQ(GeoBoxContainsPoint(box, GeoPoint{10, 5}), 1);
     EXPECT_EQ(GeoBoxContainsPoint(box, GeoPoint{0, 0}), 1);
@@ -169,8 +156,7 @@ TEST_F(GeoRegions, BoxContainsItsEdgesWithoutTolerance)
     EXPECT_EQ(GeoBoxContainsPoint(box, GeoPoint{5, -1e-12}), 0);
 }
 
-TEST_F(GeoRegions, ConvexPolygonInEitherOrientation)
-{
+TEST_F(GeoRegions, ConvexPolygonInEitherOrientation) {
     const GeoPoint ccw[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const GeoPoint cw[] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (const GeoPoint* square : {ccw, cw}) {
@@ -181,8 +167,7 @@ TEST_F(GeoRegions, ConvexPolygonInEitherOrientation)
     }
 }
 
-TEST_F(GeoRegions, DegenerateEdgeRefusesAndEmptyPolygonAccepts)
-{
+TEST_F(GeoRegions, DegenerateEdgeRefusesAndEmptyPolygonAccepts) {
     const GeoPoint repeated[] = {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}};
     EXPECT_EQ(GeoPointInConvexPolygon(repeated, 5, GeoPoint{0.5, 0.5}), 0);
     EXPECT_EQ(GeoPointInConvexPolygon(nullptr, 0, GeoPoint{7, 7}), 1);

@@ -21,8 +21,7 @@ using hostsim::TestHost;
 
 class HostAttached : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
         host->SetAnswer(2007, 6);
@@ -38,8 +37,7 @@ protected:
     uint64_t entity = 0;
 };
 
-TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1)
-{
+TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1) {
     EXPECT_EQ(HostRefreshEntityParts(entity, -2), 1);
     const auto refresh = host.Trace().Of(2344);
     ASSERT_EQ(refresh.size(), 1u);
@@ -55,8 +53,7 @@ TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1)
     EXPECT_EQ(host.Trace().Messages(), other);  // no parts: nothing erased
 }
 
-TEST_F(HostAttached, Attribute15RefreshesPartsOnlyWhenItChanges)
-{
+TEST_F(HostAttached, Attribute15RefreshesPartsOnlyWhenItChanges) {
     EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 0);
     EXPECT_EQ(host.Trace().Of(2344).size(), 1u);
     EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 4);
@@ -68,8 +65,7 @@ TEST_F(HostAttached, Attribute15RefreshesPartsOnlyWhenItChanges)
     EXPECT_EQ(HostGetNumberedAttribute15(entity), 0);
 }
 
-TEST_F(HostAttached, Attribute16TellsTheOwnerDrawingWhenItChanges)
-{
+TEST_F(HostAttached, Attribute16TellsTheOwnerDrawingWhenItChanges) {
     EXPECT_EQ(HostSetNumberedAttribute16(entity, 7), 0);
     ASSERT_EQ(host.Trace().Of(2102).size(), 1u);
     EXPECT_EQ(static_cast<uint64_t>(host.Trace().Of(2102)[0].lparam), drawing);
@@ -78,8 +74,7 @@ TEST_F(HostAttached, Attribute16TellsTheOwnerDrawingWhenItChanges)
     EXPECT_EQ(HostGetNumberedAttribute16(entity), 7);
 }
 
-TEST_F(HostAttached, Attribute22IsAPercentageOfFillRegionsOnly)
-{
+TEST_F(HostAttached, Attribute22IsAPercentageOfFillRegionsOnly) {
     struct Case {
         int32_t value;
         bool region;
@@ -101,8 +96,7 @@ TEST_F(HostAttached, Attribute22IsAPercentageOfFillRegionsOnly)
     EXPECT_EQ(HostSetNumberedAttribute22(entity, 10), 100);
 }
 
-TEST_F(HostAttached, FlagsAreSetTestedAndClearedAndHiddenIsRead)
-{
+TEST_F(HostAttached, FlagsAreSetTestedAndClearedAndHiddenIsRead) {
     const uint32_t hidden = hr::kFlagHidden;
     EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 2), 0u);
     EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 0), entity);
@@ -119,8 +113,7 @@ TEST_F(HostAttached, FlagsAreSetTestedAndClearedAndHiddenIsRead)
     EXPECT_EQ(HostRedrawEntity(-1, 5), 0u);
 }
 
-TEST_F(HostAttached, MessagesGoToTheMessageLineWhenTheHostDoesNotShowThem)
-{
+TEST_F(HostAttached, MessagesGoToTheMessageLineWhenTheHostDoesNotShowThem) {
     HostShowPrompt("Pick a line");
     HostShowCommandTitle("Trim");
     HostShowMessage("Done");

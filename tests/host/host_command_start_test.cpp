@@ -21,8 +21,7 @@ struct BodyLog {
     bool toleranceBound = false;
 };
 
-int32_t RecordingBody(int32_t commandId, void* context)
-{
+int32_t RecordingBody(int32_t commandId, void* context) {
     auto* log = static_cast<BodyLog*>(context);
     ++log->calls;
     log->commandId = commandId;
@@ -35,8 +34,7 @@ int32_t RecordingBody(int32_t commandId, void* context)
 
 class HostCommandStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_hostWindow = nullptr;
         g_hostTolerance = nullptr;
         host->Command().commandId = 4756;
@@ -46,8 +44,7 @@ protected:
     BodyLog log;
 };
 
-TEST_F(HostCommandStart, RunsTheSequenceInOrderAndReturnsTheBodysResult)
-{
+TEST_F(HostCommandStart, RunsTheSequenceInOrderAndReturnsTheBodysResult) {
     log.result = 5;
     log.leaveBlocks = 2;
     const char* data = "C:\\drawings\\a.jww";
@@ -65,8 +62,7 @@ TEST_F(HostCommandStart, RunsTheSequenceInOrderAndReturnsTheBodysResult)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST_F(HostCommandStart, ARefusedConfirmationReturns0AndSendsNothingAfter1772)
-{
+TEST_F(HostCommandStart, ARefusedConfirmationReturns0AndSendsNothingAfter1772) {
     host->Command().refuseCommands = true;
     EXPECT_EQ(HostRunCommand(host->Window(), "", RecordingBody, &log), 0);
     EXPECT_EQ(log.calls, 0);
@@ -74,15 +70,13 @@ TEST_F(HostCommandStart, ARefusedConfirmationReturns0AndSendsNothingAfter1772)
     EXPECT_EQ(g_hostTolerance, nullptr);
 }
 
-TEST_F(HostCommandStart, TheConfirmationCarriesOnlyThe16BitId)
-{
+TEST_F(HostCommandStart, TheConfirmationCarriesOnlyThe16BitId) {
     host->Command().commandId = 0x12345;
     EXPECT_EQ(HostRunCommand(host->Window(), "", RecordingBody, &log), 0);
     EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 0x2345);
 }
 
-TEST_F(HostCommandStart, ATextEncodingLeftPendingByAnEarlierCommandIsCleared)
-{
+TEST_F(HostCommandStart, ATextEncodingLeftPendingByAnEarlierCommandIsCleared) {
     HostSetPendingTextEncoding(1);  // set and never taken before the command ended
     const auto takesEncoding = [](int32_t, void*) { return HostTakeTextEncoding(); };
     EXPECT_EQ(HostRunCommand(host->Window(), "", takesEncoding, nullptr), 0)

@@ -21,8 +21,7 @@ struct WrapperCase {
 
 class HostCommandStateWrapper : public ::testing::TestWithParam<WrapperCase> {};
 
-TEST_P(HostCommandStateWrapper, SendsItsMessageAndReturnsTheAnswer)
-{
+TEST_P(HostCommandStateWrapper, SendsItsMessageAndReturnsTheAnswer) {
     const WrapperCase& c = GetParam();
     TestHost host;
     host->SetAnswer(c.message, 4321);
@@ -36,42 +35,39 @@ TEST_P(HostCommandStateWrapper, SendsItsMessageAndReturnsTheAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, HostCommandStateWrapper,
-    ::testing::Values(
-        WrapperCase{"CommandId", [] { return HostGetCommandId(); }, 1766, 0, 0},
-        WrapperCase{"Confirm", [] { return HostConfirmCommand(4757); }, 1772, 0, 4757},
-        WrapperCase{"Candidate", [] { return HostConfirmCandidate(); }, 1568, 0, 0},
-        WrapperCase{"Candidate1", [] { return HostConfirmCandidate1(); }, 1568, 1, 0},
-        WrapperCase{"Mode1774", [] { return HostSetMode1774(3); }, 1774, 3, 0},
-        WrapperCase{"SetSizeMode", [] { return HostSetSizeMode(2); }, 1860, 1, 2},
-        WrapperCase{"GetSizeMode", [] { return HostGetSizeMode(); }, 1860, 0, 0},
-        WrapperCase{"LengthUnit", [] { return HostGetDefaultLengthUnit(); }, 1907, 1, 0},
-        WrapperCase{"AngleUnit", [] { return HostGetDefaultAngleUnit(); }, 1907, 2, 0},
-        WrapperCase{"ValueUnit", [] { return HostGetDefaultValueUnit(); }, 1907, 3, 0},
-        WrapperCase{"UiLanguage", [] { return HostGetUiLanguage(); }, 1724, 0, 1},
-        WrapperCase{"M1767", [] { return HostMessage1767(-9); }, 1767, 0, -9},
-        WrapperCase{"M1778W0", [] { return HostMessage1778W0(6); }, 1778, 0, 6},
-        WrapperCase{"M1778W1", [] { return HostMessage1778W1(6); }, 1778, 1, 6},
-        WrapperCase{"M1763W0", [] { return HostMessage1763W0(); }, 1763, 0, 0},
-        WrapperCase{"M1763W1", [] { return HostMessage1763W1(8); }, 1763, 1, 8},
-        WrapperCase{"M1782W1", [] { return HostMessage1782W1(); }, 1782, 1, 0},
-        WrapperCase{"M1782W2", [] { return HostMessage1782W2(); }, 1782, 2, 0},
-        WrapperCase{"M1782W3", [] { return HostMessage1782W3(); }, 1782, 3, 0},
-        WrapperCase{"M1677", [] { return HostMessage1677(4, 11); }, 1677, 4, 11},
-        WrapperCase{"M1681", [] { return HostMessage1681(); }, 1681, 0, 0},
-        WrapperCase{"M1682", [] { return HostMessage1682(12); }, 1682, 12, 0},
-        WrapperCase{"M1863", [] { return HostMessage1863(); }, 1863, 0, 0},
-        WrapperCase{"M1873", [] { return HostMessage1873(); }, 1873, 0, 0}),
+    ::testing::Values(WrapperCase{"CommandId", [] { return HostGetCommandId(); }, 1766, 0, 0},
+                      WrapperCase{"Confirm", [] { return HostConfirmCommand(4757); }, 1772, 0, 4757},
+                      WrapperCase{"Candidate", [] { return HostConfirmCandidate(); }, 1568, 0, 0},
+                      WrapperCase{"Candidate1", [] { return HostConfirmCandidate1(); }, 1568, 1, 0},
+                      WrapperCase{"Mode1774", [] { return HostSetMode1774(3); }, 1774, 3, 0},
+                      WrapperCase{"SetSizeMode", [] { return HostSetSizeMode(2); }, 1860, 1, 2},
+                      WrapperCase{"GetSizeMode", [] { return HostGetSizeMode(); }, 1860, 0, 0},
+                      WrapperCase{"LengthUnit", [] { return HostGetDefaultLengthUnit(); }, 1907, 1, 0},
+                      WrapperCase{"AngleUnit", [] { return HostGetDefaultAngleUnit(); }, 1907, 2, 0},
+                      WrapperCase{"ValueUnit", [] { return HostGetDefaultValueUnit(); }, 1907, 3, 0},
+                      WrapperCase{"UiLanguage", [] { return HostGetUiLanguage(); }, 1724, 0, 1},
+                      WrapperCase{"M1767", [] { return HostMessage1767(-9); }, 1767, 0, -9},
+                      WrapperCase{"M1778W0", [] { return HostMessage1778W0(6); }, 1778, 0, 6},
+                      WrapperCase{"M1778W1", [] { return HostMessage1778W1(6); }, 1778, 1, 6},
+                      WrapperCase{"M1763W0", [] { return HostMessage1763W0(); }, 1763, 0, 0},
+                      WrapperCase{"M1763W1", [] { return HostMessage1763W1(8); }, 1763, 1, 8},
+                      WrapperCase{"M1782W1", [] { return HostMessage1782W1(); }, 1782, 1, 0},
+                      WrapperCase{"M1782W2", [] { return HostMessage1782W2(); }, 1782, 2, 0},
+                      WrapperCase{"M1782W3", [] { return HostMessage1782W3(); }, 1782, 3, 0},
+                      WrapperCase{"M1677", [] { return HostMessage1677(4, 11); }, 1677, 4, 11},
+                      WrapperCase{"M1681", [] { return HostMessage1681(); }, 1681, 0, 0},
+                      WrapperCase{"M1682", [] { return HostMessage1682(12); }, 1682, 12, 0},
+                      WrapperCase{"M1863", [] { return HostMessage1863(); }, 1863, 0, 0},
+                      WrapperCase{"M1873", [] { return HostMessage1873(); }, 1873, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HostCommandState, Message1777KeepsTheLow16Bits)
-{
+TEST(HostCommandState, Message1777KeepsTheLow16Bits) {
     TestHost host;
     host->SetAnswer(1777, 65537);
     EXPECT_EQ(HostGetMessage1777(), 1);
 }
 
-TEST(HostCommandState, TheHostAnswersItsModesAndLanguage)
-{
+TEST(HostCommandState, TheHostAnswersItsModesAndLanguage) {
     TestHost host;
     EXPECT_EQ(HostGetUiLanguage(), 1041);
     EXPECT_EQ(HostSetSizeMode(2), 1);

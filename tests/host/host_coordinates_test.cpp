@@ -20,8 +20,7 @@ protected:
     TestHost host;
 };
 
-TEST_F(HostCoordinates, PerGroupFlagsRefuseLayer1072WithoutSending)
-{
+TEST_F(HostCoordinates, PerGroupFlagsRefuseLayer1072WithoutSending) {
     GeoPoint point = {1, 2};
     EXPECT_EQ(HostConvertPoint(2, 1072, &point), 0);
     EXPECT_EQ(HostConvertPointFromStored(3, 2000, &point), 0);
@@ -30,8 +29,7 @@ TEST_F(HostCoordinates, PerGroupFlagsRefuseLayer1072WithoutSending)
     EXPECT_EQ(point.y, 2);
 }
 
-TEST_F(HostCoordinates, WithoutPerGroupFlagsLayer1072SendsGroup67)
-{
+TEST_F(HostCoordinates, WithoutPerGroupFlagsLayer1072SendsGroup67) {
     GeoPoint point = {1, 2};
     EXPECT_EQ(HostConvertPoint(1, 1072, &point), 1);
     const auto sent = host.Trace().Of(2195);
@@ -43,8 +41,7 @@ TEST_F(HostCoordinates, WithoutPerGroupFlagsLayer1072SendsGroup67)
     EXPECT_EQ(RequestValue<uint16_t>(sent[0], 16), 67);
 }
 
-TEST_F(HostCoordinates, PointsGoIntoAndOutOfTheGroupsStoredScale)
-{
+TEST_F(HostCoordinates, PointsGoIntoAndOutOfTheGroupsStoredScale) {
     host->Coordinates().groupScale[2] = 4.0;
     GeoPoint point = {1.5, -2};
     ASSERT_EQ(HostConvertPoint(3, 35, &point), 1);
@@ -56,8 +53,7 @@ TEST_F(HostCoordinates, PointsGoIntoAndOutOfTheGroupsStoredScale)
     EXPECT_EQ(host.Trace().Of(2195)[1].wparam, 3u) << "bit 15 cleared out of stored coordinates";
 }
 
-TEST_F(HostCoordinates, ARefusedPointIsLeftUnchanged)
-{
+TEST_F(HostCoordinates, ARefusedPointIsLeftUnchanged) {
     host->SetAnswer(2195, 0);
     host->Coordinates().groupScale[0] = 3.0;
     GeoPoint point = {1, 1};
@@ -65,8 +61,7 @@ TEST_F(HostCoordinates, ARefusedPointIsLeftUnchanged)
     EXPECT_EQ(point.x, 1.0);
 }
 
-TEST_F(HostCoordinates, LengthOfLayer35SendsGroup2)
-{
+TEST_F(HostCoordinates, LengthOfLayer35SendsGroup2) {
     host->Coordinates().groupScale[2] = 0.5;
     double length = 10;
     EXPECT_EQ(HostLengthToStored(35, &length), 1);
@@ -81,8 +76,7 @@ TEST_F(HostCoordinates, LengthOfLayer35SendsGroup2)
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 8), reinterpret_cast<uint64_t>(&length));
 }
 
-TEST_F(HostCoordinates, AnglesComeBackThroughTheArcTangentOfTheirDirection)
-{
+TEST_F(HostCoordinates, AnglesComeBackThroughTheArcTangentOfTheirDirection) {
     double angle = 0;
     EXPECT_EQ(HostConvertAngleToStored(&angle), 1);
     EXPECT_EQ(angle, 0.0);
@@ -96,8 +90,7 @@ TEST_F(HostCoordinates, AnglesComeBackThroughTheArcTangentOfTheirDirection)
     EXPECT_EQ(RequestValue<double>(sent[1], 8), std::sin(3 * std::numbers::pi / 2));
 }
 
-TEST_F(HostCoordinates, VectorsSendTheirOwnAddress)
-{
+TEST_F(HostCoordinates, VectorsSendTheirOwnAddress) {
     GeoPoint vector = {0, 1};
     EXPECT_EQ(HostConvertVectorToStored(&vector), 1);
     EXPECT_EQ(HostConvertVectorFromStored(&vector), 1);
@@ -111,8 +104,7 @@ TEST_F(HostCoordinates, VectorsSendTheirOwnAddress)
 // A line record: type 1, 68 bytes.
 struct LineBuffer {
     uint8_t bytes[228] = {};
-    LineBuffer()
-    {
+    LineBuffer() {
         const uint16_t type = 1;
         std::memcpy(bytes + 16, &type, 2);
         bytes[22] = 35;
@@ -122,8 +114,7 @@ struct LineBuffer {
     }
 };
 
-TEST_F(HostCoordinates, RecordsAreReplacedByTheHostsCopyOfTheirSize)
-{
+TEST_F(HostCoordinates, RecordsAreReplacedByTheHostsCopyOfTheirSize) {
     LineBuffer line;
     line.bytes[100] = 0xAB;  // beyond the line's size: never touched
     host->SetAnswer(2198, reinterpret_cast<LRESULT>(host->ConversionBuffer()));
@@ -136,8 +127,7 @@ TEST_F(HostCoordinates, RecordsAreReplacedByTheHostsCopyOfTheirSize)
     EXPECT_EQ(host.Trace().Of(2198)[0].wparam, 0x8001u);
 }
 
-TEST_F(HostCoordinates, TheSubstituteCopiesRecordsUnchangedAndTracesThem)
-{
+TEST_F(HostCoordinates, TheSubstituteCopiesRecordsUnchangedAndTracesThem) {
     LineBuffer line;
     const LineBuffer original;
     EXPECT_EQ(HostConvertRecordFromStored(0x8002, line.bytes), 1);
@@ -148,8 +138,7 @@ TEST_F(HostCoordinates, TheSubstituteCopiesRecordsUnchangedAndTracesThem)
 }
 
 // A null answer means the host made no converted copy: nothing may be copied from address 0.
-TEST_F(HostCoordinates, ANullConvertedRecordFailsAndLeavesTheRecord)
-{
+TEST_F(HostCoordinates, ANullConvertedRecordFailsAndLeavesTheRecord) {
     LineBuffer line;
     const LineBuffer original;
     host->SetAnswer(2198, 0);
@@ -158,8 +147,7 @@ TEST_F(HostCoordinates, ANullConvertedRecordFailsAndLeavesTheRecord)
     EXPECT_EQ(std::memcmp(line.bytes, original.bytes, 228), 0);
 }
 
-TEST_F(HostCoordinates, ARecordWithoutASizeIsRefusedWithoutSending)
-{
+TEST_F(HostCoordinates, ARecordWithoutASizeIsRefusedWithoutSending) {
     LineBuffer polyline;
     polyline.bytes[16] = 9;
     EXPECT_EQ(HostConvertRecordForStoring(1, polyline.bytes), 0);
@@ -167,8 +155,7 @@ TEST_F(HostCoordinates, ARecordWithoutASizeIsRefusedWithoutSending)
     EXPECT_TRUE(host.Trace().Entries().empty());
 }
 
-TEST_F(HostCoordinates, FlagsAreTheLow16BitsOf1773)
-{
+TEST_F(HostCoordinates, FlagsAreTheLow16BitsOf1773) {
     host->Coordinates().flags = 3;
     EXPECT_EQ(HostGetCoordinateFlags(), 3);
     host->SetAnswer(1773, 0x10002);

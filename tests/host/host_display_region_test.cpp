@@ -11,8 +11,7 @@ namespace {
 
 using hostsim::TestHost;
 
-TEST(HostDisplayRegion, TheReferencePointMovesOnlyForTheMessage)
-{
+TEST(HostDisplayRegion, TheReferencePointMovesOnlyForTheMessage) {
     TestHost host;
     uint8_t info[38] = {};
     const double reference[2] = {10, 20};

@@ -12,8 +12,7 @@ namespace hr = host_record;
 using hostsim::RequestValue;
 using hostsim::TestHost;
 
-TEST(HostDisplayServices, MarksReachEveryMemberOfAGroup)
-{
+TEST(HostDisplayServices, MarksReachEveryMemberOfAGroup) {
     TestHost host;
     HostEntityRecord group{};
     HostEntityRecord inner{};
@@ -36,16 +35,14 @@ TEST(HostDisplayServices, MarksReachEveryMemberOfAGroup)
     EXPECT_EQ(HostMarkEntity(nullptr), 0);
 }
 
-TEST(HostDisplayServices, AnErrorTheHostShowsNeedsNoBox)
-{
+TEST(HostDisplayServices, AnErrorTheHostShowsNeedsNoBox) {
     TestHost host;
     host->SetAnswer(1985, 5);
     EXPECT_EQ(HostShowErrorMessage("Wrong"), 5);
     EXPECT_TRUE(host.Trace().Of(1716).empty());
 }
 
-TEST(HostDisplayServices, RequestsCarryTheirValuesAtTheirOffsets)
-{
+TEST(HostDisplayServices, RequestsCarryTheirValuesAtTheirOffsets) {
     TestHost host;
     host->SetAnswer(2080, 1, sizeof(HostStyleSampleRequest));
     HostDrawStyleSample(reinterpret_cast<HDC>(0x1234), 3, 1, 2, 3, 250, 77, 88);

@@ -17,8 +17,7 @@ using hostsim::TestHost;
 
 class HostDisplay : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
         host->SetAnswer(2007, 6);
@@ -33,8 +32,7 @@ protected:
     uint64_t entity = 0;
 };
 
-TEST_F(HostDisplay, HidingAndShowingLeaveOnlyTheHiddenBitBetween)
-{
+TEST_F(HostDisplay, HidingAndShowingLeaveOnlyTheHiddenBitBetween) {
     EXPECT_EQ(HostHideEntity(entity, 0), entity);
     const std::vector<UINT> hide = {2264, 2074, 1918, 2265, 2264};
     EXPECT_EQ(host.Trace().Messages(), hide);
@@ -48,16 +46,14 @@ TEST_F(HostDisplay, HidingAndShowingLeaveOnlyTheHiddenBitBetween)
     EXPECT_EQ(HostHideEntity(-1, 9), 0u);
 }
 
-TEST_F(HostDisplay, APenForOneRedrawIsPutBackAfterwards)
-{
+TEST_F(HostDisplay, APenForOneRedrawIsPutBackAfterwards) {
     hr::Set<int16_t>(reinterpret_cast<void*>(entity), hr::kColour, 3);
     EXPECT_EQ(HostRedrawEntityWithPen(entity, 0, 9, 255), entity);
     EXPECT_EQ(hr::Get<int16_t>(reinterpret_cast<void*>(entity), hr::kColour), 3);
     EXPECT_EQ(host.Trace().Of(2074).size(), 1u);
 }
 
-TEST_F(HostDisplay, TemporaryPensOutsideThePaletteAreRefusedWithoutSending)
-{
+TEST_F(HostDisplay, TemporaryPensOutsideThePaletteAreRefusedWithoutSending) {
     struct Case {
         int16_t colour;
         uint8_t lineType;
@@ -76,8 +72,7 @@ TEST_F(HostDisplay, TemporaryPensOutsideThePaletteAreRefusedWithoutSending)
     EXPECT_EQ(host.Trace().Of(2205)[0].wparam, 1u);
 }
 
-TEST_F(HostDisplay, RecordsAreDrawnFromTheModuleBufferWithTheirFlagsCleared)
-{
+TEST_F(HostDisplay, RecordsAreDrawnFromTheModuleBufferWithTheirFlagsCleared) {
     hr::Set<uint32_t>(&line, hr::kFlags, 0x10000000);
     HostDrawRecord(&line);
     const auto draw = host.Trace().Of(2078);

@@ -28,8 +28,7 @@ struct DrawingMessageCase {
 
 class HostDrawingMessage : public ::testing::TestWithParam<DrawingMessageCase> {};
 
-TEST_P(HostDrawingMessage, SendsItsRequestAndReturnsTheAnswer)
-{
+TEST_P(HostDrawingMessage, SendsItsRequestAndReturnsTheAnswer) {
     const DrawingMessageCase& c = GetParam();
     TestHost host;
     const uint64_t drawing = host->Drawings().Create("a");
@@ -42,8 +41,7 @@ TEST_P(HostDrawingMessage, SendsItsRequestAndReturnsTheAnswer)
     EXPECT_EQ(static_cast<uint64_t>(sent[0].lparam), c.lparam == kCurrent ? drawing : c.lparam);
 }
 
-TEST_P(HostDrawingMessage, WithoutADrawingSendsOnlyWhatNeedsNone)
-{
+TEST_P(HostDrawingMessage, WithoutADrawingSendsOnlyWhatNeedsNone) {
     const DrawingMessageCase& c = GetParam();
     TestHost host;
     host->SetAnswer(c.message, 808);
@@ -67,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawingMessageCase{"M2385", [] { return HostCreateDrawing2385(12, nullptr); }, 2385, 0, 12, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HostDrawingMessages, Drawing1999Or2015FollowsTheAnswerOf1994)
-{
+TEST(HostDrawingMessages, Drawing1999Or2015FollowsTheAnswerOf1994) {
     TestHost host;
     host->SetAnswer(1999, 1);
     host->SetAnswer(2015, 2);
@@ -80,8 +77,7 @@ TEST(HostDrawingMessages, Drawing1999Or2015FollowsTheAnswerOf1994)
     EXPECT_EQ(host.Trace().Of(2015)[0].lparam, 0x55);
 }
 
-TEST(HostDrawingMessages, Drawing2385WritesTheSettingsToTheDrawingItAnswers)
-{
+TEST(HostDrawingMessages, Drawing2385WritesTheSettingsToTheDrawingItAnswers) {
     TestHost host;
     const uint64_t drawing = host->Drawings().Create("a");
     host->SetAnswer(2385, static_cast<LRESULT>(drawing));
@@ -95,8 +91,7 @@ TEST(HostDrawingMessages, Drawing2385WritesTheSettingsToTheDrawingItAnswers)
     EXPECT_TRUE(host.Trace().Of(2086).empty());
 }
 
-TEST(HostDrawingMessages, Messages2103And2105PutTheValueInTheFourthSlot)
-{
+TEST(HostDrawingMessages, Messages2103And2105PutTheValueInTheFourthSlot) {
     TestHost host;
     const uint64_t drawing = host->Drawings().Create("a");
     host->SetAnswer(2103, 1, 32);

@@ -17,12 +17,8 @@ using hostsim::TestHost;
 
 class HostDrawings : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        EXPECT_TRUE(host.Trace().Diagnostics().empty()) << host.Trace().Diagnostics().front();
-    }
-    HostDrawingSettings Settings(const char* name, const char* title)
-    {
+    void TearDown() override { EXPECT_TRUE(host.Trace().Diagnostics().empty()) << host.Trace().Diagnostics().front(); }
+    HostDrawingSettings Settings(const char* name, const char* title) {
         HostDrawingSettings settings{};
         settings.settingsCode = 1900;
         std::strcpy(settings.drawingName, name);
@@ -36,8 +32,7 @@ protected:
     TestHost host;
 };
 
-TEST_F(HostDrawings, OpeningAWindowSendsTheSequenceAndTheDrawingBecomesCurrent)
-{
+TEST_F(HostDrawings, OpeningAWindowSendsTheSequenceAndTheDrawingBecomesCurrent) {
     const HostDrawingSettings settings = Settings("plan.jww", "");
     const uint64_t drawing = HostOpenDrawingWindow(&settings);
     ASSERT_NE(drawing, 0u);
@@ -53,8 +48,7 @@ TEST_F(HostDrawings, OpeningAWindowSendsTheSequenceAndTheDrawingBecomesCurrent)
     EXPECT_EQ(HostGetCurrentDrawing(), drawing);
 }
 
-TEST_F(HostDrawings, TheTitleAtByte290WinsAndASingleDocumentHostUses2026)
-{
+TEST_F(HostDrawings, TheTitleAtByte290WinsAndASingleDocumentHostUses2026) {
     const HostDrawingSettings titled = Settings("plan.jww", "Ground floor");
     HostOpenDrawingWindow(&titled);
     EXPECT_STREQ(reinterpret_cast<const char*>(host.Trace().Of(2000)[0].request.data()), "Ground floor");
@@ -65,8 +59,7 @@ TEST_F(HostDrawings, TheTitleAtByte290WinsAndASingleDocumentHostUses2026)
     EXPECT_TRUE(host.Trace().Of(2000).empty());
 }
 
-TEST_F(HostDrawings, ADrawingThatGetsNoWindowIsClosedAndReportedAs0)
-{
+TEST_F(HostDrawings, ADrawingThatGetsNoWindowIsClosedAndReportedAs0) {
     host->SetAnswer(1524, 0);
     const HostDrawingSettings settings = Settings("plan.jww", "");
     EXPECT_EQ(HostOpenDrawingWindow(&settings), 0u);
@@ -74,8 +67,7 @@ TEST_F(HostDrawings, ADrawingThatGetsNoWindowIsClosedAndReportedAs0)
     EXPECT_EQ(host->Drawings().Count(), 0u);
 }
 
-TEST_F(HostDrawings, SettingsTravelWholeThroughTheRequestPair)
-{
+TEST_F(HostDrawings, SettingsTravelWholeThroughTheRequestPair) {
     const uint64_t drawing = host->Drawings().Create("a");
     HostDrawingSettings written = Settings("b", "");
     written.texts[5][255] = 'z';
@@ -90,8 +82,7 @@ TEST_F(HostDrawings, SettingsTravelWholeThroughTheRequestPair)
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 8), reinterpret_cast<uint64_t>(&read));
 }
 
-TEST_F(HostDrawings, ReadersAndWritersWithoutADrawingSendOnly1842)
-{
+TEST_F(HostDrawings, ReadersAndWritersWithoutADrawingSendOnly1842) {
     HostDrawingSettings settings{};
     auto table = std::make_unique<HostLayerTable>();
     auto block = std::make_unique<HostLayerSettingsBlock>();
@@ -108,8 +99,7 @@ TEST_F(HostDrawings, ReadersAndWritersWithoutADrawingSendOnly1842)
     }
 }
 
-TEST_F(HostDrawings, WritingTheLayerTableIsFollowedBy1808)
-{
+TEST_F(HostDrawings, WritingTheLayerTableIsFollowedBy1808) {
     host->Drawings().Create("a");
     auto table = std::make_unique<HostLayerTable>();
     ASSERT_EQ(HostReadLayerTable(table.get()), 1);
@@ -120,8 +110,7 @@ TEST_F(HostDrawings, WritingTheLayerTableIsFollowedBy1808)
     EXPECT_EQ(double(host->Drawings().Find(host->Drawings().Current())->layers->groupScales[66]), 2.5);
 }
 
-TEST_F(HostDrawings, LayerSettingsUseTheSecondPair)
-{
+TEST_F(HostDrawings, LayerSettingsUseTheSecondPair) {
     const uint64_t drawing = host->Drawings().Create("a");
     auto block = std::make_unique<HostLayerSettingsBlock>();
     ASSERT_EQ(HostReadLayerSettings(block.get()), 1);
@@ -134,8 +123,7 @@ TEST_F(HostDrawings, LayerSettingsUseTheSecondPair)
     EXPECT_STREQ(host->Drawings().Find(drawing)->layerSettings->names[1071], "markup");
 }
 
-TEST_F(HostDrawings, FurtherBlocksAreKeptPerDrawing)
-{
+TEST_F(HostDrawings, FurtherBlocksAreKeptPerDrawing) {
     const uint64_t first = host->Drawings().Create("a");
     uint8_t block[kHostDrawingBlockSize] = {};
     const double atTwelve = 12.5;
@@ -149,8 +137,7 @@ TEST_F(HostDrawings, FurtherBlocksAreKeptPerDrawing)
     EXPECT_EQ(std::memcmp(read, block, sizeof block), 0);
 }
 
-TEST_F(HostDrawings, BusyStateAndMessagesOfTheCurrentDrawing)
-{
+TEST_F(HostDrawings, BusyStateAndMessagesOfTheCurrentDrawing) {
     EXPECT_EQ(HostDrawingMessage2098(), 0) << "nothing sent without a drawing";
     EXPECT_EQ(HostSetCommandBusy(1), 1);
     EXPECT_EQ(HostGetCommandBusy(), 1);
@@ -167,8 +154,7 @@ struct DrainCase {
 
 class HostInputEvents : public ::testing::TestWithParam<DrainCase> {};
 
-TEST_P(HostInputEvents, DrainingAnswersTheCountLessOneAndEmptiesTheQueue)
-{
+TEST_P(HostInputEvents, DrainingAnswersTheCountLessOneAndEmptiesTheQueue) {
     TestHost host;
     host->Command().inputEvents = GetParam().waiting;
     EXPECT_EQ(HostDrainInputEvents(), GetParam().result);
@@ -179,8 +165,7 @@ TEST_P(HostInputEvents, DrainingAnswersTheCountLessOneAndEmptiesTheQueue)
 INSTANTIATE_TEST_SUITE_P(Counts, HostInputEvents,
                          ::testing::Values(DrainCase{0, -1}, DrainCase{1, 0}, DrainCase{4, 3}));
 
-TEST_F(HostDrawings, Message2406CarriesItsFiveSlots)
-{
+TEST_F(HostDrawings, Message2406CarriesItsFiveSlots) {
     int target = 0;
     host->SetAnswer(2406, 9, 40);
     EXPECT_EQ(HostMessage2406(nullptr, 1, 2, 3, 4), 0);

@@ -19,8 +19,7 @@ using hostsim::TestHost;
 
 class HostEndSymbol : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
         host->SetAnswer(2007, 6);
@@ -39,8 +38,7 @@ protected:
         // kind 3 keeps size 0: a missing size
     }
     void TearDown() override { HostResetEndSymbolRatios(); }
-    uint64_t LineWithEnds(uint8_t start, uint8_t end)
-    {
+    uint64_t LineWithEnds(uint8_t start, uint8_t end) {
         HostEntityRecord record{};
         HostBuildLineRecord({0, 0}, {10, 0}, &record);
         hr::Set<uint8_t>(&record, hr::kStartLineEnd, start);
@@ -50,8 +48,7 @@ protected:
     TestHost host;
 };
 
-TEST_F(HostEndSymbol, RatiosFollowTheHostSizesOverTheBuiltInOnes)
-{
+TEST_F(HostEndSymbol, RatiosFollowTheHostSizesOverTheBuiltInOnes) {
     hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
     struct Case {
         uint8_t kind;
@@ -68,8 +65,7 @@ TEST_F(HostEndSymbol, RatiosFollowTheHostSizesOverTheBuiltInOnes)
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(LineWithEnds(1, 0), 0), 2.0);
 }
 
-TEST_F(HostEndSymbol, WithoutTheSettingEveryRatioIsOne)
-{
+TEST_F(HostEndSymbol, WithoutTheSettingEveryRatioIsOne) {
     const uint64_t line = LineWithEnds(1, 2);
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(line, 0), 1.0);  // setting missing: read again later
     hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "0");
@@ -78,8 +74,7 @@ TEST_F(HostEndSymbol, WithoutTheSettingEveryRatioIsOne)
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(line, 0), 1.0);  // read once
 }
 
-TEST_F(HostEndSymbol, ShownScalesAreStoredOverTheRatioAndSnapToOne)
-{
+TEST_F(HostEndSymbol, ShownScalesAreStoredOverTheRatioAndSnapToOne) {
     hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
     const uint64_t line = LineWithEnds(1, 3);
     HostSetEndSymbolDisplayScale(line, 0, 3.0);
@@ -93,8 +88,7 @@ TEST_F(HostEndSymbol, ShownScalesAreStoredOverTheRatioAndSnapToOne)
     EXPECT_DOUBLE_EQ(HostGetEndSymbolScale(line, 1), 4.0);
 }
 
-TEST_F(HostEndSymbol, ValuesOfAnEntityAreWrittenAndRead)
-{
+TEST_F(HostEndSymbol, ValuesOfAnEntityAreWrittenAndRead) {
     const uint64_t line = LineWithEnds(0, 0);
     HostSetEndSymbolMode(line, 3);
     HostSetEndSymbolSetting2(line, -2);
@@ -105,8 +99,7 @@ TEST_F(HostEndSymbol, ValuesOfAnEntityAreWrittenAndRead)
     EXPECT_DOUBLE_EQ(HostGetEndSymbolScale(line, 1), 1.0);
 }
 
-TEST_F(HostEndSymbol, ScaledDefinitionsMultiplyTheSizeOfTheirKind)
-{
+TEST_F(HostEndSymbol, ScaledDefinitionsMultiplyTheSizeOfTheirKind) {
     auto& ops = hostsim::EntityOpsOf(host.Host());
     ops.endSymbolsScaled = 1;
     ops.defaultSizes.fill(2.0);
@@ -123,8 +116,7 @@ TEST_F(HostEndSymbol, ScaledDefinitionsMultiplyTheSizeOfTheirKind)
     EXPECT_EQ(double{definition.sizeW}, 3.0);
 }
 
-TEST_F(HostEndSymbol, NewAndReplacedEntitiesTakeTheDefaultScaleOfTheirSymbols)
-{
+TEST_F(HostEndSymbol, NewAndReplacedEntitiesTakeTheDefaultScaleOfTheirSymbols) {
     auto& ops = hostsim::EntityOpsOf(host.Host());
     ops.endSymbolsScaled = 1;
     ops.defaultSizes[3] = 2.5;

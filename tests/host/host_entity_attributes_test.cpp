@@ -21,21 +21,18 @@ constexpr LRESULT kDefault = 6;
 
 class HostEntityAttributes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         host->SetAnswer(2007, kDefault);
         host.Trace().Clear();
     }
     // Every style query answers "no such entry".
-    void Undefined()
-    {
+    void Undefined() {
         host->SetAnswer(2267, 0, sizeof(HostColorRequest));
         host->SetAnswer(2283, 0, sizeof(HostLineTypeRequest));
         host->SetAnswer(2291, 0, sizeof(HostLineWidthRequest));
     }
-    void Fill(uint16_t type, int16_t colour, uint8_t lineType, uint8_t width)
-    {
+    void Fill(uint16_t type, int16_t colour, uint8_t lineType, uint8_t width) {
         hr::Set(record, hr::kType, type);
         hr::Set(record, hr::kColour, colour);
         hr::Set(record, hr::kLineType, lineType);
@@ -47,8 +44,7 @@ protected:
     uint8_t record[kHostEntityRecordBytes] = {};
 };
 
-TEST_F(HostEntityAttributes, UndefinedIndexesTakeTheDefaults)
-{
+TEST_F(HostEntityAttributes, UndefinedIndexesTakeTheDefaults) {
     Undefined();
     Fill(hr::kLine, 300, 40, 9);
     EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
@@ -67,8 +63,7 @@ TEST_F(HostEntityAttributes, UndefinedIndexesTakeTheDefaults)
     EXPECT_EQ(RequestValue<uint16_t>(colour[0], 10), 1);
 }
 
-TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept)
-{
+TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept) {
     // A new drawing has colours 0 to 7, line types 0 and 1 and widths 0 and 1.
     const struct {
         int16_t colour;
@@ -94,8 +89,7 @@ TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST_F(HostEntityAttributes, AClearedFlagCountsAsUndefined)
-{
+TEST_F(HostEntityAttributes, AClearedFlagCountsAsUndefined) {
     host->SetAnswer(2267, 1, sizeof(HostColorRequest));
     host->SetAnswer(2283, 1, sizeof(HostLineTypeRequest));
     host->SetAnswer(2291, 1, sizeof(HostLineWidthRequest));
@@ -106,8 +100,7 @@ TEST_F(HostEntityAttributes, AClearedFlagCountsAsUndefined)
     EXPECT_EQ(record[hr::kLineWidth], kDefault);
 }
 
-TEST_F(HostEntityAttributes, TextChecksOnlyItsColour)
-{
+TEST_F(HostEntityAttributes, TextChecksOnlyItsColour) {
     Undefined();
     Fill(hr::kText, 300, 40, 9);
     HostValidateAttributes(drawing, record);
@@ -117,8 +110,7 @@ TEST_F(HostEntityAttributes, TextChecksOnlyItsColour)
     EXPECT_TRUE(host.Trace().Of(2291).empty());
 }
 
-TEST_F(HostEntityAttributes, Kind26KeepsItsNoneValues)
-{
+TEST_F(HostEntityAttributes, Kind26KeepsItsNoneValues) {
     Undefined();
     Fill(hr::kKind26, -1, 255, 255);
     EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
@@ -134,8 +126,7 @@ TEST_F(HostEntityAttributes, Kind26KeepsItsNoneValues)
     EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
 }
 
-TEST_F(HostEntityAttributes, CompositesGroupsKind28AndReferencesAreUntouched)
-{
+TEST_F(HostEntityAttributes, CompositesGroupsKind28AndReferencesAreUntouched) {
     Undefined();
     for (uint16_t type : {hr::kComposite, hr::kGroup, hr::kKind28, hr::kSymbolReference}) {
         Fill(type, 300, 40, 9);

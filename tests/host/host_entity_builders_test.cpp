@@ -19,8 +19,7 @@ using hostsim::TestHost;
 
 class HostEntityBuilders : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         host->Drawings().Find(drawing)->layers->currentLayer = 0x25;
         host->Command().commandId = 77;
@@ -30,8 +29,7 @@ protected:
         host.Trace().Clear();
     }
     // The header that every builder writes.
-    void ExpectHeader(uint16_t type)
-    {
+    void ExpectHeader(uint16_t type) {
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(record[i], 0) << "byte " << i;
         }
@@ -41,8 +39,7 @@ protected:
         EXPECT_EQ(hr::Layer(record), 0x25);
     }
     // Attribute word and colour as the host gives them; line type, width and ends as given.
-    void ExpectAttributes(uint8_t lineType, uint8_t width, uint8_t startEnd, uint8_t endEnd)
-    {
+    void ExpectAttributes(uint8_t lineType, uint8_t width, uint8_t startEnd, uint8_t endEnd) {
         EXPECT_EQ(hr::Get<uint16_t>(record, hr::kAttributeWord), 0x1234);
         EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), 5);
         EXPECT_EQ(record[hr::kLineType], lineType);
@@ -55,8 +52,7 @@ protected:
     uint8_t record[kHostEntityRecordBytes];
 };
 
-TEST_F(HostEntityBuilders, LineCarriesItsPointsAndTheCurrentAttributes)
-{
+TEST_F(HostEntityBuilders, LineCarriesItsPointsAndTheCurrentAttributes) {
     EXPECT_EQ(HostBuildLineRecord({1, 2}, {3, 4}, record), 1);
     ExpectHeader(hr::kLine);
     ExpectAttributes(7, 3, 2, 4);
@@ -72,8 +68,7 @@ TEST_F(HostEntityBuilders, LineCarriesItsPointsAndTheCurrentAttributes)
     EXPECT_EQ(host.Trace().Of(1826).size(), 1u);
 }
 
-TEST_F(HostEntityBuilders, InfiniteLineReachesFiveDrawingWidthsBeyondBothPoints)
-{
+TEST_F(HostEntityBuilders, InfiniteLineReachesFiveDrawingWidthsBeyondBothPoints) {
     host->Drawings().Find(drawing)->settings.drawingWidth = 420;
     HostBuildInfiniteLineRecord({0, 0}, {0, 10}, record);
     EXPECT_EQ(hr::Point(record, hr::kLineStart).y, -2100);
@@ -82,8 +77,7 @@ TEST_F(HostEntityBuilders, InfiniteLineReachesFiveDrawingWidthsBeyondBothPoints)
     ExpectAttributes(7, 3, 15, 15);
 }
 
-TEST_F(HostEntityBuilders, InfiniteLineOfCoincidentPointsKeepsThemButStillEndsInfinite)
-{
+TEST_F(HostEntityBuilders, InfiniteLineOfCoincidentPointsKeepsThemButStillEndsInfinite) {
     host->Drawings().Find(drawing)->settings.drawingWidth = 420;
     HostBuildInfiniteLineRecord({1, 1}, {1 + 1e-7, 1}, record);
     EXPECT_EQ(hr::Point(record, hr::kLineStart).x, 1);
@@ -91,8 +85,7 @@ TEST_F(HostEntityBuilders, InfiniteLineOfCoincidentPointsKeepsThemButStillEndsIn
     ExpectAttributes(7, 3, 15, 15);
 }
 
-TEST_F(HostEntityBuilders, PointCircleAndEllipseOverrideTheirAttributes)
-{
+TEST_F(HostEntityBuilders, PointCircleAndEllipseOverrideTheirAttributes) {
     HostBuildPointRecord({5, 6}, record);
     ExpectHeader(hr::kPoint);
     ExpectAttributes(0, 0, 0, 0);
@@ -115,8 +108,7 @@ TEST_F(HostEntityBuilders, PointCircleAndEllipseOverrideTheirAttributes)
     EXPECT_EQ(hr::Get<uint16_t>(record, 76), 0);
 }
 
-TEST_F(HostEntityBuilders, ArcsStoreDirectionsAndKeepTheHostsLineEnds)
-{
+TEST_F(HostEntityBuilders, ArcsStoreDirectionsAndKeepTheHostsLineEnds) {
     HostBuildArcRecord({0, 0}, 2, 0, M_PI / 2, 1, record);
     ExpectHeader(hr::kArc);
     ExpectAttributes(7, 3, 2, 4);
@@ -135,8 +127,7 @@ TEST_F(HostEntityBuilders, ArcsStoreDirectionsAndKeepTheHostsLineEnds)
     EXPECT_EQ(hr::Get<uint16_t>(record, 108), 0);
 }
 
-TEST_F(HostEntityBuilders, SplineSetsOnlyItsTwoFlagBitsAndStoresTheArrays)
-{
+TEST_F(HostEntityBuilders, SplineSetsOnlyItsTwoFlagBitsAndStoresTheArrays) {
     const double knots[4] = {0, 0, 1, 1};
     const double weights[2] = {1, 1};
     const GeoPoint points[2] = {{0, 0}, {1, 1}};
@@ -158,14 +149,15 @@ TEST_F(HostEntityBuilders, SplineSetsOnlyItsTwoFlagBitsAndStoresTheArrays)
     EXPECT_EQ(host.Trace().Messages().back(), 1826u);  // attributes before the body
 }
 
-TEST_F(HostEntityBuilders, TextTakesTheTextAttributesCountAndFrame)
-{
+TEST_F(HostEntityBuilders, TextTakesTheTextAttributesCountAndFrame) {
     uint8_t* text = host->Attributes().text;
     hr::Set<double>(text, hr::kHeight - 24, 2.0);
     hr::Set<double>(text, hr::kWidthFactor - 24, 1.0);
     hr::Set<double>(text, hr::kBaseCos - 24, 1.0);
     text[hr::kAlignment - 24] = 3;
-    const char* string = "\x82\xA0" "ab";
+    const char* string =
+        "\x82\xA0"
+        "ab";
     EXPECT_EQ(HostBuildTextRecord(string, {10, 20}, record), 1);
     ExpectHeader(hr::kText);
     EXPECT_EQ(record[hr::kAlignment], 3);
@@ -185,15 +177,14 @@ TEST_F(HostEntityBuilders, TextTakesTheTextAttributesCountAndFrame)
     EXPECT_EQ(hr::Double(record, 194), 22);
 }
 
-TEST_F(HostEntityBuilders, ImageBoxComesFromTheTwoPointsWithoutAttributes)
-{
+TEST_F(HostEntityBuilders, ImageBoxComesFromTheTwoPointsWithoutAttributes) {
     const double crop[4] = {0, 0, 10, 5};
     const char* name = "n";
     const char* path = "p";
     const char* resolved = "r";
-    EXPECT_EQ(HostBuildImageRecord(9, crop, 46, 42, {0, 0}, {10, 5}, 0x1122334455667788ull, {name, path, resolved},
-                                   record),
-              1);
+    EXPECT_EQ(
+        HostBuildImageRecord(9, crop, 46, 42, {0, 0}, {10, 5}, 0x1122334455667788ull, {name, path, resolved}, record),
+        1);
     ExpectHeader(hr::kImage);
     for (int i = 24; i < 32; ++i) {
         EXPECT_EQ(record[i], 0) << i;

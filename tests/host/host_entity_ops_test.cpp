@@ -35,8 +35,7 @@ const GeoPoint kPoints[3] = {{0, 0}, {5, 5}, {10, 0}};
 
 class HostEntityOps : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
         host->SetAnswer(2007, 6);
@@ -44,30 +43,42 @@ protected:
         host->Drawings().SetCurrent(drawing);
         host.Trace().Clear();
     }
-    HostEntityRecord Record(uint16_t type)
-    {
+    HostEntityRecord Record(uint16_t type) {
         HostEntityRecord r{};
         switch (type) {
-        case hr::kLine: HostBuildLineRecord({0, 0}, {10, 5}, &r); break;
-        case hr::kPoint: HostBuildPointRecord({3, 4}, &r); break;
-        case hr::kCircle: HostBuildCircleRecord({1, 1}, 4, &r); break;
-        case hr::kArc: HostBuildArcRecord({1, 1}, 4, 0, 1.5, 0, &r); break;
-        case hr::kText: HostBuildTextRecord(text, {2, 2}, &r); break;
-        case hr::kEllipse: HostBuildEllipseRecord({0, 0}, 6, 3, 0.5, &r); break;
-        case hr::kEllipticArc: HostBuildEllipticArcRecord({0, 0}, 6, 3, 0.5, 0, 2, 0, &r); break;
-        case hr::kSpline:
-            HostBuildSplineRecord(0, 2, 6, 3, 1, 1, 0, 0, 1, kKnots, kWeights, kPoints, &r);
-            break;
-        default: {
-            const double crop[4] = {0, 0, 1, 1};
-            HostBuildImageRecord(1, crop, 0, 0, {0, 0}, {20, 10}, 7, {name, path, resolved}, &r);
-        }
+            case hr::kLine:
+                HostBuildLineRecord({0, 0}, {10, 5}, &r);
+                break;
+            case hr::kPoint:
+                HostBuildPointRecord({3, 4}, &r);
+                break;
+            case hr::kCircle:
+                HostBuildCircleRecord({1, 1}, 4, &r);
+                break;
+            case hr::kArc:
+                HostBuildArcRecord({1, 1}, 4, 0, 1.5, 0, &r);
+                break;
+            case hr::kText:
+                HostBuildTextRecord(text, {2, 2}, &r);
+                break;
+            case hr::kEllipse:
+                HostBuildEllipseRecord({0, 0}, 6, 3, 0.5, &r);
+                break;
+            case hr::kEllipticArc:
+                HostBuildEllipticArcRecord({0, 0}, 6, 3, 0.5, 0, 2, 0, &r);
+                break;
+            case hr::kSpline:
+                HostBuildSplineRecord(0, 2, 6, 3, 1, 1, 0, 0, 1, kKnots, kWeights, kPoints, &r);
+                break;
+            default: {
+                const double crop[4] = {0, 0, 1, 1};
+                HostBuildImageRecord(1, crop, 0, 0, {0, 0}, {20, 10}, 7, {name, path, resolved}, &r);
+            }
         }
         return r;
     }
     // Every byte from the type on but the addresses of the text and arrays.
-    static void ExpectSameBody(const HostEntityRecord& added, const uint8_t* read, uint16_t type)
-    {
+    static void ExpectSameBody(const HostEntityRecord& added, const uint8_t* read, uint16_t type) {
         const int32_t size = HostEntityRecordSize(type);
         for (int32_t i = 16; i < size; ++i) {
             const bool address = (type == hr::kText && i >= 220) || (type == hr::kSpline && i >= 60 && i < 84) ||
@@ -77,8 +88,7 @@ protected:
             }
         }
     }
-    std::vector<int64_t> Walk()
-    {
+    std::vector<int64_t> Walk() {
         const uint64_t list = HostCreateEntityList();
         EXPECT_EQ(HostFillEntityList(list), 1);
         std::vector<int64_t> seen;
@@ -98,11 +108,10 @@ protected:
     char resolved[16] = "C:\\b.bmp";
 };
 
-const uint16_t kKinds[] = {hr::kLine, hr::kPoint, hr::kCircle, hr::kArc, hr::kText,
+const uint16_t kKinds[] = {hr::kLine,    hr::kPoint,       hr::kCircle, hr::kArc,  hr::kText,
                            hr::kEllipse, hr::kEllipticArc, hr::kSpline, hr::kImage};
 
-TEST_F(HostEntityOps, EveryKindIsAddedWalkedReadBackReplacedAndDeleted)
-{
+TEST_F(HostEntityOps, EveryKindIsAddedWalkedReadBackReplacedAndDeleted) {
     std::vector<HostEntityRecord> added;
     std::vector<int64_t> handles;
     for (uint16_t type : kKinds) {
@@ -118,7 +127,8 @@ TEST_F(HostEntityOps, EveryKindIsAddedWalkedReadBackReplacedAndDeleted)
     EXPECT_EQ(Walk(), handles);
     for (size_t i = 0; i < handles.size(); ++i) {
         HostEntityRecord read{};
-        ASSERT_EQ(HostReadEntity(static_cast<uint64_t>(handles[i]), 0, &read), reinterpret_cast<const void*>(handles[i]));
+        ASSERT_EQ(HostReadEntity(static_cast<uint64_t>(handles[i]), 0, &read),
+                  reinterpret_cast<const void*>(handles[i]));
         ExpectSameBody(added[i], read.bytes, kKinds[i]);
     }
     HostEntityRecord read{};
@@ -140,7 +150,8 @@ TEST_F(HostEntityOps, EveryKindIsAddedWalkedReadBackReplacedAndDeleted)
     const double newKnots[6] = {0, 0, 0, 2, 2, 2};
     HostEntityRecord splineRecord = added[7];
     hr::Set<uint64_t>(&splineRecord, hr::kKnots, reinterpret_cast<uintptr_t>(newKnots));
-    EXPECT_EQ(HostReplaceEntity(static_cast<uint64_t>(handles[7]), 0, &splineRecord), static_cast<uint64_t>(handles[7]));
+    EXPECT_EQ(HostReplaceEntity(static_cast<uint64_t>(handles[7]), 0, &splineRecord),
+              static_cast<uint64_t>(handles[7]));
     std::strcpy(newText, "gone");
     HostReadEntity(static_cast<uint64_t>(handles[4]), 0, &read);
     EXPECT_STREQ(hr::Text(&read), "Longer text");
@@ -156,8 +167,7 @@ TEST_F(HostEntityOps, EveryKindIsAddedWalkedReadBackReplacedAndDeleted)
     EXPECT_EQ(host->EndCommand(), 0u);
 }
 
-TEST_F(HostEntityOps, AnAdditionSendsItsMessagesInOrder)
-{
+TEST_F(HostEntityOps, AnAdditionSendsItsMessagesInOrder) {
     HostEntityRecord record = Record(hr::kText);
     host.Trace().Clear();
     const uint64_t entity = HostAddEntity(&record);
@@ -176,8 +186,7 @@ TEST_F(HostEntityOps, AnAdditionSendsItsMessagesInOrder)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST_F(HostEntityOps, RefusalsReturnZeroAndSendNothingAfterTheFailingStep)
-{
+TEST_F(HostEntityOps, RefusalsReturnZeroAndSendNothingAfterTheFailingStep) {
     EXPECT_EQ(HostAddEntity(nullptr), 0u);
     EXPECT_EQ(HostAddTextEntity(nullptr), -1);
     EXPECT_EQ(HostReplaceTextEntity(1, 0, nullptr), -1);
@@ -195,8 +204,7 @@ TEST_F(HostEntityOps, RefusalsReturnZeroAndSendNothingAfterTheFailingStep)
     EXPECT_EQ(hostsim::RequestValue<uint64_t>(resolve.back(), 0), drawing);
 }
 
-TEST_F(HostEntityOps, ReadingReturnsNullWhenTheHostGivesNoConvertedRecord)
-{
+TEST_F(HostEntityOps, ReadingReturnsNullWhenTheHostGivesNoConvertedRecord) {
     HostEntityRecord record = Record(hr::kLine);
     const uint64_t entity = HostAddEntity(&record);
     host->Coordinates().flags = 1;
@@ -205,8 +213,7 @@ TEST_F(HostEntityOps, ReadingReturnsNullWhenTheHostGivesNoConvertedRecord)
     EXPECT_EQ(HostReadEntity(entity, 0, buffer), nullptr);
 }
 
-TEST_F(HostEntityOps, AReplacementTakesOnlyTheRecordTheHostIssuedAndNotesTheOther)
-{
+TEST_F(HostEntityOps, AReplacementTakesOnlyTheRecordTheHostIssuedAndNotesTheOther) {
     HostEntityRecord record = Record(hr::kLine);
     const uint64_t entity = HostAddEntity(&record);
     host.Trace().Clear();
@@ -218,8 +225,7 @@ TEST_F(HostEntityOps, AReplacementTakesOnlyTheRecordTheHostIssuedAndNotesTheOthe
     EXPECT_TRUE(taken[1].diagnostic.empty());
 }
 
-TEST_F(HostEntityOps, APendingEncodingDoesNotOutliveATextReplacement)
-{
+TEST_F(HostEntityOps, APendingEncodingDoesNotOutliveATextReplacement) {
     HostEntityRecord first = Record(hr::kText);
     const uint64_t entity = HostAddEntity(&first);
     hr::Set<uint16_t>(&first, hr::kTextFlags, static_cast<uint16_t>(1 << hr::kTextEncodingShift));
@@ -231,8 +237,7 @@ TEST_F(HostEntityOps, APendingEncodingDoesNotOutliveATextReplacement)
     EXPECT_EQ(hr::Get<uint16_t>(reinterpret_cast<void*>(added), hr::kTextFlags) & hr::kTextEncodingBits, 0);
 }
 
-TEST_F(HostEntityOps, ARefusedDeletionLeavesTheEntityWholeAndGivesMinusOne)
-{
+TEST_F(HostEntityOps, ARefusedDeletionLeavesTheEntityWholeAndGivesMinusOne) {
     HostEntityRecord record = Record(hr::kText);
     const uint64_t entity = HostAddEntity(&record);
     hr::Set<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags, 0x30000001);
@@ -246,8 +251,7 @@ TEST_F(HostEntityOps, ARefusedDeletionLeavesTheEntityWholeAndGivesMinusOne)
 }
 
 // The conversion hands back a spline whose arrays are host blocks: both add forms free them.
-TEST_F(HostEntityOps, ConversionArraysAreFreedByBothAddForms)
-{
+TEST_F(HostEntityOps, ConversionArraysAreFreedByBothAddForms) {
     HostEntityRecord base = Record(hr::kLine);
     const uint64_t reference = HostAddEntity(&base);
     for (int form = 0; form < 2; ++form) {
@@ -273,8 +277,7 @@ TEST_F(HostEntityOps, ConversionArraysAreFreedByBothAddForms)
     }
 }
 
-TEST_F(HostEntityOps, MakeAndAddOperationsRedrawWhatTheyAdd)
-{
+TEST_F(HostEntityOps, MakeAndAddOperationsRedrawWhatTheyAdd) {
     const uint64_t made[] = {HostAddLine({0, 0}, {1, 0}),
                              HostAddInfiniteLine({0, 0}, {1, 1}),
                              HostAddPoint({2, 2}),
@@ -295,8 +298,7 @@ TEST_F(HostEntityOps, MakeAndAddOperationsRedrawWhatTheyAdd)
     EXPECT_EQ(host->EndCommand(), 0u);
 }
 
-TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData)
-{
+TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData) {
     HostEntityRecord spline = Record(hr::kSpline);
     const uint64_t work = HostAddWorkEntity(&spline);
     ASSERT_NE(work, 0u);
@@ -323,8 +325,7 @@ TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData)
     EXPECT_EQ(HostGetEntityType(hidden, 0, &type, nullptr), nullptr);
 }
 
-TEST_F(HostEntityOps, DrawingViewsAreActivatedOneAfterTheOther)
-{
+TEST_F(HostEntityOps, DrawingViewsAreActivatedOneAfterTheOther) {
     host->SetAnswer(1525, 2);
     host->SetAnswer(1526, 77);
     HostActivateDrawingViews(drawing);

@@ -22,8 +22,7 @@ using hostsim::TestHost;
 
 class HostEntityStore : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         host->Drawings().Find(drawing)->layers->currentLayer = 0x13;
         HostBuildLineRecord({1, 2}, {3, 4}, line);
@@ -34,8 +33,7 @@ protected:
     uint64_t NewEntity() { return hostsim::EntitiesOf(host.Host()).Create(drawing, nullptr, 0); }
     uint8_t* RecordOf(uint64_t entity) { return reinterpret_cast<uint8_t*>(entity); }
     // A text record with paper sizes (flag bit 0) and height 3.5.
-    void BuildText(const char* text, uint8_t* record)
-    {
+    void BuildText(const char* text, uint8_t* record) {
         HostBuildTextRecord(text, {0, 0}, record);
         hr::Set<uint16_t>(record, hr::kTextFlags, 1);
         hr::Set<double>(record, hr::kHeight, 3.5);
@@ -48,8 +46,7 @@ protected:
     uint8_t line[kHostEntityRecordBytes] = {};
 };
 
-TEST_F(HostEntityStore, NewRecordIsCopiedWithClearedHeaderWordsAndRegistered)
-{
+TEST_F(HostEntityStore, NewRecordIsCopiedWithClearedHeaderWordsAndRegistered) {
     const uint64_t entity = NewEntity();
     EXPECT_EQ(HostStoreEntityRecord(line, RecordOf(entity), 68), 1);
     EXPECT_EQ(std::memcmp(RecordOf(entity) + 16, line + 16, 68 - 16), 0);
@@ -62,8 +59,7 @@ TEST_F(HostEntityStore, NewRecordIsCopiedWithClearedHeaderWordsAndRegistered)
     EXPECT_EQ(host.Trace().Of(2054)[0].lparam, LPARAM(entity));
 }
 
-TEST_F(HostEntityStore, LayerOverrideAppliesToTheCopyOnly)
-{
+TEST_F(HostEntityStore, LayerOverrideAppliesToTheCopyOnly) {
     host->SetAnswer(2405, 0x10042);  // only the low 16 bits count
     uint8_t target[kHostEntityRecordBytes] = {};
     EXPECT_EQ(HostStoreEntityRecord(line, target, 68), 1);
@@ -72,8 +68,7 @@ TEST_F(HostEntityStore, LayerOverrideAppliesToTheCopyOnly)
     EXPECT_EQ(host.Trace().Of(2405)[0].wparam, WPARAM(3));
 }
 
-TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy)
-{
+TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy) {
     host->Coordinates().flags = 1;
     host->Coordinates().groupScale[1] = 2.0;  // layer 0x13 is in group 1
     uint8_t target[kHostEntityRecordBytes] = {};
@@ -86,8 +81,7 @@ TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy)
     EXPECT_EQ(sent[0].lparam, LPARAM(reinterpret_cast<uintptr_t>(line)));
 }
 
-TEST_F(HostEntityStore, NoConvertedCopyIsRefusedAndTheCallersLayerComesBack)
-{
+TEST_F(HostEntityStore, NoConvertedCopyIsRefusedAndTheCallersLayerComesBack) {
     host->Coordinates().flags = 2;
     host->SetAnswer(2198, 0);
     host->SetAnswer(2405, 7);
@@ -98,8 +92,7 @@ TEST_F(HostEntityStore, NoConvertedCopyIsRefusedAndTheCallersLayerComesBack)
     EXPECT_TRUE(host.Trace().Of(2054).empty());
 }
 
-TEST_F(HostEntityStore, RefusesNullRecordsAndSizesThatDoNotFit)
-{
+TEST_F(HostEntityStore, RefusesNullRecordsAndSizesThatDoNotFit) {
     uint8_t target[kHostEntityRecordBytes] = {};
     EXPECT_EQ(HostStoreEntityRecord(nullptr, target, 68), 0);
     EXPECT_EQ(HostStoreEntityRecord(line, nullptr, 68), 0);
@@ -109,8 +102,7 @@ TEST_F(HostEntityStore, RefusesNullRecordsAndSizesThatDoNotFit)
     EXPECT_TRUE(host.Trace().Messages().empty());
 }
 
-TEST_F(HostEntityStore, SymbolReferenceIsCopiedButNotRegistered)
-{
+TEST_F(HostEntityStore, SymbolReferenceIsCopiedButNotRegistered) {
     uint8_t reference[kHostEntityRecordBytes] = {};
     hr::Set<uint16_t>(reference, hr::kType, hr::kSymbolReference);
     hr::Set<double>(reference, hr::kSymbolScale, 2.0);
@@ -120,11 +112,12 @@ TEST_F(HostEntityStore, SymbolReferenceIsCopiedButNotRegistered)
     EXPECT_TRUE(host.Trace().Of(2054).empty());
 }
 
-TEST_F(HostEntityStore, TextIsStoredWithItsCountEncodingAndWrittenSizes)
-{
+TEST_F(HostEntityStore, TextIsStoredWithItsCountEncodingAndWrittenSizes) {
     SetScale(0.01);
     uint8_t text[kHostEntityRecordBytes];
-    const char* string = "\\U+3042\x82\xA0" "a";
+    const char* string =
+        "\\U+3042\x82\xA0"
+        "a";
     BuildText(string, text);
     hr::Set<uint16_t>(text, hr::kTextFlags, 0xC1);
     HostSetPendingTextEncoding(1);
@@ -138,8 +131,7 @@ TEST_F(HostEntityStore, TextIsStoredWithItsCountEncodingAndWrittenSizes)
     EXPECT_NEAR(hr::Double(target, hr::kFrame + 24), 0.035, 1e-15);  // frame recomputed for the copy
 }
 
-TEST_F(HostEntityStore, ReplacementConvertsInItsDrawingAndKeepsTheEncodingBits)
-{
+TEST_F(HostEntityStore, ReplacementConvertsInItsDrawingAndKeepsTheEncodingBits) {
     host->Coordinates().flags = 1;
     uint8_t text[kHostEntityRecordBytes];
     BuildText("ab\x82", text);
@@ -158,8 +150,7 @@ TEST_F(HostEntityStore, ReplacementConvertsInItsDrawingAndKeepsTheEncodingBits)
     EXPECT_EQ(HostTakeTextEncoding(), 1);  // the pending value was left alone
 }
 
-TEST_F(HostEntityStore, LoadConvertsFromStoredAndRefusesWithoutACopy)
-{
+TEST_F(HostEntityStore, LoadConvertsFromStoredAndRefusesWithoutACopy) {
     host->Coordinates().flags = 0x8003;
     host->Coordinates().groupScale[1] = 2.0;
     uint8_t buffer[kHostEntityRecordBytes] = {};
@@ -173,8 +164,7 @@ TEST_F(HostEntityStore, LoadConvertsFromStoredAndRefusesWithoutACopy)
     EXPECT_EQ(untouched[16], 0xCC);
 }
 
-TEST_F(HostEntityStore, TextHeightIsReadAndWrittenBackThroughTheScale)
-{
+TEST_F(HostEntityStore, TextHeightIsReadAndWrittenBackThroughTheScale) {
     SetScale(0.01);
     uint8_t stored[kHostEntityRecordBytes];
     BuildText("ab", stored);
@@ -185,8 +175,7 @@ TEST_F(HostEntityStore, TextHeightIsReadAndWrittenBackThroughTheScale)
     EXPECT_NEAR(hr::Double(read, hr::kHeight), 3.5, 1e-12);
 }
 
-TEST_F(HostEntityStore, TextSizeConversionFollowsModeFlagAndDirection)
-{
+TEST_F(HostEntityStore, TextSizeConversionFollowsModeFlagAndDirection) {
     SetScale(0.5);
     const struct {
         int32_t mode;
@@ -216,8 +205,7 @@ TEST_F(HostEntityStore, TextSizeConversionFollowsModeFlagAndDirection)
     }
 }
 
-TEST_F(HostEntityStore, TextSizeConversionRefusesANonPositiveScaleAndPassesOtherTypes)
-{
+TEST_F(HostEntityStore, TextSizeConversionRefusesANonPositiveScaleAndPassesOtherTypes) {
     uint8_t record[kHostEntityRecordBytes];
     BuildText("a", record);
     SetScale(0);
@@ -228,8 +216,7 @@ TEST_F(HostEntityStore, TextSizeConversionRefusesANonPositiveScaleAndPassesOther
     EXPECT_TRUE(host.Trace().Messages().empty());
 }
 
-TEST_F(HostEntityStore, RecordingMessagesAreSentOnlyWhileRecording)
-{
+TEST_F(HostEntityStore, RecordingMessagesAreSentOnlyWhileRecording) {
     auto& recording = hostsim::EntitiesOf(host.Host()).Recording();
     EXPECT_EQ(HostGetRecordingState(), 0u);
     EXPECT_EQ(HostCloseRecordingStep(), 1);

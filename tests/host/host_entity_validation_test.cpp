@@ -17,16 +17,14 @@ struct Record {
     explicit Record(uint16_t type) { hr::Set(bytes, hr::kType, type); }
 };
 
-Record Line(double length)
-{
+Record Line(double length) {
     Record r(hr::kLine);
     hr::SetPoint(r.bytes, hr::kLineStart, {1, 1});
     hr::SetPoint(r.bytes, hr::kLineEnd, {1 + length, 1});
     return r;
 }
 
-Record Arc(double radius, double start, double end)
-{
+Record Arc(double radius, double start, double end) {
     Record r(hr::kArc);
     hr::Set(r.bytes, hr::kRadius, radius);
     hr::Set(r.bytes, hr::kArcStartCos, std::cos(start));
@@ -36,15 +34,13 @@ Record Arc(double radius, double start, double end)
     return r;
 }
 
-Record Text(const char* text)
-{
+Record Text(const char* text) {
     Record r(hr::kText);
     hr::SetText(r.bytes, text);
     return r;
 }
 
-Record Ellipse(uint16_t type, double axis, double ratio)
-{
+Record Ellipse(uint16_t type, double axis, double ratio) {
     Record r(type);
     hr::SetPoint(r.bytes, hr::kCentre, {2, 2});
     hr::SetPoint(r.bytes, hr::kAxisEnd, {2, 2 + axis});
@@ -55,8 +51,7 @@ Record Ellipse(uint16_t type, double axis, double ratio)
 const double g_array[4] = {};
 
 Record Spline(uint16_t knots, const void* knotArray, uint16_t points, const void* pointArray, uint16_t flags,
-              const void* weights)
-{
+              const void* weights) {
     Record r(hr::kSpline);
     hr::Set(r.bytes, hr::kKnotCount, knots);
     hr::Set<uint64_t>(r.bytes, hr::kKnots, reinterpret_cast<uintptr_t>(knotArray));
@@ -67,8 +62,7 @@ Record Spline(uint16_t knots, const void* knotArray, uint16_t points, const void
     return r;
 }
 
-Record Image(GeoPoint corner1, GeoPoint corner2, GeoPoint boxTopLeft, GeoPoint boxBottomRight)
-{
+Record Image(GeoPoint corner1, GeoPoint corner2, GeoPoint boxTopLeft, GeoPoint boxBottomRight) {
     Record r(hr::kImage);
     hr::SetPoint(r.bytes, hr::kCorner1, corner1);
     hr::SetPoint(r.bytes, hr::kCorner2, corner2);
@@ -77,8 +71,7 @@ Record Image(GeoPoint corner1, GeoPoint corner2, GeoPoint boxTopLeft, GeoPoint b
     return r;
 }
 
-TEST(HostValidateGeometry, RefusesDegenerateRecordsOfEachType)
-{
+TEST(HostValidateGeometry, RefusesDegenerateRecordsOfEachType) {
     const struct {
         const char* name;
         Record record;
@@ -87,8 +80,20 @@ TEST(HostValidateGeometry, RefusesDegenerateRecordsOfEachType)
         {"line 5e-12", Line(5e-12), 0},
         {"line 2e-11", Line(2e-11), 1},
         {"line 0", Line(0), 0},
-        {"circle radius 5e-12", [] { Record r(hr::kCircle); hr::Set(r.bytes, hr::kRadius, 5e-12); return r; }(), 0},
-        {"circle radius 1", [] { Record r(hr::kCircle); hr::Set(r.bytes, hr::kRadius, 1.0); return r; }(), 1},
+        {"circle radius 5e-12",
+         [] {
+             Record r(hr::kCircle);
+             hr::Set(r.bytes, hr::kRadius, 5e-12);
+             return r;
+         }(),
+         0},
+        {"circle radius 1",
+         [] {
+             Record r(hr::kCircle);
+             hr::Set(r.bytes, hr::kRadius, 1.0);
+             return r;
+         }(),
+         1},
         {"arc equal angles", Arc(1, 0.5, 0.5), 0},
         {"arc full turn", Arc(1, 0, 2 * M_PI), 0},
         {"arc quarter", Arc(1, 0, M_PI / 2), 1},
@@ -97,7 +102,10 @@ TEST(HostValidateGeometry, RefusesDegenerateRecordsOfEachType)
         {"text null", Text(nullptr), 0},
         {"text empty", Text(""), 0},
         {"text two letters and a lead byte", Text("ab\x82"), 0},
-        {"text full-width and a letter", Text("\x82\xA0" "a"), 1},
+        {"text full-width and a letter",
+         Text("\x82\xA0"
+              "a"),
+         1},
         {"text ending in a full-width character", Text("a\x82\x82"), 1},
         {"ellipse", Ellipse(hr::kEllipse, 1, 0.5), 1},
         {"ellipse without axis", Ellipse(hr::kEllipse, 5e-12, 0.5), 0},

@@ -19,8 +19,7 @@ using hostsim::TestHost;
 
 class HostExtAttr : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
         host->SetAnswer(2007, 6);
@@ -31,8 +30,7 @@ protected:
         host.Trace().Clear();
     }
     // A block of kind 37 written straight to the host, whatever its first word says.
-    void PutWordBlock(int16_t count)
-    {
+    void PutWordBlock(int16_t count) {
         int16_t words[128] = {count, 7, 8};
         const uint64_t request[4] = {entity, 37, sizeof words, reinterpret_cast<uintptr_t>(words)};
         HostSendMessage(2042, 0, HostAddressParam(request));
@@ -41,8 +39,7 @@ protected:
     uint64_t entity = 0;
 };
 
-TEST(HostExtAttrLayout, RecordsAreBuiltWithTheNameCutAt33Characters)
-{
+TEST(HostExtAttrLayout, RecordsAreBuiltWithTheNameCutAt33Characters) {
     const HostExtAttrRecord record = HostMakeExtAttrRecord(10202, "0123456789012345678901234567890123456789");
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 10202);
@@ -56,8 +53,7 @@ TEST(HostExtAttrLayout, RecordsAreBuiltWithTheNameCutAt33Characters)
     EXPECT_EQ(HostGeneralExtAttrId(2), 0u);
 }
 
-TEST_F(HostExtAttr, AttributesAreWrittenReadBackWithTheirCountAndDeleted)
-{
+TEST_F(HostExtAttr, AttributesAreWrittenReadBackWithTheirCountAndDeleted) {
     const char data[] = "payload bytes";
     HostExtAttrRecord record = HostMakeExtAttrRecord(10202, "MyData");
     record.length = sizeof data;
@@ -82,8 +78,7 @@ TEST_F(HostExtAttr, AttributesAreWrittenReadBackWithTheirCountAndDeleted)
     EXPECT_EQ(HostGetExtAttr(kHostOwnerEntity, entity, &query).count, 0);
 }
 
-TEST_F(HostExtAttr, AReplacementDeletesTheDwgDxfAttribute)
-{
+TEST_F(HostExtAttr, AReplacementDeletesTheDwgDxfAttribute) {
     const int32_t value = 5;
     HostExtAttrRecord record = HostMakeExtAttrRecord(10038, "DwgDxf");
     record.length = sizeof value;
@@ -95,8 +90,7 @@ TEST_F(HostExtAttr, AReplacementDeletesTheDwgDxfAttribute)
     EXPECT_EQ(HostGetExtAttr(kHostOwnerEntity, entity, &record).count, 0);
 }
 
-TEST_F(HostExtAttr, NumberedAttributesAreSetUnsetAndReadWithTheirPreviousValues)
-{
+TEST_F(HostExtAttr, NumberedAttributesAreSetUnsetAndReadWithTheirPreviousValues) {
     EXPECT_EQ(HostGetNumberedAttribute(entity, 0, 3), kHostAttributeUnset);
     EXPECT_EQ(HostSetNumberedAttribute(entity, 0, 3, 42), kHostAttributeUnset);
     EXPECT_EQ(HostSetNumberedAttribute(entity, 0, 3, 43), 42);
@@ -112,8 +106,7 @@ TEST_F(HostExtAttr, NumberedAttributesAreSetUnsetAndReadWithTheirPreviousValues)
     EXPECT_TRUE(host.Trace().Of(2037).empty());  // sub-index 0 uses the handle unchanged
 }
 
-TEST_F(HostExtAttr, WordArraysAreWrittenZeroPaddedAndReadBackWithTheirCount)
-{
+TEST_F(HostExtAttr, WordArraysAreWrittenZeroPaddedAndReadBackWithTheirCount) {
     struct Case {
         int16_t count;
         int32_t status;
@@ -133,7 +126,8 @@ TEST_F(HostExtAttr, WordArraysAreWrittenZeroPaddedAndReadBackWithTheirCount)
             continue;
         }
         EXPECT_EQ(RequestValue<uint64_t>(host.Trace().Of(2042)[0], 16), 256u);
-        const auto* block = reinterpret_cast<const int16_t*>(HostSendMessage(2043, 37, static_cast<LPARAM>(entity)) + 8);
+        const auto* block =
+            reinterpret_cast<const int16_t*>(HostSendMessage(2043, 37, static_cast<LPARAM>(entity)) + 8);
         for (int i = c.count; i < 128; ++i) {
             ASSERT_EQ(block[i], 0) << "word " << i << " of count " << c.count;
         }
@@ -147,8 +141,7 @@ TEST_F(HostExtAttr, WordArraysAreWrittenZeroPaddedAndReadBackWithTheirCount)
     EXPECT_EQ(status, 2);
 }
 
-TEST_F(HostExtAttr, AWordArrayIsReadOnlyWhenItsCountFitsTheBuffer)
-{
+TEST_F(HostExtAttr, AWordArrayIsReadOnlyWhenItsCountFitsTheBuffer) {
     struct Case {
         int16_t count;
         size_t capacity;
@@ -174,8 +167,7 @@ TEST_F(HostExtAttr, AWordArrayIsReadOnlyWhenItsCountFitsTheBuffer)
     EXPECT_EQ(status, 4);
 }
 
-TEST_F(HostExtAttr, NameBlocksAreWrittenReadAndDeleted)
-{
+TEST_F(HostExtAttr, NameBlocksAreWrittenReadAndDeleted) {
     EXPECT_EQ(HostReadNameBlock(entity, 0), nullptr);
     EXPECT_EQ(HostWriteNameBlock(entity, 0, "Part name"), 1);
     EXPECT_EQ(RequestValue<uint64_t>(host.Trace().Of(2042).back(), 16), 10u);

@@ -18,15 +18,13 @@ using hostsim::TestHost;
 
 class HostGroup : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         for (int i = 0; i < 3; ++i) {
             lines.push_back(NewEntity(host_record::kLine));
         }
     }
-    uint64_t NewEntity(uint16_t type)
-    {
+    uint64_t NewEntity(uint16_t type) {
         uint8_t record[228] = {};
         host_record::Set<uint16_t>(record, host_record::kType, type);
         auto& store = hostsim::EntitiesOf(host.Host());
@@ -34,24 +32,21 @@ protected:
         store.Find(entity)->complete = true;
         return entity;
     }
-    uint64_t ListOf(const std::vector<uint64_t>& members)
-    {
+    uint64_t ListOf(const std::vector<uint64_t>& members) {
         const uint64_t list = HostCreateEntityList();
         for (uint64_t entity : members) {
             EXPECT_EQ(HostAppendToList(list, entity), 1);
         }
         return list;
     }
-    std::vector<uint64_t> Walk(uint64_t group)
-    {
+    std::vector<uint64_t> Walk(uint64_t group) {
         std::vector<uint64_t> seen;
         for (uint64_t member = HostFirstGroupMember(group); member != 0; member = HostNextGroupMember(member)) {
             seen.push_back(member);
         }
         return seen;
     }
-    uint64_t MakeGroup(const std::vector<uint64_t>& members)
-    {
+    uint64_t MakeGroup(const std::vector<uint64_t>& members) {
         uint8_t record[kHostGroupRecordBytes] = {};
         return HostMakeGroup(record, ListOf(members));
     }
@@ -60,8 +55,7 @@ protected:
     std::vector<uint64_t> lines;
 };
 
-TEST_F(HostGroup, NamedGroupOfThreeLinesIsWalkedInOrderAndLosesARemovedMember)
-{
+TEST_F(HostGroup, NamedGroupOfThreeLinesIsWalkedInOrderAndLosesARemovedMember) {
     const uint64_t group = MakeGroup(lines);
     ASSERT_NE(group, 0u);
     EXPECT_EQ(host_record::Type(reinterpret_cast<const void*>(group)), kHostGroupType);
@@ -90,8 +84,7 @@ TEST_F(HostGroup, NamedGroupOfThreeLinesIsWalkedInOrderAndLosesARemovedMember)
     EXPECT_TRUE(host.Trace().Diagnostics().size() == 1);  // the refused second removal only
 }
 
-TEST_F(HostGroup, TheCallersRecordLiesOverTheNewOwnerWithItsTypeSet)
-{
+TEST_F(HostGroup, TheCallersRecordLiesOverTheNewOwnerWithItsTypeSet) {
     uint8_t record[kHostCompositeRecordBytes];
     std::memset(record, 0x5A, sizeof record);
     const uint64_t composite = HostMakeComposite(record, ListOf(lines));
@@ -106,8 +99,7 @@ TEST_F(HostGroup, TheCallersRecordLiesOverTheNewOwnerWithItsTypeSet)
     EXPECT_EQ(Walk(composite), lines);
 }
 
-TEST_F(HostGroup, CompositeTakesAGroupButAGroupTakesNoOwner)
-{
+TEST_F(HostGroup, CompositeTakesAGroupButAGroupTakesNoOwner) {
     const uint64_t inner = MakeGroup({lines[0]});
     uint8_t compositeRecord[kHostCompositeRecordBytes] = {};
     const uint64_t composite = HostMakeComposite(compositeRecord, ListOf({lines[1]}));
@@ -121,8 +113,7 @@ TEST_F(HostGroup, CompositeTakesAGroupButAGroupTakesNoOwner)
     EXPECT_EQ(HostGetOwnerGroup(inner), composite);
 }
 
-TEST_F(HostGroup, RefusedArgumentsSendNothing)
-{
+TEST_F(HostGroup, RefusedArgumentsSendNothing) {
     const uint64_t group = MakeGroup(lines);
     const uint64_t refusedA = NewEntity(27), refusedB = NewEntity(31);
     uint8_t lineRecord[228] = {};
@@ -141,8 +132,7 @@ TEST_F(HostGroup, RefusedArgumentsSendNothing)
     EXPECT_TRUE(host.Trace().Entries().empty());
 }
 
-TEST_F(HostGroup, BadHandlesAreRefusedByTheHost)
-{
+TEST_F(HostGroup, BadHandlesAreRefusedByTheHost) {
     const uint64_t group = MakeGroup(lines);
     host.Trace().Clear();
     EXPECT_EQ(HostFirstGroupMember(lines[0]), 0u);  // a line is no group
@@ -154,8 +144,7 @@ TEST_F(HostGroup, BadHandlesAreRefusedByTheHost)
     EXPECT_EQ(host.Trace().Diagnostics().size(), 5u);
 }
 
-TEST_F(HostGroup, DissolvingReleasesEveryMemberAndEmptyGroupWalksNothing)
-{
+TEST_F(HostGroup, DissolvingReleasesEveryMemberAndEmptyGroupWalksNothing) {
     const uint64_t group = MakeGroup(lines);
     EXPECT_EQ(HostDissolveGroup(group), 1);
     for (uint64_t line : lines) {
@@ -167,8 +156,7 @@ TEST_F(HostGroup, DissolvingReleasesEveryMemberAndEmptyGroupWalksNothing)
     EXPECT_EQ(HostMakeGroup(nullptr, 0), 0u);  // no list
 }
 
-TEST_F(HostGroup, ReplacingAddsTheNewMemberThenRemovesTheOld)
-{
+TEST_F(HostGroup, ReplacingAddsTheNewMemberThenRemovesTheOld) {
     const uint64_t group = MakeGroup({lines[0], lines[1]});
     EXPECT_EQ(HostReplaceGroupMember(reinterpret_cast<const void*>(group), lines[2], 0, lines[0]), 1);
     EXPECT_EQ(Walk(group), (std::vector<uint64_t>{lines[1], lines[2]}));
@@ -177,8 +165,7 @@ TEST_F(HostGroup, ReplacingAddsTheNewMemberThenRemovesTheOld)
     EXPECT_EQ(HostGetOwnerGroup(lines[1]), group);
 }
 
-TEST_F(HostGroup, MakingAGroupSetsAttribute15AndRefreshesEveryMemberOnlyWhenTheHostGivesAValue)
-{
+TEST_F(HostGroup, MakingAGroupSetsAttribute15AndRefreshesEveryMemberOnlyWhenTheHostGivesAValue) {
     MakeGroup({NewEntity(host_record::kLine)});
     EXPECT_TRUE(host.Trace().Of(2040).empty());
     EXPECT_TRUE(host.Trace().Of(2344).empty());

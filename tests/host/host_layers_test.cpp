@@ -17,8 +17,7 @@ using hostsim::TestHost;
 
 class HostLayers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         host.Trace().Clear();
     }
@@ -27,8 +26,7 @@ protected:
     uint64_t drawing = 0;
 };
 
-TEST(HostLayerTableLayout, FieldsLieAtTheirByteOffsets)
-{
+TEST(HostLayerTableLayout, FieldsLieAtTheirByteOffsets) {
     HostLayerTable table{};
     table.currentLayer = 0x0102;
     table.shown[66] = 0x0304;
@@ -46,24 +44,21 @@ TEST(HostLayerTableLayout, FieldsLieAtTheirByteOffsets)
     EXPECT_EQ(scale, 0.5);
 }
 
-TEST_F(HostLayers, GroupScaleOfLayer37IsTheDoubleOfGroup2)
-{
+TEST_F(HostLayers, GroupScaleOfLayer37IsTheDoubleOfGroup2) {
     Table().groupScales[2] = 0.25;
     EXPECT_EQ(HostGetLayerGroupScale(37), 0.25);
     EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842, 2391, 2093}));
     EXPECT_EQ(host.Trace().Of(2093)[0].wparam, 1u);
 }
 
-TEST_F(HostLayers, GroupScaleOfLayer1072Is1WithoutAnyMessageAfter1842)
-{
+TEST_F(HostLayers, GroupScaleOfLayer1072Is1WithoutAnyMessageAfter1842) {
     Table().groupScales[66] = 4.0;
     EXPECT_EQ(HostGetLayerGroupScale(1072), 1.0);
     EXPECT_EQ(HostGetLayerGroupScale(-1), 1.0);
     EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842, 1842}));
 }
 
-TEST_F(HostLayers, GroupScalesFallBackTo1WhenTheHostCannotTell)
-{
+TEST_F(HostLayers, GroupScalesFallBackTo1WhenTheHostCannotTell) {
     Table().groupScales[0] = 3.0;
     host->SetAnswer(2391, 0x999);
     EXPECT_EQ(HostGetCurrentGroupScale(), 1.0) << "a linked drawing stands in";
@@ -74,8 +69,7 @@ TEST_F(HostLayers, GroupScalesFallBackTo1WhenTheHostCannotTell)
     EXPECT_EQ(HostGetCurrentGroupScale(), 3.0);
 }
 
-TEST_F(HostLayers, CurrentLayerFollows1955)
-{
+TEST_F(HostLayers, CurrentLayerFollows1955) {
     HostSetCurrentGroupAndLayer(3, 4);
     EXPECT_EQ(host.Trace().Of(1955)[0].wparam, 35u);
     EXPECT_EQ(HostGetCurrentLayer(), 35);
@@ -92,8 +86,7 @@ struct GroupLayerCase {
 
 class HostSetGroupAndLayer : public ::testing::TestWithParam<GroupLayerCase> {};
 
-TEST_P(HostSetGroupAndLayer, SendsOnlyForGroups1To67AndLayers1To16)
-{
+TEST_P(HostSetGroupAndLayer, SendsOnlyForGroups1To67AndLayers1To16) {
     const GroupLayerCase c = GetParam();
     TestHost host;
     host->Drawings().Create("a");
@@ -119,8 +112,7 @@ struct ShownCase {
 
 class HostLayerShown : public ::testing::TestWithParam<ShownCase> {};
 
-TEST_P(HostLayerShown, ReadsTheShownBitAndRefusesNumbersOutsideTheTable)
-{
+TEST_P(HostLayerShown, ReadsTheShownBitAndRefusesNumbersOutsideTheTable) {
     TestHost host;
     const uint64_t drawing = host->Drawings().Create("a");
     HostLayerTable& table = *host->Drawings().Find(drawing)->layers;
@@ -133,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, HostLayerShown,
                                            ShownCase{1071, 1}, ShownCase{1072, 0}, ShownCase{5000, 0},
                                            ShownCase{-1, 0}));
 
-TEST_F(HostLayers, ShownAndScaleQueriesWithoutADrawing)
-{
+TEST_F(HostLayers, ShownAndScaleQueriesWithoutADrawing) {
     host->Drawings().Discard(drawing);
     EXPECT_EQ(HostIsLayerShown(3), 0);
     EXPECT_EQ(HostGetDrawingScale(), 1.0);
@@ -145,8 +136,7 @@ TEST_F(HostLayers, ShownAndScaleQueriesWithoutADrawing)
     }
 }
 
-TEST_F(HostLayers, DrawingScaleIsByte1866OfTheSettings)
-{
+TEST_F(HostLayers, DrawingScaleIsByte1866OfTheSettings) {
     host->Drawings().Find(drawing)->settings.scale = 0.02;
     EXPECT_EQ(HostGetDrawingScale(), 0.02);
     EXPECT_EQ(HostGetTextDrawingScale(), 0.02);
@@ -156,8 +146,7 @@ TEST_F(HostLayers, DrawingScaleIsByte1866OfTheSettings)
     EXPECT_EQ(HostGetDrawingScaleOf(0), 0.5);
 }
 
-TEST_F(HostLayers, Message2100SendsLayersBelow1072AndAnswersTheRestItself)
-{
+TEST_F(HostLayers, Message2100SendsLayersBelow1072AndAnswersTheRestItself) {
     host->SetAnswer(2100, 6, 16);
     EXPECT_EQ(HostLayerMessage2100(1072), 1072);
     EXPECT_TRUE(host.Trace().Entries().empty());
@@ -168,8 +157,7 @@ TEST_F(HostLayers, Message2100SendsLayersBelow1072AndAnswersTheRestItself)
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 8), 40u);
 }
 
-TEST_F(HostLayers, DrawingRequestsOf2101PutTheValueInTheFourthSlot)
-{
+TEST_F(HostLayers, DrawingRequestsOf2101PutTheValueInTheFourthSlot) {
     host->SetAnswer(2101, 1, 48);
     HostDrawingMessage2101(0, 7);
     HostDrawingMessage2101W2(0x55, 8, 0xABCDEF);
@@ -183,8 +171,7 @@ TEST_F(HostLayers, DrawingRequestsOf2101PutTheValueInTheFourthSlot)
     EXPECT_EQ(RequestValue<uint64_t>(sent[1], 40), 0xABCDEFu);
 }
 
-TEST_F(HostLayers, TheDrawingValueOf2095And2096RoundTrips)
-{
+TEST_F(HostLayers, TheDrawingValueOf2095And2096RoundTrips) {
     ASSERT_EQ(HostWriteDrawingValue2096(2.5, GeoPoint{3, 4}), 1);
     double value = 0;
     GeoPoint point{};
@@ -206,8 +193,7 @@ struct TextSizeCase {
 
 class HostTextAttributeSizes : public ::testing::TestWithParam<TextSizeCase> {};
 
-TEST_P(HostTextAttributeSizes, ConvertsTheFourLengthsByTheDrawingScale)
-{
+TEST_P(HostTextAttributeSizes, ConvertsTheFourLengthsByTheDrawingScale) {
     const TextSizeCase c = GetParam();
     TestHost host;
     host->Drawings().Find(host->Drawings().Create("a"))->settings.scale = 0.5;
@@ -234,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostTextAttributeSizes,
                                            TextSizeCase{1, true, 0, 0.5}, TextSizeCase{2, false, 0, 2.0},
                                            TextSizeCase{1, false, 1, 1.0}, TextSizeCase{2, true, 0, 1.0}));
 
-TEST_F(HostLayers, TextAttributesAreRefusedForANonPositiveScale)
-{
+TEST_F(HostLayers, TextAttributesAreRefusedForANonPositiveScale) {
     host->Drawings().Find(drawing)->settings.scale = 0.0;
     uint8_t block[128] = {};
     EXPECT_EQ(HostConvertTextAttributeSizes(1, block), 0);
@@ -243,8 +228,7 @@ TEST_F(HostLayers, TextAttributesAreRefusedForANonPositiveScale)
     EXPECT_TRUE(host.Trace().Of(1829).empty());
 }
 
-TEST_F(HostLayers, CurrentAttributesRoundTripThroughTheHost)
-{
+TEST_F(HostLayers, CurrentAttributesRoundTripThroughTheHost) {
     const uint8_t attributes[8] = {1, 0, 7, 0, 2, 3, 0, 0};
     EXPECT_EQ(HostSetCurrentAttributes(attributes), 1);
     EXPECT_EQ(host.Trace().Of(1827)[0].wparam, 1u);

@@ -14,8 +14,7 @@ namespace {
 
 using hostsim::TestHost;
 
-TEST(LineEndDefinitionLayout, FieldsLieAtTheirByteOffsets)
-{
+TEST(LineEndDefinitionLayout, FieldsLieAtTheirByteOffsets) {
     LineEndDefinition definition{};
     definition.figure = 0x0102;
     definition.style = 0x0304;
@@ -29,8 +28,7 @@ TEST(LineEndDefinitionLayout, FieldsLieAtTheirByteOffsets)
     EXPECT_EQ(bytes[35], 0xC0);
 }
 
-TEST(HostLineEnds, EveryKindHasItsDefinitionAndOthersNone)
-{
+TEST(HostLineEnds, EveryKindHasItsDefinitionAndOthersNone) {
     TestHost host;
     hostsim::StylesOf(host.Host()).lineEnds[6].figure = 0;  // kind 7 not defined
     hostsim::StylesOf(host.Host()).lineEnds[2].sizeD = 4.25;
@@ -66,8 +64,7 @@ struct WordListCase {
     int32_t result;
 };
 
-TEST(HostLineEnds, WordListReaderRefusesCountsAboveItsCapacity)
-{
+TEST(HostLineEnds, WordListReaderRefusesCountsAboveItsCapacity) {
     const WordListCase cases[] = {
         {"fits", {3, 10, 20}, 4, 3},
         {"fills the capacity", {3, 10, 20}, 3, 3},
@@ -92,8 +89,7 @@ TEST(HostLineEnds, WordListReaderRefusesCountsAboveItsCapacity)
     }
 }
 
-TEST(HostLineEnds, KindMessagesSendKindAndValue)
-{
+TEST(HostLineEnds, KindMessagesSendKindAndValue) {
     TestHost host;
     EXPECT_EQ(HostGetLineEndValue1(), 12);
     HostLineEndMessageW3(0x1234, 77);

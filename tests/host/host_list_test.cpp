@@ -18,31 +18,27 @@ using hostsim::TestHost;
 
 class HostList : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         for (int i = 0; i < 3; ++i) {
             entities.push_back(NewEntity());
         }
         host.Trace().Clear();
     }
-    uint64_t NewEntity()
-    {
+    uint64_t NewEntity() {
         auto& store = hostsim::EntitiesOf(host.Host());
         const uint64_t entity = store.Create(drawing, nullptr, 0);
         store.Find(entity)->complete = true;
         return entity;
     }
-    uint64_t ListOf(const std::vector<uint64_t>& members)
-    {
+    uint64_t ListOf(const std::vector<uint64_t>& members) {
         const uint64_t list = HostCreateEntityList();
         for (uint64_t entity : members) {
             EXPECT_EQ(HostAppendToList(list, entity), 1);
         }
         return list;
     }
-    std::vector<int64_t> Walk(uint64_t list)
-    {
+    std::vector<int64_t> Walk(uint64_t list) {
         std::vector<int64_t> seen;
         EXPECT_EQ(HostRewindEntityList(list), 1);
         for (int64_t entity = HostNextListEntity(list); entity > 0; entity = HostNextListEntity(list)) {
@@ -56,8 +52,7 @@ protected:
     std::vector<uint64_t> entities;
 };
 
-TEST(HostListLayout, RequestsAndStateWordLieAtTheirOffsets)
-{
+TEST(HostListLayout, RequestsAndStateWordLieAtTheirOffsets) {
     HostListEntityRequest request{0x1111, 0x2222};
     uint8_t bytes[16];
     std::memcpy(bytes, &request, sizeof bytes);
@@ -69,8 +64,7 @@ TEST(HostListLayout, RequestsAndStateWordLieAtTheirOffsets)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(&head)[kHostListStateOffset], 1);
 }
 
-TEST_F(HostList, WalksInAppendOrderAndLeavesTheStateIdle)
-{
+TEST_F(HostList, WalksInAppendOrderAndLeavesTheStateIdle) {
     const uint64_t list = ListOf({entities[2], entities[0], entities[1]});
     EXPECT_EQ(HostCountListEntities(list), 3);
     EXPECT_EQ(Walk(list), (std::vector<int64_t>{int64_t(entities[2]), int64_t(entities[0]), int64_t(entities[1])}));
@@ -81,8 +75,7 @@ TEST_F(HostList, WalksInAppendOrderAndLeavesTheStateIdle)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST_F(HostList, WalkInTheWrongStateIsRefusedWithoutAMessage)
-{
+TEST_F(HostList, WalkInTheWrongStateIsRefusedWithoutAMessage) {
     const uint64_t list = ListOf({entities[0]});
     host.Trace().Clear();
     EXPECT_EQ(HostNextListEntity(list), -1);  // never rewound
@@ -102,8 +95,7 @@ TEST_F(HostList, WalkInTheWrongStateIsRefusedWithoutAMessage)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST_F(HostList, NullHandlesAreRefusedBeforeAnyMessage)
-{
+TEST_F(HostList, NullHandlesAreRefusedBeforeAnyMessage) {
     const uint64_t list = ListOf({});
     host.Trace().Clear();
     EXPECT_EQ(HostFreeEntityList(0), 0);
@@ -124,16 +116,14 @@ TEST_F(HostList, NullHandlesAreRefusedBeforeAnyMessage)
     EXPECT_TRUE(host.Trace().Messages().empty());
 }
 
-TEST_F(HostList, CreateWithoutADrawingSendsOnlyTheDrawingQuery)
-{
+TEST_F(HostList, CreateWithoutADrawingSendsOnlyTheDrawingQuery) {
     host->Drawings().Discard(drawing);
     host.Trace().Clear();
     EXPECT_EQ(HostCreateEntityList(), 0u);
     EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842}));
 }
 
-TEST_F(HostList, ContainsComparesOnlyTheLowByteWithThree)
-{
+TEST_F(HostList, ContainsComparesOnlyTheLowByteWithThree) {
     const uint64_t list = ListOf({});
     const struct {
         LRESULT answer;
@@ -148,8 +138,7 @@ TEST_F(HostList, ContainsComparesOnlyTheLowByteWithThree)
     EXPECT_EQ(RequestValue<uint64_t>(sent, 8), entities[1]);
 }
 
-TEST_F(HostList, MembershipFollowsAppendRemoveAndClear)
-{
+TEST_F(HostList, MembershipFollowsAppendRemoveAndClear) {
     const uint64_t list = ListOf({entities[0], entities[1], entities[0]});
     EXPECT_EQ(HostCountListEntities(list), 2);  // appending a member again changes nothing
     EXPECT_EQ(HostListContains(list, entities[0]), 1);
@@ -162,8 +151,7 @@ TEST_F(HostList, MembershipFollowsAppendRemoveAndClear)
     EXPECT_EQ(HostListContains(list, entities[1]), 0);
 }
 
-TEST_F(HostList, RemovingDuringAWalkKeepsTheNextEntity)
-{
+TEST_F(HostList, RemovingDuringAWalkKeepsTheNextEntity) {
     const uint64_t list = ListOf(entities);
     ASSERT_EQ(HostRewindEntityList(list), 1);
     EXPECT_EQ(HostNextListEntity(list), int64_t(entities[0]));
@@ -174,8 +162,7 @@ TEST_F(HostList, RemovingDuringAWalkKeepsTheNextEntity)
     EXPECT_EQ(HostEndListIteration(list), 1);
 }
 
-TEST_F(HostList, FillTakesTheCompleteEntitiesOfTheListsDrawing)
-{
+TEST_F(HostList, FillTakesTheCompleteEntitiesOfTheListsDrawing) {
     auto& store = hostsim::EntitiesOf(host.Host());
     store.Create(drawing, nullptr, 0);  // never completed
     store.Delete(entities[1]);
@@ -188,8 +175,7 @@ TEST_F(HostList, FillTakesTheCompleteEntitiesOfTheListsDrawing)
     EXPECT_EQ(Walk(list), (std::vector<int64_t>{int64_t(entities[0]), int64_t(entities[2])}));
 }
 
-TEST_F(HostList, AppendingOneListToAnother)
-{
+TEST_F(HostList, AppendingOneListToAnother) {
     const uint64_t destination = ListOf({entities[0]});
     const uint64_t source = ListOf({entities[1], entities[0], entities[2]});
     EXPECT_EQ(HostAppendEntityList(destination, source), 1);
@@ -205,8 +191,7 @@ TEST_F(HostList, AppendingOneListToAnother)
     EXPECT_EQ(host.Trace().Of(2062).back().wparam, WPARAM(5));
 }
 
-TEST_F(HostList, TheSubstituteDiagnosesEntitiesItDoesNotHold)
-{
+TEST_F(HostList, TheSubstituteDiagnosesEntitiesItDoesNotHold) {
     const uint64_t list = ListOf({});
     uint8_t notAnEntity[228] = {};
     EXPECT_EQ(HostAppendToList(list, reinterpret_cast<uint64_t>(notAnEntity)), 1);
@@ -215,8 +200,7 @@ TEST_F(HostList, TheSubstituteDiagnosesEntitiesItDoesNotHold)
     EXPECT_NE(host.Trace().Diagnostics()[0].find("unknown entity"), std::string::npos);
 }
 
-TEST_F(HostList, SimpleMessagesCarryTheListAndTheirSubcodes)
-{
+TEST_F(HostList, SimpleMessagesCarryTheListAndTheirSubcodes) {
     const uint64_t list = ListOf({});
     host.Trace().Clear();
     host->SetAnswer(2069, 77);
@@ -232,8 +216,12 @@ TEST_F(HostList, SimpleMessagesCarryTheListAndTheirSubcodes)
         UINT message;
         WPARAM wparam;
         LPARAM lparam;
-    } expected[] = {{2061, 9, LPARAM(list)}, {2069, 0, LPARAM(list)}, {2476, 1, LPARAM(list)},
-                    {2476, 3, LPARAM(list)}, {2502, 0, 1},            {2502, 0, 0}};
+    } expected[] = {{2061, 9, LPARAM(list)},
+                    {2069, 0, LPARAM(list)},
+                    {2476, 1, LPARAM(list)},
+                    {2476, 3, LPARAM(list)},
+                    {2502, 0, 1},
+                    {2502, 0, 0}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(sent[i].message, expected[i].message) << i;
         EXPECT_EQ(sent[i].wparam, expected[i].wparam) << i;

@@ -12,8 +12,7 @@ namespace {
 
 using hostsim::TestHost;
 
-std::vector<LPARAM> FreedAddresses(hostsim::MessageTrace& trace)
-{
+std::vector<LPARAM> FreedAddresses(hostsim::MessageTrace& trace) {
     std::vector<LPARAM> freed;
     for (const auto& entry : trace.Of(2225)) {
         freed.push_back(entry.lparam);
@@ -23,16 +22,13 @@ std::vector<LPARAM> FreedAddresses(hostsim::MessageTrace& trace)
 
 class HostMemory : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        EXPECT_TRUE(host.Trace().Diagnostics().empty())
-            << "first diagnostic: " << host.Trace().Diagnostics().front();
+    void TearDown() override {
+        EXPECT_TRUE(host.Trace().Diagnostics().empty()) << "first diagnostic: " << host.Trace().Diagnostics().front();
     }
     TestHost host;
 };
 
-TEST_F(HostMemory, FirstAllocationCreatesA256SlotTable)
-{
+TEST_F(HostMemory, FirstAllocationCreatesA256SlotTable) {
     void* block = HostAllocMemory(40);
     ASSERT_NE(block, nullptr);
     ASSERT_NE(g_hostBlockTable.slots, nullptr);
@@ -45,8 +41,7 @@ TEST_F(HostMemory, FirstAllocationCreatesA256SlotTable)
     EXPECT_TRUE(host->Memory().IsLive(reinterpret_cast<uint64_t>(block)));
 }
 
-TEST_F(HostMemory, The257thBlockGrowsTheTableTo512AndFreesTheOldArrayOnce)
-{
+TEST_F(HostMemory, The257thBlockGrowsTheTableTo512AndFreesTheOldArrayOnce) {
     std::vector<void*> blocks;
     for (int i = 0; i < 257; ++i) {
         blocks.push_back(HostAllocMemory(8));
@@ -63,8 +58,7 @@ TEST_F(HostMemory, The257thBlockGrowsTheTableTo512AndFreesTheOldArrayOnce)
     EXPECT_EQ(host.Trace().Of(2224).back().lparam, 512 * 8);
 }
 
-TEST_F(HostMemory, FreeingTheOnlyBlockReleasesTheTableAndTheNextAllocationMakesANewOne)
-{
+TEST_F(HostMemory, FreeingTheOnlyBlockReleasesTheTableAndTheNextAllocationMakesANewOne) {
     void* block = HostAllocMemory(16);
     const auto table = reinterpret_cast<LPARAM>(g_hostBlockTable.slots);
     EXPECT_EQ(HostFreeMemory(block), 1);
@@ -77,8 +71,7 @@ TEST_F(HostMemory, FreeingTheOnlyBlockReleasesTheTableAndTheNextAllocationMakesA
     EXPECT_EQ(host.Trace().Of(2224).back().lparam, 256 * 8);
 }
 
-TEST_F(HostMemory, AFreedSlotIsTheFirstReused)
-{
+TEST_F(HostMemory, AFreedSlotIsTheFirstReused) {
     void* first = HostAllocMemory(8);
     void* second = HostAllocMemory(8);
     ASSERT_EQ(HostFreeMemory(first), 1);
@@ -88,8 +81,7 @@ TEST_F(HostMemory, AFreedSlotIsTheFirstReused)
     EXPECT_EQ(g_hostBlockTable.slotCount, 256);
 }
 
-TEST_F(HostMemory, FreeingAnUnrecordedBlockAnswers0AndDoesNotFreeIt)
-{
+TEST_F(HostMemory, FreeingAnUnrecordedBlockAnswers0AndDoesNotFreeIt) {
     void* recorded = HostAllocMemory(8);
     void* loose = HostAllocBlock(8);
     host.Trace().Clear();
@@ -100,8 +92,7 @@ TEST_F(HostMemory, FreeingAnUnrecordedBlockAnswers0AndDoesNotFreeIt)
     EXPECT_EQ(HostFreeMemory(recorded), 1);
 }
 
-TEST_F(HostMemory, FreeingAnUnrecordedBlockWithNoTableSendsTheReleaseOfAddress0)
-{
+TEST_F(HostMemory, FreeingAnUnrecordedBlockWithNoTableSendsTheReleaseOfAddress0) {
     void* loose = HostAllocBlock(8);
     host.Trace().Clear();
     EXPECT_EQ(HostFreeMemory(loose), 0);
@@ -109,21 +100,18 @@ TEST_F(HostMemory, FreeingAnUnrecordedBlockWithNoTableSendsTheReleaseOfAddress0)
     EXPECT_EQ(HostFreeBlock(loose), 1);
 }
 
-TEST_F(HostMemory, FreeingNullAnswers1AndSendsNothing)
-{
+TEST_F(HostMemory, FreeingNullAnswers1AndSendsNothing) {
     EXPECT_EQ(HostFreeMemory(nullptr), 1);
     EXPECT_TRUE(host.Trace().Entries().empty());
 }
 
-TEST_F(HostMemory, FreeAllWithoutATableSendsOneReleaseOfAddress0)
-{
+TEST_F(HostMemory, FreeAllWithoutATableSendsOneReleaseOfAddress0) {
     HostFreeAllMemory();
     EXPECT_EQ(FreedAddresses(host.Trace()), std::vector<LPARAM>{0});
     EXPECT_EQ(g_hostBlockTable.slots, nullptr);
 }
 
-TEST_F(HostMemory, FreeAllGivesBackEveryRecordedBlockThenTheTable)
-{
+TEST_F(HostMemory, FreeAllGivesBackEveryRecordedBlockThenTheTable) {
     std::vector<LPARAM> expected;
     for (int i = 0; i < 300; ++i) {
         expected.push_back(reinterpret_cast<LPARAM>(HostAllocMemory(24)));
@@ -138,8 +126,7 @@ TEST_F(HostMemory, FreeAllGivesBackEveryRecordedBlockThenTheTable)
     EXPECT_EQ(g_hostBlockTable.slotCount, 0);
 }
 
-TEST_F(HostMemory, ARefusedAllocationRecordsNothing)
-{
+TEST_F(HostMemory, ARefusedAllocationRecordsNothing) {
     host->Memory().FailAllocation(1);
     EXPECT_EQ(HostAllocMemory(8), nullptr);
     EXPECT_EQ(g_hostBlockTable.slots, nullptr);
@@ -147,8 +134,7 @@ TEST_F(HostMemory, ARefusedAllocationRecordsNothing)
     EXPECT_TRUE(host.Trace().Of(2225).empty());
 }
 
-TEST_F(HostMemory, ATableThatCannotGrowGivesTheNewBlockBackAndStaysAsItWas)
-{
+TEST_F(HostMemory, ATableThatCannotGrowGivesTheNewBlockBackAndStaysAsItWas) {
     std::vector<void*> blocks;
     for (int i = 0; i < 256; ++i) {
         blocks.push_back(HostAllocMemory(8));
@@ -165,8 +151,7 @@ TEST_F(HostMemory, ATableThatCannotGrowGivesTheNewBlockBackAndStaysAsItWas)
     EXPECT_EQ(host->Memory().LiveCount(), 257u);
 }
 
-TEST_F(HostMemory, AnUnrecordedBlockGoesBackThroughHostFreeBlock)
-{
+TEST_F(HostMemory, AnUnrecordedBlockGoesBackThroughHostFreeBlock) {
     void* loose = HostAllocBlock(100);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(g_hostBlockTable.slots, nullptr) << "HostAllocBlock records nothing";
@@ -176,8 +161,7 @@ TEST_F(HostMemory, AnUnrecordedBlockGoesBackThroughHostFreeBlock)
 
 // HostFreeBlock on a recorded block must clear its slot: otherwise HostFreeAllMemory at command
 // end frees it a second time (the strict host reports that as a double free).
-TEST_F(HostMemory, HostFreeBlockOnARecordedBlockClearsItsSlot)
-{
+TEST_F(HostMemory, HostFreeBlockOnARecordedBlockClearsItsSlot) {
     void* kept = HostAllocMemory(8);
     void* block = HostAllocMemory(8);
     EXPECT_EQ(HostFreeBlock(block), 1);

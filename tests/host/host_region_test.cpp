@@ -17,9 +17,10 @@ namespace {
 using hostsim::TestHost;
 
 HostRegionLoopItem Segment() { return {kHostLoopSegment, 0, {0, 0}, {0, 0}, 0}; }
-HostRegionLoopItem Arc(GeoPoint centre, double radius) { return {kHostLoopArc, 1, {centre.x, centre.y}, {radius, 0}, 0}; }
-HostRegionLoopItem Elliptic(GeoPoint centre, GeoPoint axis, double ratio)
-{
+HostRegionLoopItem Arc(GeoPoint centre, double radius) {
+    return {kHostLoopArc, 1, {centre.x, centre.y}, {radius, 0}, 0};
+}
+HostRegionLoopItem Elliptic(GeoPoint centre, GeoPoint axis, double ratio) {
     return {kHostLoopEllipticArc, 0, {centre.x, centre.y}, {axis.x, axis.y}, ratio};
 }
 
@@ -29,8 +30,7 @@ struct Loop {
 };
 
 template <typename T>
-T At(const std::vector<uint8_t>& bytes, size_t offset)
-{
+T At(const std::vector<uint8_t>& bytes, size_t offset) {
     T value{};
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
@@ -40,8 +40,7 @@ class HostRegion : public ::testing::Test {
 protected:
     void SetUp() override { drawing = host->Drawings().Create("a"); }
     // Encodes through the host into a buffer of the size the geometry gives; empty on failure.
-    std::vector<uint8_t> Encode(const Loop& loop)
-    {
+    std::vector<uint8_t> Encode(const Loop& loop) {
         uint16_t a = 0, b = 0, c = 0;
         std::vector<const HostRegionLoopItem*> addresses;
         for (const auto& item : loop.items) {
@@ -52,13 +51,12 @@ protected:
         const GeoPoint reference{0, 0};
         const auto count = static_cast<uint16_t>(loop.items.size());
         if (HostBuildRegionLoop(&reference, count, loop.starts.data(), addresses.data(), buffer.data(),
-                buffer.size()) == 0) {
+                                buffer.size()) == 0) {
             buffer.clear();
         }
         return buffer;
     }
-    uint64_t NewRegion(const std::vector<Loop>& loops)
-    {
+    uint64_t NewRegion(const std::vector<Loop>& loops) {
         auto& store = hostsim::EntitiesOf(host.Host());
         const uint64_t region = store.Create(drawing, nullptr, 0);
         store.Find(region)->complete = true;
@@ -78,8 +76,7 @@ protected:
         }
         return region;
     }
-    Loop ReadLoop(uint64_t region, uint16_t index)
-    {
+    Loop ReadLoop(uint64_t region, uint16_t index) {
         Loop loop;
         const uint64_t data = HostGetRegionLoop(region, index);
         for (uint16_t j = 0; j < HostRegionLoopItemCount(data); ++j) {
@@ -95,13 +92,11 @@ protected:
     uint64_t drawing = 0;
 };
 
-Loop Square(double x, double y, double side)
-{
+Loop Square(double x, double y, double side) {
     return {{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, {Segment(), Segment(), Segment(), Segment()}};
 }
 
-TEST_F(HostRegion, TriangleLoopEncodesInto56BytesItemByItem)
-{
+TEST_F(HostRegion, TriangleLoopEncodesInto56BytesItemByItem) {
     const Loop triangle{{{0, 0}, {4, 0}, {0, 3}}, {Segment(), Segment(), Segment()}};
     const auto bytes = Encode(triangle);
     ASSERT_EQ(bytes.size(), 56u);
@@ -113,15 +108,14 @@ TEST_F(HostRegion, TriangleLoopEncodesInto56BytesItemByItem)
     }
 }
 
-TEST_F(HostRegion, ArcAndEllipticArcLoopsEncodeByteExact)
-{
+TEST_F(HostRegion, ArcAndEllipticArcLoopsEncodeByteExact) {
     const auto arc = Encode({{{0, 0}, {2, 0}}, {Segment(), Arc({1, 0}, 1)}});
     ASSERT_EQ(arc.size(), 64u);
     EXPECT_EQ(At<int16_t>(arc, 20), kHostLoopArc);
     EXPECT_EQ(At<uint16_t>(arc, 22), 1);
-    EXPECT_EQ(At<double>(arc, 24), 2.0);   // start
-    EXPECT_EQ(At<double>(arc, 40), 1.0);   // centre x
-    EXPECT_EQ(At<double>(arc, 56), 1.0);   // radius
+    EXPECT_EQ(At<double>(arc, 24), 2.0);  // start
+    EXPECT_EQ(At<double>(arc, 40), 1.0);  // centre x
+    EXPECT_EQ(At<double>(arc, 56), 1.0);  // radius
 
     const auto elliptic = Encode({{{0, 0}, {4, 0}}, {Segment(), Elliptic({2, 0}, {4, 0}, 0.5)}});
     ASSERT_EQ(elliptic.size(), 80u);
@@ -131,8 +125,7 @@ TEST_F(HostRegion, ArcAndEllipticArcLoopsEncodeByteExact)
     EXPECT_EQ(At<double>(elliptic, 72), 0.5);  // ratio
 }
 
-TEST_F(HostRegion, EncodingRefusesTooSmallBuffersAndUnknownKinds)
-{
+TEST_F(HostRegion, EncodingRefusesTooSmallBuffersAndUnknownKinds) {
     const HostRegionLoopItem segment = Segment(), unknown{3, 0, {0, 0}, {0, 0}, 0};
     const HostRegionLoopItem* items[2] = {&segment, &segment};
     const GeoPoint starts[2] = {{0, 0}, {1, 1}};
@@ -143,8 +136,7 @@ TEST_F(HostRegion, EncodingRefusesTooSmallBuffersAndUnknownKinds)
     EXPECT_EQ(HostBuildRegionLoop(&starts[0], 2, starts, items, buffer.data(), 38), 0);
 }
 
-TEST_F(HostRegion, OuterLoopAndHoleAreReadBackWithTheirInformation)
-{
+TEST_F(HostRegion, OuterLoopAndHoleAreReadBackWithTheirInformation) {
     const Loop outer = Square(0, 0, 10), hole{{{4, 4}, {6, 4}}, {Segment(), Arc({5, 4}, 1)}};
     const uint64_t region = NewRegion({outer, hole});
     HostRegionInfo info{};
@@ -165,16 +157,14 @@ TEST_F(HostRegion, OuterLoopAndHoleAreReadBackWithTheirInformation)
     EXPECT_EQ(host_record::Point(reinterpret_cast<const void*>(line), host_record::kLineEnd).x, 6.0);
 }
 
-void Shift(GeoPoint* point, HostRegionLoopItem* item, void*)
-{
+void Shift(GeoPoint* point, HostRegionLoopItem* item, void*) {
     point->x += 100;
     if (item && item->kind != kHostLoopSegment) {
         item->centre[0] += 100;
     }
 }
 
-TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop)
-{
+TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop) {
     std::vector<Loop> loops{Square(0, 0, 20), {{{4, 4}, {6, 4}}, {Segment(), Arc({5, 4}, 1)}}};
     for (int i = 0; i < 3; ++i) {
         loops.push_back(Square(10 + 2 * i, 10, 1));  // five loops in all
@@ -195,8 +185,7 @@ TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop)
     EXPECT_EQ(host.Trace().Of(2337).size(), 4u + 4u);  // four holes, set twice
 }
 
-TEST_F(HostRegion, SettersFillTheArgumentBlockSlots)
-{
+TEST_F(HostRegion, SettersFillTheArgumentBlockSlots) {
     const uint8_t loop[2] = {};
     HostAddRegionLoopC2(77, loop, 2);
     const auto entry = host.Trace().Of(2337).back();
@@ -211,8 +200,7 @@ TEST_F(HostRegion, SettersFillTheArgumentBlockSlots)
     EXPECT_EQ(At<uint64_t>(commit.request, 16), 0u);
 }
 
-TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn)
-{
+TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn) {
     struct Case {
         LRESULT previousMode;
         std::vector<WPARAM> modes;
@@ -234,8 +222,7 @@ TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn)
     }
 }
 
-TEST_F(HostRegion, BadHandlesAreRefused)
-{
+TEST_F(HostRegion, BadHandlesAreRefused) {
     HostRegionInfo info{};
     const uint8_t loop[2] = {};
     EXPECT_EQ(HostGetRegionInfo(12345, &info), 0);
@@ -247,17 +234,17 @@ TEST_F(HostRegion, BadHandlesAreRefused)
     EXPECT_EQ(HostRewriteRegionLoops(12345, Shift, nullptr), 0);
 }
 
-TEST_F(HostRegion, InformationReadersCopyTheirRecordSizeExactly)
-{
+TEST_F(HostRegion, InformationReadersCopyTheirRecordSizeExactly) {
     struct Case {
         UINT message;
         size_t bytes;
         int32_t (*read)(uint64_t, void*);
     };
     const Case cases[] = {{2340, kHostRegionInfoC0Bytes, HostGetRegionInfoC0},
-        {2365, kHostRegionInfoC2Bytes, HostGetRegionInfoC2},
-        {2350, sizeof(HostRegionInfo),
-            [](uint64_t entity, void* out) { return HostGetRegionInfo(entity, static_cast<HostRegionInfo*>(out)); }}};
+                          {2365, kHostRegionInfoC2Bytes, HostGetRegionInfoC2},
+                          {2350, sizeof(HostRegionInfo), [](uint64_t entity, void* out) {
+                               return HostGetRegionInfo(entity, static_cast<HostRegionInfo*>(out));
+                           }}};
     for (const Case& c : cases) {
         std::vector<uint8_t> source(c.bytes, 0x3C), out(c.bytes + 8, 0);
         host->SetAnswer(c.message, static_cast<LRESULT>(reinterpret_cast<uint64_t>(source.data())));

@@ -12,16 +12,14 @@ namespace {
 
 class HostSelector : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dialog = CreateWindowExA(0, "KORVANVIEW", "rules", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                                 nullptr);
+    void SetUp() override {
+        dialog =
+            CreateWindowExA(0, "KORVANVIEW", "rules", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
         control = CreateWindowExA(0, "CSelectLineType", "", WS_CHILD, 0, 0, 40, 20, dialog,
                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(kControlId)), nullptr, nullptr);
         window.m_hWnd = dialog;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         window.m_hWnd = nullptr;
         DestroyWindow(dialog);
     }
@@ -32,8 +30,7 @@ protected:
     CWnd window;
 };
 
-TEST_F(HostSelector, LoadingSetsTheControlAndSavingReadsItBack)
-{
+TEST_F(HostSelector, LoadingSetsTheControlAndSavingReadsItBack) {
     ASSERT_NE(control, nullptr);
     uint16_t value = 7;
     CDataExchange load(&window, FALSE);
@@ -46,13 +43,11 @@ TEST_F(HostSelector, LoadingSetsTheControlAndSavingReadsItBack)
     EXPECT_TRUE(host.Trace().Entries().empty()) << "nothing goes to the host window";
 }
 
-LRESULT CALLBACK WideAnswer(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT CALLBACK WideAnswer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return message == WM_USER ? 0x7FFF0005 : DefWindowProcA(window, message, wparam, lparam);
 }
 
-TEST_F(HostSelector, SavingStoresOnlyTheLow16BitsOfTheAnswer)
-{
+TEST_F(HostSelector, SavingStoresOnlyTheLow16BitsOfTheAnswer) {
     hostsim::RegisterWindowClassOnce("WideSelector", WideAnswer);
     CreateWindowExA(0, "WideSelector", "", WS_CHILD, 0, 0, 40, 20, dialog,
                     reinterpret_cast<HMENU>(static_cast<intptr_t>(77)), nullptr, nullptr);
@@ -62,8 +57,7 @@ TEST_F(HostSelector, SavingStoresOnlyTheLow16BitsOfTheAnswer)
     EXPECT_EQ(value, 5);
 }
 
-TEST_F(HostSelector, AMissingControlOrValueSendsNothing)
-{
+TEST_F(HostSelector, AMissingControlOrValueSendsNothing) {
     uint16_t value = 3;
     CDataExchange load(&window, FALSE);
     EXPECT_EQ(HostExchangeSelectorValue(&load, 999, &value), 0);

@@ -25,8 +25,7 @@ protected:
     TestHost host;
 };
 
-TEST_F(HostSettings, TextIsCutAtTheCapacityAndTerminated)
-{
+TEST_F(HostSettings, TextIsCutAtTheCapacityAndTerminated) {
     Settings().SetSystem("SYSTEM", "KEY", "abcdefgh");
     Settings().SetUser("USER", "KEY", "xyz");
     char buffer[8];
@@ -50,8 +49,7 @@ struct NumberCase {
     double real;
 };
 
-TEST_F(HostSettings, NumbersAreTheLeadingValueOfTheText)
-{
+TEST_F(HostSettings, NumbersAreTheLeadingValueOfTheText) {
     const NumberCase cases[] = {
         {"42", 42, 42.0}, {"-7 mm", -7, -7.0}, {"2.5", 2, 2.5}, {"abc", 0, 0.0}, {"", 0, 0.0},
     };
@@ -72,8 +70,7 @@ TEST_F(HostSettings, NumbersAreTheLeadingValueOfTheText)
     EXPECT_EQ(keptReal, 99);
 }
 
-TEST_F(HostSettings, WritesAreFormattedAndReadBack)
-{
+TEST_F(HostSettings, WritesAreFormattedAndReadBack) {
     EXPECT_EQ(HostWriteSettingInt("DIM", "A", -12), 1);
     EXPECT_EQ(HostWriteSettingDouble("DIM", "B", 0.25), 1);
     EXPECT_EQ(HostWriteSettingDouble("DIM", "C", 1e20), 1);
@@ -87,10 +84,8 @@ TEST_F(HostSettings, WritesAreFormattedAndReadBack)
 }
 
 // The folder is kept for the program's life once built, so one test walks its whole story.
-TEST_F(HostSettings, SystemDataFolderIsBuiltOnceAndRefusedWhenTooLong)
-{
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("host2style-" + std::to_string(::getpid()));
+TEST_F(HostSettings, SystemDataFolderIsBuiltOnceAndRefusedWhenTooLong) {
+    const auto base = std::filesystem::temp_directory_path() / ("host2style-" + std::to_string(::getpid()));
     Settings().SetSystem("SYSTEM", "HOMEDIR", std::string(200, 'h'));
     Settings().SetSystem("SYSTEM", "SYSDATADIR", std::string(58, 'd'));  // 200 + 58 + 2 = 260
     EXPECT_EQ(HostGetSystemDataFolder(), nullptr);
@@ -113,16 +108,14 @@ TEST_F(HostSettings, SystemDataFolderIsBuiltOnceAndRefusedWhenTooLong)
     std::filesystem::remove_all(base);
 }
 
-TEST_F(HostSettings, FolderQueriesSendNothingWithoutABuffer)
-{
+TEST_F(HostSettings, FolderQueriesSendNothingWithoutABuffer) {
     char buffer[8];
     EXPECT_EQ(HostGetSaveFolder(nullptr, 260), 0);
     EXPECT_EQ(HostGetFolder1958(buffer, 0), 0);
     EXPECT_TRUE(host.Trace().Messages().empty());
 }
 
-TEST_F(HostSettings, TextStylesAreReadWithinTheCount)
-{
+TEST_F(HostSettings, TextStylesAreReadWithinTheCount) {
     for (const char* name : {"first", "second", "third"}) {
         HostTextStyleEntry entry{};
         std::strncpy(entry.name, name, sizeof entry.name - 1);
@@ -144,8 +137,7 @@ TEST_F(HostSettings, TextStylesAreReadWithinTheCount)
     EXPECT_EQ(HostGetCurrentTextStyle(), 2);
 }
 
-TEST_F(HostSettings, CurrentGroupAndLayerCountFromOne)
-{
+TEST_F(HostSettings, CurrentGroupAndLayerCountFromOne) {
     host->Drawings().Create("a");
     const struct { int32_t n, group, layer; } cases[] = {{35, 3, 4}, {0, 1, 1}, {15, 1, 16}, {16, 2, 1}};
     for (const auto& c : cases) {
@@ -157,15 +149,13 @@ TEST_F(HostSettings, CurrentGroupAndLayerCountFromOne)
     }
 }
 
-double LengthAt(const uint8_t* block, size_t offset)
-{
+double LengthAt(const uint8_t* block, size_t offset) {
     double value;
     std::memcpy(&value, block + offset, sizeof value);
     return value;
 }
 
-TEST_F(HostSettings, DimensionLengthsAreScaledBothWays)
-{
+TEST_F(HostSettings, DimensionLengthsAreScaledBothWays) {
     const uint64_t drawing = host->Drawings().Create("a");
     host->Drawings().Find(drawing)->settings.scale = 50;
     for (size_t offset : kDimLengthOffsets) {
@@ -198,8 +188,7 @@ TEST_F(HostSettings, DimensionLengthsAreScaledBothWays)
     EXPECT_EQ(host.Trace().Messages().back(), 1849u);
 }
 
-TEST_F(HostSettings, DimensionAttributesRefuseWithoutScaleOrArgument)
-{
+TEST_F(HostSettings, DimensionAttributesRefuseWithoutScaleOrArgument) {
     uint64_t a = 0, b = 0;
     uint8_t record[128] = {}, style[102] = {}, lengths[228] = {};
     EXPECT_EQ(HostGetDimensionAttributes(&a, &b, record, style, lengths), 0);  // no drawing
@@ -217,8 +206,7 @@ TEST_F(HostSettings, DimensionAttributesRefuseWithoutScaleOrArgument)
     }
 }
 
-TEST_F(HostSettings, InputStepsStayWithinTheCount)
-{
+TEST_F(HostSettings, InputStepsStayWithinTheCount) {
     Settings().inputStepCount = 3;
     EXPECT_EQ(HostSetInputStep(4), 0);
     EXPECT_EQ(host.Trace().Messages(), std::vector<UINT>{1695});
@@ -231,8 +219,7 @@ TEST_F(HostSettings, InputStepsStayWithinTheCount)
     EXPECT_EQ(Settings().inputStep, 3);
 }
 
-TEST_F(HostSettings, ViewPointsNeedAnActiveView)
-{
+TEST_F(HostSettings, ViewPointsNeedAnActiveView) {
     const int32_t point[2] = {3, 4};
     double drawingPoint[2] = {9, 9};
     EXPECT_EQ(HostViewPointToDrawing(point, drawingPoint), 0);
@@ -257,21 +244,18 @@ namespace {
 
 class HostCursor : public HostSettings {
 protected:
-    HWND Child(HWND parent, int x, int y, int width, int height)
-    {
-        return CreateWindowExA(0, hostsim::kViewClassName, "", WS_CHILD | WS_VISIBLE, x, y, width,
-                               height, parent, nullptr, nullptr, nullptr);
+    HWND Child(HWND parent, int x, int y, int width, int height) {
+        return CreateWindowExA(0, hostsim::kViewClassName, "", WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                               nullptr, nullptr, nullptr);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         area = Child(host->Window(), 10, 10, 600, 400);
         frame = Child(area, 20, 20, 300, 200);
         view = Child(frame, 0, 0, 300, 200);
         host->SetAnswer(2017, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(area)));
         host->SetAnswer(1794, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(converted)), 8);
     }
-    POINT ScreenOf(HWND window, int x, int y)
-    {
+    POINT ScreenOf(HWND window, int x, int y) {
         POINT point{x, y};
         ClientToScreen(window, &point);
         return point;
@@ -280,8 +264,7 @@ protected:
     HWND area = nullptr, frame = nullptr, view = nullptr;
 };
 
-TEST_F(HostCursor, CursorOverAViewIsConvertedInItsClientCoordinates)
-{
+TEST_F(HostCursor, CursorOverAViewIsConvertedInItsClientCoordinates) {
     const POINT screen = ScreenOf(view, 5, 6);
     SetCursorPos(screen.x, screen.y);
     double point[2] = {0, 0};
@@ -298,8 +281,7 @@ TEST_F(HostCursor, CursorOverAViewIsConvertedInItsClientCoordinates)
     EXPECT_EQ(host.Trace().Of(2017)[0].wparam, 98u);
 }
 
-TEST_F(HostCursor, CursorOutsideTheViewsGivesNothing)
-{
+TEST_F(HostCursor, CursorOutsideTheViewsGivesNothing) {
     const POINT cases[] = {ScreenOf(area, 500, 350), ScreenOf(area, 700, 10)};
     for (const POINT& screen : cases) {
         SetCursorPos(screen.x, screen.y);
@@ -310,8 +292,7 @@ TEST_F(HostCursor, CursorOutsideTheViewsGivesNothing)
     EXPECT_TRUE(host.Trace().Of(1794).empty());
 }
 
-TEST_F(HostCursor, ViewExtentConvertsBothCornersOfTheClientRectangle)
-{
+TEST_F(HostCursor, ViewExtentConvertsBothCornersOfTheClientRectangle) {
     double extent[4] = {};
     EXPECT_EQ(HostGetViewDrawingExtent(extent), 0);  // no active view
     host->SetAnswer(1824, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(view)));

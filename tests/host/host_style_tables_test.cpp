@@ -17,8 +17,7 @@ using hostsim::TestHost;
 
 class HostStyleTables : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         drawing = host->Drawings().Create("a");
         host.Trace().Clear();
     }
@@ -27,8 +26,7 @@ protected:
     uint64_t drawing = 0;
 };
 
-TEST(HostStyleRecords, RequestsCarryTheirFieldsAtPinnedOffsets)
-{
+TEST(HostStyleRecords, RequestsCarryTheirFieldsAtPinnedOffsets) {
     HostLineTypeRequest lineType{};
     lineType.value = 0x1234;
     lineType.real = 1.0;
@@ -49,8 +47,7 @@ TEST(HostStyleRecords, RequestsCarryTheirFieldsAtPinnedOffsets)
     EXPECT_EQ(w[29], 0x01);
 }
 
-TEST_F(HostStyleTables, ColourAddedIsFoundAgainAndReadBack)
-{
+TEST_F(HostStyleTables, ColourAddedIsFoundAgainAndReadBack) {
     int16_t index = -1;
     EXPECT_EQ(HostFindColor(drawing, 0x123456, &index), 0);
     EXPECT_EQ(HostAddColor(drawing, 0x123456, &index), 0);
@@ -78,8 +75,7 @@ TEST_F(HostStyleTables, ColourAddedIsFoundAgainAndReadBack)
     EXPECT_EQ(flags[9], 0);
 }
 
-TEST_F(HostStyleTables, IndexPastEachTableIsNotDefinedAndLeavesOutputs)
-{
+TEST_F(HostStyleTables, IndexPastEachTableIsNotDefinedAndLeavesOutputs) {
     uint32_t colour = 77;
     uint8_t flag = 77;
     EXPECT_EQ(HostGetColorEntry(drawing, 256, 1, &colour, &flag), 0);
@@ -106,8 +102,7 @@ TEST_F(HostStyleTables, IndexPastEachTableIsNotDefinedAndLeavesOutputs)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack)
-{
+TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack) {
     for (int n = 1; n <= 3; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "JwLineType%d", n);
@@ -143,8 +138,7 @@ TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack)
     EXPECT_EQ(flags[5], 0);
 }
 
-TEST_F(HostStyleTables, LineTypeNameLongerThan256IsRefusedWithoutSending)
-{
+TEST_F(HostStyleTables, LineTypeNameLongerThan256IsRefusedWithoutSending) {
     const std::string fits(256, 'a');
     const std::string tooLong(257, 'a');
     uint8_t index = 0;
@@ -157,8 +151,7 @@ TEST_F(HostStyleTables, LineTypeNameLongerThan256IsRefusedWithoutSending)
     EXPECT_EQ(std::string(name), fits);
 }
 
-TEST_F(HostStyleTables, LineWidthsAddedAreFoundByWidthAndValue)
-{
+TEST_F(HostStyleTables, LineWidthsAddedAreFoundByWidthAndValue) {
     uint8_t index = 0;
     EXPECT_EQ(HostFindLineWidth(drawing, 0.35, 35, &index), 1);
     EXPECT_EQ(index, 2);  // after the drawing's own two
@@ -182,8 +175,7 @@ TEST_F(HostStyleTables, LineWidthsAddedAreFoundByWidthAndValue)
     EXPECT_EQ(flags[3], 0);
 }
 
-TEST_F(HostStyleTables, FindLineWidthByValueWalksTheSixteenEntries)
-{
+TEST_F(HostStyleTables, FindLineWidthByValueWalksTheSixteenEntries) {
     for (uint8_t i = 0; i < 16; ++i) {
         Tables().widths[i] = {true, 0.1 * i, 100 + i};
     }
@@ -196,15 +188,13 @@ TEST_F(HostStyleTables, FindLineWidthByValueWalksTheSixteenEntries)
     EXPECT_EQ(HostFindLineWidthByValue(drawing, 115), 15);  // 15 as a real index
 }
 
-TEST_F(HostStyleTables, FindLineWidthByValueStopsAtTheFirstRefusedIndex)
-{
+TEST_F(HostStyleTables, FindLineWidthByValueStopsAtTheFirstRefusedIndex) {
     host->SetAnswer(2291, 0, sizeof(HostLineWidthRequest));
     EXPECT_EQ(HostFindLineWidthByValue(drawing, 0), 0);
     EXPECT_EQ(host.Trace().Of(2291).size(), 1u);
 }
 
-TEST_F(HostStyleTables, DefaultsComeFromTheCurrentAttributes)
-{
+TEST_F(HostStyleTables, DefaultsComeFromTheCurrentAttributes) {
     host->Attributes().entity[2] = 0x34;
     host->Attributes().entity[3] = 0x01;
     host->Attributes().entity[4] = 5;
@@ -224,16 +214,14 @@ TEST_F(HostStyleTables, DefaultsComeFromTheCurrentAttributes)
     EXPECT_TRUE(host.Trace().Messages().empty());
 }
 
-TEST_F(HostStyleTables, UnknownDrawingIsReportedAsMisuse)
-{
+TEST_F(HostStyleTables, UnknownDrawingIsReportedAsMisuse) {
     uint32_t colour = 0;
     EXPECT_EQ(HostGetColorEntry(0x1234, 1, 1, &colour, nullptr), 0);
     ASSERT_EQ(host.Trace().Diagnostics().size(), 1u);
     EXPECT_NE(host.Trace().Diagnostics()[0].find("unknown drawing"), std::string::npos);
 }
 
-TEST_F(HostStyleTables, HandleMessagesSendTheirSlots)
-{
+TEST_F(HostStyleTables, HandleMessagesSendTheirSlots) {
     host->SetAnswer(2307, 5, 24);
     EXPECT_EQ(HostStyleMessage2307(0xAB, 0xFFFF, 0x1122334455667788ull), 5);
     const auto entries = host.Trace().Of(2307);

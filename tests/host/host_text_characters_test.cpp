@@ -12,15 +12,13 @@
 namespace {
 
 // A heap copy of the bytes and their terminator, with nothing after it.
-std::unique_ptr<char[]> Exact(const std::string& bytes)
-{
+std::unique_ptr<char[]> Exact(const std::string& bytes) {
     auto text = std::make_unique<char[]>(bytes.size() + 1);
     std::memcpy(text.get(), bytes.c_str(), bytes.size() + 1);
     return text;
 }
 
-TEST(HostTextCharacters, CountsDoubleByteCharactersOnce)
-{
+TEST(HostTextCharacters, CountsDoubleByteCharactersOnce) {
     const struct {
         std::string text;
         uint16_t count;
@@ -28,16 +26,18 @@ TEST(HostTextCharacters, CountsDoubleByteCharactersOnce)
     } cases[] = {
         {"", 0, 0},
         {"abc", 3, 3},
-        {"\x82\xA0" "a", 2, 2},              // full-width and half-width
-        {"\x88\x9F\x88\xA0", 2, 2},          // two kanji
-        {"\xB1\xB2", 2, 2},                  // half-width katakana are single bytes
-        {"ab\x82", 3, 3},                    // a lone lead byte before the terminator
+        {"\x82\xA0"
+         "a",
+         2, 2},                      // full-width and half-width
+        {"\x88\x9F\x88\xA0", 2, 2},  // two kanji
+        {"\xB1\xB2", 2, 2},          // half-width katakana are single bytes
+        {"ab\x82", 3, 3},            // a lone lead byte before the terminator
         {"\x82", 1, 1},
-        {"\\U+3042", 7, 1},                  // a convertible escape counts once
-        {"x\\U+30a2y", 9, 3},                // lower-case digits
+        {"\\U+3042", 7, 1},    // a convertible escape counts once
+        {"x\\U+30a2y", 9, 3},  // lower-case digits
         {"\\U+0041\\U+3042", 14, 2},
-        {"\\U+0E01", 7, 7},                  // no Shift-JIS form: seven characters
-        {"\\U+30", 5, 5},                    // short escape at the terminator
+        {"\\U+0E01", 7, 7},  // no Shift-JIS form: seven characters
+        {"\\U+30", 5, 5},    // short escape at the terminator
         {"\\U+30G2", 7, 7},
         {"\\U+", 3, 3},
         {"\\U+0000", 7, 7},
@@ -50,31 +50,31 @@ TEST(HostTextCharacters, CountsDoubleByteCharactersOnce)
     EXPECT_EQ(HostCountTextCharacters(nullptr), 0);
 }
 
-TEST(HostTextCharacters, TrailingLeadByteIsFoundByCharacterWalk)
-{
+TEST(HostTextCharacters, TrailingLeadByteIsFoundByCharacterWalk) {
     const struct {
         std::string text;
         bool endsInLeadByte;
     } cases[] = {
-        {"ab\x82", true},  {"\x82", true},          {"\x82\xA0", false},
+        {"ab\x82", true},       {"\x82", true}, {"\x82\xA0", false},
         {"\x82\x82", false},  // a lead byte value as the second byte of a character
-        {"\x82\x82\x82", true}, {"abc", false},     {"", false},
+        {"\x82\x82\x82", true}, {"abc", false}, {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HostTextEndsInLeadByte(Exact(c.text).get()), c.endsInLeadByte) << c.text;
     }
 }
 
-TEST(HostUnicodeEscape, ConvertsFourHexDigitsToShiftJis)
-{
+TEST(HostUnicodeEscape, ConvertsFourHexDigitsToShiftJis) {
     const struct {
         std::string text;
         const char* sjis;  // null: no conversion
     } cases[] = {
-        {"\\U+3042", "\x82\xA0"}, {"\\U+30A2rest", "\x83\x41"}, {"\\U+0041", "A"},
-        {"\\U+FF71", "\xB1"},  // half-width katakana: one byte
-        {"\\U+0E01", nullptr}, {"\\U+304", nullptr}, {"\\U+", nullptr},   {"\\u+3042", nullptr},
-        {"\\U-3042", nullptr}, {"U+3042", nullptr},  {"\\U+ 042", nullptr}, {"", nullptr},
+        {"\\U+3042", "\x82\xA0"}, {"\\U+30A2rest", "\x83\x41"},
+        {"\\U+0041", "A"},        {"\\U+FF71", "\xB1"},  // half-width katakana: one byte
+        {"\\U+0E01", nullptr},    {"\\U+304", nullptr},
+        {"\\U+", nullptr},        {"\\u+3042", nullptr},
+        {"\\U-3042", nullptr},    {"U+3042", nullptr},
+        {"\\U+ 042", nullptr},    {"", nullptr},
     };
     for (const auto& c : cases) {
         const auto text = Exact(c.text);
@@ -92,8 +92,7 @@ TEST(HostUnicodeEscape, ConvertsFourHexDigitsToShiftJis)
     EXPECT_EQ(HostUnicodeEscapeToSjis(nullptr), nullptr);
 }
 
-TEST(HostTextEncoding, PendingValueIsTakenOnceThenTheLanguageDecides)
-{
+TEST(HostTextEncoding, PendingValueIsTakenOnceThenTheLanguageDecides) {
     hostsim::TestHost host;
     HostSetPendingTextEncoding(1);
     EXPECT_EQ(HostTakeTextEncoding(), 1);

@@ -12,8 +12,7 @@ namespace {
 
 using hostsim::TestHost;
 
-TEST(HostTolerance, FetchPointsAtTheHostRecordAndSendsTheAddressOfThePointer)
-{
+TEST(HostTolerance, FetchPointsAtTheHostRecordAndSendsTheAddressOfThePointer) {
     TestHost host;
     g_hostTolerance = nullptr;
     HostFetchTolerances();
@@ -26,8 +25,7 @@ TEST(HostTolerance, FetchPointsAtTheHostRecordAndSendsTheAddressOfThePointer)
     EXPECT_EQ(sent[0].lparam, reinterpret_cast<LPARAM>(&g_hostTolerance));
 }
 
-TEST(HostTolerance, GettersReadTheRecordInPlace)
-{
+TEST(HostTolerance, GettersReadTheRecordInPlace) {
     TestHost host;
     host->Tolerance().distance = 0.25;
     host->Tolerance().angle = 0.125;
@@ -42,8 +40,7 @@ struct SetterCase {
 
 class HostToleranceSetter : public ::testing::TestWithParam<SetterCase> {};
 
-TEST_P(HostToleranceSetter, StoresNonNegativeValuesWithTheirFlagAndRefusesTheRest)
-{
+TEST_P(HostToleranceSetter, StoresNonNegativeValuesWithTheirFlagAndRefusesTheRest) {
     const SetterCase c = GetParam();
     TestHost host;
     HostToleranceRecord& record = host->Tolerance();
@@ -70,22 +67,19 @@ INSTANTIATE_TEST_SUITE_P(Values, HostToleranceSetter,
                                            SetterCase{std::numeric_limits<double>::quiet_NaN(), 0},
                                            SetterCase{-std::numeric_limits<double>::infinity(), 0}));
 
-TEST(HostTolerance, WithoutABoundRecordSettersRefuse)
-{
+TEST(HostTolerance, WithoutABoundRecordSettersRefuse) {
     g_hostTolerance = nullptr;
     EXPECT_EQ(HostSetDistanceTolerance(0.5), 0);
     EXPECT_EQ(HostSetAngleTolerance(0.5), 0);
 }
 
-TEST(HostToleranceDeathTest, WithoutABoundRecordGettersAssert)
-{
+TEST(HostToleranceDeathTest, WithoutABoundRecordGettersAssert) {
     g_hostTolerance = nullptr;
     EXPECT_DEBUG_DEATH(HostGetDistanceTolerance(), "tolerances read before");
     EXPECT_DEBUG_DEATH(HostGetAngleTolerance(), "tolerances read before");
 }
 
-TEST(HostTolerance, TextWidthModeIsTheHostsValue)
-{
+TEST(HostTolerance, TextWidthModeIsTheHostsValue) {
     TestHost host;
     host->Command().textWidthMode = 0;
     EXPECT_EQ(HostGetTextWidthMode(), 0);

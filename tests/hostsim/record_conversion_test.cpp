@@ -15,14 +15,12 @@ using hostsim::SimHost;
 
 struct Record {
     uint8_t bytes[228] = {};
-    Record(uint16_t type, uint16_t layer)
-    {
+    Record(uint16_t type, uint16_t layer) {
         std::memcpy(bytes + 16, &type, 2);
         std::memcpy(bytes + 22, &layer, 2);
     }
     void Set(int offset, double value) { std::memcpy(bytes + offset, &value, 8); }
-    double Get(int offset) const
-    {
+    double Get(int offset) const {
         double value = 0;
         std::memcpy(&value, bytes + offset, 8);
         return value;
@@ -30,8 +28,7 @@ struct Record {
 };
 
 // Converts the record through 2198 and copies the host's answer back over it.
-bool Convert(SimHost& host, Record& record, WPARAM wparam)
-{
+bool Convert(SimHost& host, Record& record, WPARAM wparam) {
     const LRESULT copy = SendMessageA(host.Window(), 2198, wparam, reinterpret_cast<LPARAM>(record.bytes));
     if (copy == 0) {
         return false;
@@ -40,8 +37,7 @@ bool Convert(SimHost& host, Record& record, WPARAM wparam)
     return true;
 }
 
-TEST(SimRecordConversion, LinePointsFollowTheGroupOfTheirLayer)
-{
+TEST(SimRecordConversion, LinePointsFollowTheGroupOfTheirLayer) {
     SimHost host;
     host.Coordinates().groupScale[2] = 10.0;
     Record line(1, 35);
@@ -59,8 +55,7 @@ TEST(SimRecordConversion, LinePointsFollowTheGroupOfTheirLayer)
     EXPECT_EQ(line.Get(58), 4.0);
 }
 
-TEST(SimRecordConversion, ACircleRadiusIsScaledAsALength)
-{
+TEST(SimRecordConversion, ACircleRadiusIsScaledAsALength) {
     SimHost host;
     host.Coordinates().groupScale[0] = 4.0;
     Record circle(3, 0);
@@ -71,8 +66,7 @@ TEST(SimRecordConversion, ACircleRadiusIsScaledAsALength)
     EXPECT_EQ(circle.Get(50), 10.0);
 }
 
-TEST(SimRecordConversion, OtherTypesAndGroupsOfScale1AreCopiedUnchanged)
-{
+TEST(SimRecordConversion, OtherTypesAndGroupsOfScale1AreCopiedUnchanged) {
     SimHost host;
     host.Coordinates().groupScale[0] = 4.0;
     Record spline(10, 0);
@@ -85,8 +79,7 @@ TEST(SimRecordConversion, OtherTypesAndGroupsOfScale1AreCopiedUnchanged)
     EXPECT_EQ(line.Get(32), 7.0);
 }
 
-TEST(SimRecordConversion, AGroupWithoutAScaleGetsTheFailureAnswer)
-{
+TEST(SimRecordConversion, AGroupWithoutAScaleGetsTheFailureAnswer) {
     SimHost host;
     host.Coordinates().groupScale[5] = 0.0;
     Record point(2, 5 * 16);

@@ -10,11 +10,9 @@ namespace {
 
 class SelectorControl : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(SelectorControl, KeepsA16BitValue)
-{
+TEST_P(SelectorControl, KeepsA16BitValue) {
     hostsim::SimHost host;
-    HWND control = CreateWindowExA(0, GetParam(), "", WS_CHILD, 0, 0, 40, 20, host.Window(), nullptr,
-                                   nullptr, nullptr);
+    HWND control = CreateWindowExA(0, GetParam(), "", WS_CHILD, 0, 0, 40, 20, host.Window(), nullptr, nullptr, nullptr);
     ASSERT_NE(control, nullptr) << GetParam() << " is registered by the host";
     EXPECT_EQ(SendMessageA(control, WM_USER, 10, 0), 0);
     EXPECT_EQ(SendMessageA(control, WM_USER, 1, 12), 1);

@@ -15,8 +15,7 @@ namespace {
 
 using hostsim::SimEntities;
 
-TEST(SimEntities, HandlesGrowAndRecordsStayPutAsTheStoreGrows)
-{
+TEST(SimEntities, HandlesGrowAndRecordsStayPutAsTheStoreGrows) {
     SimEntities store;
     uint8_t line[68] = {};
     line[16] = 1;
@@ -35,8 +34,7 @@ TEST(SimEntities, HandlesGrowAndRecordsStayPutAsTheStoreGrows)
     EXPECT_EQ(store.Count(), 5001u);
 }
 
-TEST(SimEntities, FindsOnlyLiveEntitiesAtTheirOwnAddresses)
-{
+TEST(SimEntities, FindsOnlyLiveEntitiesAtTheirOwnAddresses) {
     SimEntities store;
     const uint64_t a = store.Create(1, nullptr, 0);
     const uint64_t b = store.Create(2, nullptr, 0);
@@ -52,8 +50,7 @@ TEST(SimEntities, FindsOnlyLiveEntitiesAtTheirOwnAddresses)
     EXPECT_EQ(store.Create(1, nullptr, 229), 0u);
 }
 
-TEST(SimEntities, HandlesOfADrawingAreItsCompleteLiveEntitiesInOrder)
-{
+TEST(SimEntities, HandlesOfADrawingAreItsCompleteLiveEntitiesInOrder) {
     SimEntities store;
     std::vector<uint64_t> made;
     for (int i = 0; i < 4; ++i) {
@@ -66,8 +63,7 @@ TEST(SimEntities, HandlesOfADrawingAreItsCompleteLiveEntitiesInOrder)
     EXPECT_EQ(store.Handles(2), (std::vector<uint64_t>{made[1], made[3]}));
 }
 
-TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics)
-{
+TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics) {
     hostsim::SimHost host;
     EXPECT_EQ(host.Dispatch(2054, 0, 0), 0);
     EXPECT_EQ(host.Dispatch(2239, 0, 0x1000), 0);  // not recording
@@ -82,8 +78,7 @@ TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics)
     EXPECT_EQ(hostsim::EntitiesOf(host).Recording().additions, (std::vector<uint64_t>{0x1000}));
 }
 
-TEST(SimEntityHandlers, StoresBelongToTheirHost)
-{
+TEST(SimEntityHandlers, StoresBelongToTheirHost) {
     auto first = std::make_unique<hostsim::SimHost>();
     hostsim::EntitiesOf(*first).Create(1, nullptr, 0);
     EXPECT_EQ(hostsim::EntitiesOf(*first).Count(), 1u);

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<uint64_t> Walk(hostsim::SimGroups& groups, uint64_t owner)
-{
+std::vector<uint64_t> Walk(hostsim::SimGroups& groups, uint64_t owner) {
     std::vector<uint64_t> seen;
     for (uint64_t member = groups.Find(owner)->first; member != 0; member = groups.NextOf(member)) {
         seen.push_back(member);
@@ -17,8 +16,7 @@ std::vector<uint64_t> Walk(hostsim::SimGroups& groups, uint64_t owner)
     return seen;
 }
 
-TEST(SimGroups, RemovingAnyMemberKeepsTheWalkWhole)
-{
+TEST(SimGroups, RemovingAnyMemberKeepsTheWalkWhole) {
     struct Case {
         uint64_t removed;
         std::vector<uint64_t> left;
@@ -38,8 +36,7 @@ TEST(SimGroups, RemovingAnyMemberKeepsTheWalkWhole)
     }
 }
 
-TEST(SimGroups, OneOwnerPerEntityAndDissolvingReleasesAll)
-{
+TEST(SimGroups, OneOwnerPerEntityAndDissolvingReleasesAll) {
     hostsim::SimGroups groups;
     groups.Open(100, 21);
     groups.Open(200, 22);

@@ -17,15 +17,13 @@ namespace {
 using hostsim::RequestValue;
 using hostsim::SimHost;
 
-LRESULT Send(SimHost& host, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT Send(SimHost& host, UINT message, WPARAM wparam, LPARAM lparam) {
     return SendMessageA(host.Window(), message, wparam, lparam);
 }
 
 LPARAM Address(const void* pointer) { return reinterpret_cast<LPARAM>(pointer); }
 
-bool HasDiagnostic(SimHost& host, const std::string& part)
-{
+bool HasDiagnostic(SimHost& host, const std::string& part) {
     for (const std::string& line : host.Trace().Diagnostics()) {
         if (line.find(part) != std::string::npos) {
             return true;
@@ -34,14 +32,12 @@ bool HasDiagnostic(SimHost& host, const std::string& part)
     return false;
 }
 
-TEST(SimHostWindow, IsFoundByItsClassName)
-{
+TEST(SimHostWindow, IsFoundByItsClassName) {
     SimHost host;
     EXPECT_EQ(FindWindowA("KORVAN", nullptr), host.Window());
 }
 
-TEST(SimHostDispatch, AMessageWithoutAHandlerAnswers0AndIsRecordedUnhandled)
-{
+TEST(SimHostDispatch, AMessageWithoutAHandlerAnswers0AndIsRecordedUnhandled) {
     SimHost host;
     EXPECT_EQ(Send(host, 2599, 3, 4), 0);
     ASSERT_EQ(host.Trace().Entries().size(), 1u);
@@ -52,15 +48,13 @@ TEST(SimHostDispatch, AMessageWithoutAHandlerAnswers0AndIsRecordedUnhandled)
     EXPECT_EQ(host.Trace().Unhandled(), std::vector<UINT>{2599});
 }
 
-TEST(SimHostDispatch, MessagesOutsideTheHostRangeAreNotTraced)
-{
+TEST(SimHostDispatch, MessagesOutsideTheHostRangeAreNotTraced) {
     SimHost host;
     Send(host, WM_USER + 3, 0, 0);
     EXPECT_TRUE(host.Trace().Entries().empty());
 }
 
-TEST(SimHostDispatch, AFixedAnswerReplacesTheHandler)
-{
+TEST(SimHostDispatch, AFixedAnswerReplacesTheHandler) {
     SimHost host;
     host.Command().commandId = 4756;
     host.SetAnswer(1766, 99);
@@ -69,8 +63,7 @@ TEST(SimHostDispatch, AFixedAnswerReplacesTheHandler)
     EXPECT_EQ(Send(host, 1766, 0, 0), 4756);
 }
 
-TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent)
-{
+TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent) {
     SimHost host;
     host.Coordinates().groupScale[1] = 10.0;
     HostPointRequest request = {1.0, 2.0, 1};
@@ -81,8 +74,7 @@ TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent)
     EXPECT_EQ(RequestValue<uint16_t>(entry, 16), 1);
 }
 
-TEST(SimHostTrace, RecordingOffStillCountsAndKeepsDiagnostics)
-{
+TEST(SimHostTrace, RecordingOffStillCountsAndKeepsDiagnostics) {
     SimHost host;
     host.Trace().SetRecording(false);
     Send(host, 1842, 0, 0);
@@ -92,8 +84,7 @@ TEST(SimHostTrace, RecordingOffStillCountsAndKeepsDiagnostics)
     EXPECT_EQ(host.Trace().Entries()[0].message, 2225u);
 }
 
-TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer)
-{
+TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer) {
     SimHost host;
     for (UINT message : {2195u, 2197u, 2085u, 2086u, 2093u, 2518u, 1826u, 1829u, 2164u}) {
         host.Trace().Clear();
@@ -102,8 +93,7 @@ TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer)
     }
 }
 
-TEST(SimHostRequests, AnUnknownDrawingHandleGetsTheFailureAnswer)
-{
+TEST(SimHostRequests, AnUnknownDrawingHandleGetsTheFailureAnswer) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     auto table = std::make_unique<HostLayerTable>();
@@ -118,8 +108,7 @@ TEST(SimHostRequests, AnUnknownDrawingHandleGetsTheFailureAnswer)
     EXPECT_TRUE(HasDiagnostic(host, "null block buffer"));
 }
 
-TEST(SimHostRequests, AClosedDrawingIsUnknownFromThenOn)
-{
+TEST(SimHostRequests, AClosedDrawingIsUnknownFromThenOn) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     EXPECT_EQ(Send(host, 2027, 0, static_cast<LPARAM>(drawing)), 1);
@@ -131,8 +120,7 @@ TEST(SimHostRequests, AClosedDrawingIsUnknownFromThenOn)
     EXPECT_EQ(Send(host, 2085, 0, Address(&pair)), 0);
 }
 
-TEST(SimHostRequests, ViewsAndDrawingsAreCheckedWhenTheyComeBack)
-{
+TEST(SimHostRequests, ViewsAndDrawingsAreCheckedWhenTheyComeBack) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     const LRESULT view = Send(host, 1524, 1, 0);
@@ -149,8 +137,7 @@ TEST(SimHostRequests, ViewsAndDrawingsAreCheckedWhenTheyComeBack)
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(view))) << "closing a drawing closes its window";
 }
 
-TEST(SimHostRequests, ActivatingAViewMakesItsDrawingCurrent)
-{
+TEST(SimHostRequests, ActivatingAViewMakesItsDrawingCurrent) {
     SimHost host;
     const uint64_t first = host.Drawings().Create("a");
     const LRESULT view = Send(host, 1524, 1, 0);
@@ -160,8 +147,7 @@ TEST(SimHostRequests, ActivatingAViewMakesItsDrawingCurrent)
     EXPECT_EQ(host.Drawings().Current(), first);
 }
 
-TEST(SimHostRequests, ARecordOfNoKnownTypeGetsTheFailureAnswer)
-{
+TEST(SimHostRequests, ARecordOfNoKnownTypeGetsTheFailureAnswer) {
     SimHost host;
     uint8_t record[228] = {};
     record[16] = 9;
@@ -170,8 +156,7 @@ TEST(SimHostRequests, ARecordOfNoKnownTypeGetsTheFailureAnswer)
     EXPECT_EQ(host.Trace().Entries()[0].request.size(), 18u);
 }
 
-TEST(SimHostRequests, PointsAndLengthsOfAGroupTheHostDoesNotHaveAreRefused)
-{
+TEST(SimHostRequests, PointsAndLengthsOfAGroupTheHostDoesNotHaveAreRefused) {
     SimHost host;
     HostPointRequest point = {1.0, 2.0, 68};
     EXPECT_EQ(Send(host, 2195, 0x8000, Address(&point)), 0);
@@ -186,8 +171,7 @@ TEST(SimHostRequests, PointsAndLengthsOfAGroupTheHostDoesNotHaveAreRefused)
     EXPECT_TRUE(HasDiagnostic(host, "2197: null length address"));
 }
 
-TEST(SimHostCommand, ConfirmsOnlyTheRunningCommand)
-{
+TEST(SimHostCommand, ConfirmsOnlyTheRunningCommand) {
     SimHost host;
     host.Command().commandId = 4757;
     EXPECT_EQ(Send(host, 1772, 0, 4757), 1);
@@ -197,8 +181,7 @@ TEST(SimHostCommand, ConfirmsOnlyTheRunningCommand)
     EXPECT_EQ(Send(host, 1772, 0, 4757), 0);
 }
 
-TEST(SimHostCommand, SizeModeTakesOnly1Or2)
-{
+TEST(SimHostCommand, SizeModeTakesOnly1Or2) {
     SimHost host;
     EXPECT_EQ(Send(host, 1860, 1, 3), 0);
     EXPECT_EQ(Send(host, 1860, 0, 0), 1);
@@ -207,8 +190,7 @@ TEST(SimHostCommand, SizeModeTakesOnly1Or2)
     EXPECT_TRUE(HasDiagnostic(host, "1860: size mode must be 1 or 2"));
 }
 
-TEST(SimHostCommand, SettingTheCurrentLayerNeedsADrawing)
-{
+TEST(SimHostCommand, SettingTheCurrentLayerNeedsADrawing) {
     SimHost host;
     EXPECT_EQ(Send(host, 1955, 35, 0), 0);
     EXPECT_TRUE(HasDiagnostic(host, "1955: no current drawing"));

@@ -12,8 +12,7 @@ namespace {
 using hostsim::SimList;
 using hostsim::SimLists;
 
-TEST(SimLists, HandleIsTheHeadWithTheStateWordAtByte20)
-{
+TEST(SimLists, HandleIsTheHeadWithTheStateWordAtByte20) {
     SimLists lists;
     const uint64_t handle = lists.Create(5);
     SimList* list = lists.Find(handle);
@@ -30,8 +29,7 @@ TEST(SimLists, HandleIsTheHeadWithTheStateWordAtByte20)
     EXPECT_FALSE(lists.Free(handle));
 }
 
-TEST(SimLists, MembershipHasNoDuplicatesAndRemovalKeepsTheWalk)
-{
+TEST(SimLists, MembershipHasNoDuplicatesAndRemovalKeepsTheWalk) {
     SimList list;
     for (uint64_t entity : {10, 20, 10, 30, 40}) {
         list.Append(entity);
@@ -50,8 +48,7 @@ TEST(SimLists, MembershipHasNoDuplicatesAndRemovalKeepsTheWalk)
     EXPECT_FALSE(list.Contains(30));
 }
 
-TEST(SimListHandlers, WalkMessagesOutOfStateAreDiagnosed)
-{
+TEST(SimListHandlers, WalkMessagesOutOfStateAreDiagnosed) {
     hostsim::SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     const auto list = static_cast<uint64_t>(host.Dispatch(2055, 1, static_cast<LPARAM>(drawing)));

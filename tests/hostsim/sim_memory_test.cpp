@@ -12,13 +12,9 @@ namespace {
 
 using hostsim::SimHost;
 
-LRESULT Send(SimHost& host, UINT message, LPARAM lparam)
-{
-    return SendMessageA(host.Window(), message, 0, lparam);
-}
+LRESULT Send(SimHost& host, UINT message, LPARAM lparam) { return SendMessageA(host.Window(), message, 0, lparam); }
 
-TEST(SimMemory, BlocksAreUsableAndFreedOnce)
-{
+TEST(SimMemory, BlocksAreUsableAndFreedOnce) {
     SimHost host;
     const LRESULT block = Send(host, 2224, 32);
     ASSERT_NE(block, 0);
@@ -29,8 +25,7 @@ TEST(SimMemory, BlocksAreUsableAndFreedOnce)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST(SimMemory, ADoubleFreeIsReportedAndAnswered0)
-{
+TEST(SimMemory, ADoubleFreeIsReportedAndAnswered0) {
     SimHost host;
     const LRESULT block = Send(host, 2224, 8);
     Send(host, 2225, block);
@@ -39,8 +34,7 @@ TEST(SimMemory, ADoubleFreeIsReportedAndAnswered0)
     EXPECT_NE(host.Trace().Diagnostics()[0].find("2225: double free"), std::string::npos);
 }
 
-TEST(SimMemory, AForeignAddressIsReportedAndNotFreed)
-{
+TEST(SimMemory, AForeignAddressIsReportedAndNotFreed) {
     SimHost host;
     int local = 0;
     EXPECT_EQ(Send(host, 2225, reinterpret_cast<LPARAM>(&local)), 0);
@@ -48,15 +42,13 @@ TEST(SimMemory, AForeignAddressIsReportedAndNotFreed)
     EXPECT_NE(host.Trace().Diagnostics()[0].find("2225: free of foreign address"), std::string::npos);
 }
 
-TEST(SimMemory, FreeingAddress0IsQuietSuccess)
-{
+TEST(SimMemory, FreeingAddress0IsQuietSuccess) {
     SimHost host;
     EXPECT_EQ(Send(host, 2225, 0), 1);
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST(SimMemory, TheNthAllocationFailsOnce)
-{
+TEST(SimMemory, TheNthAllocationFailsOnce) {
     SimHost host;
     host.Memory().FailAllocation(3);
     EXPECT_NE(Send(host, 2224, 8), 0);
@@ -66,15 +58,13 @@ TEST(SimMemory, TheNthAllocationFailsOnce)
     EXPECT_EQ(host.Memory().LiveCount(), 3u);
 }
 
-TEST(SimMemory, AnOversizedRequestIsRefusedWithADiagnostic)
-{
+TEST(SimMemory, AnOversizedRequestIsRefusedWithADiagnostic) {
     SimHost host;
     EXPECT_EQ(Send(host, 2224, -1), 0);
     ASSERT_EQ(host.Trace().Diagnostics().size(), 1u);
 }
 
-TEST(SimMemory, BlocksLeftAtCommandEndAreReported)
-{
+TEST(SimMemory, BlocksLeftAtCommandEndAreReported) {
     SimHost host;
     Send(host, 2224, 8);
     const LRESULT freed = Send(host, 2224, 8);

@@ -8,11 +8,11 @@
 
 namespace {
 
-TEST(SimRegionLoops, EveryKindDecodesAsItWasEncoded)
-{
+TEST(SimRegionLoops, EveryKindDecodesAsItWasEncoded) {
     const std::vector<HostRegionLoopItem> items{{kHostLoopSegment, 0, {0, 0}, {0, 0}, 0},
-        {kHostLoopArc, 1, {3, 4}, {2.5, 0}, 0}, {kHostLoopEllipticArc6, 1, {5, 6}, {7, 8}, 0.25},
-        {kHostLoopEllipticArc, 0, {-1, -2}, {-3, -4}, 0.75}};
+                                                {kHostLoopArc, 1, {3, 4}, {2.5, 0}, 0},
+                                                {kHostLoopEllipticArc6, 1, {5, 6}, {7, 8}, 0.25},
+                                                {kHostLoopEllipticArc, 0, {-1, -2}, {-3, -4}, 0.75}};
     const std::vector<GeoPoint> starts{{1, 1}, {2, 2}, {3, 3}, {4, 4}};
     std::vector<const HostRegionLoopItem*> addresses;
     for (const auto& item : items) {

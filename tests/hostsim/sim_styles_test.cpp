@@ -15,19 +15,16 @@ namespace {
 
 using hostsim::SimHost;
 
-LRESULT Send(SimHost& host, UINT message, WPARAM wparam, const void* record)
-{
+LRESULT Send(SimHost& host, UINT message, WPARAM wparam, const void* record) {
     return SendMessageA(host.Window(), message, wparam, reinterpret_cast<LPARAM>(record));
 }
 
-bool OnlyDiagnosticHas(SimHost& host, const std::string& part)
-{
+bool OnlyDiagnosticHas(SimHost& host, const std::string& part) {
     const auto lines = host.Trace().Diagnostics();
     return lines.size() == 1 && lines[0].find(part) != std::string::npos;
 }
 
-TEST(SimStyles, NewDrawingTablesDefineTheCurrentAttributesStyles)
-{
+TEST(SimStyles, NewDrawingTablesDefineTheCurrentAttributesStyles) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     const hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host, drawing);
@@ -38,8 +35,7 @@ TEST(SimStyles, NewDrawingTablesDefineTheCurrentAttributesStyles)
     EXPECT_EQ(hostsim::StyleTablesOf(host, drawing + 1), nullptr);
 }
 
-TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables)
-{
+TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables) {
     SimHost first;
     SimHost second;
     const uint64_t a = first.Drawings().Create("a");
@@ -55,8 +51,7 @@ TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables)
     EXPECT_FALSE(hostsim::StyleTablesOf(second, c)->colours[20].inUse);
 }
 
-TEST(SimStyles, FullTablesRefuseToAdd)
-{
+TEST(SimStyles, FullTablesRefuseToAdd) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host, drawing);
@@ -77,8 +72,7 @@ TEST(SimStyles, FullTablesRefuseToAdd)
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
-TEST(SimStyles, MisuseIsAnsweredZeroWithADiagnostic)
-{
+TEST(SimStyles, MisuseIsAnsweredZeroWithADiagnostic) {
     SimHost host;
     uint64_t kind[2] = {3, 0};
     EXPECT_EQ(Send(host, 1941, 4, kind), 0);
@@ -96,8 +90,7 @@ TEST(SimStyles, MisuseIsAnsweredZeroWithADiagnostic)
     EXPECT_TRUE(OnlyDiagnosticHas(host, "null section or key"));
 }
 
-TEST(SimSettings, FoldersAreMadeInsideTheChosenDirectory)
-{
+TEST(SimSettings, FoldersAreMadeInsideTheChosenDirectory) {
     SimHost host;
     const auto base = std::filesystem::temp_directory_path() / "host2style-sim" / "home";
     std::filesystem::remove_all(base.parent_path());

@@ -77,9 +77,9 @@ TEST(CustomArchiveValues, AStoringArchiveRefusesReads) {
 
 struct TextCase {
     const char* name;
-    Bytes prefix;       // the length prefix as the file carries it
-    size_t length;      // bytes of text that follow
-    int prefixBytes;    // what the progress counts for the prefix
+    Bytes prefix;     // the length prefix as the file carries it
+    size_t length;    // bytes of text that follow
+    int prefixBytes;  // what the progress counts for the prefix
 };
 
 class CustomArchiveText : public testing::TestWithParam<TextCase> {};
@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Word300", ByteBuilder().Byte(0xFF).Word(300).Get(), 300, 3},
                     TextCase{"Word65533", ByteBuilder().Byte(0xFF).Word(65533).Get(), 65533, 3},
                     TextCase{"Dword70000", ByteBuilder().Byte(0xFF).Word(0xFFFF).Dword(70000).Get(), 70000, 7},
-                    TextCase{"Qword9", ByteBuilder().Byte(0xFF).Word(0xFFFF).Dword(0xFFFFFFFF).Int64(9).Get(),
-                             9, 15}),
+                    TextCase{"Qword9", ByteBuilder().Byte(0xFF).Word(0xFFFF).Dword(0xFFFFFFFF).Int64(9).Get(), 9, 15}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(CustomArchiveTextWide, AUtf16TextComesBackInCodePage932) {
@@ -119,7 +118,8 @@ TEST(CustomArchiveTextWide, AUtf16TextComesBackInCodePage932) {
     MemoryArchive ar(bytes);
     CString read;
     ar->ReadString(read);
-    EXPECT_EQ(read, CString("\x90\x7D" "A"));
+    EXPECT_EQ(read, CString("\x90\x7D"
+                            "A"));
     BYTE next = 0;
     ar.Archive() >> next;
     EXPECT_EQ(next, 7);
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShortLengthCase{"ByteOneShort", ByteBuilder().Byte(5).Text("abcd").Get()},
                     ShortLengthCase{"WordHuge", ByteBuilder().Byte(0xFF).Word(0xFFFD).Text("ab").Get()},
                     ShortLengthCase{"Dword4G", ByteBuilder().Byte(0xFF).Word(0xFFFF).Dword(0xFFFFFFF0).Get()},
-                    ShortLengthCase{"Qword", ByteBuilder().Byte(0xFF).Word(0xFFFF).Dword(0xFFFFFFFF)
-                                                  .Int64(INT64_MAX).Get()},
+                    ShortLengthCase{"Qword",
+                                    ByteBuilder().Byte(0xFF).Word(0xFFFF).Dword(0xFFFFFFFF).Int64(INT64_MAX).Get()},
                     ShortLengthCase{"WideHalf", ByteBuilder().Byte(0xFF).Word(0xFFFE).Byte(3).Word(0x41).Get()},
                     ShortLengthCase{"PrefixCut", ByteBuilder().Byte(0xFF).Byte(0x01).Get()}),
     [](const testing::TestParamInfo<ShortLengthCase>& info) { return std::string(info.param.name); });

@@ -31,9 +31,21 @@ std::unique_ptr<CJwArc> JwwArc(double radius, double start, double sweep, double
 
 void LoadJwcArc(CJwArc& arc, double flatness, double startDeg, double endDeg, double tiltDeg) {
     auto fixed = [](double deg) { return uint32_t(std::lround(deg * 65536)); };
-    MemoryArchive ar(ByteBuilder().Float(10).Float(20).Float(4).Word(unsigned(std::lround(flatness * 10000)))
-                         .Dword(fixed(startDeg)).Dword(fixed(endDeg)).Dword(fixed(tiltDeg))
-                         .Byte(1).Byte(2).Byte(0).Byte(0).Byte(0).Byte(0).Get());
+    MemoryArchive ar(ByteBuilder()
+                         .Float(10)
+                         .Float(20)
+                         .Float(4)
+                         .Word(unsigned(std::lround(flatness * 10000)))
+                         .Dword(fixed(startDeg))
+                         .Dword(fixed(endDeg))
+                         .Dword(fixed(tiltDeg))
+                         .Byte(1)
+                         .Byte(2)
+                         .Byte(0)
+                         .Byte(0)
+                         .Byte(0)
+                         .Byte(0)
+                         .Get());
     ASSERT_EQ(arc.Load(&ar.Archive(), kJwFormatJwc), 1);
 }
 
@@ -91,20 +103,22 @@ TEST_P(JwDegenerateArcs, AreReportedAndNotBuilt) {
     const auto arc = JwwArc(c.radius, 0, c.sweep, 0, c.flatness);
     CJwDiameter circle;
     CJwEllipse ellipse;
-    const int built = c.flatness == 1.0 ? circle.FromArc(arc.get(), kJwFormatJww) : ellipse.FromArc(arc.get(), kJwFormatJww);
+    const int built =
+        c.flatness == 1.0 ? circle.FromArc(arc.get(), kJwFormatJww) : ellipse.FromArc(arc.get(), kJwFormatJww);
     EXPECT_EQ(built, 0);
     EXPECT_EQ(errors.Codes(), std::vector<UINT>{c.code});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, JwDegenerateArcs,
-    testing::Values(DegenerateCase{"CircleRadius0", 0, 2 * kPi, 1.0, 206},
-                    DegenerateCase{"ArcRadius0", 0, 1, 1.0, 207},
-                    DegenerateCase{"EllipseFlatness12", 2, 2 * kPi, 12, 208},
-                    DegenerateCase{"EllipticArcFlatnessTiny", 2, 1, 0.00005, 209},
-                    DegenerateCase{"EllipseRadius0", 0, 2 * kPi, 0.5, 208},
-                    DegenerateCase{"EllipticArcNoSweep", 2, 0, 0.5, 209}),
-    [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, JwDegenerateArcs,
+                         testing::Values(DegenerateCase{"CircleRadius0", 0, 2 * kPi, 1.0, 206},
+                                         DegenerateCase{"ArcRadius0", 0, 1, 1.0, 207},
+                                         DegenerateCase{"EllipseFlatness12", 2, 2 * kPi, 12, 208},
+                                         DegenerateCase{"EllipticArcFlatnessTiny", 2, 1, 0.00005, 209},
+                                         DegenerateCase{"EllipseRadius0", 0, 2 * kPi, 0.5, 208},
+                                         DegenerateCase{"EllipticArcNoSweep", 2, 0, 0.5, 209}),
+                         [](const testing::TestParamInfo<DegenerateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(JwArcForms, EachFormRefusesTheOtherFlatnessQuietly) {
     ReportedErrors errors;

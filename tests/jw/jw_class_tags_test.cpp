@@ -39,13 +39,12 @@ TEST_P(JwClassNames, MapsTheWordAfterCDataToAKind) {
     EXPECT_EQ(tags.GetCount(), GetParam().kind ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, JwClassNames,
-    testing::Values(NameCase{"CDataSen", 1}, NameCase{"CDataTen", 2}, NameCase{"CDataEnko", 3},
-                    NameCase{"CDataMoji", 4}, NameCase{"CDataSunpou", 5}, NameCase{"CDataSolid", 6},
-                    NameCase{"CDataBlock", 7}, NameCase{"CDataList", 8}, NameCase{"CDataImage", 0},
-                    NameCase{"CDatasen", 0}, NameCase{"", 0}, NameCase{"Sen", 1},
-                    NameCase{"CDataCDataSunpou", 5}));
+INSTANTIATE_TEST_SUITE_P(Names, JwClassNames,
+                         testing::Values(NameCase{"CDataSen", 1}, NameCase{"CDataTen", 2}, NameCase{"CDataEnko", 3},
+                                         NameCase{"CDataMoji", 4}, NameCase{"CDataSunpou", 5},
+                                         NameCase{"CDataSolid", 6}, NameCase{"CDataBlock", 7}, NameCase{"CDataList", 8},
+                                         NameCase{"CDataImage", 0}, NameCase{"CDatasen", 0}, NameCase{"", 0},
+                                         NameCase{"Sen", 1}, NameCase{"CDataCDataSunpou", 5}));
 
 TEST(JwClassTags, WritesANewClassThenItsShortTag) {
     CJwClassTagList tags;
@@ -56,9 +55,15 @@ TEST(JwClassTags, WritesANewClassThenItsShortTag) {
         tags.WriteClassTag(f, kJwKindLine, 3);
     });
     EXPECT_EQ(bytes, ByteBuilder()
-                         .Word(0xFFFF).Word(700).Word(8).Text("CDataSen")
+                         .Word(0xFFFF)
+                         .Word(700)
+                         .Word(8)
+                         .Text("CDataSen")
                          .Word(0x8001)
-                         .Word(0xFFFF).Word(700).Word(8).Text("CDataTen")
+                         .Word(0xFFFF)
+                         .Word(700)
+                         .Word(8)
+                         .Text("CDataTen")
                          .Word(0x8001)
                          .Get());
 }
@@ -68,16 +73,24 @@ TEST(JwClassTags, WritesANewClassThenItsShortTag) {
 TEST(JwClassTags, LongFormClassesAreWrittenAndFoundAgain) {
     CJwClassTagList writer;
     const Bytes bytes = StoreBytes([&](CFile& f) {
-        writer.WriteClassTag(f, kJwKindLine, 0x7FFD);   // index 0x7FFE
+        writer.WriteClassTag(f, kJwKindLine, 0x7FFD);  // index 0x7FFE
         writer.WriteClassTag(f, kJwKindLine, 0x7FFE);
         writer.WriteClassTag(f, kJwKindText, 0x1FFFE);  // index 0x1FFFE + 1 + 1 = 0x20000
         writer.WriteClassTag(f, kJwKindText, 0x20001);
     });
     EXPECT_EQ(bytes, ByteBuilder()
-                         .Word(0xFFFF).Word(700).Word(8).Text("CDataSen")
+                         .Word(0xFFFF)
+                         .Word(700)
+                         .Word(8)
+                         .Text("CDataSen")
                          .Word(0xFFFE)
-                         .Word(0xFFFF).Word(700).Word(9).Text("CDataMoji")
-                         .Word(0x7FFF).Word(0x0000).Word(0x8002)
+                         .Word(0xFFFF)
+                         .Word(700)
+                         .Word(9)
+                         .Text("CDataMoji")
+                         .Word(0x7FFF)
+                         .Word(0x0000)
+                         .Word(0x8002)
                          .Get());
 
     CJwClassTagList reader;

@@ -22,8 +22,19 @@ Bytes LineRecord(double sx, double sy, double ex, double ey) {
 }
 
 Bytes TextRecord(uint32_t kind, double width, double height, const std::string& text) {
-    return ByteBuilder().Common(0, 1, 1, 4, 0, 0, 0).Double(0).Double(0).Double(10).Double(0).Dword(kind)
-        .Double(width).Double(height).Double(0).Double(0).ShortString("MS Gothic").ShortString(text)
+    return ByteBuilder()
+        .Common(0, 1, 1, 4, 0, 0, 0)
+        .Double(0)
+        .Double(0)
+        .Double(10)
+        .Double(0)
+        .Dword(kind)
+        .Double(width)
+        .Double(height)
+        .Double(0)
+        .Double(0)
+        .ShortString("MS Gothic")
+        .ShortString(text)
         .Get();
 }
 
@@ -42,8 +53,8 @@ TEST(JwLineLoad, AZeroLengthLineReports205UnlessReadQuietly) {
 }
 
 TEST(JwLineLoad, ReadsTheTwentyTwoByteJwcRecord) {
-    const Bytes bytes = ByteBuilder().Float(1.5f).Float(2).Float(3).Float(4).Byte(5).Byte(6).Byte(0x3A)
-                            .Byte(0xEE).Word(0xEEEE).Get();
+    const Bytes bytes =
+        ByteBuilder().Float(1.5f).Float(2).Float(3).Float(4).Byte(5).Byte(6).Byte(0x3A).Byte(0xEE).Word(0xEEEE).Get();
     ASSERT_EQ(bytes.size(), 22u);
     MemoryArchive ar(bytes);
     CJwLine line;
@@ -60,8 +71,7 @@ TEST(JwLineLoad, ReadsTheTwentyTwoByteJwcRecord) {
 
 TEST(JwLineLoad, AZeroLengthJwcLineAlwaysReports205) {
     ReportedErrors errors;
-    MemoryArchive ar(ByteBuilder().Float(1).Float(1).Float(1).Float(1).Byte(1).Byte(1).Byte(0).Byte(0)
-                         .Word(0).Get());
+    MemoryArchive ar(ByteBuilder().Float(1).Float(1).Float(1).Float(1).Byte(1).Byte(1).Byte(0).Byte(0).Word(0).Get());
     CJwLine line;
     EXPECT_EQ(line.Load(&ar.Archive(), kJwFormatJwc, 1), 0);
     EXPECT_EQ(errors.Codes(), std::vector<UINT>{205});
@@ -107,9 +117,21 @@ class JwArcJwc : public testing::TestWithParam<ArcJwcCase> {};
 
 TEST_P(JwArcJwc, TellsFullCirclesByTheJwcAngles) {
     const ArcJwcCase& c = GetParam();
-    const Bytes bytes = ByteBuilder().Float(1).Float(2).Float(3).Word(uint16_t(c.flatness * 10000 + 0.5))
-                            .Dword(c.start).Dword(c.end).Dword(0).Byte(4).Byte(5).Byte(0x12)
-                            .Byte(0).Byte(0).Byte(0).Get();
+    const Bytes bytes = ByteBuilder()
+                            .Float(1)
+                            .Float(2)
+                            .Float(3)
+                            .Word(uint16_t(c.flatness * 10000 + 0.5))
+                            .Dword(c.start)
+                            .Dword(c.end)
+                            .Dword(0)
+                            .Byte(4)
+                            .Byte(5)
+                            .Byte(0x12)
+                            .Byte(0)
+                            .Byte(0)
+                            .Byte(0)
+                            .Get();
     ASSERT_EQ(bytes.size(), 32u);
     MemoryArchive ar(bytes);
     CJwArc arc;
@@ -122,15 +144,14 @@ TEST_P(JwArcJwc, TellsFullCirclesByTheJwcAngles) {
 
 constexpr uint32_t Fixed(uint32_t whole, uint32_t fraction) { return (whole << 16) | fraction; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, JwArcJwc,
-    testing::Values(ArcJwcCase{1.0, Fixed(0, 0), Fixed(360, 0), 1},
-                    ArcJwcCase{1.0, Fixed(0, 0), Fixed(359, 0xFEB8), 1},   // 359.995: within 0.01
-                    ArcJwcCase{1.0, Fixed(0, 0), Fixed(359, 0x8000), 0},
-                    ArcJwcCase{1.0, Fixed(10, 0), Fixed(10, 0x0100), 1},   // a sweep within 0.01
-                    ArcJwcCase{0.5, Fixed(0, 0), Fixed(360, 0), 1},
-                    ArcJwcCase{0.5, Fixed(0, 0), Fixed(359, 0xFEB8), 0},  // only the exact 360
-                    ArcJwcCase{0.5, Fixed(90, 0), Fixed(90, 0), 1}));
+INSTANTIATE_TEST_SUITE_P(Angles, JwArcJwc,
+                         testing::Values(ArcJwcCase{1.0, Fixed(0, 0), Fixed(360, 0), 1},
+                                         ArcJwcCase{1.0, Fixed(0, 0), Fixed(359, 0xFEB8), 1},  // 359.995: within 0.01
+                                         ArcJwcCase{1.0, Fixed(0, 0), Fixed(359, 0x8000), 0},
+                                         ArcJwcCase{1.0, Fixed(10, 0), Fixed(10, 0x0100), 1},  // a sweep within 0.01
+                                         ArcJwcCase{0.5, Fixed(0, 0), Fixed(360, 0), 1},
+                                         ArcJwcCase{0.5, Fixed(0, 0), Fixed(359, 0xFEB8), 0},  // only the exact 360
+                                         ArcJwcCase{0.5, Fixed(90, 0), Fixed(90, 0), 1}));
 
 TEST(JwArcJwc, ReadsFixedPointAngles) {
     EXPECT_EQ(JwFixedToDouble(Fixed(180, 0x8000)), 180.5);
@@ -184,8 +205,7 @@ TEST_P(JwBadText, IsDroppedAndReported210UnlessQuiet) {
 INSTANTIATE_TEST_SUITE_P(Texts, JwBadText,
                          testing::Values(BadTextCase{0, 3, "A", 0, true}, BadTextCase{3, 0, "A", 0, true},
                                          BadTextCase{3, 3, "", 0, true}, BadTextCase{3, 3, "", 1, false},
-                                         BadTextCase{3, 3, "^m", 0, false},
-                                         BadTextCase{3, 3, " ^m", 0, false}));
+                                         BadTextCase{3, 3, "^m", 0, false}, BadTextCase{3, 3, " ^m", 0, false}));
 
 TEST(JwTextLoad, DropsLineEndCodesAndKeepsThePenWidth) {
     MemoryArchive ar(TextRecord(1, 3, 3, "AB ^m"));
@@ -237,8 +257,11 @@ TEST(JwTextFlags, TellsImageStrings) {
 // Below version 420 a dimension is a line and a text; from 420 on two auxiliary lines and four
 // points follow, read whatever the auxiliary-parts flag says.
 TEST(JwDimensionLoad, ReadsItsPartsByVersion) {
-    const Bytes old = ByteBuilder().Common(0, 1, 1, 0, 3, 4, 0).Append(LineRecord(1, 1, 1, 1))
-                          .Append(TextRecord(1, 3, 3, "12")).Get();
+    const Bytes old = ByteBuilder()
+                          .Common(0, 1, 1, 0, 3, 4, 0)
+                          .Append(LineRecord(1, 1, 1, 1))
+                          .Append(TextRecord(1, 3, 3, "12"))
+                          .Get();
     ReportedErrors errors;
     MemoryArchive oldAr(old);
     CJwParallelDim dim410(410);
@@ -252,8 +275,12 @@ TEST(JwDimensionLoad, ReadsItsPartsByVersion) {
     EXPECT_TRUE(errors.Codes().empty());  // the zero-length line is dropped quietly
 
     ByteBuilder current;
-    current.Common(0, 1, 1, 0, 3, 4, 0).Append(LineRecord(0, 0, 5, 0)).Append(TextRecord(1, 3, 3, "5"))
-        .Word(0).Append(LineRecord(0, 0, 0, 1)).Append(LineRecord(5, 0, 5, 1));
+    current.Common(0, 1, 1, 0, 3, 4, 0)
+        .Append(LineRecord(0, 0, 5, 0))
+        .Append(TextRecord(1, 3, 3, "5"))
+        .Word(0)
+        .Append(LineRecord(0, 0, 0, 1))
+        .Append(LineRecord(5, 0, 5, 1));
     for (int i = 0; i < 4; ++i) current.Common(0, 1, 1, 0, 0, 0, 0).Double(i).Double(0).Long(0);
     MemoryArchive newAr(current.Get());
     CJwParallelDim dim420(420);
@@ -266,8 +293,11 @@ TEST(JwDimensionLoad, ReadsItsPartsByVersion) {
 }
 
 TEST(JwDimensionLoad, ADimensionWithoutKeptPartsIsDropped) {
-    MemoryArchive ar(ByteBuilder().Common(0, 1, 1, 0, 0, 0, 0).Append(LineRecord(1, 1, 1, 1))
-                         .Append(TextRecord(1, 0, 3, "12")).Get());
+    MemoryArchive ar(ByteBuilder()
+                         .Common(0, 1, 1, 0, 0, 0, 0)
+                         .Append(LineRecord(1, 1, 1, 1))
+                         .Append(TextRecord(1, 0, 3, "12"))
+                         .Get());
     CJwParallelDim dim(400);
     EXPECT_EQ(dim.Load(&ar.Archive()), 0);
     EXPECT_EQ(dim.Store(nullptr, 1), 0);
@@ -296,8 +326,15 @@ class JwBlockScales : public testing::TestWithParam<BlockScaleCase> {};
 TEST_P(JwBlockScales, RefusesAZeroScaleWith212) {
     const BlockScaleCase& c = GetParam();
     ReportedErrors errors;
-    MemoryArchive ar(ByteBuilder().Common(0, 65, 1, 0, 0, 0, 0).Double(1).Double(2).Double(c.sx).Double(c.sy)
-                         .Double(0).Long(9).Get());
+    MemoryArchive ar(ByteBuilder()
+                         .Common(0, 65, 1, 0, 0, 0, 0)
+                         .Double(1)
+                         .Double(2)
+                         .Double(c.sx)
+                         .Double(c.sy)
+                         .Double(0)
+                         .Long(9)
+                         .Get());
     CJwBlock insert;
     EXPECT_EQ(insert.Load(&ar.Archive()), c.result);
     EXPECT_EQ(errors.Codes(), c.result ? std::vector<UINT>{} : std::vector<UINT>{212});
@@ -306,9 +343,8 @@ TEST_P(JwBlockScales, RefusesAZeroScaleWith212) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, JwBlockScales,
-                         testing::Values(BlockScaleCase{1, 1, 1}, BlockScaleCase{-2, -0.5, 1},
-                                         BlockScaleCase{0, 1, 0}, BlockScaleCase{1, 0, 0},
-                                         BlockScaleCase{-0.0, 1, 0}));
+                         testing::Values(BlockScaleCase{1, 1, 1}, BlockScaleCase{-2, -0.5, 1}, BlockScaleCase{0, 1, 0},
+                                         BlockScaleCase{1, 0, 0}, BlockScaleCase{-0.0, 1, 0}));
 
 TEST(JwBlockNames, AnInsertIgnoresAnEmptyName) {
     CJwBlock insert;

@@ -49,8 +49,18 @@ Bytes EncodeLine(int version, double sx = 1, double sy = 2, double ex = 3, doubl
 }
 
 Bytes EncodeText(int version) {
-    return Common(version).Double(1).Double(2).Double(30).Double(2).Dword(30003)
-        .Double(3.5).Double(4.5).Double(0.5).Double(90).ShortString("MS Mincho").ShortString("Plan A")
+    return Common(version)
+        .Double(1)
+        .Double(2)
+        .Double(30)
+        .Double(2)
+        .Dword(30003)
+        .Double(3.5)
+        .Double(4.5)
+        .Double(0.5)
+        .Double(90)
+        .ShortString("MS Mincho")
+        .ShortString("Plan A")
         .Get();
 }
 
@@ -85,60 +95,79 @@ std::vector<RecordKind> AllKinds() {
     return {
         {"Line", [](int v) { return EncodeLine(v); },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwLine>(v, [&](CJwLine& e) { return e.Load(&ar, kJwFormatJww); }, r);
+             return LoadAs<CJwLine>(
+                 v, [&](CJwLine& e) { return e.Load(&ar, kJwFormatJww); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwLine&>(e).Store(&f); }},
         {"Point", [](int v) { return EncodePoint(v, 1); },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwPoint>(v, [&](CJwPoint& e) { return e.Load(&ar, kJwFormatJww); }, r);
+             return LoadAs<CJwPoint>(
+                 v, [&](CJwPoint& e) { return e.Load(&ar, kJwFormatJww); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwPoint&>(e).Store(&f); }},
         {"CodedPoint", [](int v) { return EncodePoint(v, 100); },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwPoint>(v, [&](CJwPoint& e) { return e.Load(&ar, kJwFormatJww); }, r);
+             return LoadAs<CJwPoint>(
+                 v, [&](CJwPoint& e) { return e.Load(&ar, kJwFormatJww); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwPoint&>(e).Store(&f); }},
-        {"Arc", [](int v) {
-             return Common(v).Double(1).Double(2).Double(3).Double(0.25).Double(1.5).Double(0.125)
-                 .Double(0.5).Long(0).Get();
+        {"Arc",
+         [](int v) {
+             return Common(v)
+                 .Double(1)
+                 .Double(2)
+                 .Double(3)
+                 .Double(0.25)
+                 .Double(1.5)
+                 .Double(0.125)
+                 .Double(0.5)
+                 .Long(0)
+                 .Get();
          },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwArc>(v, [&](CJwArc& e) { return e.Load(&ar, kJwFormatJww); }, r);
+             return LoadAs<CJwArc>(
+                 v, [&](CJwArc& e) { return e.Load(&ar, kJwFormatJww); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwArc&>(e).Store(&f); }},
         {"Text", [](int v) { return EncodeText(v); },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwString>(v, [&](CJwString& e) { return e.Load(&ar); }, r);
+             return LoadAs<CJwString>(
+                 v, [&](CJwString& e) { return e.Load(&ar); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwString&>(e).Store(&f); }},
         {"Dimension", [](int v) { return EncodeDimension(v); },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwParallelDim>(v, [&](CJwParallelDim& e) { return e.Load(&ar); }, r);
+             return LoadAs<CJwParallelDim>(
+                 v, [&](CJwParallelDim& e) { return e.Load(&ar); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { StoreDimension(static_cast<CJwParallelDim&>(e), f); }},
-        {"Solid", [](int v) {
+        {"Solid",
+         [](int v) {
              ByteBuilder b = Common(v);
              for (int i = 0; i < 8; ++i) b.Double(i * 1.5);
              return b.Get();
          },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwRegion>(v, [&](CJwRegion& e) { return e.Load(&ar); }, r);
+             return LoadAs<CJwRegion>(
+                 v, [&](CJwRegion& e) { return e.Load(&ar); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwRegion&>(e).Store(&f); }},
-        {"RgbSolid", [](int v) {
+        {"RgbSolid",
+         [](int v) {
              ByteBuilder b = Common(v, 2, 10);
              for (int i = 0; i < 8; ++i) b.Double(-i);
              return b.Dword(0x00123456).Get();
          },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwRegion>(v, [&](CJwRegion& e) { return e.Load(&ar); }, r);
+             return LoadAs<CJwRegion>(
+                 v, [&](CJwRegion& e) { return e.Load(&ar); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwRegion&>(e).Store(&f); }},
-        {"BlockInsert", [](int v) {
-             return Common(v).Double(100).Double(200).Double(-1).Double(2).Double(0.5).Long(3).Get();
-         },
+        {"BlockInsert",
+         [](int v) { return Common(v).Double(100).Double(200).Double(-1).Double(2).Double(0.5).Long(3).Get(); },
          [](CCustomArchive& ar, int v, int& r) {
-             return LoadAs<CJwBlock>(v, [&](CJwBlock& e) { return e.Load(&ar); }, r);
+             return LoadAs<CJwBlock>(
+                 v, [&](CJwBlock& e) { return e.Load(&ar); }, r);
          },
          [](CJwCommonElem& e, CFile& f) { static_cast<CJwBlock&>(e).Store(&f); }},
     };
@@ -174,13 +203,12 @@ TEST_P(JwRecordIdentity, WriteReadWriteKeepsTheRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsAndVersions, JwRecordIdentity,
-    testing::Combine(testing::Range(0, 9), testing::ValuesIn(kVersions)),
-    [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-        return std::string(AllKinds()[size_t(std::get<0>(info.param))].name) + "V" +
-               std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(KindsAndVersions, JwRecordIdentity,
+                         testing::Combine(testing::Range(0, 9), testing::ValuesIn(kVersions)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(AllKinds()[size_t(std::get<0>(info.param))].name) + "V" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 class JwRecordTruncation : public testing::TestWithParam<int> {};
 
@@ -202,18 +230,18 @@ TEST_P(JwRecordTruncation, EndsIn101AtEveryFieldBoundary) {
         });
         EXPECT_EQ(outcome, 101) << kind.name << " cut at " << cut;
     }
-    EXPECT_EQ(ReadLikeTheRun(whole, [&](CCustomArchive& ar) {
-                  int r = 0;
-                  kind.load(ar, kJwCurrentVersion, r);
-                  return r;
-              }),
+    EXPECT_EQ(ReadLikeTheRun(whole,
+                             [&](CCustomArchive& ar) {
+                                 int r = 0;
+                                 kind.load(ar, kJwCurrentVersion, r);
+                                 return r;
+                             }),
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JwRecordTruncation, testing::Range(0, 9),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(AllKinds()[size_t(info.param)].name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, JwRecordTruncation, testing::Range(0, 9), [](const testing::TestParamInfo<int>& info) {
+    return std::string(AllKinds()[size_t(info.param)].name);
+});
 
 TEST(JwRecordBytes, LineAsWritten) {
     CJwLine line;
@@ -223,9 +251,20 @@ TEST(JwRecordBytes, LineAsWritten) {
     line.SetEnd(3, 4);
     const Bytes bytes = StoreBytes([&](CFile& f) { EXPECT_EQ(line.Store(&f), 1); });
     EXPECT_EQ(bytes, ByteBuilder()
-                         .Byte(0xF9).Byte(0xFF).Byte(0xFF).Byte(0xFF)  // group -7
-                         .Byte(2).Word(3).Word(9).Word(5).Word(6).Word(0x40)
-                         .Double(1).Double(2).Double(3).Double(4)
+                         .Byte(0xF9)
+                         .Byte(0xFF)
+                         .Byte(0xFF)
+                         .Byte(0xFF)  // group -7
+                         .Byte(2)
+                         .Word(3)
+                         .Word(9)
+                         .Word(5)
+                         .Word(6)
+                         .Word(0x40)
+                         .Double(1)
+                         .Double(2)
+                         .Double(3)
+                         .Double(4)
                          .Get());
     EXPECT_EQ(bytes.size(), 15u + 32);
     EXPECT_EQ(line.Store(nullptr), 0);
@@ -247,7 +286,12 @@ TEST(JwRecordBytes, ACodedPointWritesCodeAngleAndScale) {
     });
     EXPECT_EQ(bytes, ByteBuilder()
                          .Common(0, 100, 1, 0, 0, 0, 0)
-                         .Double(10).Double(-20).Long(1).Long(42).Double(0.5).Double(2.0)
+                         .Double(10)
+                         .Double(-20)
+                         .Long(1)
+                         .Long(42)
+                         .Double(0.5)
+                         .Double(2.0)
                          .Dword(0xA11CE)
                          .Get());
     MemoryArchive ar(bytes);
@@ -276,8 +320,14 @@ TEST(JwRecordBytes, ArcWritesItsFullCircleFlagAsItStands) {
     const Bytes full = StoreBytes([&](CFile& f) { arc.Store(&f); });
     EXPECT_EQ(full, ByteBuilder()
                         .Common(0, 1, 1, 0, 0, 0, 0)
-                        .Double(1).Double(2).Double(3).Double(0).Double(2 * std::numbers::pi).Double(0)
-                        .Double(1.0).Long(1)
+                        .Double(1)
+                        .Double(2)
+                        .Double(3)
+                        .Double(0)
+                        .Double(2 * std::numbers::pi)
+                        .Double(0)
+                        .Double(1.0)
+                        .Long(1)
                         .Get());
     arc.SetArcAngle(std::numbers::pi);
     const Bytes half = StoreBytes([&](CFile& f) { arc.Store(&f); });
@@ -298,9 +348,17 @@ TEST(JwRecordBytes, TextWritesTheSavedPenWidthAndTheKindWithItsOffsets) {
     const Bytes bytes = StoreBytes([&](CFile& f) { text.Store(&f); });
     EXPECT_EQ(bytes, ByteBuilder()
                          .Common(0, 1, 1, 0, 0, 0, 0)
-                         .Double(1).Double(2).Double(3).Double(4).Dword(30003)
-                         .Double(4.0).Double(5.0).Double(0).Double(0)
-                         .ShortString("MS Gothic").ShortString("AB")
+                         .Double(1)
+                         .Double(2)
+                         .Double(3)
+                         .Double(4)
+                         .Dword(30003)
+                         .Double(4.0)
+                         .Double(5.0)
+                         .Double(0)
+                         .Double(0)
+                         .ShortString("MS Gothic")
+                         .ShortString("AB")
                          .Get());
 }
 
@@ -327,9 +385,15 @@ TEST(JwRecordBytes, BlockInsertAsWritten) {
     insert.SetScales(-1, 2);
     insert.SetRotation(0.5);
     insert.SetNumber(3);
-    EXPECT_EQ(StoreBytes([&](CFile& f) { insert.Store(&f); }),
-              ByteBuilder().Common(0, 1, 1, 0, 0, 0, 0).Double(100).Double(200).Double(-1).Double(2)
-                  .Double(0.5).Long(3).Get());
+    EXPECT_EQ(StoreBytes([&](CFile& f) { insert.Store(&f); }), ByteBuilder()
+                                                                   .Common(0, 1, 1, 0, 0, 0, 0)
+                                                                   .Double(100)
+                                                                   .Double(200)
+                                                                   .Double(-1)
+                                                                   .Double(2)
+                                                                   .Double(0.5)
+                                                                   .Long(3)
+                                                                   .Get());
 }
 
 // The definition is stamped with the current time and ends with its member count in the long
@@ -345,8 +409,12 @@ TEST(JwRecordBytes, BlockDefinitionAsWrittenAndReadBack) {
     EXPECT_NE(stamp, 0u);
     EXPECT_EQ(bytes, ByteBuilder()
                          .Common(0, 1, 1, 0, 0, 0, 0)
-                         .Long(4).Long(1).Dword(stamp).ShortString("KVN_GROUP_4")
-                         .Word(0xFFFF).Dword(12)
+                         .Long(4)
+                         .Long(1)
+                         .Dword(stamp)
+                         .ShortString("KVN_GROUP_4")
+                         .Word(0xFFFF)
+                         .Dword(12)
                          .Get());
     MemoryArchive ar(bytes);
     CJwList read;
@@ -374,8 +442,8 @@ TEST(JwRecordBytes, ALongTextIsWrittenWholeAndReadBackWhole) {
 }
 
 TEST(JwRecordClasses, EveryElementClassIsCreatableByName) {
-    const char* names[] = {"CJwCommonElem", "CJwLine", "CJwPoint", "CJwArc", "CJwDiameter", "CJwEllipse",
-                           "CJwString", "CJwParallelDim", "CJwRegion", "CJwBlock", "CJwList"};
+    const char* names[] = {"CJwCommonElem", "CJwLine",        "CJwPoint",  "CJwArc",   "CJwDiameter", "CJwEllipse",
+                           "CJwString",     "CJwParallelDim", "CJwRegion", "CJwBlock", "CJwList"};
     for (const char* name : names) {
         std::unique_ptr<CObject> object(CRuntimeClass::CreateObject(name));
         ASSERT_NE(object, nullptr) << name;

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"WriteGroup16", [](CJwHeader& h) { return h.SetWriteGroup(16); }, 0},
         SetterCase{"GroupScaleZero", [](CJwHeader& h) { return h.SetGroupScale(0, 0.0); }, 0},
         SetterCase{"GroupNameNull", [](CJwHeader& h) { return h.SetGroupName(0, nullptr); }, 0},
-        SetterCase{"LayerState", [](CJwHeader& h) { return h.SetLayerState(15, 15, 0x10003) + h.GetLayerState(15, 15); }, 4},
+        SetterCase{"LayerState",
+                   [](CJwHeader& h) { return h.SetLayerState(15, 15, 0x10003) + h.GetLayerState(15, 15); }, 4},
         SetterCase{"LayerOut", [](CJwHeader& h) { return h.SetLayerName(0, 16, "x"); }, 0}),
     [](const testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
 

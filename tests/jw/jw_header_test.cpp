@@ -73,9 +73,8 @@ Bytes DefaultHeaderBytes(int version) {
             for (int i = 0; i < 10; ++i) b.Double(0);
         }
     }
-    const double kinds[10][4] = {{2, 2, 0, 1}, {2.5, 2.5, 0, 1}, {3, 3, 0.5, 2}, {4, 4, 0.5, 2},
-                                 {5, 5, 0.5, 3}, {6, 6, 1, 3},   {7, 7, 1, 4},     {8, 8, 1, 4},
-                                 {9, 9, 1, 5},   {10, 10, 1, 5}};
+    const double kinds[10][4] = {{2, 2, 0, 1}, {2.5, 2.5, 0, 1}, {3, 3, 0.5, 2}, {4, 4, 0.5, 2}, {5, 5, 0.5, 3},
+                                 {6, 6, 1, 3}, {7, 7, 1, 4},     {8, 8, 1, 4},   {9, 9, 1, 5},   {10, 10, 1, 5}};
     for (const auto& k : kinds) b.Double(k[0]).Double(k[1]).Double(k[2]).Long(int32_t(k[3]));
     b.Double(1).Double(1).Double(0).Long(0).Long(0).Double(0).Double(0).Long(0);
     for (int i = 0; i < 6; ++i) b.Double(0);
@@ -205,10 +204,9 @@ TEST_P(JwHeaderPaper, AcceptsPaperCodes0To14) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, JwHeaderPaper,
-                         testing::Values(PaperCase{0, 1, 1189, 16}, PaperCase{4, 1, 297, 20},
-                                         PaperCase{5, 1, 594, 18}, PaperCase{7, 1, 297, 20},
-                                         PaperCase{8, 1, 1682, 0}, PaperCase{14, 1, 100000, 0},
-                                         PaperCase{15, 0, 0, 0}, PaperCase{-1, 0, 0, 0}));
+                         testing::Values(PaperCase{0, 1, 1189, 16}, PaperCase{4, 1, 297, 20}, PaperCase{5, 1, 594, 18},
+                                         PaperCase{7, 1, 297, 20}, PaperCase{8, 1, 1682, 0},
+                                         PaperCase{14, 1, 100000, 0}, PaperCase{15, 0, 0, 0}, PaperCase{-1, 0, 0, 0}));
 
 struct CodedCase {
     uint32_t version;
@@ -324,13 +322,12 @@ TEST_P(JwHeaderGroupScale, ReplacesAnUnusableScaleWith1AndReportsIt) {
     EXPECT_EQ(errors.Codes(), c.reported ? std::vector<UINT>{204} : std::vector<UINT>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, JwHeaderGroupScale,
-    testing::Values(ScaleCase{"Zero", 0.0, 1.0, true}, ScaleCase{"NegativeZero", -0.0, 1.0, true},
-                    ScaleCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 1.0, true},
-                    ScaleCase{"Infinity", std::numeric_limits<double>::infinity(), 1.0, true},
-                    ScaleCase{"Hundred", 100.0, 100.0, false}),
-    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scales, JwHeaderGroupScale,
+                         testing::Values(ScaleCase{"Zero", 0.0, 1.0, true}, ScaleCase{"NegativeZero", -0.0, 1.0, true},
+                                         ScaleCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 1.0, true},
+                                         ScaleCase{"Infinity", std::numeric_limits<double>::infinity(), 1.0, true},
+                                         ScaleCase{"Hundred", 100.0, 100.0, false}),
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // Cut at any field boundary, the header ends the file with 101 and reads nothing past the data.
 TEST(JwHeaderTruncation, EndsIn101AtEveryFieldBoundary) {
@@ -353,8 +350,8 @@ TEST(JwHeaderPaperChoice, ChoosesTheSmallestPaperThatHoldsTheDrawing) {
         double w, h;
         int code;
         double width, height;
-    } cases[] = {{300, 200, 3, 420, 297},        {297, 211, 3, 420, 297},    {297, 210, 4, 297, 210},
-                 {1189, 841, 0, 1189, 841},      {1190, 10, 8, 1682, 1189}, {200000, 100, 14, 100000, 70732},
+    } cases[] = {{300, 200, 3, 420, 297},          {297, 211, 3, 420, 297},   {297, 210, 4, 297, 210},
+                 {1189, 841, 0, 1189, 841},        {1190, 10, 8, 1682, 1189}, {200000, 100, 14, 100000, 70732},
                  {99999, 70000, 14, 100000, 70732}};
     for (const Case& c : cases) {
         CJwHeader header;

@@ -26,8 +26,7 @@ namespace fs = std::filesystem;
 // Reads one element list as the section carries it, counting the records of each kind.
 class SectionWalker {
 public:
-    SectionWalker(CCustomArchive& ar, int version, const Bytes& file)
-        : m_ar(ar), m_version(version), m_file(file) {}
+    SectionWalker(CCustomArchive& ar, int version, const Bytes& file) : m_ar(ar), m_version(version), m_file(file) {}
 
     void ReadList() {
         const DWORD count = m_ar.ReadCount(2);
@@ -62,13 +61,29 @@ private:
 
     void ReadRecord(int kind) {
         switch (kind) {
-            case kJwKindLine: ReadAndRewrite<CJwLine>([&](CJwLine& e) { e.Load(&m_ar, kJwFormatJww); }); break;
-            case kJwKindPoint: ReadAndRewrite<CJwPoint>([&](CJwPoint& e) { e.Load(&m_ar, kJwFormatJww); }); break;
-            case kJwKindArc: ReadAndRewrite<CJwArc>([&](CJwArc& e) { e.Load(&m_ar, kJwFormatJww); }); break;
-            case kJwKindText: ReadAndRewrite<CJwString>([&](CJwString& e) { e.Load(&m_ar); }); break;
-            case kJwKindDimension: { CJwParallelDim e(m_version); e.Load(&m_ar); break; }
-            case kJwKindSolid: ReadAndRewrite<CJwRegion>([&](CJwRegion& e) { e.Load(&m_ar); }); break;
-            case kJwKindBlockInsert: ReadAndRewrite<CJwBlock>([&](CJwBlock& e) { e.Load(&m_ar); }); break;
+            case kJwKindLine:
+                ReadAndRewrite<CJwLine>([&](CJwLine& e) { e.Load(&m_ar, kJwFormatJww); });
+                break;
+            case kJwKindPoint:
+                ReadAndRewrite<CJwPoint>([&](CJwPoint& e) { e.Load(&m_ar, kJwFormatJww); });
+                break;
+            case kJwKindArc:
+                ReadAndRewrite<CJwArc>([&](CJwArc& e) { e.Load(&m_ar, kJwFormatJww); });
+                break;
+            case kJwKindText:
+                ReadAndRewrite<CJwString>([&](CJwString& e) { e.Load(&m_ar); });
+                break;
+            case kJwKindDimension: {
+                CJwParallelDim e(m_version);
+                e.Load(&m_ar);
+                break;
+            }
+            case kJwKindSolid:
+                ReadAndRewrite<CJwRegion>([&](CJwRegion& e) { e.Load(&m_ar); });
+                break;
+            case kJwKindBlockInsert:
+                ReadAndRewrite<CJwBlock>([&](CJwBlock& e) { e.Load(&m_ar); });
+                break;
             default: {
                 CJwList definition(m_version);
                 ASSERT_EQ(definition.Load(&m_ar), 1);
@@ -113,28 +128,27 @@ TEST_P(JwSampleRecords, EveryRecordReadsInStep) {
     EXPECT_EQ(walker.Rewritten(), header.GetVersion() >= 700 ? GetParam().counts[kJwKindText] : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drawings, JwSampleRecords,
-    testing::Values(SampleFile{"Test1.jww", {0, 1642, 4, 4, 36, 0, 0, 0, 0}, 0},
-                    SampleFile{"Test2.jww", {0, 38, 6, 4, 23, 0, 0, 0, 0}, 0},
-                    SampleFile{"Test3.jww", {0, 104, 33, 6, 56, 0, 0, 0, 0}, 0},
-                    SampleFile{"Test4.jww", {0, 72, 18, 1, 21, 0, 0, 0, 0}, 0},
-                    SampleFile{"Test5.jww", {0, 46, 0, 0, 43, 0, 0, 0, 0}, 0},
-                    SampleFile{"Test6.jww", {0, 1641, 19, 67, 235, 0, 0, 0, 0}, 0},
-                    SampleFile{"Test7.jww", {0, 4083, 26, 5, 93, 0, 0, 0, 0}, 0},
-                    SampleFile{"blocks/2blocks.jww", {0, 2, 0, 2, 6, 0, 0, 2, 2}, 4},
-                    SampleFile{"blocks/3blocks.jww", {0, 4, 0, 2, 6, 0, 0, 1, 1}, 4},
-                    SampleFile{"blocks/non_block.jww", {0, 4, 0, 2, 6, 0, 0, 0, 0}, 4},
-                    SampleFile{"blocks/2-circles-blocks.jww", {0, 4, 0, 2, 6, 0, 0, 1, 1}, 4},
-                    SampleFile{"blocks/copy-block.jww", {0, 8, 0, 0, 6, 0, 0, 1, 1}, 4},
-                    SampleFile{"blocks/out1_in2.jww", {0, 3, 0, 0, 6, 0, 0, 1, 1}, 4},
-                    SampleFile{"blocks/sqr-circle-blocks.jww", {0, 4, 0, 2, 6, 0, 0, 1, 1}, 4}),
-    [](const testing::TestParamInfo<SampleFile>& info) {
-        std::string name = fs::path(info.param.path).stem().string();
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Drawings, JwSampleRecords,
+                         testing::Values(SampleFile{"Test1.jww", {0, 1642, 4, 4, 36, 0, 0, 0, 0}, 0},
+                                         SampleFile{"Test2.jww", {0, 38, 6, 4, 23, 0, 0, 0, 0}, 0},
+                                         SampleFile{"Test3.jww", {0, 104, 33, 6, 56, 0, 0, 0, 0}, 0},
+                                         SampleFile{"Test4.jww", {0, 72, 18, 1, 21, 0, 0, 0, 0}, 0},
+                                         SampleFile{"Test5.jww", {0, 46, 0, 0, 43, 0, 0, 0, 0}, 0},
+                                         SampleFile{"Test6.jww", {0, 1641, 19, 67, 235, 0, 0, 0, 0}, 0},
+                                         SampleFile{"Test7.jww", {0, 4083, 26, 5, 93, 0, 0, 0, 0}, 0},
+                                         SampleFile{"blocks/2blocks.jww", {0, 2, 0, 2, 6, 0, 0, 2, 2}, 4},
+                                         SampleFile{"blocks/3blocks.jww", {0, 4, 0, 2, 6, 0, 0, 1, 1}, 4},
+                                         SampleFile{"blocks/non_block.jww", {0, 4, 0, 2, 6, 0, 0, 0, 0}, 4},
+                                         SampleFile{"blocks/2-circles-blocks.jww", {0, 4, 0, 2, 6, 0, 0, 1, 1}, 4},
+                                         SampleFile{"blocks/copy-block.jww", {0, 8, 0, 0, 6, 0, 0, 1, 1}, 4},
+                                         SampleFile{"blocks/out1_in2.jww", {0, 3, 0, 0, 6, 0, 0, 1, 1}, 4},
+                                         SampleFile{"blocks/sqr-circle-blocks.jww", {0, 4, 0, 2, 6, 0, 0, 1, 1}, 4}),
+                         [](const testing::TestParamInfo<SampleFile>& info) {
+                             std::string name = fs::path(info.param.path).stem().string();
+                             for (char& ch : name) {
+                                 if (ch == '-') ch = '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace

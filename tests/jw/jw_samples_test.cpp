@@ -33,26 +33,75 @@ struct SampleCase {
     const char* groupName;
 };
 
-
 const SampleCase kSamples[] = {
-    {"Test1.jww", 600, nullptr, 36, 2, {100, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-     {0, 0, "\x81\x40\x95\x7E\x92\x6E"}, -1, nullptr},
-    {"Test2.jww", 600, nullptr, 38, 2, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
-     {0, 8, "\x81\x40\x95\x7E\x92\x6E"}, -1, nullptr},
-    {"Test3.jww", 600, nullptr, 50, 2, {200, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 3, nullptr}, -1, nullptr},
-    {"Test4.jww", 600, nullptr, 52, 2, {200, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 2, nullptr}, -1, nullptr},
-    {"Test5.jww", 600, "\x93\xC1\x8E\xEA\x82\xC8\x93\xFA\x89\x65\x90\x7D\r\n", 14, 1,
+    {"Test1.jww",
+     600,
+     nullptr,
+     36,
+     2,
+     {100, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+     {0, 0, "\x81\x40\x95\x7E\x92\x6E"},
+     -1,
+     nullptr},
+    {"Test2.jww",
+     600,
+     nullptr,
+     38,
+     2,
+     {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+     {0, 8, "\x81\x40\x95\x7E\x92\x6E"},
+     -1,
+     nullptr},
+    {"Test3.jww",
+     600,
+     nullptr,
+     50,
+     2,
+     {200, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+     {0, 3, nullptr},
+     -1,
+     nullptr},
+    {"Test4.jww",
+     600,
+     nullptr,
+     52,
+     2,
+     {200, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+     {0, 2, nullptr},
+     -1,
+     nullptr},
+    {"Test5.jww",
+     600,
+     "\x93\xC1\x8E\xEA\x82\xC8\x93\xFA\x89\x65\x90\x7D\r\n",
+     14,
+     1,
      {200, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 1},
-     {0, 1, "\x32\x46\xCD\xDE\xD7\xDD\xC0\xDE"}, 0, "\x88\xEA\x94\xCA\x90\x7D"},
-    {"Test6.jww", 600, nullptr, 24, 2, {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200},
-     {0, 0, "\x81\x40\x95\x7E\x92\x6E"}, 15, nullptr},
-    {"Test7.jww", 600, nullptr, 20, 3, {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200},
-     {0, 1, nullptr}, 0, "#k"},
+     {0, 1, "\x32\x46\xCD\xDE\xD7\xDD\xC0\xDE"},
+     0,
+     "\x88\xEA\x94\xCA\x90\x7D"},
+    {"Test6.jww",
+     600,
+     nullptr,
+     24,
+     2,
+     {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200},
+     {0, 0, "\x81\x40\x95\x7E\x92\x6E"},
+     15,
+     nullptr},
+    {"Test7.jww",
+     600,
+     nullptr,
+     20,
+     3,
+     {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200},
+     {0, 1, nullptr},
+     0,
+     "#k"},
 };
 
 constexpr double kBlockScales[16] = {50, 200, 50, 50, 200, 200, 200, 50, 200, 200, 200, 200, 200, 200, 200, 1};
-const char* const kBlockFiles[] = {"2-circles-blocks.jww", "2blocks.jww", "3blocks.jww", "copy-block.jww",
-                                   "non_block.jww", "out1_in2.jww", "sqr-circle-blocks.jww"};
+const char* const kBlockFiles[] = {"2-circles-blocks.jww", "2blocks.jww",  "3blocks.jww",          "copy-block.jww",
+                                   "non_block.jww",        "out1_in2.jww", "sqr-circle-blocks.jww"};
 
 Bytes LoadSample(const fs::path& path) {
     if (!fs::exists(path)) {
@@ -225,9 +274,9 @@ TEST(JwSampleHeadersWritten, MatchTheSavedHeaderButForVersionAndMemo) {
         expected.insert(expected.end(), version.Get().begin(), version.Get().end());
         const size_t afterMemo = 12 + 1 + size_t(c.memoLength);
         expected.insert(expected.end(), saved.begin() + long(afterMemo), saved.begin() + long(headerEnd));
-        Zero(expected, 2389, 14 * 4);                      // after the group records
-        Zero(expected, 2465, 4);                           // after the five settings
-        Zero(expected, 3137 + NameBytes(header), 44);      // after the eight value records
+        Zero(expected, 2389, 14 * 4);                  // after the group records
+        Zero(expected, 2465, 4);                       // after the five settings
+        Zero(expected, 3137 + NameBytes(header), 44);  // after the eight value records
         ASSERT_EQ(written.size(), expected.size()) << c.file;
         const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin());
         EXPECT_TRUE(mismatch.first == written.end())

@@ -27,7 +27,10 @@ using Bytes = std::vector<BYTE>;
 // Expected bytes, appended value by value in little-endian order.
 class ByteBuilder {
 public:
-    ByteBuilder& Byte(unsigned v) { m_bytes.push_back(BYTE(v)); return *this; }
+    ByteBuilder& Byte(unsigned v) {
+        m_bytes.push_back(BYTE(v));
+        return *this;
+    }
     ByteBuilder& Word(unsigned v) { return Le(uint64_t(v), 2); }
     ByteBuilder& Dword(uint32_t v) { return Le(v, 4); }
     ByteBuilder& Long(int32_t v) { return Le(uint32_t(v), 4); }

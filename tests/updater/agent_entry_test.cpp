@@ -9,23 +9,20 @@
 namespace agenttest {
 namespace {
 
-TEST(AgentMode, FirstTokenReadAsAtoiDoes)
-{
+TEST(AgentMode, FirstTokenReadAsAtoiDoes) {
     const struct {
         const char* line;
         int mode;
     } cases[] = {
         {"", 0}, {nullptr, 0}, {"2 more words", 2}, {"abc", 0}, {"-1", -1}, {"  3", 3}, {"1x", 1}, {"+2", 2},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.mode, AgentParseMode(c.line)) << (c.line ? c.line : "null");
+    for (const auto& c : cases) EXPECT_EQ(c.mode, AgentParseMode(c.line)) << (c.line ? c.line : "null");
 }
 
 HWND g_adHost = nullptr;
 int g_adCalls = 0;
 
-int WINAPI ShowAdDlg(HWND host)
-{
+int WINAPI ShowAdDlg(HWND host) {
     g_adHost = host;
     ++g_adCalls;
     return 1;
@@ -33,26 +30,22 @@ int WINAPI ShowAdDlg(HWND host)
 
 class AgentEntryTest : public AgentTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AgentTest::SetUp();
         g_adHost = nullptr;
         g_adCalls = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Win32UnregisterBuiltinModule("Ad.dll");
         AgentTest::TearDown();
     }
-    int Run(const char* commandLine)
-    {
+    int Run(const char* commandLine) {
         std::string line = commandLine;
         return AgentWinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
     }
 };
 
-TEST_F(AgentEntryTest, WithoutTheHostEveryModeChecksForcedly)
-{
+TEST_F(AgentEntryTest, WithoutTheHostEveryModeChecksForcedly) {
     for (const char* line : {"", "1", "7"}) {
         DialogScript script;
         ScriptDriver driver(script);
@@ -67,8 +60,7 @@ TEST_F(AgentEntryTest, WithoutTheHostEveryModeChecksForcedly)
     EXPECT_EQ(0, g_adCalls);
 }
 
-TEST_F(AgentEntryTest, HostStartUpShowsTheAdThenChecksUnforced)
-{
+TEST_F(AgentEntryTest, HostStartUpShowsTheAdThenChecksUnforced) {
     const Win32BuiltinExport exports[] = {{"ShowAdDlg", reinterpret_cast<FARPROC>(&ShowAdDlg)}};
     Win32RegisterBuiltinModule("Ad.dll", exports, 1);
     HostWindow host;
@@ -80,8 +72,7 @@ TEST_F(AgentEntryTest, HostStartUpShowsTheAdThenChecksUnforced)
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
-TEST_F(AgentEntryTest, AdWithoutItsExportIsLoadedAndPassedOver)
-{
+TEST_F(AgentEntryTest, AdWithoutItsExportIsLoadedAndPassedOver) {
     Win32RegisterBuiltinModule("Ad.dll", nullptr, 0);
     SetSetting("Check", "0");
     HostWindow host;
@@ -90,8 +81,7 @@ TEST_F(AgentEntryTest, AdWithoutItsExportIsLoadedAndPassedOver)
     EXPECT_EQ(0, Requests());
 }
 
-TEST_F(AgentEntryTest, ModeTwoChecksNowAndModeOneOpensThePage)
-{
+TEST_F(AgentEntryTest, ModeTwoChecksNowAndModeOneOpensThePage) {
     SetSetting("Check", "0");
     HostWindow host;
     EXPECT_EQ(0, Run("2 now please"));
@@ -103,18 +93,15 @@ TEST_F(AgentEntryTest, ModeTwoChecksNowAndModeOneOpensThePage)
     EXPECT_EQ(1, Requests()) << "mode 1 asks no server";
 }
 
-TEST_F(AgentEntryTest, OtherModesWithTheHostDoNothing)
-{
+TEST_F(AgentEntryTest, OtherModesWithTheHostDoNothing) {
     HostWindow host;
-    for (const char* line : {"-1", "3"})
-        EXPECT_EQ(0, Run(line));
+    for (const char* line : {"-1", "3"}) EXPECT_EQ(0, Run(line));
     EXPECT_EQ(0, Requests());
     EXPECT_TRUE(Win32MessageBoxes().empty());
     EXPECT_TRUE(Win32ShellCalls().empty());
 }
 
-TEST_F(AgentEntryTest, ConsoleDriverPrintsAndAnswersAsTold)
-{
+TEST_F(AgentEntryTest, ConsoleDriverPrintsAndAnswersAsTold) {
     SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
     for (bool yes : {false, true}) {
         std::FILE* out = std::tmpfile();
@@ -125,8 +112,7 @@ TEST_F(AgentEntryTest, ConsoleDriverPrintsAndAnswersAsTold)
         Win32SetUserDriver(driver_.get());
         std::rewind(out);
         std::string printed;
-        for (int c; (c = std::fgetc(out)) != EOF;)
-            printed += static_cast<char>(c);
+        for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
         std::fclose(out);
         EXPECT_NE(std::string::npos, printed.find("[Valdrisプログラム更新]\n  Valdris ver.8.0\n  SP4\n")) << printed;
         EXPECT_EQ(yes ? 1u : 0u, launched_.size()) << printed;

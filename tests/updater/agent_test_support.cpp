@@ -14,13 +14,11 @@ namespace {
 ProgressWatch* g_watch = nullptr;
 HHOOK g_hook = nullptr;
 
-bool IsProgressDialog(HWND dialog)
-{
+bool IsProgressDialog(HWND dialog) {
     return dialog && GetDlgItem(dialog, kIdcProgressCancel) && GetDlgItem(dialog, kIdcProgressBar);
 }
 
-LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam) {
     const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && g_watch && IsProgressDialog(GetParent(m->hwnd))) {
         const int id = GetDlgCtrlID(m->hwnd);
@@ -48,8 +46,7 @@ LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && LOWORD(wParam) == 12) {
         ++HostWindow::closeCommands;
         DestroyWindow(hwnd);
@@ -58,26 +55,20 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-std::string ControlText(HWND dialog, int id)
-{
-    return Win32GetText(GetDlgItem(dialog, id));
-}
+std::string ControlText(HWND dialog, int id) { return Win32GetText(GetDlgItem(dialog, id)); }
 
 }  // namespace
 
-void InstallProgressWatch(ProgressWatch* watch)
-{
+void InstallProgressWatch(ProgressWatch* watch) {
     g_watch = watch;
-    if (watch && !g_hook)
-        g_hook = SetWindowsHookExA(WH_CALLWNDPROC, &WatchProgress, nullptr, 0);
+    if (watch && !g_hook) g_hook = SetWindowsHookExA(WH_CALLWNDPROC, &WatchProgress, nullptr, 0);
     if (!watch && g_hook) {
         UnhookWindowsHookEx(g_hook);
         g_hook = nullptr;
     }
 }
 
-HostWindow::HostWindow()
-{
+HostWindow::HostWindow() {
     static bool registered = false;
     if (!registered) {
         WNDCLASSA wc = {};
@@ -87,18 +78,15 @@ HostWindow::HostWindow()
         registered = true;
     }
     closeCommands = 0;
-    hwnd = CreateWindowExA(0, "KORVAN", "Valdris", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                           nullptr, nullptr, nullptr);
+    hwnd = CreateWindowExA(0, "KORVAN", "Valdris", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                           nullptr, nullptr);
 }
 
-HostWindow::~HostWindow()
-{
-    if (IsWindow(hwnd))
-        DestroyWindow(hwnd);
+HostWindow::~HostWindow() {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
 }
 
-void ScriptDriver::Press(HWND window, DialogScript::Press press, int buttonId)
-{
+void ScriptDriver::Press(HWND window, DialogScript::Press press, int buttonId) {
     if (s_.tickBox && IsDlgButtonChecked(window, kIdcSkipCheck) != BST_CHECKED)
         Win32Click(GetDlgItem(window, kIdcSkipCheck));
     if (press == DialogScript::Press::escape)
@@ -107,10 +95,8 @@ void ScriptDriver::Press(HWND window, DialogScript::Press press, int buttonId)
         Win32Click(GetDlgItem(window, buttonId));
 }
 
-bool ScriptDriver::Act(HWND window)
-{
-    if (window == acted_)
-        return false;
+bool ScriptDriver::Act(HWND window) {
+    if (window == acted_) return false;
     acted_ = window;
     if (GetDlgItem(window, kIdcProductText)) {
         std::map<int, std::string> shown;
@@ -132,23 +118,21 @@ bool ScriptDriver::Act(HWND window)
     return false;
 }
 
-void AgentTest::SetUpTestSuite()
-{
+void AgentTest::SetUpTestSuite() {
     pki_ = new nettest::TestPki;
     caFile_ = ::testing::TempDir() + "agent_test_ca_" + std::to_string(getpid()) + ".pem";
     nettest::WritePem(caFile_, pki_->ca.cert.get());
 }
 
-void AgentTest::TearDownTestSuite()
-{
+void AgentTest::TearDownTestSuite() {
     delete pki_;
     std::remove(caFile_.c_str());
 }
 
-void AgentTest::SetUp()
-{
+void AgentTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(::testing::TempDir()) / (std::string("agent_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid()));
+    root_ = fs::path(::testing::TempDir()) /
+            (std::string("agent_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(root_);
     program_ = root_ / "prog";
     temp_ = root_ / "tmp";
@@ -183,8 +167,7 @@ void AgentTest::SetUp()
 
 // The update information, installers (whole, short, error pages, redirects) on the HTTPS server,
 // and installers on the plain server; every request is counted.
-void AgentTest::ServeRoutes()
-{
+void AgentTest::ServeRoutes() {
     auto note = [this](const httplib::Request& req) {
         std::lock_guard g(lock_);
         ++requests_;
@@ -206,8 +189,7 @@ void AgentTest::ServeRoutes()
         note(req);
         res.set_content_provider(40000, "application/octet-stream",
                                  [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset > 0)
-                                         return false;
+                                     if (offset > 0) return false;
                                      sink.write(installer_.data(), 20000);
                                      return true;
                                  });
@@ -231,8 +213,7 @@ void AgentTest::ServeRoutes()
     });
 }
 
-void AgentTest::TearDown()
-{
+void AgentTest::TearDown() {
     InstallProgressWatch(nullptr);
     https_.reset();
     http_.reset();
@@ -245,34 +226,29 @@ void AgentTest::TearDown()
     fs::remove_all(root_);
 }
 
-void AgentTest::SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections)
-{
+void AgentTest::SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections) {
     std::string text;
     for (const auto& [name, keys] : sections) {
         text += "[" + name + "]\r\n";
-        for (const auto& [key, value] : keys)
-            text += key + "=" + value + "\r\n";
+        for (const auto& [key, value] : keys) text += key + "=" + value + "\r\n";
     }
     std::lock_guard g(lock_);
     info_ = text;
 }
 
-void AgentTest::SetSetting(const char* key, const std::string& value)
-{
+void AgentTest::SetSetting(const char* key, const std::string& value) {
     WritePrivateProfileStringA("ProductUpdate", key, value.c_str(),
                                (Win32UnmapPath(program_.string()) + "\\sysdata\\Harbinex.ini").c_str());
 }
 
-std::string AgentTest::Setting(const char* key) const
-{
+std::string AgentTest::Setting(const char* key) const {
     char value[512] = {};
     GetPrivateProfileStringA("ProductUpdate", key, "", value, sizeof value,
                              (Win32UnmapPath(program_.string()) + "\\sysdata\\Harbinex.ini").c_str());
     return value;
 }
 
-void AgentTest::SetLevels(const char* productVersion, const char* installedLevel)
-{
+void AgentTest::SetLevels(const char* productVersion, const char* installedLevel) {
     WriteText(program_ / "cadsys.ini", std::string("[SYSTEM]\r\nVERSION=") + productVersion + "\r\n");
     WriteText(program_ / "UpdateInfo.ini", std::string("[UpdateInfo]\r\nVersion=") + installedLevel + "\r\n");
 }

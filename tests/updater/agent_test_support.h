@@ -27,26 +27,20 @@ namespace agenttest {
 
 namespace fs = std::filesystem;
 
-inline std::string Sjis(const char* utf8)
-{
-    return Win32Utf8ToSjis(utf8);
-}
+inline std::string Sjis(const char* utf8) { return Win32Utf8ToSjis(utf8); }
 
-inline void WriteText(const fs::path& path, const std::string& text)
-{
+inline void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string ReadText(const fs::path& path)
-{
+inline std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Every file below a folder (relative names).
-inline std::vector<std::string> FilesBelow(const fs::path& folder)
-{
+inline std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::vector<std::string> names;
     if (fs::exists(folder))
         for (const auto& e : fs::recursive_directory_iterator(folder))
@@ -60,21 +54,19 @@ struct DialogScript {
     Press confirm = Press::download;
     Press noUpdate = Press::close;
     bool tickBox = false;
-    std::vector<int> boxAnswers;   // message box answers in order; then IDYES
+    std::vector<int> boxAnswers;  // message box answers in order; then IDYES
 
-    std::vector<std::map<int, std::string>> confirmShown;   // control id -> text, 0 -> caption
-    std::vector<int> confirmBoxShown;                         // check box state as shown
-    std::vector<int> noUpdateShown;                           // check box state as shown
+    std::vector<std::map<int, std::string>> confirmShown;  // control id -> text, 0 -> caption
+    std::vector<int> confirmBoxShown;                      // check box state as shown
+    std::vector<int> noUpdateShown;                        // check box state as shown
 };
 
 class ScriptDriver : public Win32UserDriver {
 public:
     explicit ScriptDriver(DialogScript& script) : s_(script) {}
     bool Act(HWND window) override;
-    int AnswerMessageBox(const Win32MessageBoxRecord&) override
-    {
-        if (next_ < s_.boxAnswers.size())
-            return s_.boxAnswers[next_++];
+    int AnswerMessageBox(const Win32MessageBoxRecord&) override {
+        if (next_ < s_.boxAnswers.size()) return s_.boxAnswers[next_++];
         return IDYES;
     }
 
@@ -96,7 +88,7 @@ struct ProgressWatch {
     bool cancelWithEscape = false;
     bool dialogGone = false;
 };
-void InstallProgressWatch(ProgressWatch* watch);   // null removes it
+void InstallProgressWatch(ProgressWatch* watch);  // null removes it
 
 // The host: a window of class "KORVAN" that counts the close commands it gets and closes.
 struct HostWindow {
@@ -139,8 +131,7 @@ protected:
     std::vector<std::string> launched_;
     std::vector<std::string> launchedBytes_;
 
-    int Requests()
-    {
+    int Requests() {
         std::lock_guard g(lock_);
         return requests_;
     }

@@ -12,14 +12,13 @@ using Sections = std::map<std::string, std::map<std::string, std::string>>;
 
 struct LevelCase {
     const char* installed;
-    const char* sp;      // null: no SP section
-    const char* patch;   // null: no patch section
+    const char* sp;     // null: no SP section
+    const char* patch;  // null: no patch section
     int result;
-    const char* offered; // description of the offered section
+    const char* offered;  // description of the offered section
 };
 
-TEST_F(AgentTest, OffersTheServicePackOrThePatchByTheirLevels)
-{
+TEST_F(AgentTest, OffersTheServicePackOrThePatchByTheirLevels) {
     const LevelCase cases[] = {
         {"3.2", "4", "3.3", kUpdateFound, "sp"},      // 4 > 3.2
         {"3.2", "3", "3.3", kUpdateFound, "patch"},   // SP not newer, integer parts 3 and 3 agree
@@ -27,13 +26,12 @@ TEST_F(AgentTest, OffersTheServicePackOrThePatchByTheirLevels)
         {"3.2", "3.2", "3.2", kNoUpdate, nullptr},    // equal levels are not newer
         {"3.2", nullptr, "3.5", kNoUpdate, nullptr},  // no SP: level 0, integer parts 0 and 3 differ
         {"0.5", nullptr, "0.7", kUpdateFound, "patch"},
-        {"3.2", "4", "9", kUpdateFound, "sp"},        // the SP wins over a higher patch
+        {"3.2", "4", "9", kUpdateFound, "sp"},  // the SP wins over a higher patch
     };
     for (const LevelCase& c : cases) {
         SetLevels("8", c.installed);
         Sections info;
-        if (c.sp)
-            info["cad8.0_SP"] = {{"Update", c.sp}, {"URL", Url("/files/sp.exe")}, {"Description", "sp"}};
+        if (c.sp) info["cad8.0_SP"] = {{"Update", c.sp}, {"URL", Url("/files/sp.exe")}, {"Description", "sp"}};
         if (c.patch)
             info["cad8.0_Patch"] = {{"Update", c.patch}, {"URL", Url("/files/patch.exe")}, {"Description", "patch"}};
         SetInfo(info);
@@ -48,8 +46,7 @@ TEST_F(AgentTest, OffersTheServicePackOrThePatchByTheirLevels)
     EXPECT_TRUE(FilesBelow(temp_).empty()) << "the update information is deleted after each check";
 }
 
-TEST_F(AgentTest, SectionsAreNamedAfterTheProductVersionWithOneDecimal)
-{
+TEST_F(AgentTest, SectionsAreNamedAfterTheProductVersionWithOneDecimal) {
     SetLevels("7.25", "1");
     SetInfo({{"cad7.2_SP", {{"Update", "2"}, {"URL", Url("/files/a.exe")}, {"Description", "x"}}},
              {"cad8.0_SP", {{"Update", "9"}, {"URL", Url("/files/b.exe")}, {"Description", "y"}}}});
@@ -60,8 +57,7 @@ TEST_F(AgentTest, SectionsAreNamedAfterTheProductVersionWithOneDecimal)
     EXPECT_EQ(kNoUpdate, check.CheckUpdate(true)) << "no section for the product version";
 }
 
-TEST_F(AgentTest, StartupCheckSwitchedOffMakesNoRequest)
-{
+TEST_F(AgentTest, StartupCheckSwitchedOffMakesNoRequest) {
     SetSetting("Check", "0");
     SetInfo({{"cad8.0_SP", {{"Update", "9"}, {"URL", Url("/files/setup.exe")}}}});
     CCheckKorvanUpdate check;
@@ -72,8 +68,7 @@ TEST_F(AgentTest, StartupCheckSwitchedOffMakesNoRequest)
     EXPECT_TRUE(script_.confirmShown.empty());
 }
 
-TEST_F(AgentTest, OfferShowsTheExactTextsAndTheStartupSwitch)
-{
+TEST_F(AgentTest, OfferShowsTheExactTextsAndTheStartupSwitch) {
     SetSetting("Check", "0");
     SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "Service Pack 4"}}}});
     script_.confirm = DialogScript::Press::cancel;
@@ -93,8 +88,7 @@ TEST_F(AgentTest, OfferShowsTheExactTextsAndTheStartupSwitch)
     EXPECT_TRUE(launched_.empty());
 }
 
-TEST_F(AgentTest, OfferClosedWithEscapeSwitchesTheCheckOnAndDownloadsNothing)
-{
+TEST_F(AgentTest, OfferClosedWithEscapeSwitchesTheCheckOnAndDownloadsNothing) {
     SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "d"}}}});
     script_.confirm = DialogScript::Press::escape;
     script_.tickBox = true;
@@ -104,8 +98,7 @@ TEST_F(AgentTest, OfferClosedWithEscapeSwitchesTheCheckOnAndDownloadsNothing)
     EXPECT_EQ(1, Requests()) << "only the update information was fetched";
 }
 
-TEST_F(AgentTest, OfferCancelledWithTheBoxTickedSwitchesTheCheckOff)
-{
+TEST_F(AgentTest, OfferCancelledWithTheBoxTickedSwitchesTheCheckOff) {
     SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "d"}}}});
     script_.confirm = DialogScript::Press::cancel;
     script_.tickBox = true;
@@ -114,8 +107,7 @@ TEST_F(AgentTest, OfferCancelledWithTheBoxTickedSwitchesTheCheckOff)
     EXPECT_EQ("0", Setting("Check"));
 }
 
-TEST_F(AgentTest, NoUpdateDialogWritesTheSwitchFromItsBox)
-{
+TEST_F(AgentTest, NoUpdateDialogWritesTheSwitchFromItsBox) {
     SetInfo({});
     struct Case {
         DialogScript::Press press;
@@ -141,8 +133,7 @@ TEST_F(AgentTest, NoUpdateDialogWritesTheSwitchFromItsBox)
     }
 }
 
-TEST_F(AgentTest, DialogsThatCannotBeMadeLeaveTheSwitchAlone)
-{
+TEST_F(AgentTest, DialogsThatCannotBeMadeLeaveTheSwitchAlone) {
     SetSetting("Check", "1");
     Win32RemoveModuleResources(nullptr);
     CCheckKorvanUpdate check;
@@ -152,8 +143,7 @@ TEST_F(AgentTest, DialogsThatCannotBeMadeLeaveTheSwitchAlone)
     EXPECT_EQ("1", Setting("Check"));
 }
 
-TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation)
-{
+TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation) {
     for (int status : {404, 500}) {
         Win32ClearMessageBoxes();
         {
@@ -167,16 +157,17 @@ TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation)
         EXPECT_TRUE(Win32MessageBoxes().empty()) << "silent when not forced";
         EXPECT_FALSE(check.Run(true, nullptr));
         ASSERT_EQ(1u, Win32MessageBoxes().size());
-        EXPECT_EQ(Sjis("プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください。"),
-                  Win32MessageBoxes()[0].text);
+        EXPECT_EQ(
+            Sjis(
+                "プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください。"),
+            Win32MessageBoxes()[0].text);
         EXPECT_EQ(nullptr, Win32MessageBoxes()[0].owner);
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), Win32MessageBoxes()[0].flags & MB_ICONMASK);
     }
     EXPECT_TRUE(script_.confirmShown.empty());
 }
 
-TEST_F(AgentTest, UpdateInformationUrlThatIsNotHttpsIsRefused)
-{
+TEST_F(AgentTest, UpdateInformationUrlThatIsNotHttpsIsRefused) {
     SetSetting("URL", http_->Base("http") + "/download/UpdateInfo64.txt");
     CCheckKorvanUpdate check;
     EXPECT_EQ(kUrlRefused, check.CheckUpdate(true));
@@ -185,21 +176,18 @@ TEST_F(AgentTest, UpdateInformationUrlThatIsNotHttpsIsRefused)
     EXPECT_NE(std::string::npos, Win32MessageBoxes()[0].text.find("https"));
 }
 
-TEST_F(AgentTest, BuiltInUrlIsHttpsWithTheUpdatePath)
-{
+TEST_F(AgentTest, BuiltInUrlIsHttpsWithTheUpdatePath) {
     EXPECT_STREQ("https://update.valdris.example/download/UpdateInfo64.txt", kBuiltinUpdateInfoUrl);
 }
 
-TEST_F(AgentTest, TempPathGetsOneBackslash)
-{
+TEST_F(AgentTest, TempPathGetsOneBackslash) {
     const std::string expected = Win32UnmapPath(temp_.string()) + "\\a.exe";
     EXPECT_STREQ(expected.c_str(), CCheckKorvanUpdate::MakeTempPath("a.exe"));
     setenv("TMPDIR", (temp_.string() + "/").c_str(), 1);
     EXPECT_STREQ(expected.c_str(), CCheckKorvanUpdate::MakeTempPath("a.exe"));
 }
 
-TEST_F(AgentTest, PathsLieInTheProgramFolder)
-{
+TEST_F(AgentTest, PathsLieInTheProgramFolder) {
     CCheckKorvanUpdate check;
     const std::string folder = Win32UnmapPath(program_.string()) + "\\";
     EXPECT_EQ(folder + "sysdata\\Harbinex.ini", std::string(check.m_strSettingsIni));

@@ -11,8 +11,7 @@
 namespace agenttest {
 namespace {
 
-std::string Sha256Hex(const std::string& bytes, bool upper = false)
-{
+std::string Sha256Hex(const std::string& bytes, bool upper = false) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
     std::string hex;
@@ -27,28 +26,23 @@ std::string Sha256Hex(const std::string& bytes, bool upper = false)
 class DownloadTest : public AgentTest {
 protected:
     // An update whose installer lies at `path` of the HTTPS server (or at a full URL).
-    void Offer(const std::string& urlOrPath, const std::string& sha = "")
-    {
+    void Offer(const std::string& urlOrPath, const std::string& sha = "") {
         const std::string url = urlOrPath.rfind("/", 0) == 0 ? Url(urlOrPath) : urlOrPath;
         std::map<std::string, std::string> keys = {{"Update", "4"}, {"URL", url}, {"Description", "SP4"}};
-        if (!sha.empty())
-            keys["SHA256"] = sha;
+        if (!sha.empty()) keys["SHA256"] = sha;
         SetInfo({{"cad8.0_SP", keys}});
     }
-    int Hits(const std::string& path)
-    {
+    int Hits(const std::string& path) {
         std::lock_guard g(lock_);
         return static_cast<int>(std::count(paths_.begin(), paths_.end(), path));
     }
-    void ExpectNothingKept(const char* why)
-    {
+    void ExpectNothingKept(const char* why) {
         EXPECT_TRUE(launched_.empty()) << why;
         EXPECT_TRUE(FilesBelow(temp_).empty()) << why;
     }
 };
 
-TEST_F(DownloadTest, InstallerIsReadInChunksShownAndLaunchedOnceTheHostClosed)
-{
+TEST_F(DownloadTest, InstallerIsReadInChunksShownAndLaunchedOnceTheHostClosed) {
     Offer("/files/setup.exe");
     ProgressWatch watch;
     InstallProgressWatch(&watch);
@@ -84,8 +78,7 @@ TEST_F(DownloadTest, InstallerIsReadInChunksShownAndLaunchedOnceTheHostClosed)
     EXPECT_EQ(0, Win32ShellCalls()[0].show);
 }
 
-TEST_F(DownloadTest, CancelAfterTheFirstChunkDeletesTheFileAndLaunchesNothing)
-{
+TEST_F(DownloadTest, CancelAfterTheFirstChunkDeletesTheFileAndLaunchesNothing) {
     Offer("/files/setup.exe");
     ProgressWatch watch;
     watch.cancelAfter = 1;
@@ -101,8 +94,7 @@ TEST_F(DownloadTest, CancelAfterTheFirstChunkDeletesTheFileAndLaunchesNothing)
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
-TEST_F(DownloadTest, EscapeCancelsLikeTheButton)
-{
+TEST_F(DownloadTest, EscapeCancelsLikeTheButton) {
     Offer("/files/setup.exe");
     ProgressWatch watch;
     watch.cancelAfter = 2;
@@ -114,8 +106,7 @@ TEST_F(DownloadTest, EscapeCancelsLikeTheButton)
     ExpectNothingKept("cancelled with Escape");
 }
 
-TEST_F(DownloadTest, FailedDownloadsLeaveNoFileAndLaunchNothing)
-{
+TEST_F(DownloadTest, FailedDownloadsLeaveNoFileAndLaunchNothing) {
     const char* paths[] = {"/short/setup.exe", "/status/404/setup.exe", "/status/500/setup.exe",
                            "/status/302/setup.exe"};
     for (const char* path : paths) {
@@ -131,8 +122,7 @@ TEST_F(DownloadTest, FailedDownloadsLeaveNoFileAndLaunchNothing)
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
-TEST_F(DownloadTest, RedirectWithinHttpsIsFollowed)
-{
+TEST_F(DownloadTest, RedirectWithinHttpsIsFollowed) {
     Offer("/redirect/setup.exe");
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
@@ -141,8 +131,7 @@ TEST_F(DownloadTest, RedirectWithinHttpsIsFollowed)
     EXPECT_EQ(1, Hits("/files/setup.exe"));
 }
 
-TEST_F(DownloadTest, RedirectToPlainHttpIsRefused)
-{
+TEST_F(DownloadTest, RedirectToPlainHttpIsRefused) {
     Offer("/toplain/setup.exe");
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
@@ -150,8 +139,7 @@ TEST_F(DownloadTest, RedirectToPlainHttpIsRefused)
     EXPECT_EQ(0, Hits("/files/setup.exe")) << "the plain server was never asked";
 }
 
-TEST_F(DownloadTest, InstallerMustMatchItsSha256)
-{
+TEST_F(DownloadTest, InstallerMustMatchItsSha256) {
     Offer("/files/setup.exe", Sha256Hex("something else"));
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
@@ -173,8 +161,7 @@ TEST_F(DownloadTest, InstallerMustMatchItsSha256)
     EXPECT_TRUE(launched_.empty()) << "a malformed digest passes no check";
 }
 
-TEST_F(DownloadTest, InstallerUrlThatIsNotHttpsIsRefused)
-{
+TEST_F(DownloadTest, InstallerUrlThatIsNotHttpsIsRefused) {
     Offer(http_->Base("http") + "/files/setup.exe");
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
@@ -184,8 +171,7 @@ TEST_F(DownloadTest, InstallerUrlThatIsNotHttpsIsRefused)
     EXPECT_NE(std::string::npos, Win32MessageBoxes()[0].text.find("https"));
 }
 
-TEST_F(DownloadTest, HostileInstallerNameIsRefusedBeforeAnyRequest)
-{
+TEST_F(DownloadTest, HostileInstallerNameIsRefusedBeforeAnyRequest) {
     Offer("/files/..%2F..%2Fevil.exe");
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
@@ -194,8 +180,7 @@ TEST_F(DownloadTest, HostileInstallerNameIsRefusedBeforeAnyRequest)
     ASSERT_EQ(1u, Win32MessageBoxes().size());
 }
 
-TEST_F(DownloadTest, UpdateUrlEndingInASlashDownloadsNothingSilently)
-{
+TEST_F(DownloadTest, UpdateUrlEndingInASlashDownloadsNothingSilently) {
     Offer("/files/");
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
@@ -203,8 +188,7 @@ TEST_F(DownloadTest, UpdateUrlEndingInASlashDownloadsNothingSilently)
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
-TEST_F(DownloadTest, DecliningToCloseTheHostKeepsTheInstallerAndLaunchesNothing)
-{
+TEST_F(DownloadTest, DecliningToCloseTheHostKeepsTheInstallerAndLaunchesNothing) {
     Offer("/files/setup.exe");
     script_.boxAnswers = {IDNO};
     HostWindow host;
@@ -217,8 +201,7 @@ TEST_F(DownloadTest, DecliningToCloseTheHostKeepsTheInstallerAndLaunchesNothing)
     ASSERT_EQ(2u, files.size()) << "the fresh folder and the installer in it";
 }
 
-TEST_F(DownloadTest, HostThatStaysIsAskedAgainWithoutASecondCloseCommand)
-{
+TEST_F(DownloadTest, HostThatStaysIsAskedAgainWithoutASecondCloseCommand) {
     Offer("/files/setup.exe");
     script_.boxAnswers = {IDYES, IDNO};
     HostWindow host;
@@ -230,13 +213,11 @@ TEST_F(DownloadTest, HostThatStaysIsAskedAgainWithoutASecondCloseCommand)
     EXPECT_TRUE(launched_.empty());
     MSG msg;
     int closeCommands = 0;
-    while (PeekMessageA(&msg, host.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
-        closeCommands += msg.wParam == 12;
+    while (PeekMessageA(&msg, host.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) closeCommands += msg.wParam == 12;
     EXPECT_EQ(0, closeCommands) << "the one command was handed to the host during the wait";
 }
 
-TEST_F(DownloadTest, InstallerThatCannotStartIsReportedWithItsErrorCode)
-{
+TEST_F(DownloadTest, InstallerThatCannotStartIsReportedWithItsErrorCode) {
     Win32SetShellLauncher([](const Win32ShellCall&) { return DWORD(ERROR_FILE_NOT_FOUND); });
     CCheckKorvanUpdate check;
     check.LaunchInstaller("C:\\missing\\setup.exe");
@@ -252,17 +233,16 @@ TEST_F(DownloadTest, InstallerThatCannotStartIsReportedWithItsErrorCode)
 
 struct NameCase {
     const char* url;
-    const char* name;   // empty: refused
+    const char* name;  // empty: refused
 };
 
-TEST(InstallerName, LastPathSegmentOnlyAndOnlyPlainInstallerNames)
-{
+TEST(InstallerName, LastPathSegmentOnlyAndOnlyPlainInstallerNames) {
     const NameCase cases[] = {
         {"https://h/d/setup.exe", "setup.exe"},
         {"https://h/d/Setup.MSI", "Setup.MSI"},
         {"https://h:8443/d/setup.exe?x=1/evil.exe#frag", "setup.exe"},
         {"https://h/d/my%20setup.exe", "my setup.exe"},
-        {"https://h/d/a%2525.exe", "a%25.exe"},      // decoded once
+        {"https://h/d/a%2525.exe", "a%25.exe"},  // decoded once
         {"https://h/d/..%2Fevil.exe", ""},
         {"https://h/d/a%5Cb.exe", ""},
         {"https://h/d/c%3Aevil.exe", ""},
@@ -278,8 +258,7 @@ TEST(InstallerName, LastPathSegmentOnlyAndOnlyPlainInstallerNames)
         {"https://h", ""},
         {"https://h?x=/a.exe", ""},
     };
-    for (const NameCase& c : cases)
-        EXPECT_STREQ(c.name, InstallerNameFromUrl(c.url)) << c.url;
+    for (const NameCase& c : cases) EXPECT_STREQ(c.name, InstallerNameFromUrl(c.url)) << c.url;
 }
 
 }  // namespace

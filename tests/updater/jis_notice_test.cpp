@@ -16,8 +16,7 @@ struct DateCase {
     int y, mo, d, h, mi, s;
 };
 
-TEST(JisDates, HttpDatesParseToValidInvalidOrNull)
-{
+TEST(JisDates, HttpDatesParseToValidInvalidOrNull) {
     using S = JisDate::Status;
     const DateCase cases[] = {
         {"Sun, 06 Nov 1994 08:49:37 GMT", S::valid, 1994, 11, 6, 8, 49, 37},
@@ -38,16 +37,14 @@ TEST(JisDates, HttpDatesParseToValidInvalidOrNull)
     }
 }
 
-TEST(JisDates, OleDatesCountDaysFrom30December1899)
-{
+TEST(JisDates, OleDatesCountDaysFrom30December1899) {
     EXPECT_DOUBLE_EQ(0.0, JisDateFromParts(1899, 12, 30, 0, 0, 0).value);
     EXPECT_DOUBLE_EQ(2.0, JisDateFromParts(1900, 1, 1, 0, 0, 0).value);
     EXPECT_DOUBLE_EQ(36526.5, JisDateFromParts(2000, 1, 1, 12, 0, 0).value);
     EXPECT_NEAR(34644.367789351854, JisDateFromParts(1994, 11, 6, 8, 49, 37).value, 1e-9);
 }
 
-TEST(JisDates, LocalTimeNineHoursAheadIsShiftedBackToUtc)
-{
+TEST(JisDates, LocalTimeNineHoursAheadIsShiftedBackToUtc) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "JST-9", 1);
@@ -62,29 +59,25 @@ TEST(JisDates, LocalTimeNineHoursAheadIsShiftedBackToUtc)
 
 class JisNoticeTest : public AgentTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AgentTest::SetUp();
         http_->server.Get("/online/jis/index.html", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard g(lock_);
             ++requests_;
             paths_.push_back(req.method + " " + req.path);
-            if (!lastModified_.empty())
-                res.set_header("Last-Modified", lastModified_);
+            if (!lastModified_.empty()) res.set_header("Last-Modified", lastModified_);
             res.status = pageStatus_;
         });
         WriteText(program_ / "option" / "vexil" / "vexil.dll", "module");
         page_ = http_->Base("http") + "/online/jis/index.html";
         Win32UseManualClock(&visit_);
     }
-    void SetLastModified(const std::string& text, int status = 200)
-    {
+    void SetLastModified(const std::string& text, int status = 200) {
         std::lock_guard g(lock_);
         lastModified_ = text;
         pageStatus_ = status;
     }
-    std::string StoredDate() const
-    {
+    std::string StoredDate() const {
         char text[64] = {};
         GetPrivateProfileStringA("Harbinex", "Date", "", text, sizeof text, GetCheckWebUpdateIniPath());
         return text;
@@ -96,8 +89,7 @@ protected:
     SYSTEMTIME visit_ = {2024, 5, 3, 1, 12, 0, 0, 0};
 };
 
-TEST_F(JisNoticeTest, NewerPageIsOfferedAndYesStoresTheVisitAndOpensThePage)
-{
+TEST_F(JisNoticeTest, NewerPageIsOfferedAndYesStoresTheVisitAndOpensThePage) {
     SetLastModified("Wed, 01 May 2024 08:00:00 GMT");
     WriteLastVisit(JisDateFromParts(2024, 4, 1, 0, 0, 0).value);
     HostWindow host;
@@ -122,18 +114,17 @@ TEST_F(JisNoticeTest, NewerPageIsOfferedAndYesStoresTheVisitAndOpensThePage)
     EXPECT_EQ(3000u, GetTickCount() - before) << "three seconds for the browser";
 }
 
-TEST_F(JisNoticeTest, NoNoticeUnlessThePageIsStrictlyNewerAndValid)
-{
+TEST_F(JisNoticeTest, NoNoticeUnlessThePageIsStrictlyNewerAndValid) {
     const double visit = JisDateFromParts(1994, 11, 6, 8, 49, 37).value;
     struct {
         const char* lastModified;
         int status;
     } cases[] = {
-        {"Sun, 06 Nov 1994 08:49:37 GMT", 200},   // equal to the visit
-        {"Sat, 05 Nov 1994 08:49:37 GMT", 200},   // older
-        {"Sun, 31 Feb 2030 08:49:37 GMT", 200},   // invalid
-        {"Sun, 06 Nov 2030", 200},                // no time
-        {"", 200},                                // no header
+        {"Sun, 06 Nov 1994 08:49:37 GMT", 200},  // equal to the visit
+        {"Sat, 05 Nov 1994 08:49:37 GMT", 200},  // older
+        {"Sun, 31 Feb 2030 08:49:37 GMT", 200},  // invalid
+        {"Sun, 06 Nov 2030", 200},               // no time
+        {"", 200},                               // no header
         {"Sun, 06 Nov 2030 08:49:37 GMT", 404},
     };
     for (const auto& c : cases) {
@@ -145,8 +136,7 @@ TEST_F(JisNoticeTest, NoNoticeUnlessThePageIsStrictlyNewerAndValid)
     EXPECT_TRUE(Win32ShellCalls().empty());
 }
 
-TEST_F(JisNoticeTest, MissingVisitFileCountsAsNeverVisited)
-{
+TEST_F(JisNoticeTest, MissingVisitFileCountsAsNeverVisited) {
     SetLastModified("Sun, 06 Nov 1994 08:49:37 GMT");
     script_.boxAnswers = {IDNO};
     ShowJisNotice(nullptr, page_.c_str());
@@ -155,8 +145,7 @@ TEST_F(JisNoticeTest, MissingVisitFileCountsAsNeverVisited)
     EXPECT_EQ("", StoredDate()) << "and stores nothing";
 }
 
-TEST_F(JisNoticeTest, SwitchedOffOrWithoutTheModuleNoRequestIsMade)
-{
+TEST_F(JisNoticeTest, SwitchedOffOrWithoutTheModuleNoRequestIsMade) {
     SetLastModified("Sun, 06 Nov 2030 08:49:37 GMT");
     WritePrivateProfileStringA("JIS", "CheckOnStartup", "0", CState().m_strIniPath);
     ShowJisNotice(nullptr, page_.c_str());
@@ -167,16 +156,14 @@ TEST_F(JisNoticeTest, SwitchedOffOrWithoutTheModuleNoRequestIsMade)
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
-TEST_F(JisNoticeTest, UnreachableServerOrHttpsPageEndsSilently)
-{
+TEST_F(JisNoticeTest, UnreachableServerOrHttpsPageEndsSilently) {
     ShowJisNotice(nullptr, "http://127.0.0.1:1/online/jis/index.html");
     ShowJisNotice(nullptr, Url("/online/jis/index.html").c_str());
     EXPECT_TRUE(Win32MessageBoxes().empty());
     EXPECT_EQ(0, Requests()) << "an https page is not asked";
 }
 
-TEST_F(JisNoticeTest, OpeningThePageDirectlyAsksNothing)
-{
+TEST_F(JisNoticeTest, OpeningThePageDirectlyAsksNothing) {
     WritePrivateProfileStringA("JIS", "CheckOnStartup", "0", CState().m_strIniPath);
     OpenJisPage(nullptr, page_.c_str());
     EXPECT_EQ(0, Requests());

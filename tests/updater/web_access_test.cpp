@@ -17,8 +17,7 @@ struct SplitCase {
     const char* path;
 };
 
-TEST(WebAccessSplit, SchemeHostAndPath)
-{
+TEST(WebAccessSplit, SchemeHostAndPath) {
     const SplitCase cases[] = {
         {"https://h.example/download/UpdateInfo64.txt", true, "https", "h.example", "/download/UpdateInfo64.txt"},
         {"HTTP://h:8080/a/b?c=d", true, "HTTP", "h:8080", "/a/b?c=d"},
@@ -37,17 +36,16 @@ TEST(WebAccessSplit, SchemeHostAndPath)
     }
 }
 
-TEST(WebAccessSplit, HostAndPort)
-{
+TEST(WebAccessSplit, HostAndPort) {
     struct {
         const char* text;
         bool ok;
         const char* host;
         INTERNET_PORT port;
     } cases[] = {
-        {"h", true, "h", 0}, {"h:8443", true, "h", 8443}, {"h:65535", true, "h", 65535},
-        {"h:0", false, "", 0}, {"h:65536", false, "", 0}, {"h:", false, "", 0}, {"h:8x", false, "", 0},
-        {":80", false, "", 0}, {"", false, "", 0},
+        {"h", true, "h", 0},    {"h:8443", true, "h", 8443}, {"h:65535", true, "h", 65535},
+        {"h:0", false, "", 0},  {"h:65536", false, "", 0},   {"h:", false, "", 0},
+        {"h:8x", false, "", 0}, {":80", false, "", 0},       {"", false, "", 0},
     };
     for (const auto& c : cases) {
         CString host;
@@ -65,8 +63,7 @@ protected:
     std::string LocalFile() const { return Win32UnmapPath((temp_ / "got.bin").string()); }
 };
 
-TEST_F(WebAccessTest, QuietDownloadsSaveEveryKindOfBody)
-{
+TEST_F(WebAccessTest, QuietDownloadsSaveEveryKindOfBody) {
     const std::string body = nettest::PatternBody(30000);
     nettest::RawServer closeDelimited("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
     nettest::RawServer empty("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
@@ -74,8 +71,7 @@ TEST_F(WebAccessTest, QuietDownloadsSaveEveryKindOfBody)
         res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
             const size_t n = std::min<size_t>(4096, body.size() - offset);
             sink.write(body.data() + offset, n);
-            if (offset + n == body.size())
-                sink.done();
+            if (offset + n == body.size()) sink.done();
             return true;
         });
     });
@@ -95,13 +91,12 @@ TEST_F(WebAccessTest, QuietDownloadsSaveEveryKindOfBody)
     }
 }
 
-TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile)
-{
+TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile) {
     nettest::RawServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 40000\r\nConnection: close\r\n\r\n" +
                                  nettest::PatternBody(10000));
     nettest::RawServer shortUnknown("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100\r\nabc");
-    const std::string urls[] = {shortBody.Base() + "/a.exe", shortUnknown.Base() + "/b.exe",
-                                Url("/status/404/x.exe"), "https://127.0.0.1:1/x.exe"};
+    const std::string urls[] = {shortBody.Base() + "/a.exe", shortUnknown.Base() + "/b.exe", Url("/status/404/x.exe"),
+                                "https://127.0.0.1:1/x.exe"};
     for (const std::string& url : urls) {
         WriteText(temp_ / "got.bin", "old content");
         CWebAccess web(true);
@@ -112,8 +107,7 @@ TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile)
     }
 }
 
-TEST_F(WebAccessTest, WrittenPortIsTheOneConnectedTo)
-{
+TEST_F(WebAccessTest, WrittenPortIsTheOneConnectedTo) {
     // Every test server listens on an ephemeral port; reaching it proves the port was used.
     CWebAccess web(true);
     EXPECT_TRUE(web.Download(Url("/files/setup.exe").c_str(), LocalFile().c_str()));
@@ -127,13 +121,10 @@ struct UnitCase {
     const char* percent;
 };
 
-TEST_F(WebAccessTest, ProgressShowsBytesKilobytesOrMegabytesByTheTotal)
-{
+TEST_F(WebAccessTest, ProgressShowsBytesKilobytesOrMegabytesByTheTotal) {
     const UnitCase cases[] = {
-        {1023, 255, "255.00Byte / 1023.00Byte", "24%"},
-        {1024, 256, "0.25KB / 1.00KB", "25%"},
-        {1048575, 524288, "512.00KB / 1024.00KB", "50%"},
-        {1048576, 262144, "0.25MB / 1.00MB", "25%"},
+        {1023, 255, "255.00Byte / 1023.00Byte", "24%"},   {1024, 256, "0.25KB / 1.00KB", "25%"},
+        {1048575, 524288, "512.00KB / 1024.00KB", "50%"}, {1048576, 262144, "0.25MB / 1.00MB", "25%"},
         {2097152, 524288, "0.50MB / 2.00MB", "25%"},
     };
     for (const UnitCase& c : cases) {
@@ -148,8 +139,7 @@ TEST_F(WebAccessTest, ProgressShowsBytesKilobytesOrMegabytesByTheTotal)
     }
 }
 
-TEST_F(WebAccessTest, ProgressIsDrawnAtMostEvery250MsAndOnlyWhenThePercentGrows)
-{
+TEST_F(WebAccessTest, ProgressIsDrawnAtMostEvery250MsAndOnlyWhenThePercentGrows) {
     CWebAccess owner;
     CProgressDlg dialog("a.exe", 1000, &owner, nullptr);
     ASSERT_TRUE(dialog.Create(kIddProgress, nullptr));
@@ -172,8 +162,7 @@ TEST_F(WebAccessTest, ProgressIsDrawnAtMostEvery250MsAndOnlyWhenThePercentGrows)
     dialog.DestroyWindow();
 }
 
-TEST_F(WebAccessTest, CancelSetsTheOwnersFlagAndHidesTheDialog)
-{
+TEST_F(WebAccessTest, CancelSetsTheOwnersFlagAndHidesTheDialog) {
     CWebAccess owner;
     CProgressDlg dialog("a.exe", 1000, &owner, nullptr);
     ASSERT_TRUE(dialog.Create(kIddProgress, nullptr));

@@ -26,8 +26,7 @@ public:
 
 // Splits "scheme://server[:port]/object": http and https (in any letter case) with their default
 // ports, or the port written after the server. FALSE (service UNK) for anything else.
-BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CString& strObject,
-                 INTERNET_PORT& nPort);
+BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CString& strObject, INTERNET_PORT& nPort);
 
 class CHttpFile;
 class CHttpConnection;
@@ -56,11 +55,11 @@ public:
     ~CHttpConnection() override;
     // The caller deletes the file; throws on failure.
     CHttpFile* OpenRequest(LPCSTR pstrVerb, LPCSTR pstrObjectName, LPCSTR pstrReferer = nullptr,
-                           DWORD_PTR dwContext = 1, LPCSTR* ppstrAcceptTypes = nullptr,
-                           LPCSTR pstrVersion = nullptr, DWORD dwFlags = INTERNET_FLAG_RELOAD);
-    CHttpFile* OpenRequest(int nVerb, LPCSTR pstrObjectName, LPCSTR pstrReferer = nullptr,
-                           DWORD_PTR dwContext = 1, LPCSTR* ppstrAcceptTypes = nullptr,
-                           LPCSTR pstrVersion = nullptr, DWORD dwFlags = INTERNET_FLAG_RELOAD);
+                           DWORD_PTR dwContext = 1, LPCSTR* ppstrAcceptTypes = nullptr, LPCSTR pstrVersion = nullptr,
+                           DWORD dwFlags = INTERNET_FLAG_RELOAD);
+    CHttpFile* OpenRequest(int nVerb, LPCSTR pstrObjectName, LPCSTR pstrReferer = nullptr, DWORD_PTR dwContext = 1,
+                           LPCSTR* ppstrAcceptTypes = nullptr, LPCSTR pstrVersion = nullptr,
+                           DWORD dwFlags = INTERNET_FLAG_RELOAD);
     void Close();
 
 private:

@@ -55,8 +55,8 @@ HINTERNET WINAPI InternetConnectA(HINTERNET session, LPCSTR serverName, INTERNET
                                   LPCSTR password, DWORD service, DWORD flags, DWORD_PTR context);
 
 // A request ("GET", "HEAD") for an object path; INTERNET_FLAG_SECURE makes it https.
-HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR objectName, LPCSTR version,
-                                  LPCSTR referrer, LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context);
+HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR objectName, LPCSTR version, LPCSTR referrer,
+                                  LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context);
 
 // Sends the request and waits for the final response (after redirects): TRUE once its status
 // line and headers have come, whatever the status. FALSE with the last error when no response
@@ -67,8 +67,7 @@ BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLen
 // A header of the final response: the text (terminated; *bufferLength the length without the
 // terminator), or with HTTP_QUERY_FLAG_NUMBER a DWORD. ERROR_HTTP_HEADER_NOT_FOUND when absent;
 // ERROR_INSUFFICIENT_BUFFER with the size needed in *bufferLength when the text does not fit.
-BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength,
-                           LPDWORD index);
+BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 
 // Reads what has come of the body, waiting for at least one byte: *read 0 and TRUE at its end;
 // FALSE when the transfer broke off (a body shorter than its Content-Length, a time-out).

@@ -12,16 +12,13 @@ struct Conversion {
     const char* sjis;  // null: refused
 };
 
-TEST(TransCharUnicodeToSJIS, ConvertsOrRefusesEachCharacter)
-{
+TEST(TransCharUnicodeToSJIS, ConvertsOrRefusesEachCharacter) {
     const Conversion cases[] = {
-        {0x0041, "A"},
-        {0x03C6, "\x83\xD3"},  // Greek small phi
-        {0x3042, "\x82\xA0"},  // hiragana a
-        {0xFF71, "\xB1"},      // half-width katakana a: one byte
-        {0x00E9, nullptr},     // e acute: no CP932 form
-        {0x0000, nullptr},
-        {0xD800, nullptr},     // a lone surrogate
+        {0x0041, "A"},        {0x03C6, "\x83\xD3"},  // Greek small phi
+        {0x3042, "\x82\xA0"},                        // hiragana a
+        {0xFF71, "\xB1"},                            // half-width katakana a: one byte
+        {0x00E9, nullptr},                           // e acute: no CP932 form
+        {0x0000, nullptr},    {0xD800, nullptr},     // a lone surrogate
     };
     for (const Conversion& c : cases) {
         SCOPED_TRACE(c.code);
@@ -35,8 +32,7 @@ TEST(TransCharUnicodeToSJIS, ConvertsOrRefusesEachCharacter)
     }
 }
 
-TEST(TransCharUnicodeToSJIS, NextConversionOverwritesTheBuffer)
-{
+TEST(TransCharUnicodeToSJIS, NextConversionOverwritesTheBuffer) {
     const char* first = TransCharUnicodeToSJIS(0x3042);
     ASSERT_NE(first, nullptr);
     const char* second = TransCharUnicodeToSJIS(0x0041);

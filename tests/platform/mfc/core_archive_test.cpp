@@ -22,8 +22,7 @@ class CTestNode : public CObject {
 public:
     LONG m_value = 0;
     CObject* m_pChild = nullptr;  // not owned
-    void Serialize(CArchive& ar) override
-    {
+    void Serialize(CArchive& ar) override {
         if (ar.IsStoring())
             ar << m_value << m_pChild;
         else
@@ -42,8 +41,7 @@ class CTestPlain : public CObject {
 };
 IMPLEMENT_DYNCREATE(CTestPlain, CObject)
 
-Bytes Store(const std::function<void(CArchive&)>& write)
-{
+Bytes Store(const std::function<void(CArchive&)>& write) {
     CMemFile file;
     CArchive ar(&file, CArchive::store);
     write(ar);
@@ -55,20 +53,16 @@ Bytes Store(const std::function<void(CArchive&)>& write)
     return out;
 }
 
-void Load(Bytes bytes, const std::function<void(CArchive&)>& read, int bufferSize = 4096)
-{
+void Load(Bytes bytes, const std::function<void(CArchive&)>& read, int bufferSize = 4096) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load, bufferSize);
     read(ar);
     ar.Close();
 }
 
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
+Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -76,17 +70,16 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
 
-TEST(CoreArchive, FixedWidthValuesAreLittleEndian)
-{
+TEST(CoreArchive, FixedWidthValuesAreLittleEndian) {
     Bytes bytes = Store([](CArchive& ar) {
-        ar << BYTE(0x12) << WORD(0x3456) << SHORT(-2) << DWORD(0x789ABCDE) << LONG(-3) << 1.5f << -2.0
-           << LONGLONG(-4) << ULONGLONG(0x0102030405060708ull) << true << 'z';
+        ar << BYTE(0x12) << WORD(0x3456) << SHORT(-2) << DWORD(0x789ABCDE) << LONG(-3) << 1.5f << -2.0 << LONGLONG(-4)
+           << ULONGLONG(0x0102030405060708ull) << true << 'z';
     });
-    Bytes expected = {0x12, 0x56, 0x34, 0xFE, 0xFF, 0xDE, 0xBC, 0x9A, 0x78, 0xFD, 0xFF, 0xFF, 0xFF,
-                      0x00, 0x00, 0xC0, 0x3F,                          // 1.5f
-                      0, 0, 0, 0, 0, 0, 0x00, 0xC0,                    // -2.0
+    Bytes expected = {0x12, 0x56, 0x34, 0xFE, 0xFF, 0xDE, 0xBC, 0x9A, 0x78, 0xFD,
+                      0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F,        // 1.5f
+                      0,    0,    0,    0,    0,    0,    0x00, 0xC0,  // -2.0
                       0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // -4
-                      8, 7, 6, 5, 4, 3, 2, 1, 0x01, 'z'};
+                      8,    7,    6,    5,    4,    3,    2,    1,    0x01, 'z'};
     EXPECT_EQ(bytes, expected);
 
     Load(bytes, [](CArchive& ar) {
@@ -116,8 +109,7 @@ TEST(CoreArchive, FixedWidthValuesAreLittleEndian)
     });
 }
 
-TEST(CoreArchive, CountsEscapeToADwordFrom0xFFFF)
-{
+TEST(CoreArchive, CountsEscapeToADwordFrom0xFFFF) {
     struct Case {
         DWORD count;
         Bytes bytes;
@@ -134,8 +126,7 @@ TEST(CoreArchive, CountsEscapeToADwordFrom0xFFFF)
     }
 }
 
-TEST(CoreArchive, StringLengthPrefixesByLength)
-{
+TEST(CoreArchive, StringLengthPrefixesByLength) {
     struct Case {
         int length;
         Bytes prefix;
@@ -152,8 +143,7 @@ TEST(CoreArchive, StringLengthPrefixesByLength)
     };
     for (const Case& c : cases) {
         CString text;
-        for (int i = 0; i < c.length; ++i)
-            text += static_cast<char>('a' + i % 26);
+        for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
         Bytes bytes = Store([&](CArchive& ar) { ar << text << BYTE(0xEE); });
         ASSERT_EQ(bytes.size(), c.prefix.size() + c.length + 1) << c.length;
         EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + c.prefix.size()), c.prefix) << c.length;
@@ -167,8 +157,7 @@ TEST(CoreArchive, StringLengthPrefixesByLength)
     }
 }
 
-TEST(CoreArchive, StringsKeepEmbeddedNulsAndShiftJisBytes)
-{
+TEST(CoreArchive, StringsKeepEmbeddedNulsAndShiftJisBytes) {
     CString text("\x95\x5C\0\x83\x41", 5);
     Bytes bytes = Store([&](CArchive& ar) { ar << text; });
     EXPECT_EQ(bytes, (Bytes{0x05, 0x95, 0x5C, 0x00, 0x83, 0x41}));
@@ -179,8 +168,7 @@ TEST(CoreArchive, StringsKeepEmbeddedNulsAndShiftJisBytes)
     });
 }
 
-TEST(CoreArchive, ReadsTheLongerLengthForms)
-{
+TEST(CoreArchive, ReadsTheLongerLengthForms) {
     Bytes sixtyFour = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c'};
     Bytes thirtyTwo = {0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 'x', 'y'};
     Load(Concat({sixtyFour, thirtyTwo}), [](CArchive& ar) {
@@ -191,18 +179,18 @@ TEST(CoreArchive, ReadsTheLongerLengthForms)
     });
 }
 
-TEST(CoreArchive, Utf16StringsReadAsShiftJis)
-{
+TEST(CoreArchive, Utf16StringsReadAsShiftJis) {
     // FF FE FF marks UTF-16; the length prefix follows again and counts 2-byte characters.
     Bytes shortForm = {0xFF, 0xFE, 0xFF, 0x03, 0x68, 0x88, 0x41, 0x00, 0xA2, 0x30};  // 表 A ア
     Load(shortForm, [](CArchive& ar) {
         CString s;
         ar >> s;
-        EXPECT_EQ(s, CString("\x95\x5C" "A" "\x83\x41"));
+        EXPECT_EQ(s, CString("\x95\x5C"
+                             "A"
+                             "\x83\x41"));
     });
-    Bytes wordForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01};  // 300 characters
-    for (int i = 0; i < 300; ++i)
-        wordForm.insert(wordForm.end(), {0x42, 0x30});  // あ (U+3042) = 0x82 0xA0
+    Bytes wordForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01};                        // 300 characters
+    for (int i = 0; i < 300; ++i) wordForm.insert(wordForm.end(), {0x42, 0x30});  // あ (U+3042) = 0x82 0xA0
     Load(wordForm, [](CArchive& ar) {
         CString s;
         ar >> s;
@@ -219,8 +207,7 @@ TEST(CoreArchive, Utf16StringsReadAsShiftJis)
     });
 }
 
-TEST(CoreArchive, TimesAre32BitOrEscapedTo64Bit)
-{
+TEST(CoreArchive, TimesAre32BitOrEscapedTo64Bit) {
     Bytes bytes = Store([](CArchive& ar) { ar << CTime(static_cast<time_t>(0x5F5E1000)); });
     EXPECT_EQ(bytes, (Bytes{0x00, 0x10, 0x5E, 0x5F}));
 
@@ -235,20 +222,20 @@ TEST(CoreArchive, TimesAre32BitOrEscapedTo64Bit)
     });
 }
 
-TEST(CoreArchive, NewClassThenClassReferenceThenObjectReference)
-{
+TEST(CoreArchive, NewClassThenClassReferenceThenObjectReference) {
     CTestNode a, b;
     a.m_value = 10;
     b.m_value = 20;
     b.m_pChild = &a;  // a back-reference inside b
     Bytes bytes = Store([&](CArchive& ar) { ar << &a << &b << &a << static_cast<CObject*>(nullptr); });
     Bytes expected = Concat({
-        {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestNode"),  // class, map index 1
-        {0x0A, 0x00, 0x00, 0x00, 0x00, 0x00},                     // a (index 2): value, null child
-        {0x01, 0x80},                                             // class of index 1; b is index 3
-        {0x14, 0x00, 0x00, 0x00, 0x02, 0x00},                     // b: value, child a by index 2
-        {0x02, 0x00},                                             // a again
-        {0x00, 0x00},                                             // null
+        {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},
+        Text("CTestNode"),                     // class, map index 1
+        {0x0A, 0x00, 0x00, 0x00, 0x00, 0x00},  // a (index 2): value, null child
+        {0x01, 0x80},                          // class of index 1; b is index 3
+        {0x14, 0x00, 0x00, 0x00, 0x02, 0x00},  // b: value, child a by index 2
+        {0x02, 0x00},                          // a again
+        {0x00, 0x00},                          // null
     });
     EXPECT_EQ(bytes, expected);
 
@@ -266,37 +253,34 @@ TEST(CoreArchive, NewClassThenClassReferenceThenObjectReference)
     });
 }
 
-TEST(CoreArchive, IndexesFrom0x7FFFUseTheLongForm)
-{
+TEST(CoreArchive, IndexesFrom0x7FFFUseTheLongForm) {
     // One class (index 1) and 0x7FFD leaves fill indexes up to 0x7FFE; the next leaf is 0x7FFF.
     std::vector<std::unique_ptr<CTestLeaf>> leaves;
-    for (int i = 0; i < 0x7FFE; ++i)
-        leaves.push_back(std::make_unique<CTestLeaf>());
+    for (int i = 0; i < 0x7FFE; ++i) leaves.push_back(std::make_unique<CTestLeaf>());
     CTestNode node;
     Bytes bytes = Store([&](CArchive& ar) {
-        for (auto& leaf : leaves)
-            ar << leaf.get();
+        for (auto& leaf : leaves) ar << leaf.get();
         ar << leaves[0x7FFC].get() << leaves[0x7FFD].get();  // indexes 0x7FFE and 0x7FFF
-        ar << &node;                                        // new class 0x8000, object 0x8001
+        ar << &node;                                         // new class 0x8000, object 0x8001
         ar.WriteClass(RUNTIME_CLASS(CTestNode));
         ar.WriteClass(RUNTIME_CLASS(CTestLeaf));
     });
     size_t leavesEnd = 6 + 9 + (0x7FFE - 1) * 2;
     Bytes tail(bytes.begin() + leavesEnd, bytes.end());
     Bytes expected = Concat({
-        {0xFE, 0x7F},                                // object 0x7FFE: short form
-        {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00},        // object 0x7FFF: long form
-        {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestNode"),
-        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00},        // node: value 0, null child
-        {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80},        // class 0x8000: long form
-        {0x01, 0x80},                                // class 1: short form
+        {0xFE, 0x7F},                          // object 0x7FFE: short form
+        {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00},  // object 0x7FFF: long form
+        {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},
+        Text("CTestNode"),
+        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // node: value 0, null child
+        {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80},  // class 0x8000: long form
+        {0x01, 0x80},                          // class 1: short form
     });
     EXPECT_EQ(tail, expected);
 
     Load(bytes, [&](CArchive& ar) {
         std::vector<std::unique_ptr<CObject>> read;
-        for (size_t i = 0; i < leaves.size(); ++i)
-            read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
+        for (size_t i = 0; i < leaves.size(); ++i) read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CTestLeaf)));
         EXPECT_EQ(ar.ReadObject(nullptr), read[0x7FFC].get());
         EXPECT_EQ(ar.ReadObject(nullptr), read[0x7FFD].get());
         read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CTestNode)));
@@ -305,8 +289,7 @@ TEST(CoreArchive, IndexesFrom0x7FFFUseTheLongForm)
     });
 }
 
-TEST(CoreArchive, VersionableSchemaIsHandedToTheObject)
-{
+TEST(CoreArchive, VersionableSchemaIsHandedToTheObject) {
     // CTestLeaf is versionable: an object stored with schema 9 is read, and its schema seen.
     Bytes bytes = Concat({{0xFF, 0xFF, 0x09, 0x00, 0x09, 0x00}, Text("CTestLeaf"), {0x01, 0x80}});
     Load(bytes, [](CArchive& ar) {
@@ -326,8 +309,7 @@ TEST(CoreArchive, VersionableSchemaIsHandedToTheObject)
               Concat({{0xFF, 0xFF, 0x02, 0x00, 0x09, 0x00}, Text("CTestLeaf")}));
 }
 
-TEST(CoreArchive, BadTagsAndClassesThrowTheirCause)
-{
+TEST(CoreArchive, BadTagsAndClassesThrowTheirCause) {
     struct Case {
         const char* what;
         Bytes bytes;
@@ -349,25 +331,24 @@ TEST(CoreArchive, BadTagsAndClassesThrowTheirCause)
         {"object reference to a class",
          Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestNode"), {0, 0, 0, 0, 0x01, 0x00}}),
          CArchiveException::badIndex},
-        {"object of another class than asked",
-         Concat({{0xFF, 0xFF, 0x09, 0x00, 0x09, 0x00}, Text("CTestLeaf")}), CArchiveException::badClass},
+        {"object of another class than asked", Concat({{0xFF, 0xFF, 0x09, 0x00, 0x09, 0x00}, Text("CTestLeaf")}),
+         CArchiveException::badClass},
     };
     for (const Case& c : cases) {
-        int cause = ThrownCause<CArchiveException>([&] {
-            Load(c.bytes, [](CArchive& ar) { delete ar.ReadObject(RUNTIME_CLASS(CTestNode)); });
-        });
+        int cause = ThrownCause<CArchiveException>(
+            [&] { Load(c.bytes, [](CArchive& ar) { delete ar.ReadObject(RUNTIME_CLASS(CTestNode)); }); });
         EXPECT_EQ(cause, c.cause) << c.what;
     }
 }
 
-TEST(CoreArchive, AClassTagWhereAnObjectIsExpectedByReadClass)
-{
-    EXPECT_EQ(ThrownCause<CArchiveException>([] { Load({0x01, 0x00}, [](CArchive& ar) { ar.ReadClass(); }); }),
+TEST(CoreArchive, AClassTagWhereAnObjectIsExpectedByReadClass) {
+    EXPECT_EQ(ThrownCause<CArchiveException>([] {
+                  Load({0x01, 0x00}, [](CArchive& ar) { ar.ReadClass(); });
+              }),
               CArchiveException::badIndex);
 }
 
-TEST(CoreArchive, WrongDirectionAndUnserializableClassesThrow)
-{
+TEST(CoreArchive, WrongDirectionAndUnserializableClassesThrow) {
     CMemFile file;
     CArchive storing(&file, CArchive::store);
     BYTE b;
@@ -384,23 +365,23 @@ TEST(CoreArchive, WrongDirectionAndUnserializableClassesThrow)
     EXPECT_EQ(ThrownCause<CArchiveException>([&] { loading.Write("x", 1); }), CArchiveException::readOnly);
 }
 
-TEST(CoreArchive, RawReadsStopAtTheEndOfTheData)
-{
+TEST(CoreArchive, RawReadsStopAtTheEndOfTheData) {
     Bytes data(1000);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<BYTE>(i * 7);
-    Load(data, [&](CArchive& ar) {
-        BYTE first[3];
-        EXPECT_EQ(ar.Read(first, 3), 3u);
-        Bytes rest(2000);
-        EXPECT_EQ(ar.Read(rest.data(), 2000), 997u);
-        EXPECT_TRUE(std::equal(data.begin() + 3, data.end(), rest.begin()));
-        EXPECT_EQ(ar.Read(rest.data(), 10), 0u);
-    }, 128);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i * 7);
+    Load(
+        data,
+        [&](CArchive& ar) {
+            BYTE first[3];
+            EXPECT_EQ(ar.Read(first, 3), 3u);
+            Bytes rest(2000);
+            EXPECT_EQ(ar.Read(rest.data(), 2000), 997u);
+            EXPECT_TRUE(std::equal(data.begin() + 3, data.end(), rest.begin()));
+            EXPECT_EQ(ar.Read(rest.data(), 10), 0u);
+        },
+        128);
 }
 
-TEST(CoreArchive, EveryTruncationThrowsEndOfFile)
-{
+TEST(CoreArchive, EveryTruncationThrowsEndOfFile) {
     CTestNode a, b;
     a.m_value = 1;
     b.m_pChild = &a;
@@ -427,8 +408,7 @@ TEST(CoreArchive, EveryTruncationThrowsEndOfFile)
         ar >> by >> w >> dw >> d >> ll >> s1 >> s2 >> s3;
         ar.ReadCount();
         ar >> t1;
-        for (int i = 0; i < 2; ++i)
-            objects.emplace_back(ar.ReadObject(nullptr));
+        for (int i = 0; i < 2; ++i) objects.emplace_back(ar.ReadObject(nullptr));
         ar.ReadObject(nullptr);
         ar >> s4 >> t2;
     };
@@ -444,25 +424,33 @@ TEST(CoreArchive, EveryTruncationThrowsEndOfFile)
     }
 }
 
-TEST(CoreArchive, HugeLengthOnShortDataFailsWithoutAllocatingIt)
-{
+TEST(CoreArchive, HugeLengthOnShortDataFailsWithoutAllocatingIt) {
     Bytes lie = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'};  // 0x7FFFFFFF bytes
-    EXPECT_EQ(ThrownCause<CArchiveException>([&] { Load(lie, [](CArchive& ar) { CString s; ar >> s; }); }),
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] {
+                  Load(lie, [](CArchive& ar) {
+                      CString s;
+                      ar >> s;
+                  });
+              }),
               CArchiveException::endOfFile);
     Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0};
-    EXPECT_NE(ThrownCause<CArchiveException>([&] { Load(huge, [](CArchive& ar) { CString s; ar >> s; }); }), -1);
+    EXPECT_NE(ThrownCause<CArchiveException>([&] {
+                  Load(huge, [](CArchive& ar) {
+                      CString s;
+                      ar >> s;
+                  });
+              }),
+              -1);
 }
 
-TEST(CoreArchive, BuffersAcrossAFileAndGivesBackUnreadBytes)
-{
+TEST(CoreArchive, BuffersAcrossAFileAndGivesBackUnreadBytes) {
     char dir[] = "/tmp/mfccore_archiveXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     CString path = CString(dir) + "/data.bin";
     {
         CFile out(path, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&out, CArchive::store, 128);
-        for (DWORD i = 0; i < 1000; ++i)
-            ar << i;
+        for (DWORD i = 0; i < 1000; ++i) ar << i;
         ar.Close();
         EXPECT_EQ(out.GetLength(), 4000u);
     }
@@ -485,8 +473,7 @@ TEST(CoreArchive, BuffersAcrossAFileAndGivesBackUnreadBytes)
     rmdir(dir);
 }
 
-TEST(CoreArchive, AbortDropsWhatIsBuffered)
-{
+TEST(CoreArchive, AbortDropsWhatIsBuffered) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -501,14 +488,12 @@ TEST(CoreArchive, AbortDropsWhatIsBuffered)
     EXPECT_EQ(file.GetLength(), 4u);
 }
 
-TEST(CoreArchive, WorksThroughACallersSmallBuffer)
-{
+TEST(CoreArchive, WorksThroughACallersSmallBuffer) {
     BYTE storeBuffer[16], loadBuffer[16];
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store, sizeof storeBuffer, storeBuffer);
-        for (LONG i = 0; i < 100; ++i)
-            ar << i << CString('s', i % 20);
+        for (LONG i = 0; i < 100; ++i) ar << i << CString('s', i % 20);
         ar.Close();
     }
     EXPECT_EQ(file.GetLength(), 100u * 4 + 100 + 950);

@@ -16,34 +16,28 @@ public:
     int m_id;
 };
 
-std::vector<int> Ids(const CTypedPtrList<CObList, CTestItem*>& list)
-{
+std::vector<int> Ids(const CTypedPtrList<CObList, CTestItem*>& list) {
     std::vector<int> ids;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        ids.push_back(list.GetNext(pos)->m_id);
+    for (POSITION pos = list.GetHeadPosition(); pos;) ids.push_back(list.GetNext(pos)->m_id);
     return ids;
 }
 
-std::vector<int> Values(const CList<int, int>& list)
-{
+std::vector<int> Values(const CList<int, int>& list) {
     std::vector<int> values;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        values.push_back(list.GetNext(pos));
+    for (POSITION pos = list.GetHeadPosition(); pos;) values.push_back(list.GetNext(pos));
     return values;
 }
 
-template <class ARRAY> std::vector<UINT> Elements(const ARRAY& array)
-{
+template <class ARRAY>
+std::vector<UINT> Elements(const ARRAY& array) {
     std::vector<UINT> out;
-    for (INT_PTR i = 0; i < array.GetSize(); ++i)
-        out.push_back(static_cast<UINT>(array[i]));
+    for (INT_PTR i = 0; i < array.GetSize(); ++i) out.push_back(static_cast<UINT>(array[i]));
     return out;
 }
 
 }  // namespace
 
-TEST(CoreList, KeepsOrderThroughInsertionsAndRemovals)
-{
+TEST(CoreList, KeepsOrderThroughInsertionsAndRemovals) {
     CList<int, int> list;
     POSITION two = list.AddTail(2);
     list.AddHead(1);
@@ -70,14 +64,11 @@ TEST(CoreList, KeepsOrderThroughInsertionsAndRemovals)
     EXPECT_EQ(Values(list), (std::vector<int>{9}));
 }
 
-TEST(CoreList, WalksBackwardsAndFinds)
-{
+TEST(CoreList, WalksBackwardsAndFinds) {
     CList<int, int> list;
-    for (int v : {5, 6, 7, 6})
-        list.AddTail(v);
+    for (int v : {5, 6, 7, 6}) list.AddTail(v);
     std::vector<int> back;
-    for (POSITION pos = list.GetTailPosition(); pos;)
-        back.push_back(list.GetPrev(pos));
+    for (POSITION pos = list.GetTailPosition(); pos;) back.push_back(list.GetPrev(pos));
     EXPECT_EQ(back, (std::vector<int>{6, 7, 6, 5}));
 
     POSITION first = list.Find(6);
@@ -94,14 +85,11 @@ TEST(CoreList, WalksBackwardsAndFinds)
     EXPECT_EQ(list.GetAt(first), 60);
 }
 
-TEST(CoreList, TypedPointerListsHandOutTheElementType)
-{
+TEST(CoreList, TypedPointerListsHandOutTheElementType) {
     std::vector<std::unique_ptr<CTestItem>> items;
-    for (int i = 0; i < 4; ++i)
-        items.push_back(std::make_unique<CTestItem>(i));
+    for (int i = 0; i < 4; ++i) items.push_back(std::make_unique<CTestItem>(i));
     CTypedPtrList<CObList, CTestItem*> list(10);
-    for (auto& item : items)
-        list.AddTail(item.get());
+    for (auto& item : items) list.AddTail(item.get());
     EXPECT_EQ(Ids(list), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(list.GetHead()->m_id, 0);
     EXPECT_EQ(list.GetTail()->m_id, 3);
@@ -120,8 +108,7 @@ TEST(CoreList, TypedPointerListsHandOutTheElementType)
     EXPECT_EQ(*ints.GetTail(), 1);
 }
 
-TEST(CoreArray, GrowsShiftsAndShrinks)
-{
+TEST(CoreArray, GrowsShiftsAndShrinks) {
     CUIntArray codes;
     codes.SetSize(0, 16);
     EXPECT_EQ(codes.Add(201u), 0);
@@ -147,24 +134,20 @@ TEST(CoreArray, GrowsShiftsAndShrinks)
     EXPECT_EQ(codes.GetUpperBound(), -1);
 }
 
-TEST(CoreArray, InsertingAnElementOfTheSameArrayCopiesItFirst)
-{
+TEST(CoreArray, InsertingAnElementOfTheSameArrayCopiesItFirst) {
     CStringArray paths;
     paths.Add("a.jww");
     paths.Add(CString("b.jwc"));
-    for (int i = 0; i < 20; ++i)
-        paths.InsertAt(0, paths[paths.GetUpperBound()]);  // storage moves while inserting
+    for (int i = 0; i < 20; ++i) paths.InsertAt(0, paths[paths.GetUpperBound()]);  // storage moves while inserting
     EXPECT_EQ(paths.GetSize(), 22);
     EXPECT_STREQ(paths[0], "b.jwc");
     EXPECT_STREQ(paths.GetAt(21), "b.jwc");
     EXPECT_STREQ(paths[20], "a.jww");
 }
 
-TEST(CoreArray, AppendCopyAndData)
-{
+TEST(CoreArray, AppendCopyAndData) {
     CDWordArray a, b;
-    for (DWORD v : {1u, 2u})
-        a.Add(v);
+    for (DWORD v : {1u, 2u}) a.Add(v);
     b.Add(3u);
     EXPECT_EQ(a.Append(b), 2);
     EXPECT_EQ(Elements(a), (std::vector<UINT>{1, 2, 3}));
@@ -180,8 +163,7 @@ TEST(CoreArray, AppendCopyAndData)
     EXPECT_EQ(pointers[0], &a);
 }
 
-TEST(CoreArrayDeathTest, IndexOutsideTheArrayStops)
-{
+TEST(CoreArrayDeathTest, IndexOutsideTheArrayStops) {
     CWordArray words;
     words.Add(1);
     EXPECT_DEATH(words.GetAt(1), "array index");

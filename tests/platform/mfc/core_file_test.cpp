@@ -16,8 +16,7 @@ namespace {
 
 class CoreFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char dir[] = "/tmp/mfccore_fileXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         m_dir = dir;
@@ -25,15 +24,13 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     CString PathOf(const char* name) const { return CString(m_dir.c_str()) + "/" + name; }
-    std::string Contents(const char* name) const
-    {
+    std::string Contents(const char* name) const {
         CFile f(PathOf(name), CFile::modeRead);
         std::string data(static_cast<size_t>(f.GetLength()), '\0');
         f.Read(data.data(), static_cast<UINT>(data.size()));
         return data;
     }
-    void WriteFile(const char* name, const std::string& data) const
-    {
+    void WriteFile(const char* name, const std::string& data) const {
         CFile f(PathOf(name), CFile::modeCreate | CFile::modeWrite);
         f.Write(data.data(), static_cast<UINT>(data.size()));
     }
@@ -41,10 +38,8 @@ protected:
     std::string m_dir;
 };
 
-
 // True when fn throws an exception of the expected class (released here).
-bool Throws(const CRuntimeClass* expected, const std::function<void()>& fn)
-{
+bool Throws(const CRuntimeClass* expected, const std::function<void()>& fn) {
     try {
         fn();
     } catch (CException* e) {
@@ -57,8 +52,7 @@ bool Throws(const CRuntimeClass* expected, const std::function<void()>& fn)
 
 }  // namespace
 
-TEST_F(CoreFile, OpenModesCreateTruncateOrKeep)
-{
+TEST_F(CoreFile, OpenModesCreateTruncateOrKeep) {
     WriteFile("a.bin", "0123456789");
     {
         CFile keep(PathOf("a.bin"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite);
@@ -79,8 +73,7 @@ TEST_F(CoreFile, OpenModesCreateTruncateOrKeep)
     EXPECT_EQ(Contents("new.bin"), "x");
 }
 
-TEST_F(CoreFile, SeeksReadsAndSetsTheLength)
-{
+TEST_F(CoreFile, SeeksReadsAndSetsTheLength) {
     WriteFile("s.bin", "abcdefghij");
     CFile f(PathOf("s.bin"), CFile::modeReadWrite | CFile::shareDenyNone);
     char buf[16] = {};
@@ -102,16 +95,14 @@ TEST_F(CoreFile, SeeksReadsAndSetsTheLength)
     EXPECT_EQ(Contents("s.bin"), std::string("abcd\0\0", 6));
 }
 
-TEST_F(CoreFile, SeekBeforeTheStartFails)
-{
+TEST_F(CoreFile, SeekBeforeTheStartFails) {
     WriteFile("b.bin", "abc");
     CFile f(PathOf("b.bin"), CFile::modeRead);
     EXPECT_EQ(ThrownCause<CFileException>([&] { f.Seek(-1, CFile::begin); }), CFileException::badSeek);
     EXPECT_EQ(ThrownCause<CFileException>([&] { f.Seek(0, 7); }), CFileException::badSeek);
 }
 
-TEST_F(CoreFile, OpenFailuresReportTheirCause)
-{
+TEST_F(CoreFile, OpenFailuresReportTheirCause) {
     WriteFile("plain", "x");
     struct Case {
         CString path;
@@ -140,8 +131,7 @@ TEST_F(CoreFile, OpenFailuresReportTheirCause)
               CFileException::fileNotFound);
 }
 
-TEST_F(CoreFile, WritingAFileOpenedForReadingFails)
-{
+TEST_F(CoreFile, WritingAFileOpenedForReadingFails) {
     WriteFile("r.bin", "abc");
     CFile f(PathOf("r.bin"), CFile::modeRead);
     EXPECT_NE(ThrownCause<CFileException>([&] { f.Write("x", 1); }), -1);
@@ -150,12 +140,10 @@ TEST_F(CoreFile, WritingAFileOpenedForReadingFails)
     EXPECT_EQ(f.m_hFile, CFile::hFileNull);
 }
 
-TEST_F(CoreFile, WindowsPathsAndNames)
-{
+TEST_F(CoreFile, WindowsPathsAndNames) {
     std::string windowsDir = m_dir;
     for (char& c : windowsDir)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     const char* name = "\x90\x7D\x96\xCA.jww";  // 図面.jww
     CString windowsPath = CString("C:") + windowsDir.c_str() + "\\" + name;
     {
@@ -169,21 +157,21 @@ TEST_F(CoreFile, WindowsPathsAndNames)
     EXPECT_EQ(f.GetFileName(), CString(name));
 }
 
-TEST_F(CoreFile, RemoveAndRenameKeepExistingTargets)
-{
+TEST_F(CoreFile, RemoveAndRenameKeepExistingTargets) {
     WriteFile("one", "1");
     WriteFile("two", "2");
-    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Rename(PathOf("one"), PathOf("two")); }), CFileException::accessDenied);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Rename(PathOf("one"), PathOf("two")); }),
+              CFileException::accessDenied);
     EXPECT_EQ(Contents("two"), "2");
     CFile::Rename(PathOf("one"), PathOf("three"));
     EXPECT_EQ(Contents("three"), "1");
     CFile::Remove(PathOf("three"));
     EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Remove(PathOf("three")); }), CFileException::fileNotFound);
-    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Rename(PathOf("three"), PathOf("four")); }), CFileException::fileNotFound);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { CFile::Rename(PathOf("three"), PathOf("four")); }),
+              CFileException::fileNotFound);
 }
 
-TEST(CoreMemFile, GrowsAndReadsBack)
-{
+TEST(CoreMemFile, GrowsAndReadsBack) {
     CMemFile file(16);
     std::string text(100, 'k');
     file.Write(text.data(), 100);
@@ -196,8 +184,7 @@ TEST(CoreMemFile, GrowsAndReadsBack)
     EXPECT_EQ(file.Read(buf, 1), 0u);
 }
 
-TEST(CoreMemFile, WritingPastTheEndFillsTheGapWithZeros)
-{
+TEST(CoreMemFile, WritingPastTheEndFillsTheGapWithZeros) {
     CMemFile file;
     file.Write("ab", 2);
     EXPECT_EQ(file.Seek(5, CFile::begin), 5u);
@@ -216,8 +203,7 @@ TEST(CoreMemFile, WritingPastTheEndFillsTheGapWithZeros)
     EXPECT_EQ(file.GetPosition(), 5u);
 }
 
-TEST(CoreMemFile, SetLengthGrowsWithZerosAndPullsThePositionBack)
-{
+TEST(CoreMemFile, SetLengthGrowsWithZerosAndPullsThePositionBack) {
     CMemFile file;
     file.Write("abcdef", 6);
     file.SetLength(3);
@@ -230,8 +216,7 @@ TEST(CoreMemFile, SetLengthGrowsWithZerosAndPullsThePositionBack)
     EXPECT_EQ(std::string(buf, 5), std::string("abc\0\0", 5));
 }
 
-TEST(CoreMemFile, AttachedBufferIsTheWholeFileAndDoesNotGrow)
-{
+TEST(CoreMemFile, AttachedBufferIsTheWholeFileAndDoesNotGrow) {
     BYTE data[4] = {1, 2, 3, 4};
     CMemFile file(data, 4);
     EXPECT_EQ(file.GetLength(), 4u);
@@ -245,8 +230,7 @@ TEST(CoreMemFile, AttachedBufferIsTheWholeFileAndDoesNotGrow)
     EXPECT_EQ(file.GetLength(), 0u);
 }
 
-TEST(CoreMemFile, AttachedBufferWithGrowthGrowsACopy)
-{
+TEST(CoreMemFile, AttachedBufferWithGrowthGrowsACopy) {
     BYTE data[4] = {1, 2, 3, 4};
     CMemFile file;
     file.Attach(data, 4, 8);
@@ -260,8 +244,7 @@ TEST(CoreMemFile, AttachedBufferWithGrowthGrowsACopy)
     std::free(grown);
 }
 
-TEST(CoreMemFile, CloseEmptiesTheFile)
-{
+TEST(CoreMemFile, CloseEmptiesTheFile) {
     CMemFile file;
     file.Write("abc", 3);
     file.Close();

@@ -27,8 +27,7 @@ IMPLEMENT_SERIAL(CTestArcRecord, CTestShape, 3 | VERSIONABLE_SCHEMA)
 
 }  // namespace
 
-TEST(CoreObject, KindOfFollowsTheBaseChainOnly)
-{
+TEST(CoreObject, KindOfFollowsTheBaseChainOnly) {
     CTestLine line;
     EXPECT_TRUE(line.IsKindOf(RUNTIME_CLASS(CTestLine)));
     EXPECT_TRUE(line.IsKindOf(RUNTIME_CLASS(CTestShape)));
@@ -39,8 +38,7 @@ TEST(CoreObject, KindOfFollowsTheBaseChainOnly)
     EXPECT_EQ(RUNTIME_CLASS(CTestLine)->m_pBaseClass, RUNTIME_CLASS(CTestShape));
 }
 
-TEST(CoreObject, RuntimeRecordsCarryNameSizeAndSchema)
-{
+TEST(CoreObject, RuntimeRecordsCarryNameSizeAndSchema) {
     const CRuntimeClass* line = RUNTIME_CLASS(CTestLine);
     EXPECT_STREQ(line->m_lpszClassName, "CTestLine");
     EXPECT_EQ(line->m_nObjectSize, static_cast<int>(sizeof(CTestLine)));
@@ -51,8 +49,7 @@ TEST(CoreObject, RuntimeRecordsCarryNameSizeAndSchema)
     EXPECT_FALSE(CTestLine().IsSerializable());
 }
 
-TEST(CoreObject, CreatesRegisteredClassesByExactName)
-{
+TEST(CoreObject, CreatesRegisteredClassesByExactName) {
     std::unique_ptr<CObject> made(CRuntimeClass::CreateObject("CTestLine"));
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->IsKindOf(RUNTIME_CLASS(CTestLine)));
@@ -65,15 +62,13 @@ TEST(CoreObject, CreatesRegisteredClassesByExactName)
     EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
 }
 
-TEST(CoreObject, DynamicOnlyClassesAreNotCreatable)
-{
+TEST(CoreObject, DynamicOnlyClassesAreNotCreatable) {
     EXPECT_EQ(RUNTIME_CLASS(CTestShape)->CreateObject(), nullptr);
     EXPECT_EQ(CRuntimeClass::CreateObject("CTestShape"), nullptr);
     EXPECT_EQ(CRuntimeClass::CreateObject("NoSuchClass"), nullptr);
 }
 
-TEST(CoreObject, RegistryDropsAClassWhenItsRecordIsUnregistered)
-{
+TEST(CoreObject, RegistryDropsAClassWhenItsRecordIsUnregistered) {
     static const CRuntimeClass transient = {"CTransientClass", 8, 1, nullptr, RUNTIME_CLASS(CObject)};
     {
         AFX_CLASSINIT reg(&transient);

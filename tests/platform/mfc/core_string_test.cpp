@@ -17,8 +17,7 @@ const char kKataA[] = "\x83\x41";
 
 }  // namespace
 
-TEST(CoreString, ConstructionKeepsEveryByte)
-{
+TEST(CoreString, ConstructionKeepsEveryByte) {
     CString withNul("ab\0cd", 5);
     EXPECT_EQ(withNul.GetLength(), 5);
     EXPECT_EQ(withNul.GetAt(3), 'c');
@@ -34,8 +33,7 @@ TEST(CoreString, ConstructionKeepsEveryByte)
     EXPECT_STREQ(s, "aXc");
 }
 
-TEST(CoreString, ComparesBytesUnsigned)
-{
+TEST(CoreString, ComparesBytesUnsigned) {
     EXPECT_EQ(CString("abc").Compare("abc"), 0);
     EXPECT_LT(CString("ab").Compare("abc"), 0);
     EXPECT_GT(CString("\x95").Compare("a"), 0);  // 0x95 sorts after 'a'
@@ -45,26 +43,29 @@ TEST(CoreString, ComparesBytesUnsigned)
     EXPECT_NE(CString("a\0b", 3), CString("a\0c", 3));
 }
 
-TEST(CoreString, CompareNoCaseFoldsSingleByteLettersOnly)
-{
+TEST(CoreString, CompareNoCaseFoldsSingleByteLettersOnly) {
     EXPECT_EQ(CString("Jww.JWW").CompareNoCase("jww.jww"), 0);
     // "ア" ends in 'A' and "" + 0x83 0x61 ends in 'a': trail bytes are not letters.
     EXPECT_NE(CString(kKataA).CompareNoCase("\x83\x61"), 0);
 }
 
-TEST(CoreString, CaseFoldingNeverTouchesATrailByte)
-{
+TEST(CoreString, CaseFoldingNeverTouchesATrailByte) {
     struct Case {
         const char* in;
         const char* upper;
         const char* lower;
     } cases[] = {
         {"abcXYZ", "ABCXYZ", "abcxyz"},
-        {"\x83\x61x", "\x83\x61X", "\x83\x61x"},            // trail byte 'a' stays
+        {"\x83\x61x", "\x83\x61X", "\x83\x61x"},  // trail byte 'a' stays
         {"\x83\x41Q\x83\x41", "\x83\x41Q\x83\x41", "\x83\x41q\x83\x41"},
-        {"\x83", "\x83", "\x83"},                          // lone lead byte at the end
-        {"a\xE0\x7A" "b", "A\xE0\x7A" "B", "a\xE0\x7A" "b"},
-        {"\xB1z", "\xB1Z", "\xB1z"},                        // half-width kana is single-byte
+        {"\x83", "\x83", "\x83"},  // lone lead byte at the end
+        {"a\xE0\x7A"
+         "b",
+         "A\xE0\x7A"
+         "B",
+         "a\xE0\x7A"
+         "b"},
+        {"\xB1z", "\xB1Z", "\xB1z"},  // half-width kana is single-byte
     };
     for (const Case& c : cases) {
         CString up(c.in), low(c.in);
@@ -73,11 +74,10 @@ TEST(CoreString, CaseFoldingNeverTouchesATrailByte)
     }
 }
 
-TEST(CoreString, SearchesStartAtCharacterBoundaries)
-{
+TEST(CoreString, SearchesStartAtCharacterBoundaries) {
     CString path = CString("C:\\") + kHyo + "\\a.jww";  // C:\表\a.jww
     EXPECT_EQ(path.Find('\\'), 2);
-    EXPECT_EQ(path.Find('\\', 3), 5);      // not the trail byte of 表 at 4
+    EXPECT_EQ(path.Find('\\', 3), 5);  // not the trail byte of 表 at 4
     EXPECT_EQ(path.ReverseFind('\\'), 5);
     EXPECT_EQ(CString(kHyo).ReverseFind('\\'), -1);
     EXPECT_EQ(CString(kHyo).Find('\\'), -1);
@@ -90,8 +90,7 @@ TEST(CoreString, SearchesStartAtCharacterBoundaries)
     EXPECT_EQ(CString(kHyo).FindOneOf(kHyo), 0);
 }
 
-TEST(CoreString, SearchBoundsGiveMinusOne)
-{
+TEST(CoreString, SearchBoundsGiveMinusOne) {
     CString s("abcabc");
     EXPECT_EQ(s.Find('a', 1), 3);
     EXPECT_EQ(s.Find('a', 6), -1);
@@ -104,15 +103,13 @@ TEST(CoreString, SearchBoundsGiveMinusOne)
     EXPECT_EQ(CString().Find('a'), -1);
 }
 
-TEST(CoreString, ExtractionClampsToTheString)
-{
+TEST(CoreString, ExtractionClampsToTheString) {
     struct Case {
         int first, count;
         const char* mid;
     } cases[] = {{0, 3, "abc"}, {2, 2, "cd"}, {4, 10, "ef"}, {6, 1, ""}, {9, 1, ""}, {-3, 2, "ab"}, {2, -1, ""}};
     CString s("abcdef");
-    for (const Case& c : cases)
-        EXPECT_STREQ(s.Mid(c.first, c.count), c.mid) << c.first << "," << c.count;
+    for (const Case& c : cases) EXPECT_STREQ(s.Mid(c.first, c.count), c.mid) << c.first << "," << c.count;
     EXPECT_STREQ(s.Mid(4), "ef");
     EXPECT_STREQ(s.Mid(7), "");
     EXPECT_STREQ(s.Left(2), "ab");
@@ -123,8 +120,7 @@ TEST(CoreString, ExtractionClampsToTheString)
     EXPECT_STREQ(s.Right(-1), "");
 }
 
-TEST(CoreString, ReplaceAndRemoveSkipTrailBytes)
-{
+TEST(CoreString, ReplaceAndRemoveSkipTrailBytes) {
     CString path = CString("a\\") + kHyo + "\\b";
     EXPECT_EQ(path.Replace('\\', '/'), 2);
     EXPECT_EQ(path, CString("a/") + kHyo + "/b");
@@ -145,8 +141,7 @@ TEST(CoreString, ReplaceAndRemoveSkipTrailBytes)
     EXPECT_EQ(kana, CString(kKataA) + "B");
 }
 
-TEST(CoreString, InsertDeleteAndTrim)
-{
+TEST(CoreString, InsertDeleteAndTrim) {
     CString s("abc");
     EXPECT_EQ(s.Insert(1, "XY"), 5);
     EXPECT_STREQ(s, "aXYbc");
@@ -170,8 +165,7 @@ TEST(CoreString, InsertDeleteAndTrim)
     EXPECT_EQ(hyo.TrimRight("\\"), CString("a") + kHyo);
 }
 
-TEST(CoreString, BufferAccess)
-{
+TEST(CoreString, BufferAccess) {
     CString s;
     char* buf = s.GetBuffer(16);
     std::strcpy(buf, "hello");
@@ -193,8 +187,7 @@ TEST(CoreString, BufferAccess)
     EXPECT_STREQ(s, "ab");
 }
 
-TEST(CoreString, FormatAndAppendFormat)
-{
+TEST(CoreString, FormatAndAppendFormat) {
     CString s;
     s.Format("KVN_GROUP_%d", 12);
     EXPECT_STREQ(s, "KVN_GROUP_12");
@@ -210,8 +203,7 @@ TEST(CoreString, FormatAndAppendFormat)
     EXPECT_TRUE(s.IsEmpty());
 }
 
-TEST(CoreString, Concatenation)
-{
+TEST(CoreString, Concatenation) {
     CString a("ab");
     a += "cd";
     a += CString("e");
@@ -223,8 +215,7 @@ TEST(CoreString, Concatenation)
     EXPECT_TRUE(a.IsEmpty());
 }
 
-TEST(CoreString, LoadStringReadsTheResourceModuleInShiftJis)
-{
+TEST(CoreString, LoadStringReadsTheResourceModuleInShiftJis) {
     HMODULE module = reinterpret_cast<HMODULE>(0x5A00);  // a module known to the resources only
     std::string longText(1000, 'w');
     const Win32StringEntry entries[] = {

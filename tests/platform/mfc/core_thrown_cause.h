@@ -6,8 +6,8 @@
 
 #include <functional>
 
-template <class E> int ThrownCause(const std::function<void()>& fn)
-{
+template <class E>
+int ThrownCause(const std::function<void()>& fn) {
     try {
         fn();
     } catch (E* e) {

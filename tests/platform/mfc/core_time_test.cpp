@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(CoreTime, FieldsComeBackAsGiven)
-{
+TEST(CoreTime, FieldsComeBackAsGiven) {
     struct Case {
         int y, mo, d, h, mi, s, dayOfWeek;
     } cases[] = {
-        {2026, 12, 13, 7, 5, 9, 1},     // a Sunday
-        {2024, 2, 29, 23, 59, 58, 5},   // a leap day, a Thursday
-        {1999, 1, 1, 0, 0, 0, 6},       // a Friday
-        {2038, 1, 19, 12, 0, 0, 3},     // past the 32-bit second count in some zones
+        {2026, 12, 13, 7, 5, 9, 1},    // a Sunday
+        {2024, 2, 29, 23, 59, 58, 5},  // a leap day, a Thursday
+        {1999, 1, 1, 0, 0, 0, 6},      // a Friday
+        {2038, 1, 19, 12, 0, 0, 3},    // past the 32-bit second count in some zones
     };
     for (const Case& c : cases) {
         CTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);
@@ -26,16 +25,14 @@ TEST(CoreTime, FieldsComeBackAsGiven)
     }
 }
 
-TEST(CoreTime, FormatsInLocalTime)
-{
+TEST(CoreTime, FormatsInLocalTime) {
     CTime t(2026, 3, 4, 5, 6, 7);
     EXPECT_STREQ(t.Format("%Y/%m/%d %H:%M:%S"), "2026/03/04 05:06:07");
     EXPECT_STREQ(t.Format("%y%m%d"), "260304");
     EXPECT_STREQ(t.Format(""), "");
 }
 
-TEST(CoreTime, OrdersBySeconds)
-{
+TEST(CoreTime, OrdersBySeconds) {
     CTime a(static_cast<time_t>(100)), b(static_cast<time_t>(101));
     EXPECT_TRUE(a < b);
     EXPECT_TRUE(a <= b);
@@ -47,8 +44,7 @@ TEST(CoreTime, OrdersBySeconds)
     EXPECT_EQ(CTime(2026, 1, 1, 0, 0, 1).GetTime() - CTime(2026, 1, 1, 0, 0, 0).GetTime(), 1);
 }
 
-TEST(CoreTime, CurrentTimeFollowsTheProcessClock)
-{
+TEST(CoreTime, CurrentTimeFollowsTheProcessClock) {
     SYSTEMTIME start = {};
     start.wYear = 2025;
     start.wMonth = 6;

@@ -38,10 +38,18 @@ public:
     short m_short = 0;
     void DoDataExchange(CDataExchange* pDX) override {
         switch (m_kind) {
-        case kInt: DDX_Text(pDX, kEdit, m_int); break;
-        case kUInt: DDX_Text(pDX, kEdit, m_uint); break;
-        case kDouble: DDX_Text(pDX, kEdit, m_double); break;
-        case kShort: DDX_Text(pDX, kEdit, m_short); break;
+            case kInt:
+                DDX_Text(pDX, kEdit, m_int);
+                break;
+            case kUInt:
+                DDX_Text(pDX, kEdit, m_uint);
+                break;
+            case kDouble:
+                DDX_Text(pDX, kEdit, m_double);
+                break;
+            case kShort:
+                DDX_Text(pDX, kEdit, m_short);
+                break;
         }
     }
 };
@@ -95,9 +103,10 @@ TEST_F(DataExchangeTest, NumbersAreReadStrictly) {
         EXPECT_EQ(dlg.UpdateData(TRUE) != FALSE, c.accepted) << c.text;
         EXPECT_EQ(Win32MessageBoxes().size(), c.accepted ? 0u : 1u) << c.text;
         if (c.accepted) {
-            double got = c.kind == CNumberDlg::kInt ? dlg.m_int
-                         : c.kind == CNumberDlg::kUInt ? dlg.m_uint
-                         : c.kind == CNumberDlg::kShort ? dlg.m_short : dlg.m_double;
+            double got = c.kind == CNumberDlg::kInt     ? dlg.m_int
+                         : c.kind == CNumberDlg::kUInt  ? dlg.m_uint
+                         : c.kind == CNumberDlg::kShort ? dlg.m_short
+                                                        : dlg.m_double;
             EXPECT_EQ(got, c.value) << c.text;
         }
         dlg.DestroyWindow();
@@ -138,8 +147,10 @@ public:
         DDX_CBIndex(pDX, kCombo, m_comboIndex);
         DDX_LBIndex(pDX, kList, m_listIndex);
         if (m_comboText.IsEmpty() && !pDX->m_bSaveAndValidate) return;
-        if (m_exact) DDX_CBStringExact(pDX, kCombo, m_comboText);
-        else DDX_CBString(pDX, kCombo, m_comboText);
+        if (m_exact)
+            DDX_CBStringExact(pDX, kCombo, m_comboText);
+        else
+            DDX_CBString(pDX, kCombo, m_comboText);
         DDX_LBString(pDX, kList, m_listText);
     }
 };

@@ -19,7 +19,8 @@ constexpr int kAsk = 1007;
 
 // 整数を入力してください。
 const char kParseIntText[] =
-    "\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+    "\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B";
 
 void RegisterTestTemplate() {
     Win32DialogTemplate t;
@@ -82,9 +83,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
-    ON_WM_TIMER()
-    ON_BN_CLICKED(kAsk, OnAsk)
-    ON_EN_CHANGE(kName, OnNameChange)
+ON_WM_TIMER()
+ON_BN_CLICKED(kAsk, OnAsk)
+ON_EN_CHANGE(kName, OnNameChange)
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -139,9 +140,7 @@ TEST_F(DialogTest, RefusedExchangeKeepsTheDialogOpenAndTellsTheUser) {
     HWND focusAfterRefusal = nullptr;
     HWND countEdit = nullptr;
     StepDriver driver({
-        [&](HWND d) {
-            Win32Type(::GetDlgItem(d, kCount), "12x");
-        },
+        [&](HWND d) { Win32Type(::GetDlgItem(d, kCount), "12x"); },
         [&](HWND d) { Win32Click(::GetDlgItem(d, IDOK)); },
         [&](HWND d) {
             focusAfterRefusal = ::GetFocus();
@@ -276,7 +275,7 @@ TEST_F(DialogTest, FocusMovesThroughTheTabStopsAndSelectsEditText) {
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg.m_hWnd, kName));
     DWORD start = 9, end = 0;
     ::SendMessageA(::GetDlgItem(dlg.m_hWnd, kName), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-        reinterpret_cast<LPARAM>(&end));
+                   reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 3u);  // "abc" whole
     dlg.NextDlgCtrl();

@@ -32,7 +32,8 @@ void RegisterTestTemplate() {
         Item("BUTTON", "a", kRadioFirst, BS_AUTORADIOBUTTON | WS_GROUP, 7, 32, 30, 10),
         Item("BUTTON", "b", kRadioFirst + 1, BS_AUTORADIOBUTTON, 40, 32, 30, 10),
         Item("BUTTON", "c", kRadioFirst + 2, BS_AUTORADIOBUTTON, 73, 32, 30, 10),
-        Item("SysListView32", "", kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_GROUP, 7, 46, 200, 60),
+        Item("SysListView32", "", kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_GROUP, 7, 46,
+             200, 60),
         Item("BUTTON", "ping", kPing, BS_PUSHBUTTON, 7, 115, 40, 14),
         Item("SCROLLBAR", "", kBar, SBS_VERT, 205, 7, 10, 100),
         Item("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON, 160, 115, 50, 14),
@@ -51,7 +52,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CBaseMapDlg, CDialog)
-    ON_BN_CLICKED(kPing, OnPing)
+ON_BN_CLICKED(kPing, OnPing)
 END_MESSAGE_MAP()
 
 class CMapDlg : public CBaseMapDlg {
@@ -133,14 +134,14 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CMapDlg, CBaseMapDlg)
-    ON_WM_DRAWITEM()
-    ON_MESSAGE(WM_APP + 1, OnTwice)
-    ON_CONTROL_RANGE(BN_CLICKED, kRadioFirst, kRadioFirst + 2, OnRadio)
-    ON_NOTIFY(LVN_ITEMCHANGED, kList, OnItemChanged)
-    ON_STN_CLICKED(kHot, OnHotClicked)
-    ON_WM_CTLCOLOR()
-    ON_WM_VSCROLL()
-    ON_WM_PAINT()
+ON_WM_DRAWITEM()
+ON_MESSAGE(WM_APP + 1, OnTwice)
+ON_CONTROL_RANGE(BN_CLICKED, kRadioFirst, kRadioFirst + 2, OnRadio)
+ON_NOTIFY(LVN_ITEMCHANGED, kList, OnItemChanged)
+ON_STN_CLICKED(kHot, OnHotClicked)
+ON_WM_CTLCOLOR()
+ON_WM_VSCROLL()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class MessageMapTest : public ::testing::Test {
@@ -248,7 +249,7 @@ TEST_F(MessageMapTest, ControlColourMessagesGiveTheirKind) {
         CClientDC dc(&dlg);
         HWND hot = ::GetDlgItem(dlg.m_hWnd, kHot);
         LRESULT brush = ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
-            reinterpret_cast<LPARAM>(hot));
+                                       reinterpret_cast<LPARAM>(hot));
         ::SendMessageA(dlg.m_hWnd, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(hot));
         EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), ::GetStockObject(WHITE_BRUSH));
         ASSERT_GE(dlg.m_colorKinds.size(), 2u);

@@ -43,8 +43,6 @@ private:
     Win32UserDriver* m_previous = nullptr;
 };
 
-inline CString TextOf(HWND dialog, int id) {
-    return CString(Win32GetText(::GetDlgItem(dialog, id)).c_str());
-}
+inline CString TextOf(HWND dialog, int id) { return CString(Win32GetText(::GetDlgItem(dialog, id)).c_str()); }
 
 }  // namespace mfcui_test

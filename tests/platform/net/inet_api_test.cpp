@@ -23,47 +23,38 @@ struct Fetch {
     bool sent = false;
     DWORD sendError = 0;
 
-    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 15000)
-    {
+    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 15000) {
         session = InternetOpenA("test agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         DWORD shortTimeout = timeoutMs;
         InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout, sizeof shortTimeout);
         InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout, sizeof shortTimeout);
         connection = InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(port), nullptr, nullptr,
                                       INTERNET_SERVICE_HTTP, 0, 0);
-        request = HttpOpenRequestA(connection, "GET", path, nullptr, nullptr, nullptr,
-                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
-                                       (secure ? INTERNET_FLAG_SECURE : 0),
-                                   0);
+        request = HttpOpenRequestA(
+            connection, "GET", path, nullptr, nullptr, nullptr,
+            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0), 0);
         sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
         sendError = sent ? 0 : GetLastError();
     }
-    ~Fetch()
-    {
+    ~Fetch() {
         InternetCloseHandle(request);
         InternetCloseHandle(connection);
         InternetCloseHandle(session);
     }
-    DWORD Number(DWORD level, bool* found = nullptr)
-    {
+    DWORD Number(DWORD level, bool* found = nullptr) {
         DWORD value = 0, size = sizeof value;
         const BOOL ok = HttpQueryInfoA(request, level | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr);
-        if (found)
-            *found = ok;
+        if (found) *found = ok;
         return value;
     }
     // Reads the body in pieces of `piece` bytes; false when a read failed.
-    bool ReadAll(std::string& body, DWORD piece = 16384, std::vector<DWORD>* sizes = nullptr)
-    {
+    bool ReadAll(std::string& body, DWORD piece = 16384, std::vector<DWORD>* sizes = nullptr) {
         std::string buffer(piece, '\0');
         for (int i = 0; i < 100000; ++i) {
             DWORD read = 0;
-            if (!InternetReadFile(request, buffer.data(), piece, &read))
-                return false;
-            if (read == 0)
-                return true;
-            if (sizes)
-                sizes->push_back(read);
+            if (!InternetReadFile(request, buffer.data(), piece, &read)) return false;
+            if (read == 0) return true;
+            if (sizes) sizes->push_back(read);
             body.append(buffer.data(), read);
         }
         return false;
@@ -72,14 +63,12 @@ struct Fetch {
 
 class InternetApiTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         pki = new nettest::TestPki;
         caFile = ::testing::TempDir() + "inet_api_test_ca_" + std::to_string(getpid()) + ".pem";
         nettest::WritePem(caFile, pki->ca.cert.get());
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete pki;
         std::remove(caFile.c_str());
     }
@@ -92,8 +81,7 @@ protected:
 nettest::TestPki* InternetApiTest::pki = nullptr;
 std::string InternetApiTest::caFile;
 
-TEST_F(InternetApiTest, BodyWithLengthIsReadWholeInFullPieces)
-{
+TEST_F(InternetApiTest, BodyWithLengthIsReadWholeInFullPieces) {
     const std::string body = PatternBody(40000);
     Running<httplib::Server> http;
     http.server.Get("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
@@ -111,16 +99,14 @@ TEST_F(InternetApiTest, BodyWithLengthIsReadWholeInFullPieces)
     EXPECT_EQ((std::vector<DWORD>{16384, 16384, 7232}), sizes);
 }
 
-TEST_F(InternetApiTest, ChunkedBodyHasNoLengthAndReadsToItsEnd)
-{
+TEST_F(InternetApiTest, ChunkedBodyHasNoLengthAndReadsToItsEnd) {
     const std::string body = PatternBody(50000);
     Running<httplib::Server> http;
     http.server.Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
             const size_t n = std::min<size_t>(7000, body.size() - offset);
             sink.write(body.data() + offset, n);
-            if (offset + n == body.size())
-                sink.done();
+            if (offset + n == body.size()) sink.done();
             return true;
         });
     });
@@ -136,8 +122,7 @@ TEST_F(InternetApiTest, ChunkedBodyHasNoLengthAndReadsToItsEnd)
     EXPECT_EQ(body, got);
 }
 
-TEST_F(InternetApiTest, CloseDelimitedBodyEndsWithTheConnection)
-{
+TEST_F(InternetApiTest, CloseDelimitedBodyEndsWithTheConnection) {
     const std::string body = PatternBody(30000);
     RawServer raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
     Fetch f(raw.port, "/raw", false);
@@ -147,8 +132,7 @@ TEST_F(InternetApiTest, CloseDelimitedBodyEndsWithTheConnection)
     EXPECT_EQ(body, got);
 }
 
-TEST_F(InternetApiTest, BodyShorterThanItsLengthFailsAfterTheBytesThatCame)
-{
+TEST_F(InternetApiTest, BodyShorterThanItsLengthFailsAfterTheBytesThatCame) {
     RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 40000\r\nConnection: close\r\n\r\n" + PatternBody(20000));
     Fetch f(raw.port, "/short", false);
     ASSERT_TRUE(f.sent);
@@ -158,8 +142,7 @@ TEST_F(InternetApiTest, BodyShorterThanItsLengthFailsAfterTheBytesThatCame)
     EXPECT_EQ(PatternBody(20000), got);
 }
 
-TEST_F(InternetApiTest, ErrorStatusIsAnAnswerWithItsCode)
-{
+TEST_F(InternetApiTest, ErrorStatusIsAnAnswerWithItsCode) {
     Running<httplib::Server> http;
     http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
@@ -171,8 +154,7 @@ TEST_F(InternetApiTest, ErrorStatusIsAnAnswerWithItsCode)
     EXPECT_EQ(404u, f.Number(HTTP_QUERY_STATUS_CODE));
 }
 
-TEST_F(InternetApiTest, HttpsWithTheTestAuthorityAndRedirectsWithinHttps)
-{
+TEST_F(InternetApiTest, HttpsWithTheTestAuthorityAndRedirectsWithinHttps) {
     Running<httplib::SSLServer> https(pki->server.cert.get(), pki->server.key.get());
     https.server.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
     https.server.Get("/new", [](const httplib::Request&, httplib::Response& res) {
@@ -197,8 +179,7 @@ TEST_F(InternetApiTest, HttpsWithTheTestAuthorityAndRedirectsWithinHttps)
     EXPECT_EQ("moved body", got);
 }
 
-TEST_F(InternetApiTest, RedirectFromHttpToHttpsIsFollowed)
-{
+TEST_F(InternetApiTest, RedirectFromHttpToHttpsIsFollowed) {
     Running<httplib::SSLServer> https(pki->server.cert.get(), pki->server.key.get());
     https.server.Get("/secure", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secure body", "text/plain");
@@ -216,8 +197,7 @@ TEST_F(InternetApiTest, RedirectFromHttpToHttpsIsFollowed)
     EXPECT_EQ("secure body", got);
 }
 
-TEST_F(InternetApiTest, RedirectFromHttpsToHttpIsRefused)
-{
+TEST_F(InternetApiTest, RedirectFromHttpsToHttpIsRefused) {
     Running<httplib::Server> http;
     int plainHits = 0;
     http.server.Get("/plain", [&](const httplib::Request&, httplib::Response& res) {
@@ -236,13 +216,13 @@ TEST_F(InternetApiTest, RedirectFromHttpsToHttpIsRefused)
     EXPECT_EQ(0, plainHits);
 }
 
-TEST_F(InternetApiTest, CertificatesAreChecked)
-{
+TEST_F(InternetApiTest, CertificatesAreChecked) {
     Running<httplib::SSLServer> good(pki->server.cert.get(), pki->server.key.get());
     good.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     good.Start();
     Running<httplib::SSLServer> wrongName(pki->otherName.cert.get(), pki->otherName.key.get());
-    wrongName.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    wrongName.server.Get("/",
+                         [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     wrongName.Start();
     {
         Fetch f(wrongName.port, "/", true);
@@ -259,10 +239,10 @@ TEST_F(InternetApiTest, CertificatesAreChecked)
     EXPECT_TRUE(f.sent);
 }
 
-TEST_F(InternetApiTest, ProxyVariablesAreNotHonoured)
-{
+TEST_F(InternetApiTest, ProxyVariablesAreNotHonoured) {
     Running<httplib::Server> http;
-    http.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+    http.server.Get("/",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
     http.Start();
     setenv("http_proxy", "http://127.0.0.1:9", 1);
     setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
@@ -275,16 +255,14 @@ TEST_F(InternetApiTest, ProxyVariablesAreNotHonoured)
     EXPECT_EQ("direct", got);
 }
 
-TEST_F(InternetApiTest, ServerClosingWithoutAnAnswerFailsTheSend)
-{
-    RawServer silent("");   // reads the request and closes
+TEST_F(InternetApiTest, ServerClosingWithoutAnAnswerFailsTheSend) {
+    RawServer silent("");  // reads the request and closes
     Fetch f(silent.port, "/", false);
     EXPECT_FALSE(f.sent);
     EXPECT_NE(0u, f.sendError);
 }
 
-TEST_F(InternetApiTest, StalledServersEndWithTheReceiveTimeOut)
-{
+TEST_F(InternetApiTest, StalledServersEndWithTheReceiveTimeOut) {
     {
         RawServer silent("", 4000);
         Fetch f(silent.port, "/", false, 1000);
@@ -302,8 +280,7 @@ TEST_F(InternetApiTest, StalledServersEndWithTheReceiveTimeOut)
     EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), GetLastError());
 }
 
-TEST_F(InternetApiTest, RefusedConnectionFailsTheSend)
-{
+TEST_F(InternetApiTest, RefusedConnectionFailsTheSend) {
     int port = 0;
     {
         RawServer gone("");
@@ -314,8 +291,7 @@ TEST_F(InternetApiTest, RefusedConnectionFailsTheSend)
     EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT), f.sendError);
 }
 
-TEST(InternetHandles, UnknownClosedAndWrongKindHandlesAreRefused)
-{
+TEST(InternetHandles, UnknownClosedAndWrongKindHandlesAreRefused) {
     HINTERNET session = InternetOpenA("agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     ASSERT_NE(nullptr, session);
     EXPECT_EQ(nullptr, HttpOpenRequestA(session, "GET", "/", nullptr, nullptr, nullptr, 0, 0));

@@ -17,8 +17,7 @@ struct ParseCase {
     INTERNET_PORT port;
 };
 
-TEST(AfxParseUrl, SplitsServiceServerObjectAndPort)
-{
+TEST(AfxParseUrl, SplitsServiceServerObjectAndPort) {
     const ParseCase cases[] = {
         {"http://www.example.com/online/jis/index.html", TRUE, AFX_INET_SERVICE_HTTP, "www.example.com",
          "/online/jis/index.html", 80},
@@ -47,8 +46,7 @@ TEST(AfxParseUrl, SplitsServiceServerObjectAndPort)
     }
 }
 
-TEST(InternetClasses, HeadRequestGivesStatusAndLastModified)
-{
+TEST(InternetClasses, HeadRequestGivesStatusAndLastModified) {
     nettest::Running<httplib::Server> http;
     std::string verb;
     http.server.Get("/page.html", [&](const httplib::Request& req, httplib::Response& res) {
@@ -57,7 +55,8 @@ TEST(InternetClasses, HeadRequestGivesStatusAndLastModified)
     });
     http.Start();
     CInternetSession session("agent");
-    std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection("127.0.0.1", static_cast<INTERNET_PORT>(http.port)));
+    std::unique_ptr<CHttpConnection> connection(
+        session.GetHttpConnection("127.0.0.1", static_cast<INTERNET_PORT>(http.port)));
     std::unique_ptr<CHttpFile> file(connection->OpenRequest("HEAD", "/page.html"));
     EXPECT_TRUE(file->SendRequest());
     DWORD status = 0;
@@ -70,15 +69,15 @@ TEST(InternetClasses, HeadRequestGivesStatusAndLastModified)
     EXPECT_EQ("HEAD", verb);
 }
 
-TEST(InternetClasses, FailedSendRaisesTheInternetException)
-{
+TEST(InternetClasses, FailedSendRaisesTheInternetException) {
     int port = 0;
     {
         nettest::RawServer gone("");
         port = gone.port;
     }
     CInternetSession session("agent");
-    std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection("127.0.0.1", static_cast<INTERNET_PORT>(port)));
+    std::unique_ptr<CHttpConnection> connection(
+        session.GetHttpConnection("127.0.0.1", static_cast<INTERNET_PORT>(port)));
     std::unique_ptr<CHttpFile> file(connection->OpenRequest("HEAD", "/"));
     DWORD error = 0;
     try {

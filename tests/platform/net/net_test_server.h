@@ -40,21 +40,18 @@ struct Identity {
     KeyPtr key;
 };
 
-inline void AddExtension(X509* cert, X509* issuer, int nid, const char* value)
-{
+inline void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
     X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    if (!ext)
-        throw std::runtime_error("certificate extension");
+    if (!ext) throw std::runtime_error("certificate extension");
     X509_add_ext(cert, ext, -1);
     X509_EXTENSION_free(ext);
 }
 
 // A certificate for `cn` with the subject names `san` ("IP:127.0.0.1,DNS:localhost"), signed
 // by the issuer (self-signed when the issuer is null), valid from an hour ago for a day.
-inline Identity MakeIdentity(const char* cn, const char* san, const Identity* issuer, bool ca)
-{
+inline Identity MakeIdentity(const char* cn, const char* san, const Identity* issuer, bool ca) {
     Identity id;
     id.key.reset(EVP_EC_gen("P-256"));
     id.cert.reset(X509_new());
@@ -70,19 +67,15 @@ inline Identity MakeIdentity(const char* cn, const char* san, const Identity* is
     X509* issuerCert = issuer ? issuer->cert.get() : cert;
     X509_set_issuer_name(cert, X509_get_subject_name(issuerCert));
     AddExtension(cert, issuerCert, NID_basic_constraints, ca ? "critical,CA:TRUE" : "CA:FALSE");
-    if (ca)
-        AddExtension(cert, issuerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
-    if (san)
-        AddExtension(cert, issuerCert, NID_subject_alt_name, san);
+    if (ca) AddExtension(cert, issuerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
+    if (san) AddExtension(cert, issuerCert, NID_subject_alt_name, san);
     X509_sign(cert, issuer ? issuer->key.get() : id.key.get(), EVP_sha256());
     return id;
 }
 
-inline void WritePem(const std::string& path, X509* cert)
-{
+inline void WritePem(const std::string& path, X509* cert) {
     FILE* f = std::fopen(path.c_str(), "w");
-    if (!f)
-        throw std::runtime_error("cannot write " + path);
+    if (!f) throw std::runtime_error("cannot write " + path);
     PEM_write_X509(f, cert);
     std::fclose(f);
 }
@@ -99,24 +92,19 @@ template <class ServerType>
 class Running {
 public:
     template <class... Args>
-    explicit Running(Args&&... args) : server(std::forward<Args>(args)...)
-    {
+    explicit Running(Args&&... args) : server(std::forward<Args>(args)...) {
         server.set_read_timeout(2, 0);
         server.set_write_timeout(2, 0);
         server.set_keep_alive_max_count(1);
     }
     ~Running() { Stop(); }
-    void Start()
-    {
+    void Start() {
         port = server.bind_to_any_port("127.0.0.1");
-        if (port <= 0)
-            throw std::runtime_error("cannot bind 127.0.0.1");
+        if (port <= 0) throw std::runtime_error("cannot bind 127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 200 && !server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 200 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    void Stop()
-    {
+    void Stop() {
         if (thread.joinable()) {
             server.stop();
             thread.join();
@@ -135,8 +123,7 @@ private:
 // connection open for `holdMs` (a stalled server) and closes it.
 class RawServer {
 public:
-    explicit RawServer(std::string answer, int holdMs = 0) : answer_(std::move(answer)), holdMs_(holdMs)
-    {
+    explicit RawServer(std::string answer, int holdMs = 0) : answer_(std::move(answer)), holdMs_(holdMs) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -148,8 +135,7 @@ public:
         port = ntohs(addr.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
-    ~RawServer()
-    {
+    ~RawServer() {
         stop_ = true;
         thread_.join();
         close(fd_);
@@ -160,15 +146,12 @@ public:
     std::atomic<int> connections{0};
 
 private:
-    void Serve()
-    {
-        for (int turn = 0; turn < 600 && !stop_; ++turn) {   // at most a minute
+    void Serve() {
+        for (int turn = 0; turn < 600 && !stop_; ++turn) {  // at most a minute
             pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
+            if (poll(&p, 1, 100) <= 0) continue;
             const int client = accept(fd_, nullptr, nullptr);
-            if (client < 0)
-                continue;
+            if (client < 0) continue;
             ++connections;
             ReadHead(client);
             send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
@@ -177,17 +160,14 @@ private:
             close(client);
         }
     }
-    static void ReadHead(int client)
-    {
+    static void ReadHead(int client) {
         std::string head;
         char buffer[1024];
         for (int i = 0; i < 50 && head.find("\r\n\r\n") == std::string::npos && head.size() < 16384; ++i) {
             pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
+            if (poll(&p, 1, 100) <= 0) continue;
             const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
+            if (n <= 0) return;
             head.append(buffer, static_cast<size_t>(n));
         }
     }
@@ -200,11 +180,9 @@ private:
 };
 
 // A body of `size` bytes that differ from chunk to chunk.
-inline std::string PatternBody(size_t size)
-{
+inline std::string PatternBody(size_t size) {
     std::string body(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        body[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
     return body;
 }
 

@@ -7,21 +7,15 @@ using namespace win32test;
 namespace {
 
 std::vector<std::pair<HWND, UINT_PTR>> g_procTicks;
-void CALLBACK RecordTick(HWND hwnd, UINT message, UINT_PTR id, DWORD)
-{
-    if (message == WM_TIMER)
-        g_procTicks.push_back({hwnd, id});
+void CALLBACK RecordTick(HWND hwnd, UINT message, UINT_PTR id, DWORD) {
+    if (message == WM_TIMER) g_procTicks.push_back({hwnd, id});
 }
 
-bool TakeTimer(MSG* msg)
-{
-    return PeekMessageA(msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE);
-}
+bool TakeTimer(MSG* msg) { return PeekMessageA(msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); }
 
 }  // namespace
 
-TEST_F(WindowTest, TheManualClockMovesOnlyWhenAdvancedOrSleptOn)
-{
+TEST_F(WindowTest, TheManualClockMovesOnlyWhenAdvancedOrSleptOn) {
     DWORD start = GetTickCount();
     EXPECT_EQ(GetTickCount(), start);
     Win32AdvanceClock(250);
@@ -31,8 +25,7 @@ TEST_F(WindowTest, TheManualClockMovesOnlyWhenAdvancedOrSleptOn)
     EXPECT_TRUE(Win32ClockIsManual());
 }
 
-TEST_F(WindowTest, CalendarTimeFollowsTheManualClockAcrossMidnight)
-{
+TEST_F(WindowTest, CalendarTimeFollowsTheManualClockAcrossMidnight) {
     SYSTEMTIME late{2026, 12, 0, 31, 23, 59, 59, 900};
     Win32UseManualClock(&late);
     SYSTEMTIME t;
@@ -54,8 +47,7 @@ TEST_F(WindowTest, CalendarTimeFollowsTheManualClockAcrossMidnight)
     EXPECT_EQ(utc.wMilliseconds, 50);
 }
 
-TEST_F(WindowTest, TheTickCountNeverGoesBackAcrossClockSwitches)
-{
+TEST_F(WindowTest, TheTickCountNeverGoesBackAcrossClockSwitches) {
     Win32AdvanceClock(100000);
     DWORD manual = GetTickCount();
     Win32UseRealClock();
@@ -66,8 +58,7 @@ TEST_F(WindowTest, TheTickCountNeverGoesBackAcrossClockSwitches)
     EXPECT_EQ(GetTickCount(), again);
 }
 
-TEST_F(WindowTest, ATimerTicksOnceWhenDueHoweverLateItIsTaken)
-{
+TEST_F(WindowTest, ATimerTicksOnceWhenDueHoweverLateItIsTaken) {
     HWND w = MakeTop();
     EXPECT_EQ(SetTimer(w, 5, 100, nullptr), 5u);
     MSG msg;
@@ -87,8 +78,7 @@ TEST_F(WindowTest, ATimerTicksOnceWhenDueHoweverLateItIsTaken)
     EXPECT_TRUE(TakeTimer(&msg));
 }
 
-TEST_F(WindowTest, PostedMessagesGoBeforeDueTimers)
-{
+TEST_F(WindowTest, PostedMessagesGoBeforeDueTimers) {
     HWND w = MakeTop();
     SetTimer(w, 1, 10, nullptr);
     Win32AdvanceClock(10);
@@ -100,8 +90,7 @@ TEST_F(WindowTest, PostedMessagesGoBeforeDueTimers)
     EXPECT_EQ(msg.message, (UINT)WM_TIMER);
 }
 
-TEST_F(WindowTest, WaitingForMessagesJumpsTheManualClockToTheNextTick)
-{
+TEST_F(WindowTest, WaitingForMessagesJumpsTheManualClockToTheNextTick) {
     HWND w = MakeTop();
     SetTimer(w, 1, 500, nullptr);
     SetTimer(w, 2, 100, nullptr);
@@ -119,8 +108,7 @@ TEST_F(WindowTest, WaitingForMessagesJumpsTheManualClockToTheNextTick)
     EXPECT_EQ(GetTickCount(), start + 500);
 }
 
-TEST_F(WindowTest, SettingATimerAgainRestartsItAndKillingStopsIt)
-{
+TEST_F(WindowTest, SettingATimerAgainRestartsItAndKillingStopsIt) {
     HWND w = MakeTop();
     SetTimer(w, 1, 100, nullptr);
     Win32AdvanceClock(60);
@@ -135,8 +123,7 @@ TEST_F(WindowTest, SettingATimerAgainRestartsItAndKillingStopsIt)
     EXPECT_EQ(SetTimer((HWND)(INT_PTR)0x4444, 1, 10, nullptr), 0u) << "an unknown window";
 }
 
-TEST_F(WindowTest, TimersDieWithTheirWindow)
-{
+TEST_F(WindowTest, TimersDieWithTheirWindow) {
     HWND w = MakeTop();
     HWND child = MakeChild(w, 1);
     SetTimer(child, 1, 10, nullptr);
@@ -146,8 +133,7 @@ TEST_F(WindowTest, TimersDieWithTheirWindow)
     EXPECT_FALSE(TakeTimer(&msg));
 }
 
-TEST_F(WindowTest, ATimerProcedureIsCalledByDispatchInsteadOfTheWindow)
-{
+TEST_F(WindowTest, ATimerProcedureIsCalledByDispatchInsteadOfTheWindow) {
     HWND w = MakeTop();
     g_procTicks.clear();
     SetTimer(w, 9, 50, RecordTick);

@@ -4,22 +4,18 @@
 
 using namespace win32test;
 
-TEST_F(DialogTest, ScrollingReachesTheParentWhichMovesTheBar)
-{
+TEST_F(DialogTest, ScrollingReachesTheParentWhichMovesTheBar) {
     Win32DialogTemplate d;
     d.cx = 100;
     d.cy = 100;
     d.items = {{"SCROLLBAR", "", 1000, SBS_VERT, 80, 0, 10, 90}};
     std::vector<std::pair<int, int>> heard;
     Behaviour() = [&](HWND, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
-        if (m != WM_VSCROLL)
-            return 0;
+        if (m != WM_VSCROLL) return 0;
         heard.push_back({LOWORD(w), (short)HIWORD(w)});
         HWND bar = (HWND)l;
-        if (LOWORD(w) == SB_LINEDOWN)
-            SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 1, TRUE);
-        if (LOWORD(w) == SB_THUMBPOSITION)
-            SetScrollPos(bar, SB_CTL, (short)HIWORD(w), TRUE);
+        if (LOWORD(w) == SB_LINEDOWN) SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 1, TRUE);
+        if (LOWORD(w) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, (short)HIWORD(w), TRUE);
         return TRUE;
     };
     HWND dialog = MakeDialog(d);
@@ -28,8 +24,10 @@ TEST_F(DialogTest, ScrollingReachesTheParentWhichMovesTheBar)
     Win32Scroll(bar, SB_LINEDOWN);
     Win32Scroll(bar, SB_THUMBPOSITION, 70);
     Pump(dialog);
-    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_THUMBTRACK, 70},
-                         {SB_THUMBPOSITION, 70}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(
+        heard,
+        (std::vector<std::pair<int, int>>{
+            {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_THUMBTRACK, 70}, {SB_THUMBPOSITION, 70}, {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50) << "positions are clamped to the range";
     SCROLLINFO info{sizeof info, SIF_PAGE | SIF_POS, 0, 0, 10, 48, 0};
     SetScrollInfo(bar, SB_CTL, &info, TRUE);
@@ -37,8 +35,7 @@ TEST_F(DialogTest, ScrollingReachesTheParentWhichMovesTheBar)
     EXPECT_FALSE(Win32Scroll(GetDlgItem(dialog, 9), SB_LINEUP));
 }
 
-TEST_F(DialogTest, AProgressBarClampsItsPositionAndWrapsWhenStepped)
-{
+TEST_F(DialogTest, AProgressBarClampsItsPositionAndWrapsWhenStepped) {
     HWND bar = CreateWindowExA(0, PROGRESS_CLASS, "", WS_CHILD, 0, 0, 100, 10, MakeTop(), (HMENU)1, nullptr, nullptr);
     EXPECT_EQ(SendMessageA(bar, PBM_SETPOS, 150, 0), 0);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 100);

@@ -6,8 +6,7 @@ using namespace win32test;
 
 namespace {
 
-Win32DialogTemplate Buttons()
-{
+Win32DialogTemplate Buttons() {
     Win32DialogTemplate d;
     d.caption = "Buttons";
     d.cx = 200;
@@ -28,8 +27,7 @@ Win32DialogTemplate Buttons()
 
 }  // namespace
 
-TEST_F(DialogTest, ACheckBoxTogglesOnEachClickAndTellsItsParent)
-{
+TEST_F(DialogTest, ACheckBoxTogglesOnEachClickAndTellsItsParent) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Buttons());
     HWND check = GetDlgItem(dialog, 10);
@@ -46,12 +44,11 @@ TEST_F(DialogTest, ACheckBoxTogglesOnEachClickAndTellsItsParent)
     EXPECT_EQ(IsDlgButtonChecked(dialog, 40), (UINT)BST_INDETERMINATE) << "three states cycle";
 }
 
-TEST_F(DialogTest, AnAutomaticRadioUnchecksOnlyItsOwnGroup)
-{
+TEST_F(DialogTest, AnAutomaticRadioUnchecksOnlyItsOwnGroup) {
     HWND dialog = MakeDialog(Buttons());
     CheckDlgButton(dialog, 31, BST_CHECKED);
     ShowWindow(GetDlgItem(dialog, 23), SW_HIDE);
-    CheckDlgButton(dialog, 23, BST_CHECKED);   // a hidden member still loses its check
+    CheckDlgButton(dialog, 23, BST_CHECKED);  // a hidden member still loses its check
     Win32Click(GetDlgItem(dialog, 22));
     Pump(dialog);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 21), 0u);
@@ -63,20 +60,19 @@ TEST_F(DialogTest, AnAutomaticRadioUnchecksOnlyItsOwnGroup)
     EXPECT_EQ(IsDlgButtonChecked(dialog, 22), 0u);
 }
 
-TEST_F(DialogTest, RadiosReportDoubleClicksAndPlainButtonsDoNot)
-{
+TEST_F(DialogTest, RadiosReportDoubleClicksAndPlainButtonsDoNot) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Buttons());
     Win32DoubleClick(GetDlgItem(dialog, 32));
     Win32DoubleClick(GetDlgItem(dialog, 41));
     Pump(dialog);
-    EXPECT_EQ(Notifications(), (std::vector<Heard>{{32, BN_CLICKED}, {32, BN_DOUBLECLICKED}, {32, BN_CLICKED},
-                                   {41, BN_CLICKED}, {41, BN_CLICKED}}));
+    EXPECT_EQ(Notifications(),
+              (std::vector<Heard>{
+                  {32, BN_CLICKED}, {32, BN_DOUBLECLICKED}, {32, BN_CLICKED}, {41, BN_CLICKED}, {41, BN_CLICKED}}));
     EXPECT_EQ(IsDlgButtonChecked(dialog, 32), 1u);
 }
 
-TEST_F(DialogTest, NobodyClicksADisabledOrHiddenButton)
-{
+TEST_F(DialogTest, NobodyClicksADisabledOrHiddenButton) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Buttons());
     EnableWindow(GetDlgItem(dialog, 10), FALSE);
@@ -90,16 +86,14 @@ TEST_F(DialogTest, NobodyClicksADisabledOrHiddenButton)
     EXPECT_EQ(IsDlgButtonChecked(dialog, 10), 0u);
 }
 
-TEST_F(DialogTest, OwnerDrawnStaticsArePaintedByTheirParent)
-{
+TEST_F(DialogTest, OwnerDrawnStaticsArePaintedByTheirParent) {
     Win32DialogTemplate d;
     d.cx = 100;
     d.cy = 50;
     d.items = {{"STATIC", "", 1169, SS_OWNERDRAW, 0, 0, 40, 16}};
     std::vector<UINT> drawn;
     Behaviour() = [&](HWND, UINT m, WPARAM, LPARAM l) -> INT_PTR {
-        if (m != WM_DRAWITEM)
-            return 0;
+        if (m != WM_DRAWITEM) return 0;
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
         drawn.push_back(dis->CtlID);
         EXPECT_EQ(dis->CtlType, (UINT)ODT_STATIC);

@@ -6,8 +6,7 @@ using namespace win32test;
 
 namespace {
 
-Win32DialogTemplate Edits()
-{
+Win32DialogTemplate Edits() {
     Win32DialogTemplate d;
     d.cx = 200;
     d.cy = 60;
@@ -19,8 +18,7 @@ Win32DialogTemplate Edits()
     return d;
 }
 
-std::pair<DWORD, DWORD> Selection(HWND edit)
-{
+std::pair<DWORD, DWORD> Selection(HWND edit) {
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     return {start, end};
@@ -28,12 +26,11 @@ std::pair<DWORD, DWORD> Selection(HWND edit)
 
 }  // namespace
 
-TEST_F(DialogTest, TypingReplacesTheSelectionAndKeepsDoubleByteCharactersWhole)
-{
+TEST_F(DialogTest, TypingReplacesTheSelectionAndKeepsDoubleByteCharactersWhole) {
     HWND dialog = MakeDialog(Edits());
     HWND edit = GetDlgItem(dialog, 100);
     SetWindowTextA(edit, "old");
-    Win32Type(edit, "1.5\x83\x65x");   // "1.5テx"
+    Win32Type(edit, "1.5\x83\x65x");  // "1.5テx"
     Pump(dialog);
     EXPECT_EQ(Win32GetText(edit), "1.5\x83\x65x");
     Win32Type(edit, "\b\b", false);
@@ -48,8 +45,7 @@ TEST_F(DialogTest, TypingReplacesTheSelectionAndKeepsDoubleByteCharactersWhole)
     EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 2})) << "offsets inside a character move to its start";
 }
 
-TEST_F(DialogTest, UndoRestoresTheLastEditAndAgainRedoesIt)
-{
+TEST_F(DialogTest, UndoRestoresTheLastEditAndAgainRedoesIt) {
     HWND dialog = MakeDialog(Edits());
     HWND edit = GetDlgItem(dialog, 100);
     SetWindowTextA(edit, "0.18");
@@ -65,8 +61,7 @@ TEST_F(DialogTest, UndoRestoresTheLastEditAndAgainRedoesIt)
     EXPECT_TRUE(SendMessageA(edit, EM_GETMODIFY, 0, 0));
 }
 
-TEST_F(DialogTest, ReadOnlyEditsRefuseTypingAndLimitsCut)
-{
+TEST_F(DialogTest, ReadOnlyEditsRefuseTypingAndLimitsCut) {
     HWND dialog = MakeDialog(Edits());
     HWND fixed = GetDlgItem(dialog, 101);
     Win32Type(fixed, "abc");
@@ -85,8 +80,7 @@ TEST_F(DialogTest, ReadOnlyEditsRefuseTypingAndLimitsCut)
     EXPECT_EQ(Win32GetText(edit), "\x83\x65") << "there is nothing to paste";
 }
 
-TEST_F(DialogTest, APersonsEditsNotifyAndLeavingTheBoxReportsKillFocus)
-{
+TEST_F(DialogTest, APersonsEditsNotifyAndLeavingTheBoxReportsKillFocus) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Edits());
     HWND edit = GetDlgItem(dialog, 100);
@@ -100,8 +94,7 @@ TEST_F(DialogTest, APersonsEditsNotifyAndLeavingTheBoxReportsKillFocus)
     EXPECT_EQ(std::vector<Heard>(heard.end() - 4, heard.end()), expected);
 }
 
-TEST_F(DialogTest, CtrlKeysReachTheEditAsControlCharactersAndAreNotTyped)
-{
+TEST_F(DialogTest, CtrlKeysReachTheEditAsControlCharactersAndAreNotTyped) {
     HWND dialog = MakeDialog(Edits());
     HWND edit = GetDlgItem(dialog, 100);
     Win32Type(edit, "12");

@@ -8,8 +8,7 @@ using namespace win32test;
 
 namespace {
 
-Win32DialogTemplate Lists()
-{
+Win32DialogTemplate Lists() {
     Win32DialogTemplate d;
     d.cx = 300;
     d.cy = 200;
@@ -23,14 +22,11 @@ Win32DialogTemplate Lists()
     return d;
 }
 
-void AddTexts(HWND control, UINT message, std::initializer_list<const char*> texts)
-{
-    for (const char* t : texts)
-        SendMessageA(control, message, 0, (LPARAM)t);
+void AddTexts(HWND control, UINT message, std::initializer_list<const char*> texts) {
+    for (const char* t : texts) SendMessageA(control, message, 0, (LPARAM)t);
 }
 
-std::string ComboText(HWND combo, int index)
-{
+std::string ComboText(HWND combo, int index) {
     char text[64] = "";
     SendMessageA(combo, CB_GETLBTEXT, index, (LPARAM)text);
     return text;
@@ -38,8 +34,7 @@ std::string ComboText(HWND combo, int index)
 
 }  // namespace
 
-TEST_F(DialogTest, DropDownListsKeepEntriesInOrderOrSortedAndFindThem)
-{
+TEST_F(DialogTest, DropDownListsKeepEntriesInOrderOrSortedAndFindThem) {
     HWND dialog = MakeDialog(Lists());
     HWND plain = GetDlgItem(dialog, 1136), sorted = GetDlgItem(dialog, 1137);
     AddTexts(plain, CB_ADDSTRING, {"b", "A", "c"});
@@ -47,10 +42,10 @@ TEST_F(DialogTest, DropDownListsKeepEntriesInOrderOrSortedAndFindThem)
     EXPECT_EQ(ComboText(plain, 0), "b");
     EXPECT_EQ(ComboText(sorted, 0), "A");
     EXPECT_EQ(ComboText(sorted, 2), "c");
-    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)"a"), 1) << "without regard to case";
-    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRINGEXACT, 1, (LPARAM)"b"), 0) << "the search wraps";
-    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRING, (WPARAM)-1, (LPARAM)"C"), 2);
-    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)"zz"), CB_ERR);
+    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "a"), 1) << "without regard to case";
+    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRINGEXACT, 1, (LPARAM) "b"), 0) << "the search wraps";
+    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRING, (WPARAM)-1, (LPARAM) "C"), 2);
+    EXPECT_EQ(SendMessageA(plain, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "zz"), CB_ERR);
     EXPECT_EQ(SendMessageA(plain, CB_GETCURSEL, 0, 0), CB_ERR);
     EXPECT_EQ(SendMessageA(plain, CB_SETCURSEL, 2, 0), 2);
     EXPECT_EQ(Win32GetText(plain), "c") << "a drop-down list shows its selected entry";
@@ -65,8 +60,7 @@ TEST_F(DialogTest, DropDownListsKeepEntriesInOrderOrSortedAndFindThem)
     EXPECT_EQ(SendMessageA(plain, CB_GETDROPPEDWIDTH, 0, 0), 500);
 }
 
-TEST_F(DialogTest, ChoosingFromADropDownListNotifiesAsAMouseChoiceDoes)
-{
+TEST_F(DialogTest, ChoosingFromADropDownListNotifiesAsAMouseChoiceDoes) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Lists());
     HWND combo = GetDlgItem(dialog, 1136);
@@ -76,8 +70,9 @@ TEST_F(DialogTest, ChoosingFromADropDownListNotifiesAsAMouseChoiceDoes)
     Notifications().clear();
     ASSERT_TRUE(Win32Select(combo, 1));
     Pump(dialog);
-    EXPECT_EQ(Notifications(), (std::vector<Heard>{{1136, CBN_DROPDOWN}, {1136, CBN_SELCHANGE}, {1136, CBN_SELENDOK},
-                                   {1136, CBN_CLOSEUP}}));
+    EXPECT_EQ(
+        Notifications(),
+        (std::vector<Heard>{{1136, CBN_DROPDOWN}, {1136, CBN_SELCHANGE}, {1136, CBN_SELENDOK}, {1136, CBN_CLOSEUP}}));
     EXPECT_EQ(Win32GetSelection(combo), 1);
     Notifications().clear();
     Win32Select(combo, 1);
@@ -86,8 +81,7 @@ TEST_F(DialogTest, ChoosingFromADropDownListNotifiesAsAMouseChoiceDoes)
         << "the same entry again changes nothing";
 }
 
-TEST_F(DialogTest, ListBoxesNotifyOnlyWithLbsNotify)
-{
+TEST_F(DialogTest, ListBoxesNotifyOnlyWithLbsNotify) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Lists());
     HWND list = GetDlgItem(dialog, 1200);
@@ -105,8 +99,7 @@ TEST_F(DialogTest, ListBoxesNotifyOnlyWithLbsNotify)
     EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 5, (LPARAM)text), LB_ERR);
 }
 
-TEST_F(DialogTest, AReportListHoldsColumnsRowsAndOneSelection)
-{
+TEST_F(DialogTest, AReportListHoldsColumnsRowsAndOneSelection) {
     ListenToNotifications();
     HWND dialog = MakeDialog(Lists());
     HWND list = GetDlgItem(dialog, 1004);
@@ -135,21 +128,18 @@ TEST_F(DialogTest, AReportListHoldsColumnsRowsAndOneSelection)
     EXPECT_EQ(Win32GetSelection(list), 2);
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 2);
     int changed = 0, clicks = 0;
-    for (const Heard& h : Notifications())
-        changed += h.code == (int)LVN_ITEMCHANGED, clicks += h.code == (int)NM_CLICK;
+    for (const Heard& h : Notifications()) changed += h.code == (int)LVN_ITEMCHANGED, clicks += h.code == (int)NM_CLICK;
     EXPECT_EQ(changed, 3) << "selected 1, deselected 1, selected 2";
     EXPECT_EQ(clicks, 2);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(Win32GetSelection(list), -1);
 }
 
-TEST_F(DialogTest, ATabChangeCanBeRefusedByTheParent)
-{
+TEST_F(DialogTest, ATabChangeCanBeRefusedByTheParent) {
     bool refuse = true;
     std::vector<UINT> codes;
     Behaviour() = [&](HWND, UINT m, WPARAM, LPARAM l) -> INT_PTR {
-        if (m != WM_NOTIFY)
-            return 0;
+        if (m != WM_NOTIFY) return 0;
         auto* header = reinterpret_cast<NMHDR*>(l);
         codes.push_back(header->code);
         if (header->code == TCN_SELCHANGING && refuse) {

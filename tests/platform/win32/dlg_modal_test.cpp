@@ -6,16 +6,14 @@ using namespace win32test;
 
 namespace {
 
-INT_PTR RunSmall(HWND owner = nullptr, int id = 3000)
-{
+INT_PTR RunSmall(HWND owner = nullptr, int id = 3000) {
     RegisterDialog(id, SmallDialog());
     return DialogBoxParamA(DialogModule(), MAKEINTRESOURCE(id), owner, TestDialogProc, 0);
 }
 
 }  // namespace
 
-TEST_F(DialogTest, TheDriverClicksOkAndTheLoopAnswersIt)
-{
+TEST_F(DialogTest, TheDriverClicksOkAndTheLoopAnswersIt) {
     HWND owner = MakeTop("owner");
     std::vector<HWND> seen;
     bool ownerEnabledMeanwhile = true;
@@ -32,14 +30,13 @@ TEST_F(DialogTest, TheDriverClicksOkAndTheLoopAnswersIt)
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
-TEST_F(DialogTest, EndDialogOnlyMarksTheEndUntilTheHandlerReturns)
-{
+TEST_F(DialogTest, EndDialogOnlyMarksTheEndUntilTheHandlerReturns) {
     std::string readAfterEnd;
     Behaviour() = [&](HWND dialog, UINT m, WPARAM w, LPARAM) -> INT_PTR {
         if (m == WM_COMMAND && LOWORD(w) == IDOK) {
             EndDialog(dialog, 5);
             readAfterEnd = Win32GetText(GetDlgItem(dialog, 100));
-            EndDialog(dialog, 6);   // the last call decides
+            EndDialog(dialog, 6);  // the last call decides
             return TRUE;
         }
         return 0;
@@ -50,8 +47,7 @@ TEST_F(DialogTest, EndDialogOnlyMarksTheEndUntilTheHandlerReturns)
     EXPECT_EQ(readAfterEnd, "start");
 }
 
-TEST_F(DialogTest, ModalLoopsNestAndTheDriverSeesTheInnermostDialog)
-{
+TEST_F(DialogTest, ModalLoopsNestAndTheDriverSeesTheInnermostDialog) {
     RegisterDialog(3001, SmallDialog());
     std::vector<std::string> order;
     Behaviour() = [&](HWND dialog, UINT m, WPARAM w, LPARAM) -> INT_PTR {
@@ -77,8 +73,7 @@ TEST_F(DialogTest, ModalLoopsNestAndTheDriverSeesTheInnermostDialog)
     EXPECT_EQ(order, (std::vector<std::string>{"driver on Small", "outer OK", "driver on inner", "inner answered 2"}));
 }
 
-TEST_F(DialogTest, ALoopWithNothingToWaitForFailsNamingTheTemplate)
-{
+TEST_F(DialogTest, ALoopWithNothingToWaitForFailsNamingTheTemplate) {
     HWND owner = MakeTop("owner");
     try {
         RunSmall(owner, 3000);
@@ -89,13 +84,13 @@ TEST_F(DialogTest, ALoopWithNothingToWaitForFailsNamingTheTemplate)
     EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is given back even then";
 }
 
-TEST_F(DialogTest, ATemplateCopyWithMovedPositionIsStillNamedInTheFailure)
-{
+TEST_F(DialogTest, ATemplateCopyWithMovedPositionIsStillNamedInTheFailure) {
     RegisterDialog(3004, SmallDialog());
     HRSRC found = FindResourceA(DialogModule(), MAKEINTRESOURCE(3004), RT_DIALOG);
-    std::vector<BYTE> copy((BYTE*)LockResource(LoadResource(DialogModule(), found)),
+    std::vector<BYTE> copy(
+        (BYTE*)LockResource(LoadResource(DialogModule(), found)),
         (BYTE*)LockResource(LoadResource(DialogModule(), found)) + SizeofResource(DialogModule(), found));
-    copy[10] = 50;   // moved as a placement would
+    copy[10] = 50;  // moved as a placement would
     try {
         DialogBoxIndirectParamA(DialogModule(), (LPCDLGTEMPLATEA)copy.data(), nullptr, TestDialogProc, 0);
         FAIL() << "the loop returned";
@@ -104,13 +99,11 @@ TEST_F(DialogTest, ATemplateCopyWithMovedPositionIsStillNamedInTheFailure)
     }
 }
 
-TEST_F(DialogTest, ATimerRunsTheDialogWithoutADriver)
-{
+TEST_F(DialogTest, ATimerRunsTheDialogWithoutADriver) {
     DWORD start = GetTickCount();
     int ticks = 0;
     Behaviour() = [&](HWND dialog, UINT m, WPARAM, LPARAM) -> INT_PTR {
-        if (m == WM_INITDIALOG)
-            SetTimer(dialog, 1, 100, nullptr);
+        if (m == WM_INITDIALOG) SetTimer(dialog, 1, 100, nullptr);
         if (m == WM_TIMER && ++ticks == 3) {
             KillTimer(dialog, 1);
             Sleep(500);
@@ -122,8 +115,7 @@ TEST_F(DialogTest, ATimerRunsTheDialogWithoutADriver)
     EXPECT_EQ(GetTickCount() - start, 800u) << "three ticks of 100 ms and half a second";
 }
 
-TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
-{
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     struct Case {
         UINT key;
         bool okDisabled;
@@ -131,30 +123,26 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
         INT_PTR result;
     };
     for (Case c : {Case{VK_RETURN, false, false, IDOK}, Case{VK_ESCAPE, false, false, IDCANCEL},
-             Case{VK_RETURN, true, false, IDCANCEL}, Case{VK_RETURN, false, true, IDCANCEL}}) {
+                   Case{VK_RETURN, true, false, IDCANCEL}, Case{VK_RETURN, false, true, IDCANCEL}}) {
         int presses = 0;
         Behaviour() = [&](HWND dialog, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-            if (m == WM_INITDIALOG && c.okDisabled)
-                EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-            return m == WM_COMMAND && LOWORD(w) == IDOK && c.okIgnored;   // OK does nothing
+            if (m == WM_INITDIALOG && c.okDisabled) EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+            return m == WM_COMMAND && LOWORD(w) == IDOK && c.okIgnored;  // OK does nothing
         };
-        Win32FunctionDriver driver([&](HWND) {
-            return (++presses == 1 ? Win32PressKey(c.key) : Win32PressEscape()) != FALSE;
-        });
+        Win32FunctionDriver driver(
+            [&](HWND) { return (++presses == 1 ? Win32PressKey(c.key) : Win32PressEscape()) != FALSE; });
         Win32SetUserDriver(&driver);
         EXPECT_EQ(RunSmall(), c.result) << c.key << c.okDisabled << c.okIgnored;
     }
 }
 
-TEST_F(DialogTest, TheCloseBoxCancels)
-{
+TEST_F(DialogTest, TheCloseBoxCancels) {
     Win32FunctionDriver driver([](HWND dialog) { return PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE; });
     Win32SetUserDriver(&driver);
     EXPECT_EQ(RunSmall(), IDCANCEL);
 }
 
-TEST_F(DialogTest, AModelessDialogRunsFromTheApplicationLoop)
-{
+TEST_F(DialogTest, AModelessDialogRunsFromTheApplicationLoop) {
     RegisterDialog(3002, SmallDialog());
     HWND dialog = CreateDialogParamA(DialogModule(), MAKEINTRESOURCE(3002), nullptr, TestDialogProc, 0);
     ASSERT_TRUE(IsWindow(dialog));

@@ -7,20 +7,13 @@ using namespace win32test;
 
 namespace {
 
-WORD WordAt(const std::vector<BYTE>& b, size_t at)
-{
-    return (WORD)(b[at] | (b[at + 1] << 8));
-}
+WORD WordAt(const std::vector<BYTE>& b, size_t at) { return (WORD)(b[at] | (b[at + 1] << 8)); }
 
-DWORD DwordAt(const std::vector<BYTE>& b, size_t at)
-{
-    return WordAt(b, at) | ((DWORD)WordAt(b, at + 2) << 16);
-}
+DWORD DwordAt(const std::vector<BYTE>& b, size_t at) { return WordAt(b, at) | ((DWORD)WordAt(b, at + 2) << 16); }
 
 }  // namespace
 
-TEST_F(DialogTest, TheStandardFormPlacesEveryFieldWhereWindowsReadsIt)
-{
+TEST_F(DialogTest, TheStandardFormPlacesEveryFieldWhereWindowsReadsIt) {
     Win32DialogTemplate d;
     d.caption = "Ab";
     d.style = WS_POPUP | WS_CAPTION;
@@ -57,8 +50,7 @@ TEST_F(DialogTest, TheStandardFormPlacesEveryFieldWhereWindowsReadsIt)
     EXPECT_EQ(b.size(), 64u);
 }
 
-TEST_F(DialogTest, TheExtendedFormHasItsSignatureAndThePositionAtBytes18And20)
-{
+TEST_F(DialogTest, TheExtendedFormHasItsSignatureAndThePositionAtBytes18And20) {
     Win32DialogTemplate d = SmallDialog();
     d.extended = true;
     d.x = 11;
@@ -72,12 +64,11 @@ TEST_F(DialogTest, TheExtendedFormHasItsSignatureAndThePositionAtBytes18And20)
     EXPECT_EQ(WordAt(b, 20), 22);
 }
 
-TEST_F(DialogTest, BothFormsMakeTheSameWindowsWithShiftJisTexts)
-{
+TEST_F(DialogTest, BothFormsMakeTheSameWindowsWithShiftJisTexts) {
     for (bool extended : {false, true}) {
         Win32DialogTemplate d = SmallDialog();
         d.extended = extended;
-        d.caption = "\xE5\xA4\x89\xE6\x8F\x9B";   // "変換"
+        d.caption = "\xE5\xA4\x89\xE6\x8F\x9B";  // "変換"
         d.items.push_back({"SysListView32", "", 1004, LVS_REPORT, 7, 40, 100, 30});
         std::vector<BYTE> b = Win32BuildDialogTemplate(d);
         HWND dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)b.data(), nullptr, TestDialogProc, 0);
@@ -95,8 +86,7 @@ TEST_F(DialogTest, BothFormsMakeTheSameWindowsWithShiftJisTexts)
     }
 }
 
-TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont)
-{
+TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont) {
     std::vector<BYTE> b = Win32BuildDialogTemplate(SmallDialog());
     HWND dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)b.data(), nullptr, TestDialogProc, 0);
     RECT units{4, 8, 0, 0};
@@ -119,13 +109,11 @@ TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont)
     EXPECT_EQ(Win32LiveGdiObjects(), before - 1) << "the dialog's font goes with it";
 }
 
-TEST_F(DialogTest, InitialisationGetsTheParameterAndFocusGoesToTheFirstTabStop)
-{
+TEST_F(DialogTest, InitialisationGetsTheParameterAndFocusGoesToTheFirstTabStop) {
     LPARAM seen = 0;
     HWND focusOffered = nullptr;
     Behaviour() = [&](HWND, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
-        if (m == WM_INITDIALOG)
-            seen = l, focusOffered = (HWND)w;
+        if (m == WM_INITDIALOG) seen = l, focusOffered = (HWND)w;
         return 0;
     };
     std::vector<BYTE> b = Win32BuildDialogTemplate(SmallDialog());
@@ -135,8 +123,7 @@ TEST_F(DialogTest, InitialisationGetsTheParameterAndFocusGoesToTheFirstTabStop)
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 100));
 }
 
-TEST_F(DialogTest, AnUnknownControlClassFailsTheWholeDialog)
-{
+TEST_F(DialogTest, AnUnknownControlClassFailsTheWholeDialog) {
     Win32DialogTemplate d = SmallDialog();
     d.items.push_back({"NoSuchControlClass", "", 5, 0, 0, 0, 10, 10});
     std::vector<BYTE> b = Win32BuildDialogTemplate(d);
@@ -145,8 +132,7 @@ TEST_F(DialogTest, AnUnknownControlClassFailsTheWholeDialog)
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, (LPCDLGTEMPLATEA)b.data(), nullptr, TestDialogProc, 0), -1);
 }
 
-TEST_F(DialogTest, ItemHelpersReadAndWriteControlsById)
-{
+TEST_F(DialogTest, ItemHelpersReadAndWriteControlsById) {
     std::vector<BYTE> b = Win32BuildDialogTemplate(SmallDialog());
     HWND dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)b.data(), nullptr, TestDialogProc, 0);
     struct Case {
@@ -156,8 +142,8 @@ TEST_F(DialogTest, ItemHelpersReadAndWriteControlsById)
         UINT value;
     };
     for (Case c : {Case{"42", FALSE, TRUE, 42}, Case{" -7 ", TRUE, TRUE, (UINT)-7}, Case{"-7", FALSE, FALSE, 0},
-             Case{"4x", TRUE, FALSE, 0}, Case{"", TRUE, FALSE, 0}, Case{"99999999999", TRUE, FALSE, 0},
-             Case{"4294967295", FALSE, TRUE, 4294967295u}}) {
+                   Case{"4x", TRUE, FALSE, 0}, Case{"", TRUE, FALSE, 0}, Case{"99999999999", TRUE, FALSE, 0},
+                   Case{"4294967295", FALSE, TRUE, 4294967295u}}) {
         SetDlgItemTextA(dialog, 100, c.text);
         BOOL ok = -1;
         EXPECT_EQ(GetDlgItemInt(dialog, 100, &ok, c.isSigned), c.value) << c.text;

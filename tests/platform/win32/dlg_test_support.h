@@ -8,14 +8,10 @@
 
 namespace win32test {
 
-inline HMODULE DialogModule()
-{
-    return reinterpret_cast<HMODULE>((uintptr_t)0x7F0000);
-}
+inline HMODULE DialogModule() { return reinterpret_cast<HMODULE>((uintptr_t)0x7F0000); }
 
 // A dialog of 200 x 100 units in a 9-point font with OK, Cancel, an edit and a static.
-inline Win32DialogTemplate SmallDialog()
-{
+inline Win32DialogTemplate SmallDialog() {
     Win32DialogTemplate d;
     d.caption = "Small";
     d.cx = 200;
@@ -31,28 +27,23 @@ inline Win32DialogTemplate SmallDialog()
     return d;
 }
 
-inline void RegisterDialog(int id, const Win32DialogTemplate& d)
-{
+inline void RegisterDialog(int id, const Win32DialogTemplate& d) {
     std::vector<BYTE> bytes = Win32BuildDialogTemplate(d);
     Win32AddResource(DialogModule(), RT_DIALOG, MAKEINTRESOURCE(id), 0x0411, bytes.data(), (DWORD)bytes.size());
 }
 
 // The behaviour of the test dialog procedure; answers as a dialog procedure does.
-inline std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>& Behaviour()
-{
+inline std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>& Behaviour() {
     static std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> behaviour;
     return behaviour;
 }
 
 // Ends the dialog with the button's id on OK and Cancel, after the test's own behaviour.
-inline INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+inline INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Behaviour()) {
-        if (INT_PTR handled = Behaviour()(dialog, message, wParam, lParam))
-            return handled;
+        if (INT_PTR handled = Behaviour()(dialog, message, wParam, lParam)) return handled;
     }
-    if (message == WM_INITDIALOG)
-        return TRUE;
+    if (message == WM_INITDIALOG) return TRUE;
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam));
         return TRUE;
@@ -61,8 +52,7 @@ inline INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam,
 }
 
 // Makes a modeless dialog from a description, visible.
-inline HWND MakeDialog(const Win32DialogTemplate& d)
-{
+inline HWND MakeDialog(const Win32DialogTemplate& d) {
     std::vector<BYTE> bytes = Win32BuildDialogTemplate(d);
     HWND dialog = CreateDialogIndirectParamA(nullptr, (LPCDLGTEMPLATEA)bytes.data(), nullptr, TestDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);
@@ -70,8 +60,7 @@ inline HWND MakeDialog(const Win32DialogTemplate& d)
 }
 
 // Delivers every queued message the way a dialog's loop does.
-inline void Pump(HWND dialog)
-{
+inline void Pump(HWND dialog) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         if (!IsDialogMessageA(dialog, &msg)) {
@@ -86,33 +75,27 @@ struct Heard {
     int code;
     bool operator==(const Heard&) const = default;
 };
-inline std::vector<Heard>& Notifications()
-{
+inline std::vector<Heard>& Notifications() {
     static std::vector<Heard> heard;
     return heard;
 }
-inline void ListenToNotifications()
-{
+inline void ListenToNotifications() {
     Notifications().clear();
     Behaviour() = [](HWND, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
-        if (m == WM_COMMAND && l)
-            Notifications().push_back({LOWORD(w), (int)(short)HIWORD(w)});
-        if (m == WM_NOTIFY)
-            Notifications().push_back({(int)w, (int)reinterpret_cast<NMHDR*>(l)->code});
+        if (m == WM_COMMAND && l) Notifications().push_back({LOWORD(w), (int)(short)HIWORD(w)});
+        if (m == WM_NOTIFY) Notifications().push_back({(int)w, (int)reinterpret_cast<NMHDR*>(l)->code});
         return 0;
     };
 }
 
 class DialogTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         Behaviour() = nullptr;
         Win32ClearMessageBoxes();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Win32SetUserDriver(nullptr);
         Behaviour() = nullptr;
         Win32RemoveModuleResources(DialogModule());

@@ -9,8 +9,7 @@ namespace {
 class Answering : public Win32UserDriver {
 public:
     bool Act(HWND) override { return false; }
-    int AnswerMessageBox(const Win32MessageBoxRecord& box) override
-    {
+    int AnswerMessageBox(const Win32MessageBoxRecord& box) override {
         return box.caption == "Ask" ? IDNO : Win32UserDriver::AnswerMessageBox(box);
     }
     UINT ChooseMenuItem(HMENU menu, HWND) override { return GetMenuItemID(menu, 1); }
@@ -18,34 +17,30 @@ public:
 
 std::vector<UINT> g_hookedMessages;
 HHOOK g_hook = nullptr;
-LRESULT CALLBACK WatchSends(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK WatchSends(int code, WPARAM wParam, LPARAM lParam) {
     g_hookedMessages.push_back(reinterpret_cast<CWPSTRUCT*>(lParam)->message);
     return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
 std::vector<std::string> g_created;
-LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
         g_created.push_back(create->lpcs->lpszName ? create->lpcs->lpszName : "");
-        if (g_created.back() == "refused")
-            return 1;
+        if (g_created.back() == "refused") return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
 
-TEST_F(DialogTest, MessageBoxesTakeTheDefaultButtonWithoutADriverAndAreRecorded)
-{
+TEST_F(DialogTest, MessageBoxesTakeTheDefaultButtonWithoutADriverAndAreRecorded) {
     struct Case {
         UINT type;
         int answer;
     };
     for (Case c : {Case{MB_OK | MB_ICONERROR, IDOK}, Case{MB_OKCANCEL, IDOK}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
-             Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, Case{MB_RETRYCANCEL, IDRETRY}})
+                   Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, Case{MB_RETRYCANCEL, IDRETRY}})
         EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.answer) << c.type;
     HWND owner = MakeTop();
     MessageBoxA(owner, "\x83\x47\x83\x89\x81\x5B", "Error", MB_OK | MB_ICONERROR);
@@ -58,8 +53,7 @@ TEST_F(DialogTest, MessageBoxesTakeTheDefaultButtonWithoutADriverAndAreRecorded)
     EXPECT_EQ(last.answer, IDOK);
 }
 
-TEST_F(DialogTest, TheDriverAnswersMessageBoxesAndChoosesMenuItems)
-{
+TEST_F(DialogTest, TheDriverAnswersMessageBoxesAndChoosesMenuItems) {
     Answering driver;
     Win32SetUserDriver(&driver);
     EXPECT_EQ(MessageBoxA(nullptr, "Close?", "Ask", MB_YESNO), IDNO);
@@ -81,8 +75,7 @@ TEST_F(DialogTest, TheDriverAnswersMessageBoxesAndChoosesMenuItems)
     EXPECT_FALSE(DestroyMenu(menu));
 }
 
-TEST_F(DialogTest, ADismissedMenuLeavesWmNullForItsOwner)
-{
+TEST_F(DialogTest, ADismissedMenuLeavesWmNullForItsOwner) {
     HWND owner = MakeTop();
     DrainQueue();
     HMENU menu = CreatePopupMenu();
@@ -95,8 +88,7 @@ TEST_F(DialogTest, ADismissedMenuLeavesWmNullForItsOwner)
     DestroyMenu(menu);
 }
 
-TEST_F(DialogTest, CallWndProcHooksSeeSentMessagesUntilRemoved)
-{
+TEST_F(DialogTest, CallWndProcHooksSeeSentMessagesUntilRemoved) {
     HWND w = MakeTop();
     g_hookedMessages.clear();
     g_hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchSends, nullptr, 0);
@@ -110,8 +102,7 @@ TEST_F(DialogTest, CallWndProcHooksSeeSentMessagesUntilRemoved)
     EXPECT_EQ(g_hookedMessages.size(), 1u);
 }
 
-TEST_F(DialogTest, CreationHooksSeeEachWindowAndMayRefuseIt)
-{
+TEST_F(DialogTest, CreationHooksSeeEachWindowAndMayRefuseIt) {
     g_created.clear();
     HHOOK hook = SetWindowsHookExA(WH_CBT, WatchCreation, nullptr, 0);
     HWND made = MakeTop("made");
@@ -122,8 +113,7 @@ TEST_F(DialogTest, CreationHooksSeeEachWindowAndMayRefuseIt)
     EXPECT_EQ(g_created, (std::vector<std::string>{"made", "refused"}));
 }
 
-TEST_F(DialogTest, TheDriverReadsTextsSelectionsAndFindsControlsByText)
-{
+TEST_F(DialogTest, TheDriverReadsTextsSelectionsAndFindsControlsByText) {
     HWND dialog = MakeDialog(SmallDialog());
     EXPECT_EQ(Win32FindChildByText(dialog, "Cancel"), GetDlgItem(dialog, IDCANCEL));
     EXPECT_EQ(Win32FindChildByText(dialog, "nothing"), nullptr);

@@ -4,8 +4,7 @@
 
 using namespace win32test;
 
-TEST_F(GdiTest, SelectingAnswersThePreviousObjectOfThatKind)
-{
+TEST_F(GdiTest, SelectingAnswersThePreviousObjectOfThatKind) {
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(1, 2, 3));
     HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
     HGDIOBJ oldPen = SelectObject(dc_, pen);
@@ -22,8 +21,7 @@ TEST_F(GdiTest, SelectingAnswersThePreviousObjectOfThatKind)
     EXPECT_FALSE(DeleteObject(pen)) << "a deleted handle is unknown";
 }
 
-TEST_F(GdiTest, ASelectedBitmapCannotBeDeletedAndAPenIsFreedWhenReleased)
-{
+TEST_F(GdiTest, ASelectedBitmapCannotBeDeletedAndAPenIsFreedWhenReleased) {
     EXPECT_FALSE(DeleteObject(bitmap_)) << "still selected";
     HDC other = CreateCompatibleDC(dc_);
     EXPECT_EQ(SelectObject(other, bitmap_), nullptr) << "a bitmap lives in one DC at a time";
@@ -37,8 +35,7 @@ TEST_F(GdiTest, ASelectedBitmapCannotBeDeletedAndAPenIsFreedWhenReleased)
     EXPECT_EQ(Win32LiveGdiObjects(), before);
 }
 
-TEST_F(GdiTest, AForgottenObjectShowsInTheLiveCount)
-{
+TEST_F(GdiTest, AForgottenObjectShowsInTheLiveCount) {
     int before = Win32LiveGdiObjects();
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "MS UI Gothic");
     HWND top = MakeTop();
@@ -53,8 +50,7 @@ TEST_F(GdiTest, AForgottenObjectShowsInTheLiveCount)
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), (DWORD)OBJ_PEN);
 }
 
-TEST_F(GdiTest, ObjectRecordsDescribeWhatWasMade)
-{
+TEST_F(GdiTest, ObjectRecordsDescribeWhatWasMade) {
     HPEN pen = CreatePen(PS_INSIDEFRAME, 2, RGB(10, 20, 30));
     LOGPEN lp{};
     EXPECT_EQ(GetObjectA(pen, sizeof lp, &lp), (int)sizeof lp);
@@ -71,8 +67,7 @@ TEST_F(GdiTest, ObjectRecordsDescribeWhatWasMade)
     DeleteObject(pen);
 }
 
-TEST_F(GdiTest, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome)
-{
+TEST_F(GdiTest, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome) {
     HDC fresh = CreateCompatibleDC(dc_);
     HBITMAP mono = CreateCompatibleBitmap(fresh, 8, 8);
     BITMAP bm{};
@@ -90,8 +85,7 @@ TEST_F(GdiTest, ABitmapCompatibleWithAFreshMemoryDcIsMonochrome)
     DeleteDC(fresh);
 }
 
-TEST_F(GdiTest, SystemColoursAndTheirBrushes)
-{
+TEST_F(GdiTest, SystemColoursAndTheirBrushes) {
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
     EXPECT_NE(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT));

@@ -4,8 +4,7 @@
 
 using namespace win32test;
 
-TEST_F(GdiTest, ARectangleIsFramedInsideItsBoundsAndFilledWithTheBrush)
-{
+TEST_F(GdiTest, ARectangleIsFramedInsideItsBoundsAndFilledWithTheBrush) {
     const COLORREF black = RGB(0, 0, 0), red = RGB(255, 0, 0);
     HBRUSH fill = CreateSolidBrush(red);
     HGDIOBJ oldBrush = SelectObject(dc_, fill);
@@ -30,8 +29,7 @@ TEST_F(GdiTest, ARectangleIsFramedInsideItsBoundsAndFilledWithTheBrush)
     DeleteObject(fill);
 }
 
-TEST_F(GdiTest, LinesLeaveOutTheirEndPoint)
-{
+TEST_F(GdiTest, LinesLeaveOutTheirEndPoint) {
     POINT previous{};
     MoveToEx(dc_, 1, 1, nullptr);
     LineTo(dc_, 6, 1);
@@ -46,8 +44,7 @@ TEST_F(GdiTest, LinesLeaveOutTheirEndPoint)
     SelectObject(dc_, GetStockObject(BLACK_PEN));
 }
 
-TEST_F(GdiTest, FillAndFrameUseTheGivenBrushAndStayInTheBitmap)
-{
+TEST_F(GdiTest, FillAndFrameUseTheGivenBrushAndStayInTheBitmap) {
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     RECT r{-5, -5, 3, 3};
     EXPECT_EQ(FillRect(dc_, &r, blue), 1);
@@ -62,15 +59,14 @@ TEST_F(GdiTest, FillAndFrameUseTheGivenBrushAndStayInTheBitmap)
     DeleteObject(blue);
 }
 
-TEST_F(GdiTest, PaletteIndexColoursResolveThroughTheSelectedPalette)
-{
+TEST_F(GdiTest, PaletteIndexColoursResolveThroughTheSelectedPalette) {
     SetPixel(dc_, 0, 0, PALETTEINDEX(13));
     EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(255, 0, 0)) << "the default palette's static colours";
     struct {
         LOGPALETTE header;
         PALETTEENTRY more[7];
     } pal{{0x300, 8, {{0, 0, 0, 0}}}, {}};
-    pal.more[4] = PALETTEENTRY{12, 34, 56, 0};   // entry 5
+    pal.more[4] = PALETTEENTRY{12, 34, 56, 0};  // entry 5
     HPALETTE palette = CreatePalette(&pal.header);
     HPALETTE old = SelectPalette(dc_, palette, FALSE);
     EXPECT_EQ(RealizePalette(dc_), 8u);
@@ -83,8 +79,7 @@ TEST_F(GdiTest, PaletteIndexColoursResolveThroughTheSelectedPalette)
     DeleteObject(palette);
 }
 
-TEST_F(GdiTest, BlockTransfersCopyBetweenDeviceContexts)
-{
+TEST_F(GdiTest, BlockTransfersCopyBetweenDeviceContexts) {
     HDC source = CreateCompatibleDC(dc_);
     HBITMAP pixels = CreateCompatibleBitmap(dc_, 4, 4);
     HGDIOBJ old = SelectObject(source, pixels);
@@ -102,8 +97,7 @@ TEST_F(GdiTest, BlockTransfersCopyBetweenDeviceContexts)
     DeleteDC(source);
 }
 
-TEST_F(GdiTest, SavedStatesComeBack)
-{
+TEST_F(GdiTest, SavedStatesComeBack) {
     int level = SaveDC(dc_);
     SetTextColor(dc_, RGB(1, 1, 1));
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(2, 2, 2));

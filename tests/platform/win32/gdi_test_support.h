@@ -8,8 +8,7 @@ namespace win32test {
 
 class GdiTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         live_ = Win32LiveGdiObjects();
         screen_ = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
@@ -19,8 +18,7 @@ protected:
         RECT all{0, 0, 40, 30};
         FillRect(dc_, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SelectObject(dc_, old_);
         DeleteObject(bitmap_);
         DeleteDC(dc_);
@@ -29,8 +27,7 @@ protected:
         WindowTest::TearDown();
     }
     // The pixels of a row as characters: '#' for the colour asked, '.' for white, '?' otherwise.
-    std::string Row(int y, COLORREF ink, int from = 0, int to = 12)
-    {
+    std::string Row(int y, COLORREF ink, int from = 0, int to = 12) {
         std::string row;
         for (int x = from; x < to; ++x) {
             COLORREF p = GetPixel(dc_, x, y);

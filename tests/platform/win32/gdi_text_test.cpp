@@ -8,15 +8,13 @@ using namespace win32test;
 
 namespace {
 
-HFONT NinePoint()
-{
+HFONT NinePoint() {
     return CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "MS UI Gothic");
 }
 
 }  // namespace
 
-TEST_F(GdiTest, MetricsFollowTheFontHeightAndDoubleByteCharactersAreWhole)
-{
+TEST_F(GdiTest, MetricsFollowTheFontHeightAndDoubleByteCharactersAreWhole) {
     HFONT font = NinePoint();
     HGDIOBJ old = SelectObject(dc_, font);
     TEXTMETRICA m{};
@@ -35,8 +33,7 @@ TEST_F(GdiTest, MetricsFollowTheFontHeightAndDoubleByteCharactersAreWhole)
     DeleteObject(font);
 }
 
-TEST_F(GdiTest, DrawTextMeasuresAndAlignsOneLine)
-{
+TEST_F(GdiTest, DrawTextMeasuresAndAlignsOneLine) {
     HFONT font = NinePoint();
     HGDIOBJ old = SelectObject(dc_, font);
     RECT calc{0, 0, 0, 0};
@@ -58,32 +55,28 @@ TEST_F(GdiTest, DrawTextMeasuresAndAlignsOneLine)
     DeleteObject(font);
 }
 
-TEST_F(GdiTest, WordBreakWrapsAtSpaces)
-{
-    RECT box{0, 0, 40, 0};   // the system font: 8 pixels a character
+TEST_F(GdiTest, WordBreakWrapsAtSpaces) {
+    RECT box{0, 0, 40, 0};  // the system font: 8 pixels a character
     EXPECT_EQ(DrawTextA(dc_, "abc def", -1, &box, DT_CALCRECT | DT_WORDBREAK), 32) << "two lines of 16";
     EXPECT_EQ(box.right, 24);
 }
 
 namespace {
 
-int CALLBACK CollectFaces(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param)
-{
+int CALLBACK CollectFaces(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param) {
     EXPECT_EQ(type, (DWORD)TRUETYPE_FONTTYPE);
     reinterpret_cast<std::vector<std::string>*>(param)->push_back(lf->lfFaceName);
     return 1;
 }
 
-int CALLBACK StopAtFirst(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM param)
-{
+int CALLBACK StopAtFirst(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM param) {
     ++*reinterpret_cast<int*>(param);
     return 0;
 }
 
 }  // namespace
 
-TEST_F(GdiTest, EnumerationReportsTheFamiliesInOrderAndStopsWhenAsked)
-{
+TEST_F(GdiTest, EnumerationReportsTheFamiliesInOrderAndStopsWhenAsked) {
     LOGFONTA families[3]{};
     strcpy(families[0].lfFaceName, "\x82\x6c\x82\x72 Gothic");
     families[0].lfCharSet = SHIFTJIS_CHARSET;
@@ -104,13 +97,12 @@ TEST_F(GdiTest, EnumerationReportsTheFamiliesInOrderAndStopsWhenAsked)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(GdiTest, MulDivRoundsHalfAwayFromZero)
-{
+TEST_F(GdiTest, MulDivRoundsHalfAwayFromZero) {
     struct Case {
         int a, b, c, result;
     };
     for (Case c : {Case{9, 96, 72, 12}, Case{10, 96, 72, 13}, Case{7, 1, 2, 4}, Case{-7, 1, 2, -4}, Case{5, 1, 0, -1},
-             Case{INT32_MAX, 2, 1, -1}, Case{7, 1, -2, -4}}) {
+                   Case{INT32_MAX, 2, 1, -1}, Case{7, 1, -2, -4}}) {
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << " " << c.b << " " << c.c;
     }
 }

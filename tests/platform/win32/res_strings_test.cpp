@@ -7,17 +7,12 @@ using namespace win32test;
 
 namespace {
 
-HMODULE TestModule(int n)
-{
-    return reinterpret_cast<HMODULE>((uintptr_t)0x7E0000 + n * 16);
-}
+HMODULE TestModule(int n) { return reinterpret_cast<HMODULE>((uintptr_t)0x7E0000 + n * 16); }
 
 class ResourceTest : public WindowTest {
 protected:
-    void TearDown() override
-    {
-        for (int i = 0; i < 4; ++i)
-            Win32RemoveModuleResources(TestModule(i));
+    void TearDown() override {
+        for (int i = 0; i < 4; ++i) Win32RemoveModuleResources(TestModule(i));
         SetThreadUILanguage(0x0411);
         WindowTest::TearDown();
     }
@@ -25,21 +20,20 @@ protected:
 
 }  // namespace
 
-TEST_F(ResourceTest, StringsAreKeptInBlocksOfSixteenWithLengthPrefixedUtf16)
-{
-    Win32StringEntry entries[] = {{0x0123, "Ab"}, {0x0121, "\xE3\x82\xA8"}};   // "エ"
+TEST_F(ResourceTest, StringsAreKeptInBlocksOfSixteenWithLengthPrefixedUtf16) {
+    Win32StringEntry entries[] = {{0x0123, "Ab"}, {0x0121, "\xE3\x82\xA8"}};  // "エ"
     ASSERT_TRUE(Win32AddStrings(TestModule(0), 0x0411, entries, 2));
     HRSRC block = FindResourceExA(TestModule(0), RT_STRING, MAKEINTRESOURCE(0x0123 / 16 + 1), 0x0411);
     ASSERT_NE(block, nullptr) << "block 19 holds ids 0x120 to 0x12F";
-    const BYTE expected[] = {0, 0, 1, 0, 0xA8, 0x30, 0, 0, 2, 0, 'A', 0, 'b', 0, /* entries 4 to 15 */ 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const BYTE expected[] = {0, 0, 1, 0, 0xA8, 0x30, 0, 0, 2, 0, 'A', 0, 'b', 0, /* entries 4 to 15 */ 0,
+                             0, 0, 0, 0, 0,    0,    0, 0, 0, 0, 0,   0, 0,   0, 0,
+                             0, 0, 0, 0, 0,    0,    0, 0};
     ASSERT_EQ(SizeofResource(TestModule(0), block), sizeof expected);
     EXPECT_EQ(memcmp(LockResource(LoadResource(TestModule(0), block)), expected, sizeof expected), 0);
 }
 
-TEST_F(ResourceTest, LoadStringConvertsToShiftJisAndCutsWholeCharacters)
-{
-    Win32StringEntry entries[] = {{2003, "%d%%\xE5\xA4\x89\xE6\x8F\x9B\xE6\xB8\x88"}, {7, ""}};   // "%d%%変換済"
+TEST_F(ResourceTest, LoadStringConvertsToShiftJisAndCutsWholeCharacters) {
+    Win32StringEntry entries[] = {{2003, "%d%%\xE5\xA4\x89\xE6\x8F\x9B\xE6\xB8\x88"}, {7, ""}};  // "%d%%変換済"
     Win32AddStrings(TestModule(1), 0x0411, entries, 2);
     struct Case {
         UINT id;
@@ -48,7 +42,7 @@ TEST_F(ResourceTest, LoadStringConvertsToShiftJisAndCutsWholeCharacters)
         const char* text;
     };
     for (Case c : {Case{2003, 64, 10, "%d%%\x95\xCF\x8A\xB7\x8D\xCF"}, Case{2003, 7, 6, "%d%%\x95\xCF"},
-             Case{2003, 6, 4, "%d%%"}, Case{7, 64, 0, ""}, Case{2004, 64, 0, ""}, Case{9999, 64, 0, ""}}) {
+                   Case{2003, 6, 4, "%d%%"}, Case{7, 64, 0, ""}, Case{2004, 64, 0, ""}, Case{9999, 64, 0, ""}}) {
         char buffer[64];
         memset(buffer, 'X', sizeof buffer);
         EXPECT_EQ(LoadStringA(TestModule(1), c.id, buffer, c.bufferSize), c.length) << c.id << "/" << c.bufferSize;
@@ -56,8 +50,7 @@ TEST_F(ResourceTest, LoadStringConvertsToShiftJisAndCutsWholeCharacters)
     }
 }
 
-TEST_F(ResourceTest, AnExactLanguageLookupDoesNotFallBack)
-{
+TEST_F(ResourceTest, AnExactLanguageLookupDoesNotFallBack) {
     Win32StringEntry japanese[] = {{5, "ja"}};
     Win32StringEntry neutral[] = {{5, "neutral"}};
     Win32AddStrings(TestModule(2), 0x0411, japanese, 1);
@@ -76,8 +69,7 @@ TEST_F(ResourceTest, AnExactLanguageLookupDoesNotFallBack)
     EXPECT_STREQ(buffer, "ja");
 }
 
-TEST_F(ResourceTest, NamesAreIdsOrCaseInsensitiveTexts)
-{
+TEST_F(ResourceTest, NamesAreIdsOrCaseInsensitiveTexts) {
     const BYTE data[] = {1, 2, 3};
     ASSERT_TRUE(Win32AddResource(TestModule(0), RT_RCDATA, "Config", 0x0411, data, 3));
     ASSERT_TRUE(Win32AddResource(TestModule(0), RT_RCDATA, MAKEINTRESOURCE(12), 0x0411, data, 2));

@@ -14,8 +14,7 @@ const std::string kSjis = "\x93\xFA\x96\x7B\x8C\xEA\x95\x5C\x83\x5C\x83\x41\x5C\
 const std::u16string kWide = u"日本語表ソア\\~";
 const std::string kUtf8 = "日本語表ソア\\~";
 
-TEST(CodePage, ShiftJisToWideWithTerminatorCountsIt)
-{
+TEST(CodePage, ShiftJisToWideWithTerminatorCountsIt) {
     const int needed = MultiByteToWideChar(CP_ACP, 0, kSjis.c_str(), -1, nullptr, 0);
     ASSERT_EQ(needed, int(kWide.size()) + 1);
     std::u16string out(needed, u'#');
@@ -23,8 +22,7 @@ TEST(CodePage, ShiftJisToWideWithTerminatorCountsIt)
     EXPECT_EQ(out, kWide + u'\0');
 }
 
-TEST(CodePage, ExplicitLengthConvertsNoTerminator)
-{
+TEST(CodePage, ExplicitLengthConvertsNoTerminator) {
     std::u16string out(32, u'#');
     const int n = MultiByteToWideChar(CP_ACP, 0, kSjis.data(), int(kSjis.size()), out.data(), 32);
     ASSERT_EQ(n, int(kWide.size()));
@@ -32,20 +30,17 @@ TEST(CodePage, ExplicitLengthConvertsNoTerminator)
     EXPECT_EQ(out[n], u'#');
 }
 
-TEST(CodePage, WideToShiftJisRoundTripsByteExact)
-{
+TEST(CodePage, WideToShiftJisRoundTripsByteExact) {
     const int needed = WideCharToMultiByte(CP_ACP, 0, kWide.c_str(), -1, nullptr, 0, nullptr, nullptr);
     ASSERT_EQ(needed, int(kSjis.size()) + 1);
     std::string out(needed, '#');
     BOOL usedDefault = TRUE;
-    ASSERT_EQ(WideCharToMultiByte(932, 0, kWide.c_str(), -1, out.data(), needed, nullptr, &usedDefault),
-              needed);
+    ASSERT_EQ(WideCharToMultiByte(932, 0, kWide.c_str(), -1, out.data(), needed, nullptr, &usedDefault), needed);
     EXPECT_EQ(out, kSjis + '\0');
     EXPECT_FALSE(usedDefault);
 }
 
-TEST(CodePage, Utf8RoundTrip)
-{
+TEST(CodePage, Utf8RoundTrip) {
     std::u16string wide(32, 0);
     const int n = MultiByteToWideChar(CP_UTF8, 0, kUtf8.c_str(), -1, wide.data(), 32);
     ASSERT_EQ(n, int(kWide.size()) + 1);
@@ -56,8 +51,7 @@ TEST(CodePage, Utf8RoundTrip)
     EXPECT_EQ(back.substr(0, m - 1), kUtf8);
 }
 
-TEST(CodePage, TooSmallOutputFailsWithInsufficientBuffer)
-{
+TEST(CodePage, TooSmallOutputFailsWithInsufficientBuffer) {
     std::u16string wide(kWide.size(), 0);  // no room for the terminator
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, kSjis.c_str(), -1, wide.data(), int(wide.size())), 0);
@@ -65,14 +59,13 @@ TEST(CodePage, TooSmallOutputFailsWithInsufficientBuffer)
 
     std::string narrow(kSjis.size() - 1, 0);  // one byte short of the text itself
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, kWide.data(), int(kWide.size()), narrow.data(),
-                                  int(narrow.size()), nullptr, nullptr),
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, kWide.data(), int(kWide.size()), narrow.data(), int(narrow.size()),
+                                  nullptr, nullptr),
               0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
 }
 
-TEST(CodePage, UnmappableCharactersTakeTheDefaultCharacter)
-{
+TEST(CodePage, UnmappableCharactersTakeTheDefaultCharacter) {
     const std::u16string text = u"aé表";  // é has no code page 932 form
     std::string out(16, 0);
     BOOL usedDefault = FALSE;
@@ -83,8 +76,7 @@ TEST(CodePage, UnmappableCharactersTakeTheDefaultCharacter)
     EXPECT_EQ(out.substr(0, n), "a*\x95\x5C");
 }
 
-TEST(CodePage, InvalidShiftJisIsReplacedOrRefused)
-{
+TEST(CodePage, InvalidShiftJisIsReplacedOrRefused) {
     const char broken[] = "a\x85\x40z\x81";  // an unassigned pair, then a lead byte cut off
     std::u16string out(16, 0);
     const int n = MultiByteToWideChar(CP_ACP, 0, broken, 5, out.data(), 16);
@@ -94,8 +86,7 @@ TEST(CodePage, InvalidShiftJisIsReplacedOrRefused)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
 }
 
-TEST(CodePage, BadArgumentsFailWithInvalidParameter)
-{
+TEST(CodePage, BadArgumentsFailWithInvalidParameter) {
     char16_t wide[8];
     char narrow[8];
     BOOL used;
@@ -119,16 +110,14 @@ TEST(CodePage, BadArgumentsFailWithInvalidParameter)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
-TEST(CodePage, LeadBytesOfCodePage932WhateverTheLocale)
-{
+TEST(CodePage, LeadBytesOfCodePage932WhateverTheLocale) {
     std::setlocale(LC_ALL, "C");
     struct Case {
         BYTE byte;
         BOOL lead;
     };
-    const Case cases[] = {{0x00, FALSE}, {0x5C, FALSE}, {0x80, FALSE}, {0x81, TRUE}, {0x9F, TRUE},
-                          {0xA0, FALSE}, {0xB1, FALSE}, {0xDF, FALSE}, {0xE0, TRUE}, {0xFC, TRUE},
-                          {0xFD, FALSE}, {0xFF, FALSE}};
+    const Case cases[] = {{0x00, FALSE}, {0x5C, FALSE}, {0x80, FALSE}, {0x81, TRUE}, {0x9F, TRUE},  {0xA0, FALSE},
+                          {0xB1, FALSE}, {0xDF, FALSE}, {0xE0, TRUE},  {0xFC, TRUE}, {0xFD, FALSE}, {0xFF, FALSE}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsDBCSLeadByte(c.byte), c.lead) << std::hex << int(c.byte);
         EXPECT_EQ(IsDBCSLeadByteEx(CP_ACP, c.byte), c.lead) << std::hex << int(c.byte);
@@ -138,8 +127,7 @@ TEST(CodePage, LeadBytesOfCodePage932WhateverTheLocale)
     EXPECT_EQ(GetACP(), 932u);
 }
 
-TEST(CodePage, LinuxEdgeHelpers)
-{
+TEST(CodePage, LinuxEdgeHelpers) {
     EXPECT_EQ(Win32SjisToUtf8(kSjis), kUtf8);
     EXPECT_EQ(Win32Utf8ToSjis(kUtf8), kSjis);
     EXPECT_EQ(Win32SjisToUtf8(std::string("a\x81", 2)), "a\xEF\xBF\xBD");

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(LastError, BelongsToTheCallingThread)
-{
+TEST(LastError, BelongsToTheCallingThread) {
     SetLastError(ERROR_ACCESS_DENIED);
     DWORD seenByOther = 1;
     std::thread([&seenByOther] {
@@ -20,12 +19,11 @@ TEST(LastError, BelongsToTheCallingThread)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 }
 
-TEST(LastError, SystemTextsFromFormatMessage)
-{
+TEST(LastError, SystemTextsFromFormatMessage) {
     char buffer[256];
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                   ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                   buffer, sizeof buffer, nullptr);
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, sizeof buffer, nullptr);
     ASSERT_GT(n, 0u);
     EXPECT_EQ(Win32SjisToUtf8(std::string(buffer, n)), "指定されたファイルが見つかりません。\r\n");
 

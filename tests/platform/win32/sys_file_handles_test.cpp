@@ -14,15 +14,13 @@ class FileHandles : public ::testing::Test {
 protected:
     void SetUp() override { Win32SetDriveRoot('D', scratch.path().c_str()); }
     void TearDown() override { Win32SetDriveRoot('D', nullptr); }
-    HANDLE Open(const char* name, DWORD access, DWORD disposition)
-    {
+    HANDLE Open(const char* name, DWORD access, DWORD disposition) {
         return CreateFileA(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     win32test::ScratchFolder scratch;
 };
 
-TEST_F(FileHandles, CreateAlwaysTruncatesAndWritesExactBytes)
-{
+TEST_F(FileHandles, CreateAlwaysTruncatesAndWritesExactBytes) {
     win32test::WriteBytes(scratch / "setup.exe", "an older and longer download");
     const HANDLE file = Open("D:\\setup.exe", GENERIC_WRITE, CREATE_ALWAYS);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -42,8 +40,7 @@ TEST_F(FileHandles, CreateAlwaysTruncatesAndWritesExactBytes)
     EXPECT_FALSE(CloseHandle(file));
 }
 
-TEST_F(FileHandles, DispositionsAndFailures)
-{
+TEST_F(FileHandles, DispositionsAndFailures) {
     win32test::WriteBytes(scratch / "old.txt", "old");
     win32test::WriteBytes(scratch / "ro.txt", "ro");
     chmod((scratch / "ro.txt").c_str(), 0444);

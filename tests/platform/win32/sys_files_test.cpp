@@ -22,8 +22,7 @@ protected:
     win32test::ScratchFolder scratch;
 };
 
-TEST_F(Files, CopyHonoursFailIfExistsAndNeverCopiesOntoItself)
-{
+TEST_F(Files, CopyHonoursFailIfExistsAndNeverCopiesOntoItself) {
     win32test::WriteBytes(scratch / "a.jww", "source");
     win32test::WriteBytes(scratch / "b.jww", "target");
     EXPECT_TRUE(CopyFileA("D:\\a.jww", "D:\\new.jww", TRUE));
@@ -48,8 +47,7 @@ TEST_F(Files, CopyHonoursFailIfExistsAndNeverCopiesOntoItself)
     EXPECT_FALSE(std::filesystem::exists(scratch / "c.jww"));
 }
 
-TEST_F(Files, ReadOnlyFilesAreNeitherOverwrittenNorDeleted)
-{
+TEST_F(Files, ReadOnlyFilesAreNeitherOverwrittenNorDeleted) {
     win32test::WriteBytes(scratch / "a.txt", "new");
     win32test::WriteBytes(scratch / "ro.txt", "keep");
     chmod((scratch / "ro.txt").c_str(), 0444);
@@ -69,8 +67,7 @@ TEST_F(Files, ReadOnlyFilesAreNeitherOverwrittenNorDeleted)
     chmod((scratch / "copy.txt").c_str(), 0644);
 }
 
-TEST_F(Files, AttributesDeleteAndMove)
-{
+TEST_F(Files, AttributesDeleteAndMove) {
     win32test::WriteBytes(scratch / "f.txt", "x");
     std::filesystem::create_directories(scratch / "Dir");
     EXPECT_EQ(GetFileAttributesA("D:\\f.txt"), DWORD(FILE_ATTRIBUTE_NORMAL));
@@ -96,8 +93,7 @@ TEST_F(Files, AttributesDeleteAndMove)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 }
 
-TEST_F(Files, Folders)
-{
+TEST_F(Files, Folders) {
     // The error of a failed call (0 when it succeeded), taken right after the call.
     const auto errorOf = [](BOOL result) { return result ? DWORD(0) : GetLastError(); };
     EXPECT_EQ(errorOf(CreateDirectoryA("D:\\JwTransLog", nullptr)), 0u);
@@ -112,8 +108,7 @@ TEST_F(Files, Folders)
     EXPECT_EQ(GetFileAttributesA("D:\\JwTransLog"), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(Files, TempPathEndsWithABackslash)
-{
+TEST_F(Files, TempPathEndsWithABackslash) {
     const char* previous = std::getenv("TMPDIR");
     const std::string saved = previous ? previous : "";
     std::filesystem::create_directories(scratch / "tmp");
@@ -130,8 +125,7 @@ TEST_F(Files, TempPathEndsWithABackslash)
         unsetenv("TMPDIR");
 }
 
-TEST_F(Files, WithoutTmpdirTheTempPathIsAFolderOnlyItsOwnerEnters)
-{
+TEST_F(Files, WithoutTmpdirTheTempPathIsAFolderOnlyItsOwnerEnters) {
     const char* previous = std::getenv("TMPDIR");
     const std::string saved = previous ? previous : "";
     unsetenv("TMPDIR");
@@ -143,25 +137,21 @@ TEST_F(Files, WithoutTmpdirTheTempPathIsAFolderOnlyItsOwnerEnters)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_uid, getuid());
     EXPECT_EQ(st.st_mode & 077, 0u) << "what the updater downloads there stays private";
-    if (previous)
-        setenv("TMPDIR", saved.c_str(), 1);
+    if (previous) setenv("TMPDIR", saved.c_str(), 1);
 }
 
-TEST_F(Files, TempFileNamesAreUniqueAndCreated)
-{
+TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
     std::vector<std::string> names[4];
     std::vector<std::thread> threads;
     for (auto& list : names) {
         threads.emplace_back([&list] {
             for (int i = 0; i < 50; ++i) {
                 char name[MAX_PATH];
-                if (GetTempFileNameA("D:\\", "korvan", 0, name) != 0)
-                    list.emplace_back(name);
+                if (GetTempFileNameA("D:\\", "korvan", 0, name) != 0) list.emplace_back(name);
             }
         });
     }
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     std::set<std::string> all;
     for (const auto& list : names) {
         EXPECT_EQ(list.size(), 50u);
@@ -186,8 +176,7 @@ TEST_F(Files, TempFileNamesAreUniqueAndCreated)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
 }
 
-TEST_F(Files, CurrentDirectoryInWindowsForm)
-{
+TEST_F(Files, CurrentDirectoryInWindowsForm) {
     char buffer[4096];
     const DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
     ASSERT_GT(n, 0u);
@@ -195,8 +184,7 @@ TEST_F(Files, CurrentDirectoryInWindowsForm)
     EXPECT_EQ(GetCurrentDirectoryA(1, buffer), n + 1);
 }
 
-TEST(SplitPath, PartsAndDoubleByteNames)
-{
+TEST(SplitPath, PartsAndDoubleByteNames) {
     struct Case {
         const char* path;
         const char* drive;
@@ -231,8 +219,7 @@ TEST(SplitPath, PartsAndDoubleByteNames)
     EXPECT_STREQ(dir, "\\x\\");
 }
 
-TEST(SplitPath, MakePathAddsWhatIsMissing)
-{
+TEST(SplitPath, MakePathAddsWhatIsMissing) {
     struct Case {
         const char* drive;
         const char* dir;

@@ -12,26 +12,20 @@
 
 namespace {
 
-int WINAPI Twice(int x)
-{
-    return 2 * x;
-}
+int WINAPI Twice(int x) { return 2 * x; }
 
-std::string RealBinFolder()
-{
+std::string RealBinFolder() {
     char real[PATH_MAX];
     return realpath(XANDREL_BIN_DIR, real) ? real : XANDREL_BIN_DIR;
 }
 
-std::string ModuleFileName(HMODULE module)
-{
+std::string ModuleFileName(HMODULE module) {
     char buffer[MAX_PATH] = {};
     const DWORD n = GetModuleFileNameA(module, buffer, sizeof buffer);
     return std::string(buffer, n);
 }
 
-TEST(Modules, BuiltinModuleAnswersFromItsTable)
-{
+TEST(Modules, BuiltinModuleAnswersFromItsTable) {
     const Win32BuiltinExport exports[] = {{"Twice", reinterpret_cast<FARPROC>(&Twice)}};
     const HMODULE registered = Win32RegisterBuiltinModule("SysBuiltin.dll", exports, 1);
     ASSERT_NE(registered, nullptr);
@@ -64,8 +58,7 @@ TEST(Modules, BuiltinModuleAnswersFromItsTable)
     EXPECT_FALSE(Win32UnregisterBuiltinModule("SysBuiltin"));
 }
 
-TEST(Modules, RealLibraryBesideTheProgram)
-{
+TEST(Modules, RealLibraryBesideTheProgram) {
     const HMODULE module = LoadLibraryA("SysTestModule.dll");
     ASSERT_NE(module, nullptr) << "libSysTestModule.so is expected in " XANDREL_BIN_DIR;
     EXPECT_EQ(LoadLibraryA("SysTestModule"), module);
@@ -90,15 +83,13 @@ TEST(Modules, RealLibraryBesideTheProgram)
     EXPECT_EQ(LoadLibraryA(name.c_str()), module);
     EXPECT_EQ(LoadLibraryA((RealBinFolder() + "/libSysTestModule.so").c_str()), module);
 
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(FreeLibrary(module)) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(FreeLibrary(module)) << i;
     SetLastError(0);
     EXPECT_FALSE(FreeLibrary(module));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
-TEST(Modules, FailuresAreValues)
-{
+TEST(Modules, FailuresAreValues) {
     win32test::ScratchFolder scratch;
     win32test::WriteBytes(scratch / "libNotALibrary.so", "plain text");
     struct Case {
@@ -123,8 +114,7 @@ TEST(Modules, FailuresAreValues)
     EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(&local)));
 }
 
-TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre)
-{
+TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre) {
     win32test::ScratchFolder scratch;
     std::filesystem::copy_file(RealBinFolder() + "/libSysTestModule.so", scratch / "libSysElsewhere.so");
     char previous[PATH_MAX];
@@ -142,8 +132,7 @@ TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre)
     EXPECT_TRUE(FreeLibrary(module));
 }
 
-TEST(Modules, ProgramFileNameAndTruncation)
-{
+TEST(Modules, ProgramFileNameAndTruncation) {
     char real[PATH_MAX];
     ASSERT_NE(realpath("/proc/self/exe", real), nullptr);
     EXPECT_EQ(ModuleFileName(nullptr), Win32UnmapPath(real));

@@ -10,16 +10,14 @@ namespace {
 
 class PathMap : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         Win32SetDriveRoot('C', nullptr);
         Win32SetDriveRoot('D', nullptr);
     }
     win32test::ScratchFolder scratch;
 };
 
-TEST_F(PathMap, DefaultRootsAndSeparators)
-{
+TEST_F(PathMap, DefaultRootsAndSeparators) {
     struct Case {
         const char* windows;
         const char* mapped;
@@ -42,8 +40,7 @@ TEST_F(PathMap, DefaultRootsAndSeparators)
     }
 }
 
-TEST_F(PathMap, DriveRootIsConfigurable)
-{
+TEST_F(PathMap, DriveRootIsConfigurable) {
     ASSERT_TRUE(Win32SetDriveRoot('d', (scratch.path() + "/").c_str()));
     EXPECT_EQ(Win32MapPath("D:\\a\\b.txt"), scratch / "a/b.txt");
     EXPECT_EQ(Win32MapPath("d:"), scratch.path() + "/");
@@ -53,8 +50,7 @@ TEST_F(PathMap, DriveRootIsConfigurable)
     EXPECT_EQ(Win32MapPath("D:\\nonexistent_dir"), "/nonexistent_dir");
 }
 
-TEST_F(PathMap, NamesAreFoundWithoutRegardToCase)
-{
+TEST_F(PathMap, NamesAreFoundWithoutRegardToCase) {
     std::filesystem::create_directories(scratch / "SysData");
     win32test::WriteBytes(scratch / "SysData/Xandrel.ini", "x");
     Win32SetDriveRoot('D', scratch.path().c_str());
@@ -65,8 +61,7 @@ TEST_F(PathMap, NamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(Win32MapPath("D:\\sysdata\\New\\File.txt"), scratch / "SysData/New/File.txt");
 }
 
-TEST_F(PathMap, ExactNameWinsOverCaseVariants)
-{
+TEST_F(PathMap, ExactNameWinsOverCaseVariants) {
     win32test::WriteBytes(scratch / "a.txt", "lower");
     win32test::WriteBytes(scratch / "A.txt", "upper");
     Win32SetDriveRoot('D', scratch.path().c_str());
@@ -74,8 +69,7 @@ TEST_F(PathMap, ExactNameWinsOverCaseVariants)
     EXPECT_EQ(Win32MapPath("D:\\a.txt"), scratch / "a.txt");
 }
 
-TEST_F(PathMap, UnmapGivesTheWindowsForm)
-{
+TEST_F(PathMap, UnmapGivesTheWindowsForm) {
     Win32SetDriveRoot('D', scratch.path().c_str());
     const auto backslashed = [](std::string s) {
         std::replace(s.begin(), s.end(), '/', '\\');

@@ -17,15 +17,13 @@ namespace {
 
 class Profile : public ::testing::Test {
 protected:
-    std::string Read(const char* section, const char* key, const char* def = "dflt", DWORD size = 64)
-    {
+    std::string Read(const char* section, const char* key, const char* def = "dflt", DWORD size = 64) {
         std::string buffer(size, '#');
         const DWORD n = GetPrivateProfileStringA(section, key, def, buffer.data(), size, file.c_str());
         EXPECT_EQ(buffer[n], '\0');
         return buffer.substr(0, n);
     }
-    BOOL Write(const char* section, const char* key, const char* value)
-    {
+    BOOL Write(const char* section, const char* key, const char* value) {
         return WritePrivateProfileStringA(section, key, value, file.c_str());
     }
 
@@ -33,19 +31,16 @@ protected:
     std::string file = scratch / "Test.ini";
 };
 
-TEST_F(Profile, WritesGiveExactBytes)
-{
+TEST_F(Profile, WritesGiveExactBytes) {
     ASSERT_TRUE(Write("Common", "Name", "\x95\x5C"));  // a trail byte equal to "\" is kept as is
     EXPECT_EQ(win32test::ReadBytes(file), "[Common]\r\nName=\x95\x5C\r\n");
     ASSERT_TRUE(Write("JWCADIN", "JWWCOLOR_1", "5"));
     ASSERT_TRUE(Write("common", "NAME", "x"));  // replaced in place, the file's spelling kept
     ASSERT_TRUE(Write("Common", "Second", "2"));
-    EXPECT_EQ(win32test::ReadBytes(file),
-              "[Common]\r\nName=x\r\nSecond=2\r\n[JWCADIN]\r\nJWWCOLOR_1=5\r\n");
+    EXPECT_EQ(win32test::ReadBytes(file), "[Common]\r\nName=x\r\nSecond=2\r\n[JWCADIN]\r\nJWWCOLOR_1=5\r\n");
 }
 
-TEST_F(Profile, EditsKeepEveryOtherLine)
-{
+TEST_F(Profile, EditsKeepEveryOtherLine) {
     win32test::WriteBytes(file,
                           "; settings\n"
                           "[A]\n"
@@ -58,8 +53,8 @@ TEST_F(Profile, EditsKeepEveryOtherLine)
                           "[D]\r\n"
                           "z=9");  // no line end at the end of the file
     ASSERT_TRUE(Write("a", "K2", "2"));
-    ASSERT_TRUE(Write("A", "k3", "3"));    // after the last non-blank line of its section
-    ASSERT_TRUE(Write("A", "k1", nullptr));  // deleted key
+    ASSERT_TRUE(Write("A", "k3", "3"));         // after the last non-blank line of its section
+    ASSERT_TRUE(Write("A", "k1", nullptr));     // deleted key
     ASSERT_TRUE(Write("B", nullptr, nullptr));  // deleted section
     ASSERT_TRUE(Write("D", "w", "8"));
     ASSERT_TRUE(Write("C", "y", ""));
@@ -77,8 +72,7 @@ TEST_F(Profile, EditsKeepEveryOtherLine)
               "y=\r\n");
 }
 
-TEST_F(Profile, ReadEdges)
-{
+TEST_F(Profile, ReadEdges) {
     win32test::WriteBytes(file,
                           "[Sec]\r\n"
                           "Key=abcdef\r\n"
@@ -121,16 +115,14 @@ TEST_F(Profile, ReadEdges)
     EXPECT_EQ(buffer[0], '#');
 }
 
-TEST_F(Profile, MissingFileGivesTheDefault)
-{
+TEST_F(Profile, MissingFileGivesTheDefault) {
     EXPECT_EQ(Read("Sec", "Key", "fallback"), "fallback");
     EXPECT_EQ(GetPrivateProfileIntA("Sec", "Key", 77, file.c_str()), 77u);
     EXPECT_EQ(Read(nullptr, nullptr), "");
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(Profile, NameListsAreDoubleNulTerminated)
-{
+TEST_F(Profile, NameListsAreDoubleNulTerminated) {
     win32test::WriteBytes(file, "[One]\r\na=1\r\nb=2\r\n[Two]\r\n[one]\r\nc=3\r\n");
     char buffer[32];
     std::memset(buffer, '#', sizeof buffer);
@@ -146,23 +138,20 @@ TEST_F(Profile, NameListsAreDoubleNulTerminated)
     EXPECT_EQ(std::string(buffer, 7), std::string("One\0\0\0#", 7));
 }
 
-TEST_F(Profile, IntegerForms)
-{
+TEST_F(Profile, IntegerForms) {
     win32test::WriteBytes(file, "[N]\na=12abc\nb= -1\nc=x\nd=+7\ne=\nf=  42  \ng=0\n");
     struct Case {
         const char* key;
         int expected;
     };
-    const Case cases[] = {{"a", 12}, {"b", -1}, {"c", 0}, {"d", 7}, {"e", 5}, {"f", 42}, {"g", 0},
-                          {"missing", 5}};
+    const Case cases[] = {{"a", 12}, {"b", -1}, {"c", 0}, {"d", 7}, {"e", 5}, {"f", 42}, {"g", 0}, {"missing", 5}};
     for (const Case& c : cases) {
         EXPECT_EQ(int(GetPrivateProfileIntA("N", c.key, 5, file.c_str())), c.expected) << c.key;
     }
     EXPECT_EQ(int(GetPrivateProfileIntA("Other", "a", -3, file.c_str())), -3);
 }
 
-TEST_F(Profile, FailedWritesLeaveNoTrace)
-{
+TEST_F(Profile, FailedWritesLeaveNoTrace) {
     SetLastError(0);
     EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", (scratch / "no/such/dir/x.ini").c_str()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
@@ -179,8 +168,7 @@ TEST_F(Profile, FailedWritesLeaveNoTrace)
     const std::string other = scratch / "Other.ini";
     EXPECT_TRUE(WritePrivateProfileStringA("S", "k", nullptr, other.c_str()));
     EXPECT_FALSE(std::filesystem::exists(other));
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Write("S", "k", std::to_string(i).c_str()));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Write("S", "k", std::to_string(i).c_str()));
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
         (void)entry;
@@ -189,8 +177,7 @@ TEST_F(Profile, FailedWritesLeaveNoTrace)
     EXPECT_EQ(entries, 1u);
 }
 
-TEST_F(Profile, WritesKeepModeAndLinks)
-{
+TEST_F(Profile, WritesKeepModeAndLinks) {
     const std::string real = scratch / "real.ini";
     win32test::WriteBytes(real, "[S]\r\nk=1\r\n");
     chmod(real.c_str(), 0600);
@@ -203,8 +190,7 @@ TEST_F(Profile, WritesKeepModeAndLinks)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(Profile, WritersOfOneFileLoseNoKey)
-{
+TEST_F(Profile, WritersOfOneFileLoseNoKey) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([this, t] {
@@ -214,15 +200,13 @@ TEST_F(Profile, WritersOfOneFileLoseNoKey)
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     char keys[4096];
     const DWORD n = GetPrivateProfileStringA("S", nullptr, "", keys, sizeof keys, file.c_str());
     EXPECT_EQ(std::count(keys, keys + n, '\0'), 80);
 }
 
-TEST_F(Profile, WindowsPathsAreMapped)
-{
+TEST_F(Profile, WindowsPathsAreMapped) {
     std::filesystem::create_directories(scratch / "SysData");
     Win32SetDriveRoot('D', scratch.path().c_str());
     ASSERT_TRUE(WritePrivateProfileStringA("JWCADOUT", "K", "1", "D:\\SysData\\Xandrel.ini"));

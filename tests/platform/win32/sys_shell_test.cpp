@@ -13,19 +13,16 @@ namespace {
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Win32SetDriveRoot('D', scratch.path().c_str());
         Win32ClearShellCalls();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Win32SetShellLauncher(nullptr);
         Win32ClearShellCalls();
         Win32SetDriveRoot('D', nullptr);
     }
-    SHELLEXECUTEINFOA Info(const char* verb, const char* file, const char* parameters = nullptr)
-    {
+    SHELLEXECUTEINFOA Info(const char* verb, const char* file, const char* parameters = nullptr) {
         SHELLEXECUTEINFOA info = {};
         info.cbSize = sizeof info;
         info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -35,8 +32,7 @@ protected:
         return info;
     }
     // A program that writes each of its arguments in brackets into args.txt beside itself.
-    void MakeProgram()
-    {
+    void MakeProgram() {
         win32test::WriteBytes(scratch / "setup.sh",
                               "#!/bin/sh\n"
                               "for a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
@@ -45,8 +41,7 @@ protected:
     win32test::ScratchFolder scratch;
 };
 
-TEST_F(Shell, ProgramRunsWithItsArgumentsAndNoShell)
-{
+TEST_F(Shell, ProgramRunsWithItsArgumentsAndNoShell) {
     MakeProgram();
     // Shell syntax in the parameters must reach the program as plain text.
     SHELLEXECUTEINFOA info = Info("open", "D:\\setup.sh", "one \"two words\" $(touch hacked) ;x");
@@ -66,11 +61,10 @@ TEST_F(Shell, ProgramRunsWithItsArgumentsAndNoShell)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
-TEST_F(Shell, UrlsAndDocumentsAreRecordedNotRun)
-{
+TEST_F(Shell, UrlsAndDocumentsAreRecordedNotRun) {
     win32test::WriteBytes(scratch / "readme.txt", "not a program");
-    const char* files[] = {"http://www.example.invalid/online/jis/index.html",
-                           "HTTPS://www.example.invalid/", "D:\\readme.txt"};
+    const char* files[] = {"http://www.example.invalid/online/jis/index.html", "HTTPS://www.example.invalid/",
+                           "D:\\readme.txt"};
     for (const char* file : files) {
         SHELLEXECUTEINFOA info = Info("open", file);
         EXPECT_TRUE(ShellExecuteExA(&info)) << file;
@@ -88,8 +82,7 @@ TEST_F(Shell, UrlsAndDocumentsAreRecordedNotRun)
     EXPECT_TRUE(Win32ShellCalls().empty());
 }
 
-TEST_F(Shell, MissingFileFailsAndIsRecorded)
-{
+TEST_F(Shell, MissingFileFailsAndIsRecorded) {
     SHELLEXECUTEINFOA info = Info("open", "D:\\missing.exe");
     SetLastError(0);
     EXPECT_FALSE(ShellExecuteExA(&info));
@@ -104,8 +97,7 @@ TEST_F(Shell, MissingFileFailsAndIsRecorded)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
-TEST_F(Shell, HookReplacesLaunching)
-{
+TEST_F(Shell, HookReplacesLaunching) {
     MakeProgram();
     std::vector<std::string> seen;
     Win32SetShellLauncher([&seen](const Win32ShellCall& call) {

@@ -3,17 +3,11 @@
 // that the test program's glob of .cpp files leaves it out.)
 #include <windows.h>
 
-extern "C" int SysTestModuleAdd(int a, int b)
-{
-    return a + b;
-}
+extern "C" int SysTestModuleAdd(int a, int b) { return a + b; }
 
 namespace {
 
-int Seven()
-{
-    return 7;
-}
+int Seven() { return 7; }
 
 const HMODULE registered = [] {
     const Win32BuiltinExport exports[] = {{"Seven", reinterpret_cast<FARPROC>(&Seven)}};

@@ -8,32 +8,25 @@ using namespace win32test;
 
 namespace {
 
-LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CREATE)
-        return -1;
+LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) return -1;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 WNDPROC g_previous = nullptr;
-LRESULT CALLBACK UpperCaseSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_USER + 1)
-        return CallWindowProcA(g_previous, hwnd, message, wParam, lParam) + 1000;
+LRESULT CALLBACK UpperCaseSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 1) return CallWindowProcA(g_previous, hwnd, message, wParam, lParam) + 1000;
     return CallWindowProcA(g_previous, hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK AnsweringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_USER + 1)
-        return (LRESULT)(wParam * 2 + lParam);
+LRESULT CALLBACK AnsweringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 1) return (LRESULT)(wParam * 2 + lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 // Reads the text of the first child while the parent handles WM_DESTROY.
 std::string g_childTextSeenAtDestroy;
-LRESULT CALLBACK ReadsChildOnDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK ReadsChildOnDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         char text[32] = "";
         GetWindowTextA(GetDlgItem(hwnd, 7), text, sizeof text);
@@ -42,8 +35,7 @@ LRESULT CALLBACK ReadsChildOnDestroy(HWND hwnd, UINT message, WPARAM wParam, LPA
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-ATOM RegisterProcClass(const char* name, WNDPROC proc)
-{
+ATOM RegisterProcClass(const char* name, WNDPROC proc) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;
     wc.lpszClassName = name;
@@ -52,8 +44,7 @@ ATOM RegisterProcClass(const char* name, WNDPROC proc)
 
 }  // namespace
 
-TEST_F(WindowTest, ClassRegistrationIsCaseInsensitiveAndRefusesDuplicates)
-{
+TEST_F(WindowTest, ClassRegistrationIsCaseInsensitiveAndRefusesDuplicates) {
     EXPECT_NE(RegisterProcClass("CoreTestClassA", AnsweringProc), 0);
     EXPECT_EQ(RegisterProcClass("coretestclassa", AnsweringProc), 0);
     WNDCLASSA missingProc{};
@@ -73,11 +64,10 @@ TEST_F(WindowTest, ClassRegistrationIsCaseInsensitiveAndRefusesDuplicates)
     EXPECT_EQ(CreateWindowExA(0, "CoreTestClassA", "x", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheCreationRecord)
-{
+TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheCreationRecord) {
     int param = 42;
-    HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, kRecordingClass, "Caption", WS_POPUP, 3, 4, 50, 60, nullptr,
-        nullptr, nullptr, &param);
+    HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, kRecordingClass, "Caption", WS_POPUP, 3, 4, 50, 60, nullptr, nullptr,
+                             nullptr, &param);
     ASSERT_TRUE(IsWindow(w));
     ASSERT_GE(Log().size(), 2u);
     EXPECT_EQ(Log()[0].message, (UINT)WM_NCCREATE);
@@ -93,21 +83,19 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheCreationRecord)
     EXPECT_EQ(r.bottom, 64);
 }
 
-TEST_F(WindowTest, CreationFailsWhenCreateAnswersMinusOneOrTheParentIsUnknown)
-{
+TEST_F(WindowTest, CreationFailsWhenCreateAnswersMinusOneOrTheParentIsUnknown) {
     RegisterProcClass("CoreTestRefusing", RefusingProc);
     EXPECT_EQ(CreateWindowExA(0, "CoreTestRefusing", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(FindWindowA("CoreTestRefusing", nullptr), nullptr) << "the refused window is gone";
-    EXPECT_EQ(CreateWindowExA(0, kRecordingClass, "", WS_CHILD, 0, 0, 1, 1, (HWND)(INT_PTR)0x999, nullptr,
-                  nullptr, nullptr),
+    EXPECT_EQ(
+        CreateWindowExA(0, kRecordingClass, "", WS_CHILD, 0, 0, 1, 1, (HWND)(INT_PTR)0x999, nullptr, nullptr, nullptr),
         nullptr);
     EXPECT_EQ(CreateWindowExA(0, kRecordingClass, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-        nullptr)
+              nullptr)
         << "a child needs a parent";
 }
 
-TEST_F(WindowTest, DestroyReachesTheParentFirstAndFreesTheChildrenBeforeIt)
-{
+TEST_F(WindowTest, DestroyReachesTheParentFirstAndFreesTheChildrenBeforeIt) {
     HWND top = MakeTop();
     HWND a = MakeChild(top, 1);
     HWND a1 = MakeChild(a, 11);
@@ -116,15 +104,13 @@ TEST_F(WindowTest, DestroyReachesTheParentFirstAndFreesTheChildrenBeforeIt)
     EXPECT_TRUE(DestroyWindow(top));
     EXPECT_EQ(WindowsThatGot(WM_DESTROY), (std::vector<HWND>{top, a, a1, b}));
     EXPECT_EQ(WindowsThatGot(WM_NCDESTROY), (std::vector<HWND>{a1, a, b, top}));
-    for (HWND h : {top, a, a1, b})
-        EXPECT_FALSE(IsWindow(h));
+    for (HWND h : {top, a, a1, b}) EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(DestroyWindow(top)) << "a destroyed handle is unknown";
     HWND again = MakeTop();
     EXPECT_NE(again, top) << "handles are not reused";
 }
 
-TEST_F(WindowTest, ChildrenStillExistWhileTheParentHandlesDestroy)
-{
+TEST_F(WindowTest, ChildrenStillExistWhileTheParentHandlesDestroy) {
     RegisterProcClass("CoreTestReadsChild", ReadsChildOnDestroy);
     HWND top = CreateWindowExA(0, "CoreTestReadsChild", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     MakeChild(top, 7, "still here");
@@ -132,8 +118,7 @@ TEST_F(WindowTest, ChildrenStillExistWhileTheParentHandlesDestroy)
     EXPECT_EQ(g_childTextSeenAtDestroy, "still here");
 }
 
-TEST_F(WindowTest, OwnedPopupsDieWithTheirOwner)
-{
+TEST_F(WindowTest, OwnedPopupsDieWithTheirOwner) {
     HWND owner = MakeTop("owner");
     HWND popup = CreateWindowExA(0, kRecordingClass, "popup", WS_POPUP, 0, 0, 1, 1, owner, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetParent(popup), owner);
@@ -143,9 +128,9 @@ TEST_F(WindowTest, OwnedPopupsDieWithTheirOwner)
     EXPECT_FALSE(IsWindow(popup));
 }
 
-TEST_F(WindowTest, FindWindowMatchesClassAndTitleOfTopLevelWindowsOnly)
-{
-    HWND host = CreateWindowExA(0, kRecordingClass, "Host", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+TEST_F(WindowTest, FindWindowMatchesClassAndTitleOfTopLevelWindowsOnly) {
+    HWND host = CreateWindowExA(0, kRecordingClass, "Host", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                nullptr);
     HWND other = MakeTop("Other");
     MakeChild(host, 5, "Inner");
     EXPECT_EQ(FindWindowA(kRecordingClass, nullptr), host);
@@ -156,8 +141,7 @@ TEST_F(WindowTest, FindWindowMatchesClassAndTitleOfTopLevelWindowsOnly)
     EXPECT_EQ(FindWindowA("NoSuchClass", nullptr), nullptr);
 }
 
-TEST_F(WindowTest, TreeLookupsAndReparenting)
-{
+TEST_F(WindowTest, TreeLookupsAndReparenting) {
     HWND top = MakeTop();
     HWND second = MakeTop("second");
     HWND c1 = MakeChild(top, 101);
@@ -180,10 +164,9 @@ TEST_F(WindowTest, TreeLookupsAndReparenting)
     EXPECT_TRUE(IsWindow(c1));
 }
 
-TEST_F(WindowTest, TextRoundTripsAndCopiesAreTruncatedToTheBuffer)
-{
+TEST_F(WindowTest, TextRoundTripsAndCopiesAreTruncatedToTheBuffer) {
     HWND w = MakeTop("");
-    ASSERT_TRUE(SetWindowTextA(w, "\x83\x65\x83\x58\x83\x67 abc"));   // Shift-JIS bytes pass unchanged
+    ASSERT_TRUE(SetWindowTextA(w, "\x83\x65\x83\x58\x83\x67 abc"));  // Shift-JIS bytes pass unchanged
     EXPECT_EQ(GetWindowTextLengthA(w), 10);
     struct Case {
         int bufferSize;
@@ -191,7 +174,7 @@ TEST_F(WindowTest, TextRoundTripsAndCopiesAreTruncatedToTheBuffer)
         const char* text;
     };
     for (Case c : {Case{11, 10, "\x83\x65\x83\x58\x83\x67 abc"}, Case{100, 10, "\x83\x65\x83\x58\x83\x67 abc"},
-             Case{4, 3, "\x83\x65\x83"}, Case{1, 0, ""}}) {
+                   Case{4, 3, "\x83\x65\x83"}, Case{1, 0, ""}}) {
         char buffer[100];
         memset(buffer, 'X', sizeof buffer);
         EXPECT_EQ(GetWindowTextA(w, buffer, c.bufferSize), c.copied) << c.bufferSize;
@@ -205,8 +188,7 @@ TEST_F(WindowTest, TextRoundTripsAndCopiesAreTruncatedToTheBuffer)
     EXPECT_FALSE(SetWindowTextA((HWND)(INT_PTR)0x1234, "x"));
 }
 
-TEST_F(WindowTest, EnableAndShowAnswerThePreviousStateAndNotifyOnChange)
-{
+TEST_F(WindowTest, EnableAndShowAnswerThePreviousStateAndNotifyOnChange) {
     HWND top = MakeTop("t", WS_OVERLAPPEDWINDOW);
     HWND child = MakeChild(top, 1);
     Log().clear();
@@ -230,8 +212,7 @@ TEST_F(WindowTest, EnableAndShowAnswerThePreviousStateAndNotifyOnChange)
     EXPECT_FALSE(IsWindowEnabled((HWND)(INT_PTR)0x4444));
 }
 
-TEST_F(WindowTest, SubclassingChainsToThePreviousProcedure)
-{
+TEST_F(WindowTest, SubclassingChainsToThePreviousProcedure) {
     RegisterProcClass("CoreTestAnswering", AnsweringProc);
     HWND w = CreateWindowExA(0, "CoreTestAnswering", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(SendMessageA(w, WM_USER + 1, 5, 1), 11);
@@ -243,12 +224,11 @@ TEST_F(WindowTest, SubclassingChainsToThePreviousProcedure)
     EXPECT_EQ(SendMessageA(w, WM_USER + 1, 5, 1), 11);
 }
 
-TEST_F(WindowTest, UserDataAndExtraBytesStayWithinTheirSlots)
-{
+TEST_F(WindowTest, UserDataAndExtraBytesStayWithinTheirSlots) {
     HWND w = MakeTop();
     EXPECT_EQ(SetWindowLongPtrA(w, GWLP_USERDATA, 0x1122334455667788), 0);
     EXPECT_EQ(GetWindowLongPtrA(w, GWLP_USERDATA), 0x1122334455667788);
-    EXPECT_EQ(SetWindowLongPtrA(w, 8, -5), 0);   // the class has 16 extra bytes
+    EXPECT_EQ(SetWindowLongPtrA(w, 8, -5), 0);  // the class has 16 extra bytes
     EXPECT_EQ(GetWindowLongPtrA(w, 8), -5);
     EXPECT_EQ(GetWindowLongA(w, 12), -1) << "the high half of -5";
     EXPECT_EQ(SetWindowLongPtrA(w, 9, 1), 0) << "a slot past the extra bytes is refused";
@@ -262,8 +242,7 @@ TEST_F(WindowTest, UserDataAndExtraBytesStayWithinTheirSlots)
     EXPECT_EQ(GetWindowLongPtrA((HWND)(INT_PTR)0x4444, GWLP_USERDATA), 0);
 }
 
-TEST_F(WindowTest, SendIsASynchronousCallAndAnUnknownWindowAnswersZero)
-{
+TEST_F(WindowTest, SendIsASynchronousCallAndAnUnknownWindowAnswersZero) {
     RegisterProcClass("CoreTestAnswering", AnsweringProc);
     HWND w = CreateWindowExA(0, "CoreTestAnswering", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(SendMessageA(w, WM_USER + 1, 20, 2), 42);
@@ -274,8 +253,7 @@ TEST_F(WindowTest, SendIsASynchronousCallAndAnUnknownWindowAnswersZero)
     EXPECT_EQ(SendMessageA(nullptr, WM_USER + 1, 20, 2), 0);
 }
 
-TEST_F(WindowTest, CloseDestroysByDefaultAndFocusFollowsDestruction)
-{
+TEST_F(WindowTest, CloseDestroysByDefaultAndFocusFollowsDestruction) {
     HWND top = MakeTop();
     HWND child = MakeChild(top, 1);
     EXPECT_EQ(SetFocus(child), nullptr);
@@ -288,8 +266,7 @@ TEST_F(WindowTest, CloseDestroysByDefaultAndFocusFollowsDestruction)
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
-TEST_F(WindowTest, ActivationPassesToTheOwnerWhenAPopupGoes)
-{
+TEST_F(WindowTest, ActivationPassesToTheOwnerWhenAPopupGoes) {
     HWND owner = MakeTop("owner");
     ShowWindow(owner, SW_SHOW);
     HWND popup = CreateWindowExA(0, kRecordingClass, "popup", WS_POPUP, 0, 0, 1, 1, owner, nullptr, nullptr, nullptr);

@@ -9,28 +9,21 @@ namespace {
 
 HWND g_idleWindow = nullptr;
 int g_idleCalls = 0;
-bool PostsOnce(HWND active)
-{
+bool PostsOnce(HWND active) {
     g_idleWindow = active;
-    if (++g_idleCalls > 1)
-        return false;
+    if (++g_idleCalls > 1) return false;
     PostMessageA(active, WM_USER + 9, 0, 0);
     return true;
 }
 
-bool NeverActs(HWND)
-{
-    return false;
-}
+bool NeverActs(HWND) { return false; }
 
 }  // namespace
 
-TEST_F(WindowTest, PostedMessagesComeOutInOrderThroughDispatch)
-{
+TEST_F(WindowTest, PostedMessagesComeOutInOrderThroughDispatch) {
     HWND w = MakeTop();
     Log().clear();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(PostMessageA(w, WM_USER + i, i, -i));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageA(w, WM_USER + i, i, -i));
     EXPECT_TRUE(Log().empty()) << "posting does not call the procedure";
     MSG msg;
     for (int i = 0; i < 3; ++i) {
@@ -45,12 +38,11 @@ TEST_F(WindowTest, PostedMessagesComeOutInOrderThroughDispatch)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(WindowTest, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage)
-{
+TEST_F(WindowTest, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage) {
     HWND a = MakeTop("a");
     HWND b = MakeTop("b");
     HWND aChild = MakeChild(a, 1);
-    DrainQueue();   // the first paint of the visible child
+    DrainQueue();  // the first paint of the visible child
     PostMessageA(b, WM_USER, 0, 0);
     PostMessageA(aChild, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageA(nullptr, WM_APP, 0, 0);
@@ -67,8 +59,7 @@ TEST_F(WindowTest, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage)
     EXPECT_FALSE(PostMessageA((HWND)(INT_PTR)0x4444, WM_USER, 0, 0)) << "an unknown window refuses posts";
 }
 
-TEST_F(WindowTest, QuitComesAfterThePostedMessagesAndEndsGetMessage)
-{
+TEST_F(WindowTest, QuitComesAfterThePostedMessagesAndEndsGetMessage) {
     HWND w = MakeTop();
     PostQuitMessage(3);
     PostMessageA(w, WM_USER, 0, 0);
@@ -81,15 +72,14 @@ TEST_F(WindowTest, QuitComesAfterThePostedMessagesAndEndsGetMessage)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "the quit request is taken once";
 }
 
-TEST_F(WindowTest, TranslateTurnsCharacterKeysIntoCharMessages)
-{
+TEST_F(WindowTest, TranslateTurnsCharacterKeysIntoCharMessages) {
     HWND w = MakeTop();
     struct Case {
         WPARAM key;
-        int ch;   // 0: no character
+        int ch;  // 0: no character
     };
-    for (Case c : {Case{'A', 'a'}, Case{'7', '7'}, Case{VK_RETURN, '\r'}, Case{VK_ESCAPE, 0x1B},
-             Case{VK_BACK, 8}, Case{VK_LEFT, 0}, Case{VK_SHIFT, 0}}) {
+    for (Case c : {Case{'A', 'a'}, Case{'7', '7'}, Case{VK_RETURN, '\r'}, Case{VK_ESCAPE, 0x1B}, Case{VK_BACK, 8},
+                   Case{VK_LEFT, 0}, Case{VK_SHIFT, 0}}) {
         MSG key{w, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
         EXPECT_EQ(TranslateMessage(&key), c.ch != 0) << c.key;
         MSG msg;
@@ -104,8 +94,7 @@ TEST_F(WindowTest, TranslateTurnsCharacterKeysIntoCharMessages)
     EXPECT_FALSE(TranslateMessage(&up));
 }
 
-TEST_F(WindowTest, AnEmptyLoopWithoutDriverOrTimerFailsLoudlyNamingTheWindow)
-{
+TEST_F(WindowTest, AnEmptyLoopWithoutDriverOrTimerFailsLoudlyNamingTheWindow) {
     HWND w = MakeTop("Waiting window");
     ShowWindow(w, SW_SHOW);
     DrainQueue();
@@ -118,8 +107,7 @@ TEST_F(WindowTest, AnEmptyLoopWithoutDriverOrTimerFailsLoudlyNamingTheWindow)
     }
 }
 
-TEST_F(WindowTest, TheIdleHookActsForTheActiveWindowBeforeAnyFailure)
-{
+TEST_F(WindowTest, TheIdleHookActsForTheActiveWindowBeforeAnyFailure) {
     HWND w = MakeTop("active");
     ShowWindow(w, SW_SHOW);
     DrainQueue();
@@ -135,8 +123,7 @@ TEST_F(WindowTest, TheIdleHookActsForTheActiveWindowBeforeAnyFailure)
     win32ui::SetIdleHook(nullptr);
 }
 
-TEST_F(WindowTest, AShownWindowIsPaintedOnceFromTheQueue)
-{
+TEST_F(WindowTest, AShownWindowIsPaintedOnceFromTheQueue) {
     HWND w = MakeTop();
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "a hidden window waits for nothing";
@@ -152,8 +139,7 @@ TEST_F(WindowTest, AShownWindowIsPaintedOnceFromTheQueue)
     EXPECT_EQ(WindowsThatGot(WM_PAINT).size(), 2u);
 }
 
-TEST_F(WindowTest, InputWaitsBehindPostedMessagesSoCharactersComeBeforeTheNextKey)
-{
+TEST_F(WindowTest, InputWaitsBehindPostedMessagesSoCharactersComeBeforeTheNextKey) {
     HWND w = MakeTop();
     PostMessageA(w, WM_KEYDOWN, 'A', 0);
     PostMessageA(w, WM_LBUTTONDOWN, 0, 0);
@@ -169,15 +155,11 @@ TEST_F(WindowTest, InputWaitsBehindPostedMessagesSoCharactersComeBeforeTheNextKe
 
 namespace {
 
-bool ClaimsToActButDoesNothing(HWND)
-{
-    return true;
-}
+bool ClaimsToActButDoesNothing(HWND) { return true; }
 
 }  // namespace
 
-TEST_F(WindowTest, ADriverThatOnlyClaimsToActCannotKeepALoopBusyForEver)
-{
+TEST_F(WindowTest, ADriverThatOnlyClaimsToActCannotKeepALoopBusyForEver) {
     HWND w = MakeTop("busy");
     ShowWindow(w, SW_SHOW);
     DrainQueue();

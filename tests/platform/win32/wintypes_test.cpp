@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(WinTypes, WidthsAreThoseOfWindows)
-{
+TEST(WinTypes, WidthsAreThoseOfWindows) {
     EXPECT_EQ(sizeof(LONG), 4u);
     EXPECT_EQ(sizeof(DWORD), 4u);
     EXPECT_EQ(sizeof(BOOL), 4u);
@@ -15,8 +14,7 @@ TEST(WinTypes, WidthsAreThoseOfWindows)
     EXPECT_EQ(sizeof(SYSTEMTIME), 16u);
 }
 
-TEST(WinTypes, PackingMacros)
-{
+TEST(WinTypes, PackingMacros) {
     EXPECT_EQ(LOWORD(0x12345678u), 0x5678);
     EXPECT_EQ(HIWORD(0x12345678u), 0x1234);
     EXPECT_EQ(MAKELONG(0x5678, 0x1234), 0x12345678);

@@ -89,8 +89,10 @@ private:
         UINT schema;          // for a class: the schema it was stored with
     };
 
-    template <class T> T ReadValue();
-    template <class T> void WriteValue(T value);
+    template <class T>
+    T ReadValue();
+    template <class T>
+    void WriteValue(T value);
     void ReadExact(void* lpBuf, UINT n);
     ULONGLONG ReadStringLength(bool& wide);
     void FillBuffer();
@@ -108,8 +110,8 @@ private:
     std::unique_ptr<BYTE[]> m_ownBuffer;
     BYTE* m_lpBufStart;
     UINT m_nBufSize;
-    UINT m_nCur = 0;  // next byte of the buffer
-    UINT m_nEnd = 0;  // loading: end of the bytes held; storing: unused
+    UINT m_nCur = 0;                                    // next byte of the buffer
+    UINT m_nEnd = 0;                                    // loading: end of the bytes held; storing: unused
     std::vector<LoadEntry> m_loadMap;                   // index 0 is the null tag
     std::unordered_map<const void*, DWORD> m_storeMap;  // classes and objects stored so far
     DWORD m_nMapCount = 1;

@@ -21,11 +21,9 @@ public:
 
     // New elements are zero (value-initialised). nGrowBy, when not -1, is how many elements
     // the storage grows by at a time.
-    void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1)
-    {
+    void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1) {
         AfxCheckValid(nNewSize >= 0, "array size");
-        if (nGrowBy >= 0)
-            m_nGrowBy = nGrowBy;
+        if (nGrowBy >= 0) m_nGrowBy = nGrowBy;
         Reserve(static_cast<size_t>(nNewSize));
         m_data.resize(static_cast<size_t>(nNewSize));
     }
@@ -41,20 +39,16 @@ public:
     TYPE* GetData() { return m_data.data(); }
     const TYPE* GetData() const { return m_data.data(); }
 
-    void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
-    {
+    void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement) {
         AfxCheckValid(nIndex >= 0, "array index");
-        if (nIndex >= GetSize())
-            SetSize(nIndex + 1);
+        if (nIndex >= GetSize()) SetSize(nIndex + 1);
         m_data[static_cast<size_t>(nIndex)] = newElement;
     }
-    INT_PTR Add(ARG_TYPE newElement)
-    {
+    INT_PTR Add(ARG_TYPE newElement) {
         SetAtGrow(GetSize(), newElement);
         return GetUpperBound();
     }
-    INT_PTR Append(const CArray& src)
-    {
+    INT_PTR Append(const CArray& src) {
         INT_PTR first = GetSize();
         Reserve(m_data.size() + src.m_data.size());
         m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end());
@@ -63,29 +57,24 @@ public:
     void Copy(const CArray& src) { m_data = src.m_data; }
 
     // Inserting past the end first grows the array to nIndex with zero elements.
-    void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1)
-    {
+    void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1) {
         AfxCheckValid(nIndex >= 0 && nCount >= 0, "array insertion");
-        if (nIndex > GetSize())
-            SetSize(nIndex);
+        if (nIndex > GetSize()) SetSize(nIndex);
         TYPE value = newElement;  // newElement may refer into this array
         Reserve(m_data.size() + static_cast<size_t>(nCount));
         m_data.insert(m_data.begin() + nIndex, static_cast<size_t>(nCount), value);
     }
-    void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1)
-    {
+    void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1) {
         AfxCheckValid(nIndex >= 0 && nCount >= 0 && nIndex + nCount <= GetSize(), "array removal");
         m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
     }
 
 private:
-    size_t Checked(INT_PTR nIndex) const
-    {
+    size_t Checked(INT_PTR nIndex) const {
         AfxCheckValid(nIndex >= 0 && nIndex < GetSize(), "array index");
         return static_cast<size_t>(nIndex);
     }
-    void Reserve(size_t size)
-    {
+    void Reserve(size_t size) {
         if (size > m_data.capacity() && m_nGrowBy > 0)
             m_data.reserve(std::max(size, m_data.capacity() + static_cast<size_t>(m_nGrowBy)));
     }
@@ -94,9 +83,9 @@ private:
     INT_PTR m_nGrowBy = -1;
 };
 
-#define XANDREL_DECLARE_ARRAY(name, TYPE, ARG_TYPE)   \
-    class name : public CArray<TYPE, ARG_TYPE> {      \
-        DECLARE_DYNAMIC(name)                         \
+#define XANDREL_DECLARE_ARRAY(name, TYPE, ARG_TYPE) \
+    class name : public CArray<TYPE, ARG_TYPE> {    \
+        DECLARE_DYNAMIC(name)                       \
     };
 
 XANDREL_DECLARE_ARRAY(CByteArray, BYTE, BYTE)

@@ -29,21 +29,21 @@ class CFileException : public CException {
     DECLARE_DYNAMIC(CFileException)
 public:
     enum {
-        none,               // no error
-        genericException,   // unspecified error
-        fileNotFound,       // the file could not be found
-        badPath,            // all or part of the path is invalid
-        tooManyOpenFiles,   // no more file handles
-        accessDenied,       // the file could not be accessed
-        invalidFile,        // an invalid file handle was used
-        removeCurrentDir,   // the current working directory cannot be removed
-        directoryFull,      // no more directory entries
-        badSeek,            // seek to an illegal position
-        hardIO,             // hardware error
-        sharingViolation,   // the file is locked by another
-        lockViolation,      // a locked region was locked again
-        diskFull,           // the disk is full
-        endOfFile,          // the end of the file was reached
+        none,              // no error
+        genericException,  // unspecified error
+        fileNotFound,      // the file could not be found
+        badPath,           // all or part of the path is invalid
+        tooManyOpenFiles,  // no more file handles
+        accessDenied,      // the file could not be accessed
+        invalidFile,       // an invalid file handle was used
+        removeCurrentDir,  // the current working directory cannot be removed
+        directoryFull,     // no more directory entries
+        badSeek,           // seek to an illegal position
+        hardIO,            // hardware error
+        sharingViolation,  // the file is locked by another
+        lockViolation,     // a locked region was locked again
+        diskFull,          // the disk is full
+        endOfFile,         // the end of the file was reached
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCSTR lpszFileName = nullptr);
@@ -58,14 +58,14 @@ class CArchiveException : public CException {
     DECLARE_DYNAMIC(CArchiveException)
 public:
     enum {
-        none,            // no error
-        genericException,// unspecified error
-        readOnly,        // store on an archive opened for loading
-        endOfFile,       // read past the end of the data
-        writeOnly,       // load on an archive opened for storing
-        badIndex,        // an object or class index that is not in the map
-        badClass,        // an unknown class, or an object of the wrong class
-        badSchema,       // an object stored with another schema of its class
+        none,              // no error
+        genericException,  // unspecified error
+        readOnly,          // store on an archive opened for loading
+        endOfFile,         // read past the end of the data
+        writeOnly,         // load on an archive opened for storing
+        badIndex,          // an object or class index that is not in the map
+        badClass,          // an unknown class, or an object of the wrong class
+        badSchema,         // an object stored with another schema of its class
     };
 
     explicit CArchiveException(int cause = none, LPCSTR lpszArchiveName = nullptr);

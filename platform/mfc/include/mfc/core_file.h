@@ -28,11 +28,11 @@ public:
 
     CFile();
     CFile(LPCSTR lpszFileName, UINT nOpenFlags);  // throws CFileException* on failure
-    ~CFile() override;                             // closes an open file, never throws
+    ~CFile() override;                            // closes an open file, never throws
 
     // FALSE on failure, with the cause in *pError when given.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
-    virtual UINT Read(void* lpBuf, UINT nCount);    // bytes read; fewer at the end of the file
+    virtual UINT Read(void* lpBuf, UINT nCount);  // bytes read; fewer at the end of the file
     virtual void Write(const void* lpBuf, UINT nCount);
     virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);  // the new position
     void SeekToBegin() { Seek(0, begin); }

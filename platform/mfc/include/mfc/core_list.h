@@ -13,8 +13,7 @@ typedef __POSITION* POSITION;
 
 // Misuse that the class library only asserts on (an index outside an array, the head of an
 // empty list, a null POSITION) stops the process here instead of reading stray memory.
-inline void AfxCheckValid(bool valid, const char* what)
-{
+inline void AfxCheckValid(bool valid, const char* what) {
     if (!valid) {
         std::fprintf(stderr, "class library: invalid %s\n", what);
         std::abort();
@@ -43,14 +42,12 @@ public:
     const TYPE& GetHead() const { return Node(m_pHead)->data; }
     TYPE& GetTail() { return Node(m_pTail)->data; }
     const TYPE& GetTail() const { return Node(m_pTail)->data; }
-    TYPE RemoveHead()
-    {
+    TYPE RemoveHead() {
         TYPE value = GetHead();
         RemoveAt(Position(m_pHead));
         return value;
     }
-    TYPE RemoveTail()
-    {
+    TYPE RemoveTail() {
         TYPE value = GetTail();
         RemoveAt(Position(m_pTail));
         return value;
@@ -58,23 +55,18 @@ public:
 
     POSITION AddHead(ARG_TYPE newElement) { return Link(newElement, nullptr, m_pHead); }
     POSITION AddTail(ARG_TYPE newElement) { return Link(newElement, m_pTail, nullptr); }
-    POSITION InsertBefore(POSITION position, ARG_TYPE newElement)
-    {
-        if (!position)
-            return AddHead(newElement);
+    POSITION InsertBefore(POSITION position, ARG_TYPE newElement) {
+        if (!position) return AddHead(newElement);
         CNode* at = Node(position);
         return Link(newElement, at->pPrev, at);
     }
-    POSITION InsertAfter(POSITION position, ARG_TYPE newElement)
-    {
-        if (!position)
-            return AddTail(newElement);
+    POSITION InsertAfter(POSITION position, ARG_TYPE newElement) {
+        if (!position) return AddTail(newElement);
         CNode* at = Node(position);
         return Link(newElement, at, at->pNext);
     }
 
-    void RemoveAll()
-    {
+    void RemoveAll() {
         while (m_pHead) {
             CNode* next = m_pHead->pNext;
             delete m_pHead;
@@ -83,8 +75,7 @@ public:
         m_pTail = nullptr;
         m_nCount = 0;
     }
-    void RemoveAt(POSITION position)
-    {
+    void RemoveAt(POSITION position) {
         CNode* node = Node(position);
         (node->pPrev ? node->pPrev->pNext : m_pHead) = node->pNext;
         (node->pNext ? node->pNext->pPrev : m_pTail) = node->pPrev;
@@ -104,44 +95,35 @@ public:
     void SetAt(POSITION position, ARG_TYPE newElement) { Node(position)->data = newElement; }
 
     // The first element equal to searchValue after startAfter (from the head when null).
-    POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const
-    {
+    POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const {
         CNode* node = startAfter ? Node(startAfter)->pNext : m_pHead;
         for (; node; node = node->pNext)
-            if (node->data == searchValue)
-                return Position(node);
+            if (node->data == searchValue) return Position(node);
         return nullptr;
     }
-    POSITION FindIndex(INT_PTR nIndex) const
-    {
-        if (nIndex < 0 || nIndex >= m_nCount)
-            return nullptr;
+    POSITION FindIndex(INT_PTR nIndex) const {
+        if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
         CNode* node = m_pHead;
-        while (nIndex-- > 0)
-            node = node->pNext;
+        while (nIndex-- > 0) node = node->pNext;
         return Position(node);
     }
 
 private:
-    static CNode* Node(POSITION position)
-    {
+    static CNode* Node(POSITION position) {
         AfxCheckValid(position != nullptr, "list position");
         return reinterpret_cast<CNode*>(position);
     }
-    static CNode* Node(CNode* node)
-    {
+    static CNode* Node(CNode* node) {
         AfxCheckValid(node != nullptr, "list element of an empty list");
         return node;
     }
     static POSITION Position(CNode* node) { return reinterpret_cast<POSITION>(node); }
-    CNode* Step(POSITION& rPosition, bool forward) const
-    {
+    CNode* Step(POSITION& rPosition, bool forward) const {
         CNode* node = Node(rPosition);
         rPosition = Position(forward ? node->pNext : node->pPrev);
         return node;
     }
-    POSITION Link(ARG_TYPE newElement, CNode* prev, CNode* next)
-    {
+    POSITION Link(ARG_TYPE newElement, CNode* prev, CNode* next) {
         CNode* node = new CNode{next, prev, newElement};
         (prev ? prev->pNext : m_pHead) = node;
         (next ? next->pPrev : m_pTail) = node;
@@ -182,12 +164,6 @@ public:
     void SetAt(POSITION position, TYPE newElement) { BASE_CLASS::SetAt(position, newElement); }
     POSITION AddHead(TYPE newElement) { return BASE_CLASS::AddHead(newElement); }
     POSITION AddTail(TYPE newElement) { return BASE_CLASS::AddTail(newElement); }
-    POSITION InsertBefore(POSITION position, TYPE newElement)
-    {
-        return BASE_CLASS::InsertBefore(position, newElement);
-    }
-    POSITION InsertAfter(POSITION position, TYPE newElement)
-    {
-        return BASE_CLASS::InsertAfter(position, newElement);
-    }
+    POSITION InsertBefore(POSITION position, TYPE newElement) { return BASE_CLASS::InsertBefore(position, newElement); }
+    POSITION InsertAfter(POSITION position, TYPE newElement) { return BASE_CLASS::InsertAfter(position, newElement); }
 };

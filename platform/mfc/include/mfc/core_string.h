@@ -14,8 +14,8 @@ public:
     CString() = default;
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
-    CString(LPCSTR psz);                      // null gives the empty string
-    CString(LPCSTR pch, int nLength);         // exactly nLength bytes, NULs included
+    CString(LPCSTR psz);               // null gives the empty string
+    CString(LPCSTR pch, int nLength);  // exactly nLength bytes, NULs included
     CString(const unsigned char* psz);
     explicit CString(char ch, int nRepeat = 1);
 
@@ -36,8 +36,8 @@ public:
     int GetLength() const { return static_cast<int>(m_data.size()); }
     BOOL IsEmpty() const { return m_data.empty(); }
     void Empty() { m_data.clear(); }
-    char GetAt(int nIndex) const;       // 0 outside the string
-    void SetAt(int nIndex, char ch);    // ignored outside the string
+    char GetAt(int nIndex) const;     // 0 outside the string
+    void SetAt(int nIndex, char ch);  // ignored outside the string
     char operator[](int nIndex) const { return GetAt(nIndex); }
     operator LPCSTR() const { return m_data.c_str(); }
     LPCSTR GetString() const { return m_data.c_str(); }

@@ -18,8 +18,8 @@ public:
 
     time_t GetTime() const { return static_cast<time_t>(m_time); }
     int GetYear() const;
-    int GetMonth() const;      // 1-12
-    int GetDay() const;        // 1-31
+    int GetMonth() const;  // 1-12
+    int GetDay() const;    // 1-31
     int GetHour() const;
     int GetMinute() const;
     int GetSecond() const;

@@ -45,9 +45,9 @@ typedef struct {
 typedef struct {
     DWORD lStructSize;
     HWND hwndOwner;
-    LPCSTR lpstrFilter;   // "name\0pattern\0...\0\0"
-    DWORD nFilterIndex;   // 1-based
-    LPSTR lpstrFile;      // in: initial name; out: the chosen path (several: folder\0name\0...\0\0)
+    LPCSTR lpstrFilter;  // "name\0pattern\0...\0\0"
+    DWORD nFilterIndex;  // 1-based
+    LPSTR lpstrFile;     // in: initial name; out: the chosen path (several: folder\0name\0...\0\0)
     DWORD nMaxFile;
     LPCSTR lpstrInitialDir;
     LPCSTR lpstrTitle;
@@ -80,8 +80,8 @@ class CFileDialog : public CDialog {
     DECLARE_DYNAMIC(CFileDialog)
 public:
     explicit CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt = nullptr, LPCSTR lpszFileName = nullptr,
-        DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR lpszFilter = nullptr,
-        CWnd* pParentWnd = nullptr);
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR lpszFilter = nullptr,
+                         CWnd* pParentWnd = nullptr);
     INT_PTR DoModal() override;
 
     CString GetPathName() const;  // the first chosen file

@@ -9,14 +9,14 @@ struct AfxDialogTemplateInfo {
     DWORD style = 0;
     int cx = 0;  // dialog units
     int cy = 0;
-    CString caption;  // Shift-JIS
+    CString caption;     // Shift-JIS
     WORD pointSize = 0;  // with DS_SETFONT
     CString fontFace;    // Shift-JIS; empty without DS_SETFONT
 };
 
 // One control of a template description (dialog units; texts in UTF-8).
-Win32DialogItem AfxDialogItem(const char* className, const char* text, int id, DWORD style, int x, int y,
-    int cx, int cy);
+Win32DialogItem AfxDialogItem(const char* className, const char* text, int id, DWORD style, int x, int y, int cx,
+                              int cy);
 
 // FALSE for a null template.
 BOOL AfxReadDialogTemplate(LPCDLGTEMPLATEA lpTemplate, AfxDialogTemplateInfo* pInfo);

@@ -62,13 +62,13 @@ public:
 
     PROPSHEETPAGEA m_psp;
 
-    virtual BOOL OnSetActive();   // first time: nothing; later: data into the controls; TRUE
-    virtual BOOL OnKillActive();  // data from the controls; FALSE keeps the page
-    void OnOK() override;         // nothing
-    void OnCancel() override;     // nothing
-    virtual BOOL OnApply();       // OnOK; TRUE
-    virtual void OnReset();       // OnCancel
-    virtual BOOL OnQueryCancel(); // TRUE
+    virtual BOOL OnSetActive();                    // first time: nothing; later: data into the controls; TRUE
+    virtual BOOL OnKillActive();                   // data from the controls; FALSE keeps the page
+    void OnOK() override;                          // nothing
+    void OnCancel() override;                      // nothing
+    virtual BOOL OnApply();                        // OnOK; TRUE
+    virtual void OnReset();                        // OnCancel
+    virtual BOOL OnQueryCancel();                  // TRUE
     BOOL PreTranslateMessage(MSG* pMsg) override;  // leaves the keyboard to the sheet
 
     void SetModified(BOOL bChanged = TRUE);

@@ -41,14 +41,14 @@ public:
     static CWnd* FromHandlePermanent(HWND hWnd);  // only an attached object
     BOOL Attach(HWND hWndNew);                    // FALSE for an unknown or taken handle
     HWND Detach();
-    BOOL SubclassWindow(HWND hWnd);               // attach and route the window's messages here
+    BOOL SubclassWindow(HWND hWnd);  // attach and route the window's messages here
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
 
-    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
-        const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
-    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
-        const RECT& rect, CWnd* pParentWnd, UINT nID);
+    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                        UINT nID);
     virtual BOOL DestroyWindow();
 
     // ---- tree and dialog items

@@ -58,14 +58,14 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
 // One recorded ShellExecuteExA call and what came of it.
 struct Win32ShellCall {
-    std::string verb;        // empty for a null verb
-    std::string file;        // as the caller gave it
+    std::string verb;  // empty for a null verb
+    std::string file;  // as the caller gave it
     std::string parameters;
     std::string directory;
     int show = 0;
-    bool launched = false;   // a process was started
-    int processId = 0;       // of the started process
-    DWORD error = 0;         // 0 on success
+    bool launched = false;  // a process was started
+    int processId = 0;      // of the started process
+    DWORD error = 0;        // 0 on success
 };
 
 std::vector<Win32ShellCall> Win32ShellCalls();

@@ -11,9 +11,9 @@
 namespace win32ui {
 
 // Private messages of the user driver (in the application range, above what the system uses).
-constexpr UINT kDriverSelect = 0xBFF0;   // wParam: the index a person picks
-constexpr UINT kDriverScroll = 0xBFF1;   // wParam: scroll code, lParam: thumb position
-constexpr UINT kDriverSelectAll = 0xBFF2;   // an edit's whole text is selected (as a drag over it)
+constexpr UINT kDriverSelect = 0xBFF0;     // wParam: the index a person picks
+constexpr UINT kDriverScroll = 0xBFF1;     // wParam: scroll code, lParam: thumb position
+constexpr UINT kDriverSelectAll = 0xBFF2;  // an edit's whole text is selected (as a drag over it)
 
 // The strings of a drop-down list or list box, with their item data and the selection.
 struct StringList {

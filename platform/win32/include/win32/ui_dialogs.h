@@ -82,10 +82,10 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 // ---- creation and modal runs --------------------------------------------------------------------
 HWND CreateDialogParamA(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 HWND CreateDialogIndirectParamA(HINSTANCE module, LPCDLGTEMPLATEA dialogTemplate, HWND parent, DLGPROC proc,
-    LPARAM param);
+                                LPARAM param);
 INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxIndirectParamA(HINSTANCE module, LPCDLGTEMPLATEA dialogTemplate, HWND parent, DLGPROC proc,
-    LPARAM param);
+                                LPARAM param);
 #define CreateDialogA(m, t, p, f) CreateDialogParamA(m, t, p, f, 0)
 #define CreateDialogIndirectA(m, t, p, f) CreateDialogIndirectParamA(m, t, p, f, 0)
 #define DialogBoxA(m, t, p, f) DialogBoxParamA(m, t, p, f, 0)
@@ -160,24 +160,24 @@ BOOL MessageBeep(UINT type);
 
 // ---- templates from a description (our own) -----------------------------------------------------
 struct Win32DialogItem {
-    std::string className;   // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX" (written as
-                             // their atoms) or any registered class name
-    std::string text;        // UTF-8
+    std::string className;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX" (written as
+                            // their atoms) or any registered class name
+    std::string text;       // UTF-8
     int id = 0;
-    DWORD style = 0;         // WS_CHILD and WS_VISIBLE are added unless noVisible
-    int x = 0, y = 0, cx = 0, cy = 0;   // dialog units
+    DWORD style = 0;                   // WS_CHILD and WS_VISIBLE are added unless noVisible
+    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     DWORD exStyle = 0;
     bool noVisible = false;
 };
 
 struct Win32DialogTemplate {
-    std::string caption;     // UTF-8
+    std::string caption;  // UTF-8
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     DWORD exStyle = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;   // dialog units
-    std::string fontFace;    // UTF-8; with a face, DS_SETFONT is added
+    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+    std::string fontFace;              // UTF-8; with a face, DS_SETFONT is added
     WORD pointSize = 9;
-    bool extended = false;   // write the extended form
+    bool extended = false;  // write the extended form
     std::vector<Win32DialogItem> items;
 };
 

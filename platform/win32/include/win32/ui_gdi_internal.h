@@ -18,11 +18,11 @@ struct Object {
     LOGPEN pen{};
     LOGBRUSH brush{};
     LOGFONTA font{};
-    int width = 0, height = 0, bitsPerPixel = 32;   // bitmaps
-    std::vector<uint32_t> pixels;                   // bitmaps: COLORREF values, rows top down
-    std::vector<PALETTEENTRY> palette;              // palettes
-    HDC selectedIn = nullptr;                       // bitmaps: the memory DC holding it
-    bool deletePending = false;                     // deleted while selected: freed when released
+    int width = 0, height = 0, bitsPerPixel = 32;  // bitmaps
+    std::vector<uint32_t> pixels;                  // bitmaps: COLORREF values, rows top down
+    std::vector<PALETTEENTRY> palette;             // palettes
+    HDC selectedIn = nullptr;                      // bitmaps: the memory DC holding it
+    bool deletePending = false;                    // deleted while selected: freed when released
 };
 
 // What SaveDC keeps and RestoreDC brings back.
@@ -30,7 +30,7 @@ struct DcState {
     Object* pen = nullptr;
     Object* brush = nullptr;
     Object* font = nullptr;
-    Object* bitmap = nullptr;    // memory DCs only
+    Object* bitmap = nullptr;  // memory DCs only
     Object* palette = nullptr;
     COLORREF textColor = 0;
     COLORREF bkColor = 0xFFFFFF;
@@ -44,7 +44,7 @@ struct DcState {
 struct DeviceContext {
     bool memory = false;
     bool screen = false;
-    HWND window = nullptr;       // window DCs draw on the window's surface
+    HWND window = nullptr;  // window DCs draw on the window's surface
     DcState state;
     std::vector<DcState> saved;
 };

@@ -21,7 +21,7 @@ struct ControlState {
 
 struct WindowClass {
     std::string name;
-    WNDCLASSA info{};   // lpszClassName and lpszMenuName point into this record's strings
+    WNDCLASSA info{};  // lpszClassName and lpszMenuName point into this record's strings
     std::string menuName;
 };
 
@@ -31,21 +31,21 @@ struct Window {
     std::string text;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};             // in the parent's client coordinates (screen for top-level windows)
-    HWND parent = nullptr;   // the parent of a child window, the owner of a top-level one
-    LONG_PTR id = 0;         // a child's control id
+    RECT rect{};            // in the parent's client coordinates (screen for top-level windows)
+    HWND parent = nullptr;  // the parent of a child window, the owner of a top-level one
+    LONG_PTR id = 0;        // a child's control id
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
-    std::vector<uint8_t> extra;   // cbWndExtra bytes (the dialog slots live here)
-    std::vector<HWND> children;   // in creation (and tab) order
+    std::vector<uint8_t> extra;  // cbWndExtra bytes (the dialog slots live here)
+    std::vector<HWND> children;  // in creation (and tab) order
     HFONT font = nullptr;
-    int templateId = 0;           // the resource id of the template a dialog was made from
+    int templateId = 0;  // the resource id of the template a dialog was made from
     bool destroying = false;
     bool needsPaint = false;
     bool eraseBackground = false;
-    RECT updateRect{};               // the part to repaint, in client coordinates
-    std::vector<uint32_t> surface;   // the client area as last painted (COLORREF values)
+    RECT updateRect{};              // the part to repaint, in client coordinates
+    std::vector<uint32_t> surface;  // the client area as last painted (COLORREF values)
     int surfaceWidth = 0, surfaceHeight = 0;
     std::unique_ptr<ControlState> control;
 };
@@ -60,13 +60,11 @@ void RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT styl
 // initialisers of the control sources, whatever their order).
 void AddSystemClassInstaller(void (*installer)());
 // The control state of a window, made on first use.
-template <class State> State* ControlStateOf(HWND hwnd)
-{
+template <class State>
+State* ControlStateOf(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
-        return nullptr;
-    if (!w->control)
-        w->control = std::make_unique<State>();
+    if (!w) return nullptr;
+    if (!w->control) w->control = std::make_unique<State>();
     return static_cast<State*>(w->control.get());
 }
 // Windows of the process in creation order: top-level windows only, or every window.
@@ -109,11 +107,11 @@ struct DialogState : ControlState {
     bool ended = false;
     INT_PTR result = 0;
     WORD defaultId = 0;
-    HFONT ownedFont = nullptr;   // made from the template's font; deleted with the dialog
-    int baseX = 8, baseY = 16;   // dialog base units in pixels
+    HFONT ownedFont = nullptr;  // made from the template's font; deleted with the dialog
+    int baseX = 8, baseY = 16;  // dialog base units in pixels
     ~DialogState() override;
 };
-DialogState* DialogStateOf(HWND hwnd);   // null for a window that is no dialog
+DialogState* DialogStateOf(HWND hwnd);  // null for a window that is no dialog
 // The id of the registered dialog resource whose bytes the template holds (positions apart), 0.
 int DialogResourceIdOf(const void* dialogTemplate, size_t size);
 // Sends WM_COMMAND with a control's id and notification code to its parent.
@@ -126,18 +124,18 @@ struct ParsedDialogItem {
     DWORD style = 0, exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     int id = 0;
-    std::string className;   // the standard control classes by their names
-    std::string text;        // ANSI (932)
+    std::string className;  // the standard control classes by their names
+    std::string text;       // ANSI (932)
 };
 struct ParsedDialog {
     bool extended = false;
     DWORD style = 0, exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
-    std::string className, caption, fontFace;   // ANSI
+    std::string className, caption, fontFace;  // ANSI
     WORD pointSize = 0, weight = 0;
     BYTE italic = 0, charSet = 1;
     std::vector<ParsedDialogItem> items;
-    size_t size = 0;   // bytes the template takes
+    size_t size = 0;  // bytes the template takes
 };
 ParsedDialog ParseDialogTemplate(const void* dialogTemplate);
 }  // namespace win32ui

@@ -25,8 +25,8 @@ void WINAPI SetLastError(DWORD errorCode);
 // Only FORMAT_MESSAGE_FROM_SYSTEM into the caller's buffer: the system text of an error code in
 // Shift-JIS, ending with "\r\n". Returns its length, or 0 (ERROR_MR_MID_NOT_FOUND for a code
 // without text, ERROR_INSUFFICIENT_BUFFER when it does not fit).
-DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
-                            LPSTR buffer, DWORD size, void* arguments);
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                            void* arguments);
 
 // --- Windows paths on this file system ----------------------------------------------------------
 // A Windows path ("C:\dir\a.jww", "sysdata\Xandrel.ini", "\JwTransLog") becomes a file-system
@@ -101,8 +101,8 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;  // only null is accepted
 // file succeed with ERROR_ALREADY_EXISTS as the last error. The share mode and the attributes
 // are accepted and not enforced.
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
-                          DWORD flagsAndAttributes, HANDLE templateFile);
+                          LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
+                          HANDLE templateFile);
 
 // Writes all the bytes at the file's position; the count written goes to *written when given.
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD written,

@@ -137,7 +137,7 @@ typedef struct tagTEXTMETRICA {
 } TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
 
 typedef struct tagNEWTEXTMETRICA {
-    TEXTMETRICA tm;   // the leading members of the Windows record, in its order
+    TEXTMETRICA tm;  // the leading members of the Windows record, in its order
     DWORD ntmFlags;
     UINT ntmSizeEM;
     UINT ntmCellHeight;
@@ -295,9 +295,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-    DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
@@ -332,8 +332,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
-BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-    int sourceWidth, int sourceHeight, DWORD rop);
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop);
 
 // ---- text (fixed metrics: a character cell is half the font height wide, double-byte ones whole) --
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);

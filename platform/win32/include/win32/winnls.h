@@ -28,11 +28,10 @@ BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 // count returned then includes it. An output size of 0 asks for the size only. An output too
 // small gives 0 with ERROR_INSUFFICIENT_BUFFER. Code pages: CP_ACP, CP_OEMCP, CP_THREAD_ACP, 932,
 // CP_UTF8.
-int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int cbMultiByte,
-                               LPWSTR wideCharStr, int cchWideChar);
-int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cchWideChar,
-                               LPSTR multiByteStr, int cbMultiByte, LPCSTR defaultChar,
-                               LPBOOL usedDefaultChar);
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int cbMultiByte, LPWSTR wideCharStr,
+                               int cchWideChar);
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cchWideChar, LPSTR multiByteStr,
+                               int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 // Linux edges (command-line output, dumps): Shift-JIS bytes to UTF-8 and back. Bytes that do not
 // convert become U+FFFD (to UTF-8) or "?" (to Shift-JIS); the rest of the text is kept.

@@ -8,8 +8,8 @@
 // A null key lists the section's keys, a null section lists the sections: each name
 // NUL-terminated, the list ended by one more NUL; a list that does not fit is cut, ended by two
 // NULs, and the result is size - 2. Section and key names compare without regard to case.
-DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
-                                      LPSTR returnedString, DWORD size, LPCSTR fileName);
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
+                                      DWORD size, LPCSTR fileName);
 
 // The value read as an integer: leading blanks, a sign and decimal digits up to the first other
 // character ("12abc" is 12, " -1" is (UINT)-1, "x" is 0). A missing or empty value gives the

@@ -65,7 +65,7 @@ void Win32RemoveModuleResources(HMODULE module);
 
 struct Win32StringEntry {
     UINT id;
-    const char* text;   // UTF-8
+    const char* text;  // UTF-8
 };
 // Adds string-table entries: they are gathered into the blocks of 16 (block id / 16 + 1, each
 // entry a 16-bit length and that many UTF-16 units), merging with blocks already registered.
