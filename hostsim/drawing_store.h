@@ -20,8 +20,9 @@ struct SimDrawing {
     HostDrawingSettings settings{};
     std::unique_ptr<HostLayerTable> layers;
     std::unique_ptr<HostLayerSettingsBlock> layerSettings;
-    std::array<std::vector<uint8_t>, 3> blocks;  // 2111, 2113, 2115
-    uint64_t view = 0;                           // 0 without a window
+    std::array<std::vector<uint8_t>, 3> blocks;            // 2111, 2113, 2115
+    uint64_t view = 0;                                     // 0 without a window
+    std::array<std::string, kHostLayerGroups> groupNames;  // 2099
     double value2095 = 0;
     double point2095[2] = {0, 0};
 };

@@ -47,6 +47,7 @@ const HandlerTable& Handlers() {
         AddAttachedHandlers(built);
         AddGroupHandlers(built);
         AddRegionHandlers(built);
+        AddFrameHandlers(built);
         return built;
     }();
     return table;

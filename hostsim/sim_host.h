@@ -34,6 +34,9 @@ struct CommandState {
     int32_t inputEvents = 0;         // waiting input events (1798)
     int32_t multiDocument = 1;       // answer of 1994
     int32_t activateNewWindows = 1;  // answer of 1918 wparam 0
+    // What 1922 wparam 0 fills for an import started with paths: count, first, last, log mode,
+    // discard images (all 0: not part of a file-manager batch).
+    int32_t importBatch[5] = {};
 };
 
 // Stored coordinates = plug-in coordinates x the scale of the layer group (identity by default).
@@ -148,6 +151,7 @@ void AddCommandHandlers(HandlerTable& table);
 void AddCoordinateHandlers(HandlerTable& table);
 void AddDrawingHandlers(HandlerTable& table);
 void AddDrawingBlockHandlers(HandlerTable& table);
+void AddFrameHandlers(HandlerTable& table);
 
 // The registered window class names.
 constexpr const char* kHostClassName = "KORVAN";

@@ -29,6 +29,18 @@ public:
     // Signature, version and header of a JWW file: 1, or 0 after reporting 103 (signature,
     // paper code) or 104 (version). A short file raises the archive's end-of-file exception.
     int ReadJww(CCustomArchive& archive);
+    // Import: reads the header of the header's format and creates the new host drawing with its
+    // paper and scale; the drawing's handle, or 0 when the header is refused, a stop is
+    // requested, the archive stores or the host gives no drawing.
+    uint64_t Read(CCustomArchive& archive);
+    // The new host drawing and its window, from the header; its handle, or 0.
+    uint64_t CreateHostDrawing();
+    // Activates the view that shows a drawing: in the active frame, and with onlyActiveFrame 0
+    // in any other frame too. 1 when a view was activated.
+    static int ActivateDrawingWindow(uint64_t drawing, int onlyActiveFrame);
+    // The host drawing scale of this header: 1 over the scale of layer group 0.
+    double GetHostDrawingScale() const;
+
     // Signature, version 700 and the header for the current host drawing, on paper chosen for
     // its size; 1, or 0 without a file or a current drawing (nothing written, nothing reported).
     int WriteJww(CFile* file);

@@ -23,6 +23,27 @@ inline void JwStepProgress(UINT n) {
     if (CExtrCmdDLL* app = ConvGetApp()) app->StepProgress(int(n), 0);
 }
 
+// A stop was requested for the run (no run: no stop).
+inline bool JwIsStopRequested() {
+    CExtrCmdDLL* app = ConvGetApp();
+    return app != nullptr && app->IsStopRequested() != 0;
+}
+
+// Every byte of the file has been read (no run: never).
+inline bool JwIsProgressComplete() {
+    CExtrCmdDLL* app = ConvGetApp();
+    return app != nullptr && app->IsProgressComplete();
+}
+
+// Pumps one waiting window message of the progress dialog.
+inline void JwPumpMessage() {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->StepProgress(0, 1);
+}
+
+inline void JwSetProgressPhase(int phase) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->SetProgressPhase(phase);
+}
+
 inline void JwSetReadVersion(int version) {
     if (CExtrCmdDLL* app = ConvGetApp()) app->SetReadVersion(version);
 }

@@ -1,0 +1,172 @@
+// CJwElement: the element section of one Jw_cad drawing. On import it reads the element stream
+// of a JWW file object by object and builds every plain element as host entities at once; block
+// definitions and inserts are kept until the stream is read, then every insert is linked to its
+// definition and each top-level insert is built as one named host group of transformed copies.
+// It also carries the entry of JWC element reading with the JWC coordinate mapping, and on
+// export writes the element section. It owns every element object it reads.
+#pragma once
+
+#include <afx.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/geo_records.h"
+#include "jw/jw_block.h"
+#include "jw/jw_class_tags.h"
+
+class CCustomArchive;
+class CJwHeader;
+class CJwLayer;
+class CJwLine;
+class CJwPoint;
+class CJwDiameter;
+class CJwEllipse;
+class CJwString;
+class CJwParallelDim;
+class PenConversionTable;
+class JwImportConverter;
+
+// A host group that the export writes as a block definition.
+class CKvnGroup : public CObject {
+public:
+    int32_t m_id = 0;
+    CString m_name;
+    const void* m_hostGroup = nullptr;  // the group's entity record
+    int32_t m_elementCount = 0;
+};
+
+// The host entity handles of the texts that name images, collected for the image section.
+using JwImageStringList = std::vector<uint64_t>;
+
+using JwElementList = CTypedPtrList<CObList, CJwCommonElem*>;
+
+class CJwElement : public CObject {
+public:
+    // Block definitions nested deeper than this inside one top-level insert are refused (213).
+    static constexpr int kMaxBlockDepth = 100;
+
+    CJwElement();
+    ~CJwElement() override;
+    CJwElement(const CJwElement&) = delete;
+    CJwElement& operator=(const CJwElement&) = delete;
+
+    void SetFormatFlag(int flag) { m_formatFlag = flag; }
+    int GetFormatFlag() const { return m_formatFlag; }
+    void SetVersion(int version) { m_version = version; }
+    int GetVersion() const { return m_version; }
+    // A null pointer is ignored.
+    void SetHeader(CJwHeader* header);
+    void SetLayer(CJwLayer* layer);
+    void SetPenTable(PenConversionTable* pens);
+    void SetImage(JwImageStringList* imageStrings);
+
+    // Import entries: 0 without reading on a stop request, a missing part, the other format or
+    // a storing archive; else the result of the reading.
+    int ReadJww(CCustomArchive& archive);
+    int ReadJwc(CCustomArchive& archive);
+    // The stream reader; 1.
+    int ReadJwwElements(CCustomArchive& archive);
+    // A file-level error (101) ended the section early: what follows it cannot be trusted.
+    bool IsSectionBroken() const { return m_sectionBroken; }
+
+    // Block building, after the stream is read.
+    void LinkBlocks();
+    uint64_t CreateHostBlocks(CJwBlock* insert, int checkFlag);
+    uint64_t TransformBlockEntity(uint64_t entity, const CJwBlock* insert, int checkFlag);
+    int BuildInsertMatrix(const CJwBlock* insert, GeoMatrix* matrix) const;
+    int BuildTextTurnMatrix(const CJwBlock* insert, const void* textRecord, GeoMatrix* matrix) const;
+    void SetImageStringScale(uint64_t entity, const CJwBlock* insert) const;
+    static int CheckEntitySize(const void* record);
+    static uint64_t MakeHostComposite(uint64_t list, int jwLayer);
+    // Deletes every block definition with its members, every block insert and every group record.
+    void FreeLists();
+
+    // JWC coordinate mapping: a point (x, y) becomes (x s - W/2, y s - H/2), a length l s.
+    GeoPoint MapJwcPoint(GeoPoint point) const;
+    double MapJwcLength(double length) const;
+    void MapJwcCircle(CJwDiameter* circle) const;
+    void MapJwcTwoPoints(CJwLine* line) const;
+    void MapJwcTwoPoints(CJwEllipse* ellipse) const;
+    void MapJwcText(CJwString* text) const;
+    void MapJwcPointElement(CJwPoint* point) const;
+    void SetJwcMapping(double unit, double paperWidth, double paperHeight) {
+        m_jwcUnit = unit;
+        m_jwcPaperWidth = paperWidth;
+        m_jwcPaperHeight = paperHeight;
+    }
+
+    // Read state, for tests.
+    uint32_t GetObjectsRead() const { return m_objectsRead; }
+    uint32_t GetElementCount() const { return m_elementCount; }
+    const CTypedPtrList<CObList, CJwBlock*>& GetBlockInserts() const { return m_inserts; }
+    const CTypedPtrList<CObList, CJwList*>& GetBlockDefinitions() const { return m_definitions; }
+
+private:
+    // Stream steps.
+    int ReadElementCount(CCustomArchive& archive);
+    int ReadTaggedObject(CCustomArchive& archive);
+    int ReadObject(CCustomArchive& archive);
+    bool IsCountExpected() const;
+    bool TakeCount(DWORD count);
+    void CloseDefinition();
+    int ReadLine(CCustomArchive& archive);
+    int ReadPoint(CCustomArchive& archive);
+    int ReadArc(CCustomArchive& archive);
+    int ReadText(CCustomArchive& archive);
+    int ReadDimension(CCustomArchive& archive);
+    int ReadSolid(CCustomArchive& archive);
+    int ReadBlockInsert(CCustomArchive& archive);
+    int ReadBlockDefinition(CCustomArchive& archive);
+    // A plain element: kept as a member of the open definition, else built at once and deleted.
+    void KeepOrBuild(CJwCommonElem* element);
+    uint64_t BuildPlainElement(CJwCommonElem* element, int blockMemberFlag);
+    uint64_t BuildDimension(CJwParallelDim* dimension, int blockMemberFlag);
+    void CollectImageString(uint64_t entity, const CJwCommonElem* element);
+    void BuildBlocks();
+    uint64_t BuildBlockMember(CJwCommonElem* member, std::vector<const JwElementList*>& path);
+    uint64_t CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std::vector<const JwElementList*>& path);
+    bool IsStopRequested() const;
+    void PumpOneMessage() const;
+
+    int32_t m_formatFlag = 1;
+    int32_t m_version = 700;
+    CJwClassTagList m_tags;
+    std::unique_ptr<JwImportConverter> m_builder;
+    CTypedPtrList<CObList, CJwBlock*> m_inserts;
+    CTypedPtrList<CObList, CJwList*> m_definitions;
+    CJwHeader* m_header = nullptr;
+    CJwLayer* m_layer = nullptr;
+    PenConversionTable* m_pens = nullptr;
+    JwImageStringList* m_imageStrings = nullptr;
+    uint32_t m_objectsRead = 0;
+    uint32_t m_elementCount = 0;
+    uint32_t m_definitionsLeft = 0;
+    uint32_t m_membersLeft = 0;
+    int32_t m_inDefinition = 0;
+    int32_t m_definitionsExpected = 0;
+    int32_t m_blocksPresent = 0;
+    CJwList* m_openDefinition = nullptr;
+    int32_t m_imageStringMember = 0;
+    int32_t m_definitionCountRead = 0;
+    int32_t m_memberCountRead = 0;
+    bool m_sectionBroken = false;
+    bool m_sectionEnded = false;
+    bool m_mainListRead = false;
+    double m_jwcUnit = 1.0;
+    double m_jwcPaperWidth = 0;
+    double m_jwcPaperHeight = 0;
+
+    // Writer state (export).
+    uint32_t m_definitionsWritten = 0;
+    int32_t m_definitionPass = 0;
+    int32_t m_gathering = 0;
+    CTypedPtrList<CObList, CKvnGroup*> m_groups;
+    int32_t m_nextGroupId = 0;
+    int32_t m_nextGroupNumber = 1;
+    int32_t m_lineEndMode = 0;
+    int32_t m_partMode = 0;
+    double m_solidScale1 = 1.0;
+    double m_solidScale2 = 1.0;
+};

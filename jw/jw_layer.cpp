@@ -1,0 +1,386 @@
+// The layer table: its group and layer records with their checked accessors, loading from the
+// header and writing into the host drawing, and the uniqueness pass over the host's names.
+#include "jw/jw_layer.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "geometry/geo_text.h"
+#include "host/host_drawing_blocks.h"
+#include "host/host_frames.h"
+#include "jw/custom_archive.h"
+#include "jw/jw_header.h"
+#include "jw/jw_run_link.h"
+
+IMPLEMENT_DYNCREATE(CSameLayerInfo, CObject)
+
+namespace {
+
+constexpr int kNameLimit = 255;  // longest name kept, in bytes
+constexpr int kHostNameSize = 257;
+
+void ReportBadIndex() { JwReportError(ConversionErrorCode::BadLayer); }
+
+// A usable group scale: 0 or a value that is not finite gives 1.0.
+double UsableScale(double scale) { return scale == 0 || !std::isfinite(scale) ? 1.0 : scale; }
+
+CString CutName(const CString& name) { return name.GetLength() > kNameLimit ? name.Left(kNameLimit) : name; }
+
+// Copies a name into a host name field of kHostNameSize bytes, terminated.
+void CopyHostName(char* field, const CString& name) {
+    const int length = name.GetLength() < kHostNameSize - 1 ? name.GetLength() : kHostNameSize - 1;
+    std::memcpy(field, static_cast<LPCSTR>(name), size_t(length));
+    field[length] = 0;
+}
+
+CString HostName(const char* field) { return CString(field, int(strnlen(field, kHostNameSize - 1))); }
+
+void SetBit(uint16_t& word, int bit, bool on) {
+    if (on) {
+        word = uint16_t(word | (1u << bit));
+    } else {
+        word = uint16_t(word & ~(1u << bit));
+    }
+}
+
+}  // namespace
+
+// ---- CJwLayerBlock ----
+
+int CJwLayerBlock::SetWriteGroup(int group) {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_writeGroup = group;
+    return 1;
+}
+
+int CJwLayerBlock::GetState(int group) const {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return -1;
+    }
+    return m_groups[group].state;
+}
+
+int CJwLayerBlock::GetProtect(int group) const {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return -1;
+    }
+    return m_groups[group].protect;
+}
+
+int CJwLayerBlock::GetWriteLayer(int group) const {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return 0;
+    }
+    return m_groups[group].writeLayer;
+}
+
+double CJwLayerBlock::GetScale(int group) const {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return 1.0;
+    }
+    return m_groups[group].scale;
+}
+
+CString CJwLayerBlock::GetName(int group) const {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return CString();
+    }
+    return m_groups[group].name;
+}
+
+int CJwLayerBlock::SetState(int group, int state) {
+    if (!IsGroup(group) || state < 0 || state > 3) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_groups[group].state = state;
+    return 1;
+}
+
+int CJwLayerBlock::SetWriteLayer(int group, int layer) {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_groups[group].writeLayer = layer;
+    return 1;
+}
+
+int CJwLayerBlock::SetScale(int group, double scale) {
+    if (!IsGroup(group) || !(scale >= 0)) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_groups[group].scale = UsableScale(scale);
+    return 1;
+}
+
+int CJwLayerBlock::SetProtect(int group, int protect) {
+    if (!IsGroup(group) || protect != 0) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_groups[group].protect = protect;
+    return 1;
+}
+
+int CJwLayerBlock::SetName(int group, const CString& name) { return SetNameString(group, CutName(name)); }
+
+int CJwLayerBlock::SetNameString(int group, const CString& name) {
+    if (!IsGroup(group)) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_groups[group].name = name;
+    return 1;
+}
+
+// ---- CJwLayerMember ----
+
+int CJwLayerMember::GetState(int group, int layer) const {
+    if (!IsIndex(group, layer)) {
+        ReportBadIndex();
+        return -1;
+    }
+    return m_layers[group * 16 + layer].state;
+}
+
+int CJwLayerMember::GetProtect(int group, int layer) const {
+    if (!IsIndex(group, layer)) {
+        ReportBadIndex();
+        return -1;
+    }
+    return m_layers[group * 16 + layer].protect;
+}
+
+CString CJwLayerMember::GetName(int group, int layer) const {
+    if (!IsIndex(group, layer)) {
+        ReportBadIndex();
+        return CString();
+    }
+    return m_layers[group * 16 + layer].name;
+}
+
+int CJwLayerMember::SetState(int group, int layer, int state) {
+    if (!IsIndex(group, layer) || state < 0 || state > 3) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_layers[group * 16 + layer].state = state;
+    return 1;
+}
+
+int CJwLayerMember::SetProtect(int group, int layer, int protect) {
+    if (!IsIndex(group, layer) || protect != 0) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_layers[group * 16 + layer].protect = protect;
+    return 1;
+}
+
+int CJwLayerMember::SetName(int number, const CString& name) {
+    if (number < 0 || number >= kLayerCount) {
+        ReportBadIndex();
+        return 0;
+    }
+    return SetNameString(number / 16, number % 16, CutName(name));
+}
+
+int CJwLayerMember::SetNameString(int group, int layer, const CString& name) {
+    if (!IsIndex(group, layer)) {
+        ReportBadIndex();
+        return 0;
+    }
+    m_layers[group * 16 + layer].name = name;
+    return 1;
+}
+
+// ---- CJwLayer ----
+
+CJwLayer::~CJwLayer() { ClearSameNames(); }
+
+void CJwLayer::SetFormatFlag(int flag) {
+    m_formatFlag = flag;
+    m_groups.SetFormatFlag(flag);
+    m_layers.SetFormatFlag(flag);
+}
+
+void CJwLayer::LoadFromHeader(const CJwHeader& header) {
+    if (JwIsStopRequested()) return;
+    SetFormatFlag(m_formatFlag);
+    const int writeGroup = header.GetWriteGroup();
+    m_currentLayer = writeGroup * 16 + header.GetWriteLayer(writeGroup);
+    m_groups.SetWriteGroup(writeGroup >= 0 && writeGroup < 16 ? writeGroup : 0);
+    // States are taken as they stand, without a range test, so they bypass the checked setters.
+    for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) {
+        m_groups.SetWriteLayer(g, header.GetWriteLayer(g));
+        m_groups.SetName(g, header.GetGroupName(g));
+        m_groups.SetScale(g, UsableScale(header.GetGroupScale(g)));
+        for (int l = 0; l < 16; ++l) {
+            m_layers.SetName(g * 16 + l, header.GetLayerName(g, l));
+        }
+    }
+    LoadStates(header);
+}
+
+void CJwLayer::LoadStates(const CJwHeader& header) {
+    for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) {
+        m_groups.m_groups[g].state = header.GetGroupState(g);
+        m_groups.m_groups[g].protect = header.GetGroupProtect(g);
+        for (int l = 0; l < 16; ++l) {
+            m_layers.m_layers[g * 16 + l].state = header.GetLayerState(g, l);
+            m_layers.m_layers[g * 16 + l].protect = header.GetLayerProtect(g, l);
+        }
+    }
+}
+
+// Bit l of both state words of a group from the JW group and layer states.
+void CJwLayer::ApplyStates(HostLayerSettingsBlock& block, int group) const {
+    const int g = m_groups.m_groups[group].state;
+    for (int l = 0; l < 16; ++l) {
+        const int s = m_layers.m_layers[group * 16 + l].state;
+        int shown = -1;  // -1: unchanged
+        int second = -1;
+        if (g == 0 || (g == 1 && s == 0) || ((g == 2 || g == 3) && s == 0)) {
+            shown = second = 0;
+        } else if (g == 1) {
+            shown = 1;
+            second = 0;
+        } else if ((g == 2 || g == 3) && s == 1) {
+            shown = 1;
+            second = 0;
+        } else if ((g == 2 || g == 3) && (s == 2 || s == 3)) {
+            shown = second = 1;
+        }
+        if (shown < 0) continue;
+        SetBit(block.shown[group], l, shown != 0);
+        SetBit(block.editable[group], l, second != 0);
+    }
+}
+
+void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
+    if (JwIsStopRequested()) return;
+    HostDrawingSettings settings{};
+    HostReadDrawingSettings(&settings);
+    auto block = std::make_unique<HostLayerSettingsBlock>();
+    if (!HostReadLayerSettings(block.get())) return;
+    const double drawingScale = settings.scale != 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
+    const bool withNames = m_formatFlag == 1 || namesOnly;
+    block->currentLayer = uint16_t(m_currentLayer);
+    for (int g = 0; g < kHostLayerGroups; ++g) {
+        if (g >= CJwLayerBlock::kGroupCount) {
+            block->groupScales[g] = 1.0;
+            continue;
+        }
+        block->groupScales[g] = 1.0 / m_groups.m_groups[g].scale / drawingScale;
+        for (int l = 0; l < 16 && withNames; ++l) {
+            CString name = m_layers.m_layers[g * 16 + l].name;
+            TrimBrokenLeadByte(name);
+            CopyHostName(block->names[g * 16 + l], name);
+        }
+        if (!namesOnly) ApplyStates(*block, g);
+    }
+    HostWriteLayerSettings(block.get());
+    if (withNames) {
+        for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) {
+            CString name = m_groups.m_groups[g].name;
+            TrimBrokenLeadByte(name);
+            HostSetLayerGroupName(drawing, g, name);
+        }
+    }
+    if (MakeHostNamesUnique(drawing, *block)) HostWriteLayerSettings(block.get());
+    ClearSameNames();
+}
+
+// Group and layer names share one name list: group 0, its layers, group 1, ... group 66.
+// True when a layer name of the block changed.
+bool CJwLayer::MakeHostNamesUnique(uint64_t drawing, HostLayerSettingsBlock& block) {
+    ClearSameNames();
+    bool layerChanged = false;
+    char buffer[kHostGroupNameSize];
+    for (int g = 0; g < kHostLayerGroups; ++g) {
+        HostGetLayerGroupName(drawing, g, buffer);
+        buffer[kHostGroupNameSize - 1] = 0;
+        CString groupName(buffer);
+        if (MakeUniqueName(groupName)) HostSetLayerGroupName(drawing, g, groupName);
+        for (int l = 0; l < 16; ++l) {
+            CString name = HostName(block.names[g * 16 + l]);
+            if (MakeUniqueName(name)) {
+                CopyHostName(block.names[g * 16 + l], name);
+                layerChanged = true;
+            }
+        }
+    }
+    return layerChanged;
+}
+
+int CJwLayer::TrimBrokenLeadByte(CString& name) {
+    if (name.IsEmpty()) return 0;
+    CString kept;
+    const char* position = name;
+    char character[8];
+    while (*position != 0) {
+        const char* next = GeoTextNextChar(position, character);
+        if (next == nullptr || next == position) break;
+        if (next - position == 1 && GeoTextIsLeadByte(position)) break;
+        kept += CString(position, int(next - position));
+        position = next;
+    }
+    name = kept;
+    return 1;
+}
+
+int CJwLayer::MakeUniqueName(CString& name) {
+    if (name.IsEmpty()) return 0;
+    bool changed = false;
+    for (bool found = true; found;) {
+        found = false;
+        for (POSITION pos = m_names.GetHeadPosition(); pos != nullptr;) {
+            CSameLayerInfo* info = m_names.GetNext(pos);
+            if (info->m_name != name) continue;
+            CString suffix;
+            suffix.Format("_%d", info->m_count);
+            if (name.GetLength() + suffix.GetLength() >= 256) {
+                name = name.Left(name.GetLength() - suffix.GetLength());
+            }
+            name += suffix;
+            info->m_count += 1;
+            changed = found = true;
+        }
+    }
+    if (name.GetLength() < 256) {
+        CSameLayerInfo* info = new CSameLayerInfo;
+        info->m_name = name;
+        info->m_count = 1;
+        m_names.AddTail(info);
+    }
+    return changed ? 1 : 0;
+}
+
+void CJwLayer::ClearSameNames() {
+    for (POSITION pos = m_names.GetHeadPosition(); pos != nullptr;) delete m_names.GetNext(pos);
+    m_names.RemoveAll();
+}
+
+void CJwLayer::ReadJwcNames(CCustomArchive& archive, uint64_t drawing) {
+    if (JwIsStopRequested() || archive.IsStoring() || m_formatFlag == 1) return;
+    auto readName = [&archive](int size) {
+        char bytes[16] = {};
+        archive.RequireRemaining(UINT(size));
+        archive.Read(bytes, UINT(size));
+        return CString(bytes, int(strnlen(bytes, size_t(size))));
+    };
+    for (int n = 0; n < CJwLayerMember::kLayerCount; ++n) m_layers.SetName(n, readName(8));
+    for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) m_groups.SetName(g, readName(16));
+    ApplyToHost(drawing, 1);
+}

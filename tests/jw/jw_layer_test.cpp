@@ -1,0 +1,152 @@
+// The layer table: loading from a header, the states, scales and names it writes into the host
+// drawing, the uniqueness of group and layer names, the checked accessors and the trimming of a
+// broken double-byte name.
+#include "jw/jw_layer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "host/host_drawing_blocks.h"
+#include "host/host_frames.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_header.h"
+#include "jw_test_support.h"
+
+namespace {
+
+using jwtest::ReportedErrors;
+
+struct HostLayers {
+    std::unique_ptr<HostLayerSettingsBlock> block = std::make_unique<HostLayerSettingsBlock>();
+    HostLayers() { HostReadLayerSettings(block.get()); }
+    bool Shown(int group, int layer) const { return (block->shown[group] >> layer) & 1; }
+    bool Second(int group, int layer) const { return (block->editable[group] >> layer) & 1; }
+};
+
+std::string GroupName(uint64_t drawing, int group) {
+    char buffer[kHostGroupNameSize];
+    HostGetLayerGroupName(drawing, group, buffer);
+    return buffer;
+}
+
+// The state words: each row sets a group state and one layer state, and expects both bits.
+TEST(JwLayer, WritesTheStateBitsOfEachGroupAndLayerState) {
+    struct Case {
+        int group, layer;
+        bool shown, second;
+    };
+    const Case cases[] = {{0, 2, false, false}, {1, 0, false, false}, {1, 1, true, false}, {1, 3, true, false},
+                          {2, 0, false, false}, {2, 1, true, false},  {2, 2, true, true},  {3, 3, true, true}};
+    hostsim::TestHost host;
+    const uint64_t drawing = host->Drawings().Create("plan");
+    CJwHeader header;
+    for (int g = 0; g < 8; ++g) {
+        header.SetGroupState(g, cases[g].group);
+        header.SetLayerState(g, 5, cases[g].layer);
+    }
+    CJwLayer layers;
+    layers.LoadFromHeader(header);
+    layers.ApplyToHost(drawing, 0);
+    HostLayers written;
+    for (int g = 0; g < 8; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(written.Shown(g, 5), cases[g].shown);
+        EXPECT_EQ(written.Second(g, 5), cases[g].second);
+    }
+    // Host groups past the JW ones keep their state words.
+    EXPECT_EQ(written.block->shown[20], 0xFFFF);
+}
+
+TEST(JwLayer, GivesHostGroupScalesRelativeToTheDrawingScaleAndTheCurrentLayer) {
+    hostsim::TestHost host;
+    const uint64_t drawing = host->Drawings().Create("plan");
+    host->Drawings().Find(drawing)->settings.scale = 1.0 / 50;
+    CJwHeader header;
+    header.SetGroupScale(0, 50);
+    header.SetGroupScale(1, 100);
+    header.SetWriteGroup(2);
+    header.SetWriteLayer(2, 5);
+    CJwLayer layers;
+    layers.LoadFromHeader(header);
+    layers.ApplyToHost(drawing, 0);
+    HostLayers written;
+    EXPECT_DOUBLE_EQ(written.block->groupScales[0], 1.0);
+    EXPECT_DOUBLE_EQ(written.block->groupScales[1], 0.5);
+    EXPECT_DOUBLE_EQ(written.block->groupScales[2], 50.0);
+    EXPECT_EQ(written.block->groupScales[30], 1.0);
+    EXPECT_EQ(written.block->currentLayer, 37);
+}
+
+TEST(JwLayer, MakesGroupAndLayerNamesUniqueInOneList) {
+    hostsim::TestHost host;
+    const uint64_t drawing = host->Drawings().Create("plan");
+    CJwHeader header;
+    header.SetGroupName(0, "Plan");
+    header.SetGroupName(1, "Plan");
+    header.SetLayerName(1, 4, "Plan");
+    header.SetLayerName(3, 0, "Wall");
+    header.SetLayerName(3, 1, "Wall");
+    CJwLayer layers;
+    layers.LoadFromHeader(header);
+    layers.ApplyToHost(drawing, 0);
+    HostLayers written;
+    EXPECT_EQ(GroupName(drawing, 0), "Plan");
+    EXPECT_EQ(GroupName(drawing, 1), "Plan_1");
+    EXPECT_STREQ(written.block->names[1 * 16 + 4], "Plan_2");
+    EXPECT_STREQ(written.block->names[3 * 16 + 0], "Wall");
+    EXPECT_STREQ(written.block->names[3 * 16 + 1], "Wall_1");
+}
+
+TEST(JwLayer, SuffixesANameMetAgainAfterItsOwnSuffixedForm) {
+    CJwLayer layers;
+    std::vector<std::string> given;
+    for (const char* name : {"A", "A", "A", "A_1", ""}) {
+        CString text(name);
+        layers.MakeUniqueName(text);
+        given.emplace_back(static_cast<LPCSTR>(text));
+    }
+    EXPECT_EQ(given, (std::vector<std::string>{"A", "A_1", "A_2", "A_1_1", ""}));
+}
+
+TEST(JwLayer, TrimsALoneLeadByteAtTheEndOfAName) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"Plan\x82", "Plan"}, {"\x82", ""}, {"\x82\xa0x", "\x82\xa0x"}, {"", ""}};
+    for (const auto& c : cases) {
+        CString name(c.in);
+        CJwLayer::TrimBrokenLeadByte(name);
+        EXPECT_STREQ(static_cast<LPCSTR>(name), c.out);
+    }
+}
+
+// A scale that would make the drawing degenerate is never kept, whichever way it comes.
+TEST(JwLayer, TakesAZeroOrInfiniteScaleAsOne) {
+    ReportedErrors errors;
+    CJwLayerBlock groups;
+    EXPECT_EQ(groups.SetScale(3, 0), 1);
+    EXPECT_EQ(groups.GetScale(3), 1.0);
+    EXPECT_EQ(groups.SetScale(3, std::numeric_limits<double>::infinity()), 1);
+    EXPECT_EQ(groups.GetScale(3), 1.0);
+    EXPECT_EQ(groups.SetScale(3, std::nan("")), 0);
+    EXPECT_EQ(groups.SetScale(3, -2), 0);
+    EXPECT_EQ(groups.GetScale(3), 1.0);
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{204}));
+}
+
+TEST(JwLayer, ReportsAnIndexOutOfRangeAndTakesTheFallback) {
+    ReportedErrors errors;
+    CJwLayerBlock groups;
+    CJwLayerMember layers;
+    EXPECT_EQ(groups.GetState(16), -1);
+    EXPECT_EQ(groups.GetScale(-1), 1.0);
+    EXPECT_EQ(layers.GetState(0, 16), -1);
+    EXPECT_EQ(layers.SetName(256, "x"), 0);
+    EXPECT_EQ(groups.SetState(0, 4), 0);
+    EXPECT_EQ(groups.SetProtect(0, 1), 0);
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{204}));
+    EXPECT_EQ(groups.SetName(2, CString('n', 300)), 1);
+    EXPECT_EQ(groups.GetName(2).GetLength(), 255);
+}
+
+}  // namespace
