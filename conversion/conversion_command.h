@@ -18,6 +18,14 @@ public:
     int RunImport(const char* data);  // 1 file dialog ended with OK, -1 cancelled, 0 otherwise
     int RunExport(const char* data);  // as RunImport
 
+    // Import: the paths of the data into m_paths (1 when there is at least one, else 0), the
+    // file dialog or rule sheet, the conversion of every path, and the file-manager batch state.
+    int SplitPaths(const char* data);
+    int ShowImportDialog(const char* data);
+    void ConvertPaths();
+    int LoadExplorerBatchState(int first);  // -1 when the batch was stopped on an earlier file
+    void SaveExplorerBatchState(int last);
+
     int m_mode = 0;
     int m_year = 0;
     int m_month = 0;

@@ -72,6 +72,8 @@ void CProcessCtlDlg::SetRunners(ConvFileRunner importRun, ConvFileRunner exportR
     g_exportRunner = exportRun;
 }
 
+void CProcessCtlDlg::SetImportRunner(ConvFileRunner importRun) { g_importRunner = importRun; }
+
 void CProcessCtlDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, kIdcErrorList, m_errorList);

@@ -24,6 +24,7 @@ public:
 
     // The runs of an import and of an export; the import and export commands install theirs.
     static void SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun);
+    static void SetImportRunner(ConvFileRunner importRun);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

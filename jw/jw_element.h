@@ -68,7 +68,8 @@ public:
     int ReadJwc(CCustomArchive& archive);
     // The stream reader; 1.
     int ReadJwwElements(CCustomArchive& archive);
-    // A file-level error (101) ended the section early: what follows it cannot be trusted.
+    // A file-level error (101: a damaged tag, or data that ended inside the section) ended the
+    // section early: what follows it cannot be trusted.
     bool IsSectionBroken() const { return m_sectionBroken; }
 
     // Block building, after the stream is read.
@@ -154,6 +155,7 @@ private:
     bool m_sectionBroken = false;
     bool m_sectionEnded = false;
     bool m_mainListRead = false;
+    bool m_inputEnded = false;
     double m_jwcUnit = 1.0;
     double m_jwcPaperWidth = 0;
     double m_jwcPaperHeight = 0;

@@ -102,8 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartExtrCmdDispatch,
                                          DispatchCase{kCmdJwExport, -1, 1, 1, false},
                                          DispatchCase{kCmdJwExport, 0, 0, 1, false}));
 
+// The import's file dialog is not offered: empty data ends as a cancelled dialog would (-1 to
+// the command, 1 to the host).
 TEST_F(StartExtrCmdTest, WithoutACommandBodyNothingRuns) {
-    EXPECT_EQ(Start(kCmdJwImport), 0);
+    EXPECT_EQ(Start(kCmdJwImport), 1);
     EXPECT_EQ(Start(kCmdJwExport), 0);
 }
 

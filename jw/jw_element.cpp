@@ -1,0 +1,333 @@
+// Reading the JWW element section: the element count, the tagged objects of the main list, the
+// block-definition list with the member count of each definition, and the per-kind readers that
+// build plain elements at once and keep block inserts and definitions for later.
+//
+// Counts and class tags share the stream: a count stands where the reader expects one (the
+// definition count once the main list is read and an insert was met, the member count right
+// after a definition record) and is taken as it stands, 0 included; anywhere else zero words
+// before a tag are skipped.
+#include "jw/jw_element.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "jw/jw_element_builder.h"
+#include "conversion/progress_info.h"
+#include "host/host_list.h"
+#include "jw/custom_archive.h"
+#include "jw/jw_arc.h"
+#include "jw/jw_header.h"
+#include "jw/jw_layer.h"
+#include "jw/jw_line.h"
+#include "jw/jw_parallel_dim.h"
+#include "jw/jw_point.h"
+#include "jw/jw_region.h"
+#include "jw/jw_run_link.h"
+#include "jw/jw_string.h"
+
+namespace {
+
+// A count in the count form: a WORD, or 0xFFFF and a DWORD.
+DWORD ReadCountForm(CCustomArchive& archive) {
+    WORD shortCount = 0;
+    archive >> shortCount;
+    if (shortCount != kJwLongCountMarker) return shortCount;
+    DWORD count = 0;
+    archive >> count;
+    return count;
+}
+
+bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassTag || (tag & kJwClassTagBit) != 0; }
+
+}  // namespace
+
+CJwElement::CJwElement() : m_inserts(10), m_definitions(10), m_groups(10) {}
+
+CJwElement::~CJwElement() { FreeLists(); }
+
+void CJwElement::SetHeader(CJwHeader* header) {
+    if (header) m_header = header;
+}
+
+void CJwElement::SetLayer(CJwLayer* layer) {
+    if (layer) m_layer = layer;
+}
+
+void CJwElement::SetPenTable(PenConversionTable* pens) {
+    if (pens) m_pens = pens;
+}
+
+void CJwElement::SetImage(JwImageStringList* imageStrings) {
+    if (imageStrings) m_imageStrings = imageStrings;
+}
+
+bool CJwElement::IsStopRequested() const { return JwIsStopRequested(); }
+
+void CJwElement::PumpOneMessage() const { JwPumpMessage(); }
+
+int CJwElement::ReadJww(CCustomArchive& archive) {
+    if (IsStopRequested() || !m_header || !m_layer || !m_pens || !m_imageStrings) return 0;
+    if (m_formatFlag == 0 || archive.IsStoring()) return 0;
+    return ReadJwwElements(archive);
+}
+
+int CJwElement::ReadJwc(CCustomArchive& archive) {
+    if (IsStopRequested() || !m_header || !m_layer || !m_pens) return 0;
+    if (m_formatFlag != 0 || archive.IsStoring()) return 0;
+    SetJwcMapping(1.0, m_header->GetPaperWidth(), m_header->GetPaperHeight());
+    // The JWC element groups are not read yet.
+    JwReportError(ConversionErrorCode::FileOpenFailed);
+    return 0;
+}
+
+// 1 when objects follow; 0 when the section is empty (the count after it is consumed).
+int CJwElement::ReadElementCount(CCustomArchive& archive) {
+    m_elementCount = ReadCountForm(archive);
+    if (m_elementCount != 0) return 1;
+    ReadCountForm(archive);  // the definition count of an empty section
+    return 0;
+}
+
+int CJwElement::ReadJwwElements(CCustomArchive& archive) {
+    if (!ReadElementCount(archive)) return 1;
+    if (!m_builder) m_builder = std::make_unique<JwImportConverter>();
+    m_builder->SetLayer(m_layer);
+    m_builder->SetPenTable(m_pens);
+    for (bool done = false; !done;) {
+        if (IsStopRequested()) return 1;
+        done = ReadObject(archive) != 0;
+    }
+    // The data ended before the section did: the file is cut short. What was read is built.
+    if (m_inputEnded) {
+        JwReportError(ConversionErrorCode::FileBroken);
+        m_sectionBroken = true;
+    }
+    if (m_blocksPresent) {
+        JwSetProgressPhase(kPhaseBlocks);
+        LinkBlocks();
+        BuildBlocks();
+    }
+    FreeLists();
+    // Without inserts the (unused) definition count closes the section; after a broken or
+    // cut-short section nothing more is read.
+    if (!m_blocksPresent && !m_sectionBroken && m_mainListRead) ReadCountForm(archive);
+    return 1;
+}
+
+bool CJwElement::IsCountExpected() const {
+    if (m_inDefinition && m_openDefinition) return !m_memberCountRead;
+    return m_definitionsExpected && !m_definitionCountRead && m_objectsRead >= m_elementCount;
+}
+
+// Takes a count met where one is expected; false when the section ends with it.
+bool CJwElement::TakeCount(DWORD count) {
+    if (m_inDefinition && m_openDefinition) {
+        m_membersLeft = count;
+        m_memberCountRead = 1;
+        m_openDefinition->SetMemberCount(int(count));
+        if (count == 0) CloseDefinition();
+    } else {
+        m_definitionsLeft = count;
+        m_definitionCountRead = 1;
+        if (count == 0) m_sectionEnded = true;
+    }
+    return !m_sectionEnded;
+}
+
+// The open definition has all its members.
+void CJwElement::CloseDefinition() {
+    m_inDefinition = 0;
+    m_memberCountRead = 0;
+    m_openDefinition = nullptr;
+    if (!m_definitionCountRead) return;
+    if (m_definitionsLeft > 0) --m_definitionsLeft;
+    if (m_definitionsLeft == 0) {
+        m_definitionsExpected = 0;
+        m_definitionCountRead = 0;
+        m_sectionEnded = true;
+    }
+}
+
+int CJwElement::ReadTaggedObject(CCustomArchive& archive) {
+    for (;;) {
+        if (IsStopRequested()) return kJwKindNone;
+        if (IsCountExpected()) {
+            if (JwIsProgressComplete()) {
+                m_inputEnded = true;
+                return kJwKindNone;
+            }
+            if (!TakeCount(ReadCountForm(archive))) return kJwKindNone;
+            continue;
+        }
+        WORD tag = 0;
+        while (tag == 0) {
+            if (JwIsProgressComplete()) {
+                m_inputEnded = true;
+                return kJwKindNone;
+            }
+            archive >> tag;
+        }
+        if (IsClassTag(tag)) {
+            const int kind = m_tags.ReadClassTag(archive, tag, m_objectsRead);
+            // A reference to a class never registered is a damaged file (101 was reported).
+            if (kind == kJwKindNone && tag != kJwNewClassTag) m_sectionBroken = true;
+            return kind;
+        }
+        // A number where no count is expected is no object: passed over.
+    }
+}
+
+// 1 when the section is over.
+int CJwElement::ReadObject(CCustomArchive& archive) {
+    const int kind = ReadTaggedObject(archive);
+    if (kind == kJwKindNone || m_sectionEnded) {
+        m_objectsRead = std::max(m_objectsRead, m_elementCount);
+        return 1;
+    }
+    switch (kind) {
+        case kJwKindLine:
+            ReadLine(archive);
+            break;
+        case kJwKindPoint:
+            ReadPoint(archive);
+            break;
+        case kJwKindArc:
+            ReadArc(archive);
+            break;
+        case kJwKindText:
+            ReadText(archive);
+            break;
+        case kJwKindDimension:
+            ReadDimension(archive);
+            break;
+        case kJwKindSolid:
+            ReadSolid(archive);
+            break;
+        case kJwKindBlockInsert:
+            ReadBlockInsert(archive);
+            break;
+        default:
+            ReadBlockDefinition(archive);
+            break;
+    }
+    ++m_objectsRead;
+    if (m_objectsRead == m_elementCount) m_mainListRead = true;
+    if (m_inDefinition && m_memberCountRead && m_membersLeft == 0) CloseDefinition();
+    if (m_sectionEnded) return 1;
+    if (m_objectsRead < m_elementCount) return 0;
+    return m_definitionsExpected ? 0 : 1;
+}
+
+void CJwElement::KeepOrBuild(CJwCommonElem* element) {
+    if (m_inDefinition && m_openDefinition) {
+        m_openDefinition->GetMembers().AddTail(element);
+        if (m_membersLeft > 0) --m_membersLeft;
+        return;
+    }
+    std::unique_ptr<CJwCommonElem> owned(element);
+    const uint64_t entity = BuildPlainElement(element, 0);
+    CollectImageString(entity, element);
+}
+
+void CJwElement::CollectImageString(uint64_t entity, const CJwCommonElem* element) {
+    if (entity == 0 || m_imageStrings == nullptr || element->GetKind() != kJwKindText) return;
+    if (static_cast<const CJwString*>(element)->IsImageString()) m_imageStrings->push_back(entity);
+}
+
+int CJwElement::ReadLine(CCustomArchive& archive) {
+    auto line = std::make_unique<CJwLine>(m_version);
+    if (!line->Load(&archive, kJwFormatJww)) return 0;
+    KeepOrBuild(line.release());
+    return 1;
+}
+
+int CJwElement::ReadPoint(CCustomArchive& archive) {
+    auto point = std::make_unique<CJwPoint>(m_version);
+    if (!point->Load(&archive, kJwFormatJww)) return 0;
+    KeepOrBuild(point.release());
+    return 1;
+}
+
+// An arc record becomes a circle or circular arc at flatness exactly 1, else an ellipse or an
+// elliptic arc; a degenerate shape is reported by the conversion and dropped.
+int CJwElement::ReadArc(CCustomArchive& archive) {
+    CJwArc arc(m_version);
+    if (!arc.Load(&archive, kJwFormatJww)) return 0;
+    if (arc.IsCircular()) {
+        auto circle = std::make_unique<CJwDiameter>(m_version);
+        if (!circle->FromArc(&arc, kJwFormatJww)) return 0;
+        KeepOrBuild(circle.release());
+        return 1;
+    }
+    auto ellipse = std::make_unique<CJwEllipse>(m_version);
+    if (!ellipse->FromArc(&arc, kJwFormatJww)) return 0;
+    KeepOrBuild(ellipse.release());
+    return 1;
+}
+
+int CJwElement::ReadText(CCustomArchive& archive) {
+    auto text = std::make_unique<CJwString>(m_version);
+    if (!text->Load(&archive)) return 0;
+    KeepOrBuild(text.release());
+    return 1;
+}
+
+int CJwElement::ReadDimension(CCustomArchive& archive) {
+    auto dimension = std::make_unique<CJwParallelDim>(m_version);
+    if (!dimension->Load(&archive)) return 0;
+    if (m_inDefinition && m_openDefinition) {
+        KeepOrBuild(dimension.release());
+        return 1;
+    }
+    BuildDimension(dimension.get(), 0);
+    return 1;
+}
+
+int CJwElement::ReadSolid(CCustomArchive& archive) {
+    auto solid = std::make_unique<CJwRegion>(m_version);
+    if (!solid->Load(&archive)) return 0;
+    KeepOrBuild(solid.release());
+    return 1;
+}
+
+int CJwElement::ReadBlockInsert(CCustomArchive& archive) {
+    auto insert = std::make_unique<CJwBlock>(m_version);
+    if (!insert->Load(&archive)) return 0;
+    if (m_inDefinition && m_openDefinition) {
+        m_openDefinition->GetMembers().AddTail(insert.release());
+        if (m_membersLeft > 0) --m_membersLeft;
+    } else {
+        m_inserts.AddTail(insert.release());
+    }
+    m_blocksPresent = 1;
+    m_definitionsExpected = 1;
+    return 1;
+}
+
+int CJwElement::ReadBlockDefinition(CCustomArchive& archive) {
+    auto definition = std::make_unique<CJwList>(m_version);
+    if (!definition->Load(&archive)) return 0;
+    m_openDefinition = definition.get();
+    m_definitions.AddTail(definition.release());
+    m_inDefinition = 1;
+    m_memberCountRead = 0;
+    m_membersLeft = 0;
+    return 1;
+}
+
+void CJwElement::FreeLists() {
+    for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
+        CJwList* definition = m_definitions.GetNext(pos);
+        JwElementList& members = definition->GetMembers();
+        for (POSITION at = members.GetHeadPosition(); at != nullptr;) delete members.GetNext(at);
+        members.RemoveAll();
+        delete definition;
+    }
+    m_definitions.RemoveAll();
+    for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) delete m_inserts.GetNext(pos);
+    m_inserts.RemoveAll();
+    for (POSITION pos = m_groups.GetHeadPosition(); pos != nullptr;) delete m_groups.GetNext(pos);
+    m_groups.RemoveAll();
+    m_openDefinition = nullptr;
+    m_inDefinition = 0;
+}

@@ -1,0 +1,163 @@
+// Blocks on import: each top-level insert becomes a named host group of its definition's
+// members moved by the insert's placement; nested inserts become nested groups; a definition
+// that holds itself, or a nesting too deep, is refused with 213 and the rest is built.
+#include "jw/jw_element.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "jww_fixture.h"
+
+namespace {
+
+using jwtest::Bytes;
+using jwtest::HostView;
+using jwtest::JwwFixture;
+using jwtest::ReportedErrors;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<uint64_t> TopGroups(const HostView& view) {
+    std::vector<uint64_t> groups;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) == host_record::kComposite) groups.push_back(e);
+    }
+    return groups;
+}
+
+TEST(JwElementBlocks, MovesTheMembersByScaleThenRotationThenTheInsertionPoint) {
+    hostsim::TestHost host;
+    JwwFixture file(2.0);  // every coordinate is doubled on import
+    file.Count(1).Insert(1, 10, 20, 2, 3, kPi / 2);
+    file.Count(1).Definition(1, "frame", 1).Line(1, 0, 1, 1);
+    jwtest::ImportBytes(file.Get());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> groups = TopGroups(view);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(view.Name(groups[0]), "frame");
+    const std::vector<uint64_t> members = view.Members(groups[0]);
+    ASSERT_EQ(members.size(), 1u);
+    // (1, 0) -> scaled (2, 0) x (2, 3) = (4, 0) -> turned (0, 4) -> + (20, 40).
+    const GeoPoint start = view.Point(members[0], host_record::kLineStart);
+    const GeoPoint end = view.Point(members[0], host_record::kLineEnd);
+    EXPECT_NEAR(start.x, 20, 1e-9);
+    EXPECT_NEAR(start.y, 44, 1e-9);
+    // (1, 1) -> (2, 2) -> (4, 6) -> (-6, 4) -> (14, 44).
+    EXPECT_NEAR(end.x, 14, 1e-9);
+    EXPECT_NEAR(end.y, 44, 1e-9);
+}
+
+TEST(JwElementBlocks, BuildsADefinitionAnewForEveryInsertAndNamesItsGroupBeforeTheAt) {
+    hostsim::TestHost host;
+    JwwFixture file;
+    file.Count(4).Insert(1, 0, 0).Insert(1, 100, 0).Insert(2, 0, 0).Insert(9, 0, 0);
+    file.Count(2).Definition(1, "ABC@1", 1).Line(0, 0, 1, 0).Definition(2, "@x", 1).Line(0, 0, 0, 1);
+    ReportedErrors errors;
+    jwtest::ImportBytes(file.Get());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> groups = TopGroups(view);
+    ASSERT_EQ(groups.size(), 3u) << "the insert of number 9 links to nothing and builds nothing";
+    EXPECT_EQ(view.Name(groups[0]), "ABC");
+    EXPECT_EQ(view.Name(groups[1]), "ABC");
+    EXPECT_EQ(view.Name(groups[2]), "");
+    EXPECT_NE(view.Members(groups[0])[0], view.Members(groups[1])[0]);
+    EXPECT_NEAR(view.Point(view.Members(groups[1])[0], host_record::kLineStart).x, 100, 1e-9);
+    EXPECT_TRUE(errors.Codes().empty());
+}
+
+// Of several definitions with one number, the last in the stream is taken.
+TEST(JwElementBlocks, LinksAnInsertToTheLastDefinitionOfItsNumber) {
+    hostsim::TestHost host;
+    JwwFixture file;
+    file.Count(1).Insert(1, 0, 0);
+    file.Count(2)
+        .Definition(1, "first", 1)
+        .Line(0, 0, 1, 0)
+        .Definition(1, "second", 2)
+        .Line(0, 0, 1, 0)
+        .Line(0, 0, 0, 1);
+    jwtest::ImportBytes(file.Get());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> groups = TopGroups(view);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(view.Name(groups[0]), "second");
+    EXPECT_EQ(view.Members(groups[0]).size(), 2u);
+}
+
+TEST(JwElementBlocks, NestsTheGroupOfANestedInsertAndMovesItAtEveryLevel) {
+    hostsim::TestHost host;
+    JwwFixture file;
+    file.Count(2).Line(0, 0, 5, 5).Insert(1, 100, 0);
+    file.Count(2)
+        .Definition(1, "outer", 1)
+        .Insert(2, 10, 0)
+        .Definition(2, "2lines", 2)
+        .Line(0, 0, 1, 0)
+        .Line(0, 0, 0, 1);
+    jwtest::ImportBytes(file.Get());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> groups = TopGroups(view);
+    ASSERT_EQ(groups.size(), 1u);
+    const std::vector<uint64_t> outer = view.Members(groups[0]);
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(view.Name(outer[0]), "2lines");
+    const std::vector<uint64_t> inner = view.Members(outer[0]);
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_NEAR(view.Point(inner[1], host_record::kLineEnd).x, 110, 1e-9);
+    EXPECT_NEAR(view.Point(inner[1], host_record::kLineEnd).y, 1, 1e-9);
+    EXPECT_EQ(view.CountOfType(host_record::kLine), 3u);
+}
+
+// A definition that holds an insert of itself, directly or through another: the repeat is
+// refused with 213 and builds nothing; the rest of the definition is built once.
+TEST(JwElementBlocks, RefusesADefinitionThatHoldsItself) {
+    const std::function<void(JwwFixture&)> cycles[] = {
+        [](JwwFixture& f) { f.Count(1).Definition(1, "self", 2).Line(0, 0, 1, 0).Insert(1, 5, 5); },
+        [](JwwFixture& f) {
+            f.Count(2).Definition(1, "a", 2).Line(0, 0, 1, 0).Insert(2, 0, 0).Definition(2, "b", 1).Insert(1, 0, 0);
+        },
+    };
+    for (const auto& cycle : cycles) {
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        JwwFixture file;
+        file.Count(1).Insert(1, 0, 0);
+        cycle(file);
+        jwtest::ImportBytes(file.Get());
+        HostView view{host.Host()};
+        EXPECT_EQ(view.CountOfType(host_record::kLine), 1u);
+        EXPECT_EQ(TopGroups(view).size(), 1u);
+        EXPECT_EQ(errors.Codes(), (std::vector<UINT>{213}));
+    }
+}
+
+// 5000 definitions each inserting the next: linking stays linear, building stops at the depth
+// limit with 213 and no stack overflows.
+TEST(JwElementBlocks, BoundsTheNestingOfDefinitions) {
+    constexpr int kDepth = 5000;
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    JwwFixture file;
+    file.Count(1).Insert(1, 0, 0).Count(kDepth);
+    for (int n = 1; n < kDepth; ++n) file.Definition(n, "level", 2).Line(0, 0, 1, 0).Insert(n + 1, 1, 0);
+    file.Definition(kDepth, "last", 1).Line(0, 0, 1, 0);
+    const auto started = std::chrono::steady_clock::now();
+    jwtest::ImportBytes(file.Get());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    HostView view{host.Host()};
+    EXPECT_EQ(view.CountOfType(host_record::kLine), size_t(CJwElement::kMaxBlockDepth));
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{213}));
+}
+
+// The size check runs after the top-level insert's transform only.
+TEST(JwElementBlocks, ChecksTheSizeOfAMemberAfterTheTopLevelTransform) {
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    JwwFixture file;
+    file.Count(1).Insert(1, 0, 0, 1e-8, 1e-8);
+    file.Count(2).Definition(1, "outer", 1).Insert(2, 0, 0, 1e8, 1e8).Definition(2, "tiny", 1).Line(0, 0, 1e-8, 0);
+    jwtest::ImportBytes(file.Get());
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{205}));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Small JWW drawings written with our own writers: the header as CJwHeader writes it, then an
+// element section put together piece by piece (counts, tagged records stored by the record
+// classes, raw words), so that a test can write exactly the stream it needs, damaged ones too.
+// Also the import of such bytes into the substitute host and what a test reads back.
+#pragma once
+
+#include <afx.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/jw_data_analysis.h"
+#include "host/host_entity_record.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_archive_forms.h"
+#include "jw/jw_arc.h"
+#include "jw/jw_block.h"
+#include "jw/jw_class_tags.h"
+#include "jw/jw_header.h"
+#include "jw/jw_line.h"
+#include "jw/jw_point.h"
+#include "jw/jw_string.h"
+#include "jw_test_support.h"
+
+namespace jwtest {
+
+class JwwFixture {
+public:
+    explicit JwwFixture(double groupZeroScale = 1.0) {
+        CJwHeader header;
+        header.SetPaperSize(3);
+        header.SetGroupScale(0, groupZeroScale);
+        header.WriteJwwHeader(m_file);
+        m_headerSize = size_t(m_file.GetLength());
+    }
+
+    // A count in the count form, or always in the long form.
+    JwwFixture& Count(DWORD count, bool longForm = false) {
+        if (longForm || count >= kJwLongCountMarker) {
+            JwWriteLongCount(m_file, count);
+        } else {
+            JwWriteWord(m_file, WORD(count));
+        }
+        return *this;
+    }
+    JwwFixture& Word(WORD value) {
+        JwWriteWord(m_file, value);
+        return *this;
+    }
+    // The class tag of a file kind (1 to 8) and the record, as the writer puts them.
+    JwwFixture& Record(int kind, CJwCommonElem& element) {
+        m_tags.WriteClassTag(m_file, kind, m_written++);
+        switch (kind) {
+            case kJwKindLine:
+                static_cast<CJwLine&>(element).Store(&m_file);
+                break;
+            case kJwKindPoint:
+                static_cast<CJwPoint&>(element).Store(&m_file);
+                break;
+            case kJwKindArc:
+                static_cast<CJwArc&>(element).Store(&m_file);
+                break;
+            case kJwKindText:
+                static_cast<CJwString&>(element).Store(&m_file);
+                break;
+            case kJwKindBlockInsert:
+                static_cast<CJwBlock&>(element).Store(&m_file);
+                break;
+            case kJwKindBlockDefinition:
+                static_cast<CJwList&>(element).Store(&m_file);
+                break;
+            default:
+                ADD_FAILURE() << "no fixture record of kind " << kind;
+        }
+        return *this;
+    }
+    JwwFixture& Line(double x1, double y1, double x2, double y2, int layerGroup = 0, int layer = 0) {
+        CJwLine line;
+        line.SetStart(x1, y1);
+        line.SetEnd(x2, y2);
+        line.SetLayerGroup(WORD(layerGroup)).SetLayer(WORD(layer));
+        return Record(kJwKindLine, line);
+    }
+    JwwFixture& Insert(int number, double x, double y, double sx = 1, double sy = 1, double angle = 0,
+                       int layerGroup = 0, int layer = 0, BYTE penStyle = 1) {
+        CJwBlock insert;
+        insert.SetNumber(number);
+        insert.SetInsertPoint(x, y);
+        insert.SetScales(sx, sy);
+        insert.SetRotation(angle);
+        insert.SetLayerGroup(WORD(layerGroup)).SetLayer(WORD(layer));
+        insert.SetPenStyle(penStyle);
+        return Record(kJwKindBlockInsert, insert);
+    }
+    // A definition record; its member count follows in the long form.
+    JwwFixture& Definition(int number, const char* name, int memberCount) {
+        CJwList definition;
+        definition.SetNumber(number);
+        definition.SetName(name);
+        definition.SetMemberCount(memberCount);
+        return Record(kJwKindBlockDefinition, definition);
+    }
+
+    Bytes Get() {
+        Bytes bytes(size_t(m_file.GetLength()));
+        m_file.SeekToBegin();
+        if (!bytes.empty()) m_file.Read(bytes.data(), UINT(bytes.size()));
+        m_file.SeekToEnd();
+        return bytes;
+    }
+    size_t HeaderSize() const { return m_headerSize; }
+
+private:
+    CMemFile m_file;
+    CJwClassTagList m_tags;
+    uint64_t m_written = 0;
+    size_t m_headerSize = 0;
+};
+
+// Reads JWW bytes into the substitute host as the import run does (the archive's failure is 101).
+inline int ImportBytes(const Bytes& bytes) {
+    return ReadLikeTheRun(bytes, [](CCustomArchive& archive) {
+        auto reader = std::make_unique<CJwwDataAnalysis>();
+        reader->Read(archive);
+        return 1;
+    });
+}
+
+// The complete entities of the current drawing, and how a test looks at them.
+struct HostView {
+    hostsim::SimHost& host;
+    std::vector<uint64_t> Entities() const { return hostsim::EntitiesOf(host).Handles(host.Drawings().Current()); }
+    // Entities that no composite or group holds.
+    std::vector<uint64_t> TopLevel() const {
+        std::vector<uint64_t> top;
+        for (uint64_t e : Entities()) {
+            if (hostsim::GroupsOf(host).OwnerOf(e) == 0) top.push_back(e);
+        }
+        return top;
+    }
+    size_t CountOfType(uint16_t type) const {
+        size_t n = 0;
+        for (uint64_t e : Entities()) n += Type(e) == type;
+        return n;
+    }
+    uint16_t Type(uint64_t entity) const {
+        return host_record::Get<uint16_t>(hostsim::EntitiesOf(host).Record(entity), host_record::kType);
+    }
+    std::vector<uint64_t> Members(uint64_t group) const {
+        std::vector<uint64_t> members;
+        hostsim::SimGroup* g = hostsim::GroupsOf(host).Find(group);
+        for (uint64_t m = g ? g->first : 0; m != 0; m = hostsim::GroupsOf(host).NextOf(m)) members.push_back(m);
+        return members;
+    }
+    std::string Name(uint64_t group) const {
+        hostsim::SimGroup* g = hostsim::GroupsOf(host).Find(group);
+        return g ? g->name : std::string();
+    }
+    GeoPoint Point(uint64_t entity, size_t offset) const {
+        const uint8_t* record = hostsim::EntitiesOf(host).Record(entity);
+        return {host_record::Get<double>(record, offset), host_record::Get<double>(record, offset + 8)};
+    }
+};
+
+}  // namespace jwtest
