@@ -5,6 +5,7 @@
 #if __has_include("conversion/jw_import_converter.h")
 #include "conversion/jw_import_converter.h"
 #else
+#define JW_ELEMENT_BUILDER_STAND_IN 1
 #include <cstdint>
 
 #include "host/host_entity_ops.h"
