@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,32 @@ TEST(ImportCommand, TellsTheFileKindByTheExtensionInAnyCase) {
     for (const auto& c : cases) {
         ConvGetApp()->SetCurrentFilePath(c.path);
         EXPECT_EQ(ConvGetFileKind(), c.kind) << c.path;
+    }
+}
+
+// What the run of one file reports before any drawing exists.
+TEST(ImportRun, RefusesWhatIsNoReadableDrawing) {
+    TempFolder folder;
+    std::ofstream(folder.Path("short.jww"), std::ios::binary) << "JwwData.1";
+    std::ofstream(folder.Path("plan.dxf"), std::ios::binary) << "0\nSECTION\n";
+    std::ofstream(folder.Path("old.jwc"), std::ios::binary) << "JwcData.0123456789";
+    const struct {
+        const char* file;
+        UINT code;
+    } cases[] = {{"short.jww", 101}, {"plan.dxf", 102}, {"absent.jww", 102}, {"old.jwc", 102}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        hostsim::TestHost host;
+        CExtrCmdDLL app;
+        ConvSetApp(&app);
+        app.SetCurrentFilePath(folder.Windows(c.file));
+        auto job = std::make_unique<ImportJob>();
+        ConvRunImport(*job);
+        const auto& infos = app.GetProgressInfo().GetErrorControl().GetInfos();
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos.back()->GetCodeAt(0), c.code);
+        EXPECT_EQ(host->Drawings().Count(), 0u);
+        ConvSetApp(ConvGetModuleApp());
     }
 }
 
