@@ -37,8 +37,8 @@ TEST(JwHeaderImport, CreatesTheHostDrawingWithThePaperAndScaleOfTheHeader) {
     EXPECT_STREQ(settings.titleName, "house");
     EXPECT_STREQ(settings.cad, "cad");
     EXPECT_DOUBLE_EQ(settings.scale, 0.02);
-    EXPECT_EQ(settings.paperWidth, 594);
-    EXPECT_EQ(settings.paperHeight, 420);
+    EXPECT_DOUBLE_EQ(settings.paperWidth, 594);
+    EXPECT_DOUBLE_EQ(settings.paperHeight, 420);
     EXPECT_DOUBLE_EQ(settings.drawingWidth, 594 * 50);
     EXPECT_EQ(settings.paperSize, 18);
     EXPECT_NE(host->Drawings().Find(drawing)->view, 0u);
@@ -54,7 +54,7 @@ TEST(JwHeaderImport, TakesAZeroGroupScaleAsOneForTheDrawing) {
     CJwHeader header;
     const uint64_t drawing = header.Read(archive.Archive());
     ASSERT_NE(drawing, 0u);
-    EXPECT_EQ(host->Drawings().Find(drawing)->settings.scale, 1.0);
+    EXPECT_DOUBLE_EQ(host->Drawings().Find(drawing)->settings.scale, 1.0);
     EXPECT_EQ(header.GetHostDrawingScale(), 1.0);
 }
 

@@ -71,8 +71,8 @@ TEST(JwImportSamples, ImportsEveryDrawingWithItsPaperScaleLayersAndLines) {
         ASSERT_NE(drawing, 0u);
         const CJwHeader& header = *records.header;
         const HostDrawingSettings& settings = host->Drawings().Find(drawing)->settings;
-        EXPECT_EQ(settings.paperWidth, header.GetPaperWidth());
-        EXPECT_EQ(settings.paperHeight, header.GetPaperHeight());
+        EXPECT_DOUBLE_EQ(settings.paperWidth, header.GetPaperWidth());
+        EXPECT_DOUBLE_EQ(settings.paperHeight, header.GetPaperHeight());
         const double s0 = header.GetGroupScale(0);
         EXPECT_DOUBLE_EQ(settings.scale, 1.0 / s0);
         auto layers = std::make_unique<HostLayerSettingsBlock>();

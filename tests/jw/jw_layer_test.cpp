@@ -73,7 +73,7 @@ TEST(JwLayer, GivesHostGroupScalesRelativeToTheDrawingScaleAndTheCurrentLayer) {
     EXPECT_DOUBLE_EQ(written.block->groupScales[0], 1.0);
     EXPECT_DOUBLE_EQ(written.block->groupScales[1], 0.5);
     EXPECT_DOUBLE_EQ(written.block->groupScales[2], 50.0);
-    EXPECT_EQ(written.block->groupScales[30], 1.0);
+    EXPECT_DOUBLE_EQ(written.block->groupScales[30], 1.0);
     EXPECT_EQ(written.block->currentLayer, 37);
 }
 
