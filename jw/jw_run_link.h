@@ -52,5 +52,17 @@ inline void JwSaveSxfLineTypePosition(CFile& file) {
     if (CExtrCmdDLL* app = ConvGetApp()) app->SaveSxfLineTypePosition(file);
 }
 
+// 1 unless the current run is an export; outside a call the import's default.
+inline int JwIsImportRun() {
+    CExtrCmdDLL* app = ConvGetApp();
+    return app ? app->IsImportRun() : 1;
+}
+
+// The export rule that turns half-width characters into full-width ones; 0 outside a call.
+inline int JwChangeOneByteToTwoBytes() {
+    CExtrCmdDLL* app = ConvGetApp();
+    return app ? app->GetExportRules().GetChangeOneByteToTwoBytes() : 0;
+}
+
 // The host's angle tolerance; outside a command (no tolerance record bound) the host's default.
 inline double JwAngleTolerance() { return g_hostTolerance ? HostGetAngleTolerance() : 1e-6; }

@@ -66,6 +66,8 @@ int CJwString::Load(CCustomArchive* archive, int quiet) {
     RemoveLineEndCodes(m_text);
     if (m_text.IsEmpty()) return 0;
     m_kind = kJwKindText;
+    AdjustImportedText();
+    PlaceImported();
     return 1;
 }
 

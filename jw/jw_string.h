@@ -94,7 +94,39 @@ public:
     WORD GetTextPosition() const { return m_textPosition; }
     void SetTextPosition(WORD position) { m_textPosition = position; }
 
+    // The import's clean-up of a text read from a file: caret codes and trailing leader dots
+    // taken off, and the spacing (or for a fitted text the width) changed so that the text keeps
+    // its length the host's way. Texts of one byte are left alone.
+    void AdjustImportedText();
+    // Host alignment, direction and origin of a JWW text from its pen style, angle and start.
+    int PlaceImported();
+    // Measures the text for alignment code `code` (import: Jw_cad point 1 to 9; export: host code
+    // 1 to 11) with characters `along` wide and `across` high. Import: the offset from the start
+    // point to the alignment point. Export: the offset from the host origin back to the start
+    // point and the total length, after half-width characters were made full-width when the
+    // rules ask for it (the text and its spacing change then). 0, outputs unchanged, for a text
+    // without characters. Export runs only when the current run is not an import.
+    int MeasureText(int code, int byteLength, double across, double along, double spacing, GeoPoint* offset,
+                    double* total);
+
 private:
+    // Characters of the text: n in all; i and j the full- and half-width ones among all but the
+    // last; z set when the last one is half-width.
+    struct CharCounts {
+        int n = 0;
+        int i = 0;
+        int j = 0;
+        int z = 0;
+    };
+    static CharCounts CountChars(const CString& text);
+    int MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
+                   GeoPoint* offset, double* total);
+    int StripCaretCodes();
+    int TrimTrailingDots();
+    void AverageSpacing();
+    void SpreadOverDots();
+    void FitToCaretDigit();
+
     static void RemoveLineEndCodes(CString& text);
     void SplitKindOffsets(DWORD kindInFile);
     DWORD KindWithOffsets() const;

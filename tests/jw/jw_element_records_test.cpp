@@ -60,7 +60,7 @@ Bytes EncodeText(int version) {
         .Double(0.5)
         .Double(90)
         .ShortString("MS Mincho")
-        .ShortString("Plan A")
+        .ShortString("\x82\x60\x82\x61")  // full-width only: the import's spacing rule keeps 0.5
         .Get();
 }
 

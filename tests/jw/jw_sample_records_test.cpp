@@ -70,9 +70,12 @@ private:
             case kJwKindArc:
                 ReadAndRewrite<CJwArc>([&](CJwArc& e) { e.Load(&m_ar, kJwFormatJww); });
                 break;
-            case kJwKindText:
-                ReadAndRewrite<CJwString>([&](CJwString& e) { e.Load(&m_ar); });
+            case kJwKindText: {
+                // Read as the import reads it: control codes and leader dots go, spacing moves.
+                CJwString text(m_version);
+                text.Load(&m_ar);
                 break;
+            }
             case kJwKindDimension: {
                 CJwParallelDim e(m_version);
                 e.Load(&m_ar);
@@ -123,9 +126,9 @@ TEST_P(JwSampleRecords, EveryRecordReadsInStep) {
     walker.ReadList();  // the block definitions with their members
     EXPECT_EQ(walker.Counts(), GetParam().counts);
     EXPECT_EQ(ar->GetRemaining(), GetParam().remaining);
-    // Every record comes out as it was saved, but the texts of version 700 drawings: they were
-    // saved in the UTF-16 form and are written in the one-byte form.
-    EXPECT_EQ(walker.Rewritten(), header.GetVersion() >= 700 ? GetParam().counts[kJwKindText] : 0);
+    // Every record but the texts, which the import adjusts as it reads them, comes out as it
+    // was saved.
+    EXPECT_EQ(walker.Rewritten(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, JwSampleRecords,

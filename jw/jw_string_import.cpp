@@ -1,0 +1,188 @@
+// The import's side of a text: Jw_cad's caret control codes and trailing leader dots taken off,
+// the spacing redistributed so that the text keeps its length as the host measures it, and the
+// host alignment, direction and origin computed from the Jw_cad start point and pen style.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_strings.h"
+#include "geometry/geo_angle.h"
+#include "geometry/geo_text.h"
+#include "jw/jw_string.h"
+
+namespace {
+
+constexpr WORD kVerticalBit = 0x0020;
+
+// Removed wherever they stand, in this order.
+const char* const kCaretCodes[] = {"^!",  "^/",  "^_",  "^-",  "^#",  "^\"", "^&",  "^%",  "^*",
+                                   "^^",  "^$1", "^$2", "^$3", "^$4", "^$5", "^$6", "^$7", "^$8",
+                                   "^$9", "^u",  "^d",  "^c",  "^o",  "^w",  "^b",  "^B",  "^n"};
+
+// Host alignment codes of Jw_cad points 1 to 9 for a horizontal text.
+constexpr BYTE kHorizontalAlignment[10] = {3, 3, 6, 9, 2, 5, 8, 1, 4, 7};
+
+// Byte offsets where the characters of a text start.
+std::vector<int> CharStarts(const CString& text) {
+    std::vector<int> starts;
+    const char* begin = text;
+    char character[8];
+    for (const char* at = begin; at != nullptr && *at != 0;) {
+        starts.push_back(static_cast<int>(at - begin));
+        at = GeoTextNextChar(at, character);
+    }
+    return starts;
+}
+
+// True when character `index` is exactly `character`; the text ends at byte `length`.
+bool CharIs(const CString& text, const std::vector<int>& starts, size_t index, const CString& character, int length) {
+    if (index >= starts.size() || character.IsEmpty()) return false;
+    const int end = index + 1 < starts.size() ? starts[index + 1] : length;
+    const int bytes = end - starts[index];
+    return bytes == character.GetLength() &&
+           std::memcmp(static_cast<const char*>(text) + starts[index], character, size_t(bytes)) == 0;
+}
+
+// True when the text's last two characters are the caret and the digit of `code`.
+bool EndsWithDigitCode(const CString& text, const char* code) {
+    const std::vector<int> starts = CharStarts(text);
+    const size_t n = starts.size();
+    const int length = text.GetLength();
+    return n >= 2 && CharIs(text, starts, n - 2, CString(code, 1), length) &&
+           CharIs(text, starts, n - 1, CString(code + 1, 1), length);
+}
+
+// Jw_cad's alignment point 1 to 9 of a pen style: 0 and values above 9 count as 1, but 31 as 5.
+int AlignmentPoint(BYTE penStyle) {
+    if (penStyle >= 1 && penStyle <= 9) return penStyle;
+    return penStyle == 31 ? 5 : 1;
+}
+
+}  // namespace
+
+void CJwString::AdjustImportedText() {
+    if (m_text.GetLength() <= 1) return;
+    m_textAsRead = m_text;
+    const int digit = StripCaretCodes();
+    const int dots = digit == 0 ? TrimTrailingDots() : 0;
+    if (m_text == m_textAsRead) {
+        AverageSpacing();
+    } else if (dots) {
+        SpreadOverDots();
+    } else if (digit) {
+        FitToCaretDigit();
+    } else {
+        AverageSpacing();
+    }
+}
+
+int CJwString::StripCaretCodes() {
+    static const char* const kDigitCodes[] = {"^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9"};
+    const CString asRead = m_text;
+    for (const char* code : kCaretCodes) m_text.Replace(code, "");
+    int found = 0;
+    for (int d = 0; d < 9; ++d) {
+        if (!EndsWithDigitCode(asRead, kDigitCodes[d])) continue;
+        m_fitDigit = WORD(d + 1);
+        found = 1;
+        m_text.Replace(kDigitCodes[d], "");
+    }
+    return found;
+}
+
+int CJwString::TrimTrailingDots() {
+    const CString full = ConvLoadString(kStrFullWidthDot);
+    const CString half = ConvLoadString(kStrHalfWidthDot);
+    std::vector<int> starts = CharStarts(m_text);
+    if (starts.empty()) return 0;
+    int found = 0;
+    int length = m_text.GetLength();
+    if (CharIs(m_text, starts, starts.size() - 1, half, length)) {
+        ++m_halfDotsRemoved;
+        length = starts.back();
+        starts.pop_back();
+        found = 1;
+    }
+    while (length > 2 && CharIs(m_text, starts, starts.size() - 1, full, length)) {
+        ++m_fullDotsRemoved;
+        length = starts.back();
+        starts.pop_back();
+        found = 1;
+    }
+    m_text = m_text.Left(length);
+    if (starts.empty()) return found;
+    const bool firstIsFull = CharIs(m_text, starts, 0, full, length);
+    if (!firstIsFull && m_fullDotsRemoved != 0 && starts.size() == 1) {
+        m_text += full;
+        --m_fullDotsRemoved;
+    } else if (firstIsFull && m_fullDotsRemoved != 0) {
+        m_text += full;
+        --m_fullDotsRemoved;
+    } else if (firstIsFull && m_halfDotsRemoved == 1) {
+        m_text += half;
+        --m_halfDotsRemoved;
+    }
+    return found;
+}
+
+void CJwString::AverageSpacing() {
+    const CharCounts c = CountChars(m_text);
+    if (c.i == 0 && c.j == 0) return;
+    m_spacing = (c.i * m_spacing + c.j * m_spacing / 2) / (c.n - 1);
+}
+
+void CJwString::SpreadOverDots() {
+    const CharCounts c = CountChars(m_text);
+    if (c.n < 2 || m_textAsRead.IsEmpty()) return;
+    const double w = m_charWidth;
+    const double s = m_spacing;
+    const double runWidth = c.i * w + c.j * w / 2 + (c.z ? w / 2 : w);
+    const int y = CountChars(m_textAsRead).z ? 0 : 1;
+    const double lengthAsRead = (m_halfDotsRemoved + 2 * m_fullDotsRemoved) * w / 2 + runWidth + m_fullDotsRemoved * s -
+                                y * s + c.i * s + c.j * s / 2 + (c.z ? s / 2 : s);
+    m_spacing = (lengthAsRead - runWidth) / (c.i + c.j);
+}
+
+void CJwString::FitToCaretDigit() {
+    const int g = m_fitDigit;
+    if (g >= m_text.GetLength() - 1) return;
+    const CharCounts c = CountChars(m_text);
+    const double w = m_charWidth;
+    const double s = m_spacing;
+    const double excess = (c.i * s + c.j * s / 2) - (g * w / 2 + g * s / 2 - (g % 2 ? s / 2 : 0));
+    if (excess >= 0) {
+        if (c.n > 1) m_spacing = excess / (c.n - 1);
+        return;
+    }
+    const double runWidth = c.i * w + c.j * w / 2 + (c.z ? w / 2 : w);
+    if (runWidth + excess >= 0) {
+        m_charWidth = (runWidth + excess) / (c.i + c.j / 2.0 + (c.z ? 0.5 : 1.0));
+        m_spacing = 0;
+    }
+}
+
+int CJwString::PlaceImported() {
+    const double a = GeoDegreesToRadians(m_angle);
+    const int v = AlignmentPoint(m_penStyle);
+    double across = m_charHeight;
+    double along = m_charWidth;
+    double direction = a;
+    if ((m_flags & kVerticalBit) == 0) {
+        m_hostAlignment = kHorizontalAlignment[v];
+        m_vertical = 0;
+    } else {
+        m_hostAlignment = BYTE(v);
+        m_vertical = 1;
+        across = m_charWidth;
+        along = m_charHeight;
+        direction = GeoDegreesToRadians(m_angle + 90);
+    }
+    GeoPoint offset{0, 0};
+    MeasureRun(false, v, m_text.GetLength(), across, along, m_spacing, &offset, nullptr);
+    m_directionX = std::cos(direction);
+    m_directionY = std::sin(direction);
+    m_originX = m_startX + (offset.x * std::cos(a) - offset.y * std::sin(a));
+    m_originY = m_startY + (offset.x * std::sin(a) + offset.y * std::cos(a));
+    return 1;
+}

@@ -1,0 +1,122 @@
+// Measuring a text the way both conversions need: characters counted as full or half width, the
+// length of the run, and the offset between the Jw_cad start point and the host's alignment
+// point. The export side may turn half-width characters into full-width ones on the way.
+#include <cstring>
+
+#include "geometry/geo_text.h"
+#include "host/host_display_services.h"
+#include "host/host_tolerance.h"
+#include "jw/jw_run_link.h"
+#include "jw/jw_string.h"
+
+namespace {
+
+// One character of the walk: full width when its first byte is a lead byte.
+bool IsFullWidth(const char* character) { return GeoTextIsLeadByte(character) != 0; }
+
+// Offset of the alignment point from the start of the run, import side (Jw_cad points 1 to 9).
+GeoPoint ImportOffset(int code, double length, double across) {
+    const double alongFactor[] = {0, 0, 0.5, 1, 0, 0.5, 1, 0, 0.5, 1};
+    const double acrossFactor[] = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
+    if (code < 0 || code > 9) return {0, 0};
+    return {length * alongFactor[code], across * acrossFactor[code]};
+}
+
+// Offset from the host origin back to the start of the run, export side (host codes 1 to 11);
+// `reference` is the width of the character that codes 10 and 11 centre on.
+GeoPoint ExportOffset(int code, double length, double across, double reference) {
+    switch (code) {
+        case 1:
+            return {0, 0};
+        case 2:
+            return {-length / 2, 0};
+        case 3:
+            return {-length, 0};
+        case 4:
+            return {0, -across / 2};
+        case 5:
+            return {-length / 2, -across / 2};
+        case 6:
+            return {-length, -across / 2};
+        case 7:
+            return {0, -across};
+        case 8:
+            return {-length / 2, -across};
+        case 9:
+            return {-length, -across};
+        case 10:
+            return {-reference / 2, -across / 2};
+        case 11:
+            return {reference / 2 - length, -across / 2};
+        default:
+            return {0, 0};
+    }
+}
+
+}  // namespace
+
+CJwString::CharCounts CJwString::CountChars(const CString& text) {
+    CharCounts counts;
+    char character[8];
+    bool lastFull = false;
+    for (const char* at = text; (at = GeoTextNextChar(at, character)) != nullptr;) {
+        if (counts.n > 0) (lastFull ? counts.i : counts.j) += 1;
+        lastFull = IsFullWidth(character);
+        ++counts.n;
+    }
+    counts.z = counts.n > 0 && !lastFull ? 1 : 0;
+    return counts;
+}
+
+int CJwString::MeasureText(int code, int byteLength, double across, double along, double spacing, GeoPoint* offset,
+                           double* total) {
+    return MeasureRun(JwIsImportRun() == 0, code, byteLength, across, along, spacing, offset, total);
+}
+
+int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
+                          GeoPoint* offset, double* total) {
+    const bool convert = exportRun && HostGetTextWidthMode() == 0 && JwChangeOneByteToTwoBytes() != 0;
+    CString converted;
+    int full = 0;
+    int half = 0;
+    int count = 0;
+    bool firstHalf = false;
+    bool lastHalf = false;
+    char character[8];
+    for (const char* at = m_text; (at = GeoTextNextChar(at, character)) != nullptr; ++count) {
+        bool isHalf = false;
+        if (IsFullWidth(character)) {
+            ++full;
+            if (convert) converted += character;
+        } else if (convert) {
+            const uint16_t wide = HostToFullWidthChar(static_cast<uint8_t>(character[0]));
+            const char pair[3] = {static_cast<char>(wide & 0xFF), static_cast<char>(wide >> 8), 0};
+            converted += pair;
+            ++full;
+        } else {
+            ++half;
+            isHalf = true;
+        }
+        if (count == 0) firstHalf = isHalf;
+        lastHalf = isHalf;
+    }
+    if (full == 0 && half == 0) return 0;
+    const int k = count - 1;
+    const double length = full * along + half * along / 2 + k * m_spacing;
+    if (!exportRun) {
+        if (offset) *offset = ImportOffset(code, length, across);
+        return 1;
+    }
+    if (!converted.IsEmpty()) {
+        m_text = converted;
+        byteLength = m_text.GetLength();
+    }
+    if (m_spacing > 0 && k > 0) {
+        m_spacing = 2.0 * k * m_spacing / (half + 2 * full - (lastHalf ? 1 : 2));
+    }
+    if (total) *total = along * byteLength / 2.0 + spacing * (byteLength / 2.0 - 1);
+    double reference = along;
+    if ((code == 10 && firstHalf) || (code == 11 && lastHalf)) reference = along / 2;
+    if (offset) *offset = ExportOffset(code, length, across, reference);
+    return 1;
+}
