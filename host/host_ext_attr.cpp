@@ -73,6 +73,16 @@ uint32_t HostSetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRec
     return static_cast<uint32_t>(SendAttr(2325, ownerKind, owner, record));
 }
 
+int32_t HostSetPointMarker(uint64_t point, const void* data) {
+    if (point == 0 || data == nullptr) {
+        return 0;
+    }
+    HostExtAttrRecord record = HostMakeExtAttrRecord(kHostPointMarkerId, "PointMarker");
+    record.length = kHostPointMarkerBytes;
+    record.data = reinterpret_cast<uintptr_t>(data);
+    return HostSetExtAttr(kHostOwnerEntity, point, &record) != 0 ? 1 : 0;
+}
+
 uint32_t HostDeleteExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
     return static_cast<uint32_t>(SendAttr(2326, ownerKind, owner, record));
 }

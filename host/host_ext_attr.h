@@ -53,6 +53,12 @@ uint32_t HostSetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRec
 uint32_t HostDeleteExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record);
 uint32_t HostExtAttrMessage2327(uint64_t first, uint64_t second);
 uint32_t HostExtAttrMessage2328(uint64_t first, uint64_t second);
+// The named attribute "PointMarker" (id 10202) of a point entity: 20 bytes, a 32-bit marker kind
+// and two doubles. 1 when the host stored it, else 0.
+int32_t HostSetPointMarker(uint64_t point, const void* data);
+inline constexpr uint32_t kHostPointMarkerId = 10202;
+inline constexpr int32_t kHostPointMarkerBytes = 20;
+
 // Reader pattern: copies the stored bytes (at most `capacity`) into the buffer; 1 when found.
 int32_t HostReadExtAttr(uint16_t ownerKind, uint64_t owner, uint32_t id, const char* name, void* buffer,
                         size_t capacity);
