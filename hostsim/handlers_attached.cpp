@@ -12,27 +12,25 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
-
 LRESULT CountParts(SimHost& host, HostCall& call) {
-    return EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown entity");
+    return host.Entities().Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown entity");
 }
 
 // The argument block {0, entity, value}.
 LRESULT RefreshParts(SimHost& host, HostCall& call) {
-    return EntitiesOf(host).Find(Slot(call, 1)) ? 1 : call.Fail("unknown entity");
+    return host.Entities().Find(call.Slot(1)) ? 1 : call.Fail("unknown entity");
 }
 
 LRESULT ReadPart(SimHost&, HostCall&) { return 0; }
 
-LRESULT Scaled(SimHost& host, HostCall&) { return EntityOpsOf(host).endSymbolsScaled; }
+LRESULT Scaled(SimHost& host, HostCall&) { return host.EntityOps().endSymbolsScaled; }
 
 SimEntityData* EndDataOf(SimHost& host, HostCall& call, uint64_t entity) {
-    if (!EntitiesOf(host).Find(entity)) {
+    if (!host.Entities().Find(entity)) {
         call.Fail("unknown entity");
         return nullptr;
     }
-    return &EntityOpsOf(host).data[entity];
+    return &host.EntityOps().data[entity];
 }
 
 // Even wparams read (lparam the entity; 4 writes the scale into a double), odd ones write.
@@ -42,11 +40,9 @@ LRESULT EndValues(SimHost& host, HostCall& call) {
         if (call.lparam == 0 || call.wparam > 7) {
             return call.Fail("null request or unknown form");
         }
-        const size_t bytes = (call.wparam == 4 || call.wparam == 5) ? 24 : 16;
-        const auto* request = reinterpret_cast<const uint8_t*>(call.lparam);
-        call.request.assign(request, request + bytes);
+        call.TakeRequest((call.wparam == 4 || call.wparam == 5) ? 24 : 16);
     }
-    const uint64_t entity = byValue ? static_cast<uint64_t>(call.lparam) : Slot(call, 0);
+    const uint64_t entity = byValue ? static_cast<uint64_t>(call.lparam) : call.Slot(0);
     SimEntityData* data = EndDataOf(host, call, entity);
     if (!data) {
         return 0;
@@ -57,26 +53,26 @@ LRESULT EndValues(SimHost& host, HostCall& call) {
         return *values[call.wparam];
     }
     if (call.wparam == 4 || call.wparam == 5) {
-        auto* scale = reinterpret_cast<double*>(Slot(call, 2));
-        if (!scale || Slot(call, 1) > 1) {
+        auto* scale = reinterpret_cast<double*>(call.Slot(2));
+        if (!scale || call.Slot(1) > 1) {
             return call.Fail("null scale or end other than 0 and 1");
         }
-        double& kept = data->endScale[Slot(call, 1)];
+        double& kept = data->endScale[call.Slot(1)];
         (call.wparam == 4 ? *scale : kept) = (call.wparam == 4 ? kept : *scale);
         return 1;
     }
-    *values[call.wparam - 1] = static_cast<int64_t>(Slot(call, 1));
+    *values[call.wparam - 1] = static_cast<int64_t>(call.Slot(1));
     return 1;
 }
 
 // {kind, address of a double}.
 LRESULT DefaultSize(SimHost& host, HostCall& call) {
-    auto* size = reinterpret_cast<double*>(Slot(call, 1));
-    const uint64_t kind = Slot(call, 0);
+    auto* size = reinterpret_cast<double*>(call.Slot(1));
+    const uint64_t kind = call.Slot(0);
     if (!size || kind > 15) {
         return call.Fail("null size or kind above 15");
     }
-    *size = EntityOpsOf(host).defaultSizes[kind];
+    *size = host.EntityOps().defaultSizes[kind];
     return 1;
 }
 

@@ -12,20 +12,18 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
-
 LRESULT LiveEntity(SimHost& host, HostCall& call) {
-    return EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown entity");
+    return host.Entities().Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown entity");
 }
 
 // {bits, entity}.
 LRESULT Flags(SimHost& host, HostCall& call) {
-    const uint64_t entity = Slot(call, 1);
-    uint8_t* record = EntitiesOf(host).Record(entity);
+    const uint64_t entity = call.Slot(1);
+    uint8_t* record = host.Entities().Record(entity);
     if (!record) {
         return call.Fail("unknown entity");
     }
-    const auto bits = static_cast<uint32_t>(Slot(call, 0));
+    const auto bits = static_cast<uint32_t>(call.Slot(0));
     uint32_t flags = 0;
     std::memcpy(&flags, record, sizeof flags);
     if (call.message == 2266) {
@@ -41,7 +39,7 @@ LRESULT MessageLine(SimHost& host, HostCall& call) {
     if (!text) {
         return call.Fail("null text");
     }
-    EntityOpsOf(host).messages.emplace_back(text);
+    host.EntityOps().messages.emplace_back(text);
     return 1;
 }
 

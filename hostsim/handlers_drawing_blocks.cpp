@@ -57,8 +57,7 @@ LRESULT TransferBlock(SimHost& host, HostCall& call) {
 // wparam 0 copies the table; wparam 1 answers the address of the host's own table.
 LRESULT ReadLayerTable(SimHost& host, HostCall& call) {
     if (call.wparam == 1) {
-        const auto* pair = call.Record<const HostDrawingBlockRequest>();
-        SimDrawing* drawing = host.Drawings().Find(pair->drawing);
+        SimDrawing* drawing = host.Drawings().Find(call.Slot(0));
         return drawing ? reinterpret_cast<LRESULT>(drawing->layers.get()) : call.Fail("unknown drawing");
     }
     return TransferBlock(host, call);
@@ -94,9 +93,8 @@ LRESULT SetTextAttributes(SimHost& host, HostCall& call) {
 }  // namespace
 
 SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, const char* bufferName) {
-    const auto* pair = call.Record<const HostDrawingBlockRequest>();
-    SimDrawing* drawing = host.Drawings().Find(pair->drawing);
-    *buffer = reinterpret_cast<uint8_t*>(pair->data);
+    SimDrawing* drawing = host.Drawings().Find(call.Slot(0));
+    *buffer = reinterpret_cast<uint8_t*>(call.Slot(1));
     if (!drawing) {
         call.Fail("unknown drawing");
         return nullptr;

@@ -16,8 +16,6 @@ constexpr size_t kTextField = 220;
 constexpr size_t kSplineFields[3] = {60, 68, 76};
 constexpr size_t kImageFields[3] = {130, 138, 146};
 
-uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
-
 uint16_t TypeOf(uint64_t entity) {
     uint16_t type = 0;
     std::memcpy(&type, reinterpret_cast<const uint8_t*>(entity) + 16, sizeof type);
@@ -31,22 +29,21 @@ const void* FieldAddress(const uint8_t* record, size_t field) {
 }
 
 LRESULT OwnerDrawing(SimHost& host, HostCall& call) {
-    const SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam));
+    const SimEntity* entity = host.Entities().Find(static_cast<uint64_t>(call.lparam));
     return entity ? static_cast<LRESULT>(entity->drawing) : call.Fail("unknown entity");
 }
 
 // {drawing, handle, sub}: a live handle with sub-index 0 is itself; the handle -1 with sub-index
 // n is the drawing's nth entity (from 1); anything else is no entity.
 LRESULT Resolve(SimHost& host, HostCall& call) {
-    const uint64_t handle = Slot(call, 1);
-    const auto sub = static_cast<int64_t>(Slot(call, 2));
-    SimEntities& entities = EntitiesOf(host);
+    const uint64_t handle = call.Slot(1);
+    const auto sub = static_cast<int64_t>(call.Slot(2));
+    SimEntities& entities = host.Entities();
     if (sub == 0 && handle != 0 && handle != ~uint64_t{0}) {
         return entities.Find(handle) ? static_cast<LRESULT>(handle) : 0;
     }
     if (handle == ~uint64_t{0} && sub > 0) {
-        const std::vector<uint64_t> handles =
-            entities.Handles(Slot(call, 0) ? Slot(call, 0) : host.Drawings().Current());
+        const std::vector<uint64_t> handles = entities.Handles(call.Slot(0) ? call.Slot(0) : host.Drawings().Current());
         return static_cast<size_t>(sub) <= handles.size() ? static_cast<LRESULT>(handles[sub - 1]) : 0;
     }
     return 0;
@@ -59,16 +56,16 @@ LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size
     if (size == 0 || size > SimEntities::kRecordBytes) {
         return call.Fail("record size out of range");
     }
-    return static_cast<LRESULT>(EntitiesOf(host).Create(drawing, nullptr, size));
+    return static_cast<LRESULT>(host.Entities().Create(drawing, nullptr, size));
 }
 
-LRESULT NewEntity(SimHost& host, HostCall& call) { return NewRecord(host, call, Slot(call, 0), Slot(call, 1)); }
+LRESULT NewEntity(SimHost& host, HostCall& call) { return NewRecord(host, call, call.Slot(0), call.Slot(1)); }
 
 LRESULT NewEntityAt(SimHost& host, HostCall& call) {
-    if (!EntitiesOf(host).Find(Slot(call, 1))) {
+    if (!host.Entities().Find(call.Slot(1))) {
         return call.Fail("unknown reference entity");
     }
-    return NewRecord(host, call, Slot(call, 0), Slot(call, 2));
+    return NewRecord(host, call, call.Slot(0), call.Slot(2));
 }
 
 // 2054 takes only records that the host itself handed out.
@@ -76,7 +73,7 @@ LRESULT TakeIssued(SimHost& host, HostCall& call) {
     if (call.lparam == 0) {
         return call.Fail("null record");
     }
-    SimEntity* entity = EntitiesOf(host).Find(static_cast<uint64_t>(call.lparam));
+    SimEntity* entity = host.Entities().Find(static_cast<uint64_t>(call.lparam));
     if (!entity) {
         // Answered as taken, so that the caller goes on, but nothing is kept.
         call.diagnostic = "2054: ignored: a record the host did not issue";
@@ -103,9 +100,9 @@ void CopyData(SimHost& host, uint64_t entity, const uint8_t* source) {
 // {target, new data}: the data from byte 16 on replaces the target's; the host's copies of the
 // old text and arrays are freed and the new ones copied.
 LRESULT Overwrite(SimHost& host, HostCall& call) {
-    const uint64_t target = Slot(call, 0);
-    const auto* data = reinterpret_cast<const uint8_t*>(Slot(call, 1));
-    if (!EntitiesOf(host).Find(target) || !data) {
+    const uint64_t target = call.Slot(0);
+    const auto* data = reinterpret_cast<const uint8_t*>(call.Slot(1));
+    if (!host.Entities().Find(target) || !data) {
         return call.Fail("unknown target or null data");
     }
     std::memmove(reinterpret_cast<uint8_t*>(target) + 16, data + 16, SimEntities::kRecordBytes - 16);
@@ -114,30 +111,30 @@ LRESULT Overwrite(SimHost& host, HostCall& call) {
 }
 
 LRESULT Delete(SimHost& host, HostCall& call) {
-    const uint64_t entity = Slot(call, 1);
-    if (!EntitiesOf(host).Find(entity)) {
+    const uint64_t entity = call.Slot(1);
+    if (!host.Entities().Find(entity)) {
         return call.Fail("unknown entity");
     }
     ReleaseEntityData(host, entity);
-    return EntitiesOf(host).Delete(entity) ? 1 : 0;
+    return host.Entities().Delete(entity) ? 1 : 0;
 }
 
 // {drawing, entity, text}: wparam 0 attaches a copy, 2 releases it.
 LRESULT HandText(SimHost& host, HostCall& call) {
-    const uint64_t entity = Slot(call, 1);
-    if (!EntitiesOf(host).Find(entity) || TypeOf(entity) != 5) {
+    const uint64_t entity = call.Slot(1);
+    if (!host.Entities().Find(entity) || TypeOf(entity) != 5) {
         return call.Fail("no text entity");
     }
-    const void* text = call.wparam == 0 ? reinterpret_cast<const void*>(Slot(call, 2)) : nullptr;
+    const void* text = call.wparam == 0 ? reinterpret_cast<const void*>(call.Slot(2)) : nullptr;
     TakeCopy(host, entity, 0, kTextField, text, 0);
     return 1;
 }
 
 // {drawing, entity, three addresses}: wparam 0 and 4 attach copies, 2 and 5 release them.
 LRESULT HandArrays(SimHost& host, HostCall& call) {
-    const uint64_t entity = Slot(call, 1);
+    const uint64_t entity = call.Slot(1);
     const uint16_t wanted = call.message == 2487 ? 10 : 11;
-    if (!EntitiesOf(host).Find(entity) || TypeOf(entity) != wanted) {
+    if (!host.Entities().Find(entity) || TypeOf(entity) != wanted) {
         return call.Fail("entity of another type");
     }
     const bool attach = call.wparam == 0 || call.wparam == 4;
@@ -145,7 +142,7 @@ LRESULT HandArrays(SimHost& host, HostCall& call) {
     std::memcpy(source, reinterpret_cast<const void*>(entity), sizeof source);
     for (int i = 0; i < 3; ++i) {
         const size_t field = wanted == 10 ? kSplineFields[i] : kImageFields[i];
-        const uint64_t address = attach ? Slot(call, 2 + i) : 0;
+        const uint64_t address = attach ? call.Slot(2 + i) : 0;
         std::memcpy(source + field, &address, sizeof address);
     }
     CopyData(host, entity, source);

@@ -12,12 +12,6 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index) {
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
-
 double DoubleAt(const uint8_t* block, size_t offset) {
     double value = 0;
     std::memcpy(&value, block + offset, sizeof value);
@@ -31,7 +25,7 @@ LRESULT ConvertCopy(SimHost& host, HostCall& call, WPARAM flags, LPARAM record) 
         AddCoordinateHandlers(coordinates);
         return coordinates[2198].handle;
     }();
-    HostCall inner{2198, flags, record, {}, {}};
+    HostCall inner(2198, flags, record);
     const LRESULT answer = convert(host, inner);
     if (!inner.diagnostic.empty()) {
         call.diagnostic = std::to_string(call.message) + ": " + inner.diagnostic;
@@ -45,10 +39,10 @@ LRESULT LoadConversion(SimHost& host, HostCall& call) {
 
 // {flags, drawing, record}.
 LRESULT ReplacementConversion(SimHost& host, HostCall& call) {
-    if (!host.Drawings().Find(Slot(call, 1))) {
+    if (!host.Drawings().Find(call.Slot(1))) {
         return call.Fail("unknown drawing");
     }
-    return ConvertCopy(host, call, static_cast<WPARAM>(Slot(call, 0)), static_cast<LPARAM>(Slot(call, 2)));
+    return ConvertCopy(host, call, static_cast<WPARAM>(call.Slot(0)), static_cast<LPARAM>(call.Slot(2)));
 }
 
 // Advance of a text along its base direction: half the height x width factor for a single-byte
@@ -67,10 +61,10 @@ double TextAdvance(const uint8_t* text, double height, double widthFactor, doubl
 // {text, origin, text attributes, frame}: the frame runs from the origin along the base
 // direction by the text's advance and across it by the character height.
 LRESULT TextFrame(SimHost&, HostCall& call) {
-    const auto* text = reinterpret_cast<const uint8_t*>(Slot(call, 0));
-    const auto* origin = reinterpret_cast<const uint8_t*>(Slot(call, 1));
-    const auto* attributes = reinterpret_cast<const uint8_t*>(Slot(call, 2));
-    auto* frame = reinterpret_cast<uint8_t*>(Slot(call, 3));
+    const auto* text = reinterpret_cast<const uint8_t*>(call.Slot(0));
+    const auto* origin = reinterpret_cast<const uint8_t*>(call.Slot(1));
+    const auto* attributes = reinterpret_cast<const uint8_t*>(call.Slot(2));
+    auto* frame = reinterpret_cast<uint8_t*>(call.Slot(3));
     if (!text || !origin || !attributes || !frame) {
         return call.Fail("null text, origin, attributes or frame");
     }
@@ -88,7 +82,7 @@ LRESULT TextFrame(SimHost&, HostCall& call) {
 
 // 2239 records an addition, 2240 a replacement; both only while the host records.
 LRESULT RecordChange(SimHost& host, HostCall& call) {
-    SimRecording& recording = EntitiesOf(host).Recording();
+    SimRecording& recording = host.Entities().Recording();
     if (!recording.on) {
         return call.Fail("change recorded while not recording");
     }
@@ -104,13 +98,13 @@ LRESULT RecordingState(SimHost& host, HostCall& call) {
         return call.Fail("null state block");
     }
     std::memset(block, 0, 24);
-    const uint32_t on = EntitiesOf(host).Recording().on ? 1 : 0;
+    const uint32_t on = host.Entities().Recording().on ? 1 : 0;
     std::memcpy(block, &on, sizeof on);
     return 1;
 }
 
 LRESULT CloseStep(SimHost& host, HostCall& call) {
-    SimRecording& recording = EntitiesOf(host).Recording();
+    SimRecording& recording = host.Entities().Recording();
     if (!recording.on) {
         return call.Fail("step closed while not recording");
     }

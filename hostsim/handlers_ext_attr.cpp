@@ -13,23 +13,20 @@ namespace {
 
 constexpr int64_t kUnset = -2147483648LL;
 
-uint64_t Slot(const HostCall& call, size_t index) { return RequestSlot(call, index); }
-
 using AttrKey = std::tuple<uint16_t, uint64_t, uint32_t, std::string>;
 
 // The key of a {owner kind, owner, record} request; false when the record is null.
-bool KeyOf(const HostCall& call, AttrKey& key, const uint8_t** record) {
-    *record = reinterpret_cast<const uint8_t*>(Slot(call, 3));
+bool KeyOf(HostCall& call, AttrKey& key, const uint8_t** record) {
+    *record = reinterpret_cast<const uint8_t*>(call.Slot(3));
     if (!*record) {
         return false;
     }
-    uint16_t kind = 0;
+    const auto kind = call.Value<uint16_t>(0);
     uint32_t id = 0;
-    std::memcpy(&kind, call.request.data(), sizeof kind);
     std::memcpy(&id, *record, sizeof id);
     char name[35] = {};
     std::memcpy(name, *record + 4, 34);
-    key = {kind, Slot(call, 1), id, name};
+    key = {kind, call.Slot(1), id, name};
     return true;
 }
 
@@ -39,7 +36,7 @@ LRESULT GetAttr(SimHost& host, HostCall& call) {
     if (!KeyOf(call, key, &record)) {
         return call.Fail("null attribute record");
     }
-    SimEntityOps& ops = EntityOpsOf(host);
+    SimEntityOps& ops = host.EntityOps();
     ops.attrResult.fill(0);
     const auto found = ops.attributes.find(key);
     if (found != ops.attributes.end()) {
@@ -64,7 +61,7 @@ LRESULT SetAttr(SimHost& host, HostCall& call) {
     if (length < 0 || (length > 0 && data == 0)) {
         return call.Fail("attribute without data");
     }
-    SimExtAttr& stored = EntityOpsOf(host).attributes[key];
+    SimExtAttr& stored = host.EntityOps().attributes[key];
     const auto* from = reinterpret_cast<const uint8_t*>(data);
     stored.data.assign(from, from + length);
     stored.record.assign(record, record + 50);
@@ -79,27 +76,27 @@ LRESULT DeleteAttr(SimHost& host, HostCall& call) {
     if (!KeyOf(call, key, &record)) {
         return call.Fail("null attribute record");
     }
-    return EntityOpsOf(host).attributes.erase(key) ? 1 : 0;
+    return host.EntityOps().attributes.erase(key) ? 1 : 0;
 }
 
 LRESULT AnswerOne(SimHost&, HostCall&) { return 1; }
 
 SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity) {
-    if (!EntitiesOf(host).Find(entity)) {
+    if (!host.Entities().Find(entity)) {
         call.Fail("unknown entity");
         return nullptr;
     }
-    return &EntityOpsOf(host).data[entity];
+    return &host.EntityOps().data[entity];
 }
 
 // {number, value, entity}: the previous value; the unset marker removes the attribute.
 LRESULT SetNumbered(SimHost& host, HostCall& call) {
-    SimEntityData* data = DataOf(host, call, Slot(call, 2));
+    SimEntityData* data = DataOf(host, call, call.Slot(2));
     if (!data) {
-        return kUnset;
+        return call.failure;
     }
-    const auto number = static_cast<int64_t>(Slot(call, 0));
-    const auto value = static_cast<int64_t>(Slot(call, 1));
+    const auto number = static_cast<int64_t>(call.Slot(0));
+    const auto value = static_cast<int64_t>(call.Slot(1));
     const auto found = data->numbered.find(number);
     const int64_t previous = found != data->numbered.end() ? found->second : kUnset;
     if (value == kUnset) {
@@ -113,7 +110,7 @@ LRESULT SetNumbered(SimHost& host, HostCall& call) {
 LRESULT GetNumbered(SimHost& host, HostCall& call) {
     SimEntityData* data = DataOf(host, call, static_cast<uint64_t>(call.lparam));
     if (!data) {
-        return kUnset;
+        return call.failure;
     }
     const auto found = data->numbered.find(static_cast<int64_t>(call.wparam));
     return found != data->numbered.end() ? found->second : kUnset;
@@ -121,13 +118,13 @@ LRESULT GetNumbered(SimHost& host, HostCall& call) {
 
 // {entity, kind, length, data}: the block is kept with an 8-byte head before the data.
 LRESULT WriteBlock(SimHost& host, HostCall& call) {
-    const auto* from = reinterpret_cast<const uint8_t*>(Slot(call, 3));
-    const uint64_t length = Slot(call, 2);
-    SimEntityData* data = DataOf(host, call, Slot(call, 0));
+    const auto* from = reinterpret_cast<const uint8_t*>(call.Slot(3));
+    const uint64_t length = call.Slot(2);
+    SimEntityData* data = DataOf(host, call, call.Slot(0));
     if (!data || !from || length == 0 || length > 4096) {
         return data ? call.Fail("null or oversized block") : 0;
     }
-    std::vector<uint8_t>& block = data->blocks[static_cast<int32_t>(Slot(call, 1))];
+    std::vector<uint8_t>& block = data->blocks[static_cast<int32_t>(call.Slot(1))];
     block.assign(8, 0);
     block.insert(block.end(), from, from + length);
     return 1;
@@ -155,8 +152,8 @@ void AddExtAttrHandlers(HandlerTable& table) {
     table[2326] = {DeleteAttr, 32};
     table[2327] = {AnswerOne, 32};
     table[2328] = {AnswerOne, 32};
-    table[2040] = {SetNumbered, 24};
-    table[2041] = {GetNumbered, 0};
+    table[2040] = {SetNumbered, 24, kUnset};
+    table[2041] = {GetNumbered, 0, kUnset};
     table[2042] = {WriteBlock, 32};
     table[2043] = {ReadBlock, 0};
     table[2044] = {DeleteBlock, 0};

@@ -14,14 +14,8 @@ namespace hostsim {
 
 namespace {
 
-uint64_t Slot(const HostCall& call, size_t index) {
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
-
 uint16_t TypeOf(SimHost& host, uint64_t entity) {
-    const uint8_t* record = EntitiesOf(host).Record(entity);
+    const uint8_t* record = host.Entities().Record(entity);
     return record ? host_record::Type(record) : 0;
 }
 
@@ -34,18 +28,18 @@ bool MayJoin(uint16_t ownerType, uint16_t type) {
 }
 
 LRESULT Make(SimHost& host, HostCall& call) {
-    SimList* list = ListsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    SimList* list = host.Lists().Find(static_cast<uint64_t>(call.lparam));
     if (!list) {
         return call.Fail("unknown list");
     }
     const uint16_t type = call.wparam == 0 ? kHostCompositeType : kHostGroupType;
-    const uint64_t owner = EntitiesOf(host).Create(list->drawing, nullptr, 0);
+    const uint64_t owner = host.Entities().Create(list->drawing, nullptr, 0);
     if (owner == 0) {
         return call.Fail("entity store full");
     }
-    EntitiesOf(host).Find(owner)->complete = true;
-    host_record::Set<uint16_t>(EntitiesOf(host).Record(owner), host_record::kType, type);
-    SimGroups& groups = GroupsOf(host);
+    host.Entities().Find(owner)->complete = true;
+    host_record::Set<uint16_t>(host.Entities().Record(owner), host_record::kType, type);
+    SimGroups& groups = host.Groups();
     groups.Open(owner, type);
     for (uint64_t entity : list->entities) {
         if (MayJoin(type, TypeOf(host, entity))) {
@@ -56,44 +50,44 @@ LRESULT Make(SimHost& host, HostCall& call) {
 }
 
 LRESULT Dissolve(SimHost& host, HostCall& call) {
-    return GroupsOf(host).Dissolve(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown group");
+    return host.Groups().Dissolve(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown group");
 }
 
 LRESULT First(SimHost& host, HostCall& call) {
-    SimGroup* group = GroupsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    SimGroup* group = host.Groups().Find(static_cast<uint64_t>(call.lparam));
     return group ? static_cast<LRESULT>(group->first) : call.Fail("unknown group");
 }
 
 LRESULT Next(SimHost& host, HostCall& call) {
     const auto member = static_cast<uint64_t>(call.lparam);
-    if (GroupsOf(host).OwnerOf(member) == 0) {
+    if (host.Groups().OwnerOf(member) == 0) {
         return call.Fail("not a member of a group");
     }
-    return static_cast<LRESULT>(GroupsOf(host).NextOf(member));
+    return static_cast<LRESULT>(host.Groups().NextOf(member));
 }
 
 LRESULT Add(SimHost& host, HostCall& call) {
-    const uint64_t owner = Slot(call, 0), entity = Slot(call, 1);
-    SimGroup* group = GroupsOf(host).Find(owner);
+    const uint64_t owner = call.Slot(0), entity = call.Slot(1);
+    SimGroup* group = host.Groups().Find(owner);
     if (!group) {
         return call.Fail("unknown group");
     }
     if (!MayJoin(group->type, TypeOf(host, entity))) {
         return call.Fail("entity may not join this group");
     }
-    return GroupsOf(host).Add(owner, entity) ? 1 : call.Fail("entity already has an owner");
+    return host.Groups().Add(owner, entity) ? 1 : call.Fail("entity already has an owner");
 }
 
 LRESULT Remove(SimHost& host, HostCall& call) {
-    return GroupsOf(host).Remove(Slot(call, 0), Slot(call, 1)) ? 1 : call.Fail("not a member of that group");
+    return host.Groups().Remove(call.Slot(0), call.Slot(1)) ? 1 : call.Fail("not a member of that group");
 }
 
 LRESULT Owner(SimHost& host, HostCall& call) {
-    return static_cast<LRESULT>(GroupsOf(host).OwnerOf(static_cast<uint64_t>(call.lparam)));
+    return static_cast<LRESULT>(host.Groups().OwnerOf(static_cast<uint64_t>(call.lparam)));
 }
 
 LRESULT Count(SimHost& host, HostCall& call) {
-    SimGroup* group = GroupsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    SimGroup* group = host.Groups().Find(static_cast<uint64_t>(call.lparam));
     return group ? static_cast<LRESULT>(group->count) : call.Fail("unknown group");
 }
 
@@ -101,23 +95,24 @@ LRESULT Name(SimHost& host, HostCall& call) {
     if (call.wparam != 0 && call.wparam != 3) {
         return 0;
     }
-    const auto* slots = call.Record<const uint64_t>();
-    const size_t bytes = call.wparam == 0 ? 16 : 24;
-    call.request.assign(reinterpret_cast<const uint8_t*>(slots), reinterpret_cast<const uint8_t*>(slots) + bytes);
-    SimGroup* group = GroupsOf(host).Find(slots[0]);
+    if (!call.TakeRequest(call.wparam == 0 ? 16 : 24)) {
+        return 0;
+    }
+    SimGroup* group = host.Groups().Find(call.Slot(0));
     if (!group) {
         return call.Fail("unknown group");
     }
     if (call.wparam == 0) {
-        const auto* name = reinterpret_cast<const char*>(slots[1]);
+        const auto* name = reinterpret_cast<const char*>(call.Slot(1));
         group->name = name ? name : "";
         return 1;
     }
-    auto* buffer = reinterpret_cast<char*>(slots[1]);
-    if (!buffer || slots[2] == 0) {
+    auto* buffer = reinterpret_cast<char*>(call.Slot(1));
+    const uint64_t size = call.Slot(2);
+    if (!buffer || size == 0) {
         return call.Fail("no buffer");
     }
-    const size_t length = std::min<size_t>(group->name.size(), slots[2] - 1);
+    const size_t length = std::min<size_t>(group->name.size(), size - 1);
     std::memcpy(buffer, group->name.data(), length);
     buffer[length] = '\0';
     return 1;

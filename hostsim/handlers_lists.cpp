@@ -14,14 +14,8 @@ namespace {
 
 constexpr size_t kPairBytes = 16;
 
-uint64_t Slot(const HostCall& call, size_t index) {
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
-
 SimList* ListOf(SimHost& host, HostCall& call, uint64_t handle) {
-    SimList* list = ListsOf(host).Find(handle);
+    SimList* list = host.Lists().Find(handle);
     if (!list) {
         call.Fail("unknown list");
     }
@@ -29,7 +23,7 @@ SimList* ListOf(SimHost& host, HostCall& call, uint64_t handle) {
 }
 
 SimList* WalkedListOf(SimHost& host, HostCall& call) {
-    SimList* list = ListsOf(host).FindByCursor(static_cast<uint64_t>(call.lparam));
+    SimList* list = host.Lists().FindByCursor(static_cast<uint64_t>(call.lparam));
     if (!list) {
         call.Fail("unknown list cursor");
     } else if (list->head.state != 1) {
@@ -44,11 +38,11 @@ LRESULT Create(SimHost& host, HostCall& call) {
     if (!host.Drawings().Find(drawing)) {
         return call.Fail("unknown drawing");
     }
-    return static_cast<LRESULT>(ListsOf(host).Create(drawing));
+    return static_cast<LRESULT>(host.Lists().Create(drawing));
 }
 
 LRESULT Free(SimHost& host, HostCall& call) {
-    return ListsOf(host).Free(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown list");
+    return host.Lists().Free(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown list");
 }
 
 LRESULT Rewind(SimHost& host, HostCall& call) {
@@ -93,9 +87,9 @@ LRESULT Count(SimHost& host, HostCall& call) {
 
 // The list and the entity of a {list, entity} request; the entity must be one of the host's.
 SimList* ListAndEntity(SimHost& host, HostCall& call, uint64_t* entity) {
-    SimList* list = ListOf(host, call, Slot(call, 0));
-    *entity = Slot(call, 1);
-    if (list && !EntitiesOf(host).Find(*entity)) {
+    SimList* list = ListOf(host, call, call.Slot(0));
+    *entity = call.Slot(1);
+    if (list && !host.Entities().Find(*entity)) {
         call.Fail("unknown entity");
         return nullptr;
     }
@@ -135,7 +129,7 @@ LRESULT ClearOrFill(SimHost& host, HostCall& call) {
     }
     list->Clear();
     if (call.wparam == 3) {
-        for (uint64_t entity : EntitiesOf(host).Handles(list->drawing)) {
+        for (uint64_t entity : host.Entities().Handles(list->drawing)) {
             list->Append(entity);
         }
     }
@@ -147,13 +141,12 @@ LRESULT ListPair(SimHost& host, HostCall& call) {
     if (call.wparam < 1 || call.wparam > 4 || call.lparam == 0) {
         return 0;
     }
-    const auto* bytes = call.Record<const uint8_t>();
-    call.request.assign(bytes, bytes + kPairBytes);
+    call.TakeRequest(kPairBytes);
     if (call.wparam != 3) {
         return 0;
     }
-    SimList* destination = ListOf(host, call, Slot(call, 0));
-    SimList* source = destination ? ListOf(host, call, Slot(call, 1)) : nullptr;
+    SimList* destination = ListOf(host, call, call.Slot(0));
+    SimList* source = destination ? ListOf(host, call, call.Slot(1)) : nullptr;
     if (!source) {
         return 1;
     }

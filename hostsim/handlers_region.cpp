@@ -16,12 +16,6 @@ namespace {
 constexpr uint64_t kFillRegionClass = 1;
 constexpr LRESULT kRefused = 1;  // the loop setters answer nonzero on failure
 
-uint64_t Slot(const HostCall& call, size_t index) {
-    uint64_t value = 0;
-    std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    return value;
-}
-
 template <typename T>
 const T* At(uint64_t address) {
     return reinterpret_cast<const T*>(address);
@@ -31,11 +25,11 @@ LRESULT Encode(SimHost&, HostCall& call) {
     if (call.wparam != 0) {
         return 0;
     }
-    const auto* count = At<uint16_t>(Slot(call, 1));
-    const auto* starts = At<GeoPoint>(Slot(call, 2));
-    const auto* items = At<const HostRegionLoopItem*>(Slot(call, 3));
-    auto* buffer = reinterpret_cast<uint8_t*>(Slot(call, 4));
-    const auto* size = At<uint64_t>(Slot(call, 5));
+    const auto* count = At<uint16_t>(call.Slot(1));
+    const auto* starts = At<GeoPoint>(call.Slot(2));
+    const auto* items = At<const HostRegionLoopItem*>(call.Slot(3));
+    auto* buffer = reinterpret_cast<uint8_t*>(call.Slot(4));
+    const auto* size = At<uint64_t>(call.Slot(5));
     if (!count || !starts || !items || !buffer || !size || *count == 0) {
         return call.Fail("incomplete loop description");
     }
@@ -44,12 +38,12 @@ LRESULT Encode(SimHost&, HostCall& call) {
 
 // The region of slot `index`: a live entity whose class is the fill-region class.
 uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlot) {
-    const uint64_t region = Slot(call, index);
-    if (!EntitiesOf(host).Find(region)) {
+    const uint64_t region = call.Slot(index);
+    if (!host.Entities().Find(region)) {
         call.Fail("unknown region");
         return 0;
     }
-    if (Slot(call, classSlot) != kFillRegionClass) {
+    if (call.Slot(classSlot) != kFillRegionClass) {
         call.Fail("only fill regions (class 1) are kept");
         return 0;
     }
@@ -58,7 +52,7 @@ uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlo
 
 LRESULT Prepare(SimHost& host, HostCall& call) {
     const uint64_t region = RegionSlot(host, call, 0, 1);
-    return region != 0 && (RegionsOf(host).Prepare(region), true) ? 1 : 0;
+    return region != 0 && (host.Regions().Prepare(region), true) ? 1 : 0;
 }
 
 bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell) {
@@ -73,34 +67,32 @@ bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell) {
 }
 
 LRESULT SetOuter(SimHost& host, HostCall& call) {
-    SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
-    const auto* info = At<HostRegionInfo>(Slot(call, 1));
+    SimRegion* region = host.Regions().Find(call.Slot(0));
+    const auto* info = At<HostRegionInfo>(call.Slot(1));
     if (!region || !info) {
-        call.Fail("region not prepared or no information");
-        return kRefused;
+        return call.Fail("region not prepared or no information");
     }
     region->loops.clear();
     region->info = *info;
     region->hasInfo = true;
-    return TakeLoop(*region, Slot(call, 2), Slot(call, 3)) ? 0 : (call.Fail("bad loop"), kRefused);
+    return TakeLoop(*region, call.Slot(2), call.Slot(3)) ? 0 : call.Fail("bad loop");
 }
 
 LRESULT AddLoop(SimHost& host, HostCall& call) {
-    SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
-    if (!region || !region->hasInfo || region->loops.empty() || Slot(call, 3) != kFillRegionClass) {
-        call.Fail("no outer loop set");
-        return kRefused;
+    SimRegion* region = host.Regions().Find(call.Slot(0));
+    if (!region || !region->hasInfo || region->loops.empty() || call.Slot(3) != kFillRegionClass) {
+        return call.Fail("no outer loop set");
     }
-    return TakeLoop(*region, Slot(call, 1), Slot(call, 2)) ? 0 : (call.Fail("bad loop"), kRefused);
+    return TakeLoop(*region, call.Slot(1), call.Slot(2)) ? 0 : call.Fail("bad loop");
 }
 
 LRESULT Commit(SimHost& host, HostCall& call) {
-    return RegionsOf(host).Find(Slot(call, 1)) ? 1 : call.Fail("unknown region");
+    return host.Regions().Find(call.Slot(1)) ? 1 : call.Fail("unknown region");
 }
 
 LRESULT GetLoop(SimHost& host, HostCall& call) {
-    SimRegion* region = RegionsOf(host).Find(Slot(call, 0));
-    const uint64_t index = Slot(call, 1);
+    SimRegion* region = host.Regions().Find(call.Slot(0));
+    const uint64_t index = call.Slot(1);
     if (!region || index >= region->loops.size()) {
         return 0;
     }
@@ -136,31 +128,31 @@ void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostR
 
 LRESULT ReadItem(SimHost& host, HostCall& call) {
     SimRegion* region = nullptr;
-    const auto* loop = RegionsOf(host).FindLoop(Slot(call, 0), &region);
-    auto* start = reinterpret_cast<GeoPoint*>(Slot(call, 2));
+    const auto* loop = host.Regions().FindLoop(call.Slot(0), &region);
+    auto* start = reinterpret_cast<GeoPoint*>(call.Slot(2));
     GeoPoint point{};
     HostRegionLoopItem item{};
     if (!loop) {
         return call.Fail("unknown loop");
     }
-    if (!DecodeLoopItem(loop->data(), static_cast<uint16_t>(Slot(call, 1)), point, item)) {
+    if (!DecodeLoopItem(loop->data(), static_cast<uint16_t>(call.Slot(1)), point, item)) {
         return 0;
     }
     if (start) {
         *start = point;
     }
     if (call.wparam == 1) {
-        ItemRecord(loop->data(), static_cast<uint16_t>(Slot(call, 1)), point, item, region->scratch.data());
+        ItemRecord(loop->data(), static_cast<uint16_t>(call.Slot(1)), point, item, region->scratch.data());
         return static_cast<LRESULT>(reinterpret_cast<uint64_t>(region->scratch.data()));
     }
-    if (auto* out = reinterpret_cast<HostRegionLoopItem*>(Slot(call, 3))) {
+    if (auto* out = reinterpret_cast<HostRegionLoopItem*>(call.Slot(3))) {
         *out = item;
     }
     return 1;
 }
 
 LRESULT Info(SimHost& host, HostCall& call) {
-    SimRegion* region = RegionsOf(host).Find(static_cast<uint64_t>(call.lparam));
+    SimRegion* region = host.Regions().Find(static_cast<uint64_t>(call.lparam));
     return region && region->hasInfo ? static_cast<LRESULT>(reinterpret_cast<uint64_t>(&region->info)) : 0;
 }
 
@@ -170,8 +162,8 @@ void AddRegionHandlers(HandlerTable& table) {
     constexpr size_t kBlock = sizeof(HostArgumentBlock);
     table[2335] = {Encode, kBlock};
     table[2338] = {Prepare, kBlock};
-    table[2349] = {SetOuter, kBlock};
-    table[2337] = {AddLoop, kBlock};
+    table[2349] = {SetOuter, kBlock, kRefused};
+    table[2337] = {AddLoop, kBlock, kRefused};
     table[2343] = {Commit, kBlock};
     table[2341] = {GetLoop, kBlock};
     table[2342] = {ReadItem, kBlock};

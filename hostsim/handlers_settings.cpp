@@ -13,29 +13,29 @@ const char* Text(uint64_t address) { return reinterpret_cast<const char*>(addres
 
 // The address of the stored value text, 0 when the key is missing.
 LRESULT ReadFrom(const SettingStore& store, HostCall& call) {
-    const auto* request = call.Record<uint64_t>();
-    if (!request[0] || !request[1]) {
+    const uint64_t section = call.Slot(0), key = call.Slot(1);
+    if (!section || !key) {
         return call.Fail("null section or key");
     }
-    auto found = store.find({Text(request[0]), Text(request[1])});
+    auto found = store.find({Text(section), Text(key)});
     return found == store.end() ? 0 : reinterpret_cast<LRESULT>(found->second.c_str());
 }
 
-LRESULT ReadSystem(SimHost& host, HostCall& call) { return ReadFrom(SettingsOf(host).system, call); }
-LRESULT ReadUser(SimHost& host, HostCall& call) { return ReadFrom(SettingsOf(host).user, call); }
+LRESULT ReadSystem(SimHost& host, HostCall& call) { return ReadFrom(host.Settings().system, call); }
+LRESULT ReadUser(SimHost& host, HostCall& call) { return ReadFrom(host.Settings().user, call); }
 
 LRESULT WriteUser(SimHost& host, HostCall& call) {
-    const auto* request = call.Record<uint64_t>();
-    if (!request[0] || !request[1] || !request[2]) {
+    const uint64_t section = call.Slot(0), key = call.Slot(1), value = call.Slot(2);
+    if (!section || !key || !value) {
         return call.Fail("null section, key or value");
     }
-    SettingsOf(host).SetUser(Text(request[0]), Text(request[1]), Text(request[2]));
+    host.Settings().SetUser(Text(section), Text(key), Text(value));
     return 1;
 }
 
 // 4093 count, 4094 select (lparam from 1), 4095 current, 1 to the count: copy entry n.
 LRESULT TextStyles(SimHost& host, HostCall& call) {
-    SimSettings& settings = SettingsOf(host);
+    SimSettings& settings = host.Settings();
     const auto count = static_cast<WPARAM>(settings.textStyles.size());
     switch (call.wparam) {
         case 4093:
@@ -68,7 +68,7 @@ LRESULT CurrentLayer(SimHost& host, HostCall& call) {
 
 // Copies the home folder into the caller's buffer of wparam bytes; 0 when it does not fit.
 LRESULT Folder(SimHost& host, HostCall& call) {
-    const std::string& home = SettingsOf(host).home;
+    const std::string& home = host.Settings().home;
     if (call.lparam == 0 || call.wparam == 0) {
         return call.Fail("null folder buffer");
     }
@@ -94,28 +94,28 @@ LRESULT CopyIn(std::array<uint8_t, Size>& block, HostCall& call) {
     return 1;
 }
 
-LRESULT ReadDimStyle(SimHost& host, HostCall& call) { return CopyOut(SettingsOf(host).dimStyle, call); }
-LRESULT WriteDimStyle(SimHost& host, HostCall& call) { return CopyIn(SettingsOf(host).dimStyle, call); }
-LRESULT ReadDimLengths(SimHost& host, HostCall& call) { return CopyOut(SettingsOf(host).dimLengths, call); }
-LRESULT WriteDimLengths(SimHost& host, HostCall& call) { return CopyIn(SettingsOf(host).dimLengths, call); }
+LRESULT ReadDimStyle(SimHost& host, HostCall& call) { return CopyOut(host.Settings().dimStyle, call); }
+LRESULT WriteDimStyle(SimHost& host, HostCall& call) { return CopyIn(host.Settings().dimStyle, call); }
+LRESULT ReadDimLengths(SimHost& host, HostCall& call) { return CopyOut(host.Settings().dimLengths, call); }
+LRESULT WriteDimLengths(SimHost& host, HostCall& call) { return CopyIn(host.Settings().dimLengths, call); }
 
 LRESULT ReadDimText(SimHost& host, HostCall& call) {
     if (call.lparam == 0) {
         return call.Fail("null block");
     }
-    *call.Record<HostDimTextBlock>() = SettingsOf(host).dimText;
+    *call.Record<HostDimTextBlock>() = host.Settings().dimText;
     return 1;
 }
 
 LRESULT WriteDimText(SimHost& host, HostCall& call) {
-    SettingsOf(host).dimText = *call.Record<HostDimTextBlock>();
+    host.Settings().dimText = *call.Record<HostDimTextBlock>();
     return 1;
 }
 
-LRESULT InputStepCount(SimHost& host, HostCall&) { return SettingsOf(host).inputStepCount; }
+LRESULT InputStepCount(SimHost& host, HostCall&) { return host.Settings().inputStepCount; }
 
 LRESULT SetInputStep(SimHost& host, HostCall& call) {
-    SettingsOf(host).inputStep = static_cast<int32_t>(call.lparam);
+    host.Settings().inputStep = static_cast<int32_t>(call.lparam);
     return 1;
 }
 

@@ -9,30 +9,22 @@ namespace hostsim {
 
 namespace {
 
-LRESULT CopyKindRequest(HostCall& call, uint64_t request[2]) {
-    if (call.lparam == 0) {
-        return call.Fail("null request record");
-    }
-    std::memcpy(request, call.Record<uint64_t>(), 2 * sizeof(uint64_t));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(request);
-    call.request.assign(bytes, bytes + 2 * sizeof(uint64_t));
-    return 1;
-}
+// {kind, address of the definition}.
+constexpr size_t kKindRequestBytes = 2 * sizeof(uint64_t);
 
 LRESULT LineEndDefinitionOf(SimHost& host, HostCall& call) {
-    uint64_t request[2];
-    if (!CopyKindRequest(call, request)) {
+    if (!call.TakeRequest(kKindRequestBytes)) {
         return 0;
     }
-    auto* output = reinterpret_cast<LineEndDefinition*>(request[1]);
+    auto* output = reinterpret_cast<LineEndDefinition*>(call.Slot(1));
     if (!output) {
         return call.Fail("null definition buffer");
     }
-    const uint64_t kind = request[0] & 0xFF;
+    const uint64_t kind = call.Slot(0) & 0xFF;
     if (kind < 1 || kind > kLineEndKindCount) {
         return 0;
     }
-    const LineEndDefinition& definition = StylesOf(host).lineEnds[kind - 1];
+    const LineEndDefinition& definition = host.Styles().lineEnds[kind - 1];
     if (definition.figure == 0) {
         return 0;
     }
@@ -41,7 +33,7 @@ LRESULT LineEndDefinitionOf(SimHost& host, HostCall& call) {
 }
 
 LRESULT WordList(SimHost& host, HostCall& call) {
-    auto& lists = StylesOf(host).wordLists;
+    auto& lists = host.Styles().wordLists;
     auto found = lists.find(static_cast<uint8_t>(call.wparam));
     if (found == lists.end() || found->second.empty()) {
         return 0;
@@ -50,14 +42,13 @@ LRESULT WordList(SimHost& host, HostCall& call) {
 }
 
 LRESULT LineEnds(SimHost& host, HostCall& call) {
-    uint64_t request[2];
     switch (call.wparam) {
         case 1:
-            return StylesOf(host).lineEndValue1;
+            return host.Styles().lineEndValue1;
         case 2:
         case 3:
         case 5:
-            CopyKindRequest(call, request);
+            call.TakeRequest(kKindRequestBytes);
             return 0;
         case 4:
             return LineEndDefinitionOf(host, call);

@@ -9,59 +9,49 @@ namespace hostsim {
 
 namespace {
 
-// The request and the tables of its drawing; null with a diagnostic for an unknown drawing.
-template <typename Request>
-SimStyleTables* TablesOf(SimHost& host, HostCall& call, Request** request) {
-    *request = call.Record<Request>();
-    SimStyleTables* tables = StyleTablesOf(host, (*request)->drawing);
+// A handler over a request and the tables of its drawing: `Body` answers from both; an
+// unknown drawing is misuse.
+template <typename Request, LRESULT (*Body)(Request&, SimStyleTables&)>
+LRESULT OnTables(SimHost& host, HostCall& call) {
+    auto* request = call.Record<Request>();
+    SimStyleTables* tables = host.StyleTables(request->drawing);
     if (!tables) {
-        call.Fail("unknown drawing");
+        return call.Fail("unknown drawing");
     }
-    return tables;
+    return Body(*request, *tables);
 }
 
-#define STYLE_TABLES(Request)                                \
-    Request* request = nullptr;                              \
-    SimStyleTables* tables = TablesOf(host, call, &request); \
-    if (!tables) {                                           \
-        return 0;                                            \
-    }
-
-LRESULT GetColorEntry(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostColorRequest)
-    if (request->index >= kHostColorCount) {
+LRESULT GetColorEntry(HostColorRequest& request, SimStyleTables& tables) {
+    if (request.index >= kHostColorCount) {
         return 0;
     }
-    request->colour = tables->colours[request->index].colour;
-    request->inUse = tables->colours[request->index].inUse ? 1 : 0;
+    request.colour = tables.colours[request.index].colour;
+    request.inUse = tables.colours[request.index].inUse ? 1 : 0;
     return 1;
 }
 
-LRESULT GetColorTable(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostColorTableBlock)
+LRESULT GetColorTable(HostColorTableBlock& request, SimStyleTables& tables) {
     for (int i = 0; i < kHostColorCount; ++i) {
-        request->colours[i] = tables->colours[i].colour;
-        request->flags[i] = tables->colours[i].inUse ? 1 : 0;
+        request.colours[i] = tables.colours[i].colour;
+        request.flags[i] = tables.colours[i].inUse ? 1 : 0;
     }
     return 1;
 }
 
-LRESULT GetColorCount(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostColorRequest)
+LRESULT GetColorCount(HostColorRequest& request, SimStyleTables& tables) {
     uint16_t count = 0;
-    for (const SimColorEntry& entry : tables->colours) {
+    for (const SimColorEntry& entry : tables.colours) {
         count += entry.inUse ? 1 : 0;
     }
-    request->mode = count;
+    request.mode = count;
     return count;
 }
 
-LRESULT SetColorEntry(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostColorRequest)
-    if (request->index >= kHostColorCount) {
+LRESULT SetColorEntry(HostColorRequest& request, SimStyleTables& tables) {
+    if (request.index >= kHostColorCount) {
         return 0;
     }
-    tables->colours[request->index] = {true, request->colour};
+    tables.colours[request.index] = {true, request.colour};
     return 1;
 }
 
@@ -75,31 +65,29 @@ int FindColor(const SimStyleTables& tables, uint32_t colour) {
 }
 
 // 0 when the colour is in the table afterwards (found or added), 1 when the table is full.
-LRESULT AddColor(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostColorRequest)
-    int index = FindColor(*tables, request->colour);
+LRESULT AddColor(HostColorRequest& request, SimStyleTables& tables) {
+    int index = FindColor(tables, request.colour);
     if (index < 0) {
-        index = tables->FreeColor();
+        index = tables.FreeColor();
         if (index < 0) {
             return 1;
         }
-        tables->colours[index] = {true, request->colour};
+        tables.colours[index] = {true, request.colour};
     }
-    request->index = static_cast<uint16_t>(index);
+    request.index = static_cast<uint16_t>(index);
     return 0;
 }
 
-LRESULT FindColorEntry(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostColorRequest)
-    const int index = FindColor(*tables, request->colour);
+LRESULT FindColorEntry(HostColorRequest& request, SimStyleTables& tables) {
+    const int index = FindColor(tables, request.colour);
     if (index < 0) {
         return 0;
     }
-    request->index = static_cast<uint16_t>(index);
+    request.index = static_cast<uint16_t>(index);
     return 1;
 }
 
-LRESULT BackgroundColor(SimHost& host, HostCall&) { return StylesOf(host).background; }
+LRESULT BackgroundColor(SimHost& host, HostCall&) { return host.Styles().background; }
 
 const SimLineType* DefinedLineType(const SimStyleTables& tables, uint8_t index) {
     if (index >= kHostLineTypeCount || !tables.lineTypes[index].defined) {
@@ -108,24 +96,22 @@ const SimLineType* DefinedLineType(const SimStyleTables& tables, uint8_t index) 
     return &tables.lineTypes[index];
 }
 
-LRESULT GetLineTypeEntry(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeRequest)
-    const SimLineType* type = DefinedLineType(*tables, request->index);
+LRESULT GetLineTypeEntry(HostLineTypeRequest& request, SimStyleTables& tables) {
+    const SimLineType* type = DefinedLineType(tables, request.index);
     if (!type) {
         return 0;
     }
-    request->defined = 1;
-    request->value = type->number;
-    std::memcpy(request->pattern, type->pattern.data(), kHostLinePatternSize);
+    request.defined = 1;
+    request.value = type->number;
+    std::memcpy(request.pattern, type->pattern.data(), kHostLinePatternSize);
     return 1;
 }
 
-LRESULT GetLineTypeTable(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeTableBlock)
+LRESULT GetLineTypeTable(HostLineTypeTableBlock& request, SimStyleTables& tables) {
     for (int i = 0; i < kHostLineTypeCount; ++i) {
-        request->flags[i] = tables->lineTypes[i].defined ? 1 : 0;
-        request->values[i] = tables->lineTypes[i].number;
-        std::memcpy(request->patterns[i], tables->lineTypes[i].pattern.data(), kHostLinePatternSize);
+        request.flags[i] = tables.lineTypes[i].defined ? 1 : 0;
+        request.values[i] = tables.lineTypes[i].number;
+        std::memcpy(request.patterns[i], tables.lineTypes[i].pattern.data(), kHostLinePatternSize);
     }
     return 1;
 }
@@ -135,22 +121,20 @@ void PutName(char* field, const std::string& name) {
     std::memcpy(field, name.data(), std::min(name.size(), kHostLineTypeNameSize - 1));
 }
 
-LRESULT GetLineTypeName(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeRequest)
-    const SimLineType* type = DefinedLineType(*tables, request->index);
+LRESULT GetLineTypeName(HostLineTypeRequest& request, SimStyleTables& tables) {
+    const SimLineType* type = DefinedLineType(tables, request.index);
     if (!type) {
         return 0;
     }
-    request->defined = 1;
-    PutName(request->name, type->name);
+    request.defined = 1;
+    PutName(request.name, type->name);
     return 1;
 }
 
-LRESULT GetLineTypeNames(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeNameBlock)
+LRESULT GetLineTypeNames(HostLineTypeNameBlock& request, SimStyleTables& tables) {
     for (int i = 0; i < kHostLineTypeCount; ++i) {
-        request->flags[i] = tables->lineTypes[i].defined ? 1 : 0;
-        PutName(request->names[i], tables->lineTypes[i].name);
+        request.flags[i] = tables.lineTypes[i].defined ? 1 : 0;
+        PutName(request.names[i], tables.lineTypes[i].name);
     }
     return 1;
 }
@@ -160,93 +144,85 @@ std::string RequestName(const HostLineTypeRequest& request) {
 }
 
 // A name already defined is defined again in its slot; otherwise the first free slot.
-LRESULT DefineLineType(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeRequest)
-    const std::string name = RequestName(*request);
+LRESULT DefineLineType(HostLineTypeRequest& request, SimStyleTables& tables) {
+    const std::string name = RequestName(request);
     int index = -1;
     for (int i = 0; i < kHostLineTypeCount && index < 0; ++i) {
-        index = tables->lineTypes[i].defined && tables->lineTypes[i].name == name ? i : -1;
+        index = tables.lineTypes[i].defined && tables.lineTypes[i].name == name ? i : -1;
     }
-    index = index >= 0 ? index : tables->FreeLineType();
+    index = index >= 0 ? index : tables.FreeLineType();
     if (index < 0) {
         return 1;  // the table is full: anything but 0 means not defined
     }
-    SimLineType& type = tables->lineTypes[index];
+    SimLineType& type = tables.lineTypes[index];
     type.defined = true;
-    type.number = request->value;
-    std::memcpy(type.pattern.data(), request->pattern, kHostLinePatternSize);
+    type.number = request.value;
+    std::memcpy(type.pattern.data(), request.pattern, kHostLinePatternSize);
     type.name = name;
-    request->index = static_cast<uint8_t>(index);
+    request.index = static_cast<uint8_t>(index);
     return 0;  // 0 means defined
 }
 
-LRESULT SetLineTypePattern(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeRequest)
-    if (request->index >= kHostLineTypeCount) {
+LRESULT SetLineTypePattern(HostLineTypeRequest& request, SimStyleTables& tables) {
+    if (request.index >= kHostLineTypeCount) {
         return 0;
     }
-    SimLineType& type = tables->lineTypes[request->index];
+    SimLineType& type = tables.lineTypes[request.index];
     type.defined = true;
-    type.number = request->value;
-    std::memcpy(type.pattern.data(), request->pattern, kHostLinePatternSize);
+    type.number = request.value;
+    std::memcpy(type.pattern.data(), request.pattern, kHostLinePatternSize);
     return 1;
 }
 
-LRESULT SetLineTypeName(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeRequest)
-    if (!DefinedLineType(*tables, request->index)) {
+LRESULT SetLineTypeName(HostLineTypeRequest& request, SimStyleTables& tables) {
+    if (!DefinedLineType(tables, request.index)) {
         return 0;
     }
-    tables->lineTypes[request->index].name = RequestName(*request);
+    tables.lineTypes[request.index].name = RequestName(request);
     return 1;
 }
 
-LRESULT GetLineTypeCount(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineTypeRequest)
+LRESULT GetLineTypeCount(HostLineTypeRequest& request, SimStyleTables& tables) {
     uint16_t count = 0;
-    for (const SimLineType& type : tables->lineTypes) {
+    for (const SimLineType& type : tables.lineTypes) {
         count += type.defined ? 1 : 0;
     }
-    request->value = count;
+    request.value = count;
     return count;
 }
 
-LRESULT GetLineWidthEntry(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineWidthRequest)
-    if (request->index >= kHostLineWidthCount) {
+LRESULT GetLineWidthEntry(HostLineWidthRequest& request, SimStyleTables& tables) {
+    if (request.index >= kHostLineWidthCount) {
         return 0;
     }
-    const SimLineWidth& entry = tables->widths[request->index];
-    request->inUse = entry.inUse ? 1 : 0;
-    request->width = entry.width;
-    request->value = entry.value;
+    const SimLineWidth& entry = tables.widths[request.index];
+    request.inUse = entry.inUse ? 1 : 0;
+    request.width = entry.width;
+    request.value = entry.value;
     return 1;
 }
 
-LRESULT GetLineWidthTable(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineWidthTableBlock)
+LRESULT GetLineWidthTable(HostLineWidthTableBlock& request, SimStyleTables& tables) {
     for (int i = 0; i < kHostLineWidthCount; ++i) {
-        request->flags[i] = tables->widths[i].inUse ? 1 : 0;
-        request->widths[i] = tables->widths[i].width;
-        request->values[i] = tables->widths[i].value;
+        request.flags[i] = tables.widths[i].inUse ? 1 : 0;
+        request.widths[i] = tables.widths[i].width;
+        request.values[i] = tables.widths[i].value;
     }
     return 1;
 }
 
-LRESULT SetLineWidthEntry(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineWidthRequest)
-    if (request->index >= kHostLineWidthCount) {
+LRESULT SetLineWidthEntry(HostLineWidthRequest& request, SimStyleTables& tables) {
+    if (request.index >= kHostLineWidthCount) {
         return 0;
     }
-    tables->widths[request->index] = {true, request->width, request->value};
+    tables.widths[request.index] = {true, request.width, request.value};
     return 1;
 }
 
-LRESULT LookupLineWidth(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineWidthRequest)
+LRESULT LookupLineWidth(HostLineWidthRequest& request, SimStyleTables& tables) {
     for (int i = 0; i < kHostLineWidthCount; ++i) {
-        if (tables->widths[i].inUse && tables->widths[i].width == request->width) {
-            request->index = static_cast<uint8_t>(i);
+        if (tables.widths[i].inUse && tables.widths[i].width == request.width) {
+            request.index = static_cast<uint8_t>(i);
             return 1;
         }
     }
@@ -254,32 +230,30 @@ LRESULT LookupLineWidth(SimHost& host, HostCall& call) {
 }
 
 // Finds the entry of this width and value, or adds it in the first free slot; 0 when full.
-LRESULT FindLineWidth(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineWidthRequest)
+LRESULT FindLineWidth(HostLineWidthRequest& request, SimStyleTables& tables) {
     int index = -1;
     for (int i = 0; i < kHostLineWidthCount && index < 0; ++i) {
-        const SimLineWidth& entry = tables->widths[i];
-        index = entry.inUse && entry.width == request->width && entry.value == request->value ? i : -1;
+        const SimLineWidth& entry = tables.widths[i];
+        index = entry.inUse && entry.width == request.width && entry.value == request.value ? i : -1;
     }
     if (index < 0) {
-        index = tables->FreeWidth();
+        index = tables.FreeWidth();
         if (index < 0) {
             return 0;
         }
-        tables->widths[index] = {true, request->width, request->value};
+        tables.widths[index] = {true, request.width, request.value};
     }
-    request->index = static_cast<uint8_t>(index);
-    request->inUse = 1;
+    request.index = static_cast<uint8_t>(index);
+    request.inUse = 1;
     return 1;
 }
 
-LRESULT GetLineWidthCount(SimHost& host, HostCall& call) {
-    STYLE_TABLES(HostLineWidthRequest)
+LRESULT GetLineWidthCount(HostLineWidthRequest& request, SimStyleTables& tables) {
     uint16_t count = 0;
-    for (const SimLineWidth& entry : tables->widths) {
+    for (const SimLineWidth& entry : tables.widths) {
         count += entry.inUse ? 1 : 0;
     }
-    request->count = count;
+    request.count = count;
     return count;
 }
 
@@ -298,32 +272,30 @@ LRESULT DefaultStyle(SimHost& host, HostCall& call) {
     }
 }
 
-#undef STYLE_TABLES
-
 }  // namespace
 
 void AddStyleHandlers(HandlerTable& table) {
-    table[2267] = {GetColorEntry, sizeof(HostColorRequest)};
-    table[2268] = {GetColorTable, sizeof(uint64_t)};
-    table[2269] = {GetColorCount, sizeof(HostColorRequest)};
-    table[2270] = {SetColorEntry, sizeof(HostColorRequest)};
-    table[2272] = {AddColor, sizeof(HostColorRequest)};
-    table[2273] = {FindColorEntry, sizeof(HostColorRequest)};
+    table[2267] = {OnTables<HostColorRequest, GetColorEntry>, sizeof(HostColorRequest)};
+    table[2268] = {OnTables<HostColorTableBlock, GetColorTable>, sizeof(uint64_t)};
+    table[2269] = {OnTables<HostColorRequest, GetColorCount>, sizeof(HostColorRequest)};
+    table[2270] = {OnTables<HostColorRequest, SetColorEntry>, sizeof(HostColorRequest)};
+    table[2272] = {OnTables<HostColorRequest, AddColor>, sizeof(HostColorRequest)};
+    table[2273] = {OnTables<HostColorRequest, FindColorEntry>, sizeof(HostColorRequest)};
     table[2276] = {BackgroundColor, 0};
-    table[2281] = {GetLineTypeEntry, sizeof(HostLineTypeRequest)};
-    table[2282] = {GetLineTypeTable, sizeof(uint64_t)};
-    table[2283] = {GetLineTypeName, sizeof(HostLineTypeRequest)};
-    table[2284] = {GetLineTypeNames, sizeof(uint64_t)};
-    table[2287] = {DefineLineType, sizeof(HostLineTypeRequest)};
-    table[2288] = {SetLineTypePattern, sizeof(HostLineTypeRequest)};
-    table[2289] = {SetLineTypeName, sizeof(HostLineTypeRequest)};
-    table[2298] = {GetLineTypeCount, sizeof(HostLineTypeRequest)};
-    table[2291] = {GetLineWidthEntry, sizeof(HostLineWidthRequest)};
-    table[2292] = {GetLineWidthTable, sizeof(uint64_t)};
-    table[2293] = {SetLineWidthEntry, sizeof(HostLineWidthRequest)};
-    table[2296] = {LookupLineWidth, sizeof(HostLineWidthRequest)};
-    table[2297] = {FindLineWidth, sizeof(HostLineWidthRequest)};
-    table[2299] = {GetLineWidthCount, sizeof(HostLineWidthRequest)};
+    table[2281] = {OnTables<HostLineTypeRequest, GetLineTypeEntry>, sizeof(HostLineTypeRequest)};
+    table[2282] = {OnTables<HostLineTypeTableBlock, GetLineTypeTable>, sizeof(uint64_t)};
+    table[2283] = {OnTables<HostLineTypeRequest, GetLineTypeName>, sizeof(HostLineTypeRequest)};
+    table[2284] = {OnTables<HostLineTypeNameBlock, GetLineTypeNames>, sizeof(uint64_t)};
+    table[2287] = {OnTables<HostLineTypeRequest, DefineLineType>, sizeof(HostLineTypeRequest)};
+    table[2288] = {OnTables<HostLineTypeRequest, SetLineTypePattern>, sizeof(HostLineTypeRequest)};
+    table[2289] = {OnTables<HostLineTypeRequest, SetLineTypeName>, sizeof(HostLineTypeRequest)};
+    table[2298] = {OnTables<HostLineTypeRequest, GetLineTypeCount>, sizeof(HostLineTypeRequest)};
+    table[2291] = {OnTables<HostLineWidthRequest, GetLineWidthEntry>, sizeof(HostLineWidthRequest)};
+    table[2292] = {OnTables<HostLineWidthTableBlock, GetLineWidthTable>, sizeof(uint64_t)};
+    table[2293] = {OnTables<HostLineWidthRequest, SetLineWidthEntry>, sizeof(HostLineWidthRequest)};
+    table[2296] = {OnTables<HostLineWidthRequest, LookupLineWidth>, sizeof(HostLineWidthRequest)};
+    table[2297] = {OnTables<HostLineWidthRequest, FindLineWidth>, sizeof(HostLineWidthRequest)};
+    table[2299] = {OnTables<HostLineWidthRequest, GetLineWidthCount>, sizeof(HostLineWidthRequest)};
     table[2007] = {DefaultStyle, 0};
 }
 

@@ -4,10 +4,6 @@
 #include <sys/mman.h>
 
 #include <cstring>
-#include <map>
-#include <memory>
-
-#include "hostsim/sim_lists.h"
 
 namespace hostsim {
 
@@ -71,32 +67,5 @@ std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
     }
     return handles;
 }
-
-namespace {
-
-struct HostStores {
-    SimEntities entities;
-    SimLists lists;
-};
-
-std::map<const SimHost*, std::unique_ptr<HostStores>>& Stores() {
-    static std::map<const SimHost*, std::unique_ptr<HostStores>> stores;
-    return stores;
-}
-
-HostStores& StoresOf(SimHost& host) {
-    auto& slot = Stores()[&host];
-    if (!slot) {
-        slot = std::make_unique<HostStores>();
-    }
-    return *slot;
-}
-
-}  // namespace
-
-SimEntities& EntitiesOf(SimHost& host) { return StoresOf(host).entities; }
-SimLists& ListsOf(SimHost& host) { return StoresOf(host).lists; }
-
-void ForgetEntityStores(const SimHost* host) { Stores().erase(host); }
 
 }  // namespace hostsim

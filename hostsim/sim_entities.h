@@ -59,11 +59,6 @@ private:
     SimRecording recording_;
 };
 
-// The entity store of a substitute host, made on first use.
-SimEntities& EntitiesOf(SimHost& host);
-// Drops the entity and list stores of a host that goes away.
-void ForgetEntityStores(const SimHost* host);
-
 // The handlers of the record family: registering (2054), record conversions for storing a
 // replacement (2201) and loading (2199), the text frame (2165) and undo recording (2239 to 2242).
 void AddEntityRecordHandlers(HandlerTable& table);

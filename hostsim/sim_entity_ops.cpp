@@ -2,18 +2,12 @@
 #include "hostsim/sim_entity_ops.h"
 
 #include <cstring>
-#include <memory>
 
 #include "hostsim/sim_entities.h"
 
 namespace hostsim {
 
 namespace {
-
-std::map<const SimHost*, std::unique_ptr<SimEntityOps>>& All() {
-    static std::map<const SimHost*, std::unique_ptr<SimEntityOps>> all;
-    return all;
-}
 
 uint16_t U16(const uint8_t* record, size_t offset) {
     uint16_t value = 0;
@@ -23,18 +17,8 @@ uint16_t U16(const uint8_t* record, size_t offset) {
 
 }  // namespace
 
-SimEntityOps& EntityOpsOf(SimHost& host) {
-    auto& slot = All()[&host];
-    if (!slot) {
-        slot = std::make_unique<SimEntityOps>();
-    }
-    return *slot;
-}
-
-void ForgetEntityOps(const SimHost* host) { All().erase(host); }
-
 void ReleaseEntityData(SimHost& host, uint64_t entity) {
-    SimEntityOps& ops = EntityOpsOf(host);
+    SimEntityOps& ops = host.EntityOps();
     ops.data.erase(entity);
     for (auto it = ops.attributes.begin(); it != ops.attributes.end();) {
         const bool owned = std::get<0>(it->first) != 8 && std::get<1>(it->first) == entity;
@@ -52,7 +36,7 @@ size_t ArrayBytes(const uint8_t* record, int slot) {
 }
 
 void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void* source, size_t bytes) {
-    std::vector<uint8_t>& copy = EntityOpsOf(host).data[entity].arrays[slot];
+    std::vector<uint8_t>& copy = host.EntityOps().data[entity].arrays[slot];
     uint64_t address = 0;
     if (source) {
         const auto* from = static_cast<const uint8_t*>(source);

@@ -40,23 +40,12 @@ struct SimEntityOps {
     SimEntityOps() { defaultSizes.fill(1.0); }
 };
 
-SimEntityOps& EntityOpsOf(SimHost& host);
-void ForgetEntityOps(const SimHost* host);
 // Releases every copy and attribute an entity holds (deletion).
 void ReleaseEntityData(SimHost& host, uint64_t entity);
 // Copies a zero-terminated text or `bytes` bytes into the entity's slot and points the record's
 // field at the copy; a null source releases the slot and zeroes the field.
 void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void* source, size_t bytes);
 size_t ArrayBytes(const uint8_t* record, int slot);  // spline array sizes; 0 for texts
-
-// The 64-bit slot `index` of a request copied into the call (zero past its end).
-inline uint64_t RequestSlot(const HostCall& call, size_t index) {
-    uint64_t value = 0;
-    if ((index + 1) * 8 <= call.request.size()) {
-        std::memcpy(&value, call.request.data() + index * 8, sizeof value);
-    }
-    return value;
-}
 
 void AddEntityOpsHandlers(HandlerTable& table);
 void AddExtAttrHandlers(HandlerTable& table);

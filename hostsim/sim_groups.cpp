@@ -2,7 +2,6 @@
 // links to its owner and its neighbours.
 #include "hostsim/sim_groups.h"
 
-#include <map>
 #include <utility>
 
 namespace hostsim {
@@ -64,12 +63,6 @@ uint64_t SimGroups::OwnerOf(uint64_t entity) const {
 uint64_t SimGroups::NextOf(uint64_t entity) const {
     auto found = links_.find(entity);
     return found == links_.end() ? 0 : found->second.next;
-}
-
-SimGroups& GroupsOf(SimHost& host) {
-    // Keyed by the host window as well, so a later host at the same address starts empty.
-    static std::map<std::pair<const SimHost*, HWND>, SimGroups> stores;
-    return stores[{&host, host.Window()}];
 }
 
 }  // namespace hostsim

@@ -41,9 +41,6 @@ private:
     std::unordered_map<uint64_t, SimMemberLink> links_;
 };
 
-// The group store of a substitute host (one per host window), made on first use.
-SimGroups& GroupsOf(SimHost& host);
-
 // 2174 to 2182: making, dissolving, walking, adding, removing, owners, counts and names.
 void AddGroupHandlers(HandlerTable& table);
 

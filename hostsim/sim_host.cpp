@@ -6,14 +6,8 @@
 
 #include <cstdio>
 
+#include "hostsim/host_state.h"
 #include "hostsim/selector_controls.h"
-#include "hostsim/sim_entities.h"
-#include "hostsim/sim_groups.h"
-#include "hostsim/sim_lists.h"
-#include "hostsim/sim_regions.h"
-#include "hostsim/sim_settings.h"
-#include "hostsim/sim_styles.h"
-#include "hostsim/sim_entity_ops.h"
 
 namespace hostsim {
 
@@ -55,7 +49,7 @@ const HandlerTable& Handlers() {
 
 }  // namespace
 
-SimHost::SimHost() : handlers_(Handlers()) {
+SimHost::SimHost() : state_(std::make_unique<HostState>()), handlers_(Handlers()) {
     RegisterWindowClassOnce(kHostClassName, HostWindowProc);
     RegisterWindowClassOnce(kViewClassName, DefWindowProcA);
     RegisterSelectorClasses();
@@ -67,14 +61,25 @@ SimHost::SimHost() : handlers_(Handlers()) {
 }
 
 SimHost::~SimHost() {
-    ForgetEntityStores(this);
-    ForgetStyles(this);
-    ForgetSettings(this);
-    ForgetEntityOps(this);
     if (window_) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
+}
+
+SimEntities& SimHost::Entities() { return state_->entities; }
+SimLists& SimHost::Lists() { return state_->lists; }
+SimGroups& SimHost::Groups() { return state_->groups; }
+SimRegions& SimHost::Regions() { return state_->regions; }
+SimHostStyles& SimHost::Styles() { return state_->styles; }
+SimSettings& SimHost::Settings() { return state_->settings; }
+SimEntityOps& SimHost::EntityOps() { return state_->entityOps; }
+
+SimStyleTables* SimHost::StyleTables(uint64_t drawing) {
+    if (!drawings_.Find(drawing)) {
+        return nullptr;
+    }
+    return &state_->styles.drawings[drawing];
 }
 
 size_t SimHost::EndCommand() {
@@ -90,13 +95,14 @@ size_t SimHost::EndCommand() {
 }
 
 LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
-    HostCall call{message, wparam, lparam, {}, {}};
+    auto found = handlers_.find(message);
+    const HandlerEntry* handler = found == handlers_.end() ? nullptr : &found->second;
+    HostCall call(message, wparam, lparam, handler ? handler->failure : 0);
     TraceEntry entry;
     entry.message = message;
     entry.wparam = wparam;
     entry.lparam = lparam;
-    auto found = handlers_.find(message);
-    Answer(call, found == handlers_.end() ? nullptr : &found->second, entry);
+    Answer(call, handler, entry);
     entry.request = std::move(call.request);
     entry.diagnostic = std::move(call.diagnostic);
     const LRESULT answer = entry.answer;
@@ -125,6 +131,9 @@ void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& en
     entry.handled = true;
     entry.answer =
         requestBytes != 0 && call.lparam == 0 ? call.Fail("null request record") : handler->handle(*this, call);
+    if (call.overrun) {
+        entry.answer = call.failure;
+    }
 }
 
 }  // namespace hostsim

@@ -53,15 +53,30 @@ struct CurrentAttributes {
 };
 
 class SimHost;
+class SimEntities;
+class SimLists;
+class SimGroups;
+class SimRegions;
+struct SimHostStyles;
+struct SimStyleTables;
+struct SimSettings;
+struct SimEntityOps;
+struct HostState;
 
 // One message as a handler sees it. A handler that copies its request itself (variable size)
-// fills `request` before it changes anything.
+// fills `request` with `TakeRequest` before it changes anything; the request is then read
+// through `Slot` and `Value`, which never read past it.
 struct HostCall {
     UINT message;
     WPARAM wparam;
     LPARAM lparam;
     std::vector<uint8_t> request;
     std::string diagnostic;
+    LRESULT failure = 0;   // the answer that means failure for this message
+    bool overrun = false;  // a read past the request: the answer becomes the failure answer
+
+    HostCall(UINT message_, WPARAM wparam_, LPARAM lparam_, LRESULT failure_ = 0)
+        : message(message_), wparam(wparam_), lparam(lparam_), failure(failure_) {}
 
     template <typename T>
     T* Record() const {
@@ -70,8 +85,37 @@ struct HostCall {
     // Records misuse and gives the failure answer.
     LRESULT Fail(std::string text) {
         diagnostic = std::to_string(message) + ": " + text;
-        return 0;
+        return failure;
     }
+    // Copies `bytes` bytes of the record at lparam as the request; false (with the diagnostic)
+    // for a null record.
+    bool TakeRequest(size_t bytes) {
+        if (lparam == 0) {
+            Fail("null request record");
+            return false;
+        }
+        const auto* from = reinterpret_cast<const uint8_t*>(lparam);
+        request.assign(from, from + bytes);
+        return true;
+    }
+    // The value at a byte offset of the request; past its end the read is misuse: 0, the
+    // diagnostic, and the failure answer.
+    template <typename T>
+    T Value(size_t offset) {
+        T value{};
+        if (offset + sizeof(T) > request.size()) {
+            if (!overrun) {
+                Fail("read of bytes " + std::to_string(offset) + " to " + std::to_string(offset + sizeof(T)) +
+                     " past the request of " + std::to_string(request.size()) + " bytes");
+            }
+            overrun = true;
+            return value;
+        }
+        __builtin_memcpy(&value, request.data() + offset, sizeof(T));
+        return value;
+    }
+    // The 64-bit slot `index` of the request.
+    uint64_t Slot(size_t index) { return Value<uint64_t>(index * 8); }
 };
 
 using HostHandler = LRESULT (*)(SimHost& host, HostCall& call);
@@ -79,6 +123,7 @@ using HostHandler = LRESULT (*)(SimHost& host, HostCall& call);
 struct HandlerEntry {
     HostHandler handle = nullptr;
     size_t requestBytes = 0;  // bytes at lparam copied into the trace; 0: lparam is a value
+    LRESULT failure = 0;      // the answer that means failure
 };
 
 using HandlerTable = std::unordered_map<UINT, HandlerEntry>;
@@ -98,6 +143,18 @@ public:
     CoordinateModel& Coordinates() { return coordinates_; }
     CurrentAttributes& Attributes() { return attributes_; }
     HostToleranceRecord& Tolerance() { return tolerance_; }
+
+    // What the host keeps of its drawings beside the drawing store (host_state.h).
+    HostState& State() { return *state_; }
+    SimEntities& Entities();
+    SimLists& Lists();
+    SimGroups& Groups();
+    SimRegions& Regions();
+    SimHostStyles& Styles();
+    // The style tables of a drawing the store knows; null for any other handle.
+    SimStyleTables* StyleTables(uint64_t drawing);
+    SimSettings& Settings();
+    SimEntityOps& EntityOps();
 
     // Answers a message with a fixed value instead of its handler (for messages whose meaning
     // only the real host knows). For a message without a handler, `requestBytes` at lparam are
@@ -131,6 +188,7 @@ private:
     CoordinateModel coordinates_;
     CurrentAttributes attributes_;
     HostToleranceRecord tolerance_{};
+    std::unique_ptr<HostState> state_;
     struct FixedAnswer {
         LRESULT answer;
         size_t requestBytes;

@@ -59,8 +59,6 @@ private:
     std::map<uint64_t, uint64_t> cursors_;                // cursor address -> handle
 };
 
-SimLists& ListsOf(SimHost& host);
-
 // The handlers of the list family.
 void AddListHandlers(HandlerTable& table);
 

@@ -133,10 +133,4 @@ const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** r
     return nullptr;
 }
 
-SimRegions& RegionsOf(SimHost& host) {
-    // Keyed by the host window as well, so a later host at the same address starts empty.
-    static std::map<std::pair<const SimHost*, HWND>, SimRegions> stores;
-    return stores[{&host, host.Window()}];
-}
-
 }  // namespace hostsim

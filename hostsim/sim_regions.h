@@ -43,8 +43,6 @@ private:
     std::map<uint64_t, SimRegion> regions_;
 };
 
-SimRegions& RegionsOf(SimHost& host);
-
 // 2335 encoding, 2338 prepare, 2349 and 2337 setting loops, 2343 commit, 2341 and 2342 reading
 // loops back, 2350 the region information.
 void AddRegionHandlers(HandlerTable& table);

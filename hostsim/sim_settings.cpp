@@ -2,19 +2,9 @@
 #include "hostsim/sim_settings.h"
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace hostsim {
-
-namespace {
-
-std::map<const SimHost*, std::unique_ptr<SimSettings>>& AllSettings() {
-    static std::map<const SimHost*, std::unique_ptr<SimSettings>> settings;
-    return settings;
-}
-
-}  // namespace
 
 bool SimSettings::UseFolders(const std::string& homeFolder, const std::string& dataName) {
     std::error_code error;
@@ -27,15 +17,5 @@ bool SimSettings::UseFolders(const std::string& homeFolder, const std::string& d
     SetSystem("SYSTEM", "SYSDATADIR", dataName);
     return true;
 }
-
-SimSettings& SettingsOf(SimHost& host) {
-    auto& slot = AllSettings()[&host];
-    if (!slot) {
-        slot = std::make_unique<SimSettings>();
-    }
-    return *slot;
-}
-
-void ForgetSettings(const SimHost* host) { AllSettings().erase(host); }
 
 }  // namespace hostsim

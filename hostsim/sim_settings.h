@@ -40,9 +40,6 @@ struct SimSettings {
     }
 };
 
-SimSettings& SettingsOf(SimHost& host);
-void ForgetSettings(const SimHost* host);
-
 void AddSettingsHandlers(HandlerTable& table);
 
 }  // namespace hostsim

@@ -2,8 +2,6 @@
 // store.
 #include "hostsim/sim_styles.h"
 
-#include <memory>
-
 namespace hostsim {
 
 namespace {
@@ -19,11 +17,6 @@ int FirstFree(const Table& table, Used used) {
         }
     }
     return -1;
-}
-
-std::map<const SimHost*, std::unique_ptr<SimHostStyles>>& AllStyles() {
-    static std::map<const SimHost*, std::unique_ptr<SimHostStyles>> styles;
-    return styles;
 }
 
 }  // namespace
@@ -62,22 +55,5 @@ SimHostStyles::SimHostStyles() {
         definition.sizeW = 1.0;
     }
 }
-
-SimHostStyles& StylesOf(SimHost& host) {
-    auto& slot = AllStyles()[&host];
-    if (!slot) {
-        slot = std::make_unique<SimHostStyles>();
-    }
-    return *slot;
-}
-
-SimStyleTables* StyleTablesOf(SimHost& host, uint64_t drawing) {
-    if (!host.Drawings().Find(drawing)) {
-        return nullptr;
-    }
-    return &StylesOf(host).drawings[drawing];
-}
-
-void ForgetStyles(const SimHost* host) { AllStyles().erase(host); }
 
 }  // namespace hostsim

@@ -56,11 +56,6 @@ struct SimHostStyles {
     SimHostStyles();
 };
 
-SimHostStyles& StylesOf(SimHost& host);
-// The style tables of a drawing the store knows; null for any other handle.
-SimStyleTables* StyleTablesOf(SimHost& host, uint64_t drawing);
-void ForgetStyles(const SimHost* host);
-
 void AddStyleHandlers(HandlerTable& table);
 void AddLineEndHandlers(HandlerTable& table);
 

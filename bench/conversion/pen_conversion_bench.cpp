@@ -24,7 +24,7 @@ struct Setting {
         app.GetImportRules().Reset(1, 0, nullptr);
         app.GetImportRules().SetIniPath("");
         app.GetExportRules().SetIniPath("");
-        hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host.Host(), drawing);
+        hostsim::SimStyleTables& tables = *host->StyleTables(drawing);
         for (int k = 8; k < 256; ++k) {
             tables.colours[k] = {true, 0x010203u * static_cast<uint32_t>(k)};
         }

@@ -84,7 +84,7 @@ TEST_F(ColorTable, ImportIntoAFullHostTableTakesTheNearestOrFourWithThresholdZer
 }
 
 TEST_F(ColorTable, ImportOfBlackOnABlackBackgroundTakesTheWhiteEntry) {
-    hostsim::StylesOf(host.Host()).background = 0x000000;
+    host.Host().Styles().background = 0x000000;
     header.SetPenColor(1, 0x000000);
     ColorConversionTable table;
     table.BuildFromJw(header);

@@ -148,7 +148,7 @@ TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216) {
         EXPECT_EQ(table.GetJwLineType(file, header, Define({3.0 + i, 1}, std::to_string(i).c_str())), 47 + i);
     }
     // The host's own type 2 with a pattern of its own, met after 16 user line types.
-    hostsim::SimLineType& own = hostsim::StyleTablesOf(host.Host(), drawing)->lineTypes[2];
+    hostsim::SimLineType& own = host.Host().StyleTables(drawing)->lineTypes[2];
     own.number = 2;
     const double one = 1.0;
     std::memcpy(own.pattern.data(), &one, 8);

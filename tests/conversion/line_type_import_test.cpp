@@ -55,7 +55,7 @@ TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused) {
     table.BuildFromJw(header);
     const int h = table.GetHostLineType(2);
     ASSERT_GT(h, 1);
-    hostsim::SimLineType& created = hostsim::StyleTablesOf(host.Host(), drawing)->lineTypes[h];
+    hostsim::SimLineType& created = host.Host().StyleTables(drawing)->lineTypes[h];
     EXPECT_EQ(created.name, "JwLineType2");
     EXPECT_EQ(created.number, 2);
     double pitches[2];

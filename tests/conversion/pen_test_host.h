@@ -20,7 +20,7 @@ protected:
         app.GetImportRules().Reset(1, 0, nullptr);
     }
     void TearDown() override { ConvSetApp(previous); }
-    hostsim::SimStyleTables& Tables() { return *hostsim::StyleTablesOf(host.Host(), drawing); }
+    hostsim::SimStyleTables& Tables() { return *host->StyleTables(drawing); }
 
     hostsim::TestHost host;
     CExtrCmdDLL app;

@@ -123,7 +123,7 @@ TEST_F(HostAttached, MessagesGoToTheMessageLineWhenTheHostDoesNotShowThem) {
     EXPECT_EQ(line[1].wparam, 2u);
     EXPECT_EQ(line[2].wparam, 6u);
     const std::vector<std::string> shown = {"Pick a line", "Trim", "Done"};
-    EXPECT_EQ(hostsim::EntityOpsOf(host.Host()).messages, shown);
+    EXPECT_EQ(host.Host().EntityOps().messages, shown);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
         host->SetAnswer(2007, 6);
         HostResetEndSymbolRatios();
         host->Drawings().SetCurrent(host->Drawings().Create("a"));
-        auto& ends = hostsim::StylesOf(host.Host()).lineEnds;
+        auto& ends = host.Host().Styles().lineEnds;
         for (auto& definition : ends) {
             definition = LineEndDefinition{};
             definition.figure = 1;
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(HostEndSymbol, RatiosFollowTheHostSizesOverTheBuiltInOnes) {
-    hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
+    host.Host().Settings().SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
     struct Case {
         uint8_t kind;
         double ratio;
@@ -61,21 +61,21 @@ TEST_F(HostEndSymbol, RatiosFollowTheHostSizesOverTheBuiltInOnes) {
         EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(line, 1), c.ratio) << int{c.kind};
     }
     // The table is built once: later changes of the definitions are not seen.
-    hostsim::StylesOf(host.Host()).lineEnds[0].sizeL = 30.0;
+    host.Host().Styles().lineEnds[0].sizeL = 30.0;
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(LineWithEnds(1, 0), 0), 2.0);
 }
 
 TEST_F(HostEndSymbol, WithoutTheSettingEveryRatioIsOne) {
     const uint64_t line = LineWithEnds(1, 2);
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(line, 0), 1.0);  // setting missing: read again later
-    hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "0");
+    host.Host().Settings().SetUser("SYSTEM", "SXFTermRateWithDispRate", "0");
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(line, 1), 1.0);
-    hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
+    host.Host().Settings().SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
     EXPECT_DOUBLE_EQ(HostGetEndSymbolRatio(line, 0), 1.0);  // read once
 }
 
 TEST_F(HostEndSymbol, ShownScalesAreStoredOverTheRatioAndSnapToOne) {
-    hostsim::SettingsOf(host.Host()).SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
+    host.Host().Settings().SetUser("SYSTEM", "SXFTermRateWithDispRate", "1");
     const uint64_t line = LineWithEnds(1, 3);
     HostSetEndSymbolDisplayScale(line, 0, 3.0);
     EXPECT_DOUBLE_EQ(HostGetEndSymbolScale(line, 0), 1.5);
@@ -100,10 +100,10 @@ TEST_F(HostEndSymbol, ValuesOfAnEntityAreWrittenAndRead) {
 }
 
 TEST_F(HostEndSymbol, ScaledDefinitionsMultiplyTheSizeOfTheirKind) {
-    auto& ops = hostsim::EntityOpsOf(host.Host());
+    auto& ops = host.Host().EntityOps();
     ops.endSymbolsScaled = 1;
     ops.defaultSizes.fill(2.0);
-    auto& ends = hostsim::StylesOf(host.Host()).lineEnds;
+    auto& ends = host.Host().Styles().lineEnds;
     ends[9] = LineEndDefinition{1, 0, 0, 1.0, 2.0, 3.0, {}};
     ends[8] = ends[9];
     LineEndDefinition definition{};
@@ -117,7 +117,7 @@ TEST_F(HostEndSymbol, ScaledDefinitionsMultiplyTheSizeOfTheirKind) {
 }
 
 TEST_F(HostEndSymbol, NewAndReplacedEntitiesTakeTheDefaultScaleOfTheirSymbols) {
-    auto& ops = hostsim::EntityOpsOf(host.Host());
+    auto& ops = host.Host().EntityOps();
     ops.endSymbolsScaled = 1;
     ops.defaultSizes[3] = 2.5;
     const uint64_t line = LineWithEnds(0, 15);

@@ -159,11 +159,11 @@ TEST_F(HostEntityOps, EveryKindIsAddedWalkedReadBackReplacedAndDeleted) {
     EXPECT_EQ(reinterpret_cast<const double*>(hr::Get<uint64_t>(&read, hr::kKnots))[5], 2.0);
 
     const auto textEntity = static_cast<uint64_t>(handles[4]);
-    EXPECT_EQ(hostsim::EntityOpsOf(host.Host()).data.count(textEntity), 1u);
+    EXPECT_EQ(host.Host().EntityOps().data.count(textEntity), 1u);
     EXPECT_EQ(HostDeleteEntity(textEntity, 0), 1);
     handles.erase(handles.begin() + 4);
     EXPECT_EQ(Walk(), handles);
-    EXPECT_EQ(hostsim::EntityOpsOf(host.Host()).data.count(textEntity), 0u);  // its copy released
+    EXPECT_EQ(host.Host().EntityOps().data.count(textEntity), 0u);  // its copy released
     EXPECT_EQ(host->EndCommand(), 0u);
 }
 

@@ -30,7 +30,7 @@ protected:
         hr::Set<uint32_t>(line, hr::kState, 1);
         host.Trace().Clear();
     }
-    uint64_t NewEntity() { return hostsim::EntitiesOf(host.Host()).Create(drawing, nullptr, 0); }
+    uint64_t NewEntity() { return host.Host().Entities().Create(drawing, nullptr, 0); }
     uint8_t* RecordOf(uint64_t entity) { return reinterpret_cast<uint8_t*>(entity); }
     // A text record with paper sizes (flag bit 0) and height 3.5.
     void BuildText(const char* text, uint8_t* record) {
@@ -54,7 +54,7 @@ TEST_F(HostEntityStore, NewRecordIsCopiedWithClearedHeaderWordsAndRegistered) {
         EXPECT_EQ(RecordOf(entity)[i], 0) << i;
     }
     EXPECT_EQ(RecordOf(entity)[68], 0);  // nothing past the size
-    EXPECT_TRUE(hostsim::EntitiesOf(host.Host()).Find(entity)->complete);
+    EXPECT_TRUE(host.Host().Entities().Find(entity)->complete);
     EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2405, 1773, 2054}));
     EXPECT_EQ(host.Trace().Of(2054)[0].lparam, LPARAM(entity));
 }
@@ -217,7 +217,7 @@ TEST_F(HostEntityStore, TextSizeConversionRefusesANonPositiveScaleAndPassesOther
 }
 
 TEST_F(HostEntityStore, RecordingMessagesAreSentOnlyWhileRecording) {
-    auto& recording = hostsim::EntitiesOf(host.Host()).Recording();
+    auto& recording = host.Host().Entities().Recording();
     EXPECT_EQ(HostGetRecordingState(), 0u);
     EXPECT_EQ(HostCloseRecordingStep(), 1);
     EXPECT_EQ(HostRecordReplacement(0x1234), 0);

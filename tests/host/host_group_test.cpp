@@ -27,7 +27,7 @@ protected:
     uint64_t NewEntity(uint16_t type) {
         uint8_t record[228] = {};
         host_record::Set<uint16_t>(record, host_record::kType, type);
-        auto& store = hostsim::EntitiesOf(host.Host());
+        auto& store = host.Host().Entities();
         const uint64_t entity = store.Create(drawing, record, sizeof record);
         store.Find(entity)->complete = true;
         return entity;

@@ -30,8 +30,8 @@ TEST(LineEndDefinitionLayout, FieldsLieAtTheirByteOffsets) {
 
 TEST(HostLineEnds, EveryKindHasItsDefinitionAndOthersNone) {
     TestHost host;
-    hostsim::StylesOf(host.Host()).lineEnds[6].figure = 0;  // kind 7 not defined
-    hostsim::StylesOf(host.Host()).lineEnds[2].sizeD = 4.25;
+    host.Host().Styles().lineEnds[6].figure = 0;  // kind 7 not defined
+    host.Host().Styles().lineEnds[2].sizeD = 4.25;
     for (int kind = 0; kind <= 13; ++kind) {
         LineEndDefinition definition{};
         definition.style = 0xEEEE;
@@ -75,7 +75,7 @@ TEST(HostLineEnds, WordListReaderRefusesCountsAboveItsCapacity) {
     for (const WordListCase& c : cases) {
         TestHost host;
         if (!c.list.empty()) {
-            hostsim::StylesOf(host.Host()).wordLists[9] = c.list;
+            host.Host().Styles().wordLists[9] = c.list;
         }
         std::vector<uint16_t> words(c.capacity + 1, 0xAAAA);
         EXPECT_EQ(HostReadLineEndWordList(9, words.data(), c.capacity), c.result) << c.name;

@@ -26,7 +26,7 @@ protected:
         host.Trace().Clear();
     }
     uint64_t NewEntity() {
-        auto& store = hostsim::EntitiesOf(host.Host());
+        auto& store = host.Host().Entities();
         const uint64_t entity = store.Create(drawing, nullptr, 0);
         store.Find(entity)->complete = true;
         return entity;
@@ -71,7 +71,7 @@ TEST_F(HostList, WalksInAppendOrderAndLeavesTheStateIdle) {
     EXPECT_EQ(HostListState(list), kHostListIdle);
     EXPECT_EQ(Walk(list).size(), 3u);  // a second walk starts from the first entity again
     EXPECT_EQ(HostFreeEntityList(list), 1);
-    EXPECT_EQ(hostsim::ListsOf(host.Host()).Count(), 0u);
+    EXPECT_EQ(host.Host().Lists().Count(), 0u);
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(HostList, RemovingDuringAWalkKeepsTheNextEntity) {
 }
 
 TEST_F(HostList, FillTakesTheCompleteEntitiesOfTheListsDrawing) {
-    auto& store = hostsim::EntitiesOf(host.Host());
+    auto& store = host.Host().Entities();
     store.Create(drawing, nullptr, 0);  // never completed
     store.Delete(entities[1]);
     const uint64_t other = host->Drawings().Create("b");

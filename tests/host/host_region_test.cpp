@@ -57,7 +57,7 @@ protected:
         return buffer;
     }
     uint64_t NewRegion(const std::vector<Loop>& loops) {
-        auto& store = hostsim::EntitiesOf(host.Host());
+        auto& store = host.Host().Entities();
         const uint64_t region = store.Create(drawing, nullptr, 0);
         store.Find(region)->complete = true;
         HostRegionInfo info{};

@@ -21,7 +21,7 @@ using hostsim::TestHost;
 
 class HostSettings : public ::testing::Test {
 protected:
-    hostsim::SimSettings& Settings() { return hostsim::SettingsOf(host.Host()); }
+    hostsim::SimSettings& Settings() { return host.Host().Settings(); }
     TestHost host;
 };
 

@@ -21,7 +21,7 @@ protected:
         drawing = host->Drawings().Create("a");
         host.Trace().Clear();
     }
-    hostsim::SimStyleTables& Tables() { return *hostsim::StyleTablesOf(host.Host(), drawing); }
+    hostsim::SimStyleTables& Tables() { return *host->StyleTables(drawing); }
     TestHost host;
     uint64_t drawing = 0;
 };

@@ -73,20 +73,20 @@ TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics) {
     uint64_t frame[4] = {};
     EXPECT_EQ(host.Dispatch(2165, 0, reinterpret_cast<LPARAM>(frame)), 0);
     EXPECT_EQ(host.Trace().Diagnostics().size(), 5u);
-    hostsim::EntitiesOf(host).Recording().on = true;
+    host.Entities().Recording().on = true;
     EXPECT_EQ(host.Dispatch(2239, 0, 0x1000), 1);
-    EXPECT_EQ(hostsim::EntitiesOf(host).Recording().additions, (std::vector<uint64_t>{0x1000}));
+    EXPECT_EQ(host.Entities().Recording().additions, (std::vector<uint64_t>{0x1000}));
 }
 
 TEST(SimEntityHandlers, StoresBelongToTheirHost) {
     auto first = std::make_unique<hostsim::SimHost>();
-    hostsim::EntitiesOf(*first).Create(1, nullptr, 0);
-    EXPECT_EQ(hostsim::EntitiesOf(*first).Count(), 1u);
+    first->Entities().Create(1, nullptr, 0);
+    EXPECT_EQ(first->Entities().Count(), 1u);
     hostsim::SimHost second;
-    EXPECT_EQ(hostsim::EntitiesOf(second).Count(), 0u);
+    EXPECT_EQ(second.Entities().Count(), 0u);
     first.reset();
     auto third = std::make_unique<hostsim::SimHost>();  // may reuse the first one's address
-    EXPECT_EQ(hostsim::EntitiesOf(*third).Count(), 0u);
+    EXPECT_EQ(third->Entities().Count(), 0u);
 }
 
 }  // namespace

@@ -93,6 +93,26 @@ TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer) {
     }
 }
 
+// Handlers read their request only through the call, which refuses every read past its end: the
+// read gives 0, the diagnostic names the bytes, and the answer becomes the message's failure
+// answer.
+TEST(SimHostRequests, AReadPastTheRequestIsMisuseNeverAnOutOfBoundsRead) {
+    const uint64_t pair[2] = {7, 9};
+    hostsim::HostCall call(2064, 0, Address(pair), 1);
+    ASSERT_TRUE(call.TakeRequest(sizeof pair));
+    EXPECT_EQ(call.Slot(1), 9u);
+    EXPECT_FALSE(call.overrun);
+    EXPECT_EQ(call.Value<uint32_t>(14), 0u);
+    EXPECT_TRUE(call.overrun);
+    EXPECT_EQ(call.diagnostic, "2064: read of bytes 14 to 18 past the request of 16 bytes");
+    EXPECT_EQ(call.Slot(2), 0u);
+    EXPECT_EQ(call.diagnostic, "2064: read of bytes 14 to 18 past the request of 16 bytes") << "the first is kept";
+
+    hostsim::HostCall empty(2182, 0, 0);
+    EXPECT_FALSE(empty.TakeRequest(16));
+    EXPECT_EQ(empty.diagnostic, "2182: null request record");
+}
+
 TEST(SimHostRequests, AnUnknownDrawingHandleGetsTheFailureAnswer) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");

@@ -27,12 +27,12 @@ bool OnlyDiagnosticHas(SimHost& host, const std::string& part) {
 TEST(SimStyles, NewDrawingTablesDefineTheCurrentAttributesStyles) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
-    const hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host, drawing);
+    const hostsim::SimStyleTables& tables = *host.StyleTables(drawing);
     const uint8_t* entity = host.Attributes().entity;
     EXPECT_TRUE(tables.colours[entity[2]].inUse);
     EXPECT_TRUE(tables.lineTypes[entity[4]].defined);
     EXPECT_TRUE(tables.widths[entity[5]].inUse);
-    EXPECT_EQ(hostsim::StyleTablesOf(host, drawing + 1), nullptr);
+    EXPECT_EQ(host.StyleTables(drawing + 1), nullptr);
 }
 
 TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables) {
@@ -46,15 +46,15 @@ TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables) {
     request.index = 20;
     request.colour = 0xABCDEF;
     ASSERT_EQ(Send(first, 2270, 0, &request), 1);
-    EXPECT_TRUE(hostsim::StyleTablesOf(first, a)->colours[20].inUse);
-    EXPECT_FALSE(hostsim::StyleTablesOf(first, b)->colours[20].inUse);
-    EXPECT_FALSE(hostsim::StyleTablesOf(second, c)->colours[20].inUse);
+    EXPECT_TRUE(first.StyleTables(a)->colours[20].inUse);
+    EXPECT_FALSE(first.StyleTables(b)->colours[20].inUse);
+    EXPECT_FALSE(second.StyleTables(c)->colours[20].inUse);
 }
 
 TEST(SimStyles, FullTablesRefuseToAdd) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
-    hostsim::SimStyleTables& tables = *hostsim::StyleTablesOf(host, drawing);
+    hostsim::SimStyleTables& tables = *host.StyleTables(drawing);
     for (auto& entry : tables.colours) {
         entry = {true, 1};
     }
@@ -94,7 +94,7 @@ TEST(SimSettings, FoldersAreMadeInsideTheChosenDirectory) {
     SimHost host;
     const auto base = std::filesystem::temp_directory_path() / "host2style-sim" / "home";
     std::filesystem::remove_all(base.parent_path());
-    hostsim::SimSettings& settings = hostsim::SettingsOf(host);
+    hostsim::SimSettings& settings = host.Settings();
     ASSERT_TRUE(settings.UseFolders(base.string(), "data"));
     EXPECT_TRUE(std::filesystem::is_directory(base / "data"));
     EXPECT_EQ(settings.system.at({"SYSTEM", "HOMEDIR"}), base.string());

@@ -1,0 +1,26 @@
+// What the substitute host keeps of its drawings beside the drawing store: entities and their
+// data, lists, groups, fill regions, style tables and settings. One object per host, owned by
+// the host, gone with it.
+#pragma once
+
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_entity_ops.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/sim_lists.h"
+#include "hostsim/sim_regions.h"
+#include "hostsim/sim_settings.h"
+#include "hostsim/sim_styles.h"
+
+namespace hostsim {
+
+struct HostState {
+    SimEntities entities;
+    SimEntityOps entityOps;
+    SimLists lists;
+    SimGroups groups;
+    SimRegions regions;
+    SimHostStyles styles;
+    SimSettings settings;
+};
+
+}  // namespace hostsim
