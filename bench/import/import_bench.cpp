@@ -40,7 +40,7 @@ Bytes ReadFile(const std::filesystem::path& path) {
 class BenchHost {
 public:
     void MakeRoom(size_t entities) {
-        if (m_host && hostsim::EntitiesOf(m_host->Host()).Count() + entities < hostsim::SimEntities::kCapacity) return;
+        if (m_host && m_host->Host().Entities().Count() + entities < hostsim::SimEntities::kCapacity) return;
         m_host.reset();
         m_host = std::make_unique<hostsim::TestHost>();
         m_host->Trace().SetRecording(false);

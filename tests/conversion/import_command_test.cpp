@@ -147,7 +147,7 @@ protected:
         Win32UseRealClock();
     }
     static std::string jwtestSamples() { return (std::filesystem::path(XANDREL_SAMPLES_DIR) / "jww").string(); }
-    size_t EntitiesOf(uint64_t drawing) { return hostsim::EntitiesOf(host_.Host()).Handles(drawing).size(); }
+    size_t EntitiesOf(uint64_t drawing) { return host_->Entities().Handles(drawing).size(); }
 
     hostsim::TestHost host_;
     Win32FunctionDriver driver_{[](HWND dialog) {

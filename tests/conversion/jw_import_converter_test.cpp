@@ -342,7 +342,7 @@ TEST_F(JwImportConverterTest, AReplacedEntityLeavesItsGroupAndANewOneJoinsNone) 
     uint8_t replacement[kHostEntityRecordBytes];
     const uint64_t sample = converter.CreateHostEntity(line.get(), 0);
     std::memcpy(replacement, Rec(sample), sizeof replacement);
-    hostsim::SimEntities& store = hostsim::EntitiesOf(host.Host());
+    hostsim::SimEntities& store = host->Entities();
 
     const uint64_t alone = converter.CreateHostEntity(text.get(), 0);
     const uint64_t single = makeGroup({alone});

@@ -131,12 +131,12 @@ inline int ImportBytes(const Bytes& bytes) {
 // The complete entities of the current drawing, and how a test looks at them.
 struct HostView {
     hostsim::SimHost& host;
-    std::vector<uint64_t> Entities() const { return hostsim::EntitiesOf(host).Handles(host.Drawings().Current()); }
+    std::vector<uint64_t> Entities() const { return host.Entities().Handles(host.Drawings().Current()); }
     // Entities that no composite or group holds.
     std::vector<uint64_t> TopLevel() const {
         std::vector<uint64_t> top;
         for (uint64_t e : Entities()) {
-            if (hostsim::GroupsOf(host).OwnerOf(e) == 0) top.push_back(e);
+            if (host.Groups().OwnerOf(e) == 0) top.push_back(e);
         }
         return top;
     }
@@ -146,20 +146,20 @@ struct HostView {
         return n;
     }
     uint16_t Type(uint64_t entity) const {
-        return host_record::Get<uint16_t>(hostsim::EntitiesOf(host).Record(entity), host_record::kType);
+        return host_record::Get<uint16_t>(host.Entities().Record(entity), host_record::kType);
     }
     std::vector<uint64_t> Members(uint64_t group) const {
         std::vector<uint64_t> members;
-        hostsim::SimGroup* g = hostsim::GroupsOf(host).Find(group);
-        for (uint64_t m = g ? g->first : 0; m != 0; m = hostsim::GroupsOf(host).NextOf(m)) members.push_back(m);
+        hostsim::SimGroup* g = host.Groups().Find(group);
+        for (uint64_t m = g ? g->first : 0; m != 0; m = host.Groups().NextOf(m)) members.push_back(m);
         return members;
     }
     std::string Name(uint64_t group) const {
-        hostsim::SimGroup* g = hostsim::GroupsOf(host).Find(group);
+        hostsim::SimGroup* g = host.Groups().Find(group);
         return g ? g->name : std::string();
     }
     GeoPoint Point(uint64_t entity, size_t offset) const {
-        const uint8_t* record = hostsim::EntitiesOf(host).Record(entity);
+        const uint8_t* record = host.Entities().Record(entity);
         return {host_record::Get<double>(record, offset), host_record::Get<double>(record, offset + 8)};
     }
 };
