@@ -98,6 +98,9 @@ public:
         m_jwcPaperHeight = paperHeight;
     }
 
+    // The import builder of the section, once reading has begun (what it left out by rule).
+    const JwImportConverter* GetBuilder() const { return m_builder.get(); }
+
     // Read state, for tests.
     uint32_t GetObjectsRead() const { return m_objectsRead; }
     uint32_t GetElementCount() const { return m_elementCount; }

@@ -28,6 +28,8 @@ public:
         return HostAddLine({line->GetStartX() * s, line->GetStartY() * s}, {line->GetEndX() * s, line->GetEndY() * s});
     }
     uint64_t CreateHostSolid(CJwRegion*, int) { return 0; }
+    int GetLeftOutByRule() const { return 0; }
+    int GetSolidsNotConverted() const { return 0; }
 
 private:
     CJwLayer* m_layers = nullptr;

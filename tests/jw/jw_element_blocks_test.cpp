@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "host/host_ext_attr.h"
+#include "jw/jw_element_builder.h"
 #include "jww_fixture.h"
 
 namespace {
@@ -161,3 +163,61 @@ TEST(JwElementBlocks, ChecksTheSizeOfAMemberAfterTheTopLevelTransform) {
 }
 
 }  // namespace
+
+#ifndef JW_ELEMENT_BUILDER_STAND_IN
+namespace {
+
+uint16_t LayerOf(const HostView& view, uint64_t entity) {
+    return host_record::Get<uint16_t>(hostsim::EntitiesOf(view.host).Record(entity), host_record::kLayer);
+}
+
+// Pen style 65 keeps a member on its own layer; any other moves it to the insert's layer, for
+// that insert only.
+TEST(JwElementBlocks, MovesMembersToTheLayerOfTheInsertUnlessItsPenStyleIs65) {
+    hostsim::TestHost host;
+    JwwFixture file;
+    file.Count(3)
+        .Insert(1, 0, 0, 1, 1, 0, 3, 4, 65)
+        .Insert(1, 0, 0, 1, 1, 0, 3, 4, 1)
+        .Insert(1, 0, 0, 1, 1, 0, 3, 4, 65);
+    file.Count(1).Definition(1, "a", 1).Line(0, 0, 1, 0, 1, 2);
+    jwtest::ImportBytes(file.Get());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> groups = TopGroups(view);
+    ASSERT_EQ(groups.size(), 3u);
+    const int own = ConvGetApp()->GetHostLayer(1 * 16 + 2);
+    const int inserts = ConvGetApp()->GetHostLayer(3 * 16 + 4);
+    EXPECT_EQ(LayerOf(view, view.Members(groups[0])[0]), own);
+    EXPECT_EQ(LayerOf(view, view.Members(groups[1])[0]), inserts);
+    EXPECT_EQ(LayerOf(view, view.Members(groups[2])[0]), own);
+}
+
+// An image string in a scaled insert carries the insert's scales unless both are negative or
+// both of magnitude 1.
+TEST(JwElementBlocks, GivesAnImageStringTheScalesOfItsInsert) {
+    const struct {
+        double sx, sy;
+        bool kept;
+    } cases[] = {{2, 2, true}, {1, -1, false}, {-2, -2, false}, {1, 3, true}};
+    for (const auto& c : cases) {
+        hostsim::TestHost host;
+        JwwFixture file;
+        file.Count(1).Insert(1, 0, 0, c.sx, c.sy);
+        file.Count(1).Definition(1, "image", 1).Text("^@BMpicture.bmp,10,10", 0, 0);
+        jwtest::ImportBytes(file.Get());
+        HostView view{host.Host()};
+        const std::vector<uint64_t> groups = TopGroups(view);
+        ASSERT_EQ(groups.size(), 1u);
+        double scales[2] = {};
+        const int found =
+            HostReadExtAttr(1, view.Members(groups[0])[0], 10540, "JwCadImageStringScale", scales, sizeof scales);
+        EXPECT_EQ(found != 0, c.kept) << c.sx << ", " << c.sy;
+        if (c.kept) {
+            EXPECT_EQ(scales[0], c.sx);
+            EXPECT_EQ(scales[1], c.sy);
+        }
+    }
+}
+
+}  // namespace
+#endif

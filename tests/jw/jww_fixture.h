@@ -83,6 +83,15 @@ public:
         line.SetLayerGroup(WORD(layerGroup)).SetLayer(WORD(layer));
         return Record(kJwKindLine, line);
     }
+    JwwFixture& Text(const char* text, double x, double y, double width = 4, double height = 4) {
+        CJwString record;
+        record.SetText(text);
+        record.SetStart(x, y);
+        record.SetEnd(x + width * 2, y);
+        record.SetCharWidth(width);
+        record.SetCharHeight(height);
+        return Record(kJwKindText, record);
+    }
     JwwFixture& Insert(int number, double x, double y, double sx = 1, double sy = 1, double angle = 0,
                        int layerGroup = 0, int layer = 0, BYTE penStyle = 1) {
         CJwBlock insert;

@@ -1,0 +1,132 @@
+// Every element record of the real drawings is accounted for: host entities built, elements
+// refused with a reported code (205 to 211) and elements left out by a rule add up to the
+// records in the file, per drawing, with the default rules.
+#include <array>
+#include <filesystem>
+#include <numeric>
+
+#include "jw/jw_element_builder.h"
+#include "jw_sample_walk.h"
+#include "jww_fixture.h"
+
+namespace {
+
+using jwtest::Bytes;
+using jwtest::HostView;
+using jwtest::ReportedErrors;
+
+namespace fs = std::filesystem;
+namespace hr = host_record;
+
+// Records and host entities by category: lines, curves (circles, arcs, ellipses and elliptic
+// arcs), points, texts, block inserts (top-level groups).
+using Categories = std::array<int, 5>;
+
+struct Accounting {
+    const char* file;
+    Categories records;
+    Categories built;
+    int leftOut;              // auxiliary elements the sub-line rules leave out
+    std::vector<UINT> codes;  // the refusals reported
+};
+
+Categories RecordsOf(const jwtest::SampleRecords& walk) {
+    return {walk.topCounts[kJwKindLine], walk.topCounts[kJwKindArc], walk.topCounts[kJwKindPoint],
+            walk.topCounts[kJwKindText], walk.topCounts[kJwKindBlockInsert]};
+}
+
+Categories BuiltOf(const HostView& view) {
+    Categories built{};
+    for (uint64_t e : view.TopLevel()) {
+        switch (view.Type(e)) {
+            case hr::kLine:
+                ++built[0];
+                break;
+            case hr::kCircle:
+            case hr::kArc:
+            case hr::kEllipse:
+            case hr::kEllipticArc:
+                ++built[1];
+                break;
+            case hr::kPoint:
+                ++built[2];
+                break;
+            case hr::kText:
+                ++built[3];
+                break;
+            case hr::kComposite:
+                ++built[4];
+                break;
+            default:
+                break;
+        }
+    }
+    return built;
+}
+
+int Sum(const Categories& c) { return std::accumulate(c.begin(), c.end(), 0); }
+
+class JwImportAccounting : public testing::TestWithParam<Accounting> {};
+
+TEST_P(JwImportAccounting, AccountsForEveryRecord) {
+    const Accounting& expected = GetParam();
+    const fs::path path = jwtest::SamplesDir() / expected.file;
+    ASSERT_TRUE(fs::exists(path)) << "the real drawings are expected in " << jwtest::SamplesDir();
+    const Bytes bytes = jwtest::ReadSample(path);
+    EXPECT_EQ(RecordsOf(jwtest::WalkSample(bytes)), expected.records);
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    auto reader = std::make_unique<CJwwDataAnalysis>();
+    ASSERT_EQ(jwtest::ReadLikeTheRun(bytes,
+                                     [&](CCustomArchive& archive) {
+                                         reader->Read(archive);
+                                         return 1;
+                                     }),
+              1);
+    const JwImportConverter* builder = reader->Elements().GetBuilder();
+    ASSERT_NE(builder, nullptr);
+    const Categories built = BuiltOf(HostView{host.Host()});
+    const int leftOut = builder->GetLeftOutByRule() + builder->GetSolidsNotConverted();
+    const int refused = Sum(expected.records) - Sum(built) - leftOut;
+    EXPECT_EQ(built, expected.built);
+    EXPECT_EQ(leftOut, expected.leftOut);
+    EXPECT_EQ(errors.Codes(), expected.codes);
+    // Something refused is reported, and only element codes are.
+    EXPECT_EQ(refused > 0, !errors.Codes().empty());
+    for (UINT code : errors.Codes()) {
+        EXPECT_GE(code, 205u);
+        EXPECT_LE(code, 211u);
+    }
+    EXPECT_EQ(host->Memory().LiveCount(), 0u);
+}
+
+// With the default rules the real drawings hold nothing to refuse or leave out: every record
+// becomes its host entity.
+#ifndef JW_ELEMENT_BUILDER_STAND_IN
+INSTANTIATE_TEST_SUITE_P(Drawings, JwImportAccounting,
+                         testing::Values(Accounting{"Test1.jww", {1642, 4, 4, 36, 0}, {1642, 4, 4, 36, 0}, 0, {}},
+                                         Accounting{"Test2.jww", {38, 4, 6, 23, 0}, {38, 4, 6, 23, 0}, 0, {}},
+                                         Accounting{"Test3.jww", {104, 6, 33, 56, 0}, {104, 6, 33, 56, 0}, 0, {}},
+                                         Accounting{"Test4.jww", {72, 1, 18, 21, 0}, {72, 1, 18, 21, 0}, 0, {}},
+                                         Accounting{"Test5.jww", {46, 0, 0, 43, 0}, {46, 0, 0, 43, 0}, 0, {}},
+                                         Accounting{"Test6.jww", {1641, 67, 19, 235, 0}, {1641, 67, 19, 235, 0}, 0, {}},
+                                         Accounting{"Test7.jww", {4083, 5, 26, 93, 0}, {4083, 5, 26, 93, 0}, 0, {}}),
+                         [](const testing::TestParamInfo<Accounting>& info) {
+                             return fs::path(info.param.file).stem().string();
+                         });
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(JwImportAccounting);
+#endif
+
+// A drawing with a line of no length: built, refused (205) and the records add up.
+TEST(JwImportAccountingFixture, CountsARefusedLineOnceWithItsCode) {
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    jwtest::JwwFixture file;
+    file.Count(3).Line(0, 0, 1, 0).Line(2, 2, 2, 2).Line(0, 0, 0, 1).Count(0);
+    jwtest::ImportBytes(file.Get());
+    EXPECT_EQ(BuiltOf(HostView{host.Host()}), (Categories{2, 0, 0, 0, 0}));
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{205}));
+}
+
+}  // namespace
