@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "jw/jw_element_builder.h"
+#include "conversion/jw_import_converter.h"
 #include "conversion/progress_info.h"
 #include "host/host_list.h"
 #include "jw/custom_archive.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "jw/jw_element_builder.h"
+#include "conversion/jw_import_converter.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_matrix.h"
 #include "geometry/geo_text.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "host/host_ext_attr.h"
-#include "jw/jw_element_builder.h"
+#include "conversion/jw_import_converter.h"
 #include "jww_fixture.h"
 
 namespace {
@@ -164,11 +164,10 @@ TEST(JwElementBlocks, ChecksTheSizeOfAMemberAfterTheTopLevelTransform) {
 
 }  // namespace
 
-#ifndef JW_ELEMENT_BUILDER_STAND_IN
 namespace {
 
 uint16_t LayerOf(const HostView& view, uint64_t entity) {
-    return host_record::Get<uint16_t>(hostsim::EntitiesOf(view.host).Record(entity), host_record::kLayer);
+    return host_record::Get<uint16_t>(view.host.Entities().Record(entity), host_record::kLayer);
 }
 
 // Pen style 65 keeps a member on its own layer; any other moves it to the insert's layer, for
@@ -220,4 +219,3 @@ TEST(JwElementBlocks, GivesAnImageStringTheScalesOfItsInsert) {
 }
 
 }  // namespace
-#endif

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <numeric>
 
-#include "jw/jw_element_builder.h"
+#include "conversion/jw_import_converter.h"
 #include "jw_sample_walk.h"
 #include "jww_fixture.h"
 
@@ -102,7 +102,6 @@ TEST_P(JwImportAccounting, AccountsForEveryRecord) {
 
 // With the default rules the real drawings hold nothing to refuse or leave out: every record
 // becomes its host entity.
-#ifndef JW_ELEMENT_BUILDER_STAND_IN
 INSTANTIATE_TEST_SUITE_P(Drawings, JwImportAccounting,
                          testing::Values(Accounting{"Test1.jww", {1642, 4, 4, 36, 0}, {1642, 4, 4, 36, 0}, 0, {}},
                                          Accounting{"Test2.jww", {38, 4, 6, 23, 0}, {38, 4, 6, 23, 0}, 0, {}},
@@ -114,9 +113,6 @@ INSTANTIATE_TEST_SUITE_P(Drawings, JwImportAccounting,
                          [](const testing::TestParamInfo<Accounting>& info) {
                              return fs::path(info.param.file).stem().string();
                          });
-#else
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(JwImportAccounting);
-#endif
 
 // A drawing with a line of no length: built, refused (205) and the records add up.
 TEST(JwImportAccountingFixture, CountsARefusedLineOnceWithItsCode) {

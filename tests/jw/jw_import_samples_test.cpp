@@ -5,12 +5,9 @@
 #include <filesystem>
 
 #include "host/host_drawing_blocks.h"
-#include "jw/jw_element_builder.h"
+#include "conversion/jw_import_converter.h"
 #include "jw/jw_layer.h"
 
-#ifndef JW_ELEMENT_BUILDER_STAND_IN
-#define JW_ELEMENT_BUILDER_STAND_IN 0
-#endif
 #include "jw_sample_walk.h"
 #include "jww_fixture.h"
 
@@ -100,8 +97,7 @@ TEST(JwImportSamples, ImportsEveryDrawingWithItsPaperScaleLayersAndLines) {
 }
 
 TEST(JwImportSamples, BuildsTheBlocksOfTheBlockDrawings) {
-    // The blocks of 2blocks.jww hold arcs and texts, which the stand-in builder does not build.
-    if (!JW_ELEMENT_BUILDER_STAND_IN) {
+    {
         hostsim::TestHost host;
         jwtest::ImportBytes(Sample("blocks/2blocks.jww"));
         HostView view{host.Host()};
