@@ -136,7 +136,7 @@ template <class F, class Prepare>
 double SecondsPer(F f, Prepare prepare, int rounds) {
     double best = 1e30;
     for (int r = 0; r < rounds; ++r) {
-        auto prepared = prepare();
+        [[maybe_unused]] auto prepared = prepare();
         const auto start = std::chrono::steady_clock::now();
         f();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
