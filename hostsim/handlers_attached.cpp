@@ -13,21 +13,19 @@ namespace hostsim {
 namespace {
 
 LRESULT CountParts(SimHost& host, HostCall& call) {
-    return host.Entities().Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown entity");
+    NamedEntity(host, call, static_cast<uint64_t>(call.lparam));
+    return 0;
 }
 
 // The argument block {0, entity, value}.
-LRESULT RefreshParts(SimHost& host, HostCall& call) {
-    return host.Entities().Find(call.Slot(1)) ? 1 : call.Fail("unknown entity");
-}
+LRESULT RefreshParts(SimHost& host, HostCall& call) { return NamedEntity(host, call, call.Slot(1)) ? 1 : 0; }
 
 LRESULT ReadPart(SimHost&, HostCall&) { return 0; }
 
 LRESULT Scaled(SimHost& host, HostCall&) { return host.EntityOps().endSymbolsScaled; }
 
 SimEntityData* EndDataOf(SimHost& host, HostCall& call, uint64_t entity) {
-    if (!host.Entities().Find(entity)) {
-        call.Fail("unknown entity");
+    if (!NamedEntity(host, call, entity)) {
         return nullptr;
     }
     return &host.EntityOps().data[entity];

@@ -9,6 +9,7 @@
 
 #include "host/host_coordinates.h"
 #include "host/host_entity_size.h"
+#include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -119,6 +120,10 @@ LRESULT ConvertRecord(SimHost& host, HostCall& call) {
     const auto* record = call.Record<const uint8_t>();
     if (!record) {
         return call.Fail("null record");
+    }
+    if (host.Entities().IsDeleted(reinterpret_cast<uint64_t>(record))) {
+        NamedEntity(host, call, reinterpret_cast<uint64_t>(record));
+        return 0;
     }
     uint16_t type = 0;
     std::memcpy(&type, record + kHostEntityTypeOffset, sizeof type);

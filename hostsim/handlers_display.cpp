@@ -13,16 +13,16 @@ namespace hostsim {
 namespace {
 
 LRESULT LiveEntity(SimHost& host, HostCall& call) {
-    return host.Entities().Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown entity");
+    return NamedEntity(host, call, static_cast<uint64_t>(call.lparam)) ? 1 : 0;
 }
 
 // {bits, entity}.
 LRESULT Flags(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
-    uint8_t* record = host.Entities().Record(entity);
-    if (!record) {
-        return call.Fail("unknown entity");
+    if (!NamedEntity(host, call, entity)) {
+        return 0;
     }
+    uint8_t* record = host.Entities().Record(entity);
     const auto bits = static_cast<uint32_t>(call.Slot(0));
     uint32_t flags = 0;
     std::memcpy(&flags, record, sizeof flags);

@@ -29,8 +29,8 @@ const void* FieldAddress(const uint8_t* record, size_t field) {
 }
 
 LRESULT OwnerDrawing(SimHost& host, HostCall& call) {
-    const SimEntity* entity = host.Entities().Find(static_cast<uint64_t>(call.lparam));
-    return entity ? static_cast<LRESULT>(entity->drawing) : call.Fail("unknown entity");
+    const SimEntity* entity = NamedEntity(host, call, static_cast<uint64_t>(call.lparam));
+    return entity ? static_cast<LRESULT>(entity->drawing) : 0;
 }
 
 // {drawing, handle, sub}: a live handle with sub-index 0 is itself; the handle -1 with sub-index
@@ -40,6 +40,10 @@ LRESULT Resolve(SimHost& host, HostCall& call) {
     const auto sub = static_cast<int64_t>(call.Slot(2));
     SimEntities& entities = host.Entities();
     if (sub == 0 && handle != 0 && handle != ~uint64_t{0}) {
+        // An address that is no entity's resolves to none; a deleted one is a read after delete.
+        if (entities.IsDeleted(handle)) {
+            NamedEntity(host, call, handle);
+        }
         return entities.Find(handle) ? static_cast<LRESULT>(handle) : 0;
     }
     if (handle == ~uint64_t{0} && sub > 0) {
@@ -62,8 +66,8 @@ LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size
 LRESULT NewEntity(SimHost& host, HostCall& call) { return NewRecord(host, call, call.Slot(0), call.Slot(1)); }
 
 LRESULT NewEntityAt(SimHost& host, HostCall& call) {
-    if (!host.Entities().Find(call.Slot(1))) {
-        return call.Fail("unknown reference entity");
+    if (!NamedEntity(host, call, call.Slot(1))) {
+        return 0;
     }
     return NewRecord(host, call, call.Slot(0), call.Slot(2));
 }
@@ -74,6 +78,10 @@ LRESULT TakeIssued(SimHost& host, HostCall& call) {
         return call.Fail("null record");
     }
     SimEntity* entity = host.Entities().Find(static_cast<uint64_t>(call.lparam));
+    if (!entity && host.Entities().IsDeleted(static_cast<uint64_t>(call.lparam))) {
+        NamedEntity(host, call, static_cast<uint64_t>(call.lparam));
+        return 0;
+    }
     if (!entity) {
         // Answered as taken, so that the caller goes on, but nothing is kept.
         call.diagnostic = "2054: ignored: a record the host did not issue";
@@ -102,8 +110,11 @@ void CopyData(SimHost& host, uint64_t entity, const uint8_t* source) {
 LRESULT Overwrite(SimHost& host, HostCall& call) {
     const uint64_t target = call.Slot(0);
     const auto* data = reinterpret_cast<const uint8_t*>(call.Slot(1));
-    if (!host.Entities().Find(target) || !data) {
-        return call.Fail("unknown target or null data");
+    if (!NamedEntity(host, call, target)) {
+        return 0;
+    }
+    if (!data) {
+        return call.Fail("null data");
     }
     std::memmove(reinterpret_cast<uint8_t*>(target) + 16, data + 16, SimEntities::kRecordBytes - 16);
     CopyData(host, target, data);
@@ -112,8 +123,8 @@ LRESULT Overwrite(SimHost& host, HostCall& call) {
 
 LRESULT Delete(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
-    if (!host.Entities().Find(entity)) {
-        return call.Fail("unknown entity");
+    if (!NamedEntity(host, call, entity)) {
+        return 0;
     }
     ReleaseEntityData(host, entity);
     return host.Entities().Delete(entity) ? 1 : 0;
@@ -122,7 +133,10 @@ LRESULT Delete(SimHost& host, HostCall& call) {
 // {drawing, entity, text}: wparam 0 attaches a copy, 2 releases it.
 LRESULT HandText(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
-    if (!host.Entities().Find(entity) || TypeOf(entity) != 5) {
+    if (!NamedEntity(host, call, entity)) {
+        return 0;
+    }
+    if (TypeOf(entity) != 5) {
         return call.Fail("no text entity");
     }
     const void* text = call.wparam == 0 ? reinterpret_cast<const void*>(call.Slot(2)) : nullptr;
@@ -134,7 +148,10 @@ LRESULT HandText(SimHost& host, HostCall& call) {
 LRESULT HandArrays(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
     const uint16_t wanted = call.message == 2487 ? 10 : 11;
-    if (!host.Entities().Find(entity) || TypeOf(entity) != wanted) {
+    if (!NamedEntity(host, call, entity)) {
+        return 0;
+    }
+    if (TypeOf(entity) != wanted) {
         return call.Fail("entity of another type");
     }
     const bool attach = call.wparam == 0 || call.wparam == 4;

@@ -82,8 +82,7 @@ LRESULT DeleteAttr(SimHost& host, HostCall& call) {
 LRESULT AnswerOne(SimHost&, HostCall&) { return 1; }
 
 SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity) {
-    if (!host.Entities().Find(entity)) {
-        call.Fail("unknown entity");
+    if (!NamedEntity(host, call, entity)) {
         return nullptr;
     }
     return &host.EntityOps().data[entity];

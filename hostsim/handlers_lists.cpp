@@ -89,8 +89,7 @@ LRESULT Count(SimHost& host, HostCall& call) {
 SimList* ListAndEntity(SimHost& host, HostCall& call, uint64_t* entity) {
     SimList* list = ListOf(host, call, call.Slot(0));
     *entity = call.Slot(1);
-    if (list && !host.Entities().Find(*entity)) {
-        call.Fail("unknown entity");
+    if (list && !NamedEntity(host, call, *entity)) {
         return nullptr;
     }
     return list;

@@ -39,8 +39,7 @@ LRESULT Encode(SimHost&, HostCall& call) {
 // The region of slot `index`: a live entity whose class is the fill-region class.
 uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlot) {
     const uint64_t region = call.Slot(index);
-    if (!host.Entities().Find(region)) {
-        call.Fail("unknown region");
+    if (!NamedEntity(host, call, region)) {
         return 0;
     }
     if (call.Slot(classSlot) != kFillRegionClass) {

@@ -5,12 +5,21 @@ namespace hostsim {
 
 void MessageTrace::Add(TraceEntry entry) {
     ++count_;
+    if (!entry.handled) {
+        findings_.push_back({entry.message, true, {}});
+    }
+    if (!entry.diagnostic.empty()) {
+        findings_.push_back({entry.message, false, entry.diagnostic});
+    }
     if (recording_ || !entry.diagnostic.empty()) {
         entries_.push_back(std::move(entry));
     }
 }
 
-void MessageTrace::AddNote(std::string note) { notes_.push_back(std::move(note)); }
+void MessageTrace::AddNote(std::string note) {
+    findings_.push_back({0, false, note});
+    notes_.push_back(std::move(note));
+}
 
 std::vector<TraceEntry> MessageTrace::Of(UINT message) const {
     std::vector<TraceEntry> found;

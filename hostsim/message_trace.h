@@ -22,6 +22,14 @@ struct TraceEntry {
     std::string diagnostic;  // misuse found while answering, empty when none
 };
 
+// What went wrong while answering: a message no handler knew, or a diagnostic (of a message, or
+// a note when `message` is 0).
+struct TraceFinding {
+    UINT message = 0;
+    bool unhandled = false;
+    std::string diagnostic;
+};
+
 class MessageTrace {
 public:
     void Add(TraceEntry entry);
@@ -34,6 +42,9 @@ public:
     std::vector<UINT> Unhandled() const;
     std::vector<std::string> Diagnostics() const;   // of entries, then notes
     size_t MessageCount() const { return count_; }  // counted even while not recording
+    // Every unhandled message and diagnostic since the host came up, recording or not; Clear
+    // leaves them.
+    const std::vector<TraceFinding>& Findings() const { return findings_; }
     void Clear();
     // Recording off keeps only the count (long runs in benchmarks).
     void SetRecording(bool on) { recording_ = on; }
@@ -41,6 +52,7 @@ public:
 private:
     std::vector<TraceEntry> entries_;
     std::vector<std::string> notes_;
+    std::vector<TraceFinding> findings_;
     size_t count_ = 0;
     bool recording_ = true;
 };

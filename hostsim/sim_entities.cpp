@@ -3,9 +3,14 @@
 
 #include <sys/mman.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace hostsim {
+
+namespace {
+constexpr size_t kTypeOffset = 16;
+}  // namespace
 
 SimEntities::SimEntities() {
     void* region = mmap(nullptr, kCapacity * kSlotBytes, PROT_READ | PROT_WRITE,
@@ -35,16 +40,30 @@ uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) 
     return entity.handle;
 }
 
-SimEntity* SimEntities::Find(uint64_t handle) {
-    const auto base = reinterpret_cast<uint64_t>(region_);
-    if (!region_ || handle < base || (handle - base) % kSlotBytes != 0) {
-        return nullptr;
+namespace {
+
+// The slot of a handle; -1 for an address that is no slot's.
+ptrdiff_t SlotOf(const uint8_t* region, size_t count, uint64_t handle, size_t slotBytes) {
+    const auto base = reinterpret_cast<uint64_t>(region);
+    if (!region || handle < base || (handle - base) % slotBytes != 0 || (handle - base) / slotBytes >= count) {
+        return -1;
     }
-    const size_t slot = (handle - base) / kSlotBytes;
-    if (slot >= entities_.size() || entities_[slot].deleted) {
+    return static_cast<ptrdiff_t>((handle - base) / slotBytes);
+}
+
+}  // namespace
+
+SimEntity* SimEntities::Find(uint64_t handle) {
+    const ptrdiff_t slot = SlotOf(region_, entities_.size(), handle, kSlotBytes);
+    if (slot < 0 || entities_[slot].deleted) {
         return nullptr;
     }
     return &entities_[slot];
+}
+
+bool SimEntities::IsDeleted(uint64_t handle) const {
+    const ptrdiff_t slot = SlotOf(region_, entities_.size(), handle, kSlotBytes);
+    return slot >= 0 && entities_[slot].deleted;
 }
 
 uint8_t* SimEntities::Record(uint64_t handle) { return Find(handle) ? reinterpret_cast<uint8_t*>(handle) : nullptr; }
@@ -55,6 +74,7 @@ bool SimEntities::Delete(uint64_t handle) {
         return false;
     }
     entity->deleted = true;
+    std::memcpy(reinterpret_cast<uint8_t*>(handle) + kTypeOffset, &kDeletedType, sizeof kDeletedType);
     return true;
 }
 
@@ -66,6 +86,16 @@ std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
         }
     }
     return handles;
+}
+
+SimEntity* NamedEntity(SimHost& host, HostCall& call, uint64_t handle) {
+    SimEntity* entity = host.Entities().Find(handle);
+    if (!entity) {
+        char text[64];
+        std::snprintf(text, sizeof text, "deleted entity 0x%llx", static_cast<unsigned long long>(handle));
+        call.Fail(host.Entities().IsDeleted(handle) ? text : "unknown entity");
+    }
+    return entity;
 }
 
 }  // namespace hostsim

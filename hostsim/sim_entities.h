@@ -34,6 +34,9 @@ public:
     static constexpr size_t kRecordBytes = 228;
     static constexpr size_t kSlotBytes = 232;  // keeps every record 8-byte aligned
     static constexpr size_t kCapacity = size_t{1} << 19;
+    // The type a deleted entity's record carries from its deletion on: no entity has it, so a
+    // read of the record after the deletion is seen for what it is.
+    static constexpr uint16_t kDeletedType = 0xDEAD;
 
     SimEntities();
     SimEntities(const SimEntities&) = delete;
@@ -46,7 +49,9 @@ public:
     // The live entity of a handle; null for an address that is no entity's or a deleted one.
     SimEntity* Find(uint64_t handle);
     uint8_t* Record(uint64_t handle);
+    // Marks the entity deleted and poisons its record's type; the slot is never reused.
     bool Delete(uint64_t handle);
+    bool IsDeleted(uint64_t handle) const;
     // Complete live entities of a drawing in creation order.
     std::vector<uint64_t> Handles(uint64_t drawing) const;
     size_t Count() const { return entities_.size(); }
@@ -62,5 +67,9 @@ private:
 // The handlers of the record family: registering (2054), record conversions for storing a
 // replacement (2201) and loading (2199), the text frame (2165) and undo recording (2239 to 2242).
 void AddEntityRecordHandlers(HandlerTable& table);
+
+// The live entity that a message names; null with the diagnostic for a deleted entity ("deleted
+// entity") or any other address ("unknown entity").
+SimEntity* NamedEntity(SimHost& host, HostCall& call, uint64_t handle);
 
 }  // namespace hostsim

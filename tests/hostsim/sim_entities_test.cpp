@@ -78,6 +78,45 @@ TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics) {
     EXPECT_EQ(host.Entities().Recording().additions, (std::vector<uint64_t>{0x1000}));
 }
 
+// A deleted entity's record carries an impossible type, and every message that reads it
+// afterwards is answered with its failure answer and a diagnostic.
+TEST(SimEntityHandlers, AReadAfterDeleteIsCaught) {
+    hostsim::SimHost host;
+    const uint64_t drawing = host.Drawings().Create("a");
+    uint64_t create[2] = {drawing, 68};
+    const auto entity = static_cast<uint64_t>(host.Dispatch(2034, 0, reinterpret_cast<LPARAM>(create)));
+    ASSERT_NE(entity, 0u);
+    reinterpret_cast<uint8_t*>(entity)[16] = 1;  // a line
+    EXPECT_EQ(host.Dispatch(2054, 0, static_cast<LPARAM>(entity)), 1);
+    uint64_t remove[2] = {drawing, entity};
+    ASSERT_EQ(host.Dispatch(2036, 0, reinterpret_cast<LPARAM>(remove)), 1);
+    uint16_t type = 0;
+    std::memcpy(&type, reinterpret_cast<const void*>(entity + 16), sizeof type);
+    EXPECT_EQ(type, SimEntities::kDeletedType);
+    EXPECT_EQ(HostEntityRecordSize(type), 0) << "no entity has the type of a deleted one";
+
+    uint64_t resolve[3] = {drawing, entity, 0};
+    uint64_t flags[2] = {1, entity};
+    const struct {
+        UINT message;
+        WPARAM wparam;
+        LPARAM lparam;
+    } reads[] = {
+        {2031, 0, static_cast<LPARAM>(entity)},     {2037, 0, reinterpret_cast<LPARAM>(resolve)},
+        {2041, 1, static_cast<LPARAM>(entity)},     {2074, 0, static_cast<LPARAM>(entity)},
+        {2266, 0, reinterpret_cast<LPARAM>(flags)}, {2198, 0, static_cast<LPARAM>(entity)},
+        {2054, 0, static_cast<LPARAM>(entity)},     {2036, 0, reinterpret_cast<LPARAM>(remove)},
+    };
+    for (const auto& read : reads) {
+        host.Trace().Clear();
+        const LRESULT answer = host.Dispatch(read.message, read.wparam, read.lparam);
+        EXPECT_EQ(answer, read.message == 2041 ? -2147483648LL : 0) << read.message;
+        const std::vector<std::string> diagnostics = host.Trace().Diagnostics();
+        ASSERT_EQ(diagnostics.size(), 1u) << read.message;
+        EXPECT_NE(diagnostics[0].find("deleted entity"), std::string::npos) << diagnostics[0];
+    }
+}
+
 TEST(SimEntityHandlers, StoresBelongToTheirHost) {
     auto first = std::make_unique<hostsim::SimHost>();
     first->Entities().Create(1, nullptr, 0);

@@ -1,0 +1,77 @@
+// A strict test host's teardown fails the running test for what the host saw go wrong and the
+// test did not declare: a message no handler knew, a diagnostic of misuse, and a declaration
+// that never came true.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "hostsim/test_host.h"
+
+namespace {
+
+constexpr UINT kNoHandler = 2599;
+
+LRESULT Send(hostsim::TestHost& host, UINT message, WPARAM wparam, LPARAM lparam) {
+    return SendMessageA(host->Window(), message, wparam, lparam);
+}
+
+TEST(TestHostTeardown, AnUnexpectedUnhandledMessageFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            host.FailOnUndeclared();
+            Send(host, kNoHandler, 0, 0);
+            host.Trace().Clear();  // clearing the trace hides nothing
+        },
+        "message 2599 reached no handler");
+}
+
+TEST(TestHostTeardown, AnUnexpectedDiagnosticFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            host.FailOnUndeclared();
+            Send(host, 2027, 0, 0x1234);  // closing a drawing the host never made
+        },
+        "diagnostic \"2027: unknown drawing\"");
+}
+
+TEST(TestHostTeardown, ADeclarationThatNeverCameTrueFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            host.ExpectUnhandled(kNoHandler);
+        },
+        "expected message 2599 to reach no handler; it did not");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            host.ExpectDiagnostic("unknown drawing");
+        },
+        "expected a diagnostic containing \"unknown drawing\"; none came");
+}
+
+TEST(TestHostTeardown, DeclaredFindingsPassAndLeaveTheOthersReported) {
+    hostsim::TestHost host;
+    host.ExpectUnhandled(kNoHandler);
+    host.ExpectDiagnostic("unknown drawing");
+    Send(host, kNoHandler, 0, 0);
+    Send(host, kNoHandler, 1, 0);
+    Send(host, 2027, 0, 0x1234);
+    EXPECT_TRUE(host.Unexpected().empty());
+    Send(host, 2598, 0, 0);
+    EXPECT_EQ(host.Unexpected(), std::vector<std::string>{"message 2598 reached no handler"});
+    host.ExpectUnhandled(2598);
+}
+
+TEST(TestHostTeardown, BlocksLeftAtACommandEndAreDiagnostics) {
+    hostsim::TestHost host;
+    host.ExpectDiagnostic("left over");
+    std::string diagnostic;
+    const uint64_t block = host->Memory().Allocate(16, diagnostic);
+    EXPECT_EQ(host->EndCommand(), 1u);
+    host->Memory().Free(block, diagnostic);
+}
+
+}  // namespace
