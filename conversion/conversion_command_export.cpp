@@ -1,8 +1,130 @@
-// The export command (host command 4757). The save dialog, the range and the run of the target
-// file are not built yet: unless a body is installed, the command reports that nothing ran.
+// The export command (host command 4757): the path form of the command data, the export list
+// and its automatic range, and the progress dialog that runs the file's export. The save dialog,
+// the rule sheet, the custom button and the interactive range pick are not built here: without
+// them the empty data and ":OpenDlgOnly" run the installed body, or report that nothing ran.
 #include "conversion/conversion_command.h"
+
+#include <afxwin.h>
+
+#include <cstring>
+
+#include "conversion/error_log.h"
+#include "conversion/export_run.h"
+#include "conversion/extr_cmd_dll.h"
+#include "conversion/process_ctl_dlg.h"
+#include "host/host_drawing_blocks.h"
+#include "host/host_list.h"
+#include "host/host_search.h"
+#include "host/host_transport.h"
+
+namespace {
+
+constexpr uint32_t kExportKindMask = 0xBBFFFFFF;
+constexpr int16_t kSearchConditionsSet = 6;
+
+// Searches the current drawing between two corners in a mode; what is found becomes the export
+// list (the empty list is freed), nothing found leaves the empty list.
+void SearchIntoExportList(CExtrCmdDLL& app, int mode, GeoPoint first, GeoPoint second) {
+    HostSetConditionItem16(mode);
+    HostSetOption2521Sub4(1);
+    uint64_t found = 0;
+    uint64_t secondList = 0;
+    const int32_t any = HostSearchEntitiesInBox(first, second, &found, &secondList);
+    HostSetOption2521Sub4(0);
+    if (!any) {
+        return;
+    }
+    if (secondList != 0) {
+        HostFreeEntityList(secondList);
+    }
+    app.SetExportListFrom(found);
+}
+
+}  // namespace
+
+uint64_t CExtrCmdDLL::NewExportList() {
+    FreeExportList();
+    m_exportList = HostCreateEntityList();
+    return m_exportList;
+}
+
+void CExtrCmdDLL::FreeExportList() {
+    if (m_exportList != 0) {
+        HostFreeEntityList(m_exportList);
+        m_exportList = 0;
+    }
+}
+
+void CExtrCmdDLL::SetExportListFrom(uint64_t list) {
+    FreeExportList();
+    m_exportList = list;
+}
+
+// The automatic range: the blue frame (the drawing's own size about its centre) with
+// OUTPUTINSIDEBLUEFRAME, else every entity. The interactive pick is not offered: the path form
+// runs in log mode, whose range is always automatic.
+int CExtrCmdDLL::SelectExportRange() {
+    if (m_exportList == 0) {
+        return 0;
+    }
+    HostSetConditionItem3(kHostSearchSet, kExportKindMask);
+    HostSetConditionItem12(kSearchConditionsSet, 0);
+    HostSetConditionItem11(kSearchConditionsSet, 3);
+    HostSetOption2405Sub4(1);
+    if (!IsLogMode() && GetUseOutputRange() != 0) {
+        return 0;
+    }
+    if (GetOutputInsideBlueFrame()) {
+        HostDrawingSettings settings{};
+        HostReadDrawingSettings(&settings);
+        const GeoPoint first{-settings.drawingWidth / 2, -settings.drawingHeight / 2};
+        const GeoPoint second{settings.drawingWidth / 2, settings.drawingHeight / 2};
+        SearchIntoExportList(*this, kHostSearchModeBox, first, second);
+        m_exportRange = {first.x, first.y, second.x, second.y};
+    } else {
+        SearchIntoExportList(*this, kHostSearchModeAll, GeoPoint{0, 0}, GeoPoint{0, 0});
+    }
+    return 1;
+}
 
 int ConversionCommand::RunExport(const char* data) {
     const ConvCommandRun run = ConvGetExportRun();
-    return run != nullptr ? run(*this, data) : 0;
+    if (run != nullptr) {
+        return run(*this, data);
+    }
+    CExtrCmdDLL& app = *ConvGetApp();
+    app.LoadRules();
+    if (data == nullptr || data[0] == 0 || std::strstr(data, ":OpenDlgOnly") != nullptr) {
+        return 0;
+    }
+    const char* bitmapOnly = std::strstr(data, ":OpenBitMapOnly");
+    if (bitmapOnly != nullptr && bitmapOnly - data >= 2) {
+        app.SetConversionDone(1);
+        return -1;
+    }
+    if (app.IsSkipRequested()) {
+        app.SetStopRequested(0);
+        app.SetSkip(0);
+    }
+    if (app.IsStopRequested()) {
+        app.FreeExportList();
+        return 0;
+    }
+    app.SetCurrentFilePath(data);
+    app.SetImportRun(0);
+    app.SetConversionDone(0);
+    app.BeginProgress(0, 0);
+    app.SetLogMode(1);
+    app.NewExportList();
+    if (!app.SelectExportRange()) {
+        return 0;
+    }
+    app.SetLogFolder(ConvBuildLogFolder(app.GetLogDrive()));
+    m_logPath = ConvBuildLogPath(app.GetLogFolder(), "JwExport", m_year % 100, m_month, m_day);
+    CProcessCtlDlg::SetExportRunner(&ConvRunExportFile);
+    CProcessCtlDlg dialog(CWnd::FromHandle(g_hostWindow));
+    dialog.DoModal();
+    app.FreeExportList();
+    dialog.WriteErrorLog(nullptr, &m_logPath);
+    return 0;
 }

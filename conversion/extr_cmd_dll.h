@@ -68,6 +68,8 @@ public:
     // 1 ended without one, 2 cancelled).
     uint64_t NewExportList();
     void FreeExportList();
+    // A search's result list becomes the export list (the old one freed).
+    void SetExportListFrom(uint64_t list);
     int SelectExportRange();
     int PickExportRectangle(ExportRange* range);
     void SaveSxfLineTypePosition(CFile& file);

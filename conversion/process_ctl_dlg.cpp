@@ -73,6 +73,7 @@ void CProcessCtlDlg::SetRunners(ConvFileRunner importRun, ConvFileRunner exportR
 }
 
 void CProcessCtlDlg::SetImportRunner(ConvFileRunner importRun) { g_importRunner = importRun; }
+void CProcessCtlDlg::SetExportRunner(ConvFileRunner exportRun) { g_exportRunner = exportRun; }
 
 void CProcessCtlDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);

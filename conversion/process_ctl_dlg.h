@@ -25,6 +25,7 @@ public:
     // The runs of an import and of an export; the import and export commands install theirs.
     static void SetRunners(ConvFileRunner importRun, ConvFileRunner exportRun);
     static void SetImportRunner(ConvFileRunner importRun);
+    static void SetExportRunner(ConvFileRunner exportRun);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

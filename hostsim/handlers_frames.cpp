@@ -1,9 +1,8 @@
 // Handlers of the frames and views family (2015, 1824), the layer-group names (2099), the
 // drawing updates after an import opens a drawing (2104, 2303 to 2305) and the batch record of
 // an import started with paths (1922 wparam 0), and the messages around an import that no Part
-// explains: the import announcement (2008), the end of a conversion (2014), the drawing that
-// stands in for another in layer queries (2391: none) and the layer override of stored records
-// (2405 wparam 3: none).
+// explains: the import announcement (2008), the end of a conversion (2014), and the drawing that
+// stands in for another in layer queries (2391: none).
 //
 // Every view window is a document frame holding that one view. The active frame is the view of
 // the current drawing. A walk of a frame's views starts at the frame; the position after its one
@@ -147,11 +146,6 @@ LRESULT LinkedDrawing(SimHost& host, HostCall& call) {
     return host.Drawings().Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown drawing");
 }
 
-// wparam 3: no layer override for stored records.
-LRESULT SearchOption(SimHost&, HostCall& call) {
-    return call.wparam == 3 ? 0 : call.Fail("unknown option " + std::to_string(call.wparam));
-}
-
 }  // namespace
 
 void AddFrameHandlers(HandlerTable& table) {
@@ -166,7 +160,6 @@ void AddFrameHandlers(HandlerTable& table) {
     table[2008] = {Acknowledge, 0};
     table[2014] = {Acknowledge, 0};
     table[2391] = {LinkedDrawing, 0};
-    table[2405] = {SearchOption, 0};
 }
 
 }  // namespace hostsim

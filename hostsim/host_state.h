@@ -1,5 +1,6 @@
 // What the substitute host keeps of its drawings beside the drawing store: entities and their
-// data, lists, groups, fill regions, style tables and settings. One object per host, owned by
+// data, lists, groups, fill regions, style tables, settings, search conditions
+// and the export's writes. One object per host, owned by
 // the host, gone with it.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "hostsim/sim_groups.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/sim_regions.h"
+#include "hostsim/sim_search.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
 
@@ -21,6 +23,7 @@ struct HostState {
     SimRegions regions;
     SimHostStyles styles;
     SimSettings settings;
+    SimSearchState search;
 };
 
 }  // namespace hostsim

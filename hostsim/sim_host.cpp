@@ -42,6 +42,7 @@ const HandlerTable& Handlers() {
         AddGroupHandlers(built);
         AddRegionHandlers(built);
         AddFrameHandlers(built);
+        AddSearchHandlers(built);
         return built;
     }();
     return table;

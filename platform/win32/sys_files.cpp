@@ -1,5 +1,5 @@
 // File and folder operations on Windows paths: copy (atomically, never a file onto itself),
-// delete, move without replacing, folders, attributes and the current folder.
+// delete, move with or without replacing, folders, attributes and the current folder.
 #include "sys_internal.h"
 
 #include <windows.h>
@@ -59,6 +59,30 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     if (!StatPath(from, st) || S_ISDIR(st.st_mode)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, TRUE))
         return GetLastError() == ERROR_FILE_EXISTS ? win32sys::Fail(ERROR_ALREADY_EXISTS) : FALSE;
+    return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        if (!(flags & MOVEFILE_COPY_ALLOWED)) {
+            if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+            const std::string from = Win32MapPath(existingFileName);
+            const std::string to = Win32MapPath(newFileName);
+            if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+            return errno == EEXIST ? win32sys::Fail(ERROR_ALREADY_EXISTS) : win32sys::FailFromErrno();
+        }
+        return MoveFileA(existingFileName, newFileName);
+    }
+    if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const std::string from = Win32MapPath(existingFileName);
+    const std::string to = Win32MapPath(newFileName);
+    struct stat st;
+    if (StatPath(to, st) && (S_ISDIR(st.st_mode) || win32sys::IsReadOnlyFile(to, st.st_mode)))
+        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
+    if (errno != EXDEV) return win32sys::FailFromErrno();
+    if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
+    if (!CopyMapped(from, to, FALSE)) return FALSE;
     return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 

@@ -59,6 +59,13 @@ typedef struct _SECURITY_ATTRIBUTES {
 BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 BOOL WINAPI DeleteFileA(LPCSTR fileName);
 BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+// As MoveFileA; with MOVEFILE_REPLACE_EXISTING an existing file of the new name is replaced in
+// one step (never a folder, never a read-only file: ERROR_ACCESS_DENIED). Moving to another file
+// system needs MOVEFILE_COPY_ALLOWED.
+BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName);
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);

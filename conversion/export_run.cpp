@@ -1,0 +1,155 @@
+// The export run: the target is checked, the drawing written whole into a temporary file beside
+// it, and that file renamed over the target only after the complete write. Whatever fails (the
+// path, the write, a stop, an exception of any kind) leaves the target exactly as it was and no
+// temporary file behind.
+#include "conversion/export_run.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "conversion/extr_cmd_dll.h"
+#include "host/host_drawings.h"
+#include "host/host_transport.h"
+#include "jw/jw_archive_forms.h"
+#include "jw/jw_common_elem.h"
+
+IMPLEMENT_DYNCREATE(CKorvanDataAnalysis, CObject)
+
+namespace {
+
+constexpr int kTargetPathLimit = 256;
+constexpr UINT kMsgWriteBegins = 2097;
+constexpr UINT kMsgWriteEnds = 2098;
+
+CString g_tempFolder;
+
+CExtrCmdDLL& App() { return *ConvGetApp(); }
+
+// An existing target must be a file this process may write; a missing one is made by the rename.
+bool TargetIsWritable(const CString& target) {
+    const DWORD attributes = ::GetFileAttributesA(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        return false;
+    }
+    CFile probe;
+    if (!probe.Open(target, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate)) {
+        return false;
+    }
+    probe.Abort();
+    return true;
+}
+
+// The folder part of a path with its trailing separator; "." for a bare file name.
+CString FolderOf(const CString& path) {
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return cut < 0 ? CString(".") : path.Left(cut + 1);
+}
+
+// Writes the file; 1 when the writer reached its end without a stop, 0 after a failure, with
+// *code 101 when something was thrown.
+int WriteWhole(ExportJob& job, CFile& file, UINT* code) {
+    try {
+        App().SetConversionDone(0);
+        job.analysis.WriteJww(&file);
+        if (!App().IsConversionDone() || App().IsStopRequested()) {
+            return 0;
+        }
+        file.Flush();
+        file.Close();
+        return 1;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    *code = static_cast<UINT>(ConversionErrorCode::FileBroken);
+    return 0;
+}
+
+}  // namespace
+
+CKorvanDataAnalysis::CKorvanDataAnalysis() {
+    m_header.SetFormatFlag(kJwFormatJww);
+    m_pens.SetFormatFlag(kJwFormatJww);
+}
+
+CKorvanDataAnalysis::~CKorvanDataAnalysis() = default;
+
+void CKorvanDataAnalysis::WriteJww(CFile* file) {
+    if (file == nullptr) {
+        return;
+    }
+    m_pens.BuildFromHost(m_header);
+    if (!m_header.WriteJww(file)) {
+        return;
+    }
+    JwWriteDword(*file, 0);  // the image section: no images
+    App().SetConversionDone(1);
+}
+
+CString ConvGetTempFolder() {
+    if (g_tempFolder.IsEmpty()) {
+        char buffer[MAX_PATH] = {};
+        const DWORD length = ::GetTempPathA(sizeof buffer, buffer);
+        g_tempFolder = length == 0 || length >= sizeof buffer ? CString("C:\\") : CString(buffer);
+    }
+    return g_tempFolder;
+}
+
+int ConvMakeTempFilePath(CString& path) {
+    if (path.IsEmpty()) {
+        return 0;
+    }
+    char temp[MAX_PATH] = {};
+    if (::GetTempFileNameA(FolderOf(path), "jww", 0, temp) == 0) {
+        return 0;
+    }
+    path = temp;
+    return 1;
+}
+
+int ConvRunExport(ExportJob& job) {
+    CExtrCmdDLL& app = App();
+    const CString target = app.GetCurrentFilePath();
+    if (target.GetLength() >= kTargetPathLimit) {
+        app.ReportError(ConversionErrorCode::TargetPathTooLong);
+        return 0;
+    }
+    CString temp = target;
+    if (!TargetIsWritable(target) || !ConvMakeTempFilePath(temp)) {
+        app.ReportError(ConversionErrorCode::FileOpenFailed);
+        return 0;
+    }
+    CFile file;
+    if (!file.Open(temp, CFile::modeReadWrite | CFile::shareExclusive)) {
+        ::DeleteFileA(temp);
+        app.ReportError(ConversionErrorCode::FileOpenFailed);
+        return 0;
+    }
+    HostSetCommandBusy(1);
+    const uint64_t drawing = HostGetCurrentDrawing();
+    const LRESULT begun = HostSendMessage(kMsgWriteBegins, 0, static_cast<LPARAM>(drawing));
+    UINT code = 0;
+    int written = WriteWhole(job, file, &code);
+    if (written && !::MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        code = static_cast<UINT>(ConversionErrorCode::FileBroken);
+        written = 0;
+    }
+    if (!written) {
+        file.Abort();
+        ::DeleteFileA(temp);
+        if (code != 0) {
+            app.ReportError(code);
+        }
+    }
+    HostSendMessage(kMsgWriteEnds, static_cast<WPARAM>(begun), static_cast<LPARAM>(drawing));
+    return written;
+}
+
+int ConvRunExportFile() {
+    ExportJob job;
+    return ConvRunExport(job);
+}

@@ -1,0 +1,6 @@
+// Host settings of the export.
+#include "host/host_export_options.h"
+
+#include "host/host_transport.h"
+
+int32_t HostExcludesEncodedTexts() { return static_cast<int32_t>(HostSendMessage(1730, 0, 0)); }
