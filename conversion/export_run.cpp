@@ -73,6 +73,7 @@ int WriteWhole(ExportJob& job, CFile& file, UINT* code) {
 
 CKorvanDataAnalysis::CKorvanDataAnalysis() {
     m_header.SetFormatFlag(kJwFormatJww);
+    m_layer.SetFormatFlag(kJwFormatJww);
     m_pens.SetFormatFlag(kJwFormatJww);
 }
 
@@ -83,6 +84,7 @@ void CKorvanDataAnalysis::WriteJww(CFile* file) {
         return;
     }
     m_pens.BuildFromHost(m_header);
+    m_layer.BuildFromHost(m_header);
     if (!m_header.WriteJww(file)) {
         return;
     }

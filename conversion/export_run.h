@@ -8,6 +8,7 @@
 
 #include "conversion/pen_conversion_table.h"
 #include "jw/jw_header.h"
+#include "jw/jw_layer.h"
 
 class CKorvanDataAnalysis : public CObject {
     DECLARE_DYNCREATE(CKorvanDataAnalysis)
@@ -20,10 +21,12 @@ public:
     void WriteJww(CFile* file);
 
     CJwHeader& Header() { return m_header; }
+    CJwLayer& Layer() { return m_layer; }
     PenConversionTable& Pens() { return m_pens; }
 
 private:
     CJwHeader m_header;
+    CJwLayer m_layer;
     PenConversionTable m_pens;
 };
 

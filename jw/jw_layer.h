@@ -132,6 +132,7 @@ private:
     void LoadStates(const CJwHeader& header);
     void ApplyStates(HostLayerSettingsBlock& block, int group) const;
     bool MakeHostNamesUnique(uint64_t drawing, HostLayerSettingsBlock& block);
+    void CopyIntoHeader(CJwHeader& header, const HostLayerSettingsBlock& block) const;
 
     int m_formatFlag = 1;
     int m_currentLayer = 0;

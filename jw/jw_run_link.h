@@ -19,6 +19,11 @@ inline void JwBeginProgress(uint64_t total) {
     if (CExtrCmdDLL* app = ConvGetApp()) app->BeginProgress(int(total), 0);
 }
 
+// A progress phase over a count; keepFlags 1 keeps the stop and skip flags.
+inline void JwBeginProgress(uint64_t total, int keepFlags) {
+    if (CExtrCmdDLL* app = ConvGetApp()) app->BeginProgress(int(total), keepFlags);
+}
+
 inline void JwStepProgress(UINT n) {
     if (CExtrCmdDLL* app = ConvGetApp()) app->StepProgress(int(n), 0);
 }
@@ -66,3 +71,16 @@ inline int JwChangeOneByteToTwoBytes() {
 
 // The host's angle tolerance; outside a command (no tolerance record bound) the host's default.
 inline double JwAngleTolerance() { return g_hostTolerance ? HostGetAngleTolerance() : 1e-6; }
+
+// The export list of the run, null when there is none (or no run).
+inline const uint64_t* JwGetExportList() {
+    CExtrCmdDLL* app = ConvGetApp();
+    return app != nullptr ? app->GetExportList() : nullptr;
+}
+
+// The export rules of the run; outside a run the standard set.
+inline const CExportTransRuleCtl& JwExportRules() {
+    static const CExportTransRuleCtl standard;
+    CExtrCmdDLL* app = ConvGetApp();
+    return app != nullptr ? app->GetExportRules() : standard;
+}

@@ -1,0 +1,114 @@
+// The layer table built from the host drawing on export and copied into the header: write group
+// and write layers from the current layer, states from the host's state bits, group scales
+// relative to the drawing scale, names, and the groups left at the header's defaults when every
+// layer of them is hidden and hidden layers are not written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "conversion/extr_cmd_dll.h"
+#include "host/host_drawing_blocks.h"
+#include "host/host_frames.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_header.h"
+#include "jw/jw_layer.h"
+#include "jw_test_support.h"
+
+namespace {
+
+class JwLayerExport : public testing::Test {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<CExtrCmdDLL>();
+        ConvSetApp(app_.get());
+        drawing_ = host_->Drawings().Create("plan");
+        drawing().settings.scale = 0.02;  // 1:50
+    }
+    void TearDown() override {
+        ConvSetApp(ConvGetModuleApp());
+        app_.reset();
+    }
+    hostsim::SimDrawing& drawing() { return *host_->Drawings().Find(drawing_); }
+    void SetCurrentLayer(int layer) {
+        drawing().layers->currentLayer = uint16_t(layer);
+        drawing().layerSettings->currentLayer = uint16_t(layer);
+    }
+    void HideLayersNotWritten() {
+        ExportCommonRules rules = app_->GetExportRules().CopyCommonToPage();
+        rules.notOutputHiddenLayer = 1;
+        app_->GetExportRules().SaveCommon(rules, 0);
+    }
+    std::unique_ptr<CJwHeader> Build() {
+        auto header = std::make_unique<CJwHeader>();
+        CJwLayer layers;
+        layers.BuildFromHost(*header);
+        return header;
+    }
+
+    hostsim::TestHost host_;
+    std::unique_ptr<CExtrCmdDLL> app_;
+    uint64_t drawing_ = 0;
+    jwtest::ReportedErrors errors_;
+};
+
+TEST_F(JwLayerExport, TakesWriteLayersStatesScalesAndNamesFromTheHost) {
+    SetCurrentLayer(37);  // group 2, layer 5
+    HostLayerSettingsBlock& block = *drawing().layerSettings;
+    block.groupScales[2] = 0.5;
+    block.shown[4] = 0x0006;     // layers 1 and 2 shown
+    block.editable[4] = 0x0004;  // layer 2 also in the second state
+    block.shown[5] = 0x0002;
+    block.editable[5] = 0;
+    std::strcpy(block.names[4 * 16 + 1], "Wall");
+    HostSetLayerGroupName(drawing_, 4, "Plan");
+    const std::unique_ptr<CJwHeader> built = Build();
+    const CJwHeader& header = *built;
+    EXPECT_EQ(header.GetWriteGroup(), 2);
+    for (int g = 0; g < 16; ++g) {
+        EXPECT_EQ(header.GetWriteLayer(g), g == 2 ? 5 : 0) << g;
+    }
+    EXPECT_EQ(header.GetGroupState(2), 3);
+    EXPECT_EQ(header.GetLayerState(2, 5), 3);
+    EXPECT_EQ(header.GetLayerState(3, 0), 3);  // another group's layer 0
+    EXPECT_EQ(header.GetLayerState(4, 3), 0);
+    EXPECT_EQ(header.GetLayerState(4, 1), 1);
+    EXPECT_EQ(header.GetLayerState(4, 2), 2);
+    EXPECT_EQ(header.GetGroupState(4), 2);
+    EXPECT_EQ(header.GetGroupState(5), 1);
+    EXPECT_DOUBLE_EQ(header.GetGroupScale(0), 50.0);
+    EXPECT_DOUBLE_EQ(header.GetGroupScale(2), 100.0);
+    EXPECT_EQ(std::string(header.GetLayerName(4, 1)), "Wall");
+    EXPECT_EQ(std::string(header.GetGroupName(4)), "Plan");
+    EXPECT_TRUE(errors_.Codes().empty());
+}
+
+TEST_F(JwLayerExport, AGroupWhoseLayersAreAllHiddenKeepsTheHeaderDefaultsWhenHiddenLayersAreLeftOut) {
+    HostLayerSettingsBlock& block = *drawing().layerSettings;
+    block.shown[7] = 0;
+    block.editable[7] = 0;
+    block.groupScales[7] = 0.25;
+    HostSetLayerGroupName(drawing_, 7, "Hidden");
+    HideLayersNotWritten();
+    const std::unique_ptr<CJwHeader> built = Build();
+    const CJwHeader& header = *built;
+    EXPECT_EQ(header.GetGroupState(7), 2);
+    EXPECT_DOUBLE_EQ(header.GetGroupScale(7), 1.0);
+    EXPECT_EQ(std::string(header.GetGroupName(7)), "");
+    EXPECT_DOUBLE_EQ(header.GetGroupScale(6), 50.0);  // a shown group is copied
+}
+
+TEST_F(JwLayerExport, ACurrentLayerBeyondTheJwGroupsReports204AndWritesLayerZeroOfEveryGroup) {
+    SetCurrentLayer(1030);
+    const std::unique_ptr<CJwHeader> built = Build();
+    const CJwHeader& header = *built;
+    EXPECT_EQ(errors_.Codes(), (std::vector<UINT>{204}));
+    EXPECT_EQ(header.GetWriteGroup(), 0);
+    for (int g = 0; g < 16; ++g) {
+        EXPECT_NE(header.GetGroupState(g), 3) << g;
+        EXPECT_EQ(header.GetLayerState(g, 0), 3) << g;
+        EXPECT_EQ(header.GetWriteLayer(g), 0) << g;
+    }
+}
+
+}  // namespace
