@@ -71,10 +71,15 @@ int ConvStartCommand() {
     }
     SetCommandBusy(1);
     int result = 0;
+    // The file runs report the file and archive exceptions as their own; anything else that
+    // leaves the command ends it as if nothing ran.
     try {
         result = command.Dispatch();
-    } catch (...) {
-        // Nothing may leave the plug-in; the per-file runs catch and report their own.
+    } catch (CException* e) {
+        ConvTraceException("the command", e);
+        result = 0;
+    } catch (const std::exception& e) {
+        ConvTraceException("the command", e);
         result = 0;
     }
     SetCommandBusy(0);
@@ -84,8 +89,26 @@ int ConvStartCommand() {
 int ConvStartExtrCmd(HWND hostWindow, const char* data) {
     try {
         return HostRunCommand(hostWindow, data, &RunHostCommand, nullptr);
-    } catch (...) {
-        HostFreeAllMemory();
-        return 0;
+    } catch (CException* e) {
+        ConvTraceException("the command start", e);
+    } catch (const std::exception& e) {
+        ConvTraceException("the command start", e);
     }
+    HostFreeAllMemory();
+    return 0;
+}
+
+void ConvTraceException(const char* where, CException* e) {
+    CString what(e->GetRuntimeClass()->m_lpszClassName);
+    char text[512] = "";
+    if (e->GetErrorMessage(text, sizeof text)) {
+        what += CString(": ") + text;
+    }
+    e->Delete();
+    ::OutputDebugStringA(CString("Xandrel: ") + where + " stopped: " + what + "\n");
+}
+
+void ConvTraceException(const char* where, const std::exception& e) {
+    const CString line = CString("Xandrel: ") + where + " stopped: " + e.what() + "\n";
+    ::OutputDebugStringA(line);
 }

@@ -6,6 +6,7 @@
 #include <afx.h>
 
 #include <cstdint>
+#include <exception>
 
 constexpr uint16_t kCmdJwImport = 4756;
 constexpr uint16_t kCmdJwExport = 4757;
@@ -46,5 +47,11 @@ ConvCommandRun ConvGetExportRun();
 int ConvStartCommand();
 
 // The whole of StartExtrCmd: keeps the host window and data, runs the command start sequence
-// of the host binding layer around ConvStartCommand, and never lets an exception out.
+// of the host binding layer around ConvStartCommand, and lets no exception of the class library
+// or of the standard library out.
 int ConvStartExtrCmd(HWND hostWindow, const char* data);
+
+// Writes one line to the debug output naming where an exception was caught and what it says;
+// the class library's exception is deleted.
+void ConvTraceException(const char* where, CException* e);
+void ConvTraceException(const char* where, const std::exception& e);

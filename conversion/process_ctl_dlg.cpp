@@ -2,6 +2,7 @@
 // messages, the owner-drawn bar and percent field, and the closing rules.
 #include "conversion/process_ctl_dlg.h"
 
+#include "conversion/conversion_command.h"
 #include "conversion/conversion_strings.h"
 #include "conversion/error_status.h"
 #include "conversion/extr_cmd_dll.h"
@@ -119,7 +120,9 @@ void CProcessCtlDlg::ShowFileName(int show) {
     }
 }
 
-// Runs the file's conversion; whatever escapes the run is reported as 101 or 102.
+// Runs the file's conversion. A file or archive exception of the class library that escapes the
+// run is reported as 102 (the file could not be opened) or 101 (damaged), and its own text goes
+// to the debug output; any other exception is no fault of the file and leaves the dialog.
 void CProcessCtlDlg::RunFileOnce() {
     CExtrCmdDLL& app = App();
     if (!app.IsImportRun()) {
@@ -135,12 +138,10 @@ void CProcessCtlDlg::RunFileOnce() {
         run();
     } catch (CFileException* e) {
         code = IsOpenFailure(*e) ? 102 : 101;
-        e->Delete();
+        ConvTraceException("the file run", e);
     } catch (CException* e) {
         code = 101;
-        e->Delete();
-    } catch (const std::exception&) {
-        code = 101;
+        ConvTraceException("the file run", e);
     }
     if (code != 0) {
         app.ReportError(code);

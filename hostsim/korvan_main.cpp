@@ -9,6 +9,7 @@
 
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
+#include "win32/ui_driver.h"
 
 namespace {
 
@@ -51,8 +52,14 @@ int PrintReport(const hostsim::CommandReport& report, const RunOptions& options)
 int RunCommand(const RunOptions& options) {
     hostsim::SimHost host;
     host.Command().refuseCommands = options.refuse;
-    const hostsim::CommandReport report =
-        hostsim::RunPluginCommand(host, options.plugin, options.command, options.data);
+    hostsim::CommandReport report;
+    try {
+        report = hostsim::RunPluginCommand(host, options.plugin, options.command, options.data);
+    } catch (const Win32NoInputError& e) {
+        // A dialog waits for an answer that nothing here can give.
+        std::printf("korvan: command %d stopped: %s\n", options.command, Win32SjisToUtf8(e.what()).c_str());
+        return 3;
+    }
     if (options.trace) {
         PrintTrace(host);
     }

@@ -2,11 +2,13 @@
 // the quit request. A loop that finds nothing waits in WaitForInput: the user driver acts, or time
 // passes until the next timer, or the loop fails loudly because nothing can ever arrive.
 #include "win32/ui_driver.h"
+#include "win32/winbase.h"
 #include "win32/ui_window_registry.h"
 #include "win32/winclock.h"
 
 #include <deque>
 #include <string>
+#include <utility>
 
 using namespace win32ui;
 
@@ -93,6 +95,12 @@ std::string DescribeLoop(HWND owner) {
 }
 
 }  // namespace
+
+Win32NoInputError::Win32NoInputError(std::string text) : text_(std::move(text)) {
+    OutputDebugStringA(("win32: " + text_ + "\n").c_str());
+}
+
+const char* Win32NoInputError::what() const noexcept { return text_.c_str(); }
 
 namespace win32ui {
 

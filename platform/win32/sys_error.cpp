@@ -1,10 +1,11 @@
-// The calling thread's last error, errno translation, and the system message texts of the error
-// codes this substitute reports (FormatMessageA from the system).
+// The calling thread's last error, errno translation, the system message texts of the error
+// codes this substitute reports (FormatMessageA from the system), and the debug output.
 #include "sys_internal.h"
 
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -102,6 +103,13 @@ BOOL FailFromErrno() { return Fail(ErrorFromErrno(errno)); }
 DWORD WINAPI GetLastError() { return lastError; }
 
 void WINAPI SetLastError(DWORD errorCode) { lastError = errorCode; }
+
+void WINAPI OutputDebugStringA(LPCSTR text) {
+    if (text == nullptr) return;
+    const std::string utf8 = Win32SjisToUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+}
 
 DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*languageId*/, LPSTR buffer,
                             DWORD size, void* /*arguments*/) {

@@ -132,7 +132,7 @@ TEST_F(ExplorerBatch, ReportsTheStoredErrorsAndPassesOverAStoppedBatch) {
 }
 
 // StartExtrCmd with command 4756 and a data string of paths, as the host calls it. A person
-// closes the dialog of the last file once its conversion is done.
+// closes the dialog of the last file once its conversion is done, or once it shows the error list.
 class ImportPaths : public testing::Test {
 protected:
     void SetUp() override {
@@ -152,7 +152,9 @@ protected:
     hostsim::TestHost host_;
     Win32FunctionDriver driver_{[](HWND dialog) {
         CExtrCmdDLL* app = ConvGetApp();
-        return app != nullptr && app->IsConversionDone() && Win32Click(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
+        const bool listShown = Win32GetText(dialog) == Win32Utf8ToSjis("エラー内容一覧");
+        return app != nullptr && (app->IsConversionDone() || listShown) &&
+               Win32Click(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
     }};
     Win32UserDriver* previousDriver_ = nullptr;
 };

@@ -299,7 +299,8 @@ TEST_F(ProgressDialogTest, ARecordLevelErrorNeitherAsksNorInterrupts) {
 
 struct ThrowCase {
     std::function<void()> raise;
-    const char* text;
+    const char* text;    // the message box
+    const char* traced;  // the debug output
 };
 
 class ProgressDialogExceptions : public ProgressDialogTest, public testing::WithParamInterface<ThrowCase> {};
@@ -307,7 +308,10 @@ class ProgressDialogExceptions : public ProgressDialogTest, public testing::With
 TEST_P(ProgressDialogExceptions, AreReportedAsFileErrorsAndNeverEscape) {
     g_run = GetParam().raise;
     INT_PTR result = 0;
+    testing::internal::CaptureStderr();
     EXPECT_NO_THROW(result = RunFile());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Xandrel: the file run stopped: ") + GetParam().traced + "\n");
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(Win32MessageBoxes().size(), 1u);
     EXPECT_EQ(Win32MessageBoxes()[0].text, Sjis(GetParam().text));
@@ -316,13 +320,32 @@ TEST_P(ProgressDialogExceptions, AreReportedAsFileErrorsAndNeverEscape) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressDialogExceptions,
     testing::Values(ThrowCase{[] { AfxThrowFileException(CFileException::fileNotFound, -1, "x.jww"); },
-                              "指定したファイルが開けません。"},
+                              "指定したファイルが開けません。", "CFileException: File not found: x.jww"},
                     ThrowCase{[] { AfxThrowFileException(CFileException::endOfFile, -1, "x.jww"); },
-                              "指定したファイルが破損しています。"},
+                              "指定したファイルが破損しています。", "CFileException: Unexpected end of file: x.jww"},
                     ThrowCase{[] { AfxThrowArchiveException(CArchiveException::badIndex, "x.jww"); },
-                              "指定したファイルが破損しています。"},
-                    ThrowCase{[] { throw std::runtime_error("any other failure"); },
-                              "指定したファイルが破損しています。"}));
+                              "指定したファイルが破損しています。",
+                              "CArchiveException: Invalid archive index: x.jww"}));
+
+// Only the class library's file and archive exceptions speak of the file; any other exception,
+// and a dialog that waits for a person no driver stands in for, leave the dialog unreported.
+TEST_F(ProgressDialogTest, OtherExceptionsLeaveTheDialogWithoutAFileError) {
+    g_run = [] { throw std::runtime_error("a fault of the run itself"); };
+    EXPECT_THROW(RunFile(), std::runtime_error);
+    EXPECT_EQ(App().GetErrorInfoCount(), 0);
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+
+    g_run = [this] {
+        App().ReportError(205);
+        App().SetConversionDone(1);
+    };
+    Win32SetUserDriver(nullptr);  // nobody closes the error list
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(RunFile(), Win32NoInputError);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("dialog template 3000"), std::string::npos);
+    EXPECT_EQ(App().GetErrorInfoCount(), 1);
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+}
 
 TEST_F(ProgressDialogTest, LogModeShowsTheNoteAndSkipsWithoutAQuestion) {
     App().SetLogMode(1);

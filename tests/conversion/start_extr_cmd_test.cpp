@@ -1,16 +1,19 @@
 // The plug-in's entry against the substitute host: a refused command, the busy state around the
-// dispatch, the import announcement, what is returned to the host, that nothing escapes, and
-// that every host memory block is given back.
+// dispatch, the import announcement, what is returned to the host, that no exception of the
+// class library or the standard library escapes (a loop waiting for a person does), and that
+// every host memory block is given back.
 #include "conversion/conversion_command.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "conversion/extr_cmd_dll.h"
 #include "host/host_memory.h"
 #include "hostsim/test_host.h"
+#include "win32/ui_driver.h"
 
 namespace {
 
@@ -131,13 +134,51 @@ TEST_F(StartExtrCmdTest, EveryRecordedBlockIsGivenBackAtTheEnd) {
     EXPECT_TRUE(host_.Trace().Diagnostics().empty());
 }
 
-TEST_F(StartExtrCmdTest, AnExceptionOfTheCommandNeverLeavesTheEntry) {
-    ConvSetCommandRuns(&LeakBlocksAndThrow, &LeakBlocksAndThrow);
+int LeakBlocksAndThrowArchive(ConversionCommand&, const char*) {
+    HostAllocMemory(64);
+    AfxThrowArchiveException(CArchiveException::badSchema, "b.jww");
+}
+
+struct EscapeCase {
+    ConvCommandRun run;
+    const char* traced;  // what the debug output says
+};
+
+class StartExtrCmdEscape : public StartExtrCmdTest, public testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(StartExtrCmdEscape, NeverLeavesTheEntryAndIsWrittenToTheDebugOutput) {
+    ConvSetCommandRuns(GetParam().run, GetParam().run);
     int result = -5;
+    testing::internal::CaptureStderr();
     EXPECT_NO_THROW(result = Start(kCmdJwExport));
+    const std::string traced = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(BusyStates(), (std::vector<LPARAM>{1, 0}));
     EXPECT_EQ(host_->Memory().LiveCount(), 0u);
+    EXPECT_EQ(traced, std::string("Xandrel: the command stopped: ") + GetParam().traced + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartExtrCmdEscape,
+                         testing::Values(EscapeCase{&LeakBlocksAndThrow, "escapes the command body"},
+                                         EscapeCase{&LeakBlocksAndThrowArchive,
+                                                    "CArchiveException: Unexpected schema in archive: b.jww"}));
+
+// A dialog that waits for a person when no driver stands in for one is a fault of whoever runs
+// the plug-in, not of a file: it leaves the entry as it was raised.
+int WaitForAPerson(ConversionCommand&, const char*) {
+    MSG msg;
+    ::GetMessageA(&msg, nullptr, 0, 0);
+    return 1;
+}
+
+TEST_F(StartExtrCmdTest, ALoopWaitingWithoutADriverLeavesTheEntry) {
+    ConvSetCommandRuns(&WaitForAPerson, &WaitForAPerson);
+    Win32UserDriver* previous = Win32SetUserDriver(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Start(kCmdJwImport), Win32NoInputError);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("waits with no user driver"), std::string::npos);
+    Win32SetUserDriver(previous);
+    HostFreeAllMemory();
 }
 
 }  // namespace

@@ -97,4 +97,24 @@ TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands) {
     EXPECT_EQ(missingStatus, 2) << missing;
 }
 
+// The plug-in's progress dialog shows its error list and waits for the user; korvan has no one
+// to close it, so the run stops loudly instead of hanging or passing for a damaged file.
+TEST(KorvanProgram, ADialogNobodyAnswersStopsTheRunWithItsReason) {
+    const auto [output, status] = RunKorvan("run --plugin korvan_boundary_plugin --command 4756 --data list");
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(output.find("korvan: command 4756 stopped: "), std::string::npos) << output;
+    EXPECT_NE(output.find("dialog template 3000"), std::string::npos) << output;
+    EXPECT_EQ(output.find("result"), std::string::npos) << output;
+}
+
+// A fault of the run itself is no damaged file: the command reports that nothing ran, and the
+// exception's text reaches the debug output.
+TEST(KorvanProgram, AnExceptionCaughtInThePluginIsShownOnTheDebugOutput) {
+    const auto [output, status] = RunKorvan("run --plugin korvan_boundary_plugin --command 4756 --data throw");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("command 4756: result 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("Xandrel: the command stopped: the file run met a fault of its own"), std::string::npos)
+        << output;
+}
+
 }  // namespace

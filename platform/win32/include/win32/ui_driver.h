@@ -8,15 +8,21 @@
 #include "win32/winuser.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 // Thrown by a message loop that would wait for ever; the text names the window and, for a dialog,
-// the resource id of its template.
-class Win32NoInputError : public std::runtime_error {
+// the resource id of its template. On Windows such a loop waits for the user and never returns,
+// so this is no failure the program could handle: it stands outside std::exception, and the
+// program's handlers (for the class library's exceptions and the standard ones) let it through
+// to whatever runs the program (korvan, a test). Its text also goes to the debug output.
+class Win32NoInputError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Win32NoInputError(std::string text);
+    const char* what() const noexcept;
+
+private:
+    std::string text_;
 };
 
 // One message box as shown: owner, texts (Shift-JIS), flags, and the answer it got.

@@ -13,6 +13,10 @@
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD errorCode);
 
+// The debug output: what a developer's debugger shows. Here the text goes to standard error,
+// as UTF-8, exactly as given (callers end their lines).
+void WINAPI OutputDebugStringA(LPCSTR text);
+
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
 #define FORMAT_MESSAGE_FROM_STRING 0x00000400
