@@ -194,8 +194,9 @@ private:
     template <class Fields>
     void TransferTextKinds(Fields& io);
     void DecodeCodedSetting(int32_t raw);
-    int32_t EncodeCodedSetting() const;
-    void DecodeModeValue(int32_t raw);
+    int64_t EncodeCodedSetting() const;
+    bool DecodeModeValue(int32_t raw);  // false for a value that could not be written back
+    int64_t EncodeModeValue() const;
 
     int m_formatFlag = 1;
     BYTE m_signature[8] = {};

@@ -11,6 +11,7 @@
 #include "host/host_drawings.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,10 +71,14 @@ public:
         for (double dropped = 0; n > 0; --n) m_archive >> dropped;
     }
     void MarkSxfBlock(ULONGLONG&) {}
+    // A field whose value the header could not write back: the header is damaged.
+    void Refuse() { m_refused = true; }
+    bool Refused() const { return m_refused; }
 
 private:
     CCustomArchive& m_archive;
     int m_version;
+    bool m_refused = false;
 };
 
 // Header fields to the output file; skipped fields are written as zeros.
@@ -131,6 +136,10 @@ int CJwHeader::ReadJww(CCustomArchive& archive) {
     }
     FieldReader reader(archive, m_version);
     TransferFields(reader);
+    if (reader.Refused()) {
+        JwReportError(ConversionErrorCode::BadHeader);
+        return 0;
+    }
     return 1;
 }
 
@@ -194,7 +203,7 @@ void CJwHeader::TransferViewSettings(Fields& io) {
     io.SkipDwords(14);
     io.Values(m_settings);
     io.SkipDwords(1);
-    int32_t coded = EncodeCodedSetting();
+    int32_t coded = int32_t(EncodeCodedSetting());  // every decoded value encodes within 32 bits
     io.Value(coded);
     if constexpr (Fields::kLoading) DecodeCodedSetting(coded);
     io.Values(m_viewValues);
@@ -260,9 +269,11 @@ void CJwHeader::TransferPensAndLineTypes(Fields& io) {
 template <class Fields>
 void CJwHeader::TransferModeSettings(Fields& io) {
     io.Values(m_displayFlags);
-    int32_t mode = m_modeValue + (m_mode == 300 ? 10 : 20);
+    int32_t mode = int32_t(EncodeModeValue());
     io.Value(mode);
-    if constexpr (Fields::kLoading) DecodeModeValue(mode);
+    if constexpr (Fields::kLoading) {
+        if (!DecodeModeValue(mode)) io.Refuse();
+    }
     io.Values(m_printFlags);
     for (double& hundredth : m_hundredths) {
         DWORD raw = HundredthsOf(hundredth);
@@ -330,21 +341,28 @@ void CJwHeader::DecodeCodedSetting(int32_t raw) {
     m_codedValue = -101;
 }
 
-int32_t CJwHeader::EncodeCodedSetting() const {
+// In 64 bits: a value read as the 32-bit minimum and decoded comes back to it here.
+int64_t CJwHeader::EncodeCodedSetting() const {
     if (!m_codedExtendedFlag) return m_codedValue;
-    return m_codedExtended > 0 ? -(m_codedExtended + 200) : -(std::abs(m_codedExtended) + 400);
+    const int64_t extended = m_codedExtended;
+    return extended > 0 ? -(extended + 200) : -(std::abs(extended) + 400);
 }
 
-void CJwHeader::DecodeModeValue(int32_t raw) {
-    if (m_version < kVersionExtendedCodes) {
-        m_modeValue = raw;
-        return;
+// From version 600 the mode is coded in the value: below 20 mode 300 (value + 10), else mode 600
+// (value + 20). Older versions store the value alone and keep the mode. The value is kept only
+// when it writes back as the 32-bit value it came from.
+bool CJwHeader::DecodeModeValue(int32_t raw) {
+    int mode = m_mode;
+    int64_t value = raw;
+    if (m_version >= kVersionExtendedCodes) {
+        mode = raw < 20 ? 300 : 600;
+        value = int64_t(raw) - (mode == 300 ? 10 : 20);
     }
-    if (raw < 20) {
-        m_modeValue = raw - 10;
-        m_mode = 300;
-    } else {
-        m_modeValue = raw - 20;
-        m_mode = 600;
-    }
+    const int64_t written = value + (mode == 300 ? 10 : 20);
+    if (value < INT32_MIN || written > INT32_MAX) return false;
+    m_modeValue = int(value);
+    m_mode = mode;
+    return true;
 }
+
+int64_t CJwHeader::EncodeModeValue() const { return int64_t(m_modeValue) + (m_mode == 300 ? 10 : 20); }

@@ -6,6 +6,7 @@
 #include "jw_test_support.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -284,7 +285,44 @@ TEST_P(JwHeaderModeValue, DecodesAndWritesBackTheModeValue) {
 
 INSTANTIATE_TEST_SUITE_P(Values, JwHeaderModeValue,
                          testing::Values(ModeCase{600, 25, 5, 600}, ModeCase{600, 12, 2, 300},
-                                         ModeCase{700, 20, 0, 600}, ModeCase{500, 12, 12, 300}));
+                                         ModeCase{700, 20, 0, 600}, ModeCase{500, 12, 12, 300},
+                                         ModeCase{700, INT32_MIN + 10, INT32_MIN, 300},
+                                         ModeCase{700, INT32_MAX, INT32_MAX - 20, 600},
+                                         ModeCase{500, INT32_MAX - 10, INT32_MAX - 10, 300}));
+
+// Mode values whose value could not be written back as 32 bits: the header is damaged.
+struct RefusedModeCase {
+    uint32_t version;
+    int32_t raw;
+};
+
+class JwHeaderRefusedModeValue : public testing::TestWithParam<RefusedModeCase> {};
+
+TEST_P(JwHeaderRefusedModeValue, IsADamagedHeader) {
+    ReportedErrors errors;
+    Bytes bytes = DefaultHeaderBytes(700);
+    PutDword(bytes, kVersionOffset, GetParam().version);
+    PutDword(bytes, kModeOffset, uint32_t(GetParam().raw));
+    CJwHeader header;
+    EXPECT_EQ(ReadHeader(bytes, header), 0);
+    EXPECT_EQ(errors.Codes(), std::vector<UINT>{103});
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, JwHeaderRefusedModeValue,
+                         testing::Values(RefusedModeCase{700, INT32_MIN}, RefusedModeCase{600, INT32_MIN + 9},
+                                         RefusedModeCase{500, INT32_MAX}, RefusedModeCase{500, INT32_MAX - 9}));
+
+// The smallest coded setting reads as an extended value and writes back to the same bytes.
+TEST(JwHeaderRead, TheSmallestCodedSettingWritesBackUnchanged) {
+    Bytes bytes = DefaultHeaderBytes(700);
+    PutDword(bytes, kCodedOffset, 0x80000000u);
+    CJwHeader header;
+    ASSERT_EQ(ReadHeader(bytes, header), 1);
+    EXPECT_EQ(header.GetCodedValue(), -101);
+    EXPECT_EQ(header.GetCodedExtended(), INT32_MIN + 400);
+    EXPECT_EQ(header.GetCodedExtendedFlag(), 1);
+    EXPECT_EQ(WriteHeader(header), bytes);
+}
 
 TEST(JwHeaderRead, ReadsHundredthsAndTheHalfValue) {
     CJwHeader source;
