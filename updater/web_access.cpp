@@ -28,7 +28,9 @@ struct RequestHandles {
     }
 };
 
-bool IsSecureScheme(const CString& scheme) { return scheme.GetLength() == 5 && (scheme[4] == 's' || scheme[4] == 'S'); }
+// Only the web's two schemes, in any letter case, are fetched; any other is refused.
+bool IsSecureScheme(const CString& scheme) { return scheme.CompareNoCase("https") == 0; }
+bool IsKnownScheme(const CString& scheme) { return IsSecureScheme(scheme) || scheme.CompareNoCase("http") == 0; }
 
 CString DisplayName(const CString& path) {
     int cut = path.ReverseFind('/');
@@ -41,7 +43,7 @@ bool SendGet(RequestHandles& h, const CString& scheme, const CString& hostText, 
     CString host;
     INTERNET_PORT port = 0;
     const bool secure = IsSecureScheme(scheme);
-    if (!SplitHostPort(hostText, host, port)) return false;
+    if (!IsKnownScheme(scheme) || !SplitHostPort(hostText, host, port)) return false;
     if (port == 0) port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
     h.session = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (!h.session) return false;

@@ -107,6 +107,27 @@ TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile) {
     }
 }
 
+// "http" and "https" in any letter case are fetched, each over its own connection kind; any
+// other scheme is refused before a connection is made, however it is spelled.
+TEST_F(WebAccessTest, FetchesOnlyHttpAndHttps) {
+    const std::string httpsRest = Url("/files/setup.exe").substr(5);
+    const std::string httpRest = http_->Base("http").substr(4) + "/files/setup.exe";
+    const struct {
+        std::string url;
+        bool fetched;
+    } cases[] = {
+        {"HTTPS" + httpsRest, true}, {"Http" + httpRest, true},   {"ftps" + httpsRest, false},
+        {"https" + httpRest, false}, {"http" + httpsRest, false}, {"shttp" + httpRest, false},
+        {"ftp" + httpRest, false},   {"httpx" + httpRest, false}, {"" + httpRest, false},
+    };
+    for (const auto& c : cases) {
+        WriteText(temp_ / "got.bin", "old content");
+        CWebAccess web(true);
+        EXPECT_EQ(c.fetched, web.Download(c.url.c_str(), LocalFile().c_str())) << c.url;
+        EXPECT_EQ(c.fetched ? installer_ : "old content", ReadText(temp_ / "got.bin")) << c.url;
+    }
+}
+
 TEST_F(WebAccessTest, WrittenPortIsTheOneConnectedTo) {
     // Every test server listens on an ephemeral port; reaching it proves the port was used.
     CWebAccess web(true);
