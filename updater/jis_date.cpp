@@ -2,6 +2,7 @@
 // HTTP date form (RFC 1123) and local time to UTC.
 #include "updater/jis_notice.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,12 @@ int MonthNumber(const std::string& name) {
     return 0;
 }
 
+// A field read as atoi reads it (blanks, a sign, the digits up to the first other character), in
+// 64 bits and saturated instead of overflowing: a date comes from a plain-HTTP page.
+long long FieldValue(const std::string& token) { return std::strtoll(token.c_str(), nullptr, 10); }
+
+bool FitsInInt(long long value) { return value >= INT_MIN && value <= INT_MAX; }
+
 // strtok-like: the next token after skipping delimiters; false when none is left.
 bool NextToken(const std::string& text, size_t& pos, const char* delimiters, std::string& token) {
     const size_t start = text.find_first_not_of(delimiters, pos);
@@ -58,12 +65,15 @@ bool NextToken(const std::string& text, size_t& pos, const char* delimiters, std
 
 JisDate JisDateFromParts(int year, int month, int day, int hour, int minute, int second) {
     JisDate date;
-    if (year < 100 || year > 9999 || month < 1 || month > 12) {
+    // Parts outside their ranges never convert back to themselves; refusing them first keeps
+    // every sum below small.
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59) {
         date.status = JisDate::Status::invalid;
         return date;
     }
     const long long days = DaysFromCivil(year, month, day) - kOleEpochDays;
-    const long long seconds = static_cast<long long>(hour) * 3600 + minute * 60 + second;
+    const long long seconds = static_cast<long long>(hour) * 3600 + static_cast<long long>(minute) * 60 + second;
     date.value = static_cast<double>(days) + static_cast<double>(seconds) / 86400.0;
     const long long total = days * 86400 + seconds;
     const long long backDays = (total >= 0 ? total : total - 86399) / 86400;
@@ -84,8 +94,16 @@ JisDate ParseHttpDate(LPCSTR text) {
         if (!NextToken(copy, pos, i < 4 ? ", " : ",: ", tokens[i])) return JisDate();
     const int month = MonthNumber(tokens[2]);
     if (month == 0) return JisDate();
-    return JisDateFromParts(std::atoi(tokens[3].c_str()), month, std::atoi(tokens[1].c_str()),
-                            std::atoi(tokens[4].c_str()), std::atoi(tokens[5].c_str()), std::atoi(tokens[6].c_str()));
+    long long parts[7] = {};
+    for (int i : {1, 3, 4, 5, 6}) {
+        parts[i] = FieldValue(tokens[i]);
+        if (!FitsInInt(parts[i])) {
+            JisDate date;
+            date.status = JisDate::Status::invalid;
+            return date;
+        }
+    }
+    return JisDateFromParts(int(parts[3]), month, int(parts[1]), int(parts[4]), int(parts[5]), int(parts[6]));
 }
 
 double LocalToUtc(double localDate) {

@@ -28,6 +28,16 @@ TEST(JisDates, HttpDatesParseToValidInvalidOrNull) {
         {"Sun, 06 Foo 1994 08:49:37 GMT", S::null, 0, 0, 0, 0, 0, 0},
         {"Sunday, 06-Nov-94 08:49:37 GMT", S::null, 0, 0, 0, 0, 0, 0},
         {"", S::null, 0, 0, 0, 0, 0, 0},
+        // Fields out of their ranges, however large, are invalid dates.
+        {"d,1 Oct 215 0:40000000 M", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 06 Nov 1994 -1:00:00 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 06 Nov 1994 08:60:00 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 06 Nov 1994 08:49:60 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 0 Nov 1994 08:49:37 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 4294967302 Nov 1994 08:49:37 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 06 Nov 1994 08:49:99999999999999999999 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 06 Nov 2015 00:00:-2147483648 GMT", S::invalid, 0, 0, 0, 0, 0, 0},
+        {"Sun, 6x Nov 1994 8:049:37.5 GMT", S::valid, 1994, 11, 6, 8, 49, 37},  // read as atoi reads
     };
     for (const DateCase& c : cases) {
         const JisDate d = ParseHttpDate(c.text);
