@@ -4,6 +4,8 @@
 
 #include "sys_internal.h"
 
+#include <algorithm>
+
 namespace win32sys {
 namespace {
 
@@ -41,17 +43,17 @@ std::string ValueOf(std::string_view line) {
 
 }  // namespace
 
+// A line ends in CR LF, LF, or a CR alone; the last line may have no end.
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
     ProfileDocument doc;
     size_t pos = 0;
     while (pos < bytes.size()) {
-        const size_t lf = bytes.find('\n', pos);
-        const size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-        const size_t textEnd = end > pos && bytes[end - 1] == '\r' ? end - 1 : end;
-        Line line{std::string(bytes.substr(pos, textEnd - pos)),
-                  std::string(bytes.substr(textEnd, (lf == std::string_view::npos ? end : lf + 1) - textEnd))};
-        doc.lines_.push_back(std::move(line));
-        pos = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        const size_t textEnd = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        size_t next = textEnd;
+        if (next < bytes.size()) next += bytes.substr(next, 2) == kCrlf ? 2 : 1;
+        doc.lines_.push_back(
+            Line{std::string(bytes.substr(pos, textEnd - pos)), std::string(bytes.substr(textEnd, next - textEnd))});
+        pos = next;
     }
     return doc;
 }
@@ -146,8 +148,10 @@ std::optional<size_t> ProfileDocument::FindKey(const Range& range, std::string_v
 }
 
 void ProfileDocument::InsertLine(size_t index, std::string text) {
-    // A last line without a line end gets one before anything follows it.
-    if (index > 0 && lines_[index - 1].ending.empty()) lines_[index - 1].ending = kCrlf;
+    // A line without an end, or ended by a CR alone, ends in CR LF before anything follows it.
+    if (index > 0 && (lines_[index - 1].ending.empty() || lines_[index - 1].ending == "\r")) {
+        lines_[index - 1].ending = kCrlf;
+    }
     lines_.insert(lines_.begin() + index, Line{std::move(text), kCrlf});
 }
 

@@ -31,7 +31,7 @@ public:
 private:
     struct Line {
         std::string text;    // without its line end
-        std::string ending;  // "\r\n", "\n", or empty for a last line without one
+        std::string ending;  // "\r\n", "\n", "\r", or empty for a last line without one
     };
     struct Range {
         size_t header;  // index of the "[name]" line

@@ -115,6 +115,33 @@ TEST_F(Profile, ReadEdges) {
     EXPECT_EQ(buffer[0], '#');
 }
 
+// A CR alone ends a line wherever it stands; a line it ends gets CR LF before a written line.
+TEST_F(Profile, ALoneCrEndsALine) {
+    const struct {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* after;
+    } cases[] = {
+        {"[ProductUpdate]\r\nURL=http://h.example/u.txt\r", "ProductUpdate", "Check",
+         "[ProductUpdate]\r\nURL=http://h.example/u.txt\r\nCheck=0\r\n"},
+        {"[ProductUpdate]\r\nURL=http://h.example/u.txt\r", "Other", "Check",
+         "[ProductUpdate]\r\nURL=http://h.example/u.txt\r\n[Other]\r\nCheck=0\r\n"},
+        {"[ProductUpdate]\rURL=http://h.example/u.txt\r[Other]\rk=1\r", "ProductUpdate", "Check",
+         "[ProductUpdate]\rURL=http://h.example/u.txt\r\nCheck=0\r\n[Other]\rk=1\r"},
+    };
+    for (const auto& c : cases) {
+        win32test::WriteBytes(file, c.before);
+        ASSERT_TRUE(Write(c.section, c.key, "0"));
+        EXPECT_EQ(win32test::ReadBytes(file), c.after) << c.before;
+        EXPECT_EQ(GetPrivateProfileIntA(c.section, c.key, 1, file.c_str()), 0u) << c.before;
+        EXPECT_EQ(Read("ProductUpdate", "URL"), "http://h.example/u.txt") << c.before;
+    }
+    win32test::WriteBytes(file, "[A]\rk=1\r\r\n[B]\rk=2");
+    EXPECT_EQ(Read("A", "k"), "1");
+    EXPECT_EQ(Read("B", "k"), "2");
+}
+
 TEST_F(Profile, MissingFileGivesTheDefault) {
     EXPECT_EQ(Read("Sec", "Key", "fallback"), "fallback");
     EXPECT_EQ(GetPrivateProfileIntA("Sec", "Key", 77, file.c_str()), 77u);
