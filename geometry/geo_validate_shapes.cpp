@@ -88,9 +88,10 @@ uint16_t GeoValidateLine(void* record, uint16_t mode) {
         if (std::fabs(dx) < 1e-12 && std::fabs(dy) < 1e-12) {
             e.x = s.x + t2;
         } else {
-            GeoPoint u;
-            GeoUnitDirection(&u, s, e);
-            e = GeoPoint{s.x + t2 * u.x, s.y + t2 * u.y};
+            // The line's own direction, however short it is (hypot neither underflows nor rounds
+            // a tiny length to 0), so that the repaired line is never degenerate again.
+            const double length = std::hypot(dx, dy);
+            e = GeoPoint{s.x + t2 * (dx / length), s.y + t2 * (dy / length)};
         }
     }
     if (repair && mask) {

@@ -138,9 +138,16 @@ TEST_F(GeoValidate, LineRepairs) {
         uint16_t mask;
         GeoPoint rs, re;
     } cases[] = {
-        {{1, 2}, {kNaN, 0}, 0x2, {1, 2}, {1 + t2, 2}}, {{kInf, 0}, {5, 5}, 0x1, {5 - t2, 5}, {5, 5}},
-        {{kNaN, 0}, {0, kNaN}, 0x3, {0, 0}, {t2, 0}},  {{3, 3}, {3, 3}, 0x4, {3, 3}, {3 + t2, 3}},
+        {{1, 2}, {kNaN, 0}, 0x2, {1, 2}, {1 + t2, 2}},
+        {{kInf, 0}, {5, 5}, 0x1, {5 - t2, 5}, {5, 5}},
+        {{kNaN, 0}, {0, kNaN}, 0x3, {0, 0}, {t2, 0}},
+        {{3, 3}, {3, 3}, 0x4, {3, 3}, {3 + t2, 3}},
         {{0, 0}, {0, 5e-7}, 0x4, {0, 0}, {0, t2}},
+        // Shorter than a unit direction resolves: the line keeps its own direction.
+        {{0, 0}, {5e-12, 0}, 0x4, {0, 0}, {t2, 0}},
+        {{1, 1}, {1, 1 - 3e-11}, 0x4, {1, 1}, {1, 1 - t2}},
+        {{0, 0}, {-3e-10, 4e-10}, 0x4, {0, 0}, {-0.6 * t2, 0.8 * t2}},
+        {{0, 0}, {5e-13, -2e-12}, 0x4, {0, 0}, {t2 * 0.24253562503633297, -t2 * 0.97014250014533188}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -150,6 +157,7 @@ TEST_F(GeoValidate, LineRepairs) {
         Check(line, kGeoRepair);
         EXPECT_POINT_NEAR(geo_fields::Point(line.bytes, 32), c.rs.x, c.rs.y, 1e-15);
         EXPECT_POINT_NEAR(geo_fields::Point(line.bytes, 50), c.re.x, c.re.y, 1e-15);
+        EXPECT_EQ(Check(line), 0) << "a repaired line passes the check";
     }
 }
 
