@@ -162,9 +162,21 @@ TEST_F(GeoAngleCompare, SweepRunsCounterClockwiseWidenedByHalfTheTolerance) {
 }
 
 TEST_F(GeoAngleCompare, SweepEndsForHugeAndNonFiniteAngles) {
-    EXPECT_EQ(GeoAngleInSweep(0.0, kGeoHalfPi, 1e300), GeoAngleInSweep(0.0, kGeoHalfPi, std::fmod(1e300, kGeoTwoPi)));
-    const int32_t farStart = GeoAngleInSweep(-1e300, 0.0, 1.0);  // ends at all
-    EXPECT_TRUE(farStart == 0 || farStart == 1);
+    const SweepCase cases[] = {
+        // A huge angle counts by its remainder of a full turn: 7e20 lies at 0.7028, 1e300 at
+        // 5.5598 and -1e300 at 0.7234.
+        {0.0, kGeoHalfPi, 7e20, 1},
+        {0.0, kGeoHalfPi, 1e300, 0},
+        {0.0, kGeoHalfPi, -1e300, 1},
+        // A sweep of countless turns holds every angle, and the test ends.
+        {-1e300, 0.0, 1.0, 1},
+        {-1e300, 0.0, -kGeoPi, 1},
+        {0.0, 1e300, -2.0, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GeoAngleInSweep(c.start, c.end, c.angle), c.expected)
+            << c.start << " to " << c.end << " at " << c.angle;
+    }
     EXPECT_EQ(GeoAngleInSweep(0.0, 1.0, std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(GeoAngleInSweep(0.0, std::numeric_limits<double>::quiet_NaN(), 0.5), 0);
 }
