@@ -9,7 +9,7 @@
 #include <openssl/evp.h>
 
 #include <cctype>
-#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -90,18 +90,24 @@ void RemovePrivateTempFile(const CString& filePath) {
     if (cut > 0) RemoveDirectoryA(filePath.Left(cut));
 }
 
+// Read through the class library's file, which nobody may write while the digest is taken.
 CString FileSha256(LPCSTR path) {
-    std::ifstream in(Win32MapPath(path), std::ios::binary);
-    if (!in) return CString();
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    CFile file;
+    if (path == nullptr || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+        return CString();
+    }
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
     char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        EVP_DigestUpdate(ctx, buffer, static_cast<size_t>(in.gcount()));
+    try {
+        for (UINT read; (read = file.Read(buffer, sizeof buffer)) > 0;) EVP_DigestUpdate(ctx.get(), buffer, read);
+    } catch (CFileException* e) {
+        e->Delete();
+        return CString();
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    EVP_DigestFinal_ex(ctx, digest, &size);
-    EVP_MD_CTX_free(ctx);
+    EVP_DigestFinal_ex(ctx.get(), digest, &size);
     CString hex;
     for (unsigned int i = 0; i < size; ++i) hex.AppendFormat("%02x", digest[i]);
     return hex;
