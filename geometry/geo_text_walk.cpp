@@ -5,13 +5,13 @@
 
 #include <cstring>
 
+#include "common/hex_digits.h"
 #include "geometry/geo_text.h"
 #include "host/host_text_characters.h"
 #include "morquil.h"
 
 namespace {
 
-constexpr int kEscapeBytes = 7;
 char g_escape[3];
 
 // "\U+" and four bytes before the terminator.
@@ -22,19 +22,6 @@ bool IsWholeEscape(const char* p) {
     return p[3] != 0 && p[4] != 0 && p[5] != 0 && p[6] != 0;  // stops at the terminator
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 // Bytes of the character at the position (0 at the terminator); shared with the width walk.
@@ -43,7 +30,7 @@ int GeoTextCharBytes(const char* p) {
         return 0;
     }
     if (IsWholeEscape(p)) {
-        return kEscapeBytes;
+        return kUnicodeEscapeBytes;
     }
     return GeoTextIsLeadByte(p) && p[1] != 0 ? 2 : 1;
 }
@@ -53,18 +40,11 @@ int32_t GeoTextIsLeadByte(const char* position) {
 }
 
 const char* GeoTextUnicodeEscape(const char* position) {
-    if (!HostIsUnicodeEscape(position)) {
-        return nullptr;
+    uint16_t code = 0;
+    if (!ParseUnicodeEscape(position, code)) {
+        return nullptr;  // four digits, as the host's count requires
     }
-    unsigned code = 0;
-    for (int i = 3; i < kEscapeBytes; ++i) {
-        const int digit = HexValue(position[i]);  // the terminator is no digit: no read past it
-        if (digit < 0) {
-            return nullptr;  // four digits, as the host's count requires
-        }
-        code = code * 16 + static_cast<unsigned>(digit);
-    }
-    const char* sjis = TransCharUnicodeToSJIS(static_cast<uint16_t>(code));
+    const char* sjis = TransCharUnicodeToSJIS(code);
     if (!sjis) {
         return nullptr;
     }

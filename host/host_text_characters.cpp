@@ -4,28 +4,15 @@
 
 #include <windows.h>
 
+#include "common/hex_digits.h"
 #include "host/host_command_state.h"
 
 namespace {
 
-constexpr int kEscapeBytes = 7;  // "\U+" and four hexadecimal digits
 constexpr int32_t kNoPendingEncoding = -1;
 
 char g_escapeBuffer[3];
 int32_t g_pendingEncoding = kNoPendingEncoding;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 // Bytes of the character at the position: 2 for a lead byte with its follower, else 1.
 int CharacterBytes(const char* position) {
@@ -38,7 +25,7 @@ uint16_t Count(const char* text, bool escapes) {
     }
     uint16_t count = 0;
     for (const char* at = text; *at != 0; ++count) {
-        at += escapes && HostUnicodeEscapeToSjis(at) ? kEscapeBytes : CharacterBytes(at);
+        at += escapes && HostUnicodeEscapeToSjis(at) ? kUnicodeEscapeBytes : CharacterBytes(at);
     }
     return count;
 }
@@ -61,21 +48,12 @@ bool HostTextEndsInLeadByte(const char* text) {
     return false;
 }
 
-bool HostIsUnicodeEscape(const char* position) {
-    return position && position[0] == '\\' && position[1] == 'U' && position[2] == '+';
-}
+bool HostIsUnicodeEscape(const char* position) { return IsUnicodeEscapeStart(position); }
 
 const char* HostUnicodeEscapeToSjis(const char* position) {
-    if (!HostIsUnicodeEscape(position)) {
+    uint16_t code = 0;
+    if (!ParseUnicodeEscape(position, code)) {
         return nullptr;
-    }
-    int code = 0;
-    for (int i = 3; i < kEscapeBytes; ++i) {
-        const int digit = HexValue(position[i]);  // the terminator is no digit: the walk stops
-        if (digit < 0) {
-            return nullptr;
-        }
-        code = code * 16 + digit;
     }
     const WCHAR wide = static_cast<WCHAR>(code);
     char bytes[2] = {};

@@ -2,6 +2,7 @@
 // digest it must match. The digest is computed with OpenSSL.
 #include "updater/installer_file.h"
 
+#include "common/hex_digits.h"
 #include "updater/agent_paths.h"
 
 #include <windows.h>
@@ -9,17 +10,12 @@
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
 
 // One pass of percent-decoding; a "%" not followed by two hex digits makes the name unusable.
 bool PercentDecode(const std::string& in, std::string& out) {
@@ -29,8 +25,9 @@ bool PercentDecode(const std::string& in, std::string& out) {
             out += in[i];
             continue;
         }
-        if (i + 2 >= in.size() || HexValue(in[i + 1]) < 0 || HexValue(in[i + 2]) < 0) return false;
-        out += static_cast<char>(HexValue(in[i + 1]) * 16 + HexValue(in[i + 2]));
+        uint32_t byte = 0;
+        if (!ParseHexDigits(in.c_str() + i + 1, 2, byte)) return false;  // stops at the terminator
+        out += static_cast<char>(byte);
         i += 2;
     }
     return true;
@@ -119,7 +116,7 @@ bool Sha256Matches(LPCSTR path, const CString& expected) {
     want.MakeLower();
     if (want.GetLength() != 64) return false;
     for (int i = 0; i < 64; ++i)
-        if (HexValue(want[i]) < 0) return false;
+        if (HexDigitValue(want[i]) < 0) return false;
     const CString actual = FileSha256(path);
     return !actual.IsEmpty() && actual == want;
 }
