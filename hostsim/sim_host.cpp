@@ -43,6 +43,7 @@ const HandlerTable& Handlers() {
         AddRegionHandlers(built);
         AddFrameHandlers(built);
         AddSearchHandlers(built);
+        AddTextCharacterHandlers(built);
         return built;
     }();
     return table;
@@ -114,7 +115,10 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
 void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& entry) {
     auto fixed = fixedAnswers_.find(call.message);
     const bool isFixed = fixed != fixedAnswers_.end();
-    const size_t requestBytes = handler ? handler->requestBytes : isFixed ? fixed->second.requestBytes : 0;
+    // A handler whose requests differ in size by word parameter copies them itself (0 here); a
+    // fixed answer's request size then stands.
+    const size_t handlerBytes = handler ? handler->requestBytes : 0;
+    const size_t requestBytes = handlerBytes != 0 ? handlerBytes : isFixed ? fixed->second.requestBytes : 0;
     if (requestBytes != 0 && call.lparam != 0) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(call.lparam);
         call.request.assign(bytes, bytes + requestBytes);

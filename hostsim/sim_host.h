@@ -210,6 +210,7 @@ void AddCoordinateHandlers(HandlerTable& table);
 void AddDrawingHandlers(HandlerTable& table);
 void AddDrawingBlockHandlers(HandlerTable& table);
 void AddFrameHandlers(HandlerTable& table);
+void AddTextCharacterHandlers(HandlerTable& table);  // 2166
 
 // The registered window class names.
 constexpr const char* kHostClassName = "KORVAN";
