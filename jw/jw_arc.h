@@ -26,6 +26,10 @@ public:
 
     int IsFullCircle() const;
     bool IsCircular() const { return m_flatness == 1.0; }
+    // Fills the arc from a host circle (type 3) or arc (type 4) record with the attributes of the
+    // source element; flatness stays and the full-circle flag is computed when stored. 0 without a
+    // record or an arc.
+    static int FromHostArc(const CJwCommonElem* source, const void* record, CJwArc* arc);
 
     int GetFormatFlag() const { return m_formatFlag; }
     double GetCentreX() const { return m_centreX; }
@@ -139,6 +143,9 @@ public:
     // Builds the ellipse (kind 10) or elliptic arc (kind 11) of an arc record whose flatness is
     // not 1; 0 without a report for flatness 1, 0 after 208 or 209 for a degenerate one.
     int FromArc(const CJwArc* arc, int formatFlag);
+    // Fills an arc record from a host ellipse (type 6) or elliptic arc (type 7) record with the
+    // attributes of the source element; 0 without a record or an arc.
+    static int FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc);
 
     double GetAxisEndX() const { return m_axisEndX; }
     double GetAxisEndY() const { return m_axisEndY; }
