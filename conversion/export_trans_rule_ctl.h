@@ -95,11 +95,19 @@ public:
     int GetOutputInsideBlueFrame() const { return m_common.outputInsideBlueFrame; }
     int GetNotOutputHiddenLayer() const { return m_common.notOutputHiddenLayer; }
     int GetChangeOneByteToTwoBytes() const { return m_common.changeOneByteToTwoBytes; }
+    // The text export switches the widening off for one text and back (image and dimension texts).
+    void SetChangeOneByteToTwoBytes(int value) { m_common.changeOneByteToTwoBytes = value; }
     int GetConvertDimensionMode() const { return m_common.convertDimensionMode; }
     CString GetAlternativeFont() const { return m_common.alternativeFont; }
     int GetConvertXcdfMode() const;
     int GetAbsolutePath() const { return m_common.absolutePath; }
     int GetMode(Mode which) const;  // the eight 16-bit values, range-checked where they index
+    // The layer rules of the export converter; targets are JW layer indexes (group x 16 + layer).
+    int GetTargetLayerOfMaxOver() const { return GetMode(kTargetLayer); }
+    int GetDrawFrameMode() const { return GetMode(kDrawFrameMode); }
+    int GetDrawFrameTarget() const { return GetMode(kDrawFrameBlock) * 16 + GetMode(kDrawFrameLayer); }
+    int GetMarkupMode() const { return GetMode(kMarkupMode); }
+    int GetMarkupTarget() const { return GetMode(kMarkupBlock) * 16 + GetMode(kMarkupLayer); }
     int GetOutputSubline() const { return m_lineTypes.outputSubline; }
     double GetArrowLength() const { return m_lineEnds.arrowLength; }
     double GetArrowAngle() const { return m_lineEnds.arrowAngle; }

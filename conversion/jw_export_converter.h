@@ -50,7 +50,10 @@ public:
 
     // Converts a host entity record into the element (by mode) and writes it with the element's
     // store. 1 when a record or a piece of one was handed to a store, 0 for an entity type or
-    // JW kind that is not handled (nothing written).
+    // JW kind that is not handled (nothing written). Composites, groups and symbol references
+    // are written as the element's kind says (dimension, solid, block insert or definition), so
+    // the caller sets the kind of the element it made. For a solid, the record is the host's own
+    // (the entity handle): the layer of its first member is taken.
     int ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode);
 
     // kNotWritten, kOwnLayer or kTargetLayer for an entity on a host layer, by the rules
