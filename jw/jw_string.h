@@ -21,6 +21,10 @@ public:
     // Common record (pen width = the saved pen width), the JWW fields, font and text.
     int Store(CFile* file);
 
+    // Export: the text kind, size, font, text, kind offsets, vertical flag, alignment (pen style)
+    // and base line from a host text record (HostEntityRecord, type 5); 0 without a record.
+    int FromHostText(const void* record);
+
     // 1 when the text is not empty once " ^m" and "^m" are removed, else 0.
     int SetText(const CString& text);
     const CString& GetText() const { return m_text; }

@@ -53,6 +53,21 @@ GeoPoint ExportOffset(int code, double length, double across, double reference) 
     }
 }
 
+// A seven-byte Unicode escape ("\\U+" and four hexadecimal digits) as the text walk yields it.
+bool IsUnicodeEscape(const char* character) {
+    return std::strncmp(character, "\\U+", 3) == 0 && std::strlen(character) == 7;
+}
+
+// The full-width form of a half-width character appended to `out`; false, nothing appended, when
+// the host gives no double-byte form for it.
+bool AppendFullWidth(CString& out, const char* character) {
+    const uint16_t wide = HostToFullWidthChar(static_cast<uint8_t>(character[0]));
+    const char pair[3] = {static_cast<char>(wide & 0xFF), static_cast<char>(wide >> 8), 0};
+    if (pair[1] == 0 || !IsFullWidth(pair)) return false;
+    out += pair;
+    return true;
+}
+
 }  // namespace
 
 CJwString::CharCounts CJwString::CountChars(const CString& text) {
@@ -84,19 +99,16 @@ int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double acros
     bool lastHalf = false;
     char character[8];
     for (const char* at = m_text; (at = GeoTextNextChar(at, character)) != nullptr; ++count) {
-        bool isHalf = false;
-        if (IsFullWidth(character)) {
-            ++full;
-            if (convert) converted += character;
-        } else if (convert) {
-            const uint16_t wide = HostToFullWidthChar(static_cast<uint8_t>(character[0]));
-            const char pair[3] = {static_cast<char>(wide & 0xFF), static_cast<char>(wide >> 8), 0};
-            converted += pair;
-            ++full;
-        } else {
-            ++half;
-            isHalf = true;
+        bool isHalf = !IsFullWidth(character);
+        if (convert) {
+            // A Unicode escape is one character: copied whole, never cut after its first byte.
+            if (isHalf && !IsUnicodeEscape(character) && AppendFullWidth(converted, character)) {
+                isHalf = false;
+            } else {
+                converted += character;
+            }
         }
+        (isHalf ? half : full) += 1;
         if (count == 0) firstHalf = isHalf;
         lastHalf = isHalf;
     }
