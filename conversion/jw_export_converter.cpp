@@ -1,0 +1,259 @@
+// The export converter: attributes through the layer and pen tables, the drawing-frame and
+// markup rules, the scale into JW group units, and the record of each host entity type.
+#include "conversion/jw_export_converter.h"
+
+#include <cstring>
+
+#include "conversion/extr_cmd_dll.h"
+#include "conversion/pen_conversion_table.h"
+#include "geometry/geo_matrix.h"
+#include "geometry/geo_transform.h"
+#include "geometry/geo_vector.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_layers.h"
+#include "jw/jw_arc.h"
+#include "jw/jw_block.h"
+#include "jw/jw_header.h"
+#include "jw/jw_layer.h"
+#include "jw/jw_line.h"
+#include "jw/jw_parallel_dim.h"
+#include "jw/jw_point.h"
+#include "jw/jw_region.h"
+#include "jw/jw_string.h"
+
+namespace hr = host_record;
+
+namespace {
+
+constexpr int kDrawFrameLayer = 1024;
+constexpr int kMarkupLayerGroup = 66;
+constexpr int kFirstOverflowLayer = 256;
+constexpr BYTE kKeepLayersStyle = CJwBlock::kKeepLayersStyle;
+// Host kind codes of auxiliary lines and points, written with the line type of host type 15.
+constexpr uint16_t kAuxiliaryLineKind = 10, kAuxiliaryPointKind = 15;
+constexpr int kAuxiliaryLineType = 15;
+// A solid of this pen style holds an arc by its parameters: corner 2 keeps its y, corners 3 and 4
+// are not coordinates.
+constexpr BYTE kArcSolidStyle = 101;
+
+const CExportTransRuleCtl* Rules() {
+    CExtrCmdDLL* app = ConvGetApp();
+    return app ? &app->GetExportRules() : nullptr;
+}
+
+bool IsCompositeType(uint16_t type) {
+    return type == hr::kComposite || type == hr::kGroup || type == hr::kKind26 || type == hr::kKind28 ||
+           type == hr::kSymbolReference;
+}
+
+// Mode 0 writes on the target layer, 1 only while the layer is shown, 2 not at all.
+int RuleByMode(int mode, int shown) {
+    switch (mode) {
+        case 0:
+            return JwExportConverter::kTargetLayer;
+        case 1:
+            return shown ? JwExportConverter::kTargetLayer : JwExportConverter::kNotWritten;
+        case 2:
+            return JwExportConverter::kNotWritten;
+        default:
+            return JwExportConverter::kOwnLayer;
+    }
+}
+
+GeoPoint Scaled(GeoPoint p, const GeoMatrix& m) {
+    GeoPoint out{};
+    GeoTransformPoint(&out, p, m);
+    return out;
+}
+
+// A temporary arc record of the current version, filled from a scaled host circle, arc,
+// ellipse or elliptic arc with the element's attributes, and stored.
+int WriteArcFamily(CFile& file, const CJwCommonElem& element, const void* scaled) {
+    CJwArc arc(kJwCurrentVersion);
+    const uint16_t type = hr::Type(scaled);
+    if (type == hr::kCircle || type == hr::kArc) {
+        CJwArc::FromHostArc(&element, scaled, &arc);
+    } else {
+        CJwEllipse::FromHostEllipse(&element, scaled, &arc);
+    }
+    arc.Store(&file);
+    return 1;
+}
+
+// Sizes in paper units stay as they are: only the origin is scaled.
+int WriteText(CFile& file, CJwCommonElem& element, const void* record, const GeoMatrix& m) {
+    CJwString* text = dynamic_cast<CJwString*>(&element);
+    if (text == nullptr) return 0;
+    HostEntityRecord scaled{};
+    if (hr::Get<uint16_t>(record, hr::kTextFlags) & hr::kTextPaperSizes) {
+        std::memcpy(scaled.bytes, record, sizeof scaled.bytes);
+        hr::SetPoint(scaled.bytes, hr::kOrigin, Scaled(hr::Point(record, hr::kOrigin), m));
+    } else {
+        GeoTransformEntity(scaled.bytes, record, m);
+    }
+    text->FromHostText(scaled.bytes);
+    text->Store(&file);
+    return 1;
+}
+
+int WriteSolid(CFile& file, CJwRegion& solid, const GeoMatrix& m) {
+    const GeoPoint corner1 = Scaled({solid.GetCornerX(0), solid.GetCornerY(0)}, m);
+    const GeoPoint corner2 = Scaled({solid.GetCornerX(1), solid.GetCornerY(1)}, m);
+    solid.SetCorner(0, corner1.x, corner1.y);
+    if (solid.GetPenStyle() == kArcSolidStyle) {
+        solid.SetCorner(1, corner2.x, solid.GetCornerY(1));
+    } else {
+        solid.SetCorner(1, corner2.x, corner2.y);
+        for (int i = 2; i < 4; ++i) {
+            const GeoPoint corner = Scaled({solid.GetCornerX(i), solid.GetCornerY(i)}, m);
+            solid.SetCorner(i, corner.x, corner.y);
+        }
+    }
+    return solid.Store(&file);
+}
+
+// Composites, groups and symbol references are written as the JW kind the writer chose.
+int WriteComposite(CFile& file, CJwCommonElem& element, const GeoMatrix& m, int mode) {
+    switch (element.GetKind()) {
+        case kJwKindDimension:
+            static_cast<CJwParallelDim&>(element).Store(&file, mode);
+            return 1;
+        case kJwKindSolid:
+            WriteSolid(file, static_cast<CJwRegion&>(element), m);
+            return 1;
+        case kJwKindBlockInsert:
+            static_cast<CJwBlock&>(element).Store(&file);
+            return 1;
+        case kJwKindBlockDefinition:
+            static_cast<CJwList&>(element).Store(&file);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void JwExportConverter::SetReferences(CJwHeader* header, CJwLayer* layers, PenConversionTable* pens) {
+    if (header) m_header = header;
+    if (layers) m_layers = layers;
+    if (pens) m_pens = pens;
+}
+
+void JwExportConverter::ConvertAttributes(CFile& file, CJwCommonElem& element, const void* hostHeader, int group,
+                                          double& ratio) {
+    if (group != 0) element.SetGroup(group);
+    const int layer = hr::Layer(hostHeader);
+    if (layer < kFirstOverflowLayer) {
+        element.SetLayerGroup(WORD(layer / 16)).SetLayer(WORD(layer % 16));
+    } else {
+        const CExportTransRuleCtl* rules = Rules();
+        const int target = rules ? rules->GetTargetLayerOfMaxOver() : 0;
+        const double scale = HostGetDrawingScale();
+        ratio = (scale * HostGetLayerGroupScale(layer)) / (scale * HostGetLayerGroupScale(target));
+        element.SetLayerGroup(WORD(target / 16)).SetLayer(WORD(target % 16));
+    }
+    const uint16_t type = hr::Type(hostHeader);
+    if (type == hr::kImage) return;
+    if (IsCompositeType(type)) {
+        if (element.GetKind() != kJwKindSolid) element.SetPenStyle(kKeepLayersStyle);
+        return;
+    }
+    if (m_pens == nullptr) return;
+    element.SetPenColour(WORD(m_pens->GetJwColor(hr::Get<uint16_t>(hostHeader, hr::kColour))));
+    if (type == hr::kText) return;
+    element.SetPenWidth(WORD(m_pens->GetJwWidth(element.GetPenColour(), hr::Get<uint8_t>(hostHeader, hr::kLineWidth))));
+    const uint16_t kind = hr::Get<uint16_t>(hostHeader, hr::kKind);
+    const int lineType = kind == kAuxiliaryLineKind || kind == kAuxiliaryPointKind
+                             ? kAuxiliaryLineType
+                             : hr::Get<uint8_t>(hostHeader, hr::kLineType);
+    if (m_header) element.SetPenStyle(BYTE(m_pens->GetJwLineType(file, *m_header, lineType)));
+}
+
+int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
+    if (record == nullptr) return 0;
+    uint8_t header[hr::kHeaderBytes];
+    std::memcpy(header, record, sizeof header);
+    if (element.GetKind() == kJwKindSolid) {
+        // The record is the host's own (its handle) when it has members.
+        if (uint64_t member = HostFirstGroupMember(reinterpret_cast<uint64_t>(record))) {
+            HostEntityRecord first{};
+            if (HostReadEntity(member, 0, first.bytes)) hr::Set<uint16_t>(header, hr::kLayer, hr::Layer(first.bytes));
+        }
+    }
+    const int ownLayer = hr::Layer(record);
+    const int frame = ApplyDrawFrameRule(ownLayer);
+    const int markup = ApplyMarkupRule(ownLayer);
+    const CExportTransRuleCtl* rules = Rules();
+    if (frame == kTargetLayer) {
+        hr::Set<uint16_t>(header, hr::kLayer, uint16_t(rules ? rules->GetDrawFrameTarget() : 0));
+    } else if (markup == kTargetLayer) {
+        hr::Set<uint16_t>(header, hr::kLayer, uint16_t(rules ? rules->GetMarkupTarget() : 0));
+    }
+
+    double ratio = 0;
+    if (mode == kWriteWhole || mode == kWriteAttributes) ConvertAttributes(file, element, header, group, ratio);
+    double factor = 1;
+    if (frame != kTargetLayer && markup != kTargetLayer && m_layers) {
+        factor = 1 / m_layers->GetGroupScale(element.GetLayerGroup());
+    }
+    if (!GeoValuesEqual(ratio, 0)) factor *= ratio;
+    const GeoMatrix m = GeoMatrixScale(factor);
+
+    const uint16_t type = hr::Type(record);
+    switch (type) {
+        case hr::kLine: {
+            CJwLine* line = dynamic_cast<CJwLine*>(&element);
+            if (line == nullptr) return 0;
+            if (mode == kWriteWhole) {
+                const GeoPoint start = Scaled(hr::Point(record, hr::kLineStart), m);
+                const GeoPoint end = Scaled(hr::Point(record, hr::kLineEnd), m);
+                line->SetStart(start.x, start.y);
+                line->SetEnd(end.x, end.y);
+            }
+            line->Store(&file);
+            return 1;
+        }
+        case hr::kPoint: {
+            CJwPoint* point = dynamic_cast<CJwPoint*>(&element);
+            if (point == nullptr) return 0;
+            if (mode == kWriteWhole) {
+                const GeoPoint at = Scaled(hr::Point(record, hr::kPointAt), m);
+                point->SetPosition(at.x, at.y);
+                if (hr::Get<uint16_t>(record, hr::kKind) == kAuxiliaryPointKind) point->SetTemporary(1);
+            }
+            point->Store(&file);
+            return 1;
+        }
+        case hr::kCircle:
+        case hr::kArc:
+        case hr::kEllipse:
+        case hr::kEllipticArc: {
+            HostEntityRecord scaled{};
+            GeoTransformEntity(scaled.bytes, record, m);
+            return WriteArcFamily(file, element, scaled.bytes);
+        }
+        case hr::kText:
+            return WriteText(file, element, record, m);
+        default:
+            return IsCompositeType(type) ? WriteComposite(file, element, m, mode) : 0;
+    }
+}
+
+int JwExportConverter::ApplyDrawFrameRule(int hostLayer) const {
+    if (hostLayer != kDrawFrameLayer) return kOwnLayer;
+    const CExportTransRuleCtl* rules = Rules();
+    const int mode = rules ? rules->GetDrawFrameMode() : 0;
+    return RuleByMode(mode, mode == 1 ? IsLayerShown(hostLayer) : 0);
+}
+
+int JwExportConverter::ApplyMarkupRule(int hostLayer) const {
+    if (hostLayer / 16 != kMarkupLayerGroup) return kOwnLayer;
+    const CExportTransRuleCtl* rules = Rules();
+    const int mode = rules ? rules->GetMarkupMode() : 0;
+    return RuleByMode(mode, mode == 1 ? IsLayerShown(hostLayer) : 0);
+}
+
+int JwExportConverter::IsLayerShown(int hostLayer) const { return HostIsLayerShown(hostLayer); }
