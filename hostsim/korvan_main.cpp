@@ -1,25 +1,75 @@
 // korvan: the substitute host program. It stands in for the CAD host on this machine: it opens
-// the host window over an empty drawing store, loads a plug-in library by name and runs one of
-// its commands, and reports what happened (result, host messages, memory left over).
+// the host window over a drawing store (empty, or loaded from a saved store), loads the plug-in
+// by name and runs its commands as a user would start them (import, export, convert), prints what
+// they made, and saves the store as JSON or draws the current drawing as SVG.
+#include <unistd.h>
 #include <windows.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "hostsim/korvan_report.h"
+#include "hostsim/korvan_session.h"
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
+#include "hostsim/store_json.h"
+#include "hostsim/store_svg.h"
 #include "win32/ui_driver.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr int32_t kImportCommand = 4756;
+constexpr int32_t kExportCommand = 4757;
+
 struct RunOptions {
     std::string plugin = "Xandrel";
-    int32_t command = 4756;
+    int32_t command = kImportCommand;
     std::string data;
     bool refuse = false;
     bool trace = false;
 };
+
+// What every drawing verb shares: the plug-in, the rules, and the store before and after.
+struct StoreOptions {
+    std::string plugin = "Xandrel";
+    std::string rules;
+    std::string load;
+    std::string save;
+    std::string svg;
+    bool black = false;
+    bool logMode = false;
+};
+
+struct ImportOptions {
+    std::vector<std::string> files;
+    StoreOptions store;
+};
+
+struct ExportOptions {
+    std::string target;
+    StoreOptions store;
+};
+
+struct ShowOptions {
+    std::string store;
+    StoreOptions outputs;
+};
+
+struct ConvertOptions {
+    std::vector<std::string> paths;  // the drawings, then the target file or folder
+    StoreOptions store;
+};
+
+int Fail(const std::string& reason) {
+    std::fprintf(stderr, "korvan: %s\n", reason.c_str());
+    return 2;
+}
 
 void PrintTrace(hostsim::SimHost& host) {
     for (const hostsim::TraceEntry& entry : host.Trace().Entries()) {
@@ -81,14 +131,276 @@ int RunDemo() {
     if (plugin) {
         FreeLibrary(plugin);
     }
-    std::printf("Run a plug-in command with: korvan run --plugin <name> --command <id> --data <text>\n");
+    std::printf("Import a drawing with: korvan import <file.jww> --svg <out.svg> --save <store.json>\n");
     return 0;
+}
+
+// ---- drawing verbs ----------------------------------------------------------------------------
+
+bool HasDrawingExtension(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension == ".jww" || extension == ".jwc";
+}
+
+// The reason the input files cannot be imported; empty when they can.
+std::string CheckDrawingFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (!fs::is_regular_file(file)) {
+            return "no such file: " + file;
+        }
+        if (!HasDrawingExtension(file)) {
+            return "not a JWW or JWC drawing (.jww, .jwc): " + file;
+        }
+    }
+    return {};
+}
+
+std::string CheckStoreOptions(const StoreOptions& store) {
+    if (!store.rules.empty() && !fs::is_regular_file(store.rules)) {
+        return "no such rules file: " + store.rules;
+    }
+    if (!store.load.empty() && !fs::is_regular_file(store.load)) {
+        return "no such store: " + store.load;
+    }
+    return {};
+}
+
+std::string LoadStoreFile(hostsim::SimHost& host, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !hostsim::LoadStoreJsonText(host, text.str(), error)) {
+        return "cannot load the store " + path + ": " + error;
+    }
+    return {};
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// Saves the store and draws the current drawing as asked; the reason when one cannot be written.
+std::string WriteOutputs(hostsim::SimHost& host, const StoreOptions& store) {
+    if (!store.save.empty()) {
+        if (!WriteFile(store.save, hostsim::StoreJsonText(host))) {
+            return "cannot write the store " + store.save;
+        }
+        std::printf("store saved: %s\n", store.save.c_str());
+    }
+    if (!store.svg.empty()) {
+        const uint64_t drawing = host.Drawings().Current();
+        if (drawing == 0) {
+            return "no current drawing to draw into " + store.svg;
+        }
+        hostsim::SvgOptions options;
+        options.blackBackground = store.black;
+        hostsim::SvgDrawn drawn;
+        if (!WriteFile(store.svg, hostsim::RenderDrawingSvg(host, drawing, options, &drawn))) {
+            return "cannot write the drawing " + store.svg;
+        }
+        std::printf("drawing drawn: %s (%zu shapes, %zu entities of other kinds)\n", store.svg.c_str(), drawn.shapes,
+                    drawn.skipped);
+    }
+    return {};
+}
+
+std::string LoadIfAsked(hostsim::SimHost& host, const StoreOptions& store) {
+    return store.load.empty() ? std::string() : LoadStoreFile(host, store.load);
+}
+
+// The end of a drawing verb: the outputs are written unless the input was bad (status 2).
+int Finish(hostsim::SimHost& host, const StoreOptions& store, int status) {
+    if (status == 2 || status == 3) {
+        return status;
+    }
+    const std::string error = WriteOutputs(host, store);
+    return error.empty() ? status : Fail(error);
+}
+
+// Runs one plug-in command as a user; 0 when it ran without a host complaint.
+int RunUserCommand(hostsim::SimHost& host, int32_t command, const std::string& data, const StoreOptions& store,
+                   const std::vector<std::string>& files, hostsim::KorvanCommandResult& result) {
+    hostsim::KorvanPlugin plugin(store.plugin, store.rules);
+    if (!plugin.Error().empty()) {
+        return Fail(plugin.Error());
+    }
+    hostsim::KorvanCommandOptions options;
+    options.plugin = plugin.Library();
+    options.showProgress = isatty(STDERR_FILENO) != 0;
+    for (const std::string& file : files) {
+        options.fileNames.push_back(fs::path(file).filename().string());
+        options.filePaths.push_back(hostsim::KorvanWindowsPath(file));
+    }
+    options.logMode = store.logMode;
+    result = hostsim::RunKorvanCommand(host, command, data, options);
+    if (!result.report.loaded) {
+        return Fail("plug-in library \"" + store.plugin + "\" not found beside korvan");
+    }
+    if (!result.report.entryFound) {
+        return Fail("\"" + store.plugin + "\" has no entry point StartExtrCmd");
+    }
+    if (!result.stoppedBy.empty()) {
+        // A dialog waits for an answer that nothing here can give: a fault of the command.
+        std::printf("korvan: command %d stopped: %s\n", command, Win32SjisToUtf8(result.stoppedBy).c_str());
+        return 3;
+    }
+    for (const std::string& line : result.report.diagnostics) {
+        std::printf("host diagnostic: %s\n", line.c_str());
+    }
+    const bool clean = result.stoppedBy.empty() && result.report.diagnostics.empty();
+    return clean ? 0 : 1;
+}
+
+// Imports the files in one command; prints a summary per file. 0 when every file gave a drawing.
+int ImportFiles(hostsim::SimHost& host, const std::vector<std::string>& files, const StoreOptions& store) {
+    std::string data;
+    for (const std::string& file : files) {
+        data += hostsim::KorvanWindowsPath(file);
+    }
+    hostsim::KorvanCommandResult result;
+    int status = RunUserCommand(host, kImportCommand, data, store, files, result);
+    if (status == 2 || status == 3) {
+        return status;
+    }
+    for (const std::string& file : files) {
+        const std::string path = hostsim::KorvanWindowsPath(file);
+        const uint64_t drawing = hostsim::FindImportedDrawing(host, path);
+        std::printf("%s:%s\n", file.c_str(), drawing ? "" : " no drawing was made");
+        hostsim::PrintDrawingSummary(stdout, host, drawing);
+        hostsim::PrintErrors(stdout, result.errors, path);
+        status = drawing ? status : 1;
+    }
+    return status;
+}
+
+// Exports the current drawing to the target; prints what was written. 0 when the file is there.
+int ExportDrawing(hostsim::SimHost& host, const std::string& target, const StoreOptions& store) {
+    const std::string path = hostsim::KorvanWindowsPath(target);
+    const auto before = fs::exists(target) ? fs::last_write_time(target) : fs::file_time_type::min();
+    hostsim::KorvanCommandResult result;
+    int status = RunUserCommand(host, kExportCommand, path, store, {target}, result);
+    if (status == 2 || status == 3) {
+        return status;
+    }
+    const bool written = fs::exists(target) && fs::last_write_time(target) != before;
+    std::printf("%s: %s\n", target.c_str(),
+                written ? ("written, " + std::to_string(fs::file_size(target)) + " bytes").c_str() : "not written");
+    hostsim::PrintErrors(stdout, result.errors, path);
+    return written ? status : 1;
+}
+
+int RunImport(const ImportOptions& options) {
+    std::string reason = CheckDrawingFiles(options.files);
+    reason = reason.empty() ? CheckStoreOptions(options.store) : reason;
+    if (!reason.empty()) {
+        return Fail(reason);
+    }
+    hostsim::SimHost host;
+    if (const std::string error = LoadIfAsked(host, options.store); !error.empty()) {
+        return Fail(error);
+    }
+    return Finish(host, options.store, ImportFiles(host, options.files, options.store));
+}
+
+int RunExport(const ExportOptions& options) {
+    if (const std::string reason = CheckStoreOptions(options.store); !reason.empty()) {
+        return Fail(reason);
+    }
+    if (!fs::is_directory(fs::absolute(options.target).parent_path())) {
+        return Fail("no folder for the target: " + options.target);
+    }
+    hostsim::SimHost host;
+    if (const std::string error = LoadIfAsked(host, options.store); !error.empty()) {
+        return Fail(error);
+    }
+    if (host.Drawings().Current() == 0) {
+        return Fail("no drawing to export: load one with --load STORE.json");
+    }
+    return Finish(host, options.store, ExportDrawing(host, options.target, options.store));
+}
+
+// Imports every drawing, then exports each one's drawing: into the target folder under its own
+// name, or, for one drawing, to the target file.
+int RunConvert(const ConvertOptions& options) {
+    std::vector<std::string> files(options.paths.begin(), options.paths.end() - 1);
+    const std::string target = options.paths.back();
+    const bool toFolder = fs::is_directory(target);
+    std::string reason = CheckDrawingFiles(files);
+    reason = reason.empty() ? CheckStoreOptions(options.store) : reason;
+    if (reason.empty() && !toFolder && files.size() > 1) {
+        reason = "several drawings need a target folder: " + target;
+    }
+    if (reason.empty() && !toFolder && !fs::is_directory(fs::absolute(target).parent_path())) {
+        reason = "no folder for the target: " + target;
+    }
+    if (!reason.empty()) {
+        return Fail(reason);
+    }
+    hostsim::SimHost host;
+    if (const std::string error = LoadIfAsked(host, options.store); !error.empty()) {
+        return Fail(error);
+    }
+    int status = ImportFiles(host, files, options.store);
+    if (status == 2 || status == 3) {
+        return status;
+    }
+    for (const std::string& file : files) {
+        const uint64_t drawing = hostsim::FindImportedDrawing(host, hostsim::KorvanWindowsPath(file));
+        if (drawing == 0) {
+            continue;
+        }
+        host.Drawings().SetCurrent(drawing);
+        const std::string out =
+            toFolder ? (fs::path(target) / fs::path(file).filename().replace_extension(".jww")).string() : target;
+        const int exported = ExportDrawing(host, out, options.store);
+        if (exported == 2) {
+            return exported;
+        }
+        status = std::max(status, exported);
+    }
+    return Finish(host, options.store, status);
+}
+
+// Loads a saved store, prints each drawing's summary and writes the outputs asked for.
+int RunShow(const ShowOptions& options) {
+    if (!fs::is_regular_file(options.store)) {
+        return Fail("no such store: " + options.store);
+    }
+    hostsim::SimHost host;
+    if (const std::string error = LoadStoreFile(host, options.store); !error.empty()) {
+        return Fail(error);
+    }
+    for (uint64_t drawing : host.Drawings().Handles()) {
+        const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
+        std::printf("%s%s:\n", Win32SjisToUtf8(name).c_str(), drawing == host.Drawings().Current() ? " (current)" : "");
+        hostsim::PrintDrawingSummary(stdout, host, drawing);
+    }
+    const std::string error = WriteOutputs(host, options.outputs);
+    return error.empty() ? 0 : Fail(error);
+}
+
+void AddStoreOptions(CLI::App* verb, StoreOptions& store, bool withLoad) {
+    verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards");
+    verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards");
+    verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
+    verb->add_option("--rules", store.rules, "Conversion rules: a settings file with the sections JWCADIN/JWCADOUT");
+    verb->add_option("--plugin", store.plugin, "Plug-in library name, looked up beside korvan")->capture_default_str();
+    if (withLoad) {
+        verb->add_option("--load", store.load, "Start from a store saved with --save");
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"korvan: the substitute host; loads a plug-in library by name and runs its commands"};
+    CLI::App app{"korvan: the substitute host; loads the plug-in by name and runs its commands"};
+    app.failure_message([](const CLI::App*, const CLI::Error& e) { return "korvan: " + std::string(e.what()) + "\n"; });
     app.require_subcommand(0, 1);
     CLI::App* demo = app.add_subcommand("demo", "Stand up the host and tell what it can do (the default)");
     CLI::App* run = app.add_subcommand("run", "Run one command of a plug-in library and report it");
@@ -98,9 +410,50 @@ int main(int argc, char** argv) {
     run->add_option("--data", options.data, "Command data string handed to the plug-in");
     run->add_flag("--refuse", options.refuse, "The host refuses to confirm the command");
     run->add_flag("--trace", options.trace, "Print every host message");
+
+    CLI::App* import = app.add_subcommand("import", "Import JWW/JWC drawings and print what each became");
+    ImportOptions importOptions;
+    import->add_option("files", importOptions.files, "Drawings to import (.jww, .jwc)")->required();
+    AddStoreOptions(import, importOptions.store, true);
+    import->add_flag("--log-mode", importOptions.store.logMode,
+                     "Errors go to the CSV log without questions; a file-level error skips the file");
+
+    CLI::App* exportVerb = app.add_subcommand("export", "Export the current drawing as a JWW file");
+    ExportOptions exportOptions;
+    exportVerb->add_option("target", exportOptions.target, "The JWW file to write")->required();
+    AddStoreOptions(exportVerb, exportOptions.store, true);
+
+    CLI::App* convert = app.add_subcommand("convert", "Import drawings and export them again in one host");
+    ConvertOptions convertOptions;
+    convert->add_option("paths", convertOptions.paths, "IN.jww... then OUT.jww or OUT_FOLDER")
+        ->required()
+        ->expected(2, -1);
+    AddStoreOptions(convert, convertOptions.store, true);
+    convert->add_flag("--log-mode", convertOptions.store.logMode,
+                      "The import's errors go to the CSV log without questions");
+
+    CLI::App* show = app.add_subcommand("show", "Load a saved store, summarize its drawings, save or draw it");
+    ShowOptions showOptions;
+    show->add_option("store", showOptions.store, "A store saved with --save")->required();
+    show->add_option("--save", showOptions.outputs.save, "Save the store again as JSON");
+    show->add_option("--svg", showOptions.outputs.svg, "Draw the current drawing as SVG");
+    show->add_flag("--black", showOptions.outputs.black, "Draw the SVG on a black background (white by default)");
+
     CLI11_PARSE(app, argc, argv);
     if (*run) {
         return RunCommand(options);
+    }
+    if (*import) {
+        return RunImport(importOptions);
+    }
+    if (*exportVerb) {
+        return RunExport(exportOptions);
+    }
+    if (*convert) {
+        return RunConvert(convertOptions);
+    }
+    if (*show) {
+        return RunShow(showOptions);
     }
     (void)demo;
     return RunDemo();

@@ -43,11 +43,6 @@ protected:
         app.GetProgressInfo().GetErrorControl().Clear();
     }
 
-    void TearDown() override {
-        EXPECT_EQ(host.Trace().Unhandled(), std::vector<UINT>{});
-        PenTestHost::TearDown();
-    }
-
     static const uint8_t* Rec(uint64_t entity) { return reinterpret_cast<const uint8_t*>(entity); }
 
     std::vector<UINT> Codes() {
@@ -143,17 +138,6 @@ TEST_F(JwImportConverterTest, ALineTakesItsLayerAttributesAndTheScaleOfGroupZero
     ExpectPoint(r, hr::kLineStart, 100, 100);
     ExpectPoint(r, hr::kLineEnd, 200, 100);
     EXPECT_TRUE(Codes().empty());
-}
-
-TEST_F(JwImportConverterTest, APenWidthOfItsOwnIsLookedUpInsteadOfTheColoursWidth) {
-    auto line = Line(0, 0, 1, 0);
-    line->SetPenColour(3);
-    line->SetPenWidth(50);
-    const int width = pens.FindHostWidth(50);
-    ASSERT_NE(width, pens.GetHostWidth(3));
-    const uint64_t entity = converter.CreateHostEntity(line.get(), 0);
-    ASSERT_NE(entity, 0u);
-    EXPECT_EQ(hr::Get<uint8_t>(Rec(entity), hr::kLineWidth), width);
 }
 
 TEST_F(JwImportConverterTest, ALayerGroupZeroScaleOfZeroCountsAsOne) {

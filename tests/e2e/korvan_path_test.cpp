@@ -1,7 +1,6 @@
 // The korvan path end to end: a plug-in library loaded by name runs the command start sequence
 // in the substitute host, in process and through the korvan program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
+#include "korvan_program.h"
 
 namespace {
 
@@ -58,18 +58,7 @@ TEST(KorvanPath, AMissingLibraryIsReportedNotLoaded) {
     EXPECT_FALSE(report.loaded);
 }
 
-// Runs korvan from the build's program folder and gives its output and exit status.
-std::pair<std::string, int> RunKorvan(const std::string& arguments) {
-    const std::string command = std::string(XANDREL_BIN_DIR) + "/korvan " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) {
-        output += buffer.data();
-    }
-    const int status = pipe ? pclose(pipe) : -1;
-    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+std::pair<std::string, int> RunKorvan(const std::string& arguments) { return korvan_program::Run(arguments); }
 
 TEST(KorvanProgram, RunsAPluginCommandAndReportsIt) {
     const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --command 4756 --data \"blocks=2\"");

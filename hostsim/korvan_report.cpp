@@ -1,0 +1,114 @@
+// korvan's summary of a drawing, read from the store as the host holds it.
+#include "hostsim/korvan_report.h"
+
+#include <windows.h>
+
+#include <set>
+
+#include "host/host_entity_record.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/store_json_codec.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace hr = host_record;
+
+std::string CharsText(const char* chars, size_t size) {
+    size_t length = 0;
+    while (length < size && chars[length] != '\0') {
+        ++length;
+    }
+    return Win32SjisToUtf8(std::string(chars, length));
+}
+
+}  // namespace
+
+DrawingSummary SummarizeDrawing(SimHost& host, uint64_t drawing) {
+    DrawingSummary summary;
+    SimDrawing* found = host.Drawings().Find(drawing);
+    if (!found) {
+        return summary;
+    }
+    std::set<uint16_t> layers;
+    for (uint64_t entity : host.Entities().Handles(drawing)) {
+        const uint8_t* record = host.Entities().Record(entity);
+        const uint16_t type = hr::Type(record);
+        ++summary.entitiesByType[store_json::TypeName(type)];
+        ++summary.entities;
+        layers.insert(hr::Layer(record));
+        if (const SimGroup* group = host.Groups().Find(entity)) {
+            const std::string name = Win32SjisToUtf8(group->name);
+            summary.groups.push_back((name.empty() ? "(no name)" : "\"" + name + "\"") + " " +
+                                     (type == hr::kComposite ? "composite" : "group") + " of " +
+                                     std::to_string(group->count) + " members");
+        }
+    }
+    for (uint16_t layer : layers) {
+        std::string text = std::to_string(layer / 16) + "-" + std::to_string(layer % 16);
+        if (layer < kHostLayerCount) {
+            const std::string name = CharsText(found->layers->names[layer], sizeof found->layers->names[layer]);
+            if (!name.empty()) {
+                text += " \"" + name + "\"";
+            }
+        }
+        summary.layersUsed.push_back(text);
+    }
+    return summary;
+}
+
+uint64_t FindImportedDrawing(SimHost& host, const std::string& windowsPath) {
+    uint64_t match = 0;
+    for (uint64_t handle : host.Drawings().Handles()) {
+        const SimDrawing* drawing = host.Drawings().Find(handle);
+        if (drawing && windowsPath == std::string(drawing->settings.drawingName)) {
+            match = handle;  // the newest one
+        }
+    }
+    return match;
+}
+
+void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing) {
+    const SimDrawing* found = host.Drawings().Find(drawing);
+    if (!found) {
+        return;
+    }
+    const HostDrawingSettings& s = found->settings;
+    const DrawingSummary summary = SummarizeDrawing(host, drawing);
+    std::fprintf(out, "  drawing \"%s\": paper %g x %g (code %u), scale %g\n",
+                 CharsText(s.titleName, sizeof s.titleName).c_str(), s.paperWidth, s.paperHeight, s.paperSize, s.scale);
+    std::fprintf(out, "  entities: %zu", summary.entities);
+    const char* separator = " (";
+    for (const auto& [type, count] : summary.entitiesByType) {
+        std::fprintf(out, "%s%zu %s", separator, count, type.c_str());
+        separator = ", ";
+    }
+    std::fprintf(out, "%s\n", summary.entities ? ")" : "");
+    std::fprintf(out, "  layers used: %zu", summary.layersUsed.size());
+    separator = ": ";
+    for (const std::string& layer : summary.layersUsed) {
+        std::fprintf(out, "%s%s", separator, layer.c_str());
+        separator = ", ";
+    }
+    std::fprintf(out, "\n  groups: %zu\n", summary.groups.size());
+    for (const std::string& group : summary.groups) {
+        std::fprintf(out, "    %s\n", group.c_str());
+    }
+}
+
+void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath) {
+    std::vector<const KorvanError*> mine;
+    for (const KorvanError& error : errors) {
+        if (error.path == windowsPath) {
+            mine.push_back(&error);
+        }
+    }
+    std::fprintf(out, "  errors: %zu\n", mine.size());
+    for (const KorvanError* error : mine) {
+        std::fprintf(out, "    %d %s\n", error->code, error->text.c_str());
+    }
+}
+
+}  // namespace hostsim

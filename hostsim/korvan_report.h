@@ -1,0 +1,33 @@
+// What korvan prints about a drawing of the store after a command: its paper and scale, its
+// entities by type, the layers they use, its groups and composites, and the errors of its file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hostsim/korvan_session.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+struct DrawingSummary {
+    std::map<std::string, size_t> entitiesByType;  // by type name
+    size_t entities = 0;
+    std::vector<std::string> layersUsed;  // "group-layer name" (UTF-8), in layer order
+    std::vector<std::string> groups;      // "name (n members)" of groups and composites
+};
+
+DrawingSummary SummarizeDrawing(SimHost& host, uint64_t drawing);
+
+// The drawing the import made of a file: the one whose drawing name is the file's path as the
+// plug-in was given it; 0 when there is none.
+uint64_t FindImportedDrawing(SimHost& host, const std::string& windowsPath);
+
+// Prints the summary of one file's drawing; the errors listed for a file's path.
+void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);
+void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath);
+
+}  // namespace hostsim

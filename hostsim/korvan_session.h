@@ -1,0 +1,70 @@
+// One command of korvan as a user sees it: the plug-in's command runs in the substitute host
+// while a user driver answers its progress dialog as a person would (Skip to go on after a
+// file-level error in a batch, the end button under an error list, OK in message boxes), the
+// dialog's progress bar is shown on the terminal, and the error list is read from the dialog,
+// or, for a run in log mode, from the lines the run added to its CSV log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostsim/plugin_runner.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+// One row of the error list of a run: the code, its text (UTF-8) and the file path.
+struct KorvanError {
+    int code = 0;
+    std::string text;
+    std::string path;  // as the plug-in shows it (Windows form)
+};
+
+struct KorvanCommandResult {
+    CommandReport report;
+    // Every row of every error list the dialogs showed and, for a run in log mode, every line the
+    // run added to its CSV log (its code found by its text among the plug-in's error texts).
+    std::vector<KorvanError> errors;
+    std::vector<std::string> messageBoxes;  // texts (UTF-8) of the message boxes answered
+    std::string stoppedBy;                  // a dialog waited with nothing to answer it
+};
+
+struct KorvanCommandOptions {
+    std::string plugin = "Xandrel";
+    bool showProgress = false;           // draw the progress bar on stderr
+    bool logMode = false;                // the import runs in log mode (the export always does)
+    std::vector<std::string> fileNames;  // the names shown beside the bar, one per progress dialog
+    std::vector<std::string> filePaths;  // their paths as the plug-in shows them, likewise
+};
+
+// Runs one command of the plug-in with the user driver installed.
+KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std::string& data,
+                                     const KorvanCommandOptions& options);
+
+// The Windows form of a file path as the plug-in takes it in a command's data string; a file
+// that does not exist yet is named inside its folder's real path.
+std::string KorvanWindowsPath(const std::string& path);
+
+// The plug-in as korvan loads it. With a rules file, the plug-in is loaded from a private
+// temporary folder that holds a link to the library beside korvan and a copy of the rules as its
+// settings file ("sysdata/Xandrel.ini"), so the run reads those rules and the user's file is
+// never written; the folder goes with this object.
+class KorvanPlugin {
+public:
+    KorvanPlugin(const std::string& name, const std::string& rulesFile);
+    KorvanPlugin(const KorvanPlugin&) = delete;
+    KorvanPlugin& operator=(const KorvanPlugin&) = delete;
+    ~KorvanPlugin();
+
+    // What to hand to LoadLibraryA; empty with `Error` set when the folder could not be made.
+    const std::string& Library() const { return library_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string library_;
+    std::string folder_;
+    std::string error_;
+};
+
+}  // namespace hostsim

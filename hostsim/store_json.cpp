@@ -1,0 +1,659 @@
+// Saving the substitute host's drawing store as JSON and loading it back. Entities are
+// numbered across the store in saving order (drawings by handle, entities by creation order);
+// group members and attribute owners refer to those numbers, so a loaded store holds the same
+// drawings although every handle is new.
+#include "hostsim/store_json.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "host/host_entity_record.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_entity_ops.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/sim_regions.h"
+#include "hostsim/sim_styles.h"
+#include "hostsim/store_json_codec.h"
+
+namespace hostsim {
+
+namespace {
+
+using namespace store_json;
+namespace hr = host_record;
+
+constexpr const char* kFormatName = "korvan-store";
+constexpr size_t kTextSlot = 0;
+constexpr size_t kCopyFields[2][3] = {{hr::kKnots, hr::kWeights, hr::kControlPoints},
+                                      {hr::kImageString130, hr::kImageString138, hr::kImageString146}};
+constexpr const char* kSplineArrays[3] = {"knots", "weights", "controlPoints"};
+
+Json Bytes(const std::vector<uint8_t>& bytes) { return Json{{"bytes", Hex(bytes.data(), bytes.size())}}; }
+
+// ---- drawings -------------------------------------------------------------------------------
+
+Json SettingsToJson(const HostDrawingSettings& s) {
+    Json texts = Json::array();
+    for (const auto& text : s.texts) {
+        texts.push_back(Chars(text, sizeof text));
+    }
+    return Json{{"settingsCode", uint16_t{s.settingsCode}},
+                {"drawingName", Chars(s.drawingName, sizeof s.drawingName)},
+                {"cad", Chars(s.cad, sizeof s.cad)},
+                {"titleName", Chars(s.titleName, sizeof s.titleName)},
+                {"name546", Chars(s.name546, sizeof s.name546)},
+                {"name802", Chars(s.name802, sizeof s.name802)},
+                {"text1058", Chars(s.text1058, sizeof s.text1058)},
+                {"text1314", Chars(s.text1314, sizeof s.text1314)},
+                {"text1570", Chars(s.text1570, sizeof s.text1570)},
+                {"created", int32_t{s.created}},
+                {"changed", int32_t{s.changed}},
+                {"drawingWidth", Real(s.drawingWidth)},
+                {"drawingHeight", Real(s.drawingHeight)},
+                {"paperWidth", Real(s.paperWidth)},
+                {"paperHeight", Real(s.paperHeight)},
+                {"scale", Real(s.scale)},
+                {"paperSize", uint16_t{s.paperSize}},
+                {"reserved1876", uint16_t{s.reserved1876}},
+                {"reserved1878", uint16_t{s.reserved1878}},
+                {"texts", texts}};
+}
+
+void SettingsFromJson(const Json& j, HostDrawingSettings& s) {
+    s.settingsCode = static_cast<uint16_t>(IntOf(j.at("settingsCode"), 0, 0xFFFF, "settingsCode"));
+    CharsOf(j.at("drawingName"), s.drawingName, sizeof s.drawingName);
+    CharsOf(j.at("cad"), s.cad, sizeof s.cad);
+    CharsOf(j.at("titleName"), s.titleName, sizeof s.titleName);
+    CharsOf(j.at("name546"), s.name546, sizeof s.name546);
+    CharsOf(j.at("name802"), s.name802, sizeof s.name802);
+    CharsOf(j.at("text1058"), s.text1058, sizeof s.text1058);
+    CharsOf(j.at("text1314"), s.text1314, sizeof s.text1314);
+    CharsOf(j.at("text1570"), s.text1570, sizeof s.text1570);
+    s.created = static_cast<int32_t>(IntOf(j.at("created"), INT32_MIN, INT32_MAX, "created"));
+    s.changed = static_cast<int32_t>(IntOf(j.at("changed"), INT32_MIN, INT32_MAX, "changed"));
+    s.drawingWidth = RealOf(j.at("drawingWidth"));
+    s.drawingHeight = RealOf(j.at("drawingHeight"));
+    s.paperWidth = RealOf(j.at("paperWidth"));
+    s.paperHeight = RealOf(j.at("paperHeight"));
+    s.scale = RealOf(j.at("scale"));
+    s.paperSize = static_cast<uint16_t>(IntOf(j.at("paperSize"), 0, 0xFFFF, "paperSize"));
+    s.reserved1876 = static_cast<uint16_t>(IntOf(j.at("reserved1876"), 0, 0xFFFF, "reserved1876"));
+    s.reserved1878 = static_cast<uint16_t>(IntOf(j.at("reserved1878"), 0, 0xFFFF, "reserved1878"));
+    const Json& texts = j.at("texts");
+    if (!texts.is_array() || texts.size() != std::size(s.texts)) {
+        throw StoreJsonError("settings texts: 6 texts");
+    }
+    for (size_t i = 0; i < std::size(s.texts); ++i) {
+        CharsOf(texts[i], s.texts[i], sizeof s.texts[i]);
+    }
+}
+
+// The layer table and the layer-settings block differ only in the room of a name.
+template <typename Table>
+Json LayersToJson(const Table& table) {
+    Json shown = Json::array(), editable = Json::array(), scales = Json::array(), names = Json::array();
+    for (int g = 0; g < kHostLayerGroups; ++g) {
+        shown.push_back(uint16_t{table.shown[g]});
+        editable.push_back(uint16_t{table.editable[g]});
+        scales.push_back(Real(table.groupScales[g]));
+    }
+    for (const auto& name : table.names) {
+        names.push_back(Chars(name, sizeof name));
+    }
+    return Json{{"currentLayer", uint16_t{table.currentLayer}},
+                {"shown", shown},
+                {"editable", editable},
+                {"groupScales", scales},
+                {"names", names}};
+}
+
+template <typename Table>
+void LayersFromJson(const Json& j, Table& table) {
+    table.currentLayer = static_cast<uint16_t>(IntOf(j.at("currentLayer"), 0, 0xFFFF, "currentLayer"));
+    const Json& shown = j.at("shown");
+    const Json& editable = j.at("editable");
+    const Json& scales = j.at("groupScales");
+    const Json& names = j.at("names");
+    if (shown.size() != kHostLayerGroups || editable.size() != kHostLayerGroups || scales.size() != kHostLayerGroups ||
+        names.size() != kHostLayerCount) {
+        throw StoreJsonError("a layer table has 67 groups and 1072 names");
+    }
+    for (int g = 0; g < kHostLayerGroups; ++g) {
+        table.shown[g] = static_cast<uint16_t>(IntOf(shown[g], 0, 0xFFFF, "shown"));
+        table.editable[g] = static_cast<uint16_t>(IntOf(editable[g], 0, 0xFFFF, "editable"));
+        table.groupScales[g] = RealOf(scales[g]);
+    }
+    for (int l = 0; l < kHostLayerCount; ++l) {
+        CharsOf(names[l], table.names[l], sizeof table.names[l]);
+    }
+}
+
+Json StylesToJson(const SimStyleTables& styles) {
+    Json colours = Json::array(), lineTypes = Json::array(), widths = Json::array();
+    for (const SimColorEntry& c : styles.colours) {
+        colours.push_back(Json{{"inUse", c.inUse}, {"colour", c.colour}});
+    }
+    for (const SimLineType& t : styles.lineTypes) {
+        lineTypes.push_back(Json{{"defined", t.defined},
+                                 {"number", t.number},
+                                 {"pattern", Hex(t.pattern.data(), t.pattern.size())},
+                                 {"name", Text(t.name)}});
+    }
+    for (const SimLineWidth& w : styles.widths) {
+        widths.push_back(Json{{"inUse", w.inUse}, {"width", Real(w.width)}, {"value", w.value}});
+    }
+    return Json{{"colours", colours}, {"lineTypes", lineTypes}, {"widths", widths}};
+}
+
+void StylesFromJson(const Json& j, SimStyleTables& styles) {
+    const Json& colours = j.at("colours");
+    const Json& lineTypes = j.at("lineTypes");
+    const Json& widths = j.at("widths");
+    if (colours.size() != styles.colours.size() || lineTypes.size() != styles.lineTypes.size() ||
+        widths.size() != styles.widths.size()) {
+        throw StoreJsonError("style tables of 256 colours, 32 line types and 16 widths");
+    }
+    for (size_t i = 0; i < styles.colours.size(); ++i) {
+        styles.colours[i].inUse = colours[i].at("inUse").get<bool>();
+        styles.colours[i].colour = static_cast<uint32_t>(IntOf(colours[i].at("colour"), 0, UINT32_MAX, "colour"));
+    }
+    for (size_t i = 0; i < styles.lineTypes.size(); ++i) {
+        SimLineType& t = styles.lineTypes[i];
+        t.defined = lineTypes[i].at("defined").get<bool>();
+        t.number = static_cast<uint16_t>(IntOf(lineTypes[i].at("number"), 0, 0xFFFF, "line type number"));
+        const std::vector<uint8_t> pattern = Unhex(lineTypes[i].at("pattern"));
+        if (pattern.size() != t.pattern.size()) {
+            throw StoreJsonError("a line-type pattern has 96 bytes");
+        }
+        std::copy(pattern.begin(), pattern.end(), t.pattern.begin());
+        t.name = TextOf(lineTypes[i].at("name"));
+    }
+    for (size_t i = 0; i < styles.widths.size(); ++i) {
+        styles.widths[i].inUse = widths[i].at("inUse").get<bool>();
+        styles.widths[i].width = RealOf(widths[i].at("width"));
+        styles.widths[i].value =
+            static_cast<int32_t>(IntOf(widths[i].at("value"), INT32_MIN, INT32_MAX, "width value"));
+    }
+}
+
+// ---- what the host keeps beside a record ----------------------------------------------------
+
+// A copy the record points at: a text as text when it is one zero-terminated text; spline
+// arrays as numbers; anything else as bytes. Null for no copy.
+Json CopyToJson(const std::vector<uint8_t>& copy, bool isText, size_t pointBytes) {
+    if (copy.empty()) {
+        return nullptr;
+    }
+    if (isText) {
+        const std::string text(copy.begin(), copy.end() - 1);
+        if (copy.back() == 0 && text.find('\0') == std::string::npos) {
+            return Text(text);
+        }
+        return Bytes(copy);
+    }
+    if (copy.size() % pointBytes != 0) {
+        return Bytes(copy);
+    }
+    Json values = Json::array();
+    for (size_t at = 0; at < copy.size(); at += pointBytes) {
+        double xy[2];
+        std::memcpy(xy, copy.data() + at, pointBytes);
+        values.push_back(pointBytes == 16 ? Point(xy) : Real(xy[0]));
+    }
+    return values;
+}
+
+std::vector<uint8_t> CopyFromJson(const Json& j, bool isText, size_t pointBytes) {
+    if (j.is_object() && j.contains("bytes")) {
+        return Unhex(j.at("bytes"));
+    }
+    if (isText) {
+        const std::string text = TextOf(j);
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        bytes.push_back(0);
+        return bytes;
+    }
+    std::vector<uint8_t> bytes;
+    for (const Json& value : j) {
+        double xy[2] = {0, 0};
+        if (pointBytes == 16) {
+            PointOf(value, xy);
+        } else {
+            xy[0] = RealOf(value);
+        }
+        const auto* raw = reinterpret_cast<const uint8_t*>(xy);
+        bytes.insert(bytes.end(), raw, raw + pointBytes);
+    }
+    return bytes;
+}
+
+void HostDataToJson(const SimEntityData& data, uint16_t type, Json& entity) {
+    if (type == hr::kText) {
+        entity["text"] = CopyToJson(data.arrays[kTextSlot], true, 1);
+    } else if (type == hr::kSpline) {
+        for (int i = 0; i < 3; ++i) {
+            entity[kSplineArrays[i]] = CopyToJson(data.arrays[i], false, i == 2 ? 16 : 8);
+        }
+    } else if (type == hr::kImage) {
+        Json strings = Json::array();
+        for (const auto& copy : data.arrays) {
+            strings.push_back(CopyToJson(copy, true, 1));
+        }
+        entity["imageStrings"] = strings;
+    }
+    Json numbered = Json::array(), blocks = Json::array();
+    for (const auto& [id, value] : data.numbered) {
+        numbered.push_back(Json::array({id, value}));
+    }
+    for (const auto& [id, bytes] : data.blocks) {
+        blocks.push_back(Json::array({id, Hex(bytes.data(), bytes.size())}));
+    }
+    entity["numbered"] = numbered;
+    entity["extensionBlocks"] = blocks;
+    entity["endSymbols"] = Json{{"mode", data.endMode},
+                                {"setting2", data.endSetting2},
+                                {"setting6", data.endSetting6},
+                                {"scales", Point(data.endScale)}};
+}
+
+void HostDataFromJson(SimHost& host, const Json& entity, uint64_t handle, uint16_t type) {
+    auto take = [&](int slot, size_t field, const Json& j, bool isText, size_t pointBytes) {
+        if (j.is_null()) {
+            return;
+        }
+        const std::vector<uint8_t> bytes = CopyFromJson(j, isText, pointBytes);
+        if (!bytes.empty()) {
+            TakeCopy(host, handle, slot, field, bytes.data(), bytes.size());
+        }
+    };
+    if (type == hr::kText && entity.contains("text")) {
+        take(kTextSlot, hr::kTextAddress, entity.at("text"), true, 1);
+    } else if (type == hr::kSpline) {
+        for (int i = 0; i < 3; ++i) {
+            take(i, kCopyFields[0][i], entity.at(kSplineArrays[i]), false, i == 2 ? 16 : 8);
+        }
+    } else if (type == hr::kImage && entity.contains("imageStrings")) {
+        for (int i = 0; i < 3; ++i) {
+            take(i, kCopyFields[1][i], entity.at("imageStrings").at(i), true, 1);
+        }
+    }
+    SimEntityData& data = host.EntityOps().data[handle];
+    for (const Json& pair : entity.at("numbered")) {
+        data.numbered[pair.at(0).get<int64_t>()] = pair.at(1).get<int64_t>();
+    }
+    for (const Json& pair : entity.at("extensionBlocks")) {
+        data.blocks[static_cast<int32_t>(IntOf(pair.at(0), INT32_MIN, INT32_MAX, "block id"))] = Unhex(pair.at(1));
+    }
+    const Json& ends = entity.at("endSymbols");
+    data.endMode = ends.at("mode").get<int64_t>();
+    data.endSetting2 = ends.at("setting2").get<int64_t>();
+    data.endSetting6 = ends.at("setting6").get<int64_t>();
+    PointOf(ends.at("scales"), data.endScale);
+}
+
+// ---- fill regions -----------------------------------------------------------------------------
+
+Json LoopToJson(const std::vector<uint8_t>& loop) {
+    if (loop.size() < 2 || EncodedLoopBytes(loop.data()) != loop.size()) {
+        return Bytes(loop);
+    }
+    uint16_t count = 0;
+    std::memcpy(&count, loop.data(), sizeof count);
+    Json items = Json::array();
+    for (uint16_t i = 0; i < count; ++i) {
+        GeoPoint start{};
+        HostRegionLoopItem item{};
+        DecodeLoopItem(loop.data(), i, start, item);
+        const double xy[2] = {start.x, start.y};
+        Json j{{"kind", int16_t{item.kind}}, {"start", Point(xy)}};
+        if (item.kind != kHostLoopSegment) {
+            j["direction"] = uint16_t{item.direction};
+            j["centre"] = Point(item.centre);
+        }
+        if (item.kind == kHostLoopArc) {
+            j["radius"] = Real(item.radiusOrAxis[0]);
+        } else if (item.kind != kHostLoopSegment) {
+            j["axisEnd"] = Point(item.radiusOrAxis);
+            j["ratio"] = Real(item.ratio);
+        }
+        items.push_back(j);
+    }
+    return items;
+}
+
+std::vector<uint8_t> LoopFromJson(const Json& j) {
+    if (j.is_object()) {
+        return Unhex(j.at("bytes"));
+    }
+    std::vector<GeoPoint> starts;
+    std::vector<HostRegionLoopItem> items;
+    size_t bytes = 2;
+    for (const Json& i : j) {
+        HostRegionLoopItem item{};
+        item.kind = static_cast<int16_t>(IntOf(i.at("kind"), INT16_MIN, INT16_MAX, "loop item kind"));
+        double xy[2];
+        PointOf(i.at("start"), xy);
+        starts.push_back({xy[0], xy[1]});
+        if (item.kind != kHostLoopSegment) {
+            item.direction = static_cast<uint16_t>(IntOf(i.at("direction"), 0, 0xFFFF, "direction"));
+            PointOf(i.at("centre"), item.centre);
+        }
+        if (item.kind == kHostLoopArc) {
+            item.radiusOrAxis[0] = RealOf(i.at("radius"));
+        } else if (item.kind != kHostLoopSegment) {
+            PointOf(i.at("axisEnd"), item.radiusOrAxis);
+            item.ratio = RealOf(i.at("ratio"));
+        }
+        bytes += EncodedItemBytes(item.kind);
+        items.push_back(item);
+    }
+    std::vector<const HostRegionLoopItem*> pointers;
+    for (const auto& item : items) {
+        pointers.push_back(&item);
+    }
+    std::vector<uint8_t> loop(bytes);
+    if (items.size() > 0xFFFF ||
+        !EncodeLoop(static_cast<uint16_t>(items.size()), starts.data(), pointers.data(), loop.data(), loop.size())) {
+        throw StoreJsonError("a loop item of an unknown kind");
+    }
+    return loop;
+}
+
+Json RegionToJson(const SimRegion& region) {
+    Json info = nullptr;
+    if (region.hasInfo) {
+        const HostRegionInfo& i = region.info;
+        info = Json{{"fillCode", int16_t{i.fillCode}},
+                    {"zero2", uint16_t{i.zero2}},
+                    {"colour", uint32_t{i.colour}},
+                    {"carried", Hex(i.carried, sizeof i.carried)},
+                    {"loopCount", uint16_t{i.loopCount}},
+                    {"reference", Point(i.reference)},
+                    {"zero30", Json::array({uint16_t{i.zero30[0]}, uint16_t{i.zero30[1]}, uint16_t{i.zero30[2]},
+                                            uint16_t{i.zero30[3]}})}};
+    }
+    Json loops = Json::array();
+    for (const auto& loop : region.loops) {
+        loops.push_back(LoopToJson(loop));
+    }
+    return Json{{"info", info}, {"loops", loops}};
+}
+
+void RegionFromJson(const Json& j, SimRegion& region) {
+    const Json& info = j.at("info");
+    region.hasInfo = !info.is_null();
+    if (region.hasInfo) {
+        HostRegionInfo& i = region.info;
+        i.fillCode = static_cast<int16_t>(IntOf(info.at("fillCode"), INT16_MIN, INT16_MAX, "fillCode"));
+        i.zero2 = static_cast<uint16_t>(IntOf(info.at("zero2"), 0, 0xFFFF, "zero2"));
+        i.colour = static_cast<uint32_t>(IntOf(info.at("colour"), 0, UINT32_MAX, "region colour"));
+        const std::vector<uint8_t> carried = Unhex(info.at("carried"));
+        if (carried.size() != sizeof i.carried) {
+            throw StoreJsonError("carried: 4 bytes");
+        }
+        std::memcpy(i.carried, carried.data(), sizeof i.carried);
+        i.loopCount = static_cast<uint16_t>(IntOf(info.at("loopCount"), 0, 0xFFFF, "loopCount"));
+        PointOf(info.at("reference"), i.reference);
+        for (size_t k = 0; k < 4; ++k) {
+            i.zero30[k] = static_cast<uint16_t>(IntOf(info.at("zero30").at(k), 0, 0xFFFF, "zero30"));
+        }
+    }
+    for (const Json& loop : j.at("loops")) {
+        region.loops.push_back(LoopFromJson(loop));
+    }
+}
+
+// ---- the store --------------------------------------------------------------------------------
+
+// Entities in saving order and their numbers; drawings likewise.
+struct Numbering {
+    std::vector<uint64_t> drawings;
+    std::map<uint64_t, size_t> drawingIndex;
+    std::map<uint64_t, size_t> entityIndex;
+};
+
+Json OwnerToJson(const Numbering& numbers, uint64_t owner) {
+    if (auto e = numbers.entityIndex.find(owner); e != numbers.entityIndex.end()) {
+        return Json{{"entity", e->second}};
+    }
+    if (auto d = numbers.drawingIndex.find(owner); d != numbers.drawingIndex.end()) {
+        return Json{{"drawing", d->second}};
+    }
+    return Json{{"value", owner}};
+}
+
+Json EntityToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
+    const uint8_t* record = host.Entities().Record(handle);
+    const uint16_t type = hr::Type(record);
+    Json entity{{"index", numbers.entityIndex.at(handle)}, {"type", TypeName(type)}};
+    RecordToJson(record, entity);
+    const SimEntityOps& ops = host.EntityOps();
+    if (auto data = ops.data.find(handle); data != ops.data.end()) {
+        HostDataToJson(data->second, type, entity);
+    }
+    if (const SimGroup* group = host.Groups().Find(handle)) {
+        Json members = Json::array();
+        for (uint64_t m = group->first; m != 0; m = host.Groups().NextOf(m)) {
+            if (auto found = numbers.entityIndex.find(m); found != numbers.entityIndex.end()) {
+                members.push_back(found->second);
+            }
+        }
+        entity["group"] = Json{{"type", group->type}, {"name", Text(group->name)}, {"members", members}};
+    }
+    if (const SimRegion* region = host.Regions().Find(handle)) {
+        entity["region"] = RegionToJson(*region);
+    }
+    return entity;
+}
+
+Json DrawingToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
+    SimDrawing& d = *host.Drawings().Find(handle);
+    Json blocks = Json::array();
+    for (const auto& block : d.blocks) {
+        blocks.push_back(Hex(block.data(), block.size()));
+    }
+    const double point[2] = {d.point2095[0], d.point2095[1]};
+    Json drawing{{"title", Text(d.title)},
+                 {"view", d.view != 0},
+                 {"settings", SettingsToJson(d.settings)},
+                 {"layers", LayersToJson(*d.layers)},
+                 {"layerSettings", LayersToJson(*d.layerSettings)},
+                 {"blocks", blocks},
+                 {"value2095", Real(d.value2095)},
+                 {"point2095", Point(point)}};
+    drawing["styles"] = StylesToJson(*host.StyleTables(handle));
+    Json entities = Json::array();
+    for (uint64_t entity : host.Entities().Handles(handle)) {
+        entities.push_back(EntityToJson(host, numbers, entity));
+    }
+    drawing["entities"] = entities;
+    return drawing;
+}
+
+Json AttributesToJson(SimHost& host, const Numbering& numbers) {
+    std::vector<std::pair<std::string, Json>> sorted;
+    for (const auto& [key, attr] : host.EntityOps().attributes) {
+        const auto& [kind, owner, id, name] = key;
+        std::vector<uint8_t> record = attr.record;
+        if (record.size() >= 50) {
+            std::fill(record.begin() + 42, record.begin() + 50, 0);  // the address of the host's copy
+        }
+        Json j{{"ownerKind", kind},
+               {"owner", OwnerToJson(numbers, owner)},
+               {"id", id},
+               {"name", Text(name)},
+               {"record", Hex(record.data(), record.size())},
+               {"data", Hex(attr.data.data(), attr.data.size())}};
+        sorted.emplace_back(j.dump(), j);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json list = Json::array();
+    for (auto& item : sorted) {
+        list.push_back(std::move(item.second));
+    }
+    return list;
+}
+
+uint64_t OwnerFromJson(const Json& j, const std::vector<uint64_t>& entities, const std::vector<uint64_t>& drawings) {
+    if (j.contains("entity")) {
+        return entities.at(static_cast<size_t>(IntOf(j.at("entity"), 0, int64_t(entities.size()) - 1, "owner")));
+    }
+    if (j.contains("drawing")) {
+        return drawings.at(static_cast<size_t>(IntOf(j.at("drawing"), 0, int64_t(drawings.size()) - 1, "owner")));
+    }
+    return j.at("value").get<uint64_t>();
+}
+
+void AttributeFromJson(SimHost& host, const Json& j, const std::vector<uint64_t>& entities,
+                       const std::vector<uint64_t>& drawings) {
+    const auto kind = static_cast<uint16_t>(IntOf(j.at("ownerKind"), 0, 0xFFFF, "ownerKind"));
+    const uint64_t owner = OwnerFromJson(j.at("owner"), entities, drawings);
+    const auto id = static_cast<uint32_t>(IntOf(j.at("id"), 0, UINT32_MAX, "attribute id"));
+    SimExtAttr& attr = host.EntityOps().attributes[{kind, owner, id, TextOf(j.at("name"))}];
+    attr.record = Unhex(j.at("record"));
+    attr.data = Unhex(j.at("data"));
+    if (attr.record.size() >= 50) {
+        const uint64_t copy = reinterpret_cast<uintptr_t>(attr.data.data());
+        std::memcpy(attr.record.data() + 42, &copy, sizeof copy);
+    }
+}
+
+uint64_t DrawingFromJson(SimHost& host, const Json& j) {
+    DrawingStore& store = host.Drawings();
+    const uint64_t handle = store.Create(TextOf(j.at("title")));
+    SimDrawing& d = *store.Find(handle);
+    SettingsFromJson(j.at("settings"), d.settings);
+    LayersFromJson(j.at("layers"), *d.layers);
+    LayersFromJson(j.at("layerSettings"), *d.layerSettings);
+    const Json& blocks = j.at("blocks");
+    if (blocks.size() != d.blocks.size()) {
+        throw StoreJsonError("a drawing has 3 blocks");
+    }
+    for (size_t i = 0; i < d.blocks.size(); ++i) {
+        d.blocks[i] = Unhex(blocks[i]);
+    }
+    d.value2095 = RealOf(j.at("value2095"));
+    PointOf(j.at("point2095"), d.point2095);
+    StylesFromJson(j.at("styles"), *host.StyleTables(handle));
+    if (j.at("view").get<bool>()) {
+        HWND view =
+            CreateWindowExA(0, kViewClassName, "", WS_CHILD, 0, 0, 800, 600, host.Window(), nullptr, nullptr, nullptr);
+        store.AddView(reinterpret_cast<uint64_t>(view));
+        store.Attach(reinterpret_cast<uint64_t>(view), handle);
+    }
+    return handle;
+}
+
+uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
+    uint8_t record[kHostEntityRecordBytes];
+    RecordFromJson(j, record);
+    const uint64_t handle = host.Entities().Create(drawing, record, sizeof record);
+    if (handle == 0) {
+        throw StoreJsonError("the entity store is full");
+    }
+    host.Entities().Find(handle)->complete = true;
+    if (j.contains("endSymbols")) {
+        HostDataFromJson(host, j, handle, hr::Type(record));
+    }
+    return handle;
+}
+
+void GroupFromJson(SimHost& host, uint64_t owner, const Json& j, const std::vector<uint64_t>& entities) {
+    SimGroups& groups = host.Groups();
+    groups.Open(owner, static_cast<uint16_t>(IntOf(j.at("type"), 0, 0xFFFF, "group type")));
+    for (const Json& member : j.at("members")) {
+        const auto index = static_cast<size_t>(IntOf(member, 0, int64_t(entities.size()) - 1, "member"));
+        if (!groups.Add(owner, entities[index])) {
+            throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice");
+        }
+    }
+    groups.Find(owner)->name = TextOf(j.at("name"));
+}
+
+void LoadStore(SimHost& host, const Json& store) {
+    if (store.at("format") != kFormatName || store.at("version") != kStoreJsonVersion) {
+        throw StoreJsonError("not a korvan store of version " + std::to_string(kStoreJsonVersion));
+    }
+    std::vector<uint64_t> drawings, entities;
+    std::vector<std::pair<uint64_t, const Json*>> owners;
+    for (const Json& drawing : store.at("drawings")) {
+        const uint64_t handle = DrawingFromJson(host, drawing);
+        drawings.push_back(handle);
+        for (const Json& entity : drawing.at("entities")) {
+            if (entity.at("index") != entities.size()) {
+                throw StoreJsonError("entity numbers must run from 0 in store order");
+            }
+            entities.push_back(EntityFromJson(host, handle, entity));
+            owners.emplace_back(entities.back(), &entity);
+        }
+    }
+    for (const auto& [handle, entity] : owners) {
+        if (entity->contains("group")) {
+            GroupFromJson(host, handle, entity->at("group"), entities);
+        }
+        if (entity->contains("region")) {
+            RegionFromJson(entity->at("region"), host.Regions().Prepare(handle));
+        }
+    }
+    for (const Json& attribute : store.at("attributes")) {
+        AttributeFromJson(host, attribute, entities, drawings);
+    }
+    const Json& current = store.at("current");
+    if (!current.is_null()) {
+        host.Drawings().SetCurrent(
+            drawings.at(static_cast<size_t>(IntOf(current, 0, int64_t(drawings.size()) - 1, "current"))));
+    }
+}
+
+}  // namespace
+
+nlohmann::ordered_json SaveStoreJson(SimHost& host) {
+    Numbering numbers;
+    numbers.drawings = host.Drawings().Handles();
+    size_t next = 0;
+    for (size_t i = 0; i < numbers.drawings.size(); ++i) {
+        numbers.drawingIndex[numbers.drawings[i]] = i;
+        for (uint64_t entity : host.Entities().Handles(numbers.drawings[i])) {
+            numbers.entityIndex[entity] = next++;
+        }
+    }
+    Json store{{"format", kFormatName}, {"version", kStoreJsonVersion}};
+    const auto current = numbers.drawingIndex.find(host.Drawings().Current());
+    store["current"] = current == numbers.drawingIndex.end() ? Json() : Json(current->second);
+    Json drawings = Json::array();
+    for (uint64_t drawing : numbers.drawings) {
+        drawings.push_back(DrawingToJson(host, numbers, drawing));
+    }
+    store["drawings"] = drawings;
+    store["attributes"] = AttributesToJson(host, numbers);
+    return store;
+}
+
+std::string StoreJsonText(SimHost& host) { return SaveStoreJson(host).dump(1) + "\n"; }
+
+bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::string& error) {
+    try {
+        LoadStore(host, store);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& error) {
+    Json store;
+    try {
+        store = Json::parse(text);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return LoadStoreJson(host, store, error);
+}
+
+}  // namespace hostsim

@@ -1,0 +1,553 @@
+// Values and entity records of the JSON store, field by field.
+#include "hostsim/store_json_codec.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "host/host_entity_record.h"
+#include "host/host_entity_size.h"
+
+namespace hostsim::store_json {
+
+namespace {
+
+namespace hr = host_record;
+
+constexpr char kDigits[] = "0123456789abcdef";
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+enum class Kind : uint8_t {
+    U8,
+    U16,
+    I16,
+    U32,
+    I32,
+    Bits64,   // 8 bytes as hex
+    Real,     // a double
+    Point,    // two doubles
+    Reals,    // `count` doubles
+    Chars,    // a character array of `count` bytes
+    Address,  // an address of a host copy: not written
+};
+
+struct Field {
+    const char* section;
+    const char* name;
+    uint16_t offset;
+    Kind kind;
+    uint16_t count = 0;
+};
+
+size_t FieldBytes(const Field& field) {
+    switch (field.kind) {
+        case Kind::U8:
+            return 1;
+        case Kind::U16:
+        case Kind::I16:
+            return 2;
+        case Kind::U32:
+        case Kind::I32:
+            return 4;
+        case Kind::Bits64:
+        case Kind::Real:
+        case Kind::Address:
+            return 8;
+        case Kind::Point:
+            return 16;
+        case Kind::Reals:
+            return 8u * field.count;
+        case Kind::Chars:
+            return field.count;
+    }
+    return 0;
+}
+
+constexpr const char* kH = "header";
+constexpr const char* kA = "attributes";
+constexpr const char* kT = "textAttributes";
+constexpr const char* kB = "body";
+
+const Field kHeader[] = {
+    {kH, "flags", hr::kFlags, Kind::U32},
+    {kH, "state", hr::kState, Kind::U32},
+    {kH, "reserved", hr::kReserved, Kind::Bits64},
+    {kH, "type", hr::kType, Kind::U16},
+    {kH, "kind", hr::kKind, Kind::U16},
+    {kH, "commandId", hr::kCommandId, Kind::U16},
+    {kH, "layer", hr::kLayer, Kind::U16},
+};
+
+const Field kAttributes[] = {
+    {kA, "word", hr::kAttributeWord, Kind::U16},       {kA, "colour", hr::kColour, Kind::I16},
+    {kA, "lineType", hr::kLineType, Kind::U8},         {kA, "lineWidth", hr::kLineWidth, Kind::U8},
+    {kA, "startLineEnd", hr::kStartLineEnd, Kind::U8}, {kA, "endLineEnd", hr::kEndLineEnd, Kind::U8},
+};
+
+const Field kLine[] = {
+    {kB, "start", hr::kLineStart, Kind::Point},
+    {kB, "startWord", hr::kLineStart + 16, Kind::U16},
+    {kB, "end", hr::kLineEnd, Kind::Point},
+    {kB, "endWord", hr::kLineEnd + 16, Kind::U16},
+};
+
+const Field kPoint[] = {
+    {kB, "at", hr::kPointAt, Kind::Point},
+    {kB, "atWord", hr::kPointAt + 16, Kind::U16},
+};
+
+const Field kCircle[] = {
+    {kB, "centre", hr::kCentre, Kind::Point},
+    {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "radius", hr::kRadius, Kind::Real},
+    {kB, "radiusWord", hr::kRadius + 8, Kind::U16},
+};
+
+const Field kArc[] = {
+    {kB, "centre", hr::kCentre, Kind::Point},          {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "radius", hr::kRadius, Kind::Real},           {kB, "startDirection", hr::kArcStartCos, Kind::Point},
+    {kB, "endDirection", hr::kArcEndCos, Kind::Point}, {kB, "direction", hr::kArcDirection, Kind::U16},
+};
+
+const Field kEllipse[] = {
+    {kB, "centre", hr::kCentre, Kind::Point},   {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "axisEnd", hr::kAxisEnd, Kind::Point}, {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
+    {kB, "ratio", hr::kAxisRatio, Kind::Real},  {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16},
+};
+
+const Field kEllipticArc[] = {
+    {kB, "centre", hr::kCentre, Kind::Point},
+    {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "axisEnd", hr::kAxisEnd, Kind::Point},
+    {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
+    {kB, "ratio", hr::kAxisRatio, Kind::Real},
+    {kB, "startDirection", hr::kEllipticStartCos, Kind::Point},
+    {kB, "endDirection", hr::kEllipticEndCos, Kind::Point},
+    {kB, "direction", hr::kEllipticDirection, Kind::U16},
+};
+
+const Field kText[] = {
+    {kT, "word", hr::kAttributeWord, Kind::U16},      {kT, "colour", hr::kColour, Kind::I16},
+    {kT, "alignment", hr::kAlignment, Kind::U16},     {kT, "offset", hr::kOffsetX, Kind::Point},
+    {kT, "baseDirection", hr::kBaseCos, Kind::Point}, {kT, "secondDirection", hr::kSecondCos, Kind::Point},
+    {kT, "height", hr::kHeight, Kind::Real},          {kT, "widthFactor", hr::kWidthFactor, Kind::Real},
+    {kT, "spacing", hr::kSpacing, Kind::Real},        {kT, "fontName", hr::kFontName, Kind::Chars, hr::kFontNameBytes},
+    {kT, "flags", hr::kTextFlags, Kind::U16},         {kT, "thirdDirection", hr::kThirdCos, Kind::Point},
+    {kB, "origin", hr::kOrigin, Kind::Point},         {kB, "word", hr::kTextWord, Kind::U16},
+    {kB, "frame", hr::kFrame, Kind::Reals, 6},        {kB, "charCount", hr::kCharCount, Kind::U16},
+    {kB, "text", hr::kTextAddress, Kind::Address},
+};
+
+const Field kSpline[] = {
+    {kB, "closure", hr::kClosure, Kind::I16},
+    {kB, "degree", hr::kDegree, Kind::U16},
+    {kB, "knotCount", hr::kKnotCount, Kind::U16},
+    {kB, "pointCount", hr::kPointCount, Kind::U16},
+    {kB, "spanCount", hr::kSpanCount, Kind::U16},
+    {kB, "flags", hr::kSplineFlags, Kind::U16},
+    {kB, "paramStart", hr::kParamStart, Kind::Real},
+    {kB, "paramEnd", hr::kParamEnd, Kind::Real},
+    {kB, "knots", hr::kKnots, Kind::Address},
+    {kB, "weights", hr::kWeights, Kind::Address},
+    {kB, "controlPoints", hr::kControlPoints, Kind::Address},
+};
+
+const Field kImage[] = {
+    {kB, "word", hr::kImageWord, Kind::U16},
+    {kB, "value", hr::kImageValue, Kind::Real},
+    {kB, "int42", hr::kImageInt42, Kind::I32},
+    {kB, "int46", hr::kImageInt46, Kind::I32},
+    {kB, "corner1", hr::kCorner1, Kind::Point},
+    {kB, "corner2", hr::kCorner2, Kind::Point},
+    {kB, "box", hr::kImageBox, Kind::Reals, 4},
+    {kB, "one", hr::kImageOne, Kind::Real},
+    {kB, "zero", hr::kImageZero, Kind::Real},
+    {kB, "string130", hr::kImageString130, Kind::Address},
+    {kB, "string138", hr::kImageString138, Kind::Address},
+    {kB, "string146", hr::kImageString146, Kind::Address},
+};
+
+const Field kKind26[] = {
+    {kB, "size", hr::kKind26Size, Kind::Real},
+    {kB, "direction", hr::kKind26Cos, Kind::Point},
+    {kB, "place", hr::kKind26Place, Kind::Point},
+};
+
+const Field kKind28[] = {
+    {kB, "matrix", hr::kKind28Matrix, Kind::Reals, 6},
+};
+
+const Field kSymbolDefinition[] = {
+    {kB, "base", hr::kSymbolBase, Kind::Point},
+    {kB, "word40", hr::kSymbolWord40, Kind::U16},
+    {kB, "box", hr::kSymbolBox, Kind::Reals, 4},
+};
+
+const Field kSymbolReference[] = {
+    {kB, "scale", hr::kSymbolScale, Kind::Real},
+    {kB, "direction", hr::kSymbolCos, Kind::Point},
+    {kB, "insertion", hr::kSymbolInsertion, Kind::Point},
+    {kB, "word72", hr::kSymbolWord72, Kind::U16},
+};
+
+// The fields of a record of this type in the order they are written.
+std::vector<Field> FieldsOf(uint16_t type) {
+    std::vector<Field> fields(std::begin(kHeader), std::end(kHeader));
+    auto add = [&fields](std::span<const Field> more) { fields.insert(fields.end(), more.begin(), more.end()); };
+    if (type != hr::kText && type != hr::kSymbolDefinition) {
+        add(kAttributes);
+    }
+    switch (type) {
+        case hr::kLine:
+            add(kLine);
+            break;
+        case hr::kPoint:
+            add(kPoint);
+            break;
+        case hr::kCircle:
+            add(kCircle);
+            break;
+        case hr::kArc:
+            add(kArc);
+            break;
+        case hr::kText:
+            add(kText);
+            break;
+        case hr::kEllipse:
+            add(kEllipse);
+            break;
+        case hr::kEllipticArc:
+            add(kEllipticArc);
+            break;
+        case hr::kSpline:
+            add(kSpline);
+            break;
+        case hr::kImage:
+            add(kImage);
+            break;
+        case hr::kKind26:
+            add(kKind26);
+            break;
+        case hr::kKind28:
+            add(kKind28);
+            break;
+        case hr::kSymbolDefinition:
+            add(kSymbolDefinition);
+            break;
+        case hr::kSymbolReference:
+            add(kSymbolReference);
+            break;
+        default:
+            break;
+    }
+    return fields;
+}
+
+Json FieldToJson(const uint8_t* record, const Field& field) {
+    const uint8_t* at = record + field.offset;
+    switch (field.kind) {
+        case Kind::U8:
+            return hr::Get<uint8_t>(at, 0);
+        case Kind::U16:
+            return hr::Get<uint16_t>(at, 0);
+        case Kind::I16:
+            return hr::Get<int16_t>(at, 0);
+        case Kind::U32:
+            return hr::Get<uint32_t>(at, 0);
+        case Kind::I32:
+            return hr::Get<int32_t>(at, 0);
+        case Kind::Bits64:
+            return Hex(at, 8);
+        case Kind::Real:
+            return Real(hr::Get<double>(at, 0));
+        case Kind::Point: {
+            double xy[2];
+            std::memcpy(xy, at, sizeof xy);
+            return Point(xy);
+        }
+        case Kind::Reals: {
+            Json values = Json::array();
+            for (uint16_t i = 0; i < field.count; ++i) {
+                values.push_back(Real(hr::Get<double>(at, 8u * i)));
+            }
+            return values;
+        }
+        case Kind::Chars:
+            return Chars(reinterpret_cast<const char*>(at), field.count);
+        case Kind::Address:
+            break;
+    }
+    return nullptr;
+}
+
+template <typename T>
+void PutInt(uint8_t* at, const Json& value, const char* name) {
+    hr::Set(at, 0, static_cast<T>(IntOf(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), name)));
+}
+
+void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
+    uint8_t* at = record + field.offset;
+    switch (field.kind) {
+        case Kind::U8:
+            return PutInt<uint8_t>(at, value, field.name);
+        case Kind::U16:
+            return PutInt<uint16_t>(at, value, field.name);
+        case Kind::I16:
+            return PutInt<int16_t>(at, value, field.name);
+        case Kind::U32:
+            return PutInt<uint32_t>(at, value, field.name);
+        case Kind::I32:
+            return PutInt<int32_t>(at, value, field.name);
+        case Kind::Bits64: {
+            const std::vector<uint8_t> bytes = Unhex(value);
+            if (bytes.size() != 8) {
+                throw StoreJsonError(std::string(field.name) + " is not 8 bytes");
+            }
+            std::memcpy(at, bytes.data(), 8);
+            return;
+        }
+        case Kind::Real:
+            return hr::Set(at, 0, RealOf(value));
+        case Kind::Point: {
+            double xy[2];
+            PointOf(value, xy);
+            std::memcpy(at, xy, sizeof xy);
+            return;
+        }
+        case Kind::Reals:
+            if (!value.is_array() || value.size() != field.count) {
+                throw StoreJsonError(std::string(field.name) + " needs " + std::to_string(field.count) + " numbers");
+            }
+            for (uint16_t i = 0; i < field.count; ++i) {
+                hr::Set(at, 8u * i, RealOf(value[i]));
+            }
+            return;
+        case Kind::Chars:
+            return CharsOf(value, reinterpret_cast<char*>(at), field.count);
+        case Kind::Address:
+            return;
+    }
+}
+
+}  // namespace
+
+std::string Hex(const uint8_t* bytes, size_t size) {
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+std::vector<uint8_t> Unhex(const Json& value) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() % 2 != 0) {
+        throw StoreJsonError("hex text of odd length");
+    }
+    std::vector<uint8_t> bytes(text.size() / 2);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int high = HexDigit(text[2 * i]);
+        const int low = HexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            throw StoreJsonError("not a lower-case hex text: " + text.substr(0, 40));
+        }
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return bytes;
+}
+
+Json Real(double value) {
+    if (std::isfinite(value)) {
+        return value;
+    }
+    const auto bits = std::bit_cast<uint64_t>(value);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+    }
+    return "0x" + Hex(bytes, 8);
+}
+
+double RealOf(const Json& value) {
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() != 18 || text.compare(0, 2, "0x") != 0) {
+        throw StoreJsonError("not a number nor the bits of one: " + text);
+    }
+    const std::vector<uint8_t> bytes = Unhex(Json(text.substr(2)));
+    uint64_t bits = 0;
+    for (uint8_t byte : bytes) {
+        bits = bits << 8 | byte;
+    }
+    return std::bit_cast<double>(bits);
+}
+
+Json Point(const void* xy) {
+    double values[2];
+    std::memcpy(values, xy, sizeof values);
+    return Json::array({Real(values[0]), Real(values[1])});
+}
+
+void PointOf(const Json& value, void* xy) {
+    if (!value.is_array() || value.size() != 2) {
+        throw StoreJsonError("a point is [x, y]");
+    }
+    const double values[2] = {RealOf(value[0]), RealOf(value[1])};
+    std::memcpy(xy, values, sizeof values);
+}
+
+Json Text(const std::string& sjis) {
+    const std::string utf8 = Win32SjisToUtf8(sjis);
+    if (sjis.find('\0') == std::string::npos && Win32Utf8ToSjis(utf8) == sjis) {
+        return utf8;
+    }
+    return Json{{"sjis", Hex(reinterpret_cast<const uint8_t*>(sjis.data()), sjis.size())}};
+}
+
+std::string TextOf(const Json& value) {
+    if (value.is_string()) {
+        return Win32Utf8ToSjis(value.get_ref<const std::string&>());
+    }
+    const std::vector<uint8_t> bytes = Unhex(value.at("sjis"));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Json Chars(const char* chars, size_t size) {
+    const size_t length = std::find(chars, chars + size, '\0') - chars;
+    const bool zeros = std::all_of(chars + length, chars + size, [](char c) { return c == '\0'; });
+    const Json text = zeros ? Text(std::string(chars, length)) : Json();
+    if (zeros && text.is_string()) {
+        return text;
+    }
+    return Json{{"bytes", Hex(reinterpret_cast<const uint8_t*>(chars), size)}};
+}
+
+void CharsOf(const Json& value, char* chars, size_t size) {
+    std::memset(chars, 0, size);
+    if (value.is_object() && value.contains("bytes")) {
+        const std::vector<uint8_t> bytes = Unhex(value.at("bytes"));
+        if (bytes.size() != size) {
+            throw StoreJsonError("a character array of " + std::to_string(size) + " bytes");
+        }
+        std::memcpy(chars, bytes.data(), size);
+        return;
+    }
+    const std::string text = TextOf(value);
+    if (text.size() > size) {
+        throw StoreJsonError("a text longer than its " + std::to_string(size) + " bytes");
+    }
+    std::memcpy(chars, text.data(), text.size());
+}
+
+int64_t IntOf(const Json& value, int64_t low, int64_t high, const char* what) {
+    if (!value.is_number_integer()) {
+        throw StoreJsonError(std::string(what) + " is not an integer");
+    }
+    const int64_t number =
+        value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : value.get<int64_t>();
+    if (number < low || number > high) {
+        throw StoreJsonError(std::string(what) + " out of range: " + value.dump());
+    }
+    return number;
+}
+
+void RecordToJson(const uint8_t* record, Json& entity) {
+    std::vector<bool> covered(kHostEntityRecordBytes, false);
+    for (const Field& field : FieldsOf(hr::Type(record))) {
+        std::fill_n(covered.begin() + field.offset, FieldBytes(field), true);
+        if (field.kind != Kind::Address) {
+            entity[field.section][field.name] = FieldToJson(record, field);
+        }
+    }
+    Json extra = Json::object();
+    for (size_t at = 0; at < kHostEntityRecordBytes;) {
+        if (covered[at]) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < kHostEntityRecordBytes && !covered[end]) {
+            ++end;
+        }
+        if (std::any_of(record + at, record + end, [](uint8_t b) { return b != 0; })) {
+            extra[std::to_string(at)] = Hex(record + at, end - at);
+        }
+        at = end;
+    }
+    if (!extra.empty()) {
+        entity["extra"] = extra;
+    }
+}
+
+void RecordFromJson(const Json& entity, uint8_t* record) {
+    std::memset(record, 0, kHostEntityRecordBytes);
+    const auto type = static_cast<uint16_t>(IntOf(entity.at(kH).at("type"), 0, 0xFFFF, "type"));
+    for (const Field& field : FieldsOf(type)) {
+        if (field.kind != Kind::Address) {
+            FieldFromJson(entity.at(field.section).at(field.name), field, record);
+        }
+    }
+    if (!entity.contains("extra")) {
+        return;
+    }
+    for (const auto& [offset, hex] : entity.at("extra").items()) {
+        const int64_t at = IntOf(Json::parse(offset), 0, kHostEntityRecordBytes - 1, "extra offset");
+        const std::vector<uint8_t> bytes = Unhex(hex);
+        if (at + bytes.size() > kHostEntityRecordBytes) {
+            throw StoreJsonError("extra bytes past the record's end");
+        }
+        std::memcpy(record + at, bytes.data(), bytes.size());
+    }
+}
+
+std::string TypeName(uint16_t type) {
+    switch (type) {
+        case hr::kLine:
+            return "line";
+        case hr::kPoint:
+            return "point";
+        case hr::kCircle:
+            return "circle";
+        case hr::kArc:
+            return "arc";
+        case hr::kText:
+            return "text";
+        case hr::kEllipse:
+            return "ellipse";
+        case hr::kEllipticArc:
+            return "ellipticArc";
+        case hr::kSpline:
+            return "spline";
+        case hr::kImage:
+            return "image";
+        case hr::kComposite:
+            return "composite";
+        case hr::kGroup:
+            return "group";
+        case hr::kSymbolDefinition:
+            return "symbolDefinition";
+        case hr::kSymbolReference:
+            return "symbolReference";
+        default:
+            return "type" + std::to_string(type);
+    }
+}
+
+}  // namespace hostsim::store_json

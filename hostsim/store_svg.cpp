@@ -1,0 +1,351 @@
+// Drawing a substitute-host drawing as SVG. The drawing's y axis points up and SVG's down, so
+// every y is negated as it is written; arcs then keep their look with the sweep flag of the
+// opposite sense, and rotations change sign.
+#include "hostsim/store_svg.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "host/host_entity_record.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_styles.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace hr = host_record;
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kDegrees = 180 / std::numbers::pi;
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value == 0 ? 0.0 : value);
+    return text;
+}
+
+// "x,y" of a drawing point in SVG space.
+std::string At(double x, double y) { return Number(x) + "," + Number(-y); }
+
+std::string Colour(uint32_t colourRef) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colourRef & 0xFF, (colourRef >> 8) & 0xFF,
+                  (colourRef >> 16) & 0xFF);
+    return text;
+}
+
+std::string EscapeXml(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+// Angle swept from `from` to `to` in the sense of the arc, in (0, 2 pi]; equal ends sweep the
+// whole turn.
+double Sweep(double from, double to, bool clockwise) {
+    double delta = clockwise ? from - to : to - from;
+    delta = std::fmod(delta, kTwoPi);
+    if (delta <= 1e-12) {
+        delta += kTwoPi;
+    }
+    return delta;
+}
+
+class SvgBuilder {
+public:
+    SvgBuilder(const SimStyleTables* styles, uint32_t foreground, uint32_t background)
+        : styles_(styles), foreground_(foreground), background_(background) {}
+
+    void Add(const uint8_t* record) {
+        const uint16_t type = hr::Type(record);
+        switch (type) {
+            case hr::kLine:
+                return Line(record);
+            case hr::kPoint:
+                return PointShape(record);
+            case hr::kCircle:
+                return Circle(record);
+            case hr::kArc:
+                return Arc(record);
+            case hr::kEllipse:
+            case hr::kEllipticArc:
+                return Ellipse(record, type == hr::kEllipticArc);
+            case hr::kText:
+                return Text(record);
+            default:
+                ++drawn_.skipped;
+        }
+    }
+
+    std::string Document(const SvgOptions& options, const HostDrawingSettings& settings, SvgDrawn* drawn) {
+        if (drawn_.shapes == 0) {
+            Extend(-settings.drawingWidth / 2, -settings.drawingHeight / 2);
+            Extend(settings.drawingWidth / 2, settings.drawingHeight / 2);
+        }
+        double width = std::max(maxX_ - minX_, 1e-6);
+        double height = std::max(maxY_ - minY_, 1e-6);
+        const double margin = std::max(width, height) * 0.02;
+        const double left = minX_ - margin;
+        const double top = -(maxY_ + margin);
+        width += 2 * margin;
+        height += 2 * margin;
+        const int pixelHeight = std::max(1, static_cast<int>(std::lround(options.pixelWidth * height / width)));
+        const double stroke = width / options.pixelWidth * 1.2;
+        std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(options.pixelWidth) +
+               "\" height=\"" + std::to_string(pixelHeight) + "\" viewBox=\"" + Number(left) + " " + Number(top) + " " +
+               Number(width) + " " + Number(height) + "\">\n";
+        svg += "<rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" + Number(width) + "\" height=\"" +
+               Number(height) + "\" fill=\"" + Colour(background_) + "\"/>\n";
+        svg += "<g fill=\"none\" stroke-width=\"" + Number(stroke) +
+               "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+        for (const Shape& shape : shapes_) {
+            svg += shape.isPoint ? ReplaceAll(shape.element, "@R", Number(stroke * 1.5)) : shape.element;
+            svg += "\n";
+        }
+        svg += "</g>\n</svg>\n";
+        if (drawn) {
+            *drawn = drawn_;
+            drawn->minX = minX_;
+            drawn->minY = minY_;
+            drawn->maxX = maxX_;
+            drawn->maxY = maxY_;
+        }
+        return svg;
+    }
+
+private:
+    struct Shape {
+        std::string element;
+        bool isPoint = false;
+    };
+
+    static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+
+    // The colour of a record's colour index; the foreground for none, one not in the table, or
+    // the background's own colour (so that nothing drawn disappears).
+    std::string ColourOf(const uint8_t* record) const {
+        const int16_t index = hr::Get<int16_t>(record, hr::kColour);
+        uint32_t colour = foreground_;
+        if (styles_ && index >= 0 && index < kHostColorCount && styles_->colours[index].inUse) {
+            colour = styles_->colours[index].colour & 0xFFFFFF;
+        }
+        return Colour(colour == background_ ? foreground_ : colour);
+    }
+
+    void Extend(double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            return;
+        }
+        minX_ = std::min(minX_, x);
+        minY_ = std::min(minY_, y);
+        maxX_ = std::max(maxX_, x);
+        maxY_ = std::max(maxY_, y);
+    }
+
+    void Push(std::string element, bool isPoint = false) {
+        shapes_.push_back({std::move(element), isPoint});
+        ++drawn_.shapes;
+    }
+
+    std::string Stroke(const uint8_t* record) const { return " stroke=\"" + ColourOf(record) + "\""; }
+
+    void Line(const uint8_t* r) {
+        const GeoPoint a = hr::Point(r, hr::kLineStart);
+        const GeoPoint b = hr::Point(r, hr::kLineEnd);
+        Extend(a.x, a.y);
+        Extend(b.x, b.y);
+        Push("<path d=\"M" + At(a.x, a.y) + "L" + At(b.x, b.y) + "\"" + Stroke(r) + "/>");
+    }
+
+    void PointShape(const uint8_t* r) {
+        const GeoPoint p = hr::Point(r, hr::kPointAt);
+        Extend(p.x, p.y);
+        Push("<circle cx=\"" + Number(p.x) + "\" cy=\"" + Number(-p.y) + "\" r=\"@R\" fill=\"" + ColourOf(r) + "\"/>",
+             true);
+    }
+
+    void Circle(const uint8_t* r) {
+        const GeoPoint c = hr::Point(r, hr::kCentre);
+        const double radius = hr::Double(r, hr::kRadius);
+        Extend(c.x - radius, c.y - radius);
+        Extend(c.x + radius, c.y + radius);
+        Push("<circle cx=\"" + Number(c.x) + "\" cy=\"" + Number(-c.y) + "\" r=\"" + Number(radius) + "\"" + Stroke(r) +
+             "/>");
+    }
+
+    void Arc(const uint8_t* r) {
+        const GeoPoint c = hr::Point(r, hr::kCentre);
+        const double radius = hr::Double(r, hr::kRadius);
+        const double from = std::atan2(hr::Double(r, hr::kArcStartSin), hr::Double(r, hr::kArcStartCos));
+        const double to = std::atan2(hr::Double(r, hr::kArcEndSin), hr::Double(r, hr::kArcEndCos));
+        const bool clockwise = hr::Get<uint16_t>(r, hr::kArcDirection) == 1;
+        const double sweep = Sweep(from, to, clockwise);
+        Extend(c.x - radius, c.y - radius);
+        Extend(c.x + radius, c.y + radius);
+        const double sx = c.x + radius * std::cos(from), sy = c.y + radius * std::sin(from);
+        const double ex = c.x + radius * std::cos(to), ey = c.y + radius * std::sin(to);
+        if (sweep >= kTwoPi - 1e-12) {
+            return Push("<circle cx=\"" + Number(c.x) + "\" cy=\"" + Number(-c.y) + "\" r=\"" + Number(radius) + "\"" +
+                        Stroke(r) + "/>");
+        }
+        Push("<path d=\"M" + At(sx, sy) + "A" + Number(radius) + "," + Number(radius) + " 0 " +
+             (sweep > std::numbers::pi ? "1" : "0") + "," + (clockwise ? "1" : "0") + " " + At(ex, ey) + "\"" +
+             Stroke(r) + "/>");
+    }
+
+    // Ellipses: semi-axes a along the axis angle and b across it, as the record's axis end and
+    // ratio give them (a ratio above 1 makes the second axis the longer one).
+    void Ellipse(const uint8_t* r, bool isArc) {
+        const GeoPoint c = hr::Point(r, hr::kCentre);
+        const GeoPoint end = hr::Point(r, hr::kAxisEnd);
+        const double length = std::hypot(end.x - c.x, end.y - c.y);
+        const double ratio = hr::Double(r, hr::kAxisRatio);
+        const double angle = std::atan2(end.y - c.y, end.x - c.x);
+        const double a = length, b = length * ratio;
+        Extend(c.x - std::max(a, b), c.y - std::max(a, b));
+        Extend(c.x + std::max(a, b), c.y + std::max(a, b));
+        const std::string radii = Number(a) + "," + Number(b) + " " + Number(-angle * kDegrees);
+        if (!isArc || !(a > 0) || !(b > 0)) {
+            return Push("<ellipse cx=\"" + Number(c.x) + "\" cy=\"" + Number(-c.y) + "\" rx=\"" + Number(a) +
+                        "\" ry=\"" + Number(b) + "\" transform=\"rotate(" + Number(-angle * kDegrees) + " " +
+                        Number(c.x) + " " + Number(-c.y) + ")\"" + Stroke(r) + "/>");
+        }
+        // The ends lie where the rays from the centre in the start and end directions meet the
+        // ellipse; the sweep is measured in the ellipse's own parameter.
+        auto onEllipse = [&](double cosine, double sine, double& param) {
+            const double u = cosine * std::cos(angle) + sine * std::sin(angle);
+            const double v = -cosine * std::sin(angle) + sine * std::cos(angle);
+            param = std::atan2(v / b, u / a);
+            const double x = a * std::cos(param), y = b * std::sin(param);
+            return GeoPoint{c.x + x * std::cos(angle) - y * std::sin(angle),
+                            c.y + x * std::sin(angle) + y * std::cos(angle)};
+        };
+        double from = 0, to = 0;
+        const GeoPoint s = onEllipse(hr::Double(r, hr::kEllipticStartCos), hr::Double(r, hr::kEllipticStartSin), from);
+        const GeoPoint e = onEllipse(hr::Double(r, hr::kEllipticEndCos), hr::Double(r, hr::kEllipticEndSin), to);
+        const bool clockwise = hr::Get<uint16_t>(r, hr::kEllipticDirection) == 1;
+        const double sweep = Sweep(from, to, clockwise);
+        if (sweep >= kTwoPi - 1e-12) {
+            return Push("<ellipse cx=\"" + Number(c.x) + "\" cy=\"" + Number(-c.y) + "\" rx=\"" + Number(a) +
+                        "\" ry=\"" + Number(b) + "\" transform=\"rotate(" + Number(-angle * kDegrees) + " " +
+                        Number(c.x) + " " + Number(-c.y) + ")\"" + Stroke(r) + "/>");
+        }
+        Push("<path d=\"M" + At(s.x, s.y) + "A" + radii + " " + (sweep > std::numbers::pi ? "1" : "0") + "," +
+             (clockwise ? "1" : "0") + " " + At(e.x, e.y) + "\"" + Stroke(r) + "/>");
+    }
+
+    // A text fills its frame: from the frame's first corner along the base direction by the
+    // advance, across it by the height. Without a frame, the origin, base direction and height.
+    void Text(const uint8_t* r) {
+        const char* text = hr::Text(r);
+        if (!text || !*text) {
+            ++drawn_.skipped;
+            return;
+        }
+        double frame[6];
+        std::memcpy(frame, r + hr::kFrame, sizeof frame);
+        double x = frame[0], y = frame[1], cosine = frame[4], sine = frame[5];
+        double advance = (frame[2] - x) * cosine + (frame[3] - y) * sine;
+        double height = -(frame[2] - x) * sine + (frame[3] - y) * cosine;
+        const bool framed = std::hypot(cosine, sine) > 0.5 && advance > 0 && height > 0;
+        if (!framed) {
+            const GeoPoint origin = hr::Point(r, hr::kOrigin);
+            x = origin.x;
+            y = origin.y;
+            cosine = hr::Double(r, hr::kBaseCos);
+            sine = hr::Double(r, hr::kBaseSin);
+            height = hr::Double(r, hr::kHeight);
+            advance = 0;
+            if (std::hypot(cosine, sine) < 0.5) {
+                cosine = 1;
+                sine = 0;
+            }
+        }
+        if (!std::isfinite(height) || height <= 0) {
+            ++drawn_.skipped;
+            return;
+        }
+        Extend(x, y);
+        Extend(x + cosine * advance - sine * height, y + sine * advance + cosine * height);
+        Extend(x + cosine * advance, y + sine * advance);
+        Extend(x - sine * height, y + cosine * height);
+        const double degrees = -std::atan2(sine, cosine) * kDegrees;
+        std::string element = "<text x=\"" + Number(x) + "\" y=\"" + Number(-y) + "\" font-size=\"" + Number(height) +
+                              "\" font-family=\"sans-serif\" stroke=\"none\" fill=\"" + ColourOf(r) + "\"";
+        if (degrees != 0) {
+            element += " transform=\"rotate(" + Number(degrees) + " " + Number(x) + " " + Number(-y) + ")\"";
+        }
+        if (advance > 0) {
+            element += " textLength=\"" + Number(advance) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+        }
+        element += ">" + EscapeXml(Win32SjisToUtf8(text)) + "</text>";
+        Push(element);
+    }
+
+    const SimStyleTables* styles_;
+    uint32_t foreground_;
+    uint32_t background_;
+    std::vector<Shape> shapes_;
+    SvgDrawn drawn_;
+    double minX_ = std::numeric_limits<double>::infinity();
+    double minY_ = std::numeric_limits<double>::infinity();
+    double maxX_ = -std::numeric_limits<double>::infinity();
+    double maxY_ = -std::numeric_limits<double>::infinity();
+};
+
+bool LayerShown(const SimDrawing& drawing, uint16_t layer) {
+    const int group = layer / 16;
+    return group >= kHostLayerGroups || (drawing.layers->shown[group] >> (layer % 16) & 1) != 0;
+}
+
+}  // namespace
+
+std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& options, SvgDrawn* drawn) {
+    SimDrawing* found = host.Drawings().Find(drawing);
+    if (!found) {
+        return std::string();
+    }
+    const uint32_t background = options.blackBackground ? 0x000000 : 0xFFFFFF;
+    SvgBuilder builder(host.StyleTables(drawing), 0xFFFFFF - background, background);
+    for (uint64_t entity : host.Entities().Handles(drawing)) {
+        const uint8_t* record = host.Entities().Record(entity);
+        if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || !LayerShown(*found, hr::Layer(record))) {
+            continue;
+        }
+        builder.Add(record);
+    }
+    return builder.Document(options, found->settings, drawn);
+}
+
+}  // namespace hostsim

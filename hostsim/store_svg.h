@@ -1,0 +1,29 @@
+// A drawing of the substitute host drawn as SVG for a person to look at: lines, points, circles,
+// arcs, ellipses, elliptic arcs and texts (UTF-8, placed in their frames) in the colours of the
+// drawing's colour table, on a white or black background, y axis up, the view box fitted to what
+// is drawn. Entities on hidden layers and hidden entities are left out, as a viewer shows them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+struct SvgOptions {
+    bool blackBackground = false;
+    int pixelWidth = 1600;  // width attribute; the height follows the drawing's proportions
+};
+
+// What was drawn, for the caller's report.
+struct SvgDrawn {
+    size_t shapes = 0;                              // entities drawn
+    size_t skipped = 0;                             // entities of kinds that are not drawn
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;  // extents in drawing coordinates
+};
+
+// The SVG document of the drawing; an empty drawing gives its paper as the view box.
+std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& options, SvgDrawn* drawn = nullptr);
+
+}  // namespace hostsim

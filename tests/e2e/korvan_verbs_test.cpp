@@ -1,0 +1,94 @@
+// korvan's verbs as a user meets them: every bad input ends with one line that says why and a
+// non-zero status; a store saved by the host and loaded back through korvan saves the same bytes
+// and draws the same picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "hostsim/store_json.h"
+#include "hostsim/store_svg.h"
+#include "korvan_program.h"
+#include "store_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(XANDREL_SAMPLES_DIR) + "/jww/Test1.jww";
+
+std::string TempPath(const std::string& name) {
+    return (fs::temp_directory_path() / ("korvan-verbs-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(KorvanVerbs, BadInputEndsWithOneLineThatSaysWhy) {
+    ASSERT_TRUE(fs::exists(kSample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
+    const std::string broken = TempPath("broken.json");
+    std::ofstream(broken) << "{\"format\": \"korvan-store\", \"version\": 1";
+    const std::string readme = std::string(XANDREL_SOURCE_DIR) + "/README.md";
+    struct Case {
+        std::string arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"import /no/such/drawing.jww", "no such file: /no/such/drawing.jww"},
+        {"import " + readme, "not a JWW or JWC drawing"},
+        {"import " + kSample + " --bogus", "--bogus"},
+        {"import " + kSample + " --plugin no_such_plugin", "plug-in library \"no_such_plugin\" not found"},
+        {"import " + kSample + " --load /no/such/store.json", "no such store"},
+        {"import " + kSample + " --load " + broken, "cannot load the store"},
+        {"import " + kSample + " --rules /no/such/rules.ini", "no such rules file"},
+        {"export /no/such/folder/out.jww", "no folder for the target"},
+        {"export " + TempPath("out.jww"), "no drawing to export"},
+        {"convert " + kSample + " " + kSample + " " + TempPath("one.jww"), "several drawings need a target folder"},
+        {"show /no/such/store.json", "no such store"},
+        {"frobnicate", "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        const auto [output, status] = korvan_program::Run(c.arguments);
+        EXPECT_NE(status, 0) << c.arguments;
+        EXPECT_EQ(output.rfind("korvan: ", 0), 0u) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.reason), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << c.arguments << "\n" << output;
+    }
+    fs::remove(broken);
+}
+
+TEST(KorvanVerbs, AStoreLoadedBackThroughKorvanSavesTheSameBytesAndDrawsTheSamePicture) {
+    store_fixture::Store store;
+    const std::string saved = TempPath("saved.json");
+    const std::string again = TempPath("again.json");
+    const std::string svg = TempPath("drawing.svg");
+    std::ofstream(saved, std::ios::binary) << hostsim::StoreJsonText(store.host.Host());
+    const auto [output, status] = korvan_program::Run("show " + saved + " --save " + again + " --svg " + svg);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(ReadFile(again), ReadFile(saved));
+    EXPECT_EQ(ReadFile(svg), hostsim::RenderDrawingSvg(store.host.Host(), store.drawing, {}));
+    EXPECT_NE(output.find("図面 (current):"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"BLOCK-A\" group of 2 members"), std::string::npos) << output;
+    for (const std::string& path : {saved, again, svg}) {
+        fs::remove(path);
+    }
+}
+
+TEST(KorvanVerbs, AFileLevelErrorIsReportedForItsFileWithItsCodeAndText) {
+    ASSERT_TRUE(fs::exists(kSample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
+    const std::string cut = TempPath("cut.jww");
+    std::ofstream(cut, std::ios::binary) << ReadFile(kSample).substr(0, 3000);
+    const auto [output, status] = korvan_program::Run("import " + cut);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(cut + ": no drawing was made\n  errors: 1\n    101 "), std::string::npos) << output;
+    fs::remove(cut);
+}
+
+}  // namespace

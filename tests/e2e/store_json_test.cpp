@@ -1,0 +1,141 @@
+// The drawing store as JSON: a store saved, loaded into a new host and saved again is the same
+// text, and the loaded store holds the same records, copies, groups, regions and attributes;
+// the values a person reads are named and readable; a JSON that is no store is refused with a
+// one-line reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostsim/sim_groups.h"
+#include "hostsim/store_json.h"
+#include "store_fixture.h"
+
+namespace {
+
+namespace hr = host_record;
+using Json = nlohmann::ordered_json;
+
+// A record's bytes with the addresses of the host's copies cleared.
+std::vector<uint8_t> RecordWithoutAddresses(const uint8_t* record) {
+    std::vector<uint8_t> bytes(record, record + kHostEntityRecordBytes);
+    const uint16_t type = hr::Type(record);
+    std::vector<size_t> addresses;
+    if (type == hr::kText) {
+        addresses = {hr::kTextAddress};
+    } else if (type == hr::kSpline) {
+        addresses = {hr::kKnots, hr::kWeights, hr::kControlPoints};
+    }
+    for (size_t at : addresses) {
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 8, 0);
+    }
+    return bytes;
+}
+
+TEST(StoreJson, SavedLoadedAndSavedAgainIsTheSameTextAndTheSameStore) {
+    store_fixture::Store store;
+    hostsim::SimHost& original = store.host.Host();
+    const std::string first = hostsim::StoreJsonText(original);
+
+    hostsim::SimHost loaded;
+    std::string error;
+    ASSERT_TRUE(hostsim::LoadStoreJsonText(loaded, first, error)) << error;
+    EXPECT_EQ(hostsim::StoreJsonText(loaded), first);
+
+    const std::vector<uint64_t> drawings = loaded.Drawings().Handles();
+    ASSERT_EQ(drawings.size(), 2u);
+    EXPECT_EQ(loaded.Drawings().Current(), drawings[0]);
+    const std::vector<uint64_t> before = original.Entities().Handles(store.drawing);
+    const std::vector<uint64_t> after = loaded.Entities().Handles(drawings[0]);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const uint8_t* a = original.Entities().Record(before[i]);
+        const uint8_t* b = loaded.Entities().Record(after[i]);
+        EXPECT_EQ(RecordWithoutAddresses(a), RecordWithoutAddresses(b)) << "entity " << i;
+        if (hr::Type(a) == hr::kText) {
+            EXPECT_STREQ(hr::Text(b), hr::Text(a)) << "the loaded record points at the host's own copy";
+        }
+    }
+    const size_t spline = 8;
+    const auto* knots =
+        reinterpret_cast<const double*>(hr::Get<uint64_t>(loaded.Entities().Record(after[spline]), hr::kKnots));
+    ASSERT_NE(knots, nullptr);
+    EXPECT_TRUE(std::equal(knots, knots + 6, store_fixture::kKnots));
+
+    const size_t group = std::find(before.begin(), before.end(), store.group) - before.begin();
+    const hostsim::SimGroup* made = loaded.Groups().Find(after[group]);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, "BLOCK-A");
+    EXPECT_EQ(made->count, 2);
+    EXPECT_EQ(loaded.Groups().NextOf(made->first), made->last);
+    EXPECT_EQ(loaded.Regions().Find(after[2])->loops, original.Regions().Find(before[2])->loops);
+    EXPECT_EQ(loaded.EntityOps().data[after[0]].numbered[7], -3);
+    ASSERT_EQ(loaded.EntityOps().attributes.size(), 1u);
+    const auto& [key, attr] = *loaded.EntityOps().attributes.begin();
+    EXPECT_EQ(std::get<1>(key), after[1]);
+    EXPECT_EQ(attr.data, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(StoreJson, ValuesAreNamedAndReadable) {
+    store_fixture::Store store;
+    const Json json = hostsim::SaveStoreJson(store.host.Host());
+    const Json& drawing = json.at("drawings").at(0);
+    EXPECT_EQ(drawing.at("title"), "図面");
+    EXPECT_EQ(drawing.at("layers").at("names").at(17), "壁");
+    const Json& entities = drawing.at("entities");
+    const Json& line = entities.at(0);
+    EXPECT_EQ(line.at("type"), "line");
+    EXPECT_EQ(line.at("body").at("end"), Json::array({100.0, 50.0}));
+    EXPECT_EQ(line.at("attributes").at("colour"), 2);
+    EXPECT_EQ(line.at("numbered"), Json::parse("[[7, -3]]"));
+    const std::string tail = entities.at(3).at("extra").at("92");  // bytes 92 to 227 of the arc
+    EXPECT_EQ(tail.size(), 2u * 136);
+    EXPECT_EQ(tail.substr(2 * (150 - 92), 2), "5a");
+    EXPECT_EQ(entities.at(6).at("text"), "AB 図面");
+    EXPECT_EQ(entities.at(7).at("text"), Json::parse(R"({"sjis": "78854079"})"));
+    EXPECT_EQ(entities.at(8).at("body").at("paramEnd"), "0x7ff8000000000000");
+    EXPECT_EQ(entities.at(8).at("weights"), Json::array({1.0, 2.0, 1.0}));
+    EXPECT_EQ(entities.at(2).at("region").at("loops").at(0).at(2).at("radius"), 5.0);
+    const Json& group = entities.at(11);
+    EXPECT_EQ(group.at("type"), "group");
+    EXPECT_EQ(group.at("group").at("members"), Json::array({9, 10}));
+    EXPECT_EQ(json.at("attributes").at(0).at("owner"), Json::parse(R"({"entity": 1})"));
+    EXPECT_EQ(json.at("current"), 0);
+}
+
+TEST(StoreJson, WhatIsNoStoreIsRefusedWithAOneLineReason) {
+    store_fixture::Store store;
+    const Json good = hostsim::SaveStoreJson(store.host.Host());
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    auto changed = [&good](auto change) {
+        Json copy = good;
+        change(copy);
+        return copy.dump();
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"format\": "},
+        {"another format", R"({"format": "other", "version": 1})"},
+        {"another version", changed([](Json& j) { j["version"] = 2; })},
+        {"a colour out of range",
+         changed([](Json& j) { j["drawings"][0]["entities"][0]["attributes"]["colour"] = 40000; })},
+        {"a missing field", changed([](Json& j) { j["drawings"][0]["entities"][0]["body"].erase("start"); })},
+        {"bytes past the record", changed([](Json& j) { j["drawings"][0]["entities"][3]["extra"]["227"] = "0102"; })},
+        {"a member that is no entity",
+         changed([](Json& j) { j["drawings"][0]["entities"][11]["group"]["members"][0] = 99; })},
+        {"bad hex", changed([](Json& j) { j["drawings"][0]["blocks"][0] = "zz"; })},
+    };
+    for (const Case& c : cases) {
+        hostsim::SimHost host;
+        std::string error;
+        EXPECT_FALSE(hostsim::LoadStoreJsonText(host, c.text, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+}  // namespace
