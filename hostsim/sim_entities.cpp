@@ -3,41 +3,79 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <span>
 
 namespace hostsim {
 
 namespace {
+
 constexpr size_t kTypeOffset = 16;
+// Memory is asked of the system in runs of whole large pages (where the system has them), from
+// one large page for a new store up to a few as it grows: a page first written costs far more
+// than its share of a large one, so a store grows by few and large steps.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargestRun = size_t{8} << 20;
+
 }  // namespace
 
-SimEntities::SimEntities() {
-    void* region = mmap(nullptr, kCapacity * kSlotBytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    region_ = region == MAP_FAILED ? nullptr : static_cast<uint8_t*>(region);
+SimEntities::Reserved::Reserved(size_t bytes) {
+    const size_t mapped = bytes + kLargePage;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) {
+        return;
+    }
+    mapping_ = base;
+    mapped_ = mapped;
+    const auto aligned = (reinterpret_cast<uintptr_t>(base) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
+    base_ = reinterpret_cast<uint8_t*>(aligned);
+    bytes_ = bytes;
+    madvise(base_, bytes_, MADV_HUGEPAGE);
 }
 
-SimEntities::~SimEntities() {
-    if (region_) {
-        munmap(region_, kCapacity * kSlotBytes);
+SimEntities::Reserved::~Reserved() {
+    if (mapping_) {
+        munmap(mapping_, mapped_);
     }
 }
 
+// The run's pages are made ready in one call, which costs far less than a fault for each page on
+// its first write. Where the system cannot do that, each page comes on its first write; either
+// way they read as zeros.
+void SimEntities::Reserved::Grow(size_t bytes) {
+    const size_t run = std::clamp(committed_, kLargePage, kLargestRun);
+    size_t target = std::max(bytes, committed_ + run);
+    target = std::min((target + kLargePage - 1) / kLargePage * kLargePage, bytes_);
+    if (target > committed_) {
+        madvise(base_ + committed_, target - committed_, MADV_POPULATE_WRITE);
+        committed_ = target;
+    }
+}
+
+SimEntities::SimEntities() : records_(kCapacity * kSlotBytes), entities_(kCapacity * sizeof(SimEntity)) {}
+
+SimEntities::~SimEntities() = default;
+
+// A slot is never reused and the region reads as zeros until written, so a new slot holds zeros
+// beyond the record given without clearing it.
 uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) {
-    if (!region_ || entities_.size() >= kCapacity || size > kRecordBytes) {
+    if (!records_.Base() || !entities_.Base() || count_ >= kCapacity || size > kRecordBytes) {
         return 0;
     }
-    uint8_t* slot = region_ + entities_.size() * kSlotBytes;
-    std::memset(slot, 0, kSlotBytes);
-    if (record) {
+    records_.Commit((count_ + 1) * kSlotBytes);
+    entities_.Commit((count_ + 1) * sizeof(SimEntity));
+    uint8_t* slot = records_.Base() + count_ * kSlotBytes;
+    if (record && size != 0) {
         std::memcpy(slot, record, size);
     }
-    SimEntity entity;
-    entity.handle = reinterpret_cast<uint64_t>(slot);
-    entity.drawing = drawing;
-    entities_.push_back(entity);
-    return entity.handle;
+    auto* entity = new (entities_.Base() + count_ * sizeof(SimEntity)) SimEntity;
+    entity->handle = reinterpret_cast<uint64_t>(slot);
+    entity->drawing = drawing;
+    ++count_;
+    return entity->handle;
 }
 
 namespace {
@@ -54,16 +92,16 @@ ptrdiff_t SlotOf(const uint8_t* region, size_t count, uint64_t handle, size_t sl
 }  // namespace
 
 SimEntity* SimEntities::Find(uint64_t handle) {
-    const ptrdiff_t slot = SlotOf(region_, entities_.size(), handle, kSlotBytes);
-    if (slot < 0 || entities_[slot].deleted) {
+    const ptrdiff_t slot = SlotOf(records_.Base(), count_, handle, kSlotBytes);
+    if (slot < 0 || Slots()[slot].deleted) {
         return nullptr;
     }
-    return &entities_[slot];
+    return &Slots()[slot];
 }
 
 bool SimEntities::IsDeleted(uint64_t handle) const {
-    const ptrdiff_t slot = SlotOf(region_, entities_.size(), handle, kSlotBytes);
-    return slot >= 0 && entities_[slot].deleted;
+    const ptrdiff_t slot = SlotOf(records_.Base(), count_, handle, kSlotBytes);
+    return slot >= 0 && Slots()[slot].deleted;
 }
 
 uint8_t* SimEntities::Record(uint64_t handle) { return Find(handle) ? reinterpret_cast<uint8_t*>(handle) : nullptr; }
@@ -80,7 +118,7 @@ bool SimEntities::Delete(uint64_t handle) {
 
 std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
     std::vector<uint64_t> handles;
-    for (const SimEntity& entity : entities_) {
+    for (const SimEntity& entity : std::span(Slots(), count_)) {
         if (entity.drawing == drawing && entity.complete && !entity.deleted) {
             handles.push_back(entity.handle);
         }

@@ -1,6 +1,8 @@
 // The substitute host's entities: each record lives in a fixed slot of one reserved region, so
 // that its address (the entity's handle) stays put for the entity's life and handles grow with
-// creation order. Also the host's undo-recording state (2239 to 2242) and its text frames.
+// creation order. The region's memory is taken from the system in large runs ahead of the slots
+// that need it, not a page at a time as slots are first written. Also the host's undo-recording
+// state (2239 to 2242) and its text frames.
 #pragma once
 
 #include <cstddef>
@@ -54,13 +56,38 @@ public:
     bool IsDeleted(uint64_t handle) const;
     // Complete live entities of a drawing in creation order.
     std::vector<uint64_t> Handles(uint64_t drawing) const;
-    size_t Count() const { return entities_.size(); }
+    size_t Count() const { return count_; }
 
     SimRecording& Recording() { return recording_; }
 
 private:
-    uint8_t* region_ = nullptr;
-    std::vector<SimEntity> entities_;  // by slot
+    // A reserved run of address space whose pages are made ready in growing runs ahead of use.
+    class Reserved {
+    public:
+        explicit Reserved(size_t bytes);
+        Reserved(const Reserved&) = delete;
+        Reserved& operator=(const Reserved&) = delete;
+        ~Reserved();
+        uint8_t* Base() const { return base_; }
+        // Makes the first `bytes` ready (never more than reserved).
+        void Commit(size_t bytes) {
+            if (bytes > committed_) Grow(bytes);
+        }
+
+    private:
+        void Grow(size_t bytes);
+        void* mapping_ = nullptr;
+        size_t mapped_ = 0;
+        uint8_t* base_ = nullptr;
+        size_t bytes_ = 0;
+        size_t committed_ = 0;
+    };
+
+    SimEntity* Slots() const { return reinterpret_cast<SimEntity*>(entities_.Base()); }
+
+    Reserved records_;   // kSlotBytes per slot
+    Reserved entities_;  // one SimEntity per slot
+    size_t count_ = 0;
     SimRecording recording_;
 };
 
