@@ -75,6 +75,7 @@ CKorvanDataAnalysis::CKorvanDataAnalysis() {
     m_header.SetFormatFlag(kJwFormatJww);
     m_layer.SetFormatFlag(kJwFormatJww);
     m_pens.SetFormatFlag(kJwFormatJww);
+    m_element.SetFormatFlag(kJwFormatJww);
 }
 
 CKorvanDataAnalysis::~CKorvanDataAnalysis() = default;
@@ -88,6 +89,12 @@ void CKorvanDataAnalysis::WriteJww(CFile* file) {
     if (!m_header.WriteJww(file)) {
         return;
     }
+    m_element.SetVersion(m_header.GetVersion());
+    m_element.SetHeader(&m_header);
+    m_element.SetLayer(&m_layer);
+    m_element.SetPenTable(&m_pens);
+    m_element.SetImage(&m_imageStrings);
+    m_element.WriteJww(*file);
     JwWriteDword(*file, 0);  // the image section: no images
     App().SetConversionDone(1);
 }

@@ -7,6 +7,7 @@
 #include <afx.h>
 
 #include "conversion/pen_conversion_table.h"
+#include "jw/jw_element.h"
 #include "jw/jw_header.h"
 #include "jw/jw_layer.h"
 
@@ -23,11 +24,15 @@ public:
     CJwHeader& Header() { return m_header; }
     CJwLayer& Layer() { return m_layer; }
     PenConversionTable& Pens() { return m_pens; }
+    CJwElement& Elements() { return m_element; }
 
 private:
     CJwHeader m_header;
     CJwLayer m_layer;
     PenConversionTable m_pens;
+    CJwElement m_element;
+    // The image strings the element section collects for the image section.
+    JwImageStringList m_imageStrings;
 };
 
 // One exported file: built on the stack of the progress dialog's first tick.

@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "conversion/jw_export_converter.h"
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 #include "jw/jw_block.h"
 #include "jw/jw_class_tags.h"
 
@@ -101,6 +103,20 @@ public:
     // The import builder of the section, once reading has begun (what it left out by rule).
     const JwImportConverter* GetBuilder() const { return m_builder.get(); }
 
+    // Export: the whole section from the export list; 1, or 0 without an export list or after
+    // a stop (the section then reads as empty).
+    int WriteJww(CFile& file);
+    // One host entity (in part mode the address of a record copy): validated, split into its
+    // parts, dispatched by type; the number of records written or, while gathering, counted.
+    int WriteEntity(CFile& file, uint64_t entity, int topLevel);
+    // 1 when the entity may be written; the record copy is adjusted for writing.
+    int ValidateHostEntity(void* record) const;
+    static bool IsCoordinateInRange(GeoPoint point);
+    bool IsOutputTarget(int hostLayer) const;
+    // The id of the first recorded block of this host group, -1 when none.
+    int FindGroupNumber(const void* hostGroup) const;
+    const CTypedPtrList<CObList, CKvnGroup*>& GetGroupBlocks() const { return m_groups; }
+
     // Read state, for tests.
     uint32_t GetObjectsRead() const { return m_objectsRead; }
     uint32_t GetElementCount() const { return m_elementCount; }
@@ -134,6 +150,36 @@ private:
     bool IsStopRequested() const;
     void PumpOneMessage() const;
 
+    // Writer steps (export).
+    bool IsWriting() const;
+    bool Skips(const void* record) const;
+    void WriteClassTag(CFile& file, int kind);
+    int WriteRecord(CFile& file, CJwCommonElem& element, int kind, const void* record, int group);
+    int WriteDefinitions(CFile& file, ULONGLONG start);
+    static void PatchCount(CFile& file, ULONGLONG position, uint32_t count);
+    int EndStopped(CFile& file, ULONGLONG start);
+    int WriteParts(CFile& file, uint64_t entity, int topLevel, HostEntityRecord& part);
+    int ValidateShape(void* record) const;
+    int ValidateText(void* record) const;
+    int WriteLine(CFile& file, const void* record, int group);
+    int WritePoint(CFile& file, const void* record);
+    int WriteCircleArc(CFile& file, const void* record, int group);
+    int WriteEllipse(CFile& file, const void* record);
+    int WriteArcRecord(CFile& file, const void* record, int group, uint16_t openType);
+    int WriteText(CFile& file, uint64_t entity, const void* record);
+    int WriteCurve(CFile& file, const void* record);
+    int WriteChord(CFile& file, const void* spline, const void* arc, bool first, bool last, int group);
+    int WriteLineEnds(CFile& file, const void* record);
+    int WriteComposite(CFile& file, uint64_t entity, const void* record, int topLevel);
+    int WritePolyline(CFile& file, uint64_t entity);
+    int WriteRegion(CFile& file, uint64_t entity);
+    int WriteDimensionGroup(CFile& file, uint64_t entity, const void* record);
+    int WriteDimension(CFile& file, uint64_t partA, uint64_t partB, uint64_t group);
+    int WriteGroup(CFile& file, uint64_t entity, const void* record, int topLevel);
+    int RegisterGroupBlock(CFile& file, uint64_t entity, const void* record, int topLevel, int total, bool hasTotal);
+    int WriteGroupInsert(CFile& file, uint64_t entity, const CKvnGroup* group);
+    int WriteGroupDefinition(CFile& file, const void* hostGroup, const CKvnGroup& group);
+
     int32_t m_formatFlag = 1;
     int32_t m_version = 700;
     CJwClassTagList m_tags;
@@ -163,7 +209,8 @@ private:
     double m_jwcPaperWidth = 0;
     double m_jwcPaperHeight = 0;
 
-    // Writer state (export).
+    // Writer state (export); the element count above counts the records written.
+    JwExportConverter m_converter;
     uint32_t m_definitionsWritten = 0;
     int32_t m_definitionPass = 0;
     int32_t m_gathering = 0;

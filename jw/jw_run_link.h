@@ -84,3 +84,9 @@ inline const CExportTransRuleCtl& JwExportRules() {
     CExtrCmdDLL* app = ConvGetApp();
     return app != nullptr ? app->GetExportRules() : standard;
 }
+
+// A solid scale of the export rule file's JWCADOUT section ("SOLIDCONVERTSCALE" or
+// "SOLIDCONVERTSCALE2"); a missing or 0 value is written back as 10 and taken as 10.
+double JwReadSolidScale(const char* key);
+// The font name a text without one is written with, in the host's language.
+CString JwDefaultFontName();

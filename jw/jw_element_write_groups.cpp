@@ -1,0 +1,275 @@
+// The element section on export, compound entities: polylines, dimension groups, and host groups,
+// composites and chains written as JW block definitions with a block insert where they stand.
+// A top-level group is visited twice: in the main pass its members are only counted and the
+// group recorded as a CKvnGroup; in the definition pass its members are written after the
+// definition record. Nested groups are recorded before their enclosing one and so are defined
+// first; inside a definition they stand as inserts.
+#include <cstring>
+
+#include "conversion/jw_export_converter.h"
+#include "host/host_chains.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_region.h"
+#include "jw/jw_element.h"
+#include "jw/jw_line.h"
+#include "jw/jw_parallel_dim.h"
+#include "jw/jw_point.h"
+#include "jw/jw_run_link.h"
+#include "jw/jw_string.h"
+
+namespace {
+
+using namespace host_record;
+
+constexpr uint16_t kPolylineKind = 9;
+constexpr uint16_t kDimensionPartKind1 = 112, kDimensionPartKind2 = 113;
+constexpr int kFirstBodyWord = 32;
+
+const void* RecordOf(uint64_t entity) { return reinterpret_cast<const void*>(entity); }
+
+bool IsDimensionPart(uint64_t member) {
+    const uint16_t kind = Get<uint16_t>(RecordOf(member), kKind);
+    return kind == kDimensionPartKind1 || kind == kDimensionPartKind2;
+}
+
+// The member after this one by the walk of the entity's kind; 0 at the end.
+uint64_t NextMember(uint16_t type, uint64_t member) {
+    if (type == kKind26) {
+        HostEntityRecord record{};
+        return HostNextChainEntity26(member, record.bytes);
+    }
+    if (type == kKind28) {
+        return HostNextChainEntity28(member);
+    }
+    return HostNextGroupMember(member);
+}
+
+uint64_t FirstMember(uint16_t type, uint64_t entity) {
+    return type == kKind26 || type == kKind28 ? NextMember(type, entity) : HostFirstGroupMember(entity);
+}
+
+}  // namespace
+
+int CJwElement::WriteComposite(CFile& file, uint64_t entity, const void* record, int topLevel) {
+    const uint16_t type = Type(record);
+    int records = 0;
+    if (Get<uint16_t>(record, kKind) == kPolylineKind) {
+        records += WritePolyline(file, entity);
+    }
+    if (type == kGroup) {
+        records += WriteDimensionGroup(file, entity, record);
+    }
+    if (type == kComposite) {
+        HostRegionInfo info{};
+        if (HostGetRegionInfo(entity, &info) != 0) {
+            return records + WriteRegion(file, entity);
+        }
+    }
+    // A symbol reference has no writer of its own: like any other compound entity that wrote
+    // nothing above, it is written as a block of its members.
+    return records != 0 ? records : WriteGroup(file, entity, record, topLevel);
+}
+
+// Fill regions have no JW form in this writer: a region writes nothing.
+int CJwElement::WriteRegion(CFile&, uint64_t) { return 0; }
+
+int CJwElement::WritePolyline(CFile& file, uint64_t entity) {
+    const int group = m_nextGroupNumber;
+    int records = 0;
+    for (uint64_t member = HostFirstGroupMember(entity); member != 0; member = HostNextGroupMember(member)) {
+        if (JwIsStopRequested()) {
+            return 0;
+        }
+        HostEntityRecord record{};
+        if (HostReadEntity(member, 0, record.bytes) == nullptr || !ValidateHostEntity(record.bytes)) {
+            continue;
+        }
+        records += Type(record.bytes) == kLine ? WriteLine(file, record.bytes, group)
+                                               : WriteCircleArc(file, record.bytes, group);
+    }
+    ++m_nextGroupNumber;
+    return records;
+}
+
+// A dimension group: pairs of a line part and a text part become dimensions; parts that find
+// no partner and the members that are no parts are written alone.
+int CJwElement::WriteDimensionGroup(CFile& file, uint64_t entity, const void* record) {
+    if (Get<uint16_t>(record, kFirstBodyWord) != 1 || JwExportRules().GetConvertDimensionMode() != 1) {
+        return 0;
+    }
+    int records = 0;
+    uint64_t held = 0;
+    for (uint64_t member = HostFirstGroupMember(entity); member != 0; member = HostNextGroupMember(member)) {
+        if (!IsDimensionPart(member)) {
+            if (held != 0) {
+                records += WriteEntity(file, held, 1);
+                held = 0;
+            }
+            continue;
+        }
+        if (held == 0) {
+            held = member;
+        } else if (Type(RecordOf(held)) == Type(RecordOf(member))) {
+            records += WriteEntity(file, held, 1);
+            held = member;
+        } else {
+            records += WriteDimension(file, held, member, entity);
+            held = 0;
+        }
+    }
+    if (held != 0) {
+        records += WriteEntity(file, held, 1);
+    }
+    if (records == 0) {
+        return 0;
+    }
+    for (uint64_t member = HostFirstGroupMember(entity); member != 0; member = HostNextGroupMember(member)) {
+        if (!IsDimensionPart(member)) {
+            records += WriteEntity(file, member, 1);
+        }
+    }
+    return records;
+}
+
+int CJwElement::WriteDimension(CFile& file, uint64_t partA, uint64_t partB, uint64_t group) {
+    const uint64_t textPart = Type(RecordOf(partA)) == kText ? partA : partB;
+    const uint64_t linePart = textPart == partA ? partB : partA;
+    HostEntityRecord lineRecord{}, textRecord{}, groupRecord{};
+    if (HostReadEntity(linePart, 0, lineRecord.bytes) == nullptr ||
+        HostReadEntity(textPart, 0, textRecord.bytes) == nullptr ||
+        HostReadEntity(group, 0, groupRecord.bytes) == nullptr || Skips(groupRecord.bytes)) {
+        return 0;
+    }
+    if (IsWriting()) {
+        WriteClassTag(file, kJwKindDimension);
+        CJwParallelDim dimension(m_version);
+        dimension.SetKind(kJwKindDimension);
+        using Mode = JwExportConverter::WriteMode;
+        m_converter.ConvertAndWrite(file, dimension, groupRecord.bytes, 0, Mode::kWriteAttributes);
+        m_converter.ConvertAndWrite(file, dimension.GetLine(), lineRecord.bytes, 0, Mode::kWriteWhole);
+        m_converter.ConvertAndWrite(file, dimension.GetText(), textRecord.bytes, 0, Mode::kWriteWhole);
+        m_converter.ConvertAndWrite(file, dimension, groupRecord.bytes, 0, Mode::kWriteAuxiliaryFlag);
+        HostEntityRecord empty{};
+        Set<uint16_t>(empty.bytes, kType, kLine);
+        for (int i = 0; i < 2; ++i) {
+            m_converter.ConvertAndWrite(file, dimension.GetAuxLine(i), empty.bytes, 0, Mode::kWriteAsHeld);
+        }
+        Set<uint16_t>(empty.bytes, kType, kPoint);
+        for (int i = 0; i < 4; ++i) {
+            m_converter.ConvertAndWrite(file, dimension.GetPoint(i), empty.bytes, 0, Mode::kWriteAsHeld);
+        }
+        ++m_elementCount;
+    }
+    return 1 + WriteLineEnds(file, lineRecord.bytes);
+}
+
+// A group, composite or chain as a block: its members counted (main pass) or written (the
+// definition pass of a top-level call), then the block recorded or its insert written.
+int CJwElement::WriteGroup(CFile& file, uint64_t entity, const void* record, int topLevel) {
+    const int32_t gathering = m_gathering;
+    if (topLevel) {
+        m_gathering = 1;
+    }
+    int total = 0;
+    if (!m_definitionPass || topLevel) {
+        const uint16_t type = Type(record);
+        for (uint64_t member = FirstMember(type, entity); member != 0; member = NextMember(type, member)) {
+            if (JwIsStopRequested()) {
+                m_gathering = gathering;
+                return 0;
+            }
+            JwPumpMessage();
+            total += WriteEntity(file, member, 0);
+        }
+    }
+    m_gathering = gathering;
+    if (m_definitionPass && !topLevel) {
+        return RegisterGroupBlock(file, entity, record, topLevel, 0, true);
+    }
+    return RegisterGroupBlock(file, entity, record, topLevel, total, total > 0);
+}
+
+int CJwElement::RegisterGroupBlock(CFile& file, uint64_t entity, const void* record, int topLevel, int total,
+                                   bool hasTotal) {
+    if (JwIsStopRequested() || !hasTotal || !IsOutputTarget(Layer(record))) {
+        return 0;
+    }
+    if (m_definitionPass) {
+        return topLevel ? 1 : WriteGroupInsert(file, entity, nullptr);
+    }
+    if (total <= 0) {
+        return 0;
+    }
+    auto* group = new CKvnGroup;
+    group->m_id = m_nextGroupId++;
+    group->m_name.Format("KVN_GROUP_%d", group->m_id);
+    group->m_hostGroup = RecordOf(entity);
+    group->m_elementCount = total;
+    m_groups.AddTail(group);
+    return topLevel ? WriteGroupInsert(file, entity, group) : 1;
+}
+
+int CJwElement::FindGroupNumber(const void* hostGroup) const {
+    for (POSITION pos = m_groups.GetHeadPosition(); pos != nullptr;) {
+        const CKvnGroup* group = m_groups.GetNext(pos);
+        if (group->m_hostGroup == hostGroup) {
+            return group->m_id;
+        }
+    }
+    return -1;
+}
+
+// The insert of a recorded block, written whatever the gathering flag.
+int CJwElement::WriteGroupInsert(CFile& file, uint64_t entity, const CKvnGroup* group) {
+    const int number = group != nullptr ? group->m_id : FindGroupNumber(RecordOf(entity));
+    if (number < 0) {
+        return 0;
+    }
+    HostEntityRecord record{};
+    if (HostReadEntity(entity, 0, record.bytes) == nullptr) {
+        return 0;
+    }
+    WriteClassTag(file, kJwKindBlockInsert);
+    CJwBlock insert(m_version);
+    insert.SetKind(kJwKindBlockInsert);
+    insert.SetNumber(number);
+    m_converter.ConvertAndWrite(file, insert, record.bytes, 0, JwExportConverter::kWriteWhole);
+    ++m_elementCount;
+    return 1;
+}
+
+// The definition record with the member count gathered in the main pass, then the members; the
+// count is patched when fewer (or more) records were written than were counted.
+int CJwElement::WriteGroupDefinition(CFile& file, const void* hostGroup, const CKvnGroup& group) {
+    HostEntityRecord record{};
+    const uint64_t entity = reinterpret_cast<uint64_t>(hostGroup);
+    if (HostReadEntity(entity, 0, record.bytes) == nullptr) {
+        return 0;
+    }
+    // The layer the group was recorded with: a composite's is taken as 0.
+    if (!IsOutputTarget(Type(record.bytes) == kComposite ? 0 : Layer(record.bytes))) {
+        return 0;
+    }
+    WriteClassTag(file, kJwKindBlockDefinition);
+    CJwList definition(m_version);
+    definition.SetKind(kJwKindBlockDefinition);
+    definition.SetNumber(group.m_id);
+    definition.SetReferenceFlag(1);
+    definition.SetName(group.m_name);
+    definition.SetMemberCount(group.m_elementCount);
+    m_converter.ConvertAndWrite(file, definition, record.bytes, 0, JwExportConverter::kWriteWhole);
+    const ULONGLONG countPosition = file.GetPosition() - sizeof(DWORD);
+    ++m_elementCount;
+    ++m_definitionsWritten;
+    const uint32_t before = m_elementCount;
+    const int members = WriteEntity(file, entity, 1);
+    const uint32_t written = m_elementCount - before;
+    if (written != uint32_t(group.m_elementCount)) {
+        file.Seek(LONGLONG(countPosition), CFile::begin);
+        JwWriteDword(file, written);
+        file.SeekToEnd();
+    }
+    return 1 + members;
+}

@@ -1,0 +1,258 @@
+// The element section as the export writes it, byte by byte: its two counted lists, class tags,
+// block inserts and definitions made from host composites (nested ones first), the member count
+// of a definition as really written, splines as chords, and the entities the writer refuses.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/export_run.h"
+#include "conversion/extr_cmd_dll.h"
+#include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_list.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_element.h"
+#include "jw_test_support.h"
+
+namespace {
+
+namespace hr = host_record;
+using jwtest::ByteBuilder;
+using jwtest::Bytes;
+
+const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
+constexpr UINT kMsgAddWorkEntity = 2050;
+
+// A section written from the export list of a host drawing the test fills, into a memory file.
+class ElementWriteTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Win32UseManualClock(&kClockStart);
+        previous_ = ConvGetApp();
+        ConvSetApp(&app_);
+        app_.SetMode(1);
+        app_.SetImportRun(0);
+        host_->Drawings().Create("drawing");
+        host_->Attributes().entity[4] = 0;  // solid lines
+        host_.FailOnUndeclared();
+        app_.NewExportList();
+        analysis_.Pens().BuildFromHost(analysis_.Header());
+        element_.SetHeader(&analysis_.Header());
+        element_.SetLayer(&analysis_.Layer());
+        element_.SetPenTable(&analysis_.Pens());
+        element_.SetImage(&images_);
+    }
+    void TearDown() override {
+        app_.FreeExportList();
+        ConvSetApp(previous_);
+        Win32UseRealClock();
+    }
+
+    // A solid line of colour 3 and width 1 on layer 0.
+    static uint64_t Line(double x0, double y0, double x1, double y1, uint16_t kind = 0) {
+        HostEntityRecord record{};
+        HostBuildLineRecord({x0, y0}, {x1, y1}, record.bytes);
+        hr::Set<uint16_t>(record.bytes, hr::kColour, 3);
+        hr::Set<uint8_t>(record.bytes, hr::kLineType, 0);
+        hr::Set<uint8_t>(record.bytes, hr::kLineWidth, 1);
+        hr::Set<uint16_t>(record.bytes, hr::kLayer, 0);
+        hr::Set<uint16_t>(record.bytes, hr::kKind, kind);
+        return HostAddEntity(record.bytes);
+    }
+    // Changes a double of an entity's record in place (a handle is its record's address).
+    static uint64_t Poke(uint64_t entity, size_t offset, double value) {
+        hr::Set<double>(reinterpret_cast<void*>(entity), offset, value);
+        return entity;
+    }
+    // A quadratic spline of three control points from (0, 0) to (10, 0).
+    static uint64_t Spline() {
+        const double knots[6] = {0, 0, 0, 1, 1, 1};
+        const GeoPoint points[3] = {{0, 0}, {5, 5}, {10, 0}};
+        return HostAddSpline(-1, 2, 6, 3, 1, 0, 0, 0, 0, knots, nullptr, points);
+    }
+    static uint64_t Composite(const std::vector<uint64_t>& members) {
+        const uint64_t list = HostCreateEntityList();
+        for (uint64_t m : members) HostAppendToList(list, m);
+        HostEntityRecord record{};
+        const uint64_t composite = HostMakeComposite(record.bytes, list);
+        HostFreeEntityList(list);
+        return composite;
+    }
+    void Export(const std::vector<uint64_t>& entities) {
+        for (uint64_t e : entities) HostAppendToList(*app_.GetExportList(), e);
+    }
+    Bytes Section() {
+        return jwtest::StoreBytes([this](CFile& file) { result_ = element_.WriteJww(file); });
+    }
+
+    // The JW pens a host colour, width and line type become, asked of a table of their own.
+    struct Pens {
+        unsigned colour, width, style;
+    };
+    static Pens ExpectedPens(int colour, int width, int lineType) {
+        PenConversionTable reference;
+        CJwHeader header;
+        CMemFile file;
+        reference.BuildFromHost(header);
+        const int jwColour = reference.GetJwColor(colour);
+        return {unsigned(jwColour), unsigned(reference.GetJwWidth(jwColour, width)),
+                unsigned(reference.GetJwLineType(file, header, lineType))};
+    }
+    static ByteBuilder& LineRecord(ByteBuilder& b, double x0, double y0, double x1, double y1, int32_t group = 0) {
+        const Pens p = ExpectedPens(3, 1, 0);
+        return b.Common(group, p.style, p.colour, p.width, 0, 0, 0).Double(x0).Double(y0).Double(x1).Double(y1);
+    }
+    // Inserts and definitions carry pen style 65 (members keep their layers) and the element's
+    // own colour 1 and width 0.
+    static ByteBuilder& CompositeCommon(ByteBuilder& b) { return b.Common(0, 65, 1, 0, 0, 0, 0); }
+    static ByteBuilder& Insert(ByteBuilder& b, int32_t number) {
+        return CompositeCommon(b).Double(0).Double(0).Double(1).Double(1).Double(0).Long(number);
+    }
+    static ByteBuilder& Definition(ByteBuilder& b, int32_t number, const std::string& name, uint32_t members) {
+        const auto stamp = uint32_t(uint64_t(CTime::GetCurrentTime().GetTime()));
+        return CompositeCommon(b).Long(number).Long(1).Dword(stamp).ShortString(name).Word(0xFFFF).Dword(members);
+    }
+    static ByteBuilder& NewClass(ByteBuilder& b, const std::string& name) {
+        return b.Word(0xFFFF).Word(700).Word(unsigned(name.size())).Text(name);
+    }
+    static ByteBuilder& Count(ByteBuilder& b, uint32_t count) { return b.Word(0xFFFF).Dword(count); }
+    // A main list of one insert, then the definition count and KVN_GROUP_0's definition record.
+    static ByteBuilder& OneInsertThenFirstDefinition(ByteBuilder& b, int32_t insert, uint32_t definitions,
+                                                     uint32_t members) {
+        Insert(NewClass(Count(b, 1), "CDataBlock"), insert);
+        return Definition(NewClass(Count(b, definitions), "CDataList"), 0, "KVN_GROUP_0", members);
+    }
+
+    hostsim::TestHost host_;
+    CExtrCmdDLL app_;
+    CExtrCmdDLL* previous_ = nullptr;
+    CKorvanDataAnalysis analysis_;
+    JwImageStringList images_;
+    CJwElement element_;
+    int result_ = -1;
+};
+
+TEST_F(ElementWriteTest, AnEmptyExportListGivesTwoEmptyLists) {
+    EXPECT_EQ(Section(), (Bytes{0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ(result_, 1);
+}
+
+TEST_F(ElementWriteTest, TwoLinesAndAGroupOfThreeGiveTheInsertAndItsDefinition) {
+    const uint64_t group = Composite({Line(0, 10, 1, 10), Line(0, 11, 1, 11), Line(0, 12, 1, 12)});
+    Export({Line(0, 0, 10, 0), Line(0, 5, 10, 5), group});
+    ByteBuilder b;
+    Count(b, 3);
+    LineRecord(NewClass(b, "CDataSen"), 0, 0, 10, 0);
+    LineRecord(b.Word(0x8001), 0, 5, 10, 5);
+    Insert(NewClass(b, "CDataBlock"), 0);
+    Count(b, 1);
+    Definition(NewClass(b, "CDataList"), 0, "KVN_GROUP_0", 3);
+    for (double y : {10, 11, 12}) LineRecord(b.Word(0x8001), 0, y, 1, y);
+    EXPECT_EQ(Section(), b.Get());
+    EXPECT_EQ(result_, 1);
+}
+
+TEST_F(ElementWriteTest, ANestedGroupIsDefinedFirstAndStandsAsAnInsertInItsEnclosingOne) {
+    const uint64_t inner = Composite({Line(0, 0, 1, 0), Line(0, 1, 1, 1), Line(0, 2, 1, 2)});
+    Export({Composite({Line(5, 5, 6, 6), inner})});
+    ByteBuilder b;
+    OneInsertThenFirstDefinition(b, 1, 2, 3);
+    LineRecord(NewClass(b, "CDataSen"), 0, 0, 1, 0);
+    for (double y : {1, 2}) LineRecord(b.Word(0x8005), 0, y, 1, y);
+    Definition(b.Word(0x8003), 1, "KVN_GROUP_1", 2);
+    LineRecord(b.Word(0x8005), 5, 5, 6, 6);
+    Insert(b.Word(0x8001), 0);
+    EXPECT_EQ(Section(), b.Get());
+}
+
+// A spline of three control points is written as ten chords sharing one group number, from its
+// first control point to its last.
+TEST_F(ElementWriteTest, ASplineIsWrittenAsChordsOfOneGroup) {
+    const uint64_t spline = Spline();
+    ASSERT_NE(spline, 0u);
+    Export({spline, Line(0, 0, 1, 1)});
+    const Bytes s = Section();
+    const size_t tag = 2, line = 15 + 32, first = 6 + 14;  // after the count and the new class
+    ASSERT_EQ(s.size(), 6 + 14 + line + 10 * (tag + line) + 6);
+    for (int i = 0; i < 11; ++i) {
+        int32_t group = 0;
+        std::memcpy(&group, &s[first + size_t(i) * (tag + line)], 4);
+        EXPECT_EQ(group, i < 10 ? 1 : 0) << i;
+    }
+    double ends[4] = {};
+    std::memcpy(&ends[0], &s[first + 15], 16);
+    std::memcpy(&ends[2], &s[first + 9 * (tag + line) + 15 + 16], 16);
+    EXPECT_NEAR(ends[0], 0, 1e-9);
+    EXPECT_NEAR(ends[1], 0, 1e-9);
+    EXPECT_NEAR(ends[2], 10, 1e-9);
+    EXPECT_NEAR(ends[3], 0, 1e-9);
+}
+
+// The member count of a definition is the number of records written after it, even when the
+// writing pass writes fewer than the counting pass counted (a spline whose chords the host
+// refuses as work entities).
+TEST_F(ElementWriteTest, ADefinitionCountsTheRecordsActuallyWritten) {
+    const uint64_t spline = Spline();
+    Export({Composite({Line(0, 0, 1, 0), spline})});
+    host_->SetAnswer(kMsgAddWorkEntity, 0);
+    ByteBuilder b;
+    OneInsertThenFirstDefinition(b, 0, 1, 1);
+    LineRecord(NewClass(b, "CDataSen"), 0, 0, 1, 0);
+    EXPECT_EQ(Section(), b.Get());
+    ASSERT_EQ(element_.GetGroupBlocks().GetCount(), 1);
+    EXPECT_EQ(element_.GetGroupBlocks().GetHead()->m_elementCount, 11);  // as counted: a line and ten chords
+}
+
+// Entities the writer refuses write nothing: degenerate shapes with their code, hidden and
+// auxiliary entities silently.
+TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
+    struct Case {
+        const char* what;
+        uint64_t (*make)();
+        std::vector<UINT> codes;
+    };
+    // The host refuses to add degenerate shapes: they are made good, then changed in place.
+    const Case cases[] = {
+        {"line of length 0", [] { return Poke(Line(1, 1, 2, 1), hr::kLineEnd, 1.0); }, {205}},
+        {"line beyond 1e100", [] { return Poke(Line(0, 0, 1, 0), hr::kLineEnd, 2e100); }, {205}},
+        {"circle of radius 0",
+         [] {
+             return Poke(HostAddCircle({0, 0}, 1), hr::kRadius, 0.0);
+         },
+         {206}},
+        {"arc with equal ends",
+         [] {
+             const uint64_t arc = HostAddArc({0, 0}, 3, 0, 1, 0);
+             Poke(arc, hr::kArcEndCos, 1.0);
+             return Poke(arc, hr::kArcEndSin, 0.0);
+         },
+         {207}},
+        {"auxiliary line", [] { return Line(0, 0, 1, 0, 10); }, {}},
+        {"hidden line",
+         [] {
+             const uint64_t line = Line(0, 0, 1, 0);
+             auto* record = reinterpret_cast<void*>(line);
+             hr::Set<uint32_t>(record, hr::kFlags, hr::Get<uint32_t>(record, hr::kFlags) | hr::kFlagHidden);
+             return line;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        app_.FreeExportList();
+        app_.NewExportList();
+        jwtest::ReportedErrors errors;
+        Export({c.make()});
+        EXPECT_EQ(Section(), (Bytes{0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0})) << c.what;
+        EXPECT_EQ(errors.Codes(), c.codes) << c.what;
+    }
+}
+
+}  // namespace
