@@ -341,11 +341,6 @@ uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMe
     return entity;
 }
 
-uint64_t JwImportConverter::CreateHostSolid(CJwRegion* solid, int /*blockMemberFlag*/) {
-    if (solid != nullptr) ++m_solidsNotConverted;
-    return 0;
-}
-
 uint64_t JwImportConverter::ReplaceHostEntity(uint64_t oldEntity, void* record) {
     if (record == nullptr || oldEntity == 0) return 0;
     HostEraseEntityDisplay(oldEntity, 0);

@@ -2,13 +2,17 @@
 // the current host drawing. The kind picks the host type; the layer goes through the import
 // rules' layer map, colour, line type and width through the file's pen conversion table; every
 // coordinate and length is multiplied by the scale of JW layer group 0. Degenerate shapes are
-// refused with their error code (205 to 210) and build nothing. The element section and the
-// image section of a file each own one.
+// refused with their error code (205 to 210) and build nothing. Solids become host fill regions:
+// a composite holding a seed point, with one or two boundary loops that the builder describes
+// item by item and the host encodes. The element section and the image section of a file each
+// own one.
 #pragma once
 
 #include <cstdint>
 
+#include "geometry/geo_records.h"
 #include "host/host_entity_record.h"
+#include "host/host_region.h"
 
 class CJwCommonElem;
 class CJwLayer;
@@ -18,6 +22,9 @@ class PenConversionTable;
 class JwImportConverter {
 public:
     JwImportConverter();
+    ~JwImportConverter();
+    JwImportConverter(const JwImportConverter&) = delete;
+    JwImportConverter& operator=(const JwImportConverter&) = delete;
 
     // Binding, before the first element of a file; a null pointer leaves the one bound before.
     void SetLayer(CJwLayer* layers);
@@ -31,7 +38,10 @@ public:
     // flag (1 for the members of a block definition) skips the size tests, which the block
     // building runs after the insert's transform.
     uint64_t CreateHostEntity(CJwCommonElem* element, int blockMemberFlag);
-    // Solids are not converted yet: 0, counted in GetSolidsNotConverted, nothing reported.
+    // The host entity of a solid: a fill region (composite of kind 81 holding its seed point, one
+    // loop, or two for a full ring), or the line, circle or ellipse of a solid that is one figure.
+    // 0 for a refused solid (211, 205 to 209, reported) or one that builds nothing (counted in
+    // GetSolidsLeftOut). Nothing of a failed solid stays: no seed, no region, no host block.
     uint64_t CreateHostSolid(CJwRegion* solid, int blockMemberFlag);
     // Puts a new entity from the record in the place of an old one, which is erased and deleted
     // (its group too when it was the group's only member); the new entity joins no group.
@@ -41,10 +51,16 @@ public:
     // 11 elliptic arc; 0 for any other.
     static uint16_t MapKind(int jwKind);
 
-    // What the run accounts for besides the entities built: auxiliary elements that the sub-line
-    // rules left out, and solids (not converted yet).
+    // What the run accounts for besides the entities built and the elements refused with a
+    // report: auxiliary elements that the sub-line rules left out, and solids that build nothing
+    // without a report (an arc-based kind that names no shape, a tangent corner whose tangents do
+    // not meet, a loop or region the host does not take).
     int GetLeftOutByRule() const { return m_leftOutByRule; }
-    int GetSolidsNotConverted() const { return m_solidsNotConverted; }
+    int GetSolidsLeftOut() const { return m_solidsLeftOut; }
+
+    // The region information of a solid: fill code -10, the colour as palette index, one loop and
+    // the reference point; 0 for a null output.
+    static int FillRegionInfo(GeoPoint reference, HostRegionInfo* info, int colourIndex);
 
 private:
     void FillHead(const CJwCommonElem& element);
@@ -59,9 +75,48 @@ private:
     int BuildText(CJwCommonElem& element, int blockMemberFlag);
     double Scale() const;
 
+    // Solids.
+    struct LoopSlot {
+        GeoPoint reference{};
+        void* loop = nullptr;  // host memory: the host's encoding of the loop
+        uint64_t size = 0;
+    };
+    struct RegionScratch {
+        uint16_t count = 0;
+        GeoPoint* vertices = nullptr;
+        HostRegionLoopItem* items = nullptr;
+        HostRegionLoopItem** pointers = nullptr;
+        void* buffer = nullptr;
+    };
+    uint64_t BuildRegion(CJwRegion& solid, int kind, int blockMemberFlag);
+    int BuildLoop(CJwRegion& solid, GeoPoint corner, int kind, int outer);
+    uint64_t MakeRegionComposite(uint64_t seed);
+    void DiscardSolid(uint64_t seed, uint64_t region);
+    void FreeScratch();
+    // Gives a slot's copy back to the host when the host did not take it.
+    void FreeSlot(int slot);
+    // Room for `count` items in the scratch; false when the host has no memory.
+    bool AllocateScratch(uint16_t count);
+    int64_t FillScratch(const GeoPoint* vertices, const HostRegionLoopItem* items, uint16_t count);
+    int64_t OutlineTriangle(CJwRegion& solid);
+    int64_t OutlineQuadrilateral(CJwRegion& solid);
+    int64_t OutlineTangentCorner(CJwRegion& solid);
+    int64_t OutlineSector(CJwRegion& solid);
+    int64_t OutlineSegment(CJwRegion& solid);
+    int64_t OutlineDisc(CJwRegion& solid);
+    int64_t OutlineRing(CJwRegion& solid, int outer);
+    int64_t OutlineBand(CJwRegion& solid);
+    int64_t OutlineOffsetRing(CJwRegion& solid, int outer);
+    int64_t OutlineOffsetBand(CJwRegion& solid);
+    int64_t OutlinePolygon(CJwRegion& solid, int corners);
+    int64_t OutlineFullFigure(CJwRegion& solid, int inner, int offset);
+    int64_t OutlineArcBand(CJwRegion& solid, int offset);
+
     HostEntityRecord m_record;
+    LoopSlot m_slots[2];
+    RegionScratch m_scratch;
     CJwLayer* m_layerTable = nullptr;
     PenConversionTable* m_penTable = nullptr;
     int m_leftOutByRule = 0;
-    int m_solidsNotConverted = 0;
+    int m_solidsLeftOut = 0;
 };

@@ -2,6 +2,7 @@
 // loop and information (2349) and further loops (2337), committing (2343), reading loops and
 // items back (2341, 2342) and the region information (2350).
 #include <cstring>
+#include <string>
 
 #include "host/host_entity_record.h"
 #include "host/host_transport.h"
@@ -54,7 +55,9 @@ LRESULT Prepare(SimHost& host, HostCall& call) {
     return region != 0 && (host.Regions().Prepare(region), true) ? 1 : 0;
 }
 
-bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell) {
+// The region keeps a copy of the loop; a loop handed over in a host block is the host's from
+// then on, so the block goes back to the host's memory once it is copied.
+bool TakeLoop(SimHost& host, SimRegion& region, uint64_t loop, uint64_t sizeCell) {
     const auto* bytes = At<uint8_t>(loop);
     const auto* size = At<uint64_t>(sizeCell);
     if (!bytes || !size || EncodedLoopBytes(bytes) > *size) {
@@ -62,19 +65,28 @@ bool TakeLoop(SimRegion& region, uint64_t loop, uint64_t sizeCell) {
     }
     region.loops.emplace_back(bytes, bytes + EncodedLoopBytes(bytes));
     region.info.loopCount = static_cast<uint16_t>(region.loops.size());
+    if (host.Memory().IsLive(loop)) {
+        std::string unused;
+        host.Memory().Free(loop, unused);
+    }
     return true;
 }
 
+// A live entity that has no region yet becomes one with its first loop.
 LRESULT SetOuter(SimHost& host, HostCall& call) {
-    SimRegion* region = host.Regions().Find(call.Slot(0));
+    const uint64_t handle = call.Slot(0);
+    SimRegion* region = host.Regions().Find(handle);
+    if (!region && NamedEntity(host, call, handle)) {
+        region = &host.Regions().Prepare(handle);
+    }
     const auto* info = At<HostRegionInfo>(call.Slot(1));
     if (!region || !info) {
-        return call.Fail("region not prepared or no information");
+        return call.Fail("no region or no information");
     }
     region->loops.clear();
     region->info = *info;
     region->hasInfo = true;
-    return TakeLoop(*region, call.Slot(2), call.Slot(3)) ? 0 : call.Fail("bad loop");
+    return TakeLoop(host, *region, call.Slot(2), call.Slot(3)) ? 0 : call.Fail("bad loop");
 }
 
 LRESULT AddLoop(SimHost& host, HostCall& call) {
@@ -82,7 +94,7 @@ LRESULT AddLoop(SimHost& host, HostCall& call) {
     if (!region || !region->hasInfo || region->loops.empty() || call.Slot(3) != kFillRegionClass) {
         return call.Fail("no outer loop set");
     }
-    return TakeLoop(*region, call.Slot(1), call.Slot(2)) ? 0 : call.Fail("bad loop");
+    return TakeLoop(host, *region, call.Slot(1), call.Slot(2)) ? 0 : call.Fail("bad loop");
 }
 
 LRESULT Commit(SimHost& host, HostCall& call) {

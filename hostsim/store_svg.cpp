@@ -15,6 +15,8 @@
 
 #include "host/host_entity_record.h"
 #include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/sim_regions.h"
 #include "hostsim/sim_styles.h"
 
 namespace hostsim {
@@ -24,6 +26,8 @@ namespace {
 namespace hr = host_record;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr uint16_t kFillRegionKind = 81;
+constexpr uint32_t kPaletteIndexBit = 0x01000000;
 constexpr double kDegrees = 180 / std::numbers::pi;
 
 std::string Number(double value) {
@@ -102,6 +106,26 @@ public:
         }
     }
 
+    // A fill region: one path of all its loops, filled even-odd so that inner loops are holes, in
+    // the colour of its information (a palette index or a colour value).
+    void Region(const SimRegion& region) {
+        std::string d;
+        for (const std::vector<uint8_t>& loop : region.loops) {
+            d += LoopPath(loop.data());
+        }
+        if (d.empty()) {
+            ++drawn_.skipped;
+            return;
+        }
+        const uint32_t colour = region.info.colour;
+        uint32_t fill = colour & 0xFFFFFF;
+        if ((colour & kPaletteIndexBit) != 0) {
+            fill = IndexColour(static_cast<int16_t>(colour & 0xFFFF));
+        }
+        Push("<path d=\"" + d + "\" fill=\"" + Colour(fill == background_ ? foreground_ : fill) +
+             "\" fill-rule=\"evenodd\" stroke=\"none\"/>");
+    }
+
     std::string Document(const SvgOptions& options, const HostDrawingSettings& settings, SvgDrawn* drawn) {
         if (drawn_.shapes == 0) {
             Extend(-settings.drawingWidth / 2, -settings.drawingHeight / 2);
@@ -155,12 +179,15 @@ private:
     // The colour of a record's colour index; the foreground for none, one not in the table, or
     // the background's own colour (so that nothing drawn disappears).
     std::string ColourOf(const uint8_t* record) const {
-        const int16_t index = hr::Get<int16_t>(record, hr::kColour);
-        uint32_t colour = foreground_;
-        if (styles_ && index >= 0 && index < kHostColorCount && styles_->colours[index].inUse) {
-            colour = styles_->colours[index].colour & 0xFFFFFF;
-        }
+        const uint32_t colour = IndexColour(hr::Get<int16_t>(record, hr::kColour));
         return Colour(colour == background_ ? foreground_ : colour);
+    }
+
+    uint32_t IndexColour(int16_t index) const {
+        if (styles_ && index >= 0 && index < kHostColorCount && styles_->colours[index].inUse) {
+            return styles_->colours[index].colour & 0xFFFFFF;
+        }
+        return foreground_;
     }
 
     void Extend(double x, double y) {
@@ -265,6 +292,66 @@ private:
              (clockwise ? "1" : "0") + " " + At(e.x, e.y) + "\"" + Stroke(r) + "/>");
     }
 
+    // One closed loop: a segment runs to the next item's start, a curve along its circle or
+    // ellipse in its direction; a loop of one curve is its whole figure.
+    std::string LoopPath(const uint8_t* loop) {
+        std::vector<GeoPoint> starts;
+        std::vector<HostRegionLoopItem> items;
+        GeoPoint start{};
+        HostRegionLoopItem item{};
+        for (uint16_t i = 0; DecodeLoopItem(loop, i, start, item); ++i) {
+            starts.push_back(start);
+            items.push_back(item);
+        }
+        if (items.empty()) {
+            return std::string();
+        }
+        std::string d = "M" + At(starts[0].x, starts[0].y);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const GeoPoint from = starts[i];
+            const GeoPoint to = starts[(i + 1) % starts.size()];
+            Extend(from.x, from.y);
+            d += items[i].kind == kHostLoopSegment ? "L" + At(to.x, to.y) : CurvePath(items[i], from, to);
+        }
+        return d + "Z";
+    }
+
+    // From one point of a curve item to another; equal ends go the whole way round in two halves.
+    std::string CurvePath(const HostRegionLoopItem& item, GeoPoint from, GeoPoint to) {
+        const GeoPoint c{item.centre[0], item.centre[1]};
+        double a = item.radiusOrAxis[0], b = a, angle = 0;
+        if (item.kind != kHostLoopArc) {
+            a = std::hypot(item.radiusOrAxis[0] - c.x, item.radiusOrAxis[1] - c.y);
+            b = a * item.ratio;
+            angle = std::atan2(item.radiusOrAxis[1] - c.y, item.radiusOrAxis[0] - c.x);
+        }
+        const double reach = std::max(std::fabs(a), std::fabs(b));
+        Extend(c.x - reach, c.y - reach);
+        Extend(c.x + reach, c.y + reach);
+        // The point's parameter on the curve, in the curve's own frame.
+        auto param = [&](GeoPoint p) {
+            const double x = p.x - c.x, y = p.y - c.y;
+            const double u = x * std::cos(angle) + y * std::sin(angle);
+            const double v = -x * std::sin(angle) + y * std::cos(angle);
+            return std::atan2(b != 0 ? v / b : 0, a != 0 ? u / a : 0);
+        };
+        auto pointAt = [&](double t) {
+            const double x = a * std::cos(t), y = b * std::sin(t);
+            return GeoPoint{c.x + x * std::cos(angle) - y * std::sin(angle),
+                            c.y + x * std::sin(angle) + y * std::cos(angle)};
+        };
+        const bool clockwise = item.direction == 1;
+        const std::string head = "A" + Number(a) + "," + Number(b) + " " + Number(-angle * kDegrees) + " ";
+        const double t0 = param(from);
+        const double sweep = Sweep(t0, param(to), clockwise);
+        if (sweep >= kTwoPi - 1e-9) {
+            const GeoPoint half = pointAt(clockwise ? t0 - std::numbers::pi : t0 + std::numbers::pi);
+            const std::string flags = std::string("0,") + (clockwise ? "1" : "0") + " ";
+            return head + flags + At(half.x, half.y) + head + flags + At(to.x, to.y);
+        }
+        return head + (sweep > std::numbers::pi ? "1," : "0,") + (clockwise ? "1 " : "0 ") + At(to.x, to.y);
+    }
+
     // A text fills its frame: from the frame's first corner along the base direction by the
     // advance, across it by the height. Without a frame, the origin, base direction and height.
     void Text(const uint8_t* r) {
@@ -324,6 +411,16 @@ private:
     double maxY_ = -std::numeric_limits<double>::infinity();
 };
 
+bool IsFillRegion(const uint8_t* record) {
+    return hr::Type(record) == hr::kComposite && hr::Get<uint16_t>(record, hr::kKind) == kFillRegionKind;
+}
+
+// The point a fill region holds is where it was seeded, not part of the picture.
+bool IsFillRegionSeed(SimHost& host, uint64_t entity) {
+    const uint64_t owner = host.Groups().OwnerOf(entity);
+    return owner != 0 && IsFillRegion(host.Entities().Record(owner));
+}
+
 bool LayerShown(const SimDrawing& drawing, uint16_t layer) {
     const int group = layer / 16;
     return group >= kHostLayerGroups || (drawing.layers->shown[group] >> (layer % 16) & 1) != 0;
@@ -343,7 +440,12 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || !LayerShown(*found, hr::Layer(record))) {
             continue;
         }
-        builder.Add(record);
+        const SimRegion* region = IsFillRegion(record) ? host.Regions().Find(entity) : nullptr;
+        if (region != nullptr) {
+            builder.Region(*region);
+        } else if (!IsFillRegionSeed(host, entity)) {
+            builder.Add(record);
+        }
     }
     return builder.Document(options, found->settings, drawn);
 }

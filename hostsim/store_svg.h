@@ -1,7 +1,8 @@
 // A drawing of the substitute host drawn as SVG for a person to look at: lines, points, circles,
-// arcs, ellipses, elliptic arcs and texts (UTF-8, placed in their frames) in the colours of the
-// drawing's colour table, on a white or black background, y axis up, the view box fitted to what
-// is drawn. Entities on hidden layers and hidden entities are left out, as a viewer shows them.
+// arcs, ellipses, elliptic arcs, texts (UTF-8, placed in their frames) and fill regions (filled,
+// holes left open) in the colours of the drawing's colour table, on a white or black background,
+// y axis up, the view box fitted to what is drawn. Entities on hidden layers and hidden entities are left out, as a
+// viewer shows them.
 #pragma once
 
 #include <cstdint>

@@ -81,6 +81,9 @@ public:
     int BuildInsertMatrix(const CJwBlock* insert, GeoMatrix* matrix) const;
     int BuildTextTurnMatrix(const CJwBlock* insert, const void* textRecord, GeoMatrix* matrix) const;
     void SetImageStringScale(uint64_t entity, const CJwBlock* insert) const;
+    // Moves a fill region by the matrix: its seed point, its reference point and every item of
+    // every loop, which are encoded and set again. 1 when every loop was set.
+    static int TransformRegion(uint64_t region, const GeoMatrix& matrix);
     static int CheckEntitySize(const void* record);
     static uint64_t MakeHostComposite(uint64_t list, int jwLayer);
     // Deletes every block definition with its members, every block insert and every group record.

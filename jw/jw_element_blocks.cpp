@@ -19,6 +19,7 @@
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_region.h"
 #include "host/host_tolerance.h"
 #include "jw/jw_element.h"
 #include "jw/jw_layer.h"
@@ -195,7 +196,8 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
     if (entity == 0 || insert == nullptr || HostReadEntity(entity, 0, &record) == nullptr) return 0;
     const uint16_t type = hr::Get<uint16_t>(&record, hr::kType);
     if (type == hr::kComposite && hr::Get<uint16_t>(&record, hr::kKind) == kRegionSubKind) {
-        // Fill regions are moved with their boundary loops, which the solids bring.
+        GeoMatrix matrix{};
+        if (BuildInsertMatrix(insert, &matrix)) TransformRegion(entity, matrix);
         return entity;
     }
     if (type == hr::kComposite || type == hr::kGroup) {
@@ -221,6 +223,62 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
     }
     if (checkFlag && !CheckEntitySize(&moved)) return 0;
     return entity;
+}
+
+namespace {
+
+// One item of a region's loop through the matrix, as the host's record of it would go: an arc's
+// centre, radius and direction, an elliptic arc's centre, axis end, ratio and direction; a
+// segment moves its start point only. Without an item, the region's reference point.
+void TransformRegionItem(GeoPoint* point, HostRegionLoopItem* item, void* context) {
+    const GeoMatrix& matrix = *static_cast<const GeoMatrix*>(context);
+    GeoTransformPoint(point, *point, matrix);
+    if (item == nullptr || item->kind == kHostLoopSegment) return;
+    const bool arc = item->kind == kHostLoopArc;
+    HostEntityRecord record{};
+    void* r = record.bytes;
+    hr::Set<uint16_t>(r, hr::kType, arc ? hr::kArc : hr::kEllipticArc);
+    hr::SetPoint(r, hr::kCentre, {item->centre[0], item->centre[1]});
+    if (arc) {
+        hr::Set<double>(r, hr::kRadius, item->radiusOrAxis[0]);
+        hr::Set<uint16_t>(r, hr::kArcDirection, item->direction);
+    } else {
+        hr::SetPoint(r, hr::kAxisEnd, {item->radiusOrAxis[0], item->radiusOrAxis[1]});
+        hr::Set<double>(r, hr::kAxisRatio, item->ratio);
+        hr::Set<uint16_t>(r, hr::kEllipticDirection, item->direction);
+    }
+    HostEntityRecord moved{};
+    GeoTransformEntity(moved.bytes, record.bytes, matrix);
+    const GeoPoint centre = PointAt(moved.bytes, hr::kCentre);
+    item->centre[0] = centre.x;
+    item->centre[1] = centre.y;
+    if (arc) {
+        item->radiusOrAxis[0] = hr::Get<double>(moved.bytes, hr::kRadius);
+        item->direction = hr::Get<uint16_t>(moved.bytes, hr::kArcDirection);
+        return;
+    }
+    const GeoPoint axisEnd = PointAt(moved.bytes, hr::kAxisEnd);
+    item->radiusOrAxis[0] = axisEnd.x;
+    item->radiusOrAxis[1] = axisEnd.y;
+    item->ratio = hr::Get<double>(moved.bytes, hr::kAxisRatio);
+    item->direction = hr::Get<uint16_t>(moved.bytes, hr::kEllipticDirection);
+}
+
+}  // namespace
+
+int CJwElement::TransformRegion(uint64_t region, const GeoMatrix& matrix) {
+    if (region == 0) return 0;
+    if (const uint64_t seed = HostFirstGroupMember(region)) {
+        HostEntityRecord record{};
+        if (HostReadEntity(seed, 0, &record) != nullptr) {
+            GeoPoint at = PointAt(record.bytes, hr::kPointAt);
+            GeoTransformPoint(&at, at, matrix);
+            hr::SetPoint(record.bytes, hr::kPointAt, at);
+            HostReplaceEntity(seed, 0, &record);
+        }
+    }
+    GeoMatrix context = matrix;
+    return HostRewriteRegionLoops(region, TransformRegionItem, &context);
 }
 
 // S (scales about the origin) first, then R (the insert's angle), then T (to the insertion point

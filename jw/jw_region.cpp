@@ -1,8 +1,16 @@
-// Reading and writing the solid record.
+// Reading and writing the solid record, and what the import makes of a solid before it is
+// built: its host colour, its kind and the sub-elements the kind is drawn from.
 #include "jw/jw_region.h"
 
+#include <cmath>
+
+#include "conversion/pen_conversion_table.h"
+#include "geometry/geo_vector.h"
+#include "host/host_drawings.h"
+#include "host/host_style_tables.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_archive_forms.h"
+#include "jw/jw_run_link.h"
 
 IMPLEMENT_DYNCREATE(CJwRegion, CJwCommonElem)
 
@@ -44,4 +52,141 @@ int CJwRegion::Store(CFile* file) {
     for (double value : m_corners) JwWriteDouble(*file, value);
     if (m_penColour == kJwRgbSolidColour) JwWriteDword(*file, m_rgbColour);
     return 1;
+}
+
+namespace {
+
+constexpr int kHostColourBase = 1000;
+constexpr int kFallbackHostColour = 4;
+constexpr BYTE kArcPenStyleLimit = 100;
+constexpr BYTE kPenStyleCorner = 101, kPenStyleRing = 105, kPenStyleOffsetRing = 106, kPenStyleFigure = 111;
+
+}  // namespace
+
+int CJwRegion::ResolveHostColour(PenConversionTable* pens) {
+    if (pens == nullptr) return 0;
+    const uint64_t drawing = HostGetCurrentDrawing();
+    if (drawing == 0) return 0;
+    int index = 0;
+    if (m_penColour == kJwRgbSolidColour) {
+        int16_t found = 0;
+        if (HostFindColor(drawing, int32_t(m_rgbColour), &found) == 0 &&
+            HostAddColor(drawing, int32_t(m_rgbColour), &found) != 0) {
+            m_rgbColour = kDefaultRgbColour;
+            index = kFallbackHostColour;
+        } else {
+            index = found;
+        }
+    } else {
+        index = pens->GetHostColor(m_penColour);
+        uint32_t colour = 0;
+        uint8_t inUse = 0;
+        if (HostGetColorEntry(drawing, uint16_t(index), 0, &colour, &inUse) == 0) return 0;
+        if (inUse != 0) {
+            m_rgbColour = colour;
+        } else {
+            m_rgbColour = kDefaultRgbColour;
+            index = kFallbackHostColour;
+        }
+    }
+    m_hostColourIndex = index;
+    return 1;
+}
+
+void CJwRegion::CopyAttributesTo(CJwCommonElem& element) const {
+    element.SetPenStyle(m_penStyle).SetPenWidth(m_penWidth).SetLayer(m_layer).SetLayerGroup(m_layerGroup);
+    if (m_penColour != kJwRgbSolidColour) {
+        element.SetPenColour(m_penColour);
+        return;
+    }
+    const uint64_t drawing = HostGetCurrentDrawing();
+    if (drawing == 0) return;
+    int16_t index = 0;
+    const bool found = HostFindColor(drawing, int32_t(m_rgbColour), &index) != 0;
+    element.SetPenColour(WORD(kHostColourBase + (found ? index : kFallbackHostColour)));
+}
+
+void CJwRegion::BuildPoint() {
+    CopyAttributesTo(m_point);
+    m_point.SetPenStyle(1).SetPenWidth(0);
+    m_point.SetPosition(m_corners[0], m_corners[1]);
+    m_point.SetTemporary(1);
+    m_point.SetSolidPointMark(1);
+}
+
+int CJwRegion::BuildArc() {
+    CopyAttributesTo(m_arc);
+    m_arc.SetPenStyle(1).SetPenWidth(0);
+    m_arc.SetCentre(m_corners[0], m_corners[1]);
+    m_arc.SetRadius(m_corners[2]);
+    m_arc.SetFlatness(m_corners[3]);
+    m_arc.SetTilt(m_corners[4]);
+    m_arc.SetStartAngle(m_corners[5]);
+    m_arc.SetArcAngle(m_corners[6]);
+    return m_arc.IsCircular() ? m_circle.FromArc(&m_arc, kJwFormatJww) : m_ellipse.FromArc(&m_arc, kJwFormatJww);
+}
+
+int CJwRegion::Classify() {
+    m_refused = false;
+    return m_penStyle > kArcPenStyleLimit ? ClassifyArcBased() : ClassifyPolygon();
+}
+
+int CJwRegion::ClassifyPolygon() {
+    BuildPoint();
+    const GeoPoint p[4] = {{m_corners[0], m_corners[1]},
+                           {m_corners[2], m_corners[3]},
+                           {m_corners[4], m_corners[5]},
+                           {m_corners[6], m_corners[7]}};
+    auto refuse = [this] {
+        JwReportError(ConversionErrorCode::BadSolid);
+        m_refused = true;
+        return kJwSolidNone;
+    };
+    auto edge = [this](int i, GeoPoint from, GeoPoint to) {
+        CopyAttributesTo(m_lines[i]);
+        m_lines[i].SetStart(from.x, from.y);
+        m_lines[i].SetEnd(to.x, to.y);
+    };
+    if (GeoPointsEqual(p[0], p[1])) return refuse();
+    edge(0, p[0], p[1]);
+    if (GeoPointsEqual(p[1], p[2])) return GeoPointsEqual(p[3], p[1]) ? kJwSolidLine : refuse();
+    edge(1, p[1], p[2]);
+    if (GeoPointsEqual(p[2], p[3])) {
+        edge(2, p[2], p[0]);
+        return kJwSolidTriangle;
+    }
+    edge(2, p[2], p[3]);
+    edge(3, p[3], p[0]);
+    return kJwSolidQuadrilateral;
+}
+
+// The pen style says which family; the fourth corner's y, truncated, which member of it.
+int CJwRegion::ClassifyArcBased() {
+    if (!BuildArc()) {
+        m_refused = true;
+        return kJwSolidNone;
+    }
+    BuildPoint();
+    const double y4 = m_corners[7];
+    const double k = std::trunc(y4);
+    switch (m_penStyle) {
+        case kPenStyleCorner:
+            if (k == 0) return kJwSolidSector;
+            if (k == 5) return kJwSolidSegment;
+            if (k == 100) return kJwSolidDisc;
+            if (k == -1) return kJwSolidTangentCorner;
+            return kJwSolidNone;
+        case kPenStyleRing:
+            m_secondScale = y4;
+            return kJwSolidRing;
+        case kPenStyleOffsetRing:
+            m_secondScale = y4;
+            return kJwSolidOffsetRing;
+        case kPenStyleFigure:
+            if (k == 0) return kJwSolidFigure;
+            if (k == 100) return kJwSolidFigureB;
+            return kJwSolidNone;
+        default:
+            return kJwSolidNone;
+    }
 }

@@ -8,8 +8,28 @@
 #include "jw/jw_line.h"
 #include "jw/jw_point.h"
 
+class PenConversionTable;
+
 // The pen colour of a solid whose RGB colour follows its corners.
 inline constexpr WORD kJwRgbSolidColour = 10;
+
+// What a solid is, as the import sees it: 0 nothing to build, 1 a line, 2 a triangle, 3 a
+// quadrilateral; the arc-based kinds 4 tangent corner, 5 sector, 6 segment, 7 disc, 8 ring or
+// band, 9 offset ring or band, 10 and 11 the arc's figure alone.
+enum JwSolidKind : int {
+    kJwSolidNone = 0,
+    kJwSolidLine = 1,
+    kJwSolidTriangle = 2,
+    kJwSolidQuadrilateral = 3,
+    kJwSolidTangentCorner = 4,
+    kJwSolidSector = 5,
+    kJwSolidSegment = 6,
+    kJwSolidDisc = 7,
+    kJwSolidRing = 8,
+    kJwSolidOffsetRing = 9,
+    kJwSolidFigure = 10,
+    kJwSolidFigureB = 11,
+};
 
 class CJwRegion : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwRegion)
@@ -46,6 +66,26 @@ public:
         return factor ? m_secondScale * *factor : m_secondScale;
     }
 
+    // The host colour index (RGB solids: the RGB colour found in or added to the current drawing's
+    // colour table; others: the pen table's colour, its RGB value read back from the drawing). 0
+    // without a table or a current drawing, or when the drawing's colour entry cannot be read.
+    int ResolveHostColour(PenConversionTable* pens);
+    // The solid kind; builds the sub-elements the kind needs (the point always, the boundary lines
+    // of a polygon, the arc with its circle or ellipse form). 0 after 211 for a polygon whose
+    // first corners coincide, after 206 to 209 for an arc that has no figure, and without a
+    // report for an arc-based pen style or fourth-corner value that names no kind.
+    int Classify();
+    // True when the last Classify refused the solid with a report.
+    bool IsRefused() const { return m_refused; }
+    // Pen style, width, layer and colour of the solid onto a sub-element; an RGB solid's colour
+    // becomes 1000 + its index in the current drawing's colour table (1004 when it is not there).
+    void CopyAttributesTo(CJwCommonElem& element) const;
+    // The arc (centre P1, radius x2, flatness y2, tilt x3, start y3, sweep x4) and its circle
+    // (flatness exactly 1) or ellipse form; 0 when the form cannot be built (reported).
+    int BuildArc();
+    // The solid's first corner as a temporary point marked as a solid's point.
+    void BuildPoint();
+
     CJwPoint& GetPoint() { return m_point; }
     CJwLine& GetBoundaryLine(int i) { return m_lines[i < 0 || i > 3 ? 0 : i]; }
     CJwArc& GetArc() { return m_arc; }
@@ -53,7 +93,11 @@ public:
     CJwEllipse& GetEllipse() { return m_ellipse; }
 
 private:
+    int ClassifyPolygon();
+    int ClassifyArcBased();
+
     double m_corners[8] = {};
+    bool m_refused = false;
     DWORD m_rgbColour = kDefaultRgbColour;
     int32_t m_hostColourIndex = 4;
     double m_scale = 1.0;

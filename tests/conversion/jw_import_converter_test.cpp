@@ -24,6 +24,7 @@
 #include "jw/jw_layer.h"
 #include "jw/jw_line.h"
 #include "jw/jw_point.h"
+#include "jw/jw_region.h"
 #include "jw/jw_string.h"
 #include "pen_test_host.h"
 
@@ -364,6 +365,30 @@ TEST_F(JwImportConverterTest, AReplacedEntityLeavesItsGroupAndANewOneJoinsNone) 
     EXPECT_EQ(HostGetOwnerGroup(second), 0u);
     EXPECT_EQ(converter.ReplaceHostEntity(0, replacement), 0u);
     EXPECT_EQ(converter.ReplaceHostEntity(second, nullptr), 0u);
+}
+
+// A ring whose region fails at any host step gives back every host block at once and leaves no
+// seed or region in the drawing.
+TEST_F(JwImportConverterTest, ASolidThatFailsHalfWayKeepsNoHostMemory) {
+    struct Step {
+        UINT message;  // refused by the host
+        LRESULT answer;
+    };
+    for (const Step step : {Step{2335, 0}, Step{2174, 0}, Step{2349, 1}, Step{2337, 1}}) {
+        host->SetAnswer(step.message, step.answer);
+        CJwRegion ring;
+        ring.SetPenStyle(105);
+        ring.SetCorner(0, 10, 20);
+        ring.SetCorner(1, 10, 1);
+        ring.SetCorner(3, 2 * kPi, 4);
+        const size_t before = host->Entities().Handles(drawing).size();
+        EXPECT_EQ(converter.CreateHostSolid(&ring, 0), 0u) << step.message;
+        EXPECT_EQ(host->Memory().LiveCount(), 0u) << step.message;
+        EXPECT_EQ(host->Entities().Handles(drawing).size(), before) << step.message;
+        host->ClearAnswer(step.message);
+    }
+    EXPECT_EQ(converter.GetSolidsLeftOut(), 4);
+    EXPECT_TRUE(Codes().empty());
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_P(JwImportAccounting, AccountsForEveryRecord) {
     const JwImportConverter* builder = reader->Elements().GetBuilder();
     ASSERT_NE(builder, nullptr);
     const Categories built = BuiltOf(HostView{host.Host()});
-    const int leftOut = builder->GetLeftOutByRule() + builder->GetSolidsNotConverted();
+    const int leftOut = builder->GetLeftOutByRule() + builder->GetSolidsLeftOut();
     const int refused = Sum(expected.records) - Sum(built) - leftOut;
     EXPECT_EQ(built, expected.built);
     EXPECT_EQ(leftOut, expected.leftOut);
@@ -123,6 +123,27 @@ TEST(JwImportAccountingFixture, CountsARefusedLineOnceWithItsCode) {
     jwtest::ImportBytes(file.Get());
     EXPECT_EQ(BuiltOf(HostView{host.Host()}), (Categories{2, 0, 0, 0, 0}));
     EXPECT_EQ(errors.Codes(), (std::vector<UINT>{205}));
+}
+
+// Solids: a region, a line-like solid built as a line, one refused (211) and one whose pen style
+// names no shape (left out without a report) add up to the four records.
+TEST(JwImportAccountingFixture, CountsEverySolidAsBuiltRefusedOrLeftOut) {
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    jwtest::JwwFixture file;
+    file.Count(4)
+        .Solid(1, {0, 0, 1, 0, 1, 1, 1, 1})
+        .Solid(1, {0, 0, 1, 0, 1, 0, 1, 0})
+        .Solid(1, {0, 0, 0, 0, 1, 1, 1, 1})
+        .Solid(150, {0, 0, 1, 1, 0, 0, 1, 0})
+        .Count(0);
+    const auto reader = jwtest::ImportKeepingReader(file.Get());
+    HostView view{host.Host()};
+    std::vector<uint16_t> types;
+    for (uint64_t e : view.TopLevel()) types.push_back(view.Type(e));
+    EXPECT_EQ(types, (std::vector<uint16_t>{hr::kComposite, hr::kLine}));
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{211}));
+    EXPECT_EQ(reader->Elements().GetBuilder()->GetSolidsLeftOut(), 1);
 }
 
 }  // namespace

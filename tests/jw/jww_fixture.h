@@ -6,6 +6,7 @@
 
 #include <afx.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "jw/jw_header.h"
 #include "jw/jw_line.h"
 #include "jw/jw_point.h"
+#include "jw/jw_region.h"
 #include "jw/jw_string.h"
 #include "jw_test_support.h"
 
@@ -65,6 +67,9 @@ public:
             case kJwKindText:
                 static_cast<CJwString&>(element).Store(&m_file);
                 break;
+            case kJwKindSolid:
+                static_cast<CJwRegion&>(element).Store(&m_file);
+                break;
             case kJwKindBlockInsert:
                 static_cast<CJwBlock&>(element).Store(&m_file);
                 break;
@@ -103,6 +108,15 @@ public:
         insert.SetPenStyle(penStyle);
         return Record(kJwKindBlockInsert, insert);
     }
+    // A solid of this pen style with its eight corner values (arc parameters above 100).
+    JwwFixture& Solid(BYTE penStyle, const std::array<double, 8>& corners, WORD penColour = 1, DWORD rgb = 0,
+                      int layerGroup = 0, int layer = 0) {
+        CJwRegion solid;
+        solid.SetPenStyle(penStyle).SetPenColour(penColour).SetLayerGroup(WORD(layerGroup)).SetLayer(WORD(layer));
+        for (int i = 0; i < 4; ++i) solid.SetCorner(i, corners[2 * i], corners[2 * i + 1]);
+        solid.SetRgbColour(&rgb);
+        return Record(kJwKindSolid, solid);
+    }
     // A definition record; its member count follows in the long form.
     JwwFixture& Definition(int number, const char* name, int memberCount) {
         CJwList definition;
@@ -135,6 +149,16 @@ inline int ImportBytes(const Bytes& bytes) {
         reader->Read(archive);
         return 1;
     });
+}
+
+// Reads JWW bytes as ImportBytes does and keeps the reader, whose builder a test asks.
+inline std::unique_ptr<CJwwDataAnalysis> ImportKeepingReader(const Bytes& bytes) {
+    auto reader = std::make_unique<CJwwDataAnalysis>();
+    ReadLikeTheRun(bytes, [&reader](CCustomArchive& archive) {
+        reader->Read(archive);
+        return 1;
+    });
+    return reader;
 }
 
 // The complete entities of the current drawing, and how a test looks at them.

@@ -1,0 +1,58 @@
+// Solids imported by korvan are drawn filled: a drawing written with our own JW writer holds a
+// square, a ring (a disc with a hole) and a red RGB triangle; the SVG shows the square and the
+// ring's band filled, the ring's hole empty, the triangle red.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "korvan_program.h"
+#include "svg_picture.h"
+#include "tests/jw/jww_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TempPath(const std::string& name) {
+    return (fs::temp_directory_path() / ("korvan-solids-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+TEST(KorvanSolids, ImportedSolidsAreDrawnFilledWithTheirHoles) {
+    jwtest::JwwFixture file;
+    file.Count(3)
+        .Solid(1, {0, 0, 40, 0, 40, 40, 0, 40})
+        .Solid(105, {100, 20, 20, 1, 0, 0, 2 * std::numbers::pi, 10})
+        .Solid(1, {0, 60, 40, 60, 20, 90, 20, 90}, kJwRgbSolidColour, 0x0000FF)
+        .Count(0);
+    const jwtest::Bytes bytes = file.Get();
+    const std::string jww = TempPath("solids.jww");
+    const std::string svg = TempPath("solids.svg");
+    std::ofstream(jww, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const auto [output, status] = korvan_program::Run("import " + jww + " --svg " + svg);
+    ASSERT_EQ(status, 0) << output;
+    std::stringstream text;
+    text << std::ifstream(svg).rdbuf();
+    EXPECT_NE(text.str().find("fill-rule=\"evenodd\""), std::string::npos) << text.str();
+    const svg_picture::Picture picture = svg_picture::Render(svg, 800);
+    ASSERT_TRUE(picture.error.empty()) << picture.error;
+    EXPECT_TRUE(picture.DrawnNear(20, 20, 255, 0)) << "inside the square";
+    EXPECT_TRUE(picture.DrawnNear(115, 20, 255, 0)) << "on the ring's band";
+    EXPECT_FALSE(picture.DrawnNear(100, 20, 255, 3)) << "in the ring's hole";
+    EXPECT_FALSE(picture.DrawnNear(70, 20, 255, 3)) << "between the solids";
+    int px = 0, py = 0;
+    ASSERT_TRUE(picture.PixelOf(20, 70, px, py));
+    const unsigned char* red = &picture.rgb[(size_t(py) * picture.width + px) * 3];
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1], 60);
+    EXPECT_LT(red[2], 60);
+    fs::remove(jww);
+    fs::remove(svg);
+}
+
+}  // namespace
