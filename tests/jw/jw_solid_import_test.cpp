@@ -171,6 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The tangents at (15, 20) and (10, 25) meet at (15, 25).
         RegionCase{
             "TangentCorner", 101, {10, 20, 5, 1, 0, 0, kPi / 2, -1}, {{Seg(10, 25), Seg(15, 25), Arc(15, 20, kC, 5)}}},
+        // On the ellipse (a = 10, b = 5) the tangents at (10, 0) and (0, 5) meet at (10, 5).
+        RegionCase{"EllipticTangentCorner",
+                   101,
+                   {0, 0, 10, 0.5, 0, 0, kPi / 2, -1},
+                   {{Seg(0, 5), Seg(10, 5), Ell(E, 10, 0, kO, {10, 0}, 0.5)}}},
         RegionCase{"Disc", 101, {10, 20, 5, 1, 0, 0, kPi / 2, 100}, {{Arc(15, 20, kC, 5)}}},
         RegionCase{"EllipticDisc", 101, {0, 0, 10, 0.5, 0, 0, 2 * kPi, 100}, {{Ell(E6, 10, 0, kO, {10, 0}, 0.5)}}},
         // Tilted a quarter turn: the axis end is (0, 10); the start (0, 10), the end (-5, 0).
@@ -319,29 +324,35 @@ TEST(JwSolidImport, LeavesNothingWhenTheHostRefusesOrHasNoMemory) {
     }
 }
 
-// A definition with a triangle and a sector, inserted turned a quarter at (100, 0) and mirrored
-// in y at (0, 100).
+// A definition with a triangle, a sector and an elliptic ring, inserted turned a quarter at
+// (100, 0) and mirrored in y at (0, 100).
 TEST(JwSolidImport, MovesSolidsInBlocksWithEachInsert) {
     hostsim::TestHost host;
     JwwFixture file;
     file.Count(2).Insert(1, 100, 0, 1, 1, kPi / 2).Insert(1, 0, 100, 1, -1);
     file.Count(1)
-        .Definition(1, "solids", 2)
+        .Definition(1, "solids", 3)
         .Solid(1, {0, 0, 1, 0, 1, 1, 1, 1})
-        .Solid(101, {10, 20, 5, 1, 0, 0, kPi / 2, 0});
+        .Solid(101, {10, 20, 5, 1, 0, 0, kPi / 2, 0})
+        .Solid(105, {0, 0, 10, 0.5, 0, 0, 2 * kPi, 4});
     jwtest::ImportBytes(file.Get());
     HostView view{host.Host()};
     const std::vector<uint64_t> regions = Regions(view);
-    ASSERT_EQ(regions.size(), 4u);
+    ASSERT_EQ(regions.size(), 6u);
     // (x, y) turned: (-y, x) + (100, 0). Sector: B (10, 25), C (10, 20), A (15, 20).
     ExpectLoops(LoopsOf(host.Host(), regions[0]), {{Seg(100, 0), Seg(100, 1), Seg(99, 1)}});
     ExpectLoops(LoopsOf(host.Host(), regions[1]), {{Seg(75, 10), Seg(80, 10), Arc(80, 15, {80, 10}, 5)}});
+    // Both loops of the ring: axis ends (10, 0) and (4, 0) turned to (100, 10) and (100, 4).
+    ExpectLoops(LoopsOf(host.Host(), regions[2]),
+                {{Ell(E6, 100, 10, {100, 0}, {100, 10}, 0.5)}, {Ell(E6, 100, 4, {100, 0}, {100, 4}, 0.5)}});
     // (x, y) mirrored: (x, -y) + (0, 100); the arc now runs clockwise.
-    ExpectLoops(LoopsOf(host.Host(), regions[2]), {{Seg(0, 100), Seg(1, 100), Seg(1, 99)}});
-    ExpectLoops(LoopsOf(host.Host(), regions[3]), {{Seg(10, 75), Seg(10, 80), Arc(15, 80, {10, 80}, 5, 1)}});
+    ExpectLoops(LoopsOf(host.Host(), regions[3]), {{Seg(0, 100), Seg(1, 100), Seg(1, 99)}});
+    ExpectLoops(LoopsOf(host.Host(), regions[4]), {{Seg(10, 75), Seg(10, 80), Arc(15, 80, {10, 80}, 5, 1)}});
+    ExpectLoops(LoopsOf(host.Host(), regions[5]),
+                {{Ell(E6, 10, 100, {0, 100}, {10, 100}, 0.5, 1)}, {Ell(E6, 4, 100, {0, 100}, {4, 100}, 0.5, 1)}});
     // The seeds and reference points moved with them.
-    const GeoPoint seeds[4] = {{100, 0}, {80, 10}, {0, 100}, {10, 80}};
-    for (int i = 0; i < 4; ++i) {
+    const GeoPoint seeds[6] = {{100, 0}, {80, 10}, {100, 0}, {0, 100}, {10, 80}, {0, 100}};
+    for (int i = 0; i < 6; ++i) {
         ExpectNear(view.Point(view.Members(regions[i]).at(0), hr::kPointAt), seeds[i], "seed");
         HostRegionInfo info{};
         ASSERT_EQ(HostGetRegionInfo(regions[i], &info), 1);
