@@ -247,6 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FigureCase{"NoKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, 3}, {}, {}, 1},
                     FigureCase{"HalfTurnTangentCorner", 101, {10, 20, 5, 1, 0, 0, kPi, -1}, {}, {}, 1},
                     FigureCase{"UnknownPenStyle", 150, {10, 20, 5, 1, 0, 0, kPi / 2, 0}, {}, {}, 1},
+                    // An elliptic offset ring without a second scale has no inner ellipse.
+                    FigureCase{"EllipticOffsetRingWithoutWidth", 106, {0, 0, 10, 0.5, 0, 0, 2 * kPi, 0}, {}, {}, 1},
                     // An arc that has no figure is refused with its code, not drawn from stale values.
                     FigureCase{"ArcWithoutRadius", 101, {10, 20, 0, 1, 0, 0, kPi / 2, 0}, {}, {207}, 0},
                     FigureCase{"CircleAlone", 111, {10, 20, 5, 1, 0, 0, 2 * kPi, 0}, {hr::kCircle}, {}, 0},
