@@ -1,7 +1,8 @@
 // Handlers of attached parts and end-symbol values. Entities of the substitute carry no parts:
 // the part count (2346) is 0, a part read (2345) finds none, and a refresh (2344) answers 1 for
 // a live entity. End symbols follow the display rate when the test says so (2301); 2310 keeps an
-// entity's end-symbol values and 2311 answers the default size of a symbol kind.
+// entity's end-symbol values and 2311 answers the default size of a symbol kind. A change of an
+// entity's attribute 16 is told to its drawing (2102).
 #include <cstring>
 
 #include "hostsim/sim_entities.h"
@@ -74,6 +75,11 @@ LRESULT DefaultSize(SimHost& host, HostCall& call) {
     return 1;
 }
 
+// An entity's attribute 16 changed: its drawing is told.
+LRESULT Attribute16Changed(SimHost& host, HostCall& call) {
+    return host.Drawings().Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown drawing");
+}
+
 }  // namespace
 
 void AddAttachedHandlers(HandlerTable& table) {
@@ -83,6 +89,7 @@ void AddAttachedHandlers(HandlerTable& table) {
     table[2301] = {Scaled, 0};
     table[2310] = {EndValues, 0};
     table[2311] = {DefaultSize, 16};
+    table[2102] = {Attribute16Changed, 0};
 }
 
 }  // namespace hostsim

@@ -1,12 +1,16 @@
 // Handlers of the display family. The substitute draws nothing: redraws (2074) and highlights
 // (2204) answer 1 for a live entity, the flag messages (2264 set, 2265 clear, 2266 test) change
-// the record's flag word, and the message line (1554) keeps its texts; 1985 answers 0, so the
-// plug-in shows its texts on the message line.
+// the record's flag word, records outside the drawing are drawn (2078, and 2083 as a sample) from
+// the caller's buffer, the temporary pen (2206) is kept and what is drawn with it (2205)
+// remembered, and the message line (1554) keeps its texts; 1985 answers 0, so the plug-in shows
+// its texts on the message line.
 #include <cstring>
 
+#include "host/host_entity_size.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
+#include "hostsim/sim_lists.h"
 
 namespace hostsim {
 
@@ -16,14 +20,41 @@ LRESULT LiveEntity(SimHost& host, HostCall& call) {
     return NamedEntity(host, call, static_cast<uint64_t>(call.lparam)) ? 1 : 0;
 }
 
+constexpr uint32_t kEraseDrawBit = 0x20000000;
+constexpr uint16_t kOwnPen = 0xFFFF;
+
+// Erasing a record outside the drawing: the erase-draw bit is set on it (2264), it is drawn
+// (2078, next) and the bit is cleared (2265). The host takes the bit for that draw only.
+bool ErasesRecord(SimHost& host, HostCall& call, uint64_t record, uint32_t bits) {
+    SimEntities& entities = host.Entities();
+    if (bits != kEraseDrawBit || record == 0 || entities.Find(record) || entities.IsDeleted(record)) {
+        return false;
+    }
+    uint64_t& erased = host.EntityOps().erasedRecord;
+    if (call.message == 2264) {
+        erased = record;
+        host.ExpectNext({{2078, SimHost::kLparam}}, record,
+                        "2264: unknown entity (a record outside the drawing that is not drawn next)");
+        return true;
+    }
+    if (call.message == 2265 && erased == record) {
+        erased = 0;
+        return true;
+    }
+    return false;
+}
+
 // {bits, entity}.
 LRESULT Flags(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
+    const auto bits = static_cast<uint32_t>(call.Slot(0));
+    if (ErasesRecord(host, call, entity, bits)) {
+        return 1;
+    }
     if (!NamedEntity(host, call, entity)) {
         return 0;
     }
     uint8_t* record = host.Entities().Record(entity);
-    const auto bits = static_cast<uint32_t>(call.Slot(0));
     uint32_t flags = 0;
     std::memcpy(&flags, record, sizeof flags);
     if (call.message == 2266) {
@@ -31,6 +62,60 @@ LRESULT Flags(SimHost& host, HostCall& call) {
     }
     flags = call.message == 2264 ? (flags | bits) : (flags & ~bits);
     std::memcpy(record, &flags, sizeof flags);
+    return 1;
+}
+
+// A record that is not part of the drawing (a preview) is drawn from the caller's buffer.
+LRESULT DrawnRecord(HostCall& call, const uint8_t* record) {
+    if (!record) {
+        return call.Fail("null record");
+    }
+    uint16_t type = 0;
+    std::memcpy(&type, record + 16, sizeof type);
+    return HostEntityRecordSize(type) != 0 ? 1 : call.Fail("record of no entity type " + std::to_string(type));
+}
+
+// wparam is the drawing mode.
+LRESULT DrawRecord(SimHost&, HostCall& call) { return DrawnRecord(call, call.Record<const uint8_t>()); }
+
+// {address of a double, value, record}: a sample of the record.
+LRESULT DrawSample(SimHost&, HostCall& call) {
+    return DrawnRecord(call, reinterpret_cast<const uint8_t*>(call.Slot(2)));
+}
+
+// wparam 1 sets the colour, 11 the line type (below 16, or 0xFFFF for the entity's own); the
+// answer is the previous value.
+LRESULT TemporaryPen(SimHost& host, HostCall& call) {
+    SimEntityOps& ops = host.EntityOps();
+    if (call.wparam != 1 && call.wparam != 11) {
+        return call.Fail("unknown pen subcode " + std::to_string(call.wparam));
+    }
+    const auto value = static_cast<uint64_t>(call.lparam);
+    if (value >= 16 && value != kOwnPen) {
+        return call.Fail("temporary pen outside the palette");
+    }
+    uint16_t& pen = call.wparam == 1 ? ops.penColour : ops.penLineType;
+    const uint16_t previous = pen;
+    pen = static_cast<uint16_t>(value);
+    return previous;
+}
+
+// wparam 1 (and the second form, 2) draws an entity or a list with the temporary pen, 0 takes
+// that drawing away.
+LRESULT DrawTemporary(SimHost& host, HostCall& call) {
+    const auto what = static_cast<uint64_t>(call.lparam);
+    if (call.wparam > 2) {
+        return call.Fail("unknown subcode " + std::to_string(call.wparam));
+    }
+    if (!host.Lists().Find(what) && !NamedEntity(host, call, what)) {
+        return 0;
+    }
+    std::set<uint64_t>& drawn = host.EntityOps().drawnTemporarily;
+    if (call.wparam == 0) {
+        drawn.erase(what);
+    } else {
+        drawn.insert(what);
+    }
     return 1;
 }
 
@@ -53,6 +138,10 @@ void AddDisplayHandlers(HandlerTable& table) {
     table[2264] = {Flags, 16};
     table[2265] = {Flags, 16};
     table[2266] = {Flags, 16};
+    table[2078] = {DrawRecord, 0};
+    table[2083] = {DrawSample, 24};
+    table[2206] = {TemporaryPen, 0};
+    table[2205] = {DrawTemporary, 0};
     table[1554] = {MessageLine, 0};
     table[1985] = {NotShown, 0};
 }

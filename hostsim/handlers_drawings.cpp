@@ -66,10 +66,11 @@ LRESULT AttachDrawing(SimHost& host, HostCall& call) {
 
 LRESULT ActivateNewWindows(SimHost& host, HostCall&) { return host.Command().activateNewWindows; }
 
-// Activating a view makes its drawing the current one.
+// Activating a view makes its drawing the current one. The window comes as lparam (opening a
+// drawing) or as wparam with lparam 0 (activating the windows of a drawing one after the other).
 LRESULT ActivateView(SimHost& host, HostCall& call) {
     DrawingStore& store = host.Drawings();
-    const auto view = static_cast<uint64_t>(call.lparam);
+    const auto view = static_cast<uint64_t>(call.lparam != 0 ? call.lparam : static_cast<LPARAM>(call.wparam));
     if (!store.IsView(view)) {
         return call.Fail("unknown view");
     }

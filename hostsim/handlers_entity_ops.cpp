@@ -1,5 +1,6 @@
 // Handlers of the entity operations: owner drawing (2031), reference resolution (2037), new
-// records (2034, 2035, 2050), taking a record (2054, only records the host issued), overwriting
+// records (2034, 2035, 2050), taking a record (2054: records the host issued and a replacement's
+// own buffer), overwriting
 // (2038, with deep copies), deletion (2036, 2051) and the text, array and string hand-overs
 // (2039, 2052, 2487, 2490).
 #include <cstring>
@@ -83,8 +84,13 @@ LRESULT TakeIssued(SimHost& host, HostCall& call) {
         return 0;
     }
     if (!entity) {
-        // Answered as taken, so that the caller goes on, but nothing is kept.
-        call.diagnostic = "2054: ignored: a record the host did not issue";
+        // The plug-in prepares records in buffers of its own with the same store step: a
+        // replacement overwrites its target from the buffer next (2038 {target, buffer}), a
+        // record outside the drawing is drawn next (2078, 2083, or 2264 to erase it). A record
+        // the host did not issue that is not used so is answered as taken, so that the caller
+        // goes on, but kept nowhere and noted.
+        host.ExpectNext({{2038, 1}, {2078, SimHost::kLparam}, {2083, 2}, {2264, 1}}, static_cast<uint64_t>(call.lparam),
+                        "2054: ignored: a record the host did not issue");
         return 1;
     }
     entity->complete = true;

@@ -2,7 +2,8 @@
 // drawing updates after an import opens a drawing (2104, 2303 to 2305) and the batch record of
 // an import started with paths (1922 wparam 0), and the messages around an import that no Part
 // explains: the import announcement (2008), the end of a conversion (2014), and the drawing that
-// stands in for another in layer queries (2391: none).
+// stands in for another in layer queries (2391: none); the walk of a drawing's windows (1525,
+// 1526) and the messages around activating them (2033, 2090, 1557).
 //
 // Every view window is a document frame holding that one view. The active frame is the view of
 // the current drawing. A walk of a frame's views starts at the frame; the position after its one
@@ -146,6 +147,36 @@ LRESULT LinkedDrawing(SimHost& host, HostCall& call) {
     return host.Drawings().Find(static_cast<uint64_t>(call.lparam)) ? 0 : call.Fail("unknown drawing");
 }
 
+// 1525 starts a walk of the drawing's windows (its one view, when it has one) and answers their
+// number; 1526 answers the next window of the walk, 0 at its end.
+LRESULT StartWindowWalk(SimHost& host, HostCall& call) {
+    const SimDrawing* drawing = host.Drawings().Find(static_cast<uint64_t>(call.lparam));
+    if (!drawing) {
+        return call.Fail("unknown drawing");
+    }
+    host.Command().windowWalkDrawing = drawing->handle;
+    host.Command().windowWalkStep = 0;
+    return drawing->view ? 1 : 0;
+}
+
+LRESULT NextWindow(SimHost& host, HostCall& call) {
+    CommandState& state = host.Command();
+    const SimDrawing* drawing = host.Drawings().Find(state.windowWalkDrawing);
+    if (!drawing) {
+        return call.Fail("no walk of a drawing's windows");
+    }
+    return state.windowWalkStep++ == 0 ? static_cast<LRESULT>(drawing->view) : 0;
+}
+
+// Around activating a drawing's views (2033 before, with the drawing; 2090 and 1557 after) and
+// the drawing sequence (2090 with the current drawing, 1557 with the answer of 2089): no Part
+// says what the host does; a named drawing must be one it holds.
+LRESULT AroundViews(SimHost& host, HostCall& call) {
+    const auto drawing = static_cast<uint64_t>(call.lparam);
+    const bool named = call.message == 2033 || (call.message == 2090 && drawing != 0);
+    return !named || host.Drawings().Find(drawing) ? 1 : call.Fail("unknown drawing");
+}
+
 }  // namespace
 
 void AddFrameHandlers(HandlerTable& table) {
@@ -160,6 +191,11 @@ void AddFrameHandlers(HandlerTable& table) {
     table[2008] = {Acknowledge, 0};
     table[2014] = {Acknowledge, 0};
     table[2391] = {LinkedDrawing, 0};
+    table[1525] = {StartWindowWalk, 0};
+    table[1526] = {NextWindow, 0};
+    table[2033] = {AroundViews, 0};
+    table[2090] = {AroundViews, 0};
+    table[1557] = {AroundViews, 0};
 }
 
 }  // namespace hostsim

@@ -1,6 +1,6 @@
 // Handlers of the entity lists: create (2055), free (2058), the walk (2056 rewind, 2073 cursor,
 // 2059 next, 2057 end), count (2060), membership (2064 append, 2065 remove, 2067 contains),
-// clear and fill (2066) and appending one list to another (2062 wparam 3).
+// clear and fill (2066), appending one list to another (2062 wparam 3), and 2061, 2476 and 2502.
 #include <cstring>
 
 #include "host/host_transport.h"
@@ -156,6 +156,18 @@ LRESULT ListPair(SimHost& host, HostCall& call) {
     return 0;
 }
 
+// Messages about a list that no Part explains beyond their request (2061 with a value, 2476 with
+// wparam 1 or 3): answered 1 for a known list.
+LRESULT KnownList(SimHost& host, HostCall& call) {
+    return ListOf(host, call, static_cast<uint64_t>(call.lparam)) ? 1 : 0;
+}
+
+// 2502 keeps its lparam as a switch of the host and answers 0 (done).
+LRESULT Switch2502(SimHost& host, HostCall& call) {
+    host.Command().switch2502 = call.lparam != 0;
+    return 0;
+}
+
 }  // namespace
 
 void AddListHandlers(HandlerTable& table) {
@@ -171,6 +183,9 @@ void AddListHandlers(HandlerTable& table) {
     table[2067] = {Contains, kPairBytes};
     table[2066] = {ClearOrFill, 0};
     table[2062] = {ListPair, 0};  // wparam 5 carries a value
+    table[2061] = {KnownList, 0};
+    table[2476] = {KnownList, 0};
+    table[2502] = {Switch2502, 0};
 }
 
 }  // namespace hostsim

@@ -169,10 +169,11 @@ LRESULT Search(SimHost& host, HostCall& call) {
     return reinterpret_cast<LRESULT>(&state.result);
 }
 
-// The export write begins on a drawing: a fresh answer that 2098 must give back.
+// The export write begins on a drawing: a fresh answer that 2098 must give back. An export run
+// without a current drawing begins on 0 (its header writer then stops).
 LRESULT WriteBegins(SimHost& host, HostCall& call) {
     const uint64_t drawing = static_cast<uint64_t>(call.lparam);
-    if (host.Drawings().Find(drawing) == nullptr) {
+    if (drawing != 0 && host.Drawings().Find(drawing) == nullptr) {
         return call.Fail("unknown drawing");
     }
     SimSearchState& state = SearchStateOf(host);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,12 @@ struct SimEntityOps {
     int64_t endSymbolsScaled = 0;           // answer of 2301
     std::array<double, 16> defaultSizes{};  // 2311 by symbol kind
     std::vector<std::string> messages;      // texts shown on the message line (1554)
+    // The temporary pen (2206; 0xFFFF: the entity's own colour or line type) and the entities
+    // and lists drawn with it (2205).
+    uint16_t penColour = 0xFFFF;
+    uint16_t penLineType = 0xFFFF;
+    std::set<uint64_t> drawnTemporarily;
+    uint64_t erasedRecord = 0;  // a record outside the drawing that is drawn with the erase bit
     SimEntityOps() { defaultSizes.fill(1.0); }
 };
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "hostsim/host_state.h"
 #include "hostsim/selector_controls.h"
@@ -85,6 +86,7 @@ SimStyleTables* SimHost::StyleTables(uint64_t drawing) {
 }
 
 size_t SimHost::EndCommand() {
+    Settle();
     const std::vector<uint64_t> left = memory_.LiveBlocks();
     for (uint64_t address : left) {
         char text[96];
@@ -96,7 +98,45 @@ size_t SimHost::EndCommand() {
     return left.size();
 }
 
+void SimHost::ExpectNext(std::vector<Use> uses, uint64_t address, std::string diagnostic) {
+    Settle();
+    expected_ = {std::move(uses), address, std::move(diagnostic)};
+}
+
+void SimHost::Settle() {
+    if (!expected_.uses.empty()) {
+        trace_.AddNote(std::move(expected_.diagnostic));
+        expected_ = {};
+    }
+}
+
+bool SimHost::MeetsExpectation(UINT message, LPARAM lparam) const {
+    for (const Use& use : expected_.uses) {
+        if (use.message != message) {
+            continue;
+        }
+        uint64_t named = static_cast<uint64_t>(lparam);
+        if (use.slot != kLparam) {
+            named = 0;
+            if (lparam != 0) {
+                std::memcpy(&named, reinterpret_cast<const uint8_t*>(lparam) + use.slot * 8, sizeof named);
+            }
+        }
+        if (named == expected_.address) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!expected_.uses.empty()) {
+        if (MeetsExpectation(message, lparam)) {
+            expected_ = {};
+        } else {
+            Settle();
+        }
+    }
     auto found = handlers_.find(message);
     const HandlerEntry* handler = found == handlers_.end() ? nullptr : &found->second;
     HostCall call(message, wparam, lparam, handler ? handler->failure : 0);

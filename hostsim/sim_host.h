@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/host_tolerance.h"
 #include "hostsim/drawing_store.h"
@@ -37,6 +39,12 @@ struct CommandState {
     // What 1922 wparam 0 fills for an import started with paths: count, first, last, log mode,
     // discard images (all 0: not part of a file-manager batch).
     int32_t importBatch[5] = {};
+    // The host's switches that 2019 answers by subcode (0 to 15); no Part says what they mean.
+    int64_t switches[16] = {};
+    bool switch2502 = false;  // 2502 keeps its lparam
+    // The walk of a drawing's windows: 1525 starts it, 1526 steps it.
+    uint64_t windowWalkDrawing = 0;
+    size_t windowWalkStep = 0;
 };
 
 // Stored coordinates = plug-in coordinates x the scale of the layer group (identity by default).
@@ -167,6 +175,18 @@ public:
     // Ends a command: every host block still live is reported in the trace and counted.
     size_t EndCommand();
 
+    // A message whose meaning shows only in the one that follows it: the next message must be one
+    // of `uses`, naming `address` (as lparam, or in its 64-bit request slot), else `diagnostic` is
+    // noted in the trace.
+    static constexpr size_t kLparam = ~size_t{0};
+    struct Use {
+        UINT message;
+        size_t slot;  // kLparam: lparam itself
+    };
+    void ExpectNext(std::vector<Use> uses, uint64_t address, std::string diagnostic);
+    // Notes a pending expectation that no message came to meet (before findings are read).
+    void Settle();
+
     // Answers one host message; called by the window procedure.
     LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -179,6 +199,14 @@ public:
 
 private:
     void Answer(HostCall& call, const HandlerEntry* entry, TraceEntry& entry_out);
+    bool MeetsExpectation(UINT message, LPARAM lparam) const;
+
+    struct NextMessage {
+        std::vector<Use> uses;  // empty: nothing expected
+        uint64_t address = 0;
+        std::string diagnostic;
+    };
+    NextMessage expected_;
 
     HWND window_ = nullptr;
     MessageTrace trace_;

@@ -1,11 +1,10 @@
 // A substitute host stood up inside a test: the "KORVAN" window answers the messages that the
 // plug-in's host wrappers send in the same process. It points the plug-in's host-window global
 // at its window and binds the tolerance record; on teardown it gives back every host block the
-// test left recorded and clears the globals. A strict host (`FailOnUndeclared`, or any
-// declaration) then fails the running test for everything it saw go wrong that the test did not
-// declare: a message no handler knew (`ExpectUnhandled`) and a diagnostic of misuse
-// (`ExpectDiagnostic`); a declaration that never came true fails the test as well. Header-only:
-// it uses the plug-in's globals, which the test program links.
+// test left recorded and clears the globals. Then it fails the running test for everything it
+// saw go wrong that the test did not declare: a message no handler knew (`ExpectUnhandled`) and
+// a diagnostic of misuse (`ExpectDiagnostic`); a declaration that never came true fails the test
+// as well. Header-only: it uses the plug-in's globals, which the test program links.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,7 +36,7 @@ public:
         g_hostWindow = nullptr;
         g_hostCommandData = nullptr;
         g_hostTolerance = nullptr;
-        const std::vector<std::string> unexpected = strict_ ? Unexpected() : std::vector<std::string>{};
+        const std::vector<std::string> unexpected = Unexpected();
         if (!unexpected.empty()) {
             std::string text = "the substitute host saw what the test did not declare:";
             for (const std::string& line : unexpected) {
@@ -51,22 +50,15 @@ public:
     SimHost* operator->() { return &host_; }
     MessageTrace& Trace() { return host_.Trace(); }
 
-    // The teardown fails the test for every finding the test did not declare.
-    void FailOnUndeclared() { strict_ = true; }
-    // The test expects this message to reach no handler (at least once); the host becomes strict.
-    void ExpectUnhandled(UINT message) {
-        strict_ = true;
-        unhandled_.push_back({message, false});
-    }
-    // The test expects a diagnostic containing `part` (at least once); the host becomes strict.
-    void ExpectDiagnostic(std::string part) {
-        strict_ = true;
-        diagnostics_.push_back({std::move(part), false});
-    }
+    // The test expects this message to reach no handler (at least once).
+    void ExpectUnhandled(UINT message) { unhandled_.push_back({message, false}); }
+    // The test expects a diagnostic containing `part` (at least once).
+    void ExpectDiagnostic(std::string part) { diagnostics_.push_back({std::move(part), false}); }
 
     // Unhandled messages and diagnostics that no declaration covers, then declarations that
     // never came true.
     std::vector<std::string> Unexpected() {
+        host_.Settle();
         std::vector<std::string> lines;
         for (const TraceFinding& finding : host_.Trace().Findings()) {
             if (finding.unhandled && !Covers(unhandled_, finding.message)) {
@@ -112,7 +104,6 @@ private:
     }
 
     SimHost host_;
-    bool strict_ = false;
     std::vector<Expected<UINT>> unhandled_;
     std::vector<Expected<std::string>> diagnostics_;
 };

@@ -1,6 +1,6 @@
 // korvan's verbs as a user meets them: every bad input ends with one line that says why and a
-// non-zero status; a store saved by the host and loaded back through korvan saves the same bytes
-// and draws the same picture.
+// non-zero status; a sample drawing imports with status 0; a store saved by the host and loaded
+// back through korvan saves the same bytes and draws the same picture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -79,6 +79,17 @@ TEST(KorvanVerbs, AStoreLoadedBackThroughKorvanSavesTheSameBytesAndDrawsTheSameP
     for (const std::string& path : {saved, again, svg}) {
         fs::remove(path);
     }
+}
+
+// Importing a real drawing replaces entities as it goes (blocks, texts); the host takes every
+// step of it without a diagnostic, so the run ends with status 0.
+TEST(KorvanVerbs, ImportingASampleDrawingEndsWithStatus0AndNoDiagnostic) {
+    ASSERT_TRUE(fs::exists(kSample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
+    const auto [output, status] = korvan_program::Run("import " + kSample);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("drawing \"Test1\""), std::string::npos) << output;
+    EXPECT_NE(output.find("errors: 0"), std::string::npos) << output;
+    EXPECT_EQ(output.find("diagnostic"), std::string::npos) << output;
 }
 
 TEST(KorvanVerbs, AFileLevelErrorIsReportedForItsFileWithItsCodeAndText) {

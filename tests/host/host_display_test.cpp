@@ -2,11 +2,16 @@
 // highlight and a temporary drawing, records drawn from module buffers, and the pens refused.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "host/host_display.h"
 #include "host/host_display_draw.h"
 #include "host/host_entity_builders.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_list.h"
+#include "host/host_transport.h"
+#include "hostsim/sim_entity_ops.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -70,6 +75,38 @@ TEST_F(HostDisplay, TemporaryPensOutsideThePaletteAreRefusedWithoutSending) {
     EXPECT_EQ(pens[1].wparam, 11u);
     EXPECT_EQ(static_cast<uint64_t>(pens[1].lparam), 0xFFFFu);
     EXPECT_EQ(host.Trace().Of(2205)[0].wparam, 1u);
+}
+
+// Each pen step answers the value it replaced, so the pen ends as it was; what is drawn with it
+// stays drawn until it is taken away.
+TEST_F(HostDisplay, TheHostKeepsTheTemporaryPenAndWhatIsDrawnWithIt) {
+    const uint64_t list = HostCreateEntityList();
+    ASSERT_NE(list, 0u);
+    EXPECT_EQ(HostDrawWithPen(entity, 5, 3), 1);
+    const auto pens = host.Trace().Of(2206);
+    ASSERT_EQ(pens.size(), 4u);
+    const LRESULT previous[4] = {0xFFFF, 0xFFFF, 5, 3};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(pens[i].answer, previous[i]) << i;
+    }
+    EXPECT_EQ(host->EntityOps().penColour, 0xFFFF);
+    EXPECT_EQ(host->EntityOps().penLineType, 0xFFFF);
+    EXPECT_EQ(HostDrawTemporary(list), 1);
+    EXPECT_EQ(host->EntityOps().drawnTemporarily, (std::set<uint64_t>{entity, list}));
+    EXPECT_EQ(HostUndrawTemporary(entity), 1);
+    EXPECT_EQ(host->EntityOps().drawnTemporarily, (std::set<uint64_t>{list}));
+
+    host.ExpectDiagnostic("2205: unknown entity");
+    host.ExpectDiagnostic("2206: temporary pen outside the palette");
+    host.ExpectDiagnostic("2264: unknown entity");
+    uint8_t notAnEntity[228] = {};
+    EXPECT_EQ(HostDrawTemporary(reinterpret_cast<uintptr_t>(notAnEntity)), 0);
+    EXPECT_EQ(HostSendMessage(2206, 1, 16), 0);
+    // The erase bit on a record outside the drawing holds for its draw only, which must follow.
+    const uint64_t erase[2] = {hr::kFlagEraseDraw, reinterpret_cast<uintptr_t>(notAnEntity)};
+    EXPECT_EQ(HostSendMessage(2264, 0, HostAddressParam(erase)), 1);
+    HostRedrawEntity(entity, 0);
+    EXPECT_EQ(host.Trace().Diagnostics().size(), 3u);
 }
 
 TEST_F(HostDisplay, RecordsAreDrawnFromTheModuleBufferWithTheirFlagsCleared) {

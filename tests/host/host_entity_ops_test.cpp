@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_display.h"
@@ -213,16 +214,39 @@ TEST_F(HostEntityOps, ReadingReturnsNullWhenTheHostGivesNoConvertedRecord) {
     EXPECT_EQ(HostReadEntity(entity, 0, buffer), nullptr);
 }
 
-TEST_F(HostEntityOps, AReplacementTakesOnlyTheRecordTheHostIssuedAndNotesTheOther) {
+// A replacement hands 2054 its own buffer and then overwrites the target from it; the host takes
+// that buffer as the replacement's and notes any other record it did not issue.
+TEST_F(HostEntityOps, AReplacementsOwnBufferIsTakenAndOtherRecordsTheHostDidNotIssueAreNoted) {
     HostEntityRecord record = Record(hr::kLine);
     const uint64_t entity = HostAddEntity(&record);
     host.Trace().Clear();
     ASSERT_EQ(HostReplaceEntity(entity, 0, &record), entity);
     const auto taken = host.Trace().Of(2054);
     ASSERT_EQ(taken.size(), 2u);
-    EXPECT_NE(taken[0].diagnostic.find("did not issue"), std::string::npos);
+    const auto overwrite = host.Trace().Of(2038);
+    ASSERT_EQ(overwrite.size(), 1u);
+    EXPECT_EQ(hostsim::RequestValue<uint64_t>(overwrite[0], 8), static_cast<uint64_t>(taken[0].lparam));
     EXPECT_EQ(static_cast<uint64_t>(taken[1].lparam), entity);
-    EXPECT_TRUE(taken[1].diagnostic.empty());
+    EXPECT_TRUE(host.Trace().Diagnostics().empty());
+
+    HostEntityRecord own = Record(hr::kLine);
+    HostEntityRecord other = Record(hr::kLine);
+    const uint64_t fromOther[2] = {entity, reinterpret_cast<uintptr_t>(&other)};
+    const std::vector<std::vector<std::pair<UINT, LPARAM>>> misuses = {
+        {{2054, LPARAM(&own)}, {2031, LPARAM(entity)}},     // something else follows
+        {{2054, LPARAM(&own)}, {2038, LPARAM(fromOther)}},  // an overwrite from another record
+        {{2054, LPARAM(&own)}, {2054, LPARAM(&own)}},       // taken twice, the second one last
+    };
+    host.ExpectDiagnostic("2054: ignored: a record the host did not issue");
+    size_t noted = 0;
+    for (const auto& messages : misuses) {
+        for (const auto& [message, lparam] : messages) {
+            EXPECT_NE(HostSendMessage(message, 0, lparam), 0) << message;
+        }
+        host->Settle();
+        noted += messages.back().first == 2054 ? 2 : 1;
+        EXPECT_EQ(host.Trace().Diagnostics().size(), noted);
+    }
 }
 
 TEST_F(HostEntityOps, APendingEncodingDoesNotOutliveATextReplacement) {
@@ -238,6 +262,7 @@ TEST_F(HostEntityOps, APendingEncodingDoesNotOutliveATextReplacement) {
 }
 
 TEST_F(HostEntityOps, ARefusedDeletionLeavesTheEntityWholeAndGivesMinusOne) {
+    host.ExpectDiagnostic("2031: deleted entity");
     HostEntityRecord record = Record(hr::kText);
     const uint64_t entity = HostAddEntity(&record);
     hr::Set<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags, 0x30000001);
@@ -299,6 +324,7 @@ TEST_F(HostEntityOps, MakeAndAddOperationsRedrawWhatTheyAdd) {
 }
 
 TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData) {
+    host.ExpectDiagnostic("deleted entity");
     HostEntityRecord spline = Record(hr::kSpline);
     const uint64_t work = HostAddWorkEntity(&spline);
     ASSERT_NE(work, 0u);
@@ -326,12 +352,20 @@ TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData) {
 }
 
 TEST_F(HostEntityOps, DrawingViewsAreActivatedOneAfterTheOther) {
-    host->SetAnswer(1525, 2);
-    host->SetAnswer(1526, 77);
+    const uint64_t other = host->Drawings().Create("b");
+    const auto view = static_cast<uint64_t>(HostSendMessage(1524, 1, 0));
+    ASSERT_NE(view, 0u);
+    HostSendMessage(1797, static_cast<WPARAM>(view), static_cast<LPARAM>(drawing));
+    host->Drawings().SetCurrent(other);
+    host.Trace().Clear();
     HostActivateDrawingViews(drawing);
-    const std::vector<UINT> expected = {2033, 1525, 1525, 1526, 1704, 1525, 1526, 1526, 1704, 2090, 1557};
-    EXPECT_EQ(host.Trace().Messages(), expected);
-    EXPECT_EQ(host.Trace().Of(1704)[0].wparam, 77u);
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2033, 1525, 1525, 1526, 1704, 2090, 1557}));
+    EXPECT_EQ(host.Trace().Of(1704)[0].wparam, view);
+    EXPECT_EQ(host->Drawings().Current(), drawing);
+    // A drawing without a window has none to activate.
+    host.Trace().Clear();
+    HostActivateDrawingViews(other);
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2033, 1525, 2090, 1557}));
     host.Trace().Clear();
     HostActivateDrawingViews(0);
     EXPECT_TRUE(host.Trace().Messages().empty());

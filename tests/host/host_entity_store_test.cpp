@@ -61,7 +61,7 @@ TEST_F(HostEntityStore, NewRecordIsCopiedWithClearedHeaderWordsAndRegistered) {
 
 TEST_F(HostEntityStore, LayerOverrideAppliesToTheCopyOnly) {
     host->SetAnswer(2405, 0x10042);  // only the low 16 bits count
-    uint8_t target[kHostEntityRecordBytes] = {};
+    uint8_t* target = RecordOf(NewEntity());
     EXPECT_EQ(HostStoreEntityRecord(line, target, 68), 1);
     EXPECT_EQ(hr::Layer(target), 0x42);
     EXPECT_EQ(hr::Layer(line), 0x13);
@@ -71,7 +71,7 @@ TEST_F(HostEntityStore, LayerOverrideAppliesToTheCopyOnly) {
 TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy) {
     host->Coordinates().flags = 1;
     host->Coordinates().groupScale[1] = 2.0;  // layer 0x13 is in group 1
-    uint8_t target[kHostEntityRecordBytes] = {};
+    uint8_t* target = RecordOf(NewEntity());
     EXPECT_EQ(HostStoreEntityRecord(line, target, 68), 1);
     EXPECT_EQ(hr::Point(target, hr::kLineEnd).x, 6);
     EXPECT_EQ(hr::Point(line, hr::kLineEnd).x, 3);
@@ -121,7 +121,7 @@ TEST_F(HostEntityStore, TextIsStoredWithItsCountEncodingAndWrittenSizes) {
     BuildText(string, text);
     hr::Set<uint16_t>(text, hr::kTextFlags, 0xC1);
     HostSetPendingTextEncoding(1);
-    uint8_t target[kHostEntityRecordBytes] = {};
+    uint8_t* target = RecordOf(NewEntity());
     EXPECT_EQ(HostStoreEntityRecord(text, target, 228), 1);
     EXPECT_EQ(hr::Get<uint16_t>(target, hr::kCharCount), 3);
     EXPECT_EQ(hr::Text(target), string);
@@ -148,6 +148,8 @@ TEST_F(HostEntityStore, ReplacementConvertsInItsDrawingAndKeepsTheEncodingBits) 
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 16), reinterpret_cast<uint64_t>(text));
     EXPECT_EQ(host.Trace().Of(2054)[0].lparam, LPARAM(reinterpret_cast<uintptr_t>(target)));
     EXPECT_EQ(HostTakeTextEncoding(), 1);  // the pending value was left alone
+    // The step alone: no entity is overwritten from the buffer, so the host notes it.
+    host.ExpectDiagnostic("2054: ignored: a record the host did not issue");
 }
 
 TEST_F(HostEntityStore, LoadConvertsFromStoredAndRefusesWithoutACopy) {

@@ -32,6 +32,7 @@ TEST(HostFullWidthChar, FullWidthFormsComeLeadByteFirst) {
 
 TEST(HostFullWidthChar, OtherServicesAreDiagnosed) {
     hostsim::TestHost host;
+    host.ExpectDiagnostic("2166: text service 0 not modelled");
     EXPECT_EQ(HostService2166W0(), 0);
     EXPECT_FALSE(host.Trace().Of(2166).back().diagnostic.empty());
 }

@@ -56,6 +56,7 @@ protected:
 };
 
 TEST_F(HostGroup, NamedGroupOfThreeLinesIsWalkedInOrderAndLosesARemovedMember) {
+    host.ExpectDiagnostic("2179: not a member of that group");
     const uint64_t group = MakeGroup(lines);
     ASSERT_NE(group, 0u);
     EXPECT_EQ(host_record::Type(reinterpret_cast<const void*>(group)), kHostGroupType);
@@ -133,6 +134,11 @@ TEST_F(HostGroup, RefusedArgumentsSendNothing) {
 }
 
 TEST_F(HostGroup, BadHandlesAreRefusedByTheHost) {
+    host.ExpectDiagnostic("2176: unknown group");
+    host.ExpectDiagnostic("2177: not a member of a group");
+    host.ExpectDiagnostic("2181: unknown group");
+    host.ExpectDiagnostic("2175: unknown group");
+    host.ExpectDiagnostic("2179: not a member of that group");
     const uint64_t group = MakeGroup(lines);
     host.Trace().Clear();
     EXPECT_EQ(HostFirstGroupMember(lines[0]), 0u);  // a line is no group
@@ -145,6 +151,7 @@ TEST_F(HostGroup, BadHandlesAreRefusedByTheHost) {
 }
 
 TEST_F(HostGroup, DissolvingReleasesEveryMemberAndEmptyGroupWalksNothing) {
+    host.ExpectDiagnostic("2174: unknown list");
     const uint64_t group = MakeGroup(lines);
     EXPECT_EQ(HostDissolveGroup(group), 1);
     for (uint64_t line : lines) {
@@ -170,7 +177,7 @@ TEST_F(HostGroup, MakingAGroupSetsAttribute15AndRefreshesEveryMemberOnlyWhenTheH
     EXPECT_TRUE(host.Trace().Of(2040).empty());
     EXPECT_TRUE(host.Trace().Of(2344).empty());
 
-    host->SetAnswer(2019, 9);
+    host->Command().switches[4] = 9;
     host.Trace().Clear();
     const uint64_t group = MakeGroup(lines);
     ASSERT_EQ(host.Trace().Of(2040).size(), 1u);

@@ -192,6 +192,7 @@ TEST_F(HostList, AppendingOneListToAnother) {
 }
 
 TEST_F(HostList, TheSubstituteDiagnosesEntitiesItDoesNotHold) {
+    host.ExpectDiagnostic("2064: unknown entity");
     const uint64_t list = ListOf({});
     uint8_t notAnEntity[228] = {};
     EXPECT_EQ(HostAppendToList(list, reinterpret_cast<uint64_t>(notAnEntity)), 1);

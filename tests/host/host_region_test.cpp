@@ -126,6 +126,7 @@ TEST_F(HostRegion, ArcAndEllipticArcLoopsEncodeByteExact) {
 }
 
 TEST_F(HostRegion, EncodingRefusesTooSmallBuffersAndUnknownKinds) {
+    host.ExpectDiagnostic("2335: loop does not encode");
     const HostRegionLoopItem segment = Segment(), unknown{3, 0, {0, 0}, {0, 0}, 0};
     const HostRegionLoopItem* items[2] = {&segment, &segment};
     const GeoPoint starts[2] = {{0, 0}, {1, 1}};
@@ -186,6 +187,8 @@ TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop) {
 }
 
 TEST_F(HostRegion, SettersFillTheArgumentBlockSlots) {
+    host.ExpectDiagnostic("2337: no outer loop set");
+    host.ExpectDiagnostic("2343: unknown region");
     const uint8_t loop[2] = {};
     HostAddRegionLoopC2(77, loop, 2);
     const auto entry = host.Trace().Of(2337).back();
@@ -223,6 +226,9 @@ TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn) {
 }
 
 TEST_F(HostRegion, BadHandlesAreRefused) {
+    host.ExpectDiagnostic("2338: unknown entity");
+    host.ExpectDiagnostic("2349: region not prepared or no information");
+    host.ExpectDiagnostic("2337: no outer loop set");
     HostRegionInfo info{};
     const uint8_t loop[2] = {};
     EXPECT_EQ(HostGetRegionInfo(12345, &info), 0);

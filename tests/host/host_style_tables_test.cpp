@@ -215,6 +215,7 @@ TEST_F(HostStyleTables, DefaultsComeFromTheCurrentAttributes) {
 }
 
 TEST_F(HostStyleTables, UnknownDrawingIsReportedAsMisuse) {
+    host.ExpectDiagnostic("2267: unknown drawing");
     uint32_t colour = 0;
     EXPECT_EQ(HostGetColorEntry(0x1234, 1, 1, &colour, nullptr), 0);
     ASSERT_EQ(host.Trace().Diagnostics().size(), 1u);

@@ -1,4 +1,4 @@
-// A strict test host's teardown fails the running test for what the host saw go wrong and the
+// A test host's teardown fails the running test for what the host saw go wrong and the
 // test did not declare: a message no handler knew, a diagnostic of misuse, and a declaration
 // that never came true.
 #include <gtest/gtest-spi.h>
@@ -20,7 +20,6 @@ TEST(TestHostTeardown, AnUnexpectedUnhandledMessageFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(
         {
             hostsim::TestHost host;
-            host.FailOnUndeclared();
             Send(host, kNoHandler, 0, 0);
             host.Trace().Clear();  // clearing the trace hides nothing
         },
@@ -31,7 +30,6 @@ TEST(TestHostTeardown, AnUnexpectedDiagnosticFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(
         {
             hostsim::TestHost host;
-            host.FailOnUndeclared();
             Send(host, 2027, 0, 0x1234);  // closing a drawing the host never made
         },
         "diagnostic \"2027: unknown drawing\"");
