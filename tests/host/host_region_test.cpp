@@ -227,7 +227,7 @@ TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn) {
 
 TEST_F(HostRegion, BadHandlesAreRefused) {
     host.ExpectDiagnostic("2338: unknown entity");
-    host.ExpectDiagnostic("2349: region not prepared or no information");
+    host.ExpectDiagnostic("2349: no region or no information");
     host.ExpectDiagnostic("2337: no outer loop set");
     HostRegionInfo info{};
     const uint8_t loop[2] = {};

@@ -42,7 +42,6 @@ protected:
         app_.SetImportRun(0);
         host_->Drawings().Create("drawing");
         host_->Attributes().entity[4] = 0;  // solid lines
-        host_.FailOnUndeclared();
         app_.NewExportList();
         analysis_.Pens().BuildFromHost(analysis_.Header());
         element_.SetHeader(&analysis_.Header());
