@@ -2,7 +2,7 @@
 // the part count (2346) is 0, a part read (2345) finds none, and a refresh (2344) answers 1 for
 // a live entity. End symbols follow the display rate when the test says so (2301); 2310 keeps an
 // entity's end-symbol values and 2311 answers the default size of a symbol kind. A change of an
-// entity's attribute 16 is told to its drawing (2102).
+// entity's attribute 16 is told to its drawing (2102); 2347 keeps the masking mode.
 #include <cstring>
 
 #include "hostsim/sim_entities.h"
@@ -80,6 +80,20 @@ LRESULT Attribute16Changed(SimHost& host, HostCall& call) {
     return host.Drawings().Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown drawing");
 }
 
+// wparam 1 sets the masking mode and answers the previous one; the refresh (0) and wparam 2
+// answer 1.
+LRESULT Masking(SimHost& host, HostCall& call) {
+    if (call.wparam > 2) {
+        return call.Fail("unknown masking subcode " + std::to_string(call.wparam));
+    }
+    if (call.wparam != 1) {
+        return 1;
+    }
+    const int64_t previous = host.EntityOps().maskingMode;
+    host.EntityOps().maskingMode = static_cast<int64_t>(call.lparam);
+    return static_cast<LRESULT>(previous);
+}
+
 }  // namespace
 
 void AddAttachedHandlers(HandlerTable& table) {
@@ -90,6 +104,7 @@ void AddAttachedHandlers(HandlerTable& table) {
     table[2310] = {EndValues, 0};
     table[2311] = {DefaultSize, 16};
     table[2102] = {Attribute16Changed, 0};
+    table[2347] = {Masking, 0};
 }
 
 }  // namespace hostsim

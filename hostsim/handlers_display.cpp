@@ -2,8 +2,9 @@
 // (2204) answer 1 for a live entity, the flag messages (2264 set, 2265 clear, 2266 test) change
 // the record's flag word, records outside the drawing are drawn (2078, and 2083 as a sample) from
 // the caller's buffer, the temporary pen (2206) is kept and what is drawn with it (2205)
-// remembered, and the message line (1554) keeps its texts; 1985 answers 0, so the plug-in shows
-// its texts on the message line.
+// remembered, lists are shown (2075, 2076), style samples (2080) and region displays (2352, 2354)
+// accepted, and the message line (1554) keeps its texts; 1985 answers 0, so the plug-in shows its
+// texts on the message line, and message boxes are owned by the host window (1716).
 #include <cstring>
 
 #include "host/host_entity_size.h"
@@ -119,6 +120,21 @@ LRESULT DrawTemporary(SimHost& host, HostCall& call) {
     return 1;
 }
 
+// Showing (2075) or refreshing (2076) the entities of a list; nothing is drawn.
+LRESULT ShowList(SimHost& host, HostCall& call) {
+    return host.Lists().Find(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown list");
+}
+
+// A colour or line sample drawn into the device context of an owner-drawn item (36 bytes, the
+// device context first).
+LRESULT StyleSample(SimHost&, HostCall& call) { return call.Slot(0) != 0 ? 1 : call.Fail("null device context"); }
+
+// The display of a live entity's fill region (2352, 2354).
+LRESULT RegionDisplay(SimHost& host, HostCall& call) { return LiveEntity(host, call); }
+
+// The owner of the plug-in's message boxes: the host's main window.
+LRESULT MainWindow(SimHost& host, HostCall&) { return reinterpret_cast<LRESULT>(host.Window()); }
+
 LRESULT MessageLine(SimHost& host, HostCall& call) {
     const auto* text = reinterpret_cast<const char*>(call.lparam);
     if (!text) {
@@ -142,6 +158,12 @@ void AddDisplayHandlers(HandlerTable& table) {
     table[2083] = {DrawSample, 24};
     table[2206] = {TemporaryPen, 0};
     table[2205] = {DrawTemporary, 0};
+    table[2075] = {ShowList, 0};
+    table[2076] = {ShowList, 0};
+    table[2080] = {StyleSample, 36};
+    table[2352] = {RegionDisplay, 0};
+    table[2354] = {RegionDisplay, 0};
+    table[1716] = {MainWindow, 0};
     table[1554] = {MessageLine, 0};
     table[1985] = {NotShown, 0};
 }

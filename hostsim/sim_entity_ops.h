@@ -44,6 +44,7 @@ struct SimEntityOps {
     uint16_t penLineType = 0xFFFF;
     std::set<uint64_t> drawnTemporarily;
     uint64_t erasedRecord = 0;  // a record outside the drawing that is drawn with the erase bit
+    int64_t maskingMode = 0;    // 2347 wparam 1
     SimEntityOps() { defaultSizes.fill(1.0); }
 };
 

@@ -6,10 +6,13 @@
 
 #include "host/host_display.h"
 #include "host/host_display_draw.h"
+#include "host/host_display_region.h"
+#include "host/host_display_services.h"
 #include "host/host_entity_builders.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_list.h"
+#include "host/host_region.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/test_host.h"
@@ -107,6 +110,30 @@ TEST_F(HostDisplay, TheHostKeepsTheTemporaryPenAndWhatIsDrawnWithIt) {
     EXPECT_EQ(HostSendMessage(2264, 0, HostAddressParam(erase)), 1);
     HostRedrawEntity(entity, 0);
     EXPECT_EQ(host.Trace().Diagnostics().size(), 3u);
+}
+
+TEST_F(HostDisplay, ListsSamplesRegionsAndMaskingAreAnsweredFromWhatTheHostHolds) {
+    const uint64_t list = HostCreateEntityList();
+    EXPECT_EQ(HostShowEntityList(list), 1);
+    EXPECT_EQ(HostRefreshEntityList(list), 1);
+    EXPECT_EQ(HostDrawStyleSample(reinterpret_cast<HDC>(0x40), 1, 2, 3, 4, 5, 6, 7), 1);
+    EXPECT_TRUE(HostEntityMessage2352(entity, 0));
+    EXPECT_TRUE(HostEntityMessage2354(entity, 0));
+    EXPECT_EQ(HostSendMessage(1716, 0, 0), reinterpret_cast<LRESULT>(host->Window()));
+    // The refresh takes the masking mode off around it and puts it back.
+    EXPECT_EQ(HostSetMaskingMode(5), 0);
+    host.Trace().Clear();
+    EXPECT_EQ(HostRefreshMasking(), 1);
+    EXPECT_EQ(HostSetMaskingMode(5), 5);
+    const auto masking = host.Trace().Of(2347);
+    ASSERT_EQ(masking.size(), 4u);
+    EXPECT_EQ(masking[0].answer, 5);
+    EXPECT_EQ(masking[2].answer, 0);  // put back: it was off during the refresh
+
+    host.ExpectDiagnostic("2075: unknown list");
+    host.ExpectDiagnostic("2080: null device context");
+    EXPECT_EQ(HostShowEntityList(list + 8), 0);
+    EXPECT_EQ(HostDrawStyleSample(nullptr, 1, 2, 3, 4, 5, 6, 7), 0);
 }
 
 TEST_F(HostDisplay, RecordsAreDrawnFromTheModuleBufferWithTheirFlagsCleared) {
