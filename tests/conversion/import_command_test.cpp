@@ -170,11 +170,8 @@ TEST_F(ImportPaths, ConvertsEveryListedDrawingIntoANewHostDrawing) {
     EXPECT_GT(EntitiesOf(drawings[0]), 0u);
     EXPECT_GT(EntitiesOf(drawings[1]), 0u);
     EXPECT_EQ(host_->Memory().LiveCount(), 0u);
-    for (UINT m : host_.Trace().Unhandled()) ADD_FAILURE() << "unhandled " << m;
-    // Replacing an entity hands 2054 the replacement's own buffer, which the substitute notes.
-    for (const std::string& d : host_.Trace().Diagnostics()) {
-        if (d.find("did not issue") == std::string::npos) ADD_FAILURE() << d;
-    }
+    EXPECT_TRUE(host_.Trace().Unhandled().empty());
+    EXPECT_TRUE(host_.Trace().Diagnostics().empty());  // replacements included
 }
 
 TEST_F(ImportPaths, ReportsAMissingFileAndCreatesNoDrawing) {
