@@ -39,6 +39,37 @@ bool IsWriter(UINT message) {
            message == 2116;
 }
 
+// The layer table (2093, 2094) and the layer settings (2518, 2519) are two views of one layer
+// state of the drawing: what is written through one is read through both. A table name holds
+// 31 bytes; a longer settings name is kept while the table carries its first 31 bytes.
+void SyncLayerViews(SimDrawing& drawing, UINT written) {
+    HostLayerTable& table = *drawing.layers;
+    HostLayerSettingsBlock& settings = *drawing.layerSettings;
+    constexpr size_t kShort = sizeof table.names[0] - 1;
+    if (written == 2519) {
+        table.currentLayer = settings.currentLayer;
+        std::memcpy(table.shown, settings.shown, sizeof table.shown);
+        std::memcpy(table.editable, settings.editable, sizeof table.editable);
+        std::memcpy(table.groupScales, settings.groupScales, sizeof table.groupScales);
+        for (int n = 0; n < kHostLayerCount; ++n) {
+            std::memset(table.names[n], 0, sizeof table.names[n]);
+            std::memcpy(table.names[n], settings.names[n], strnlen(settings.names[n], kShort));
+        }
+        return;
+    }
+    settings.currentLayer = table.currentLayer;
+    std::memcpy(settings.shown, table.shown, sizeof settings.shown);
+    std::memcpy(settings.editable, table.editable, sizeof settings.editable);
+    std::memcpy(settings.groupScales, table.groupScales, sizeof settings.groupScales);
+    for (int n = 0; n < kHostLayerCount; ++n) {
+        const size_t length = strnlen(table.names[n], kShort);
+        if (strnlen(settings.names[n], kShort) != length || std::memcmp(settings.names[n], table.names[n], length)) {
+            std::memset(settings.names[n], 0, sizeof settings.names[n]);
+            std::memcpy(settings.names[n], table.names[n], length);
+        }
+    }
+}
+
 LRESULT TransferBlock(SimHost& host, HostCall& call) {
     uint8_t* data = nullptr;
     SimDrawing* drawing = RequestedDrawing(host, call, &data, "block buffer");
@@ -48,6 +79,9 @@ LRESULT TransferBlock(SimHost& host, HostCall& call) {
     const BlockPlace place = PlaceOf(*drawing, call.message);
     if (IsWriter(call.message)) {
         std::memcpy(place.block, data, place.size);
+        if (call.message == 2094 || call.message == 2519) {
+            SyncLayerViews(*drawing, call.message);
+        }
     } else {
         std::memcpy(data, place.block, place.size);
     }

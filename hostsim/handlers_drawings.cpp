@@ -120,6 +120,7 @@ LRESULT SetCurrentLayer(SimHost& host, HostCall& call) {
         return call.Fail("no layer " + std::to_string(call.wparam));
     }
     drawing->layers->currentLayer = static_cast<uint16_t>(call.wparam);
+    drawing->layerSettings->currentLayer = drawing->layers->currentLayer;
     return 1;
 }
 

@@ -102,4 +102,25 @@ TEST(KorvanVerbs, AFileLevelErrorIsReportedForItsFileWithItsCodeAndText) {
     fs::remove(cut);
 }
 
+// A drawing converted to JWW by korvan and imported again says the same as the drawing did: the
+// summary after its first line (the path) is the same, drawing name included (the copy keeps the
+// file name in a folder of its own).
+TEST(KorvanVerbs, ADrawingConvertedToJwwImportsWithTheSameSummary) {
+    const fs::path folder = TempPath("convert");
+    fs::create_directories(folder);
+    const std::string in = std::string(XANDREL_SAMPLES_DIR) + "/jww/Test5.jww";
+    ASSERT_TRUE(fs::exists(in)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
+    const std::string out = (folder / "Test5.jww").string();
+    const auto [converted, convertStatus] = korvan_program::Run("convert " + in + " " + out);
+    ASSERT_EQ(convertStatus, 0) << converted;
+    const size_t written = converted.find(out + ": written, ");
+    ASSERT_NE(written, std::string::npos) << converted;
+    EXPECT_NE(converted.find("  errors: 0\n", written), std::string::npos) << converted;
+    const auto [imported, importStatus] = korvan_program::Run("import " + out);
+    ASSERT_EQ(importStatus, 0) << imported;
+    const std::string before = converted.substr(0, written);
+    EXPECT_EQ(imported.substr(imported.find('\n')), before.substr(before.find('\n')));
+    fs::remove_all(folder);
+}
+
 }  // namespace

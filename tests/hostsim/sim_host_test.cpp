@@ -7,10 +7,14 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "host/host_coordinates.h"
+#include "host/host_drawing_blocks.h"
+#include "host/host_layers.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_host.h"
+#include "hostsim/test_host.h"
 
 namespace {
 
@@ -218,6 +222,42 @@ TEST(SimHostCommand, SettingTheCurrentLayerNeedsADrawing) {
     EXPECT_EQ(Send(host, 1955, 1072, 0), 0);
     EXPECT_EQ(Send(host, 1955, 35, 0), 1);
     EXPECT_EQ(host.Drawings().Find(drawing)->layers->currentLayer, 35);
+    EXPECT_EQ(host.Drawings().Find(drawing)->layerSettings->currentLayer, 35);
+}
+
+// The layer table and the layer settings show one layer state: a write through either is read
+// through both, a long settings name whole in the settings and cut to 31 bytes in the table.
+TEST(SimHostLayers, TheTableAndTheSettingsAreViewsOfOneState) {
+    hostsim::TestHost host;
+    host->Drawings().Create("a");
+    auto settings = std::make_unique<HostLayerSettingsBlock>();
+    auto table = std::make_unique<HostLayerTable>();
+    ASSERT_TRUE(HostReadLayerSettings(settings.get()));
+    const std::string longName(40, 'n');
+    settings->currentLayer = 37;
+    settings->shown[2] = 0x0F0F;
+    settings->groupScales[2] = 0.5;
+    std::strcpy(settings->names[37], longName.c_str());
+    ASSERT_TRUE(HostWriteLayerSettings(settings.get()));
+    EXPECT_EQ(HostGetCurrentLayer(), 37);
+    ASSERT_TRUE(HostReadLayerTable(table.get()));
+    const uint16_t shown = table->shown[2];
+    const double scale = table->groupScales[2];  // packed: read out first
+    EXPECT_EQ(shown, 0x0F0F);
+    EXPECT_EQ(scale, 0.5);
+    EXPECT_EQ(std::string(table->names[37]), longName.substr(0, 31));
+
+    // Written back unchanged, the table keeps the long name; a new table name replaces it.
+    ASSERT_TRUE(HostWriteLayerTable(table.get()));
+    ASSERT_TRUE(HostReadLayerSettings(settings.get()));
+    EXPECT_EQ(std::string(settings->names[37]), longName);
+    std::strcpy(table->names[37], "short");
+    table->currentLayer = 5;
+    ASSERT_TRUE(HostWriteLayerTable(table.get()));
+    ASSERT_TRUE(HostReadLayerSettings(settings.get()));
+    EXPECT_EQ(std::string(settings->names[37]), "short");
+    const uint16_t current = settings->currentLayer;
+    EXPECT_EQ(current, 5);
 }
 
 }  // namespace
