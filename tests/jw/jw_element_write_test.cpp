@@ -254,4 +254,23 @@ TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
     }
 }
 
+// A user line type met while the elements are written is put into the header's line-type table
+// in place: the written file reads back with line type 47 defined and the line drawn with it.
+TEST_F(ElementWriteTest, AUserLineTypeMetInTheElementsIsDefinedInTheWrittenHeader) {
+    const uint64_t line = Line(0, 0, 1, 0);
+    hr::Set<uint8_t>(reinterpret_cast<void*>(line), hr::kLineType, 1);  // a host line type of its own
+    Export({line});
+    const Bytes file = jwtest::StoreBytes([this](CFile& out) { analysis_.WriteJww(&out); });
+    EXPECT_EQ(app_.IsConversionDone(), 1);
+    CJwHeader header;
+    jwtest::MemoryArchive archive(file);
+    ASSERT_EQ(header.ReadJww(archive.Archive()), 1);
+    EXPECT_NE(header.GetLineTypePattern(47), 0u);
+    EXPECT_NE(header.GetSxfLineTypeSegmentCount(47), 0u);
+    EXPECT_FALSE(header.GetSxfLineTypeName(47).IsEmpty());
+    const size_t section = file.size() - size_t(archive->GetRemaining());
+    ASSERT_EQ(Bytes(file.begin() + long(section), file.begin() + long(section) + 6), (Bytes{0xFF, 0xFF, 1, 0, 0, 0}));
+    EXPECT_EQ(file[section + 6 + 14 + 4], 47) << "the line's pen style";
+}
+
 }  // namespace
