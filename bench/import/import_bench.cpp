@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/jww_bench_drawings.h"
 #include "conversion/jw_data_analysis.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
@@ -27,12 +28,10 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using jwbench::Bytes;
+using jwbench::Import;
+using jwbench::LinesDrawing;
+using jwbench::ReadFile;
 
 // The substitute host of the run: it keeps no trace, as a host would not, and lives across
 // imports as a host process does (each import adds a drawing); a new one is made, untimed, before
@@ -49,15 +48,6 @@ public:
 private:
     std::unique_ptr<hostsim::TestHost> m_host;
 };
-
-// The drawing's import as the run does it, into the host given.
-void Import(const Bytes& bytes) {
-    CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
-    CCustomArchive archive(&file, CArchive::load);
-    auto reader = std::make_unique<CJwwDataAnalysis>();
-    reader->Read(archive);
-    file.Detach();
-}
 
 // Imports in a loop; room in the host is made outside the timing.
 void ImportEach(benchmark::State& state, BenchHost& host, const Bytes& bytes, size_t entities) {
@@ -164,28 +154,6 @@ void ImportSample(benchmark::State& state, const char* name) {
     state.counters["bare_read_us"] = bare * 1e6;
     state.counters["import_us"] = import * 1e6;
     state.counters["ratio"] = import / bare;
-}
-
-// A drawing of n lines written by our own writers.
-Bytes LinesDrawing(int n) {
-    CMemFile file;
-    CJwHeader header;
-    header.SetPaperSize(3);
-    header.WriteJwwHeader(file);
-    JwWriteLongCount(file, DWORD(n));
-    CJwClassTagList tags;
-    for (int i = 0; i < n; ++i) {
-        tags.WriteClassTag(file, kJwKindLine, uint64_t(i));
-        CJwLine line;
-        line.SetStart(i % 400, i / 400);
-        line.SetEnd(i % 400 + 0.5, i / 400 + 0.5);
-        line.Store(&file);
-    }
-    JwWriteWord(file, 0);
-    Bytes bytes(size_t(file.GetLength()));
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
 }
 
 void ImportLines(benchmark::State& state) {
