@@ -71,15 +71,6 @@ int CJwElement::ReadJww(CCustomArchive& archive) {
     return ReadJwwElements(archive);
 }
 
-int CJwElement::ReadJwc(CCustomArchive& archive) {
-    if (IsStopRequested() || !m_header || !m_layer || !m_pens) return 0;
-    if (m_formatFlag != 0 || archive.IsStoring()) return 0;
-    SetJwcMapping(1.0, m_header->GetPaperWidth(), m_header->GetPaperHeight());
-    // The JWC element groups are not read yet.
-    JwReportError(ConversionErrorCode::FileOpenFailed);
-    return 0;
-}
-
 // 1 when objects follow; 0 when the section is empty (the count after it is consumed).
 int CJwElement::ReadElementCount(CCustomArchive& archive) {
     m_elementCount = ReadCountForm(archive);

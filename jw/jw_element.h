@@ -153,6 +153,14 @@ private:
     bool IsStopRequested() const;
     void PumpOneMessage() const;
 
+    // JWC element groups.
+    int ReadJwcElements(CCustomArchive& archive);
+    void ReadJwcLines(CCustomArchive& archive, int count);
+    void ReadJwcArcs(CCustomArchive& archive, int count);
+    void ReadJwcTexts(CCustomArchive& archive, int count);
+    void ReadJwcPoints(CCustomArchive& archive, int count);
+    uint64_t BuildJwcElement(CJwCommonElem* element);
+
     // Writer steps (export).
     bool IsWriting() const;
     bool Skips(const void* record) const;

@@ -1,12 +1,16 @@
 // CJwHeader: the header of one Jw_cad drawing as a JWW file carries it: memo, paper, layer
 // groups and layers with their names, pens, line types, SXF pens and line types, text kinds and
 // the settings kept as read. It reads the signature, version and header of a JWW file and writes
-// them (always version 700); the accessors fall back quietly for an index out of range.
+// them (always version 700), and reads the fixed-layout header of a JWC file with its comma lists,
+// point table and flag tables; the accessors fall back quietly for an index out of range.
 #pragma once
 
 #include <afx.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "geometry/geo_records.h"
 
 class CCustomArchive;
 
@@ -29,6 +33,12 @@ public:
     // Signature, version and header of a JWW file: 1, or 0 after reporting 103 (signature,
     // paper code) or 104 (version). A short file raises the archive's end-of-file exception.
     int ReadJww(CCustomArchive& archive);
+    // The fixed-layout JWC header: 1, or 0 after reporting 103 (signature). A short file raises
+    // the archive's end-of-file exception.
+    int ReadJwc(CCustomArchive& archive);
+    // The paper and the JWC unit from the paper code and the unit divisor of the first list;
+    // 1 when a paper was set, 0 when the code is missing or refused (nothing changes then).
+    int SetPaperFromJwc();
     // Import: reads the header of the header's format and creates the new host drawing with its
     // paper and scale; the drawing's handle, or 0 when the header is refused, a stop is
     // requested, the archive stores or the host gives no drawing.
@@ -138,7 +148,60 @@ public:
     double GetTextKindSpacing(int kind) const { return IsTextKind(kind) ? m_textKinds[kind].spacing : 0; }
     int GetTextKindColor(int kind) const { return IsTextKind(kind) ? m_textKinds[kind].colour : 0; }
 
+    // JWC header: the items of the comma lists, the point table, text kinds, group scales and the
+    // flag tables. Indexes out of range give the fallback quietly.
+    static constexpr int kJwcTextKindCount = 11;
+    static constexpr int kJwcTablePointCount = 101;
+    static constexpr int kJwcLayerCount = kGroupCount * kLayersPerGroup;
+    int GetJwcLineCount() const { return JwcItemInt(m_jwcFirstList, 0); }
+    int GetJwcArcCount() const { return JwcItemInt(m_jwcFirstList, 1); }
+    int GetJwcTextCount() const { return JwcItemInt(m_jwcFirstList, 2); }
+    int GetJwcPointCount() const { return JwcItemInt(m_jwcFirstList, 3); }
+    int GetJwcTablePointCount() const { return JwcItemInt(m_jwcFirstList, 4); }
+    bool HasJwcPointCounts() const { return m_jwcFirstList.size() > 3; }
+    int GetJwcCurrentLayer() const { return JwcItemInt(m_jwcFirstList, 10); }
+    int GetJwcFirstListSize() const { return int(m_jwcFirstList.size()); }
+    int GetJwcThirdListSize() const { return int(m_jwcThirdList.size()); }
+    CString GetJwcTextBlockItem(int i) const;
+    int GetJwcTextKindColor(int kind) const { return IsJwcTextKind(kind) ? m_jwcTextKinds[kind].colour : 1; }
+    double GetJwcTextKindWidth(int kind) const { return IsJwcTextKind(kind) ? m_jwcTextKinds[kind].width * 0.1 : 2.0; }
+    double GetJwcTextKindHeight(int kind) const {
+        return IsJwcTextKind(kind) ? m_jwcTextKinds[kind].height * 0.1 : 2.0;
+    }
+    double GetJwcTextKindSpacing(int kind) const {
+        return IsJwcTextKind(kind) ? m_jwcTextKinds[kind].spacing * 0.1 : 0;
+    }
+    GeoPoint GetJwcTablePoint(int i) const;
+    int GetJwcTablePointLayer(int i) const { return IsJwcTablePoint(i) ? m_jwcPointLayers[i] : 0; }
+    double GetJwcGroupScaleFloat(int group) const { return IsGroup(group) ? m_jwcScaleFloat[group] : 1.0; }
+    double GetJwcGroupScaleWord(int group) const { return IsGroup(group) ? m_jwcScaleWord[group] : 1.0; }
+    int GetJwcGroupSecondFlag(int group) const { return IsGroup(group) ? m_jwcGroupSecond[group] : 0; }
+    int GetJwcGroupShownFlag(int group) const { return IsGroup(group) ? m_jwcGroupShown[group] : 0; }
+    int GetJwcGroupWriteLayer(int group) const { return IsGroup(group) ? m_jwcGroupWriteLayer[group] : 0; }
+    int GetJwcLayerSecondFlag(int layer) const { return IsJwcLayer(layer) ? m_jwcLayerSecond[layer] : 0; }
+    int GetJwcLayerShownFlag(int layer) const { return IsJwcLayer(layer) ? m_jwcLayerShown[layer] : 0; }
+    bool IsJwcFloatScale() const { return m_jwcIdentification[kJwcScaleMarkerAt] == 'f'; }
+    // The JWC unit s: a JWC coordinate times s is millimetres on the paper.
+    double GetJwcUnit() const { return m_jwcUnit; }
+    // The identification block as kept: its byte 39 is 0.
+    const BYTE* GetJwcIdentification() const { return m_jwcIdentification; }
+    const CString& GetJwcText() const { return m_jwcText; }
+    const std::vector<CString>& GetJwcSecondList() const { return m_jwcSecondList; }
+
 private:
+    static constexpr int kJwcScaleMarkerAt = 22;
+    struct JwcTextKind {
+        WORD colour = 0;
+        WORD width = 10;
+        WORD height = 10;
+        WORD spacing = 0;
+    };
+    static int JwcItemInt(const std::vector<CString>& list, size_t i);
+    static bool IsJwcTextKind(int kind) { return kind >= 0 && kind < kJwcTextKindCount; }
+    static bool IsJwcTablePoint(int i) { return i >= 0 && i < kJwcTablePointCount; }
+    static bool IsJwcLayer(int layer) { return layer >= 0 && layer < kJwcLayerCount; }
+    void ReadJwcTables(CCustomArchive& archive);
+
     struct GroupRecord {
         int32_t state = 2;
         int32_t writeLayer = 0;
@@ -264,4 +327,25 @@ private:
     int32_t m_tailFlag = 0;
     double m_tailTriple1[3] = {};
     double m_tailTriple2[3] = {};
+
+    // JWC header.
+    BYTE m_jwcIdentification[40] = {};
+    CString m_jwcText;
+    std::vector<CString> m_jwcFirstList;
+    std::vector<CString> m_jwcSecondList;
+    std::vector<CString> m_jwcThirdList;
+    double m_jwcUnit = 1.0;
+    double m_jwcPointX[kJwcTablePointCount] = {};
+    double m_jwcPointY[kJwcTablePointCount] = {};
+    BYTE m_jwcPointLayers[kJwcTablePointCount] = {};
+    JwcTextKind m_jwcTextKinds[kJwcTextKindCount];
+    double m_jwcScaleFloat[kGroupCount] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                                           1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    double m_jwcScaleWord[kGroupCount] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                                          1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    BYTE m_jwcGroupSecond[kGroupCount] = {};
+    BYTE m_jwcLayerSecond[kJwcLayerCount] = {};
+    BYTE m_jwcGroupShown[kGroupCount] = {};
+    BYTE m_jwcLayerShown[kJwcLayerCount] = {};
+    BYTE m_jwcGroupWriteLayer[kGroupCount] = {};
 };

@@ -47,19 +47,16 @@ CString CurrentFilePath() {
 
 uint64_t CJwHeader::Read(CCustomArchive& archive) {
     if (JwIsStopRequested() || archive.IsStoring()) return 0;
-    if (m_formatFlag == 0) {
-        // JWC headers are not read yet: the file cannot be opened as a drawing.
-        JwReportError(ConversionErrorCode::FileOpenFailed);
-        return 0;
-    }
-    if (!ReadJww(archive)) return 0;
+    if (!(m_formatFlag == 0 ? ReadJwc(archive) : ReadJww(archive))) return 0;
     return CreateHostDrawing();
 }
 
-// Group 0's scale was made usable when it was read, but a header filled another way may still
-// hold 0 or a value that is not finite: such a scale counts as 1.
+// Group 0's scale (of a JWC header: its float or WORD scale) was made usable when it was read,
+// but a header filled another way may still hold 0 or a value that is not finite: such a scale
+// counts as 1.
 double CJwHeader::GetHostDrawingScale() const {
-    const double groupScale = GetGroupScale(0);
+    double groupScale = GetGroupScale(0);
+    if (m_formatFlag == 0) groupScale = IsJwcFloatScale() ? GetJwcGroupScaleFloat(0) : GetJwcGroupScaleWord(0);
     if (groupScale == 0 || !std::isfinite(groupScale)) return 1.0;
     return 1.0 / groupScale;
 }

@@ -218,6 +218,10 @@ void CJwLayer::SetFormatFlag(int flag) {
 void CJwLayer::LoadFromHeader(const CJwHeader& header) {
     if (JwIsStopRequested()) return;
     SetFormatFlag(m_formatFlag);
+    if (m_formatFlag == 0) {
+        LoadFromJwcHeader(header);
+        return;
+    }
     const int writeGroup = header.GetWriteGroup();
     m_currentLayer = writeGroup * 16 + header.GetWriteLayer(writeGroup);
     m_groups.SetWriteGroup(writeGroup >= 0 && writeGroup < 16 ? writeGroup : 0);
@@ -231,6 +235,37 @@ void CJwLayer::LoadFromHeader(const CJwHeader& header) {
         }
     }
     LoadStates(header);
+}
+
+namespace {
+
+// A JWC state from the shown and second-state flag bytes; only the second flag leaves it as it was.
+int JwcState(int shown, int second, int state) {
+    if (shown && second) return 2;
+    if (shown) return 1;
+    if (!second) return 0;
+    return state;
+}
+
+}  // namespace
+
+// The write-layer byte of a JWC group is the layer within the group that gets state 3.
+void CJwLayer::LoadFromJwcHeader(const CJwHeader& header) {
+    m_currentLayer = header.GetJwcCurrentLayer();
+    for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) {
+        CJwLayerBlock::Group& group = m_groups.m_groups[g];
+        group.state = JwcState(header.GetJwcGroupShownFlag(g), header.GetJwcGroupSecondFlag(g), group.state);
+        group.writeLayer = header.GetJwcGroupWriteLayer(g);
+        const double scale =
+            header.IsJwcFloatScale() ? header.GetJwcGroupScaleFloat(g) : header.GetJwcGroupScaleWord(g);
+        m_groups.SetScale(g, UsableScale(scale));
+        for (int l = 0; l < 16; ++l) {
+            const int n = g * 16 + l;
+            CJwLayerMember::Layer& layer = m_layers.m_layers[n];
+            layer.state = JwcState(header.GetJwcLayerShownFlag(n), header.GetJwcLayerSecondFlag(n), layer.state);
+            if (l == group.writeLayer) layer.state = 3;
+        }
+    }
 }
 
 void CJwLayer::LoadStates(const CJwHeader& header) {

@@ -130,6 +130,7 @@ public:
 
 private:
     void LoadStates(const CJwHeader& header);
+    void LoadFromJwcHeader(const CJwHeader& header);
     void ApplyStates(HostLayerSettingsBlock& block, int group) const;
     bool MakeHostNamesUnique(uint64_t drawing, HostLayerSettingsBlock& block);
     void CopyIntoHeader(CJwHeader& header, const HostLayerSettingsBlock& block) const;

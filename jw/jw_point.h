@@ -4,6 +4,8 @@
 
 #include "jw/jw_common_elem.h"
 
+class CJwHeader;
+
 // The pen style that marks a point with a code, angle and scale.
 inline constexpr BYTE kJwCodedPointStyle = 100;
 
@@ -17,6 +19,9 @@ public:
     using CJwCommonElem::Store;
     // 1, or 0 on a storing archive.
     int Load(CCustomArchive* archive, int formatFlag);
+    // Point n of a JWC header's point table (entry n + 1, layer group 0, pen colour 2, temporary);
+    // 1, or 0 without a header or for n outside 0 to 100.
+    int FromJwcPoint(const CJwHeader* header, int n);
     // Common record, x, y, the temporary flag, and for pen style 100 code, angle and scale.
     int Store(CFile* file);
 

@@ -7,6 +7,8 @@
 
 #include "geometry/geo_records.h"
 
+class CJwHeader;
+
 class CJwString : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwString)
 public:
@@ -18,6 +20,13 @@ public:
     // JWW record. 0 on a storing archive, for width 0, height 0 or an empty text (error 210
     // unless quiet) and for a text that is empty once " ^m" and "^m" are removed (no report).
     int Load(CCustomArchive* archive, int quiet = 0);
+    // JWC record (20 bytes): base line, text block position, text kind and layer; size, spacing
+    // and colour from the header's text kinds, direction and alignment from the base line and
+    // the direction word. 0 on a storing archive and, after the record is read, without a header.
+    // The text follows from the text block (SetText), then the mapping and AdjustImportedText.
+    int LoadJwc(CCustomArchive* archive, const CJwHeader* header);
+    // The font of JWC texts: the host's own Gothic font.
+    static CString JwcFontName();
     // Common record (pen width = the saved pen width), the JWW fields, font and text.
     int Store(CFile* file);
 

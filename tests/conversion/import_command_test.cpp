@@ -60,11 +60,11 @@ TEST(ImportRun, RefusesWhatIsNoReadableDrawing) {
     TempFolder folder;
     std::ofstream(folder.Path("short.jww"), std::ios::binary) << "JwwData.1";
     std::ofstream(folder.Path("plan.dxf"), std::ios::binary) << "0\nSECTION\n";
-    std::ofstream(folder.Path("old.jwc"), std::ios::binary) << "JwcData.0123456789";
+    std::ofstream(folder.Path("old.jwc"), std::ios::binary) << "JwcData." << std::string(60, '0');
     const struct {
         const char* file;
         UINT code;
-    } cases[] = {{"short.jww", 101}, {"plan.dxf", 102}, {"absent.jww", 102}, {"old.jwc", 102}};
+    } cases[] = {{"short.jww", 101}, {"plan.dxf", 102}, {"absent.jww", 102}, {"old.jwc", 103}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         hostsim::TestHost host;
