@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/export_run.h"
@@ -84,6 +85,16 @@ protected:
         const uint64_t composite = HostMakeComposite(record.bytes, list);
         HostFreeEntityList(list);
         return composite;
+    }
+    // A host group (type 22) whose first body word is given.
+    static uint64_t Group(const std::vector<uint64_t>& members, uint16_t firstWord) {
+        const uint64_t list = HostCreateEntityList();
+        for (uint64_t m : members) HostAppendToList(list, m);
+        HostEntityRecord record{};
+        hr::Set<uint16_t>(record.bytes, hr::kHeaderBytes, firstWord);
+        const uint64_t group = HostMakeGroup(record.bytes, list);
+        HostFreeEntityList(list);
+        return group;
     }
     void Export(const std::vector<uint64_t>& entities) {
         for (uint64_t e : entities) HostAppendToList(*app_.GetExportList(), e);
@@ -271,6 +282,54 @@ TEST_F(ElementWriteTest, AUserLineTypeMetInTheElementsIsDefinedInTheWrittenHeade
     const size_t section = file.size() - size_t(archive->GetRemaining());
     ASSERT_EQ(Bytes(file.begin() + long(section), file.begin() + long(section) + 6), (Bytes{0xFF, 0xFF, 1, 0, 0, 0}));
     EXPECT_EQ(file[section + 6 + 14 + 4], 47) << "the line's pen style";
+}
+
+// A dimension group (first body word 1) under "CONVERTDIMMENSIONMODE" 1: a line part and the text
+// part after it become one dimension record, and a line part left without a text is written
+// alone. With the rule off the group is written as a block of its members.
+TEST_F(ElementWriteTest, ADimensionGroupBecomesDimensionsUnderItsRule) {
+    constexpr uint16_t kLinePart = 112, kTextPart = 113;
+    // The host's current text attributes (record bytes 24 to 151): size and directions.
+    uint8_t* attributes = host_->Attributes().text;
+    for (auto [offset, value] : {std::pair{hr::kHeight, 2.5},
+                                 {hr::kWidthFactor, 1.0},
+                                 {hr::kBaseCos, 1.0},
+                                 {hr::kSecondCos, 1.0},
+                                 {hr::kThirdCos, 1.0}}) {
+        hr::Set<double>(attributes, offset - hr::kTextAttributes, value);
+    }
+    auto dimensionGroup = [] {
+        const uint64_t text = HostAddText("100", {5, 1});
+        hr::Set<uint16_t>(reinterpret_cast<void*>(text), hr::kKind, kTextPart);
+        return Group({Line(0, 0, 10, 0, kLinePart), text, Line(0, 2, 10, 2, kLinePart)}, 1);
+    };
+    auto setRule = [this](int16_t mode) {
+        ExportCommonRules common = app_.GetExportRules().CopyCommonToPage();
+        common.convertDimensionMode = mode;
+        app_.GetExportRules().SaveCommon(common, 0);
+    };
+    setRule(1);
+    Export({dimensionGroup()});
+    const Bytes dimensions = Section();
+    ByteBuilder head;
+    NewClass(Count(head, 2), "CDataSunpou");
+    ByteBuilder tail;
+    Count(LineRecord(NewClass(tail, "CDataSen"), 0, 2, 10, 2), 0);
+    ASSERT_GT(dimensions.size(), head.Size() + tail.Size());
+    EXPECT_EQ(Bytes(dimensions.begin(), dimensions.begin() + long(head.Size())), head.Get());
+    EXPECT_EQ(Bytes(dimensions.end() - long(tail.Size()), dimensions.end()), tail.Get());
+
+    setRule(0);
+    jwtest::ReportedErrors errors;
+    app_.NewExportList();
+    Export({dimensionGroup()});
+    const Bytes block = Section();
+    ByteBuilder insert;
+    NewClass(Count(insert, 1), "CDataBlock");
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + long(insert.Size())), insert.Get());
+    ASSERT_EQ(element_.GetGroupBlocks().GetCount(), 1);
+    EXPECT_EQ(element_.GetGroupBlocks().GetHead()->m_elementCount, 3);
+    EXPECT_EQ(errors.Codes(), std::vector<UINT>{});
 }
 
 }  // namespace
