@@ -82,3 +82,27 @@ uint16_t GeoSplineCountRangeSpans(const GeoSplineRecord& spline);
 double* GeoMakeInterval(double out[2], double a, double b);  // (min, max)
 int32_t GeoIntervalContains(const double interval[2], double x);
 int32_t GeoIntervalBelow(const double interval[2], double x);
+
+// Interpolation by cubic splines and the solvers it needs. Knot, control-point and result arrays
+// are host memory owned by the caller. Every solver fails (0) on a pivot below 1e-10 and never
+// pivots.
+//
+// Knots for n points with end multiplicity m: m + 1 zeros, the running chord lengths, the total
+// length repeated; 0 (nothing handed out) when two consecutive points are closer than the distance
+// tolerance or memory is refused.
+int32_t GeoChordKnots(uint16_t m, uint16_t n, const GeoPoint* points, uint16_t* knotCount, double** knots);
+// The open cubic through n points with chord-length parameters; an end whose mode is 1 takes the
+// given tangent (derivative by the chord-length parameter), any other end has zero curvature.
+// The record is cleared first; its header stays zero. 0 on failure with nothing allocated.
+int32_t GeoFitSpline(const GeoPoint* points, uint16_t n, uint16_t startMode, double startX, double startY,
+                     int16_t endMode, double endX, double endY, GeoSplineRecord* out);
+// A nearly tridiagonal system: row i is sub[i] x[i-1] + diag[i] x[i] + super[i] x[i+1] = rhs[i],
+// and in addition sub[0] multiplies x[2] in the first row, super[N-1] x[N-3] in the last.
+int32_t GeoSolveSplineSystem(uint16_t N, const double* sub, const double* diag, const double* super, const double* rhs,
+                             double* x);
+// A cyclic tridiagonal system (sub[0] multiplies x[N-1] in row 0, super[N-1] x[0] in row N-1),
+// factored in place once and solved for any number of right-hand sides; meant for N >= 3.
+int32_t GeoCyclicTridiagonalFactor(uint16_t N, double* sub, double* diag, double* super, double* columnFill,
+                                   double* rowMultipliers);
+int32_t GeoCyclicTridiagonalSolve(uint16_t N, const double* sub, const double* diag, const double* super,
+                                  const double* columnFill, const double* rowMultipliers, double* rhs, double* x);
