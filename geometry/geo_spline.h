@@ -106,3 +106,25 @@ int32_t GeoCyclicTridiagonalFactor(uint16_t N, double* sub, double* diag, double
                                    double* rowMultipliers);
 int32_t GeoCyclicTridiagonalSolve(uint16_t N, const double* sub, const double* diag, const double* super,
                                   const double* columnFill, const double* rowMultipliers, double* rhs, double* x);
+
+// New spline records from a whole one; every array handed out is host memory owned by the caller.
+//
+// The same curve run backwards: the record copied (header included) over new arrays of knots
+// t'_i = t_(m-1) - t_(m-1-i), control points and weights in reverse order, the explicit range
+// mirrored likewise. 0 when a record is null or memory is refused (nothing handed out then).
+int32_t GeoReverseSpline(const GeoSplineRecord* spline, GeoSplineRecord* out);
+// The knot index of the q-th span wider than 1e-8 in the scan of GeoCountKnotSpans(a, b, ...)
+// without a range; -1 when there are fewer.
+int32_t GeoFindNthKnotSpan(uint16_t a, uint16_t q, uint16_t b, const double* knots);
+// The box of the control points that act on the non-degenerate spans q1 ... q2 (from 1).
+int32_t GeoSplineSpanRangeBox(uint16_t q1, uint16_t q2, const GeoSplineRecord& spline, GeoBox* out);
+// The polyline through the curve over its parameter range whose chords stay within the deviation
+// tolerance; 0 with the points handed out, -1 for a tolerance below 1e-5 of the control box's
+// diagonal, refused memory or too many points (100000), -2 for a curve that cannot be walked.
+int32_t GeoSplineDivide(const GeoSplineRecord& spline, double tolerance, GeoPoint** points, int32_t* count);
+// Raises the multiplicity of u among the knots of a non-rational cubic to r (Boehm's insertion);
+// 1 with the new arrays and the span index the insertions used, 0 (nothing handed out) when u lies
+// outside the knots or memory is refused.
+int32_t GeoInsertKnot(double u, uint16_t r, uint16_t m, const double* knots, uint16_t n, const GeoPoint* points,
+                      uint16_t* newKnotCount, double** newKnots, uint16_t* newPointCount, GeoPoint** newPoints,
+                      uint16_t* span);

@@ -4,23 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "geo_spline_host_support.h"
 #include "geo_spline_support.h"
 #include "geo_test_support.h"
 #include "geometry/geo_spline.h"
 #include "host/host_memory.h"
-#include "hostsim/test_host.h"
 
 namespace {
 
-class GeoSplineFit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(HostSetDistanceTolerance(1e-6), 1);
-        ASSERT_EQ(HostSetAngleTolerance(1e-6), 1);
-    }
-    hostsim::SimMemory& Memory() { return host_->Memory(); }
-    hostsim::TestHost host_;
-};
+using GeoSplineFit = GeoSplineHostTest;
 
 // A nearly tridiagonal system in the solver's layout, with its dense rows for checking.
 struct BandSystem {
