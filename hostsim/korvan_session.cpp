@@ -333,7 +333,16 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
         fs::copy_file(rulesFile, fs::path(folder_) / "sysdata" / "Xandrel.ini", failed);
     }
     if (!failed) {
-        fs::create_symlink(real, fs::path(folder_) / real.filename(), failed);
+        // The plug-in finds its settings beside its own file, and the module layer names a
+        // library by its real path: a symbolic link would lead it back to the real folder. A
+        // hard link, or a copy where the folders lie on different file systems, is a file of
+        // its own in the private folder.
+        const fs::path own = fs::path(folder_) / real.filename();
+        fs::create_hard_link(real, own, failed);
+        if (failed) {
+            failed.clear();
+            fs::copy_file(real, own, failed);
+        }
     }
     if (failed) {
         error_ = "cannot use the rules file " + rulesFile + ": " + failed.message();

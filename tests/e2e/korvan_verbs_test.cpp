@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
@@ -121,6 +122,35 @@ TEST(KorvanVerbs, ADrawingConvertedToJwwImportsWithTheSameSummary) {
     const std::string before = converted.substr(0, written);
     EXPECT_EQ(imported.substr(imported.find('\n')), before.substr(before.find('\n')));
     fs::remove_all(folder);
+}
+
+// The rules a user gives reach the plug-in: mapping every JW pen to one host colour shows in the
+// saved store, and the user's rules file is left as it was.
+TEST(KorvanVerbs, TheRulesGivenAreTheRulesTheImportUses) {
+    const std::string in = std::string(XANDREL_SAMPLES_DIR) + "/jww/Test5.jww";
+    ASSERT_TRUE(fs::exists(in)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
+    const std::string rules = TempPath("rules.ini");
+    std::string text = "[JWCADIN]\r\nJWWAUTOCONVERT=0\r\n";
+    for (int pen = 1; pen <= 16; ++pen) {
+        text += "JWWCOLOR_" + std::to_string(pen) + "=5\r\n";
+    }
+    std::ofstream(rules, std::ios::binary) << text;
+    const std::string plain = TempPath("plain.json");
+    const std::string ruled = TempPath("ruled.json");
+    const auto [first, firstStatus] = korvan_program::Run("import " + in + " --save " + plain);
+    ASSERT_EQ(firstStatus, 0) << first;
+    const auto [second, secondStatus] = korvan_program::Run("import " + in + " --rules " + rules + " --save " + ruled);
+    ASSERT_EQ(secondStatus, 0) << second;
+    // Pen colours 8, 10 and 11 of the drawing become the one colour 5 of the rules.
+    for (const auto& [store, five, ten] : {std::tuple{plain, false, true}, std::tuple{ruled, true, false}}) {
+        const std::string json = ReadFile(store);
+        EXPECT_EQ(json.find("\"colour\": 5,") != std::string::npos, five) << store;
+        EXPECT_EQ(json.find("\"colour\": 10,") != std::string::npos, ten) << store;
+    }
+    EXPECT_EQ(ReadFile(rules), text);
+    for (const std::string& path : {rules, plain, ruled}) {
+        fs::remove(path);
+    }
 }
 
 }  // namespace
