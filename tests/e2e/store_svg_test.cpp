@@ -122,6 +122,13 @@ TEST(StoreSvg, ARealDrawingImportedByKorvanIsSavedLosslesslyAndDrawnWhereItsLine
         drawn += picture.DrawnNear((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 255) ? 1 : 0;
     }
     EXPECT_EQ(drawn, tried) << "every sampled line's middle is drawn";
+    size_t blank = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            blank += picture.IsBackground(x, y, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blank, size_t(picture.width) * size_t(picture.height) / 2) << "lines, not a filled picture";
     int px = 0, py = 0;
     EXPECT_TRUE(picture.PixelOf(lines[0].first[0], lines[0].first[1], px, py));
     for (const std::string& path : {saved, again, svg}) {

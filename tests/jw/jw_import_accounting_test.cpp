@@ -6,29 +6,19 @@
 #include <numeric>
 
 #include "conversion/jw_import_converter.h"
+#include "jw_import_samples.h"
 #include "jw_sample_walk.h"
 #include "jww_fixture.h"
 
 namespace {
 
 using jwtest::Bytes;
+using jwtest::Categories;
 using jwtest::HostView;
 using jwtest::ReportedErrors;
 
 namespace fs = std::filesystem;
 namespace hr = host_record;
-
-// Records and host entities by category: lines, curves (circles, arcs, ellipses and elliptic
-// arcs), points, texts, block inserts (top-level groups).
-using Categories = std::array<int, 5>;
-
-struct Accounting {
-    const char* file;
-    Categories records;
-    Categories built;
-    int leftOut;              // auxiliary elements the sub-line rules leave out
-    std::vector<UINT> codes;  // the refusals reported
-};
 
 Categories RecordsOf(const jwtest::SampleRecords& walk) {
     return {walk.topCounts[kJwKindLine], walk.topCounts[kJwKindArc], walk.topCounts[kJwKindPoint],
@@ -66,10 +56,10 @@ Categories BuiltOf(const HostView& view) {
 
 int Sum(const Categories& c) { return std::accumulate(c.begin(), c.end(), 0); }
 
-class JwImportAccounting : public testing::TestWithParam<Accounting> {};
+class JwImportAccounting : public testing::TestWithParam<jwtest::SampleAccounting> {};
 
 TEST_P(JwImportAccounting, AccountsForEveryRecord) {
-    const Accounting& expected = GetParam();
+    const jwtest::SampleAccounting& expected = GetParam();
     const fs::path path = jwtest::SamplesDir() / expected.file;
     ASSERT_TRUE(fs::exists(path)) << "the real drawings are expected in " << jwtest::SamplesDir();
     const Bytes bytes = jwtest::ReadSample(path);
@@ -100,17 +90,8 @@ TEST_P(JwImportAccounting, AccountsForEveryRecord) {
     EXPECT_EQ(host->Memory().LiveCount(), 0u);
 }
 
-// With the default rules the real drawings hold nothing to refuse or leave out: every record
-// becomes its host entity.
-INSTANTIATE_TEST_SUITE_P(Drawings, JwImportAccounting,
-                         testing::Values(Accounting{"Test1.jww", {1642, 4, 4, 36, 0}, {1642, 4, 4, 36, 0}, 0, {}},
-                                         Accounting{"Test2.jww", {38, 4, 6, 23, 0}, {38, 4, 6, 23, 0}, 0, {}},
-                                         Accounting{"Test3.jww", {104, 6, 33, 56, 0}, {104, 6, 33, 56, 0}, 0, {}},
-                                         Accounting{"Test4.jww", {72, 1, 18, 21, 0}, {72, 1, 18, 21, 0}, 0, {}},
-                                         Accounting{"Test5.jww", {46, 0, 0, 43, 0}, {46, 0, 0, 43, 0}, 0, {}},
-                                         Accounting{"Test6.jww", {1641, 67, 19, 235, 0}, {1641, 67, 19, 235, 0}, 0, {}},
-                                         Accounting{"Test7.jww", {4083, 5, 26, 93, 0}, {4083, 5, 26, 93, 0}, 0, {}}),
-                         [](const testing::TestParamInfo<Accounting>& info) {
+INSTANTIATE_TEST_SUITE_P(Drawings, JwImportAccounting, testing::ValuesIn(jwtest::AccountedSamples()),
+                         [](const testing::TestParamInfo<jwtest::SampleAccounting>& info) {
                              return fs::path(info.param.file).stem().string();
                          });
 

@@ -9,6 +9,7 @@
 #include "jw/jw_layer.h"
 
 #include "jw_sample_walk.h"
+#include "jw_import_samples.h"
 #include "jww_fixture.h"
 
 namespace {
@@ -18,18 +19,6 @@ using jwtest::HostView;
 using jwtest::ReportedErrors;
 
 namespace fs = std::filesystem;
-
-const char* const kDrawings[] = {"Test1.jww",
-                                 "Test2.jww",
-                                 "Test3.jww",
-                                 "Test4.jww",
-                                 "Test5.jww",
-                                 "Test6.jww",
-                                 "Test7.jww",
-                                 "blocks/2blocks.jww",
-                                 "blocks/out1_in2.jww",
-                                 "blocks/3blocks.jww",
-                                 "blocks/copy-block.jww"};
 
 Bytes Sample(const char* name) {
     const fs::path path = jwtest::SamplesDir() / name;
@@ -56,7 +45,7 @@ std::vector<std::string> UniqueLayerNames(const CJwHeader& header) {
 bool Near(GeoPoint p, double x, double y) { return std::fabs(p.x - x) <= 1e-9 && std::fabs(p.y - y) <= 1e-9; }
 
 TEST(JwImportSamples, ImportsEveryDrawingWithItsPaperScaleLayersAndLines) {
-    for (const char* name : kDrawings) {
+    for (const char* name : jwtest::kImportSamples) {
         SCOPED_TRACE(name);
         const Bytes bytes = Sample(name);
         const jwtest::SampleRecords records = jwtest::WalkSample(bytes);

@@ -3,6 +3,7 @@
 // host memory.
 #include <filesystem>
 
+#include "jw_import_samples.h"
 #include "jww_fixture.h"
 
 namespace {
@@ -13,18 +14,6 @@ using jwtest::ReportedErrors;
 namespace fs = std::filesystem;
 
 constexpr int kCutsPerDrawing = 6;
-
-const char* const kDrawings[] = {"Test1.jww",
-                                 "Test2.jww",
-                                 "Test3.jww",
-                                 "Test4.jww",
-                                 "Test5.jww",
-                                 "Test6.jww",
-                                 "Test7.jww",
-                                 "blocks/2blocks.jww",
-                                 "blocks/out1_in2.jww",
-                                 "blocks/3blocks.jww",
-                                 "blocks/copy-block.jww"};
 
 // The image section (4 bytes in the block drawings) is not read yet: its cuts go unnoticed.
 constexpr size_t kImageSectionBytes = 4;
@@ -38,7 +27,7 @@ std::vector<size_t> CutsOf(size_t size) {
 }
 
 TEST(JwImportTruncated, EndsEveryCutDrawingWithAFileError) {
-    for (const char* name : kDrawings) {
+    for (const char* name : jwtest::kImportSamples) {
         const fs::path path = jwtest::SamplesDir() / name;
         ASSERT_TRUE(fs::exists(path)) << "the real drawings are expected in " << jwtest::SamplesDir();
         const Bytes whole = jwtest::ReadSample(path);
