@@ -307,7 +307,7 @@ void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
     if (JwIsStopRequested()) return;
     HostDrawingSettings settings{};
     HostReadDrawingSettings(&settings);
-    auto block = std::make_unique<HostLayerSettingsBlock>();
+    auto block = std::make_unique_for_overwrite<HostLayerSettingsBlock>();  // the host fills it
     if (!HostReadLayerSettings(block.get())) return;
     const double drawingScale = settings.scale != 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
     const bool withNames = m_formatFlag == 1 || namesOnly;

@@ -4,6 +4,7 @@
 // stay flat as the drawing grows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -121,17 +122,12 @@ void BareRead(const Bytes& bytes) {
     file.Detach();
 }
 
-// Seconds per call, the best of a few rounds; each round first makes what it needs untimed.
-template <class F, class Prepare>
-double SecondsPer(F f, Prepare prepare, int rounds) {
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        [[maybe_unused]] auto prepared = prepare();
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+// Seconds of one call.
+template <class F>
+double Seconds(F f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void ImportSample(benchmark::State& state, const char* name) {
@@ -144,17 +140,21 @@ void ImportSample(benchmark::State& state, const char* name) {
     BenchHost host;
     const size_t entities = bytes.size() / 16;  // more than a record can make
     ImportEach(state, host, bytes, entities);
-    const double bare = SecondsPer([&] { BareRead(bytes); }, [] { return 0; }, 20);
-    const double import = SecondsPer([&] { Import(bytes); },
-                                     [&] {
-                                         host.MakeRoom(entities);
-                                         return 0;
-                                     },
-                                     10);
-    state.counters["bare_read_us"] = bare * 1e6;
-    state.counters["import_us"] = import * 1e6;
-    state.counters["ratio"] = import / bare;
+    // The best of many rounds of each, taken in turns so that both meet the same load of the
+    // machine; room in the host is made untimed before each import.
+    constexpr int kRounds = 30;
+    double bare = 1e30;
+    double import = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        bare = std::min(bare, Seconds([&] { BareRead(bytes); }));
+        host.MakeRoom(entities);
+        import = std::min(import, Seconds([&] { Import(bytes);
+    }));
 }
+state.counters["bare_read_us"] = bare * 1e6;
+state.counters["import_us"] = import * 1e6;
+state.counters["ratio"] = import / bare;
+}  // namespace
 
 void ImportLines(benchmark::State& state) {
     const Bytes bytes = LinesDrawing(int(state.range(0)));
