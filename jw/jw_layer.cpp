@@ -36,6 +36,14 @@ void CopyHostName(char* field, const CString& name) {
 
 CString HostName(const char* field) { return CString(field, int(strnlen(field, kHostNameSize - 1))); }
 
+// The layer table block of the thread's imports, read from the host and filled there each time. It
+// is 275 KB: a new one for every import would be new memory, whose first writes cost more than
+// the whole copy.
+HostLayerSettingsBlock& ImportLayerBlock() {
+    thread_local const auto block = std::make_unique_for_overwrite<HostLayerSettingsBlock>();
+    return *block;
+}
+
 void SetBit(uint16_t& word, int bit, bool on) {
     if (on) {
         word = uint16_t(word | (1u << bit));
@@ -307,8 +315,8 @@ void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
     if (JwIsStopRequested()) return;
     HostDrawingSettings settings{};
     HostReadDrawingSettings(&settings);
-    auto block = std::make_unique_for_overwrite<HostLayerSettingsBlock>();  // the host fills it
-    if (!HostReadLayerSettings(block.get())) return;
+    HostLayerSettingsBlock* block = &ImportLayerBlock();
+    if (!HostReadLayerSettings(block)) return;
     const double drawingScale = settings.scale != 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
     const bool withNames = m_formatFlag == 1 || namesOnly;
     block->currentLayer = uint16_t(m_currentLayer);
@@ -325,7 +333,7 @@ void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
         }
         if (!namesOnly) ApplyStates(*block, g);
     }
-    HostWriteLayerSettings(block.get());
+    HostWriteLayerSettings(block);
     if (withNames) {
         for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) {
             CString name = m_groups.m_groups[g].name;
@@ -333,7 +341,7 @@ void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
             HostSetLayerGroupName(drawing, g, name);
         }
     }
-    if (MakeHostNamesUnique(drawing, *block)) HostWriteLayerSettings(block.get());
+    if (MakeHostNamesUnique(drawing, *block)) HostWriteLayerSettings(block);
     ClearSameNames();
 }
 
