@@ -117,10 +117,13 @@ bool SimHost::MeetsExpectation(UINT message, LPARAM lparam) const {
         }
         uint64_t named = static_cast<uint64_t>(lparam);
         if (use.slot != kLparam) {
-            named = 0;
-            if (lparam != 0) {
-                std::memcpy(&named, reinterpret_cast<const uint8_t*>(lparam) + use.slot * 8, sizeof named);
+            // The slot is read only within the request size the message's handler declares.
+            const auto handler = handlers_.find(message);
+            const size_t requestBytes = handler == handlers_.end() ? 0 : handler->second.requestBytes;
+            if (lparam == 0 || (use.slot + 1) * sizeof named > requestBytes) {
+                continue;
             }
+            std::memcpy(&named, reinterpret_cast<const uint8_t*>(lparam) + use.slot * sizeof named, sizeof named);
         }
         if (named == expected_.address) {
             return true;
