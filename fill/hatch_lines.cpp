@@ -1,0 +1,451 @@
+// Placement, stepping and clipping of hatch lines; the joint rules of both clip forms.
+#include "fill/hatch_lines.h"
+
+#include <cmath>
+#include <numbers>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "fill/fill_boundary.h"
+#include "geometry/geo_angle.h"
+#include "geometry/geo_circle_ellipse.h"
+#include "geometry/geo_intersect_dispatch.h"
+#include "geometry/geo_tangent.h"
+#include "geometry/geo_vector.h"
+#include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_list.h"
+#include "host/host_memory.h"
+#include "host/host_tolerance.h"
+
+HatchRunState g_hatchRun;
+
+namespace {
+
+using namespace host_record;
+
+constexpr double kHalfLength = 10;
+constexpr double kMinimumRecordLength = 0.001;
+constexpr int32_t kMaxJointElements = 99;
+constexpr uint16_t kOnBothFlags = 5, kOnExtensionFlags = 6;
+
+bool IsTaken(uint16_t flags) { return flags == kOnBothFlags || flags == kOnExtensionFlags; }
+
+GeoPoint Start(const void* line) { return Point(line, kLineStart); }
+GeoPoint End(const void* line) { return Point(line, kLineEnd); }
+
+GeoPoint Direction(const void* line) {
+    GeoPoint d{};
+    GeoVectorBetween(&d, Start(line), End(line));
+    return *GeoNormalize(&d, d);
+}
+
+// The sort key of a crossing: x, or y for a line that is vertical within the distance tolerance.
+bool SortsByY(const void* line) { return std::fabs(Start(line).x - End(line).x) < HostGetDistanceTolerance(); }
+double Key(GeoPoint p, bool byY) { return byY ? p.y : p.x; }
+
+// The crossings of one line with the boundary and the element each belongs to.
+struct Crossings {
+    std::vector<GeoPoint> points;
+    std::vector<int32_t> elements;
+    void Append(GeoPoint p, int32_t element) {
+        points.push_back(p);
+        elements.push_back(element);
+    }
+    void Erase(size_t from, size_t to) {
+        points.erase(points.begin() + std::ptrdiff_t(from), points.begin() + std::ptrdiff_t(to));
+        elements.erase(elements.begin() + std::ptrdiff_t(from), elements.begin() + std::ptrdiff_t(to));
+    }
+    int32_t Count() const { return int32_t(points.size()); }
+};
+
+// The crossings of one element, snapped to its ends, tangential touches dropped unless at an end.
+void CollectElementCrossings(const void* element, int32_t index, const void* line, GeoPoint d, Crossings& out) {
+    if (Type(element) == kLine && HatchPointOnLine(line, Point(element, kLineStart)) &&
+        HatchPointOnLine(line, Point(element, kLineEnd))) {
+        out.Append(Point(element, kLineStart), index);
+        out.Append(Point(element, kLineEnd), index);
+        return;
+    }
+    GeoIntersectionPoint* items = nullptr;
+    const uint16_t n = GeoIntersectEntityPairAlloc(line, element, &items);
+    GeoPoint s{}, e{};
+    const bool hasEnds = GeoEntityEndPoints(element, &s, &e) != 0;
+    for (uint16_t k = 0; k < n; ++k) {
+        if (!IsTaken(items[k].flags)) {
+            continue;
+        }
+        GeoPoint p{items[k].x, items[k].y};
+        bool atEnd = false;
+        if (hasEnds && GeoPointsEqual(p, s)) {
+            p = s;
+            atEnd = true;
+        } else if (hasEnds && GeoPointsEqual(p, e)) {
+            p = e;
+            atEnd = true;
+        }
+        GeoPoint t{}, k2{};
+        GeoTangentCurvatureAt(element, p, &t, &k2);
+        const double kappa = GeoVectorLength(k2);
+        if (std::fabs(GeoCross(t, d)) <= HostGetDistanceTolerance() * kappa && !atEnd) {
+            continue;
+        }
+        out.Append(p, index);
+    }
+    if (items != nullptr) {
+        HostFreeMemory(items);
+    }
+}
+
+int32_t SideAt(const void* boundary, const Crossings& c, int32_t i, GeoPoint d) {
+    return HatchCrossingSide(FillElement(boundary, c.elements[size_t(i)]), c.points[size_t(i)], d);
+}
+
+// Joints: a run of coincident crossings (and of elements lying along the line) where the boundary
+// stays on one side is a touch and goes; where it passes through, one crossing stays.
+void ResolveJoints(const void* boundary, Crossings& c, GeoPoint d) {
+    int32_t i = 1;
+    while (i < c.Count()) {
+        int32_t prod = 1, flip = -1, same = 0;
+        const int32_t first = i;
+        int32_t last = first;
+        for (;;) {
+            const bool equal = GeoPointsEqual(c.points[size_t(i - 1)], c.points[size_t(i)]) != 0;
+            if (!equal && same != 1 && flip != 1) {
+                last = i;
+                break;
+            }
+            same = equal ? 1 : 0;
+            const int32_t side = SideAt(boundary, c, i - 1, d);
+            side == 0 ? flip = -flip : prod *= side;
+            if (same == 0 && flip == -1) {
+                last = i;
+                break;
+            }
+            ++i;
+            if (i == c.Count()) {
+                const int32_t endSide = SideAt(boundary, c, i - 1, d);
+                endSide == 0 ? flip = -flip : prod *= endSide;
+                last = i;
+                break;
+            }
+        }
+        if (last == first) {
+            i = first + 1;
+        } else if (prod == 1) {
+            c.Erase(size_t(first - 1), size_t(last));
+            i = first;
+        } else {
+            c.Erase(size_t(first), size_t(last));
+            i = first + 1;
+        }
+    }
+}
+
+// One hatch line entity from a to b; 0 when the host refuses it.
+uint64_t AddHatchLine(GeoPoint a, GeoPoint b, uint64_t attributes, const uint64_t* target, uint16_t commandId,
+                      uint16_t layer) {
+    HostEntityRecord record{};
+    HostBuildLineRecord(a, b, record.bytes);
+    Set<uint16_t>(record.bytes, kKind, kHatchLineKind);
+    Set<uint16_t>(record.bytes, kCommandId, commandId);
+    Set<uint16_t>(record.bytes, kLayer, layer);
+    Set<uint64_t>(record.bytes, kAttributeWord, attributes);
+    const uint64_t handle = HostAddEntity(record.bytes);
+    ++g_hatchRun.linesMade;
+    if (handle == 0) {
+        return 0;
+    }
+    if (target != nullptr && *target != 0) {
+        HostAddToGroup(reinterpret_cast<const void*>(*target), handle, 0);
+    } else {
+        HostAppendToList(g_hatchRun.list, handle);
+    }
+    return handle;
+}
+
+// The far point of element j seen from a joint: the other end of a line, the middle of an arc's
+// or elliptic arc's sweep; false for an element that does not count.
+bool FarPoint(const void* element, GeoPoint joint, GeoPoint* far) {
+    const uint16_t type = Type(element);
+    if (type == kLine) {
+        const GeoPoint s = Start(element);
+        *far = GeoPointsEqual(joint, s) ? End(element) : s;
+        return true;
+    }
+    if (type != kArc && type != kEllipticArc) {
+        return false;
+    }
+    const size_t startOffset = type == kArc ? kArcStartCos : kEllipticStartCos;
+    const size_t endOffset = type == kArc ? kArcEndCos : kEllipticEndCos;
+    const double a = GeoVectorAngle(Point(element, startOffset));
+    double b = GeoVectorAngle(Point(element, endOffset));
+    if (b < a) {
+        b += 2 * std::numbers::pi;
+    }
+    GeoPoint middle{};
+    GeoDirectionFromAngle(&middle, (a + b) / 2);
+    if (type == kArc) {
+        GeoCirclePoint(far, element, middle);
+    } else {
+        GeoEllipsePointInDirection(far, element, middle);
+    }
+    return true;
+}
+
+}  // namespace
+
+void* HatchLineThrough(const GeoPoint* point, double angleDegrees, void* line) {
+    GeoPoint c{};
+    GeoDirectionFromDegrees(&c, angleDegrees);
+    double dx = kHalfLength * c.x, dy = kHalfLength * c.y;
+    const double tolerance = HostGetAngleTolerance();
+    if (std::fabs(angleDegrees - 90) < tolerance || std::fabs(angleDegrees - 270) < tolerance) {
+        dx = 0;
+    }
+    if (std::fabs(angleDegrees) < tolerance || std::fabs(angleDegrees - 180) < tolerance) {
+        dy = 0;
+    }
+    SetPoint(line, kLineStart, {point->x - dx, point->y - dy});
+    SetPoint(line, kLineEnd, {point->x + dx, point->y + dy});
+    return line;
+}
+
+void* HatchLineThroughElement(const void* element, double angleDegrees, void* line) {
+    GeoPoint p{};
+    switch (Type(element)) {
+        case kLine:
+            p = Start(element);
+            break;
+        case kCircle:
+        case kEllipse:
+            p = Point(element, kCentre);
+            break;
+        case kArc:
+        case kEllipticArc:
+        case kSpline: {
+            GeoPoint end{};
+            GeoEntityEndPoints(element, &p, &end);
+            break;
+        }
+        default:
+            break;
+    }
+    return HatchLineThrough(&p, angleDegrees, line);
+}
+
+void* HatchStepLine(void* line, double spacing, int32_t sense) {
+    const GeoPoint s = Start(line), e = End(line);
+    const GeoPoint d{e.x - s.x, e.y - s.y};
+    GeoPoint n{};
+    GeoNormalize(&n, {-sense * d.y, sense * d.x});
+    n = {n.x * spacing, n.y * spacing};
+    SetPoint(line, kLineStart, {s.x + n.x, s.y + n.y});
+    SetPoint(line, kLineEnd, {e.x + n.x, e.y + n.y});
+    return line;
+}
+
+int32_t HatchLineCrossesBox(const void* line, GeoPoint least, GeoPoint greatest) {
+    const GeoPoint corners[5] = {least, {least.x, greatest.y}, greatest, {greatest.x, least.y}, least};
+    for (int k = 0; k < 4; ++k) {
+        HostEntityRecord edge{};
+        HostBuildLineRecord(corners[k], corners[k + 1], edge.bytes);
+        GeoPoint p1{}, p2{};
+        uint16_t f1 = 0, f2 = 0;
+        GeoIntersectEntities(line, edge.bytes, &p1, &f1, &p2, &f2);
+        if (IsTaken(f1)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+GeoPoint* HatchNearestLinePosition(GeoPoint* out, const void* line, double spacing, GeoPoint target) {
+    GeoPoint foot{};
+    GeoFootOnLine(target, Start(line), End(line), &foot);
+    const double k = std::trunc(GeoDistance(target, foot) / spacing);
+    GeoPoint v{};
+    GeoNormalize(&v, {target.x - foot.x, target.y - foot.y});
+    if (GeoDistance(target, foot) == 0) {
+        *out = foot;
+        return out;
+    }
+    *out = {foot.x + v.x * k * spacing, foot.y + v.y * k * spacing};
+    return out;
+}
+
+int32_t HatchClipLine(int32_t count, const void* boundary, const void* line, uint64_t attributes,
+                      const uint64_t* target, uint16_t commandId, uint16_t layer, int32_t) {
+    const GeoPoint d = Direction(line);
+    Crossings c;
+    for (int32_t i = 0; i < count; ++i) {
+        CollectElementCrossings(FillElement(boundary, i), i, line, d, c);
+    }
+    if (c.Count() == 0) {
+        return kHatchClipNoCrossing;
+    }
+    HatchSortCrossingsIndexed(c.Count(), c.points.data(), c.elements.data(), line);
+    ResolveJoints(boundary, c, d);
+    for (int32_t i = 0; i + 1 < c.Count(); i += 2) {
+        if (AddHatchLine(c.points[size_t(i)], c.points[size_t(i + 1)], attributes, target, commandId, layer) == 0) {
+            return kHatchClipRefused;
+        }
+    }
+    return kHatchClipDone;
+}
+
+int32_t HatchClipLineToRecords(int32_t count, const void* boundary, const void* line, uint64_t attributes,
+                               uint16_t layer, int32_t, void* out) {
+    std::vector<GeoPoint> points;
+    points.reserve(size_t(count) * 2);
+    for (int32_t i = 0; i < count; ++i) {
+        GeoPoint p1{}, p2{};
+        uint16_t f1 = 0, f2 = 0;
+        GeoIntersectEntities(line, FillElement(boundary, i), &p1, &f1, &p2, &f2);
+        if (IsTaken(f1)) {
+            points.push_back(p1);
+        }
+        if (IsTaken(f2)) {
+            points.push_back(p2);
+        }
+    }
+    if (points.empty()) {
+        return kHatchClipNoCrossing;
+    }
+    int32_t n = int32_t(points.size());
+    HatchSortCrossings(n, points.data(), line);
+    n = HatchMergeJointCrossings(count, boundary, n, points.data());
+    points.resize(size_t(n));
+    if (n % 2 == 1) {
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            if (GeoDistance(points[i], points[i + 1]) < HostGetDistanceTolerance()) {
+                points.erase(points.begin() + std::ptrdiff_t(i + 1));
+            }
+        }
+    }
+    bool inside = points.size() % 2 == 0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (!inside) {
+            inside = true;
+            continue;
+        }
+        inside = false;
+        if (GeoDistance(points[i], points[i + 1]) < kMinimumRecordLength ||
+            g_hatchRun.recordsWritten >= kHatchRecordCapacity) {
+            continue;
+        }
+        HostEntityRecord record{};
+        HostBuildLineRecord(points[i], points[i + 1], record.bytes);
+        Set<uint16_t>(record.bytes, kKind, kHatchLineKind);
+        Set<uint16_t>(record.bytes, kLayer, layer);
+        Set<uint64_t>(record.bytes, kAttributeWord, attributes);
+        TileFillCopyElement(FillElement(out, g_hatchRun.recordsWritten), record.bytes);
+        ++g_hatchRun.recordsWritten;
+    }
+    return kHatchClipDone;
+}
+
+int32_t HatchPointOnLine(const void* line, GeoPoint point) {
+    const GeoPoint s = Start(line);
+    return std::fabs(GeoCross(Direction(line), {point.x - s.x, point.y - s.y})) < HostGetDistanceTolerance() ? 1 : 0;
+}
+
+void HatchSwapPoints(GeoPoint* a, GeoPoint* b) { std::swap(*a, *b); }
+
+int32_t HatchSortCrossings(int32_t n, GeoPoint* points, const void* line) {
+    const bool byY = SortsByY(line);
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        for (int32_t j = i + 1; j < n; ++j) {
+            if (Key(points[i], byY) > Key(points[j], byY)) {
+                HatchSwapPoints(&points[i], &points[j]);
+            }
+        }
+    }
+    return Key(Start(line), byY) > Key(End(line), byY) ? 1 : 0;
+}
+
+void HatchSortCrossingsIndexed(int32_t n, GeoPoint* points, int32_t* elements, const void* line) {
+    const bool byY = SortsByY(line);
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        for (int32_t j = i + 1; j < n; ++j) {
+            if (Key(points[i], byY) > Key(points[j], byY)) {
+                HatchSwapPoints(&points[i], &points[j]);
+                std::swap(elements[i], elements[j]);
+            }
+        }
+    }
+}
+
+void HatchElementEndPoints(const void* element, GeoPoint* start, GeoPoint* end) {
+    *start = *end = {0, 0};
+    GeoEntityEndPoints(element, start, end);
+}
+
+int32_t HatchToleranceSign(double value) {
+    const double tolerance = HostGetAngleTolerance();
+    const double threshold = 100 * tolerance * tolerance;
+    return value > threshold ? 1 : value < -threshold ? -1 : 0;
+}
+
+int32_t HatchCrossingSide(const void* element, GeoPoint point, GeoPoint direction) {
+    GeoPoint s{}, e{};
+    HatchElementEndPoints(element, &s, &e);
+    const bool atS = GeoPointsEqual(point, s) != 0, atT = GeoPointsEqual(point, e) != 0;
+    if (!atS && !atT) {
+        return -1;
+    }
+    GeoPoint t{};
+    GeoNormalize(&t, GeoTangentAt(element, point));
+    int32_t side = HatchToleranceSign(GeoCross(t, direction));
+    if (atT) {
+        side = -side;
+    }
+    GeoPoint t2{}, k{};
+    GeoTangentCurvatureAt(element, point, &t2, &k);
+    if (std::fabs(GeoCross(t2, direction)) <= HostGetDistanceTolerance()) {
+        side = 0;
+    }
+    return side != 0 ? side : HatchToleranceSign(GeoCross(k, direction));
+}
+
+int32_t HatchMergeJointCrossings(int32_t count, const void* boundary, int32_t n, GeoPoint* points) {
+    if (n < 2) {
+        return n;
+    }
+    const GeoPoint a = points[0], b = points[n - 1];
+    for (int32_t k = n - 1; k >= 1; --k) {
+        if (k >= n || !GeoPointsEqual(points[k - 1], points[k])) {
+            continue;
+        }
+        int32_t counted = 0;
+        int32_t sides[2] = {0, 0};
+        for (int32_t j = 0; j < count && counted < kMaxJointElements; ++j) {
+            const void* element = FillElement(boundary, j);
+            GeoPoint s{}, e{};
+            if (!GeoEntityEndPoints(element, &s, &e) ||
+                (!GeoPointsEqual(s, points[k]) && !GeoPointsEqual(e, points[k]))) {
+                continue;
+            }
+            int32_t side = 0;
+            GeoPoint far{};
+            if (FarPoint(element, points[k], &far)) {
+                const double sine = std::sin(GeoVertexAngle(b, a, far));
+                side = sine > 0 ? 1 : sine < 0 ? -1 : 2;
+            } else if (Type(element) != kSpline) {
+                continue;
+            }
+            if (counted < 2) {
+                sides[counted] = side;
+            }
+            ++counted;
+        }
+        if (counted == 2 && sides[0] * sides[1] == -1) {
+            std::memmove(&points[k - 1], &points[k], sizeof(GeoPoint) * size_t(n - k));
+            --n;
+        }
+    }
+    return n;
+}
