@@ -1,5 +1,8 @@
-// The table of kind-code ranges and their dimension categories. The ranges do not overlap.
+// The tables of kind-code ranges: their dimension categories (the ranges do not overlap) and the
+// sets of linear parts by selector.
 #include "dimension/dim_kind_category.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -16,11 +19,44 @@ constexpr KindRange kRanges[] = {
     {198, 198, 3},  {199, 199, 11}, {310, 319, 13}, {320, 329, 12}, {370, 379, 14},
 };
 
+// Kind-code ranges and the selectors whose part sets hold them, as a bit per selector.
+struct PartSetRange {
+    int32_t first;
+    int32_t last;
+    uint32_t selectors;
+};
+
+constexpr uint32_t Selectors(std::initializer_list<int> list) {
+    uint32_t bits = 0;
+    for (int s : list) bits |= 1u << s;
+    return bits;
+}
+
+constexpr PartSetRange kPartSets[] = {
+    {110, 111, Selectors({2, 3, 5})}, {112, 113, Selectors({1, 4, 6})}, {114, 117, Selectors({6})},
+    {118, 119, Selectors({1, 4, 6})}, {160, 162, Selectors({2, 3})},    {163, 164, Selectors({1, 6})},
+};
+
 }  // namespace
 
 int32_t DimGetKindCategory(int32_t kind) {
     for (const KindRange& range : kRanges) {
         if (kind >= range.first && kind <= range.last) return range.category;
+    }
+    return 0;
+}
+
+int32_t DimIsDimensionPartKind(int32_t kind) { return (kind >= 100 && kind <= 200) || (kind >= 310 && kind <= 400); }
+
+int32_t DimIsCategorizedKind(int32_t kind) {
+    const int32_t category = DimGetKindCategory(kind);
+    return category != 0 && category != 14;
+}
+
+int32_t DimKindInPartSet(int32_t selector, int32_t kind) {
+    if (selector < 1 || selector > 6) return 0;
+    for (const PartSetRange& range : kPartSets) {
+        if (kind >= range.first && kind <= range.last) return (range.selectors >> selector) & 1;
     }
     return 0;
 }

@@ -8,3 +8,10 @@
 // 1 to 14 for the kind codes of categorised dimension parts, 0 for every other code (tolerance
 // texts 101 to 105 and frame lines 399 included, negative codes included).
 int32_t DimGetKindCategory(int32_t kind);
+
+// 1 for the kind codes of dimension parts (100 to 200 and 310 to 400, bounds included), else 0.
+int32_t DimIsDimensionPartKind(int32_t kind);
+// 1 when the kind has a category other than 0 and 14, else 0.
+int32_t DimIsCategorizedKind(int32_t kind);
+// 1 when the kind belongs to the set of linear parts that the selector (1 to 6) names, else 0.
+int32_t DimKindInPartSet(int32_t selector, int32_t kind);

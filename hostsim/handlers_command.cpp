@@ -1,6 +1,5 @@
 // Handlers of the command state: command id and confirmation, start value, busy state, modes,
-// unit codes, interface language, waiting input events and the host's switches (2019).
-#include <iterator>
+// unit codes, interface language, and waiting input events.
 
 #include "hostsim/sim_host.h"
 
@@ -78,14 +77,6 @@ LRESULT InputEvents(SimHost& host, HostCall& call) {
     return events;
 }
 
-// The host's switch of subcode wparam.
-LRESULT Switch(SimHost& host, HostCall& call) {
-    if (call.wparam >= std::size(host.Command().switches)) {
-        return call.Fail("unknown switch " + std::to_string(call.wparam));
-    }
-    return host.Command().switches[call.wparam];
-}
-
 }  // namespace
 
 void AddCommandHandlers(HandlerTable& table) {
@@ -100,7 +91,6 @@ void AddCommandHandlers(HandlerTable& table) {
     table[1860] = {SizeMode, 0};
     table[1907] = {UnitCode, 0};
     table[1798] = {InputEvents, 0};
-    table[2019] = {Switch, 0};
 }
 
 }  // namespace hostsim

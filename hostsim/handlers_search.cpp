@@ -120,8 +120,12 @@ LRESULT WriteItem(SimHost& host, HostCall& call) {
         state.searchMode = static_cast<int64_t>(call.lparam);
         return 1;
     }
-    state.sets.try_emplace(state.selected);
+    auto& set = state.sets[state.selected];
     state.items[state.selected][static_cast<int>(call.wparam)] = static_cast<int64_t>(call.lparam);
+    if (call.wparam == 3) {  // the element mask is also the word at byte 64 of the set's record
+        const auto mask = static_cast<uint32_t>(call.lparam);
+        std::memcpy(set.data() + 64, &mask, sizeof mask);
+    }
     return 1;
 }
 

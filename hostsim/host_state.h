@@ -4,6 +4,7 @@
 // the host, gone with it.
 #pragma once
 
+#include "hostsim/sim_dimension.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_groups.h"
@@ -24,6 +25,7 @@ struct HostState {
     SimHostStyles styles;
     SimSettings settings;
     SimSearchState search;
+    SimDimensionState dimension;
 };
 
 }  // namespace hostsim

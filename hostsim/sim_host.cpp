@@ -44,6 +44,7 @@ const HandlerTable& Handlers() {
         AddRegionHandlers(built);
         AddFrameHandlers(built);
         AddSearchHandlers(built);
+        AddDimensionHandlers(built);
         AddTextCharacterHandlers(built);
         return built;
     }();

@@ -1,0 +1,27 @@
+#include "dimension/dim_element_ops.h"
+
+#include "dimension/dim_attribute_settings.h"
+#include "host/host_command_state.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+
+int64_t DimDeleteElement(uint64_t element, int32_t sub) { return HostDeleteEntity(element, sub); }
+
+uint64_t DimReplaceElement(uint64_t element, int32_t sub, void* record) {
+    return HostReplaceEntity(element, sub, record);
+}
+
+int32_t DimGetUnitCode(uint64_t element) {
+    bool angle = element == ~uint64_t{0};
+    if (element != 0 && !angle) {
+        uint8_t record[kHostEntityRecordBytes];
+        angle = HostReadEntity(element, 0, record) != nullptr && host_record::Get<uint16_t>(record, 32) == 3;
+    }
+    int32_t zero = 0, precision = 0, terminator = 0, style = 0, count = 0, grouping = 0, unit = 0;
+    double height = 0;
+    DimGetAttributeSettings(angle ? 2 : 0, &zero, &precision, &terminator, &style, &height, &count, &grouping, &unit);
+    if (unit < 0) {
+        unit = angle ? HostGetDefaultAngleUnit() : HostGetDefaultLengthUnit();
+    }
+    return unit;
+}

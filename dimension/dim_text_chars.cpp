@@ -1,0 +1,26 @@
+#include "dimension/dim_text_chars.h"
+
+#include <cstring>
+
+#include "geometry/geo_text.h"
+
+size_t DimCharBytes(const char* position) {
+    if (*position == '\0') return 0;
+    return GeoTextIsLeadByte(position) && position[1] != '\0' ? 2 : 1;
+}
+
+size_t DimCutLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (text[n] != '\0') {
+        const size_t step = DimCharBytes(text + n);
+        if (n + step > limit) break;
+        n += step;
+    }
+    return n;
+}
+
+void DimCopyCut(char* out, const char* text, size_t limit) {
+    const size_t n = text != nullptr ? DimCutLength(text, limit) : 0;
+    if (n > 0) std::memcpy(out, text, n);
+    out[n] = '\0';
+}

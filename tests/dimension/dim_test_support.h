@@ -1,0 +1,71 @@
+// A substitute host with one current drawing for the dimension tests, a folder of the test's own
+// that holds the dimension attribute file and the system data folder, and helpers to set the
+// host's current dimension attribute blocks and to make entities in the drawing.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "dimension/dim_attribute_set.h"
+#include "host/host_entity_record.h"
+#include "hostsim/host_state.h"
+#include "hostsim/test_host.h"
+
+class DimTest : public ::testing::Test {
+protected:
+    DimTest() {
+        static int serial = 0;
+        root_ = std::filesystem::temp_directory_path() /
+                ("xandrel-dim-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        std::filesystem::create_directories(root_);
+        drawing = host->Drawings().Create("dim");
+        host->Settings().SetSystem("CONFIG", "DIMATTRFILE", AttributeFile());
+        host->Settings().UseFolders((root_ / "home").string(), "sysdata");
+    }
+    ~DimTest() override { std::filesystem::remove_all(root_); }
+
+    std::string AttributeFile() const { return (root_ / "dimattr.ini").string(); }
+    std::filesystem::path SystemData(const std::string& name) const { return root_ / "home" / "sysdata" / name; }
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    hostsim::SimSettings& Settings() { return host->Settings(); }
+    hostsim::SimDrawing& Drawing() { return *host->Drawings().Find(drawing); }
+    // The host's current attribute blocks, as the host keeps them (lengths in drawing units).
+    uint8_t* HostBlock144() { return reinterpret_cast<uint8_t*>(&Settings().dimText); }
+    uint8_t* HostBlock102() { return Settings().dimStyle.data(); }
+    uint8_t* HostBlock228() { return Settings().dimLengths.data(); }
+
+    // A complete entity of the drawing from a 228-byte record of the given type.
+    uint64_t NewEntity(uint8_t* record) {
+        auto& store = host.Host().Entities();
+        const uint64_t entity = store.Create(drawing, record, kHostEntityRecordBytes);
+        store.Find(entity)->complete = true;
+        return entity;
+    }
+    uint64_t NewLine(GeoPoint start, GeoPoint end, uint16_t kind = 0) {
+        uint8_t record[kHostEntityRecordBytes] = {};
+        host_record::Set<uint16_t>(record, host_record::kType, host_record::kLine);
+        host_record::Set<uint16_t>(record, host_record::kKind, kind);
+        host_record::SetPoint(record, host_record::kLineStart, start);
+        host_record::SetPoint(record, host_record::kLineEnd, end);
+        return NewEntity(record);
+    }
+
+    hostsim::TestHost host;
+    uint64_t drawing = 0;
+
+private:
+    std::filesystem::path root_;
+};
