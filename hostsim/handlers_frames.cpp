@@ -15,6 +15,7 @@
 
 #include "host/host_frames.h"
 #include "hostsim/sim_host.h"
+#include "hostsim/sim_solid_outline.h"
 
 namespace hostsim {
 
@@ -133,6 +134,7 @@ LRESULT DrawingUpdate(SimHost& host, HostCall& call) {
 }
 
 LRESULT ImportBatch(SimHost& host, HostCall& call) {
+    if (call.wparam == 10 || call.wparam == 11) return SolidOutlineMessage(host, call);
     if (call.wparam != 0) return call.Fail("unknown 1922 request " + std::to_string(call.wparam));
     auto* record = call.Record<int32_t>();
     if (!record) return call.Fail("null batch record");

@@ -1,6 +1,7 @@
 // Handlers of fill regions: encoding a loop (2335), preparing a region (2338), setting its outer
 // loop and information (2349) and further loops (2337), committing (2343), reading loops and
 // items back (2341, 2342) and the region information (2350).
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -110,29 +111,41 @@ LRESULT GetLoop(SimHost& host, HostCall& call) {
     return static_cast<LRESULT>(reinterpret_cast<uint64_t>(region->loops[index].data()));
 }
 
-// The item as an entity record: a segment to the next item's start, an arc or an elliptic arc.
-void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostRegionLoopItem& item, uint8_t* out) {
+// The item as an entity record in coordinates relative to the region's reference point: a
+// segment to the next item's start, an arc or an elliptic arc whose start and end directions point
+// from its centre to its start and to the next item's start.
+void ItemRecord(const uint8_t* loop, uint16_t index, GeoPoint start, const HostRegionLoopItem& item, GeoPoint reference,
+                uint8_t* out) {
     std::memset(out, 0, SimEntities::kRecordBytes);
+    auto relative = [reference](GeoPoint p) { return GeoPoint{p.x - reference.x, p.y - reference.y}; };
+    auto direction = [](GeoPoint from, GeoPoint to) {
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        return length > 0 ? GeoPoint{(to.x - from.x) / length, (to.y - from.y) / length} : GeoPoint{1, 0};
+    };
     const GeoPoint centre{item.centre[0], item.centre[1]};
+    GeoPoint next{};
+    HostRegionLoopItem unused{};
+    if (!DecodeLoopItem(loop, static_cast<uint16_t>(index + 1), next, unused)) {
+        DecodeLoopItem(loop, 0, next, unused);  // the loop is closed
+    }
     if (item.kind == kHostLoopSegment) {
-        GeoPoint next{};
-        HostRegionLoopItem unused{};
-        if (!DecodeLoopItem(loop, static_cast<uint16_t>(index + 1), next, unused)) {
-            DecodeLoopItem(loop, 0, next, unused);  // the loop is closed
-        }
         host_record::Set<uint16_t>(out, host_record::kType, host_record::kLine);
-        host_record::SetPoint(out, host_record::kLineStart, start);
-        host_record::SetPoint(out, host_record::kLineEnd, next);
+        host_record::SetPoint(out, host_record::kLineStart, relative(start));
+        host_record::SetPoint(out, host_record::kLineEnd, relative(next));
     } else if (item.kind == kHostLoopArc) {
         host_record::Set<uint16_t>(out, host_record::kType, host_record::kArc);
-        host_record::SetPoint(out, host_record::kCentre, centre);
+        host_record::SetPoint(out, host_record::kCentre, relative(centre));
         host_record::Set<double>(out, host_record::kRadius, item.radiusOrAxis[0]);
+        host_record::SetPoint(out, host_record::kArcStartCos, direction(centre, start));
+        host_record::SetPoint(out, host_record::kArcEndCos, direction(centre, next));
         host_record::Set<uint8_t>(out, host_record::kArcDirection, static_cast<uint8_t>(item.direction));
     } else {
         host_record::Set<uint16_t>(out, host_record::kType, host_record::kEllipticArc);
-        host_record::SetPoint(out, host_record::kCentre, centre);
-        host_record::SetPoint(out, host_record::kAxisEnd, {item.radiusOrAxis[0], item.radiusOrAxis[1]});
+        host_record::SetPoint(out, host_record::kCentre, relative(centre));
+        host_record::SetPoint(out, host_record::kAxisEnd, relative({item.radiusOrAxis[0], item.radiusOrAxis[1]}));
         host_record::Set<double>(out, host_record::kAxisRatio, item.ratio);
+        host_record::SetPoint(out, host_record::kEllipticStartCos, direction(centre, start));
+        host_record::SetPoint(out, host_record::kEllipticEndCos, direction(centre, next));
         host_record::Set<uint8_t>(out, host_record::kEllipticDirection, static_cast<uint8_t>(item.direction));
     }
 }
@@ -153,7 +166,8 @@ LRESULT ReadItem(SimHost& host, HostCall& call) {
         *start = point;
     }
     if (call.wparam == 1) {
-        ItemRecord(loop->data(), static_cast<uint16_t>(call.Slot(1)), point, item, region->scratch.data());
+        const GeoPoint reference{region->info.reference[0], region->info.reference[1]};
+        ItemRecord(loop->data(), static_cast<uint16_t>(call.Slot(1)), point, item, reference, region->scratch.data());
         return static_cast<LRESULT>(reinterpret_cast<uint64_t>(region->scratch.data()));
     }
     if (auto* out = reinterpret_cast<HostRegionLoopItem*>(call.Slot(3))) {

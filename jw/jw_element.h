@@ -29,6 +29,9 @@ class CJwString;
 class CJwParallelDim;
 class PenConversionTable;
 class JwImportConverter;
+class CJwRegion;
+struct HostRegionInfo;
+struct HostSolidPiece;
 
 // A host group that the export writes as a block definition.
 class CKvnGroup : public CObject {
@@ -120,6 +123,15 @@ public:
     int FindGroupNumber(const void* hostGroup) const;
     const CTypedPtrList<CObList, CKvnGroup*>& GetGroupBlocks() const { return m_groups; }
 
+    // The boundary of a fill region for hatching: the slots its loops need (a spline 5 per
+    // control-point step), the loops' items collected into slots (sub-kind 14, counter-clockwise,
+    // moved by the point, which then becomes the hatch origin; 0 when no origin is had), the
+    // origin of the first loop's slots, and the hatch of one horizontal family (null on failure).
+    static int CountBoundaryRecords(uint64_t region, int loopCount);
+    static int CollectBoundaryRecords(uint64_t region, int loopCount, void* buffer, GeoPoint* point);
+    static int HatchOrigin(int count, void* records, GeoPoint* point);
+    static uint64_t BuildHatch(int count, const void* records, GeoPoint origin, uint32_t colour, uint16_t layer);
+
     // Read state, for tests.
     uint32_t GetObjectsRead() const { return m_objectsRead; }
     uint32_t GetElementCount() const { return m_elementCount; }
@@ -180,10 +192,24 @@ private:
     int WriteText(CFile& file, uint64_t entity, const void* record);
     int WriteCurve(CFile& file, const void* record);
     int WriteChord(CFile& file, const void* spline, const void* arc, bool first, bool last, int group);
-    int WriteLineEnds(CFile& file, const void* record);
+    // Line ends beside the JW record just written; without one, on the entity's own layer.
+    int WriteLineEnds(CFile& file, const void* record, const CJwCommonElem* written);
+    enum WorkWrite { kKindAny, kKindLine, kKindPoint, kKindCircle };
+    int WriteWorkEntity(CFile& file, void* record, WorkWrite kind);
+    int WriteArrowOrDot(CFile& file, int kind, GeoPoint point, GeoPoint direction, const void* record);
     int WriteComposite(CFile& file, uint64_t entity, const void* record, int topLevel);
     int WritePolyline(CFile& file, uint64_t entity);
-    int WriteRegion(CFile& file, uint64_t entity);
+    // Fill regions (jw_element_write_regions.cpp).
+    int WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
+    int WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
+    int WriteOutlineSolids(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
+    void WriteOutlinePiece(CFile& file, uint64_t region, const HostRegionInfo& info, const HostSolidPiece& piece,
+                           double factor);
+    int WriteRegionHatch(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
+    int WriteRegionMembers(CFile& file, uint64_t region, int topLevel);
+    int WriteHatchLines(CFile& file, uint64_t hatch);
+    void SetSolidColour(CJwRegion& solid, const HostRegionInfo& info, bool circular) const;
+    static int CollectBoundaryItem(const void* item, const GeoMatrix& t, void* slots);
     int WriteDimensionGroup(CFile& file, uint64_t entity, const void* record);
     int WriteDimension(CFile& file, uint64_t partA, uint64_t partB, uint64_t group);
     int WriteGroup(CFile& file, uint64_t entity, const void* record, int topLevel);

@@ -335,7 +335,7 @@ int CJwElement::WriteLine(CFile& file, const void* record, int group) {
     CJwLine line(m_version);
     int records = WriteRecord(file, line, kJwKindLine, record, group);
     if (!m_lineEndMode) {
-        records += WriteLineEnds(file, record);
+        records += WriteLineEnds(file, record, &line);
     }
     return records;
 }
@@ -362,7 +362,7 @@ int CJwElement::WriteArcRecord(CFile& file, const void* record, int group, uint1
     CJwArc arc(m_version);
     int records = WriteRecord(file, arc, kJwKindArc, record, group);
     if (Type(record) == openType && !m_lineEndMode) {
-        records += WriteLineEnds(file, record);
+        records += WriteLineEnds(file, record, &arc);
     }
     return records;
 }
@@ -379,9 +379,6 @@ int CJwElement::WriteText(CFile& file, uint64_t entity, const void* record) {
     return records;
 }
 
-// Line ends are written as figures with their own issue; until then a line has none.
-int CJwElement::WriteLineEnds(CFile&, const void*) { return 0; }
-
 // A spline as 5 chords per control-point step, all with one new group number.
 int CJwElement::WriteCurve(CFile& file, const void* record) {
     if (Skips(record)) {
@@ -393,7 +390,7 @@ int CJwElement::WriteCurve(CFile& file, const void* record) {
     }
     const int n = kChordsPerControlPoint * (points - 1);
     if (!IsWriting()) {
-        return n + WriteLineEnds(file, record);
+        return n + WriteLineEnds(file, record, nullptr);
     }
     GeoSplineRecord spline{};
     std::memcpy(&spline, record, sizeof spline);

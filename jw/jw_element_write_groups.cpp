@@ -64,16 +64,13 @@ int CJwElement::WriteComposite(CFile& file, uint64_t entity, const void* record,
     if (type == kComposite) {
         HostRegionInfo info{};
         if (HostGetRegionInfo(entity, &info) != 0) {
-            return records + WriteRegion(file, entity);
+            return records + WriteRegion(file, entity, info, topLevel);
         }
     }
     // A symbol reference has no writer of its own: like any other compound entity that wrote
     // nothing above, it is written as a block of its members.
     return records != 0 ? records : WriteGroup(file, entity, record, topLevel);
 }
-
-// Fill regions have no JW form in this writer: a region writes nothing.
-int CJwElement::WriteRegion(CFile&, uint64_t) { return 0; }
 
 int CJwElement::WritePolyline(CFile& file, uint64_t entity) {
     const int group = m_nextGroupNumber;
@@ -162,7 +159,7 @@ int CJwElement::WriteDimension(CFile& file, uint64_t partA, uint64_t partB, uint
         }
         ++m_elementCount;
     }
-    return 1 + WriteLineEnds(file, lineRecord.bytes);
+    return 1 + WriteLineEnds(file, lineRecord.bytes, nullptr);
 }
 
 // A group, composite or chain as a block: its members counted (main pass) or written (the

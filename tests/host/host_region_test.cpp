@@ -155,7 +155,16 @@ TEST_F(HostRegion, OuterLoopAndHoleAreReadBackWithTheirInformation) {
     const uint64_t line = HostReadRegionLoopEntity(HostGetRegionLoop(region, 1), 0, &start);
     ASSERT_NE(line, 0u);
     EXPECT_EQ(host_record::Type(reinterpret_cast<const void*>(line)), host_record::kLine);
-    EXPECT_EQ(host_record::Point(reinterpret_cast<const void*>(line), host_record::kLineEnd).x, 6.0);
+    // Relative to the reference point (1, 2).
+    EXPECT_EQ(host_record::Point(reinterpret_cast<const void*>(line), host_record::kLineEnd).x, 5.0);
+    EXPECT_EQ(host_record::Point(reinterpret_cast<const void*>(line), host_record::kLineEnd).y, 2.0);
+    // The arc runs from its start (6, 4) to the loop's first point (4, 4).
+    const auto* arc = reinterpret_cast<const void*>(HostReadRegionLoopEntity(HostGetRegionLoop(region, 1), 1, &start));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(host_record::Type(arc), host_record::kArc);
+    EXPECT_EQ(host_record::Point(arc, host_record::kCentre).x, 4.0);
+    EXPECT_EQ(host_record::Point(arc, host_record::kArcStartCos).x, 1.0);
+    EXPECT_EQ(host_record::Point(arc, host_record::kArcEndCos).x, -1.0);
 }
 
 void Shift(GeoPoint* point, HostRegionLoopItem* item, void*) {

@@ -1,0 +1,361 @@
+// The element section on export, fill regions: a region bounded by one circle or ellipse becomes
+// one circular JW solid, any other region the polygonal solids of the host's solid outline, and a
+// region the host cannot give as solids hatch lines of the fill library. The region's own members
+// are written after its fill in every form.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "conversion/pen_conversion_table.h"
+#include "fill/fill_boundary.h"
+#include "fill/hatch_region.h"
+#include "geometry/geo_angle.h"
+#include "geometry/geo_extents.h"
+#include "geometry/geo_matrix.h"
+#include "geometry/geo_transform.h"
+#include "geometry/geo_vector.h"
+#include "host/host_command_state.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_layers.h"
+#include "host/host_memory.h"
+#include "host/host_region.h"
+#include "host/host_solid_outline.h"
+#include "jw/jw_element.h"
+#include "jw/jw_line.h"
+#include "jw/jw_region.h"
+#include "jw/jw_run_link.h"
+
+namespace {
+
+using namespace host_record;
+
+constexpr BYTE kPolygonStyle = 0, kCircularStyle = 101;
+constexpr int kBoundaryOnlyMode = 1;
+constexpr uint16_t kBoundaryKind = 14;
+constexpr int kArcsPerControlStep = 5;
+constexpr size_t kArcRecordBytes = 92;
+constexpr DWORD kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+const void* RecordOf(uint64_t entity) { return reinterpret_cast<const void*>(entity); }
+
+int RegionMode() { return JwExportRules().GetMode(CExportTransRuleCtl::kRegion); }
+
+// The colour index of the region's colour word.
+uint16_t ColourIndex(const HostRegionInfo& info) { return uint16_t(info.colour & 0xFFFF); }
+
+// R: the layer-group scale of the region's first member, of the region itself without one.
+double RegionGroupScale(uint64_t region) {
+    const uint64_t member = HostFirstGroupMember(region);
+    return HostGetLayerGroupScale(Layer(RecordOf(member != 0 ? member : region)));
+}
+
+bool IsFullSweep(GeoPoint start, GeoPoint end) {
+    GeoPoint turned{};
+    GeoUnrotateVector(&turned, start, end);
+    return GeoValuesEqual(turned.x, 1) && GeoValuesEqual(turned.y, 0);
+}
+
+// A circle, an ellipse, or an arc or elliptic arc whose ends meet.
+bool IsClosedFigure(const void* record) {
+    switch (Type(record)) {
+        case kCircle:
+        case kEllipse:
+            return true;
+        case kArc:
+            return IsFullSweep(Point(record, kArcStartCos), Point(record, kArcEndCos));
+        case kEllipticArc:
+            return IsFullSweep(Point(record, kEllipticStartCos), Point(record, kEllipticEndCos));
+        default:
+            return false;
+    }
+}
+
+double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// An arc or elliptic arc whose direction word is set runs the other way round, word cleared.
+void MakeCounterClockwise(void* record) {
+    const uint16_t type = Type(record);
+    if (type != kArc && type != kEllipticArc) return;
+    const size_t start = type == kArc ? kArcStartCos : kEllipticStartCos;
+    const size_t end = type == kArc ? kArcEndCos : kEllipticEndCos;
+    const size_t word = type == kArc ? kArcDirection : kEllipticDirection;
+    if (Get<uint16_t>(record, word) == 0) return;
+    const GeoPoint s = Point(record, start);
+    SetPoint(record, start, Point(record, end));
+    SetPoint(record, end, s);
+    Set<uint16_t>(record, word, 0);
+}
+
+// Calls `visit` with the record of every loop item that can be read, loop by loop, and
+// `loopDone` with each loop's index after its items; a loopDone that answers false ends the walk
+// with false.
+template <typename Visit, typename LoopDone>
+bool WalkLoopItems(uint64_t region, int loopCount, Visit visit, LoopDone loopDone) {
+    for (int l = 0; l < loopCount; ++l) {
+        const uint64_t loop = HostGetRegionLoop(region, uint16_t(l));
+        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
+            GeoPoint start{};
+            if (const uint64_t item = HostReadRegionLoopEntity(loop, i, &start)) visit(RecordOf(item));
+        }
+        if (!loopDone(l)) return false;
+    }
+    return true;
+}
+template <typename Visit>
+bool WalkLoopItems(uint64_t region, int loopCount, Visit visit) {
+    return WalkLoopItems(region, loopCount, visit, [](int) { return true; });
+}
+
+}  // namespace
+
+void CJwElement::SetSolidColour(CJwRegion& solid, const HostRegionInfo& info, bool circular) const {
+    const uint16_t c = ColourIndex(info);
+    const CExportTransRuleCtl& rules = JwExportRules();
+    DWORD rgb = 0;
+    if (rules.GetAutoConvertColor() && !rules.GetIsWhiteBgUsed() && c == 0) {
+        rgb = circular ? kWhite : kBlack;
+    } else if (rules.GetAutoConvertColor() && rules.GetIsWhiteBgUsed() && c == 7) {
+        rgb = circular ? kBlack : kWhite;
+    } else {
+        solid.SetPenColour(WORD(m_pens != nullptr ? m_pens->GetJwColor(c) : c));
+        return;
+    }
+    solid.SetPenColour(kJwRgbSolidColour);
+    solid.SetRgbColour(&rgb);
+}
+
+int CJwElement::WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
+    if (JwIsStopRequested() || !IsOutputTarget(Layer(RecordOf(region)))) {
+        return 0;
+    }
+    const int records = WriteCircularSolid(file, region, info, topLevel);
+    return records != 0 ? records : WriteOutlineSolids(file, region, info, topLevel);
+}
+
+int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
+    GeoPoint start{};
+    const uint64_t item = HostReadRegionLoopEntity(HostGetRegionLoop(region, 0), 0, &start);
+    if (info.loopCount != 1 || item == 0) {
+        return 0;
+    }
+    HostEntityRecord figure{};
+    std::memcpy(figure.bytes, RecordOf(item), sizeof figure.bytes);
+    if (!IsClosedFigure(figure.bytes)) {
+        return 0;
+    }
+    int records = 0;
+    if (RegionMode() != kBoundaryOnlyMode) {
+        if (IsWriting()) {
+            const double r = RegionGroupScale(region);
+            const GeoMatrix m =
+                GeoMatrixCompose(GeoMatrixScale(1 / r), GeoMatrixTranslation({info.reference[0], info.reference[1]}));
+            GeoPoint p1{};
+            GeoTransformPoint(&p1, Point(figure.bytes, kCentre), m);
+            CJwRegion solid(m_version);
+            solid.SetCorner(0, p1.x, p1.y);
+            const uint16_t type = Type(figure.bytes);
+            if (type == kCircle || type == kArc) {
+                solid.SetCorner(1, Double(figure.bytes, kRadius) / r, 1.0);
+                solid.SetCorner(2, 0, 0);
+            } else {
+                const GeoPoint c = Point(figure.bytes, kCentre), a = Point(figure.bytes, kAxisEnd);
+                const double dx = a.x - c.x, dy = a.y - c.y, length = std::hypot(dx, dy);
+                solid.SetCorner(1, length / r, Double(figure.bytes, kAxisRatio));
+                solid.SetCorner(2, std::acos(dx / length) * Sign(dy), 0);
+            }
+            solid.SetCorner(3, 2 * std::numbers::pi, 100);
+            solid.SetPenStyle(kCircularStyle);
+            SetSolidColour(solid, info, true);
+            WriteRecord(file, solid, kJwKindSolid, RecordOf(region), 0);
+        }
+        records = 1;
+    }
+    if (const uint64_t member = HostFirstGroupMember(region)) {
+        records += WriteEntity(file, member, topLevel);
+    }
+    return records;
+}
+
+int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
+    int records = 0;
+    if (RegionMode() != kBoundaryOnlyMode) {
+        const double r = RegionGroupScale(region);
+        const CExtrCmdDLL* app = ConvGetApp();
+        const double solidScale = app != nullptr && app->GetViewMode() == 0 ? m_solidScale2 : m_solidScale1;
+        const double g = HostGetDrawingScale() * r * solidScale;
+        const GeoMatrix m = GeoMatrixScale(g);
+        HostSolidOutline outline{};
+        if (HostGetSolidOutline(region, &m, &outline) == 0) {
+            JwReportError(ConversionErrorCode::SolidAsHatch);
+            return WriteRegionHatch(file, region, info, topLevel);
+        }
+        int pieces = 0;
+        for (uint32_t i = 0; i < outline.count; ++i) {
+            if (JwIsStopRequested()) {
+                HostReleaseSolidOutline(&outline);
+                return 0;
+            }
+            JwPumpMessage();
+            const HostSolidPiece* piece = HostSolidOutlinePiece(outline, i);
+            if (piece->pointCount < 3) continue;
+            if (IsWriting()) WriteOutlinePiece(file, region, info, *piece, 1 / (g * r));
+            ++pieces;
+        }
+        if (pieces != 0) ++m_nextGroupNumber;
+        HostReleaseSolidOutline(&outline);
+        records += pieces;
+    }
+    return records + WriteRegionMembers(file, region, topLevel);
+}
+
+void CJwElement::WriteOutlinePiece(CFile& file, uint64_t region, const HostRegionInfo& info,
+                                   const HostSolidPiece& piece, double factor) {
+    double points[4][2];
+    std::memcpy(points, reinterpret_cast<const uint8_t*>(&piece) + offsetof(HostSolidPiece, points), sizeof points);
+    CJwRegion solid(m_version);
+    for (int k = 0; k < 4; ++k) {
+        const int from = piece.pointCount == 3 && k == 3 ? 2 : k;
+        solid.SetCorner(k, points[from][0] * factor, points[from][1] * factor);
+    }
+    solid.SetPenStyle(kPolygonStyle);
+    SetSolidColour(solid, info, false);
+    WriteRecord(file, solid, kJwKindSolid, RecordOf(region), m_nextGroupNumber);
+}
+
+int CJwElement::WriteRegionMembers(CFile& file, uint64_t region, int topLevel) {
+    int records = 0;
+    for (uint64_t member = HostFirstGroupMember(region); member != 0; member = HostNextGroupMember(member)) {
+        if (JwIsStopRequested()) return 0;
+        JwPumpMessage();
+        records += WriteEntity(file, member, topLevel);
+    }
+    return records;
+}
+
+int CJwElement::WriteRegionHatch(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
+    const int count = CountBoundaryRecords(region, info.loopCount);
+    int records = 0;
+    if (void* buffer = count > 0 ? HostAllocBlock(uint64_t(count) * kFillSlotBytes) : nullptr) {
+        GeoPoint origin{info.reference[0], info.reference[1]};
+        const int collected = CollectBoundaryRecords(region, info.loopCount, buffer, &origin);
+        const uint64_t hatch =
+            collected > 0 ? BuildHatch(collected, buffer, origin, info.colour, Layer(RecordOf(region))) : 0;
+        HostFreeBlock(buffer);
+        if (hatch != 0) records += WriteHatchLines(file, hatch);
+    }
+    // The region's members are written whatever became of its fill.
+    return records + WriteRegionMembers(file, region, topLevel);
+}
+
+// The hatch's lines as JW lines of one new group number; the hatch is deleted after, lines first,
+// so that the drawing is left as it was.
+int CJwElement::WriteHatchLines(CFile& file, uint64_t hatch) {
+    std::vector<uint64_t> members;
+    int records = 0;
+    for (uint64_t member = HostFirstGroupMember(hatch); member != 0; member = HostNextGroupMember(member)) {
+        members.push_back(member);
+        HostEntityRecord line{};
+        if (HostReadEntity(member, 0, line.bytes) == nullptr || Type(line.bytes) != kLine ||
+            Get<uint16_t>(line.bytes, kKind) != kBoundaryKind) {
+            continue;
+        }
+        CJwLine element(m_version);
+        records += WriteRecord(file, element, kJwKindLine, line.bytes, m_nextGroupNumber);
+    }
+    if (records != 0) ++m_nextGroupNumber;
+    for (const uint64_t member : members) {
+        HostDeleteEntity(member, 0);
+    }
+    HostDeleteEntity(hatch, 0);
+    return records;
+}
+
+int CJwElement::CountBoundaryRecords(uint64_t region, int loopCount) {
+    int count = 0;
+    WalkLoopItems(region, loopCount, [&count](const void* item) {
+        count += Type(item) == kSpline ? kArcsPerControlStep * (int(Get<uint16_t>(item, kPointCount)) - 1) : 1;
+    });
+    return count;
+}
+
+int CJwElement::CollectBoundaryRecords(uint64_t region, int loopCount, void* buffer, GeoPoint* point) {
+    const GeoMatrix t = GeoMatrixTranslation(*point);
+    int filled = 0;
+    const bool collected = WalkLoopItems(
+        region, loopCount,
+        [&](const void* item) { filled += CollectBoundaryItem(item, t, FillElement(buffer, filled)); },
+        [&](int loop) { return loop != 0 || HatchOrigin(filled, buffer, point) != 0; });
+    return collected ? filled : 0;
+}
+
+// One loop item into its slots (a spline into its arcs), moved by the translation; the slots used.
+int CJwElement::CollectBoundaryItem(const void* item, const GeoMatrix& t, void* slots) {
+    std::vector<HostEntityRecord> pieces;
+    if (Type(item) == kSpline) {
+        GeoSplineRecord spline{};
+        std::memcpy(&spline, item, sizeof spline);
+        const int n = kArcsPerControlStep * (int(spline.pointCount) - 1);
+        void* arcs = n > 0 ? HostAllocMemory(kArcRecordBytes * size_t(n)) : nullptr;
+        if (arcs != nullptr && GeoSplineToArcs(spline, n, arcs)) {
+            for (int k = 0; k < n; ++k) {
+                HostEntityRecord arc{};
+                std::memcpy(arc.bytes, static_cast<const uint8_t*>(arcs) + kArcRecordBytes * size_t(k),
+                            kArcRecordBytes);
+                pieces.push_back(arc);
+            }
+        }
+        if (arcs != nullptr) HostFreeMemory(arcs);
+    } else {
+        HostEntityRecord copy{};
+        std::memcpy(copy.bytes, item, sizeof copy.bytes);
+        pieces.push_back(copy);
+    }
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        Set<uint16_t>(pieces[k].bytes, kKind, kBoundaryKind);
+        MakeCounterClockwise(pieces[k].bytes);
+        GeoTransformEntity(FillElement(slots, int32_t(k)), pieces[k].bytes, t);
+    }
+    return int(pieces.size());
+}
+
+int CJwElement::HatchOrigin(int count, void* records, GeoPoint* point) {
+    if (count <= 0) {
+        return 0;
+    }
+    double left = -1e10, right = 1e10, top = -1e10, bottom = 1e10;
+    for (int i = 0; i < count; ++i) {
+        void* record = FillElement(records, i);
+        if (Type(record) == kArc &&
+            GeoCompareVectorAngles(Point(record, kArcStartCos), Point(record, kArcEndCos)) == 0) {
+            Set<uint16_t>(record, kType, kCircle);
+        }
+        GeoBox box{};
+        if (!GeoEntityExtents(record, &box)) continue;
+        left = std::max(left, box.left);
+        right = std::min(right, box.right);
+        top = std::max(top, box.top);
+        bottom = std::min(bottom, box.bottom);
+    }
+    *point = {(left + right) / 2, (top + bottom) / 2};
+    return 1;
+}
+
+uint64_t CJwElement::BuildHatch(int count, const void* records, GeoPoint origin, uint32_t colour, uint16_t layer) {
+    uint64_t attributes[4] = {};
+    uint8_t word[8] = {};
+    const uint16_t index = uint16_t(colour & 0xFFFF);
+    std::memcpy(word + 2, &index, sizeof index);
+    std::memcpy(&attributes[0], word, sizeof word);
+    const double spacings[4] = {1 / (HostGetDrawingScale() * HostGetLayerGroupScale(layer)), 0, 0, 0};
+    GeoPoint directions[4] = {};
+    GeoDirectionFromDegrees(&directions[0], 0);
+    const GeoPoint origins[4] = {origin, {}, {}, {}};
+    uint64_t hatch = 0;
+    const int32_t code = HatchRegion(count, records, 1, attributes, spacings, directions, origins, &hatch,
+                                     uint16_t(HostGetCommandId()), layer, 0);
+    return code == kHatchDone ? hatch : 0;
+}

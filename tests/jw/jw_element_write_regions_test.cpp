@@ -1,0 +1,342 @@
+// Fill regions and line ends on export, read back by the import: a region bounded by one circle
+// comes back as the same disc, polygon regions as the same polygons (from the host's solid
+// outline), a region whose outline the host refuses as horizontal hatch lines (reported, the
+// drawing left as it was), the rule that writes only the boundary entities; arrows, dots and
+// figure symbols at line ends, also inside a block.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "conversion/export_run.h"
+#include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_group.h"
+#include "host/host_layers.h"
+#include "host/host_list.h"
+#include "host/host_region.h"
+#include "hostsim/sim_regions.h"
+#include "jww_fixture.h"
+
+namespace {
+
+using jwtest::Bytes;
+using jwtest::HostView;
+using jwtest::JwwFixture;
+namespace hr = host_record;
+
+const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
+constexpr double kPi = std::numbers::pi;
+constexpr UINT kExportSupport = 1922;
+
+// The rules a test changes before the export.
+using RuleChange = std::function<void(CExportTransRuleCtl&)>;
+
+// The current drawing exported as the export run writes it; the codes it reported into `codes`.
+Bytes Export(const RuleChange& change = nullptr, std::vector<UINT>* codes = nullptr) {
+    CExtrCmdDLL app;
+    CExtrCmdDLL* previous = ConvGetApp();
+    ConvSetApp(&app);
+    app.SetMode(1);
+    app.SetImportRun(0);
+    if (change) change(app.GetExportRules());
+    app.NewExportList();
+    app.SelectExportRange();
+    Bytes bytes = jwtest::StoreBytes([](CFile& file) {
+        CKorvanDataAnalysis analysis;
+        analysis.WriteJww(&file);
+    });
+    if (codes != nullptr) {
+        for (const auto& info : app.GetProgressInfo().GetErrorControl().GetInfos()) {
+            for (int i = 0; i < info->GetCodeCount(); ++i) codes->push_back(info->GetCodeAt(i));
+        }
+    }
+    app.FreeExportList();
+    ConvSetApp(previous);
+    return bytes;
+}
+
+// The region's member (the seed point the import gives it) is an auxiliary point: written only
+// when auxiliary entities are.
+void WithAuxiliary(CExportTransRuleCtl& rules) {
+    ExportLineTypeRules lineTypes = rules.CopyLineTypesToPage();
+    lineTypes.outputSubline = 1;
+    rules.SaveLineTypes(lineTypes, 0);
+}
+
+void BoundaryOnly(CExportTransRuleCtl& rules) {
+    WithAuxiliary(rules);
+    ExportCommonRules common = rules.CopyCommonToPage();
+    common.modes[0] = 1;  // CONVERTREGIONMODE
+    rules.SaveCommon(common, 0);
+}
+
+struct Counts {
+    size_t regions = 0, lines = 0, points = 0, circles = 0;
+};
+
+bool IsRegion(const HostView& view, uint64_t e) {
+    const uint8_t* r = view.host.Entities().Record(e);
+    return hr::Type(r) == hr::kComposite && hr::Get<uint16_t>(r, hr::kKind) == 81;
+}
+
+Counts CountsOf(const HostView& view) {
+    Counts c;
+    for (uint64_t e : view.Entities()) {
+        c.regions += IsRegion(view, e);
+        c.lines += view.Type(e) == hr::kLine;
+        c.points += view.Type(e) == hr::kPoint;
+        c.circles += view.Type(e) == hr::kCircle || view.Type(e) == hr::kArc;
+    }
+    return c;
+}
+
+std::vector<uint64_t> RegionsOf(const HostView& view) {
+    std::vector<uint64_t> regions;
+    for (uint64_t e : view.Entities()) {
+        if (IsRegion(view, e)) regions.push_back(e);
+    }
+    return regions;
+}
+
+// The start points and kinds of a region's first loop.
+struct Item {
+    int16_t kind;
+    GeoPoint start;
+    double radius;
+};
+std::vector<Item> FirstLoop(hostsim::SimHost& host, uint64_t region) {
+    std::vector<Item> items;
+    const hostsim::SimRegion* found = host.Regions().Find(region);
+    if (found == nullptr || found->loops.empty()) return items;
+    GeoPoint start{};
+    HostRegionLoopItem item{};
+    for (uint16_t i = 0; hostsim::DecodeLoopItem(found->loops[0].data(), i, start, item); ++i) {
+        items.push_back({item.kind, start, item.radiusOrAxis[0]});
+    }
+    return items;
+}
+
+class RegionExport : public testing::Test {
+protected:
+    void SetUp() override { Win32UseManualClock(&kClockStart); }
+    void TearDown() override { Win32UseRealClock(); }
+
+    // Imports the fixture's solid, exports, imports the result: the view of the second drawing.
+    HostView RoundTrip(JwwFixture& file, const RuleChange& change = nullptr) {
+        jwtest::ImportBytes(file.Get());
+        first_ = host->Drawings().Current();
+        std::vector<UINT> codes;
+        const Bytes written = Export(change, &codes);
+        EXPECT_TRUE(codes.empty());
+        EXPECT_EQ(jwtest::ImportBytes(written), 1);
+        EXPECT_NE(host->Drawings().Current(), first_);
+        return HostView{host.Host()};
+    }
+    size_t EntitiesOfFirst() { return host->Entities().Handles(first_).size(); }
+
+    hostsim::TestHost host;
+    uint64_t first_ = 0;
+};
+
+TEST_F(RegionExport, RegionOfOneCircleComesBackAsTheSameDisc) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        JwwFixture file(scale);
+        file.Count(1).Solid(101, {10, 20, 5, 1, 0, 0, kPi / 2, 100}).Count(0);
+        const HostView view = RoundTrip(file);
+        const Counts c = CountsOf(view);
+        EXPECT_EQ(c.regions, 1u);
+        EXPECT_EQ(c.points, 1u);  // the seed of the region read back
+        const std::vector<uint64_t> regions = RegionsOf(view);
+        ASSERT_EQ(regions.size(), 1u);
+        const std::vector<Item> loop = FirstLoop(host.Host(), regions[0]);
+        ASSERT_EQ(loop.size(), 1u);
+        EXPECT_EQ(loop[0].kind, kHostLoopArc);
+        EXPECT_NEAR(loop[0].start.x, 15 * scale, 1e-9);
+        EXPECT_NEAR(loop[0].start.y, 20 * scale, 1e-9);
+        EXPECT_NEAR(loop[0].radius, 5 * scale, 1e-9);
+    }
+}
+
+TEST_F(RegionExport, PolygonRegionsComeBackFromTheOutline) {
+    struct Case {
+        const char* name;
+        std::array<double, 8> corners;
+        std::vector<GeoPoint> starts;
+    };
+    const Case cases[] = {
+        {"rectangle", {0, 0, 2, 0, 2, 1, 0, 1}, {{0, 0}, {2, 0}, {2, 1}, {0, 1}}},
+        // The outline's triangle repeats its third corner as the fourth.
+        {"triangle", {0, 0, 1, 0, 1, 1, 1, 1}, {{0, 0}, {1, 0}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JwwFixture file;
+        file.Count(1).Solid(1, c.corners).Count(0);
+        const HostView view = RoundTrip(file);
+        const std::vector<uint64_t> regions = RegionsOf(view);
+        ASSERT_EQ(regions.size(), 1u);
+        const std::vector<Item> loop = FirstLoop(host.Host(), regions[0]);
+        ASSERT_EQ(loop.size(), c.starts.size());
+        for (size_t i = 0; i < loop.size(); ++i) {
+            EXPECT_EQ(loop[i].kind, kHostLoopSegment);
+            EXPECT_NEAR(loop[i].start.x, c.starts[i].x, 1e-9) << i;
+            EXPECT_NEAR(loop[i].start.y, c.starts[i].y, 1e-9) << i;
+        }
+        EXPECT_EQ(CountsOf(view).points, 1u);
+        EXPECT_EQ(host->Memory().LiveCount(), 0u);  // the outline went back to the host
+    }
+}
+
+TEST_F(RegionExport, RefusedOutlineBecomesHatchLinesAndTheBoundary) {
+    JwwFixture file;
+    file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
+    jwtest::ImportBytes(file.Get());
+    first_ = host->Drawings().Current();
+    const size_t before = EntitiesOfFirst();
+    const double spacing = 1 / (HostGetDrawingScale() * HostGetLayerGroupScale(0));
+    ASSERT_LE(spacing, 2.0);
+    host->SetAnswer(kExportSupport, 0);
+    std::vector<UINT> codes;
+    const Bytes written = Export(WithAuxiliary, &codes);
+    EXPECT_EQ(codes, (std::vector<UINT>{224}));
+    EXPECT_EQ(EntitiesOfFirst(), before);  // the hatch is gone again
+    host->ClearAnswer(kExportSupport);
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    const HostView view{host.Host()};
+    const Counts c = CountsOf(view);
+    EXPECT_EQ(c.regions, 0u);
+    EXPECT_EQ(c.points, 1u);
+    // Lines inside the square through its centre, one spacing apart; none along its edges.
+    EXPECT_EQ(c.lines, size_t(std::ceil(10 / spacing)) - 1);
+    for (uint64_t e : view.Entities()) {
+        if (view.Type(e) != hr::kLine) continue;
+        const GeoPoint a = view.Point(e, hr::kLineStart), b = view.Point(e, hr::kLineEnd);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_NEAR(std::fabs(b.x - a.x), 10, 1e-9);
+        const double steps = (a.y - 5) / spacing;
+        EXPECT_NEAR(steps, std::round(steps), 1e-9);
+    }
+}
+
+TEST_F(RegionExport, FailedHatchStillWritesTheMembers) {
+    JwwFixture file;
+    file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
+    jwtest::ImportBytes(file.Get());
+    first_ = host->Drawings().Current();
+    host->SetAnswer(kExportSupport, 0);
+    host->SetAnswer(2174, 0);  // nor can the hatch be made
+    const Bytes written = Export(WithAuxiliary);
+    host->ClearAnswer(kExportSupport);
+    host->ClearAnswer(2174);
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    const Counts c = CountsOf(HostView{host.Host()});
+    EXPECT_EQ(c.lines, 0u);
+    EXPECT_EQ(c.points, 1u);
+}
+
+TEST_F(RegionExport, BoundaryOnlyRuleWritesNoFill) {
+    JwwFixture file;
+    file.Count(2).Solid(101, {10, 20, 5, 1, 0, 0, kPi / 2, 100}).Solid(1, {0, 0, 2, 0, 2, 1, 0, 1}).Count(0);
+    const Counts c = CountsOf(RoundTrip(file, BoundaryOnly));
+    EXPECT_EQ(c.regions, 0u);
+    EXPECT_EQ(c.points, 2u);
+}
+
+class LineEndExport : public RegionExport {
+protected:
+    void SetUp() override {
+        RegionExport::SetUp();
+        host->Drawings().Create("ends");
+    }
+    static uint64_t Line(GeoPoint a, GeoPoint b, uint8_t start, uint8_t end, uint16_t layer = 0) {
+        HostEntityRecord r{};
+        HostBuildLineRecord(a, b, r.bytes);
+        hr::Set<uint8_t>(r.bytes, hr::kStartLineEnd, start);
+        hr::Set<uint8_t>(r.bytes, hr::kEndLineEnd, end);
+        hr::Set<uint8_t>(r.bytes, hr::kLineType, 0);
+        hr::Set<uint16_t>(r.bytes, hr::kLayer, layer);
+        return HostAddEntity(r.bytes);
+    }
+    HostView ExportAndRead(const RuleChange& change = nullptr) {
+        first_ = host->Drawings().Current();
+        const Bytes written = Export(change);
+        EXPECT_EQ(jwtest::ImportBytes(written), 1);
+        return HostView{host.Host()};
+    }
+    // The lines other than the one from (0, 0) to (10, 0), by their far ends.
+    static std::vector<GeoPoint> ArrowTips(const HostView& view) {
+        std::vector<GeoPoint> tips;
+        for (uint64_t e : view.Entities()) {
+            if (view.Type(e) != hr::kLine || view.Point(e, hr::kLineEnd).x == 10) continue;
+            EXPECT_EQ(view.Point(e, hr::kLineStart).x, 0.0);
+            tips.push_back(view.Point(e, hr::kLineEnd));
+        }
+        return tips;
+    }
+};
+
+TEST_F(LineEndExport, ArrowIsTwoShortLines) {
+    Line({0, 0}, {10, 0}, 1, 0);
+    const double c = 1.6 * std::cos(15 * kPi / 180), s = 1.6 * std::sin(15 * kPi / 180);
+    std::vector<GeoPoint> tips = ArrowTips(ExportAndRead());
+    ASSERT_EQ(tips.size(), 2u);
+    std::sort(tips.begin(), tips.end(), [](GeoPoint a, GeoPoint b) { return a.y < b.y; });
+    EXPECT_NEAR(tips[0].x, c, 1e-9);
+    EXPECT_NEAR(tips[0].y, -s, 1e-9);
+    EXPECT_NEAR(tips[1].x, c, 1e-9);
+    EXPECT_NEAR(tips[1].y, s, 1e-9);
+}
+
+TEST_F(LineEndExport, DotIsAPointOrASmallCircle) {
+    Line({0, 0}, {10, 0}, 0, 2);
+    HostView view = ExportAndRead();
+    Counts c = CountsOf(view);
+    EXPECT_EQ(c.circles, 1u);
+    EXPECT_EQ(c.points, 0u);
+    for (uint64_t e : view.Entities()) {
+        if (view.Type(e) != hr::kCircle && view.Type(e) != hr::kArc) continue;
+        EXPECT_NEAR(view.Point(e, hr::kCentre).x, 10, 1e-9);
+        EXPECT_NEAR(hr::Get<double>(view.host.Entities().Record(e), hr::kRadius), 0.4, 1e-9);
+    }
+    host->Drawings().SetCurrent(first_);
+    c = CountsOf(ExportAndRead([](CExportTransRuleCtl& rules) {
+        ExportLineEndRules ends = rules.CopyLineEndsToPage();
+        ends.dotDiameter = 0;
+        rules.SaveLineEnds(ends, 0);
+    }));
+    EXPECT_EQ(c.circles, 0u);
+    EXPECT_EQ(c.points, 1u);
+}
+
+TEST_F(LineEndExport, FigureSymbolsGoOnTheWrittenLayer) {
+    // Code 3 is the host's square: four lines, on host layer 35 (JW group 2, layer 3).
+    Line({0, 0}, {10, 0}, 3, 0, 35);
+    const HostView view = ExportAndRead();
+    const Counts c = CountsOf(view);
+    EXPECT_EQ(c.lines, 5u);
+    for (uint64_t e : view.Entities()) {
+        EXPECT_EQ(hr::Get<uint16_t>(view.host.Entities().Record(e), hr::kLayer), 35);
+    }
+    EXPECT_EQ(host->Entities().Handles(first_).size(), 1u);  // the work entities are gone
+}
+
+TEST_F(LineEndExport, EndsInsideABlockAreCountedAsWritten) {
+    const uint64_t arrowed = Line({0, 0}, {10, 0}, 1, 2);
+    const uint64_t list = HostCreateEntityList();
+    HostAppendToList(list, arrowed);
+    HostAppendToList(list, Line({0, 5}, {10, 5}, 0, 0));
+    HostEntityRecord record{};
+    ASSERT_NE(HostMakeComposite(record.bytes, list), 0u);
+    HostFreeEntityList(list);
+    const HostView view = ExportAndRead();
+    const Counts c = CountsOf(view);
+    EXPECT_EQ(c.lines, 4u);  // two lines and the arrow's two
+    EXPECT_EQ(c.circles, 1u);
+    ASSERT_EQ(view.TopLevel().size(), 1u);
+    EXPECT_EQ(view.Members(view.TopLevel()[0]).size(), 5u);
+}
+
+}  // namespace
