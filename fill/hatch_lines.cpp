@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ constexpr double kHalfLength = 10;
 constexpr double kMinimumRecordLength = 0.001;
 constexpr int32_t kMaxJointElements = 99;
 constexpr uint16_t kOnBothFlags = 5, kOnExtensionFlags = 6;
+// Boxes farther from a line than this many distance tolerances are not intersected with it.
+constexpr double kBoxMargin = 1000;
 
 bool IsTaken(uint16_t flags) { return flags == kOnBothFlags || flags == kOnExtensionFlags; }
 
@@ -62,8 +65,29 @@ struct Crossings {
     int32_t Count() const { return int32_t(points.size()); }
 };
 
+// False when the element's box lies wholly on one side of the infinite line, well beyond the
+// distance tolerance: such an element cannot meet it, and its intersection is not asked for.
+bool MayMeet(const void* element, const void* line, GeoPoint d) {
+    GeoPoint lo{}, hi{};
+    if (!HatchElementBox(element, &lo, &hi)) {
+        return true;
+    }
+    const GeoPoint s = Start(line);
+    const double margin = kBoxMargin * HostGetDistanceTolerance();
+    int above = 0, below = 0;
+    for (const GeoPoint corner : {lo, hi, GeoPoint{lo.x, hi.y}, GeoPoint{hi.x, lo.y}}) {
+        const double side = GeoCross(d, {corner.x - s.x, corner.y - s.y});
+        above += side > margin ? 1 : 0;
+        below += side < -margin ? 1 : 0;
+    }
+    return above != 4 && below != 4;
+}
+
 // The crossings of one element, snapped to its ends, tangential touches dropped unless at an end.
 void CollectElementCrossings(const void* element, int32_t index, const void* line, GeoPoint d, Crossings& out) {
+    if (!MayMeet(element, line, d)) {
+        return;
+    }
     if (Type(element) == kLine && HatchPointOnLine(line, Point(element, kLineStart)) &&
         HatchPointOnLine(line, Point(element, kLineEnd))) {
         out.Append(Point(element, kLineStart), index);
@@ -300,8 +324,11 @@ int32_t HatchClipLine(int32_t count, const void* boundary, const void* line, uin
 int32_t HatchClipLineToRecords(int32_t count, const void* boundary, const void* line, uint64_t attributes,
                                uint16_t layer, int32_t, void* out) {
     std::vector<GeoPoint> points;
-    points.reserve(size_t(count) * 2);
+    const GeoPoint d = Direction(line);
     for (int32_t i = 0; i < count; ++i) {
+        if (!MayMeet(FillElement(boundary, i), line, d)) {
+            continue;
+        }
         GeoPoint p1{}, p2{};
         uint16_t f1 = 0, f2 = 0;
         GeoIntersectEntities(line, FillElement(boundary, i), &p1, &f1, &p2, &f2);
