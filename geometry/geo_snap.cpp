@@ -6,6 +6,7 @@
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_feet.h"
 #include "geometry/geo_nearest_frame.h"
+#include "geometry/geo_spline_search.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
 #include "host/host_memory.h"
@@ -86,8 +87,17 @@ void Candidates(GeoPoint p, const void* e) {
             Add(*GeoEllipsePointInDirection(&q, e, Point(e, kEllipticStartCos)), 0x1);
             Add(*GeoEllipsePointInDirection(&r, e, Point(e, kEllipticEndCos)), 0x1);
             break;
+        case kSpline: {
+            GeoSplineRecord spline;
+            std::memcpy(&spline, e, sizeof spline);
+            double t;
+            if (GeoNearestPointOnSpline(p, spline, &q, &t)) {
+                Add(q, 0x1);
+            }
+            break;
+        }
         default:
-            break;  // splines snap to their nearest point when that search lands
+            break;
     }
 }
 

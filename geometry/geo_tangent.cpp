@@ -4,10 +4,12 @@
 #include "geometry/geo_tangent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "geometry/geo_angle.h"
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_matrix.h"
+#include "geometry/geo_spline_search.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
 #include "host/host_tolerance.h"
@@ -53,6 +55,25 @@ GeoPoint EllipseFrame(const void* ellipse, GeoPoint p, GeoPoint* curvature) {
     return WorldOffset(m, q, Unit(GeoPoint{-a * s, b * c}), p);
 }
 
+// The first derivative and the curvature vector at the spline point nearest to p; both stay as
+// they are when the search finds no point.
+void SplineFrame(const void* record, GeoPoint p, GeoPoint* t, GeoPoint* k) {
+    GeoSplineRecord spline;
+    std::memcpy(&spline, record, sizeof spline);
+    GeoPoint foot;
+    double u = 0.0;
+    GeoPoint d1;
+    GeoPoint d2;
+    if (!GeoNearestPointOnSpline(p, spline, &foot, &u) || !GeoSplineDerivatives(spline, u, &d1, &d2)) {
+        return;
+    }
+    *t = d1;
+    const double speed2 = d1.x * d1.x + d1.y * d1.y;
+    if (speed2 > 0.0) {
+        *k = GeoPoint{d2.x / speed2, d2.y / speed2};
+    }
+}
+
 }  // namespace
 
 GeoPoint GeoEllipseTangentAt(const void* ellipse, GeoPoint p) { return EllipseFrame(ellipse, p, nullptr); }
@@ -95,8 +116,11 @@ void GeoTangentCurvatureAt(const void* record, GeoPoint p, GeoPoint* tangent, Ge
                 t = GeoPoint{-t.x, -t.y};
             }
             break;
+        case kSpline:
+            SplineFrame(record, p, &t, &k);
+            break;
         default:
-            break;  // splines: their nearest-point search has not landed; other types: none
+            break;  // other types have no tangent: (0, 1)
     }
     *tangent = Unit(t);
     if (curvature != nullptr) {
