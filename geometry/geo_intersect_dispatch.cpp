@@ -42,9 +42,9 @@ constexpr GeoFixedPairRoutine kFixedPairs[5][5] = {
     {nullptr, nullptr, nullptr, nullptr, GeoPairEllipticArcs},
 };
 
-// The routines of a curve (by the lower type's row) with a spline. They take their places here
-// when the spline crossing engines land; until then these pairs give no point.
-constexpr GeoSplinePairRoutine kSplinePairs[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// The routines of a curve (by the lower type's row) with a spline.
+constexpr GeoSplinePairRoutine kSplinePairs[6] = {GeoPairLineSpline,    GeoPairCircleSpline,      GeoPairArcSpline,
+                                                  GeoPairEllipseSpline, GeoPairEllipticArcSpline, GeoPairSplines};
 
 // The pair in dispatch order: the lower type first; equal types keep their order.
 struct Pair {

@@ -1,5 +1,5 @@
-// Pairwise intersections of drawing entities without a spline (lines, circles, arcs, ellipses
-// and elliptic arcs), each item flagged as lying on each element or only on its extension, with
+// Pairwise intersections of drawing entities (lines, circles, arcs, ellipses, elliptic arcs and
+// splines), each item flagged as lying on each element or only on its extension, with
 // the small operations they share: an end point two elements share, a point within a line's
 // extent, and the crossings of an infinite line with a box.
 #pragma once
@@ -28,6 +28,17 @@ uint16_t GeoPairArcEllipticArc(const void* arc, const void* ellipticArc, GeoInte
 uint16_t GeoPairEllipseEllipse(const void* ellipse1, const void* ellipse2, GeoIntersectionPoint* items);
 uint16_t GeoPairEllipseEllipticArc(const void* ellipse, const void* ellipticArc, GeoIntersectionPoint* items);
 uint16_t GeoPairEllipticArcs(const void* ellipticArc1, const void* ellipticArc2, GeoIntersectionPoint* items);
+
+// The routines with a spline (the spline second): on success a host block of count x 18-byte
+// items in *items (freed by the caller with HostFreeMemory), the count returned; 0 with *items
+// untouched when there is no crossing or the block is refused. The spline's end points are added
+// where they lie on the other element and the subdivision missed them.
+uint16_t GeoPairLineSpline(const void* line, const void* spline, GeoIntersectionPoint** items);
+uint16_t GeoPairCircleSpline(const void* circle, const void* spline, GeoIntersectionPoint** items);
+uint16_t GeoPairArcSpline(const void* arc, const void* spline, GeoIntersectionPoint** items);
+uint16_t GeoPairEllipseSpline(const void* ellipse, const void* spline, GeoIntersectionPoint** items);
+uint16_t GeoPairEllipticArcSpline(const void* ellipticArc, const void* spline, GeoIntersectionPoint** items);
+uint16_t GeoPairSplines(const void* spline1, const void* spline2, GeoIntersectionPoint** items);
 
 // 1 and the midpoint of the closest pair of ends (a0 or a1 with b0 or b1) when that pair is closer
 // than the distance tolerance; else 0 with out untouched.

@@ -15,6 +15,27 @@ using namespace host_record;
 
 namespace {
 
+// The feet of p on a spline: the first six, flagged 0x1; -1 when the search refuses the spline.
+int32_t SplineFeet(GeoPoint p, const void* e, GeoIntersectionPoint* items) {
+    GeoSplineRecord spline;
+    std::memcpy(&spline, e, sizeof spline);
+    int32_t n = 0;
+    GeoPoint* points = nullptr;
+    double* params = nullptr;
+    if (!GeoFeetOnSpline(p, spline, &n, &points, &params)) {
+        return -1;
+    }
+    n = n < kGeoBufferItems ? n : kGeoBufferItems;
+    for (int32_t i = 0; i < n; ++i) {
+        items[i].x = points[i].x;
+        items[i].y = points[i].y;
+        items[i].flags = 0x1;
+    }
+    HostFreeMemory(points);
+    HostFreeMemory(params);
+    return n;
+}
+
 // The feet of p on the curve kinds that have them, into items; -1 for other types.
 int32_t FeetOf(GeoPoint p, const void* e, GeoIntersectionPoint* items) {
     switch (Type(e)) {
@@ -28,8 +49,10 @@ int32_t FeetOf(GeoPoint p, const void* e, GeoIntersectionPoint* items) {
             return GeoFeetOnEllipseEntity(p, e, items);
         case kEllipticArc:
             return GeoFeetOnEllipticArcEntity(p, e, items);
+        case kSpline:
+            return SplineFeet(p, e, items);
         default:
-            return -1;  // splines find their feet by subdivision, when it lands
+            return -1;
     }
 }
 
@@ -116,17 +139,27 @@ GeoIntersectionPoint* GeoFeetOnEntity(GeoPoint p, const void* e, uint16_t mode, 
 }
 
 int32_t GeoNearestFoot(const void* e, GeoPoint p, GeoPoint* out) {
-    const GeoIntersectionPoint* items = g_geoIntersectionBuffer.items;
-    const int32_t n = FeetOf(p, e, g_geoIntersectionBuffer.items);
-    if (n <= 0) {
-        return 0;
+    int32_t n = 0;
+    GeoPoint* points = nullptr;
+    if (Type(e) == kSpline) {
+        GeoSplineRecord spline;
+        std::memcpy(&spline, e, sizeof spline);
+        double* params = nullptr;
+        if (!GeoFeetOnSpline(p, spline, &n, &points, &params)) {
+            return 0;
+        }
+        HostFreeMemory(params);
+    } else {
+        const GeoIntersectionPoint* items = g_geoIntersectionBuffer.items;
+        n = FeetOf(p, e, g_geoIntersectionBuffer.items);
+        points = n > 0 ? static_cast<GeoPoint*>(HostAllocMemory(uint64_t(n) * sizeof(GeoPoint))) : nullptr;
+        for (int32_t i = 0; points != nullptr && i < n; ++i) {
+            points[i] = PointOf(items[i]);
+        }
     }
-    auto* points = static_cast<GeoPoint*>(HostAllocMemory(uint64_t(n) * sizeof(GeoPoint)));
-    if (points == nullptr) {
+    if (n <= 0 || points == nullptr) {
+        HostFreeMemory(points);
         return 0;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        points[i] = PointOf(items[i]);
     }
     int32_t best = 0;
     for (int32_t i = 1; i < n; ++i) {

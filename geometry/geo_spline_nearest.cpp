@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/geo_spline_engine.h"
 #include "geometry/geo_spline_search.h"
 #include "host/host_memory.h"
 
@@ -165,30 +166,7 @@ struct DistanceNode {
     int32_t level;
 };
 
-// A first-in, first-out queue of nodes in host memory.
-struct Queue {
-    DistanceNode* head = nullptr;
-    DistanceNode* tail = nullptr;
-
-    void Push(DistanceNode* node) {
-        node->next = nullptr;
-        (tail != nullptr ? tail->next : head) = node;
-        tail = node;
-    }
-    DistanceNode* Pop() {
-        DistanceNode* node = head;
-        if (node != nullptr) {
-            head = node->next;
-            tail = head != nullptr ? tail : nullptr;
-        }
-        return node;
-    }
-    void Clear() {
-        while (DistanceNode* node = Pop()) {
-            HostFreeMemory(node);
-        }
-    }
-};
+using Queue = geo_spline_engine::NodeQueue<DistanceNode>;
 
 // Intervals deeper than this, or too narrow to cut, are not split any further.
 constexpr int32_t kMaxLevel = 60;
@@ -228,42 +206,6 @@ bool AddIntervals(int count, const double* cuts, const GeoSplineRecord& copy, in
     return true;
 }
 
-// The cut points of a node (its ends included); their count minus 1 is the number of pieces.
-int CutPoints(const DistanceNode& node, double tolerance, double cuts[5]) {
-    const double t0 = node.t0;
-    const double t1 = node.t1;
-    double candidates[2];
-    int found = 0;
-    const double* ends[2] = {node.f0, node.f1};
-    const double at[2] = {t0, t1};
-    for (int e = 0; e < 2; ++e) {
-        const double* f = ends[e];
-        if (std::fabs((t1 - t0) * f[2]) >= std::fabs(f[1]) && std::fabs(f[2]) > 1e-9) {
-            const double p = at[e] - f[1] / f[2];
-            if (t0 < p && p < t1) {
-                candidates[found++] = p;
-            }
-        }
-    }
-    if (found == 2 && std::fabs(candidates[1] - candidates[0]) > tolerance) {
-        cuts[0] = t0;
-        cuts[1] = std::min(candidates[0], candidates[1]);
-        cuts[2] = std::max(candidates[0], candidates[1]);
-        cuts[3] = t1;
-        return 4;
-    }
-    if (found > 0) {
-        const double p = candidates[0];
-        const double c[5] = {t0, (p + t0) / 2, p, (p + t1) / 2, t1};
-        std::copy(c, c + 5, cuts);
-        return 5;
-    }
-    cuts[0] = t0;
-    cuts[1] = (t0 + t1) / 2;
-    cuts[2] = t1;
-    return 3;
-}
-
 // Works the queue off; false after an exact hit.
 bool Refine(Queue* queue, const GeoSplineRecord& copy, double tolerance, Best* best) {
     while (DistanceNode* node = queue->Pop()) {
@@ -279,7 +221,8 @@ bool Refine(Queue* queue, const GeoSplineRecord& copy, double tolerance, Best* b
             continue;
         }
         double cuts[5];
-        const int n = CutPoints(*node, tolerance, cuts);
+        const int n = geo_spline_engine::NewtonCuts(node->t0, node->f0[1], node->f0[2], node->t1, node->f1[1],
+                                                    node->f1[2], tolerance, 0.5, cuts);
         const int32_t level = node->level + 1;
         HostFreeMemory(node);
         if (!AddIntervals(n - 1, cuts, copy, level, best, queue)) {

@@ -111,7 +111,7 @@ TEST_F(GeoDispatch, PairsWithoutARoutineGiveNothing) {
     const GeoRecordBuffer text = TypedRecord(5);
     const GeoRecordBuffer point = TypedRecord(2);
     const GeoRecordBuffer image = TypedRecord(11);
-    const GeoRecordBuffer spline = TypedRecord(10);  // its pairs wait for the spline engines
+    const GeoRecordBuffer spline = TypedRecord(10);  // a spline without control points
     const GeoRecordBuffer* pairs[][2] = {{&point, &point},       {&text, &kShortLine},   {&kShortLine, &text},
                                          {&image, &kUnitCircle}, {&kShortLine, &spline}, {&spline, &spline}};
     for (const auto& pair : pairs) {

@@ -1,0 +1,129 @@
+// Pieces that the spline search engines share: the parameter extent a search covers, the
+// control-point box test with a margin and the host arrays of results.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/geo_records.h"
+#include "geometry/geo_spline.h"
+#include "host/host_memory.h"
+
+namespace geo_spline_engine {
+
+// From the start of the first span of positive width that overlaps the parameter range to the
+// end of the last such span (spans are not clipped); false when there is none.
+inline bool ActiveRange(const GeoSplineRecord& s, double* lo, double* hi) {
+    if (s.knots == nullptr) {
+        return false;
+    }
+    const bool ranged = (s.flags & kGeoSplineExplicitRange) != 0;
+    const double start = s.paramStart;
+    const double end = s.paramEnd;
+    bool found = false;
+    for (int i = s.degree + 1; i <= s.knotCount - s.degree - 1; ++i) {
+        const double a = s.knots[i - 1];
+        const double b = s.knots[i];
+        if (!(a < b) || (ranged && b < start)) {
+            continue;
+        }
+        if (ranged && a > end) {
+            break;
+        }
+        if (!found) {
+            *lo = a;
+        }
+        *hi = b;
+        found = true;
+    }
+    return found;
+}
+
+// True when the boxes (minimum and maximum corners) are apart on x or y by more than the margin.
+inline bool BoxesApart(GeoPoint aMin, GeoPoint aMax, GeoPoint bMin, GeoPoint bMax, double marginX, double marginY) {
+    return aMin.x > bMax.x + marginX || bMin.x > aMax.x + marginX || aMin.y > bMax.y + marginY ||
+           bMin.y > aMax.y + marginY;
+}
+
+// The margins of the apart test: a fraction of the smaller of the two boxes' extents per axis.
+inline void SmallerExtentMargins(GeoPoint aMin, GeoPoint aMax, GeoPoint bMin, GeoPoint bMax, double fraction,
+                                 double* marginX, double* marginY) {
+    *marginX = fraction * std::min(aMax.x - aMin.x, bMax.x - bMin.x);
+    *marginY = fraction * std::min(aMax.y - aMin.y, bMax.y - bMin.y);
+}
+
+// A first-in, first-out queue of interval nodes in host memory (nodes with a `next` member).
+template <typename Node>
+struct NodeQueue {
+    Node* head = nullptr;
+    Node* tail = nullptr;
+
+    void Push(Node* node) {
+        node->next = nullptr;
+        (tail != nullptr ? tail->next : head) = node;
+        tail = node;
+    }
+    Node* Pop() {
+        Node* node = head;
+        if (node != nullptr) {
+            head = node->next;
+            tail = head != nullptr ? tail : nullptr;
+        }
+        return node;
+    }
+    // Frees every node still queued.
+    void Clear() {
+        while (Node* node = Pop()) {
+            HostFreeMemory(node);
+        }
+    }
+};
+
+// The cut points of an interval [t0, t1] (its ends included) from the function's values f and
+// slopes d at both ends; returns their number. The Newton points of both ends (where the slope
+// is steep enough for a step within the interval) that lie inside it become cuts: two of them
+// more than `tolerance` apart are both cuts; one (or two that agree) is a cut with one cut on each
+// side, `near` of the way from the interval's ends towards it; none: the midpoint.
+inline int NewtonCuts(double t0, double f0, double d0, double t1, double f1, double d1, double tolerance, double near,
+                      double cuts[5]) {
+    double found[2];
+    int count = 0;
+    const double ends[2][3] = {{t0, f0, d0}, {t1, f1, d1}};
+    for (const auto& end : ends) {
+        if (std::fabs((t1 - t0) * end[2]) >= std::fabs(end[1]) && std::fabs(end[2]) > 1e-9) {
+            const double p = end[0] - end[1] / end[2];
+            if (t0 < p && p < t1) {
+                found[count++] = p;
+            }
+        }
+    }
+    if (count == 2 && std::fabs(found[1] - found[0]) > tolerance) {
+        cuts[0] = t0;
+        cuts[1] = std::min(found[0], found[1]);
+        cuts[2] = std::max(found[0], found[1]);
+        cuts[3] = t1;
+        return 4;
+    }
+    if (count > 0) {
+        const double g = found[0];
+        cuts[0] = t0;
+        cuts[1] = (1.0 - near) * t0 + near * g;
+        cuts[2] = g;
+        cuts[3] = near * g + (1.0 - near) * t1;
+        cuts[4] = t1;
+        return 5;
+    }
+    cuts[0] = t0;
+    cuts[1] = (t0 + t1) / 2;
+    cuts[2] = t1;
+    return 3;
+}
+
+// A host array of n items; null for n = 0 or refused memory.
+template <typename T>
+T* HostArray(int32_t n) {
+    return n > 0 ? static_cast<T*>(HostAllocMemory(uint64_t(n) * sizeof(T))) : nullptr;
+}
+
+}  // namespace geo_spline_engine
