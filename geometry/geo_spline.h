@@ -122,6 +122,16 @@ int32_t GeoSplineSpanRangeBox(uint16_t q1, uint16_t q2, const GeoSplineRecord& s
 // tolerance; 0 with the points handed out, -1 for a tolerance below 1e-5 of the control box's
 // diagonal, refused memory or too many points (100000), -2 for a curve that cannot be walked.
 int32_t GeoSplineDivide(const GeoSplineRecord& spline, double tolerance, GeoPoint** points, int32_t* count);
+// Splits the spline at the point into two open records (new host arrays; bytes 0 to 15 of the out
+// records are not written). The point is projected onto the curve; the first part ends and the
+// second begins exactly at the given point, and the second part's parameters start at 0. A cubic
+// must be non-rational with m = n + 4 and gets the foot's parameter as a knot of multiplicity 4;
+// any other degree goes to GeoSplitSplineLinear, which takes non-rational splines of degree 1.
+// 0 (nothing handed out) when the foot is an end of the curve, the projection fails or memory is
+// refused.
+int32_t GeoSplitSpline(GeoPoint at, const GeoSplineRecord& spline, GeoSplineRecord* first, GeoSplineRecord* second);
+int32_t GeoSplitSplineLinear(GeoPoint at, const GeoSplineRecord& spline, GeoSplineRecord* first,
+                             GeoSplineRecord* second);
 // Raises the multiplicity of u among the knots of a non-rational cubic to r (Boehm's insertion);
 // 1 with the new arrays and the span index the insertions used, 0 (nothing handed out) when u lies
 // outside the knots or memory is refused.

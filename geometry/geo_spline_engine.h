@@ -53,12 +53,60 @@ inline void SmallerExtentMargins(GeoPoint aMin, GeoPoint aMax, GeoPoint bMin, Ge
     *marginY = fraction * std::min(aMax.y - aMin.y, bMax.y - bMin.y);
 }
 
-// A first-in, first-out queue of interval nodes in host memory (nodes with a `next` member).
+// Interval nodes of one search, taken from host blocks of 64 nodes: a node given back is reused
+// by the next one taken, and every block is returned when the pool goes out of scope.
+template <typename Node>
+class NodePool {
+public:
+    NodePool() = default;
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+    ~NodePool() {
+        while (blocks_ != nullptr) {
+            Block* next = blocks_->next;
+            HostFreeMemory(blocks_);
+            blocks_ = next;
+        }
+    }
+    // A node, or null when the host refuses a new block.
+    Node* Take() {
+        if (free_ == nullptr) {
+            auto* block = static_cast<Block*>(HostAllocMemory(sizeof(Block)));
+            if (block == nullptr) {
+                return nullptr;
+            }
+            block->next = blocks_;
+            blocks_ = block;
+            for (Node& node : block->nodes) {
+                Give(&node);
+            }
+        }
+        Node* node = free_;
+        free_ = node->next;
+        return node;
+    }
+    void Give(Node* node) {
+        node->next = free_;
+        free_ = node;
+    }
+
+private:
+    struct Block {
+        Block* next;
+        Node nodes[64];
+    };
+    Block* blocks_ = nullptr;
+    Node* free_ = nullptr;
+};
+
+// A first-in, first-out queue of interval nodes (nodes with a `next` member) from a pool.
 template <typename Node>
 struct NodeQueue {
+    NodePool<Node>* pool;
     Node* head = nullptr;
     Node* tail = nullptr;
 
+    explicit NodeQueue(NodePool<Node>* p) : pool(p) {}
     void Push(Node* node) {
         node->next = nullptr;
         (tail != nullptr ? tail->next : head) = node;
@@ -72,10 +120,10 @@ struct NodeQueue {
         }
         return node;
     }
-    // Frees every node still queued.
+    // Gives every node still queued back to the pool.
     void Clear() {
         while (Node* node = Pop()) {
-            HostFreeMemory(node);
+            pool->Give(node);
         }
     }
 };

@@ -167,6 +167,7 @@ struct DistanceNode {
 };
 
 using Queue = geo_spline_engine::NodeQueue<DistanceNode>;
+using Pool = geo_spline_engine::NodePool<DistanceNode>;
 
 // Intervals deeper than this, or too narrow to cut, are not split any further.
 constexpr int32_t kMaxLevel = 60;
@@ -196,7 +197,7 @@ bool AddIntervals(int count, const double* cuts, const GeoSplineRecord& copy, in
         if (best->Hit()) {
             return false;
         }
-        auto* node = static_cast<DistanceNode*>(HostAllocMemory(sizeof(DistanceNode)));
+        DistanceNode* node = queue->pool->Take();
         if (node == nullptr) {
             return true;
         }
@@ -217,14 +218,14 @@ bool Refine(Queue* queue, const GeoSplineRecord& copy, double tolerance, Best* b
         const double mid = node->t0 + w / 2;
         const bool splittable = node->level < kMaxLevel && mid > node->t0 && mid < node->t1;
         if (best->f <= lo || hi < 0.0 || w < tolerance || !splittable) {
-            HostFreeMemory(node);
+            queue->pool->Give(node);
             continue;
         }
         double cuts[5];
         const int n = geo_spline_engine::NewtonCuts(node->t0, node->f0[1], node->f0[2], node->t1, node->f1[1],
                                                     node->f1[2], tolerance, 0.5, cuts);
         const int32_t level = node->level + 1;
-        HostFreeMemory(node);
+        queue->pool->Give(node);
         if (!AddIntervals(n - 1, cuts, copy, level, best, queue)) {
             queue->Clear();
             return false;
@@ -259,6 +260,7 @@ int32_t GeoNearestPointOnSpline(GeoPoint target, const GeoSplineRecord& spline, 
     }
     GeoSplineNormalizedCopy(target, spline, &copy);
     const int last = LastSpan(copy);
+    Pool pool;
     Best best;
     bool first = true;
     bool done = false;
@@ -299,7 +301,7 @@ int32_t GeoNearestPointOnSpline(GeoPoint target, const GeoSplineRecord& spline, 
         for (int k = 0; k <= c; ++k) {
             cuts[k] = k == c ? interval[1] : interval[0] + k * (interval[1] - interval[0]) / c;
         }
-        Queue queue;
+        Queue queue(&pool);
         done = !AddIntervals(c, cuts, copy, 0, &best, &queue) || !Refine(&queue, copy, tolerance, &best);
         queue.Clear();
     }

@@ -17,8 +17,10 @@ namespace {
 
 // Two points are one crossing when they are closer than this many distance tolerances.
 constexpr double kCrossingTolerances = 10.0;
-// Cells without a starting point are halved down to this level.
-constexpr int32_t kMaxCellLevel = 3;
+// Cells whose pieces are not nearly straight are halved down to this level.
+constexpr int32_t kMaxCellLevel = 8;
+// A piece is nearly straight when both end tangents lie within about 20 degrees of its chord.
+constexpr double kStraightCosine = 0.94;
 constexpr int kMaxCandidates = 256;
 
 struct PairContext {
@@ -34,6 +36,7 @@ struct Candidate {
     double v;
     double f;         // scaled squared distance
     double distance;  // |A(u) - B(v)|
+    GeoPoint point;   // A(u) once kept
 };
 
 struct Candidates {
@@ -89,7 +92,7 @@ double Polish(const PairContext& c, double* u, double* v) {
     }
     GeoPoint r{ea.point.x - eb.point.x, ea.point.y - eb.point.y};
     double distance = std::hypot(r.x, r.y);
-    for (int i = 0; i < 12 && distance > 0.0; ++i) {
+    for (int i = 0; i < 40 && distance > 0.0; ++i) {
         const GeoPoint a = ea.first;
         const GeoPoint b = eb.first;
         const double det = b.x * a.y - a.x * b.y;
@@ -119,34 +122,57 @@ double Polish(const PairContext& c, double* u, double* v) {
     return distance;
 }
 
-// Minimises from (u, v) (up to three runs while it does not converge), then polishes.
+// Newton steps from (u, v); when they do not bring the curves together, the minimiser (up to three
+// runs while it does not converge) and Newton steps again.
 Candidate Pull(const PairContext& c, double u, double v) {
+    const double tol = kCrossingTolerances * HostGetDistanceTolerance();
+    const double s = std::min(c.scale, 1.0);
     double x[2] = {u, v};
-    double h[4];
-    double f = 0.0;
-    const double eps = std::min(0.004 * c.m, 1.0);
-    for (int run = 0; run < 3; ++run) {
-        if (GeoMinimizeQuasiNewton(PairDistance, x, eps, 2, &f, h, 2, 10, 0, const_cast<PairContext*>(&c)) == 0) {
-            break;
+    double distance = Polish(c, &x[0], &x[1]);
+    if (!(distance <= tol)) {
+        x[0] = u;
+        x[1] = v;
+        double h[4];
+        double f = 0.0;
+        const double eps = std::min(0.004 * c.m, 1.0);
+        for (int run = 0; run < 3; ++run) {
+            if (GeoMinimizeQuasiNewton(PairDistance, x, eps, 2, &f, h, 2, 10, 0, const_cast<PairContext*>(&c)) == 0) {
+                break;
+            }
         }
+        x[0] = std::clamp(x[0], GeoSplineParamStart(*c.a), GeoSplineParamEnd(*c.a));
+        x[1] = std::clamp(x[1], GeoSplineParamStart(*c.b), GeoSplineParamEnd(*c.b));
+        distance = Polish(c, &x[0], &x[1]);
     }
-    x[0] = std::clamp(x[0], GeoSplineParamStart(*c.a), GeoSplineParamEnd(*c.a));
-    x[1] = std::clamp(x[1], GeoSplineParamStart(*c.b), GeoSplineParamEnd(*c.b));
-    const double distance = Polish(c, &x[0], &x[1]);
-    return Candidate{x[0], x[1], std::min(c.scale, 1.0) * distance * distance, distance};
+    return Candidate{x[0], x[1], s * distance * distance, distance, {}};
 }
 
-// Keeps a crossing unless one within the duplicate radius is at least as good.
-void Keep(const PairContext& c, Candidates* list, const Candidate& found) {
-    if (!(found.distance <= kCrossingTolerances * HostGetDistanceTolerance())) {
+// True when the curves also meet halfway between two crossings: one contact along which they
+// run together within the crossing tolerance (as at an inflection that touches the other curve).
+bool Together(const PairContext& c, const Candidate& x, const Candidate& y) {
+    GeoSplineEvaluation ea;
+    GeoSplineEvaluation eb;
+    return GeoSplineEvaluateSearch(0, (x.u + y.u) / 2, *c.a, &ea) &&
+           GeoSplineEvaluateSearch(0, (x.v + y.v) / 2, *c.b, &eb) &&
+           GeoDistance(ea.point, eb.point) <= kCrossingTolerances * HostGetDistanceTolerance();
+}
+
+// Keeps a crossing unless one at the same place is at least as good: the same place is a point
+// within the crossing tolerance, or one contact, at parameters within the duplicate radius.
+void Keep(const PairContext& c, Candidates* list, Candidate found) {
+    const double tol = kCrossingTolerances * HostGetDistanceTolerance();
+    GeoSplineEvaluation e;
+    if (!(found.distance <= tol) || !GeoSplineEvaluateSearch(0, found.u, *c.a, &e)) {
         return;
     }
+    found.point = e.point;
     const double radius2 = 1e-4 * c.m * c.m;
     for (int i = 0; i < list->count; ++i) {
         Candidate& other = list->items[i];
         const double du = other.u - found.u;
         const double dv = other.v - found.v;
-        if (du * du + dv * dv <= radius2) {
+        if (du * du + dv * dv <= radius2 &&
+            (GeoDistance(other.point, found.point) <= tol || Together(c, other, found))) {
             if (found.f < other.f) {
                 other = found;
             }
@@ -180,7 +206,25 @@ void InnerPoints(const Piece& p, GeoPoint* q0, GeoPoint* q1) {
     GeoHermiteBox(&lo, &hi, q0, q1, p.p0, p.d0, p.p1, p.d1, interval);
 }
 
-// A starting point from crossing chords or half chords; false when none meets.
+// The parameters s on a0-a1 and r on b0-b1 where the two carriers cross; false when they are
+// parallel (relative to the segments' lengths).
+bool ChordParams(GeoPoint a0, GeoPoint a1, GeoPoint b0, GeoPoint b1, double* s, double* r) {
+    const GeoPoint a{a1.x - a0.x, a1.y - a0.y};
+    const GeoPoint b{b1.x - b0.x, b1.y - b0.y};
+    const GeoPoint w{b0.x - a0.x, b0.y - a0.y};
+    const double c = b.y * a.x - b.x * a.y;
+    if (!(std::fabs(c) > 1e-12 * std::hypot(a.x, a.y) * std::hypot(b.x, b.y))) {
+        return false;
+    }
+    *s = (w.x * b.y - w.y * b.x) / c;
+    *r = (w.x * a.y - w.y * a.x) / c;
+    return true;
+}
+
+bool Within(double s, double margin) { return s >= -margin && s <= 1.0 + margin; }
+
+// A starting point from crossing chords (a little beyond their ends too, so that a crossing at a
+// cell's corner is not lost between neighbours) or half chords; false when none meets.
 bool StartingPoint(const Piece& a, const Piece& b, double* u, double* v) {
     GeoPoint qa0;
     GeoPoint qa1;
@@ -190,10 +234,11 @@ bool StartingPoint(const Piece& a, const Piece& b, double* u, double* v) {
     InnerPoints(b, &qb0, &qb1);
     const double wa = a.t1 - a.t0;
     const double wb = b.t1 - b.t0;
-    double sr[2];
-    if (GeoSegmentParams(sr, a.p0, a.p1, b.p0, b.p1, 1)) {
-        *u = a.t0 + sr[0] * wa;
-        *v = b.t0 + sr[1] * wb;
+    double s;
+    double r;
+    if (ChordParams(a.p0, a.p1, b.p0, b.p1, &s, &r) && Within(s, 0.1) && Within(r, 0.1)) {
+        *u = a.t0 + std::clamp(s, 0.0, 1.0) * wa;
+        *v = b.t0 + std::clamp(r, 0.0, 1.0) * wb;
         return true;
     }
     // Half chords: from the start along the start tangent, to the end along the end tangent.
@@ -203,21 +248,31 @@ bool StartingPoint(const Piece& a, const Piece& b, double* u, double* v) {
     const GeoPoint bTo[2] = {qb0, b.p1};
     const int order[4][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
     for (const auto& pair : order) {
-        if (GeoSegmentParams(sr, aFrom[pair[0]], aTo[pair[0]], bFrom[pair[1]], bTo[pair[1]], 1)) {
-            *u = pair[0] == 0 ? a.t0 + sr[0] * wa / 2 : a.t1 - (1 - sr[0]) * wa / 2;
-            *v = pair[1] == 0 ? b.t0 + sr[1] * wb / 2 : b.t1 - (1 - sr[1]) * wb / 2;
+        if (ChordParams(aFrom[pair[0]], aTo[pair[0]], bFrom[pair[1]], bTo[pair[1]], &s, &r) && Within(s, 0.0) &&
+            Within(r, 0.0)) {
+            *u = pair[0] == 0 ? a.t0 + s * wa / 2 : a.t1 - (1 - s) * wa / 2;
+            *v = pair[1] == 0 ? b.t0 + r * wb / 2 : b.t1 - (1 - r) * wb / 2;
             return true;
         }
     }
     return false;
 }
 
+// Both end tangents within about 20 degrees of the chord.
+bool NearlyStraight(const Piece& p) {
+    const GeoPoint chord{p.p1.x - p.p0.x, p.p1.y - p.p0.y};
+    const double length = std::hypot(chord.x, chord.y);
+    const auto along = [&](GeoPoint d) {
+        const double n = std::hypot(d.x, d.y);
+        return n > 0.0 && (d.x * chord.x + d.y * chord.y) > kStraightCosine * n * length;
+    };
+    return length > 0.0 && along(p.d0) && along(p.d1);
+}
+
 void Cell(const PairContext& c, const Piece& a, const Piece& b, int32_t level, Candidates* list);
 
-// The cell cut into 2 x 2 at (u, v) when that lies strictly inside, else at the midpoints.
-void Halve(const PairContext& c, const Piece& a, const Piece& b, int32_t level, Candidates* list) {
-    const double ua = (a.t0 + a.t1) / 2;
-    const double vb = (b.t0 + b.t1) / 2;
+// The cell cut into 2 x 2 at (ua, vb).
+void Cut(const PairContext& c, const Piece& a, const Piece& b, double ua, double vb, int32_t level, Candidates* list) {
     Piece as[2];
     Piece bs[2];
     if (!MakePiece(*c.a, a.t0, ua, &as[0]) || !MakePiece(*c.a, ua, a.t1, &as[1]) ||
@@ -231,6 +286,12 @@ void Halve(const PairContext& c, const Piece& a, const Piece& b, int32_t level, 
     }
 }
 
+// t lies inside the piece, clear of its ends.
+bool Inside(const Piece& p, double t) {
+    const double margin = 1e-6 * (p.t1 - p.t0);
+    return t > p.t0 + margin && t < p.t1 - margin;
+}
+
 void Cell(const PairContext& c, const Piece& a, const Piece& b, int32_t level, Candidates* list) {
     const double tol = HostGetDistanceTolerance();
     const Box ba = HermiteBox(a);
@@ -238,21 +299,31 @@ void Cell(const PairContext& c, const Piece& a, const Piece& b, int32_t level, C
     if (BoxesApart(ba.lo, ba.hi, bb.lo, bb.hi, tol, tol)) {
         return;
     }
+    const bool divisible = level < kMaxCellLevel && a.t1 > a.t0 + 1e-5 && b.t1 > b.t0 + 1e-5;
+    if (divisible && !(NearlyStraight(a) && NearlyStraight(b))) {
+        Cut(c, a, b, (a.t0 + a.t1) / 2, (b.t0 + b.t1) / 2, level, list);
+        return;
+    }
     double u;
     double v;
     if (StartingPoint(a, b, &u, &v)) {
-        Keep(c, list, Pull(c, u, v));
-        return;
-    }
-    if (level < kMaxCellLevel && a.t1 > a.t0 + 1e-5 && b.t1 > b.t0 + 1e-5) {
-        Halve(c, a, b, level, list);
+        // The crossing found is kept and the cell cut there when it lies inside, else in halves, so
+        // that a second crossing of the same two pieces (or one that the start missed) is searched
+        // for in the parts.
+        const Candidate found = Pull(c, u, v);
+        Keep(c, list, found);
+        if (divisible) {
+            const bool inside = found.distance <= kCrossingTolerances * HostGetDistanceTolerance() &&
+                                Inside(a, found.u) && Inside(b, found.v);
+            Cut(c, a, b, inside ? found.u : (a.t0 + a.t1) / 2, inside ? found.v : (b.t0 + b.t1) / 2, level, list);
+        }
         return;
     }
     const double x[2] = {a.t0, b.t0};
     double gradient[2];
     const double f = PairDistance(2, x, gradient, const_cast<PairContext*>(&c));
     if (f >= 0.0 && (!list->haveUnrefined || f < list->unrefined.f)) {
-        list->unrefined = Candidate{a.t0, b.t0, f, 0.0};
+        list->unrefined = Candidate{a.t0, b.t0, f, 0.0, {}};
         list->haveUnrefined = true;
     }
 }

@@ -55,6 +55,7 @@ struct RootEngine {
     bool duplicateByStart;          // a stored root's t0 (else its ts) is compared for duplicates
     int32_t maxNodes;               // nodes worked per call, 0 for no limit
     const GeoSplineRecord* spline;  // the feet compare the curve's points at a node's ends
+    geo_spline_engine::NodePool<RootNode>* pool;
 };
 
 constexpr int32_t kMaxLevel = 60;
@@ -63,6 +64,7 @@ constexpr int32_t kMaxFlatContacts = 20;
 bool FlatSlope(double slope) { return std::fabs(slope) / std::sqrt(slope * slope + 1.0) <= 1e-6; }
 
 using Queue = geo_spline_engine::NodeQueue<RootNode>;
+using Pool = geo_spline_engine::NodePool<RootNode>;
 
 // The intervals between consecutive cut points appended to the queue.
 void BuildIntervals(const RootEngine& e, int count, const double* cuts, int32_t level, Queue* queue) {
@@ -91,7 +93,7 @@ void BuildIntervals(const RootEngine& e, int count, const double* cuts, int32_t 
         if (e.countFlatEnds && n.flat == 1 && FlatSlope(other)) {
             n.flat = 2;
         }
-        auto* node = static_cast<RootNode*>(HostAllocMemory(sizeof(RootNode)));
+        RootNode* node = e.pool->Take();
         if (node == nullptr) {
             return;
         }
@@ -107,12 +109,12 @@ void Store(const RootEngine& e, RootNode** list, RootNode* node) {
         const double t = e.duplicateByStart ? (*at)->t0 : (*at)->ts;
         if (std::fabs(t - node->ts) <= e.ptol) {
             if (node->residual >= (*at)->residual) {
-                HostFreeMemory(node);
+                e.pool->Give(node);
                 return;
             }
             RootNode* old = *at;
             *at = old->next;
-            HostFreeMemory(old);
+            e.pool->Give(old);
             break;
         }
     }
@@ -166,14 +168,14 @@ void Refine(const RootEngine& e, Queue* queue, RootNode** list) {
     int32_t worked = 0;
     while (RootNode* n = queue->Pop()) {
         if (e.maxNodes > 0 && ++worked > e.maxNodes) {
-            HostFreeMemory(n);
+            e.pool->Give(n);
             queue->Clear();
             return;
         }
         const double w = n->t1 - n->t0;
         const double v[4] = {n->f0, n->f1, n->f0 + e.boundFactor * w * n->d0, n->f1 - e.boundFactor * w * n->d1};
         if (*std::min_element(v, v + 4) > 0.0 || *std::max_element(v, v + 4) < 0.0) {
-            HostFreeMemory(n);
+            e.pool->Give(n);
             continue;
         }
         const Verdict verdict = Judge(e, *n, &flatCount);
@@ -183,13 +185,13 @@ void Refine(const RootEngine& e, Queue* queue, RootNode** list) {
         }
         const double mid = n->t0 + w / 2;
         if (verdict == Verdict::kDrop || n->level >= kMaxLevel || !(mid > n->t0 && mid < n->t1)) {
-            HostFreeMemory(n);
+            e.pool->Give(n);
             continue;
         }
         double cuts[5];
         const int c = NewtonCuts(n->t0, n->f0, n->d0, n->t1, n->f1, n->d1, e.ptol, e.quarterCuts ? 0.75 : 0.5, cuts);
         const int32_t level = n->level + 1;
-        HostFreeMemory(n);
+        e.pool->Give(n);
         BuildIntervals(e, c - 1, cuts, level, queue);
     }
 }
@@ -201,7 +203,7 @@ void SearchSpan(const RootEngine& e, int c, double lo, double hi, RootNode** lis
     for (int k = 0; k <= c; ++k) {
         cuts[k] = k == c ? hi : lo + k * (hi - lo) / c;
     }
-    Queue queue;
+    Queue queue(e.pool);
     BuildIntervals(e, c, cuts, 0, &queue);
     Refine(e, &queue, list);
 }
@@ -252,7 +254,7 @@ bool HandOut(const RootEngine& e, const GeoSplineRecord& spline, RootNode* list,
             ts[stored] = t;
             ++stored;
         }
-        HostFreeMemory(n);
+        e.pool->Give(n);
     }
     const bool ok = k == 0 || (pts != nullptr && ts != nullptr);
     if (stored == 0) {
@@ -394,9 +396,10 @@ int32_t GeoIntersectLineWithSpline(const void* line, const GeoSplineRecord& spli
     if (!Rational(spline)) {
         pieces = 2 * order - 2;
     }
+    Pool pool;
     const RootEngine e{
-        LineFunction,          &c,   true, false, 0.51,   1e-4 * c.W, (1e-4 * c.R) * (1e-4 * c.R), 0.001 * c.W,
-        Acceptance::kCrossing, true, true, 0,     &spline};
+        LineFunction,          &c,   true, false, 0.51,    1e-4 * c.W, (1e-4 * c.R) * (1e-4 * c.R), 0.001 * c.W,
+        Acceptance::kCrossing, true, true, 0,     &spline, &pool};
     RootNode* list = nullptr;
     const double margin = 0.001 * c.R;
     for (int i = order; i <= LastSpan(spline); ++i) {
@@ -451,9 +454,10 @@ int32_t GeoIntersectWithSpline(const void* circle, const GeoSplineRecord& spline
     if (Rational(spline)) {
         pieces = p >= 2 ? (p + 1) * (p + 1) - 1 : 6;
     }
+    Pool pool;
     const RootEngine e{
-        CircleFunction,        &c,   false, false, 0.51,   1e-4 * c.m, (1e-4 * c.D) * (1e-4 * c.D), 0.001 * c.m,
-        Acceptance::kCrossing, true, true,  1000,  &spline};
+        CircleFunction,        &c,   false, false, 0.51,    1e-4 * c.m, (1e-4 * c.D) * (1e-4 * c.D), 0.001 * c.m,
+        Acceptance::kCrossing, true, true,  1000,  &spline, &pool};
     RootNode* list = nullptr;
     const double margin = 0.001 * c.D;
     for (int i = p + 1; i <= LastSpan(spline); ++i) {
@@ -557,8 +561,9 @@ int32_t GeoFeetOnSpline(GeoPoint p, const GeoSplineRecord& spline, int32_t* coun
         F = 1.0;
     }
     const int pieces = std::max(1, Rational(copy) ? 3 * copy.degree - 1 : 2 * copy.degree - 1);
-    const RootEngine e{FootFunction,      &copy, false, true, 0.5,    ptol, 1e-4 * F, 0.0,
-                       Acceptance::kFoot, false, false, 1000, &spline};
+    Pool pool;
+    const RootEngine e{FootFunction,      &copy, false, true, 0.5,     ptol, 1e-4 * F, 0.0,
+                       Acceptance::kFoot, false, false, 1000, &spline, &pool};
     RootNode* list = nullptr;
     for (int i = copy.degree + 1; i <= LastSpan(copy); ++i) {
         GeoPoint bMin;

@@ -282,6 +282,21 @@ TEST_F(GeoSplineCrossings, SplinesCrossingNTimesGiveNAndTheBufferKeepsSix) {
     EXPECT_EQ(Memory().LiveCount(), 0u);
 }
 
+TEST_F(GeoSplineCrossings, TwoCrossingsOfTheSamePiecesAreBothFound) {
+    // A flat arch and a straight spline just below its top meet twice, 0.45 apart at 2.5 degrees,
+    // within one piece of the arch's only span.
+    TestSpline arch(3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0}, {1, 0.3}, {2, 0.3}, {3, 0}});
+    for (double height : {0.22, 0.2}) {
+        SCOPED_TRACE(height);
+        TestSpline flat(3, {0, 0, 0, 0, 1, 1, 1, 1}, {{-1, height}, {0.5, height}, {2.5, height}, {4, height}});
+        const auto items = Dispatch(SplineEntity(arch.record), SplineEntity(flat.record));
+        const auto reference = BruteCrossings(SplineCurve(arch.record), SplineCurve(flat.record), 1500, 50);
+        ASSERT_EQ(reference.size(), 2u);
+        ExpectSameCrossings(PointsOf(items), reference);
+    }
+    EXPECT_EQ(Memory().LiveCount(), 0u);
+}
+
 TEST_F(GeoSplineCrossings, NearParallelSplinesThatDoNotCrossGiveNothing) {
     // The wave lifted by 1.8 stays 0.3 above the straight spline at its lowest points; by 1.55,
     // 0.05 above. Turned, the boxes of the pieces overlap all along.
