@@ -94,8 +94,15 @@ void CKorvanDataAnalysis::WriteJww(CFile* file) {
     m_element.SetLayer(&m_layer);
     m_element.SetPenTable(&m_pens);
     m_element.SetImage(&m_imageStrings);
+    m_images.SetHeader(&m_header);
+    m_images.SetLayer(&m_layer);
+    m_images.SetPenTable(&m_pens);
+    m_images.SetImageStrings(&m_imageStrings);
+    m_images.AddBackgroundImage(*file);
+    m_images.PrepareExportImages(*file);
     m_element.WriteJww(*file);
-    JwWriteDword(*file, 0);  // the image section: no images
+    // The image section is written also after a stop; it takes the image texts out again.
+    m_images.WriteJww(*file);
     App().SetConversionDone(1);
 }
 

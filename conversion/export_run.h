@@ -9,6 +9,7 @@
 #include "conversion/pen_conversion_table.h"
 #include "jw/jw_element.h"
 #include "jw/jw_header.h"
+#include "jw/jw_image.h"
 #include "jw/jw_layer.h"
 
 class CKorvanDataAnalysis : public CObject {
@@ -33,6 +34,7 @@ private:
     CJwElement m_element;
     // The image strings the element section collects for the image section.
     JwImageStringList m_imageStrings;
+    CJwImage m_images;
 };
 
 // One exported file: built on the stack of the progress dialog's first tick.

@@ -48,8 +48,13 @@ void CJwwDataAnalysis::Read(CCustomArchive& archive) {
     m_elements.SetPenTable(&m_pens);
     m_elements.SetImage(&m_imageStrings);
     m_elements.ReadJww(archive);
-    // The image section follows the elements; after a damaged element section its position
-    // is unknown, so it is not read. Images are not placed yet: the section is left unread.
+    // The image section follows the elements; after a damaged element section its position is
+    // unknown, so it is not read.
+    if (!m_elements.IsSectionBroken()) {
+        m_images.SetLayer(&m_layer);
+        m_images.SetImageStrings(&m_imageStrings);
+        m_images.ReadJww(archive);
+    }
     App().SetConversionDone(1);
 }
 

@@ -10,6 +10,7 @@
 #include "conversion/pen_conversion_table.h"
 #include "jw/jw_element.h"
 #include "jw/jw_header.h"
+#include "jw/jw_image.h"
 #include "jw/jw_layer.h"
 
 class CCustomArchive;
@@ -36,6 +37,7 @@ public:
     CJwElement& Elements() { return m_elements; }
     // The texts that name images, collected for the image section.
     JwImageStringList& ImageStrings() { return m_imageStrings; }
+    CJwImage& Images() { return m_images; }
 
 private:
     CJwHeader m_header;
@@ -43,6 +45,7 @@ private:
     PenConversionTable m_pens;
     CJwElement m_elements;
     JwImageStringList m_imageStrings;
+    CJwImage m_images;
 };
 
 class CJwcDataAnalysis : public CObject {

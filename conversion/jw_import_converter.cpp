@@ -346,13 +346,12 @@ uint64_t JwImportConverter::ReplaceHostEntity(uint64_t oldEntity, void* record) 
     HostEraseEntityDisplay(oldEntity, 0);
     const uint64_t owner = HostGetOwnerGroup(oldEntity);
     const uint64_t entity = HostAddEntity(record);
-    if (owner != 0 && HostCountGroupMembers(owner, 1) <= 1) {
-        HostDeleteEntity(owner, 0);
-    } else if (owner != 0) {
-        HostRemoveFromGroup(owner, oldEntity);
-        HostDeleteEntity(oldEntity, 0);
-    } else {
-        HostDeleteEntity(oldEntity, 0);
-    }
+    if (entity == 0) return 0;  // refused: the old entity stays
+    // The old entity leaves its group before it goes, so that it never outlives a group it was
+    // the only member of.
+    const bool onlyMember = owner != 0 && HostCountGroupMembers(owner, 1) <= 1;
+    if (owner != 0) HostRemoveFromGroup(owner, oldEntity);
+    HostDeleteEntity(oldEntity, 0);
+    if (onlyMember) HostDeleteEntity(owner, 0);
     return entity;
 }

@@ -44,7 +44,8 @@ public:
     // GetSolidsLeftOut). Nothing of a failed solid stays: no seed, no region, no host block.
     uint64_t CreateHostSolid(CJwRegion* solid, int blockMemberFlag);
     // Puts a new entity from the record in the place of an old one, which is erased and deleted
-    // (its group too when it was the group's only member); the new entity joins no group.
+    // (its group too when it was the group's only member); the new entity joins no group. When
+    // the host refuses the new record, 0 and the old entity stays as it was.
     uint64_t ReplaceHostEntity(uint64_t oldEntity, void* record);
 
     // Host entity type of a JW element kind: 1 line, 2 point, 3 arc, 4 text, 9 circle, 10 ellipse,

@@ -8,6 +8,7 @@
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_groups.h"
+#include "hostsim/sim_images.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/sim_regions.h"
 #include "hostsim/sim_search.h"
@@ -26,6 +27,7 @@ struct HostState {
     SimSettings settings;
     SimSearchState search;
     SimDimensionState dimension;
+    SimImages images;
 };
 
 }  // namespace hostsim

@@ -9,6 +9,7 @@
 
 #include "hostsim/host_state.h"
 #include "hostsim/selector_controls.h"
+#include "hostsim/sim_images.h"
 
 namespace hostsim {
 
@@ -46,6 +47,7 @@ const HandlerTable& Handlers() {
         AddSearchHandlers(built);
         AddDimensionHandlers(built);
         AddTextCharacterHandlers(built);
+        AddImageHandlers(built);  // after the frame family: 1922 keeps its other requests
         return built;
     }();
     return table;

@@ -351,6 +351,7 @@ TEST_F(JwImportConverterTest, AReplacedEntityLeavesItsGroupAndANewOneJoinsNone) 
     const uint64_t first = converter.ReplaceHostEntity(alone, replacement);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(store.Find(single), nullptr);
+    EXPECT_EQ(store.Find(alone), nullptr) << "the only member goes with its group";
     EXPECT_EQ(HostGetOwnerGroup(first), 0u);
 
     const uint64_t member = converter.CreateHostEntity(text.get(), 0);
@@ -365,6 +366,12 @@ TEST_F(JwImportConverterTest, AReplacedEntityLeavesItsGroupAndANewOneJoinsNone) 
     EXPECT_EQ(HostGetOwnerGroup(second), 0u);
     EXPECT_EQ(converter.ReplaceHostEntity(0, replacement), 0u);
     EXPECT_EQ(converter.ReplaceHostEntity(second, nullptr), 0u);
+
+    // A record the host refuses (an image without a shown part) leaves the old entity in place.
+    BYTE refused[228] = {};
+    hr::Set<uint16_t>(refused, hr::kType, hr::kImage);
+    EXPECT_EQ(converter.ReplaceHostEntity(second, refused), 0u);
+    EXPECT_NE(store.Find(second), nullptr);
 }
 
 // A ring whose region fails at any host step gives back every host block at once and leaves no

@@ -5,6 +5,7 @@
 #include "win32/wintypes.h"
 #include "win32/winerror.h"
 #include "win32/winbase.h"
+#include "win32/winmem.h"
 #include "win32/winnls.h"
 #include "win32/winprofile.h"
 #include "win32/winmodule.h"

@@ -1,0 +1,209 @@
+// Handlers of the image library (2491: library paths, registration, host names, holds), of the
+// rasters of image entities (1922 wparam 13 and 14) and of the raster background record of a
+// drawing (2444 wparam 0 and 1), over SimImages.
+#include <atlimage.h>
+#include <stdlib.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/host_entity_record.h"
+#include "host/host_image_library.h"
+#include "host/host_transport.h"
+#include "hostsim/host_state.h"
+#include "hostsim/sim_images.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hr = host_record;
+
+constexpr UINT kMsgExportSupport = 1922;
+HandlerEntry g_previous1922;
+
+std::string LowerExtension(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return extension;
+}
+
+void CopyOut(char* to, const std::string& text) {
+    const size_t n = std::min(text.size(), kHostImagePathSize - 1);
+    std::memcpy(to, text.data(), n);
+    to[n] = '\0';
+}
+
+// 2491 wparam 0 {name, path out}, 1 name, 3 {path, name out}, 7 {name, count}.
+LRESULT ImageLibrary(SimHost& host, HostCall& call) {
+    SimImages& images = host.State().images;
+    if (call.wparam == 1) {
+        const auto* name = reinterpret_cast<const char*>(call.lparam);
+        if (!name) return call.Fail("null image name");
+        return static_cast<LRESULT>(images.AddFile(name));
+    }
+    if (!call.TakeRequest(16)) return call.failure;
+    const auto* text = reinterpret_cast<const char*>(call.Slot(0));
+    if (!text) return call.Fail("null name or path");
+    switch (call.wparam) {
+        case 0: {
+            auto* out = reinterpret_cast<char*>(call.Slot(1));
+            if (!out) return call.Fail("null path buffer");
+            const std::string path = images.NewLibraryPath(text);
+            CopyOut(out, path);
+            return path.empty() ? 0 : 1;
+        }
+        case 3: {
+            auto* out = reinterpret_cast<char*>(call.Slot(1));
+            if (!out) return call.Fail("null name buffer");
+            std::error_code error;
+            if (!fs::is_regular_file(Win32MapPath(text), error)) return 0;
+            CopyOut(out, text);
+            return 1;
+        }
+        case 7: {
+            const auto count = static_cast<int32_t>(static_cast<int64_t>(call.Slot(1)));
+            if (count == -1 && std::strcmp(text, "FreeLib") == 0) {
+                images.holds.clear();
+            } else {
+                images.holds[text] += count;
+            }
+            return 1;
+        }
+        default:
+            return call.Fail("unknown image library request " + std::to_string(call.wparam));
+    }
+}
+
+// 1922 wparam 13 {image entity, record}: a new bitmap of the image's picture, lent until 14.
+LRESULT LendRaster(SimHost& host, HostCall& call) {
+    if (!call.TakeRequest(16)) return call.failure;
+    auto* record = reinterpret_cast<HostImageRasterRecord*>(call.Slot(1));
+    const uint8_t* entity = host.Entities().Record(call.Slot(0));
+    if (!record) return call.Fail("null raster record");
+    if (!entity) return call.Fail("unknown entity");
+    if (hr::Type(entity) != hr::kImage) return 0;
+    const SimImageFile* file = host.State().images.File(hr::Get<uint64_t>(entity, hr::kImageValue));
+    CImage image;
+    if (!file || FAILED(image.Load(Win32UnmapPath(file->path).c_str()))) return 0;
+    std::memset(record, 0, sizeof *record);
+    HBITMAP bitmap = image.Detach();
+    record->bitmap = reinterpret_cast<uintptr_t>(bitmap);
+    host.State().images.lentBitmaps.insert(reinterpret_cast<uintptr_t>(bitmap));
+    return 1;
+}
+
+LRESULT ReturnRaster(SimHost& host, HostCall& call) {
+    auto* record = call.Record<HostImageRasterRecord>();
+    if (!record) return call.Fail("null raster record");
+    if (host.State().images.lentBitmaps.erase(uintptr_t(record->bitmap)) == 0) return call.Fail("raster not lent");
+    DeleteObject(reinterpret_cast<HBITMAP>(uintptr_t(record->bitmap)));
+    record->bitmap = 0;
+    return 1;
+}
+
+LRESULT ExportSupport(SimHost& host, HostCall& call) {
+    if (call.wparam == 13) return LendRaster(host, call);
+    if (call.wparam == 14) return ReturnRaster(host, call);
+    return g_previous1922.handle ? g_previous1922.handle(host, call) : call.Fail("unknown 1922 request");
+}
+
+// 2444 wparam 0 and 1 {drawing, record}: the drawing's background record out or in.
+LRESULT RasterBackground(SimHost& host, HostCall& call) {
+    uint8_t* buffer = nullptr;
+    SimDrawing* drawing = RequestedDrawing(host, call, &buffer, "background record");
+    if (!drawing) return call.failure;
+    auto& stored = host.State().images.backgrounds[drawing->handle];
+    if (call.wparam == 0) {
+        std::memcpy(buffer, stored.data(), stored.size());
+        return 1;
+    }
+    if (call.wparam == 1) {
+        std::memcpy(stored.data(), buffer, stored.size());
+        return 1;
+    }
+    return call.Fail("unknown background request " + std::to_string(call.wparam));
+}
+
+std::string Base64(const std::string& bytes) {
+    static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) v |= uint8_t(bytes[i + 2]);
+        out += kDigits[v >> 18 & 63];
+        out += kDigits[v >> 12 & 63];
+        out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+    }
+    return out;
+}
+
+}  // namespace
+
+SimImages::~SimImages() {
+    if (folder_.empty()) return;
+    std::error_code error;
+    fs::remove_all(folder_, error);
+}
+
+const std::string& SimImages::Folder() {
+    if (folder_.empty()) {
+        char base[MAX_PATH] = {};
+        const DWORD length = GetTempPathA(sizeof base, base);
+        if (length == 0 || length >= sizeof base) return folder_;
+        std::string pattern = Win32MapPath(base) + "/library-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    }
+    return folder_;
+}
+
+std::string SimImages::NewLibraryPath(const std::string& name) {
+    if (Folder().empty()) return std::string();
+    const std::string path = folder_ + "/image" + std::to_string(nextPath_++) + LowerExtension(name);
+    return Win32UnmapPath(path);
+}
+
+uint64_t SimImages::AddFile(const std::string& windowsPath) {
+    const std::string from = Win32MapPath(windowsPath);
+    std::error_code error;
+    if (!fs::is_regular_file(from, error) || Folder().empty()) return 0;
+    const uint64_t handle = nextHandle_++;
+    const std::string copy = folder_ + "/picture" + std::to_string(handle) + LowerExtension(from);
+    if (!fs::copy_file(from, copy, fs::copy_options::overwrite_existing, error)) return 0;
+    files_[handle] = SimImageFile{windowsPath, copy};
+    return handle;
+}
+
+const SimImageFile* SimImages::File(uint64_t handle) const {
+    const auto found = files_.find(handle);
+    return found == files_.end() ? nullptr : &found->second;
+}
+
+std::string SimImageDataUri(SimHost& host, const uint8_t* imageRecord) {
+    const SimImageFile* file = host.State().images.File(hr::Get<uint64_t>(imageRecord, hr::kImageValue));
+    if (!file) return std::string();
+    std::ifstream in(file->path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return std::string();
+    std::string extension = LowerExtension(file->path);
+    std::string kind = extension == ".jpg" ? "jpeg" : extension.empty() ? "bmp" : extension.substr(1);
+    if (kind == "tif") kind = "tiff";
+    return "data:image/" + kind + ";base64," + Base64(bytes);
+}
+
+void AddImageHandlers(HandlerTable& table) {
+    table[2491] = {ImageLibrary, 0};
+    const auto found = table.find(kMsgExportSupport);
+    if (found != table.end() && found->second.handle != ExportSupport) g_previous1922 = found->second;
+    table[kMsgExportSupport] = {ExportSupport, 0};
+    table[2444] = {RasterBackground, sizeof(HostDrawingBlockRequest)};
+}
+
+}  // namespace hostsim

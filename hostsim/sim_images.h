@@ -1,0 +1,57 @@
+// What the substitute host keeps of images: its image library (files registered by name, kept as
+// copies in a private folder of the host, with holds by name), the bitmaps it has lent out as
+// image rasters, and each drawing's raster background record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+struct SimImageFile {
+    std::string name;  // the host name it was registered under
+    std::string path;  // the library's copy (Linux path)
+};
+
+inline constexpr size_t kRasterBackgroundBytes = 336;
+
+class SimImages {
+public:
+    SimImages() = default;
+    SimImages(const SimImages&) = delete;
+    SimImages& operator=(const SimImages&) = delete;
+    ~SimImages();
+
+    // The library's folder (Linux path), made on first use; empty when it cannot be made.
+    const std::string& Folder();
+    // A new file name in the library with the extension of `name`, as a Windows path.
+    std::string NewLibraryPath(const std::string& name);
+    // Registers the file of the Windows path; its image handle, 0 when it cannot be read.
+    uint64_t AddFile(const std::string& windowsPath);
+    const SimImageFile* File(uint64_t handle) const;
+
+    std::map<std::string, int32_t> holds;
+    std::set<uintptr_t> lentBitmaps;
+    std::map<uint64_t, std::array<uint8_t, kRasterBackgroundBytes>> backgrounds;  // by drawing
+
+private:
+    std::string folder_;
+    std::map<uint64_t, SimImageFile> files_;
+    uint64_t nextHandle_ = 0x1A0001;
+    int nextPath_ = 0;
+};
+
+// The picture of an image entity as a data URI ("data:image/...;base64,..."), empty when the
+// library does not hold it.
+std::string SimImageDataUri(SimHost& host, const uint8_t* imageRecord);
+
+// The image library (2491), image rasters (1922 wparam 13 and 14, beside what 1922 answered
+// before) and raster backgrounds (2444 wparam 0 and 1).
+void AddImageHandlers(HandlerTable& table);
+
+}  // namespace hostsim

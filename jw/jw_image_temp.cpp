@@ -1,0 +1,35 @@
+// The run's private temporary folder for image files.
+#include "jw/jw_image_temp.h"
+
+#include <windows.h>
+
+CString JwTempFolder::FilePath(const CString& name) {
+    if (m_folder.IsEmpty()) {
+        char base[MAX_PATH] = {};
+        const DWORD length = ::GetTempPathA(sizeof base, base);
+        if (length == 0 || length >= sizeof base) return CString();
+        char unique[MAX_PATH] = {};
+        if (::GetTempFileNameA(base, "jwi", 0, unique) == 0) return CString();
+        const CString folder = CString(unique) + ".d";
+        if (!::CreateDirectoryA(folder, nullptr)) {
+            ::DeleteFileA(unique);
+            return CString();
+        }
+        m_reserved = unique;
+        m_folder = folder + "\\";
+    }
+    const CString path = m_folder + name;
+    m_files.push_back(path);
+    return path;
+}
+
+void JwTempFolder::Clear() {
+    for (const CString& file : m_files) ::DeleteFileA(file);
+    m_files.clear();
+    if (!m_folder.IsEmpty()) {
+        ::RemoveDirectoryA(m_folder.Left(m_folder.GetLength() - 1));
+        ::DeleteFileA(m_reserved);
+    }
+    m_folder.Empty();
+    m_reserved.Empty();
+}

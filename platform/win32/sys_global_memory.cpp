@@ -1,0 +1,128 @@
+// Global memory blocks. A fixed block's handle is its address; a movable block's handle is a
+// registry key of its own, and its address is given out only while it is locked (a lock count
+// per block). Freeing an unknown handle, or one freed before, fails and gives the handle back.
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    SIZE_T size = 0;
+    bool movable = false;
+    UINT locks = 0;
+};
+
+struct Registry {
+    std::mutex lock;
+    std::map<uintptr_t, Block> blocks;  // by handle
+    uintptr_t nextMovable = 0x10000010;
+    int failAfter = -1;
+};
+
+Registry& Blocks() {
+    static Registry registry;
+    return registry;
+}
+
+Block* Find(Registry& r, HGLOBAL memory) {
+    const auto found = r.blocks.find(reinterpret_cast<uintptr_t>(memory));
+    return found == r.blocks.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.failAfter == 0) {
+        r.failAfter = -1;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (r.failAfter > 0) --r.failAfter;
+    Block block;
+    block.size = bytes;
+    block.movable = (flags & GMEM_MOVEABLE) != 0;
+    block.bytes.reset(new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes]);
+    if (!block.bytes) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (flags & GMEM_ZEROINIT) std::memset(block.bytes.get(), 0, bytes);
+    const uintptr_t handle = block.movable ? (r.nextMovable += 16) : reinterpret_cast<uintptr_t>(block.bytes.get());
+    r.blocks.emplace(handle, std::move(block));
+    return reinterpret_cast<HGLOBAL>(handle);
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL memory) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    Block* block = Find(r, memory);
+    if (!block) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (block->movable) ++block->locks;
+    return block->bytes.get();
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    Block* block = Find(r, memory);
+    if (!block) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!block->movable || block->locks == 0) {
+        SetLastError(ERROR_NOT_LOCKED);
+        return FALSE;
+    }
+    --block->locks;
+    if (block->locks == 0) SetLastError(NO_ERROR);
+    return block->locks > 0 ? TRUE : FALSE;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.blocks.erase(reinterpret_cast<uintptr_t>(memory)) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return memory;
+    }
+    return nullptr;
+}
+
+SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const Block* block = Find(r, memory);
+    return block ? block->size : 0;
+}
+
+HGLOBAL WINAPI GlobalHandle(LPCVOID address) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (const auto& [handle, block] : r.blocks) {
+        if (block.bytes.get() == address) return reinterpret_cast<HGLOBAL>(handle);
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+size_t Win32LiveGlobalBlocks() {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.blocks.size();
+}
+
+void Win32FailGlobalAllocAfter(int count) {
+    Registry& r = Blocks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.failAfter = count;
+}

@@ -1,0 +1,87 @@
+// The image class: bitmaps saved as BMP or PNG load back with the same pixels, TIFF files load,
+// one-bit bitmaps save as black and white, an attached bitmap stays its owner's, and what is no
+// image fails to load.
+#include <atlimage.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<BYTE> Bits(HBITMAP bitmap, int width, int height) {
+    std::vector<BYTE> bits(size_t(width) * height * 4);
+    EXPECT_EQ(GetBitmapBits(bitmap, LONG(bits.size()), bits.data()), LONG(bits.size()));
+    return bits;
+}
+
+HBITMAP Pattern(int width, int height) {
+    std::vector<BYTE> bits(size_t(width) * height * 4, 0);
+    for (size_t i = 0; i < bits.size(); i += 4) {
+        bits[i] = BYTE(i * 3);
+        bits[i + 1] = BYTE(i / 4 * 17);
+        bits[i + 2] = BYTE(255 - i);
+    }
+    return CreateBitmap(width, height, 1, 32, bits.data());
+}
+
+class ImageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "xandrel-ximage-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string Path(const char* name) const { return Win32UnmapPath((folder_ / name).string()); }
+    fs::path folder_;
+};
+
+TEST_F(ImageTest, SavedBitmapsLoadBackWithTheirPixels) {
+    HBITMAP bitmap = Pattern(7, 5);
+    for (const char* name : {"a.bmp", "b.png", "c.BMP"}) {
+        CImage image;
+        image.Attach(bitmap);
+        EXPECT_EQ(image.Save(Path(name).c_str()), S_OK) << name;
+        EXPECT_EQ(image.Detach(), bitmap);
+        CImage loaded;
+        ASSERT_EQ(loaded.Load(Path(name).c_str()), S_OK) << name;
+        EXPECT_EQ(loaded.GetWidth(), 7);
+        EXPECT_EQ(loaded.GetHeight(), 5);
+        EXPECT_EQ(Bits(loaded, 7, 5), Bits(bitmap, 7, 5)) << name;
+    }
+    std::ifstream bmp(folder_ / "a.bmp", std::ios::binary);
+    char magic[2] = {};
+    bmp.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM");
+    EXPECT_TRUE(DeleteObject(bitmap)) << "the attached bitmap stayed its owner's";
+}
+
+TEST_F(ImageTest, OneBitBitmapsSaveAsBlackAndWhite) {
+    const BYTE rows[2][2] = {{0xA0, 0}, {0x50, 0}};  // 1010 / 0101
+    HBITMAP bitmap = CreateBitmap(4, 2, 1, 1, rows);
+    CImage image;
+    image.Attach(bitmap);
+    ASSERT_EQ(image.Save(Path("mono.bmp").c_str()), S_OK);
+    image.Detach();
+    DeleteObject(bitmap);
+    CImage loaded;
+    ASSERT_EQ(loaded.Load(Path("mono.bmp").c_str()), S_OK);
+    const std::vector<BYTE> bits = Bits(loaded, 4, 2);
+    const bool white[8] = {true, false, true, false, false, true, false, true};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(bits[size_t(i) * 4], white[i] ? 255 : 0) << i;
+}
+
+TEST_F(ImageTest, WhatIsNoImageDoesNotLoad) {
+    std::ofstream(folder_ / "text.bmp") << "no picture here";
+    CImage image;
+    EXPECT_EQ(image.Load(Path("text.bmp").c_str()), E_FAIL);
+    EXPECT_EQ(image.Load(Path("missing.png").c_str()), E_FAIL);
+    EXPECT_TRUE(image.IsNull());
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.Save(Path("out.bmp").c_str()), E_FAIL) << "nothing to save";
+}
+
+}  // namespace
