@@ -16,6 +16,7 @@
 #include "host/host_entity_record.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
+#include "hostsim/sim_images.h"
 #include "hostsim/sim_regions.h"
 #include "hostsim/sim_styles.h"
 
@@ -352,6 +353,35 @@ private:
         return head + (sweep > std::numbers::pi ? "1," : "0,") + (clockwise ? "1 " : "0 ") + At(to.x, to.y);
     }
 
+public:
+    // An image: its frame, and its picture stretched over the frame when the host holds it. The
+    // frame is laid out as a text's: first corner (top left), second corner, base direction.
+    void Image(const uint8_t* r, const std::string& picture) {
+        double frame[6];
+        std::memcpy(frame, r + hr::kImageBox, sizeof frame);
+        const double cosine = frame[4], sine = frame[5];
+        const double dx = frame[2] - frame[0], dy = frame[3] - frame[1];
+        const double width = dx * cosine + dy * sine, height = dx * sine - dy * cosine;
+        if (!(std::hypot(cosine, sine) > 0.5) || !(width > 0) || !(height > 0)) {
+            ++drawn_.skipped;
+            return;
+        }
+        const GeoPoint a{frame[0], frame[1]}, b{a.x + width * cosine, a.y + width * sine};
+        const GeoPoint c{frame[2], frame[3]}, d{c.x - width * cosine, c.y - width * sine};
+        for (const GeoPoint p : {a, b, c, d}) Extend(p.x, p.y);
+        const std::string place = "translate(" + At(a.x, a.y) + ") rotate(" +
+                                  Number(-std::atan2(sine, cosine) * 180 / std::numbers::pi) + ")";
+        std::string element = "<g transform=\"" + place + "\">";
+        if (!picture.empty()) {
+            element += "<image x=\"0\" y=\"0\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+                       "\" preserveAspectRatio=\"none\" href=\"" + picture + "\"/>";
+        }
+        element += "<rect x=\"0\" y=\"0\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+                   "\" fill=\"none\"" + Stroke(r) + "/></g>";
+        Push(std::move(element));
+    }
+
+private:
     // A text fills its frame: from the frame's first corner along the base direction by the
     // advance, across it by the height. Without a frame, the origin, base direction and height.
     void Text(const uint8_t* r) {
@@ -443,6 +473,8 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
         const SimRegion* region = IsFillRegion(record) ? host.Regions().Find(entity) : nullptr;
         if (region != nullptr) {
             builder.Region(*region);
+        } else if (hr::Type(record) == hr::kImage) {
+            builder.Image(record, SimImageDataUri(host, record));
         } else if (!IsFillRegionSeed(host, entity)) {
             builder.Add(record);
         }

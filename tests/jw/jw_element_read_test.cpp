@@ -1,6 +1,6 @@
 // The element section reader on small drawings written with our own writers: the count forms,
 // the grammar of the definition list (empty definitions and a zero definition count included),
-// damaged tags, and where reading stops, judged by the bytes left for the image section.
+// damaged tags, and where reading stops, judged by whether the image section after it was read.
 #include "jw/jw_element.h"
 
 #include "jww_fixture.h"
@@ -13,7 +13,8 @@ using jwtest::JwwFixture;
 using jwtest::MemoryArchive;
 using jwtest::ReportedErrors;
 
-constexpr WORD kImageSectionMarker = 0x4242;
+// An empty image section (its count 0): read after a sound element section, so nothing is left.
+constexpr DWORD kEmptyImageSection = 0;
 
 struct Imported {
     size_t lines = 0;
@@ -35,10 +36,10 @@ TEST(JwElementRead, ReadsTheShortAndTheLongCountFormsAlike) {
     for (bool longForm : {false, true}) {
         hostsim::TestHost host;
         JwwFixture file;
-        file.Count(2, longForm).Line(0, 0, 1, 0).Line(0, 0, 0, 1).Count(0).Word(kImageSectionMarker);
+        file.Count(2, longForm).Line(0, 0, 1, 0).Line(0, 0, 0, 1).Count(0).Dword(kEmptyImageSection);
         const Imported got = Import(host, file.Get());
         EXPECT_EQ(got.lines, 2u);
-        EXPECT_EQ(got.left, 2u) << "only the image section is left";
+        EXPECT_EQ(got.left, 0u) << "the image section followed the elements";
     }
 }
 
@@ -47,20 +48,20 @@ TEST(JwElementRead, AnEmptySectionConsumesTheCountAfterIt) {
     for (bool longForm : {false, true}) {
         hostsim::TestHost host;
         JwwFixture file;
-        file.Count(0, longForm).Count(0, longForm).Word(kImageSectionMarker);
+        file.Count(0, longForm).Count(0, longForm).Dword(kEmptyImageSection);
         const Imported got = Import(host, file.Get());
         EXPECT_EQ(got.lines, 0u);
-        EXPECT_EQ(got.left, 2u);
+        EXPECT_EQ(got.left, 0u);
     }
 }
 
 TEST(JwElementRead, SkipsZeroWordsBeforeATag) {
     hostsim::TestHost host;
     JwwFixture file;
-    file.Count(2).Line(0, 0, 1, 0).Word(0).Word(0).Line(0, 0, 0, 1).Count(0).Word(kImageSectionMarker);
+    file.Count(2).Line(0, 0, 1, 0).Word(0).Word(0).Line(0, 0, 0, 1).Count(0).Dword(kEmptyImageSection);
     const Imported got = Import(host, file.Get());
     EXPECT_EQ(got.lines, 2u);
-    EXPECT_EQ(got.left, 2u);
+    EXPECT_EQ(got.left, 0u);
 }
 
 // A reference to a class never registered: 101, what was read stays, and nothing after the
@@ -69,11 +70,11 @@ TEST(JwElementRead, AnUnknownClassReferenceEndsTheSectionWithWhatWasRead) {
     hostsim::TestHost host;
     ReportedErrors errors;
     JwwFixture file;
-    file.Count(3).Line(0, 0, 1, 0).Word(0x8003).Line(0, 0, 0, 1).Count(0).Word(kImageSectionMarker);
+    file.Count(3).Line(0, 0, 1, 0).Word(0x8003).Line(0, 0, 0, 1).Count(0).Dword(kEmptyImageSection);
     const Imported got = Import(host, file.Get());
     EXPECT_EQ(got.lines, 1u);
     EXPECT_EQ(errors.Codes(), (std::vector<UINT>{101}));
-    EXPECT_GT(got.left, 2u);
+    EXPECT_GT(got.left, 4u) << "the image section is not read";
 }
 
 // The definition list: each row is a stream after one insert of definition 1 and says how many
@@ -105,11 +106,11 @@ TEST(JwElementRead, ReadsTheDefinitionListWhateverItsCounts) {
         JwwFixture file;
         file.Count(1).Insert(1, 0, 0);
         c.definitions(file);
-        file.Word(kImageSectionMarker);
+        file.Dword(kEmptyImageSection);
         const Imported got = Import(host, file.Get());
         EXPECT_EQ(got.lines, c.lines);
         EXPECT_EQ(got.groups, c.groups);
-        EXPECT_EQ(got.left, 2u);
+        EXPECT_EQ(got.left, 0u);
         EXPECT_TRUE(errors.Codes().empty());
     }
 }

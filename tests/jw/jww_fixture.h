@@ -51,6 +51,10 @@ public:
         JwWriteWord(m_file, value);
         return *this;
     }
+    JwwFixture& Dword(DWORD value) {
+        JwWriteDword(m_file, value);
+        return *this;
+    }
     // The class tag of a file kind (1 to 8) and the record, as the writer puts them.
     JwwFixture& Record(int kind, CJwCommonElem& element) {
         m_tags.WriteClassTag(m_file, kind, m_written++);
