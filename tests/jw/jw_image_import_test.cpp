@@ -11,6 +11,7 @@
 #include "host/host_entity_record.h"
 #include "geometry/geo_text.h"
 #include "hostsim/host_state.h"
+#include "hostsim/store_svg.h"
 #include "jw_image_fixture.h"
 #include "jww_fixture.h"
 
@@ -98,6 +99,13 @@ TEST(JwImageImport, PlacesAnEmbeddedBitmapOfTwoGzipMembersAtItsString) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(jwtest::FileBytes(kept->path), bitmap);
     EXPECT_TRUE(folder.TempLeftovers().empty());
+    // A person looking at the drawing sees the picture in its frame.
+    hostsim::SvgDrawn drawn;
+    const std::string svg = hostsim::RenderDrawingSvg(host.Host(), host->Drawings().Current(), {}, &drawn);
+    EXPECT_EQ(drawn.shapes, 1u);
+    EXPECT_NE(svg.find("<image "), std::string::npos);
+    EXPECT_NE(svg.find("href=\"data:image/bmp;base64,Qk"), std::string::npos) << "the bitmap file, \"BM\" first";
+    EXPECT_NE(svg.find("width=\"50\" height=\"30\""), std::string::npos);
 }
 
 TEST(JwImageImport, ScalesAnEmbeddedImageWithTheInsertOfItsBlock) {
