@@ -22,7 +22,8 @@ public:
     // Import: the paths of the data into m_paths (1 when there is at least one, else 0), the
     // file dialog or rule sheet, the conversion of every path, and the file-manager batch state.
     int SplitPaths(const char* data);
-    int ShowImportDialog(const char* data);
+    int ShowImportDialog(const char* data);  // 1 when the file dialog ended with OK or the sheet ran
+    int ShowExportDialog(const char* data);  // likewise for the save dialog
     void ConvertPaths();
     int LoadExplorerBatchState(int first);  // -1 when the batch was stopped on an earlier file
     void SaveExplorerBatchState(int last);

@@ -94,7 +94,15 @@ int ConversionCommand::RunExport(const char* data) {
     }
     CExtrCmdDLL& app = *ConvGetApp();
     app.LoadRules();
-    if (data == nullptr || data[0] == 0 || std::strstr(data, ":OpenDlgOnly") != nullptr) {
+    int result = 0;
+    if (data == nullptr || data[0] == 0) {
+        result = ShowExportDialog(data);
+        if (result != 0) return 1;
+        app.SetConversionDone(1);
+        return -1;
+    }
+    if (std::strstr(data, ":OpenDlgOnly") != nullptr) {
+        ShowExportDialog(data);
         return 0;
     }
     const char* bitmapOnly = std::strstr(data, ":OpenBitMapOnly");

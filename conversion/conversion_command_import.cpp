@@ -90,12 +90,6 @@ int ConversionCommand::RunImport(const char* data) {
     return -1;
 }
 
-// The file dialog and the rule sheet are not offered yet: the dialog form converts nothing.
-int ConversionCommand::ShowImportDialog(const char* data) {
-    if (data == nullptr) return 0;
-    return CString(data).Find(kDialogOnly) >= 0 ? 1 : 0;
-}
-
 void ConversionCommand::ConvertPaths() {
     CExtrCmdDLL& app = App();
     const int n = int(m_paths.GetSize());

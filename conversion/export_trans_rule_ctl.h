@@ -48,6 +48,12 @@ struct ExportColorRules {
     int32_t autoConvert = 1;
 };
 
+class CExTransRuleCommon;
+class CExTransRuleLineType;
+class CExTransRuleLineTerm;
+class CExTransRuleLineWidth;
+class CExTransRuleColor;
+
 class CExportTransRuleCtl : public CObject {
 public:
     enum Mode {
@@ -68,8 +74,21 @@ public:
     void Load();             // defaults, then the keys of JWCADOUT when the settings file exists
     void LoadFromIniPath();  // the keys of the current path (SetIniPath), defaults kept
     // Pages 0 common, 1 line types, 2 line ends, 3 line widths, 4 colours; part set keeps the
-    // common options; sxf set takes the SXF line types and colours.
+    // common options; sxf set takes the SXF line types and colours. The page object of that page
+    // number (when given) receives the values reset (with the part set only the system definitions).
     void Reset(int allPages, int page, CObject* pageWindow, int part, int sxf);
+
+    // The rule sheet's pages: copied into and saved from their values.
+    void SaveCommon(const CExTransRuleCommon& page, int write);
+    void SaveLineTypes(const CExTransRuleLineType& page, int write);
+    void SaveLineEnds(const CExTransRuleLineTerm& page, int write);
+    void SaveLineWidths(const CExTransRuleLineWidth& page, int write);
+    void SaveColors(const CExTransRuleColor& page, int write);
+    void CopyCommonToPage(CExTransRuleCommon& page) const;
+    void CopyLineTypesToPage(CExTransRuleLineType& page) const;
+    void CopyLineEndsToPage(CExTransRuleLineTerm& page) const;
+    void CopyLineWidthsToPage(CExTransRuleLineWidth& page) const;
+    void CopyColorsToPage(CExTransRuleColor& page) const;
 
     void SaveCommon(const ExportCommonRules& page, int write);
     void SaveLineTypes(const ExportLineTypeRules& page, int write);
@@ -150,6 +169,7 @@ private:
     void ReadTableKeys();
     void ResetCommon(int part);
     void ResetColors(int sxf);
+    void FillPage(int page, CObject* pageWindow, int part) const;
 
     int32_t m_useActiveBinder = 0;
     int32_t m_useOutputRange = 0;

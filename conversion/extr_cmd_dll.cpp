@@ -5,6 +5,7 @@
 
 #include "conversion/conversion_strings.h"
 #include "conversion/progress_dialog_template.h"
+#include "conversion/rule_dialog_templates.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ BOOL CExtrCmdDLL::InitInstance() {
     ConvSetResourceModule(module);
     ConvRegisterStrings(module);
     ConvRegisterProgressTemplate(module);
+    ConvRegisterRuleTemplates(module);
     return TRUE;
 }
 

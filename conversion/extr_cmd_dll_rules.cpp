@@ -19,9 +19,10 @@ void CExtrCmdDLL::LoadRules() {
     }
 }
 
-void CExtrCmdDLL::ResetRules(int allPages, int page, CObject* pageWindow, int, int) {
-    // The export pages' reset comes with the export rule dialogs.
-    if (m_mode != 1) {
+void CExtrCmdDLL::ResetRules(int allPages, int page, CObject* pageWindow, int part, int sxf) {
+    if (m_mode == 1) {
+        m_exportRules.Reset(allPages, page, pageWindow, part, sxf);
+    } else {
         m_importRules.Reset(allPages, page, pageWindow);
     }
 }

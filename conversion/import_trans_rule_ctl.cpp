@@ -114,7 +114,7 @@ void CImportTransRuleCtl::SaveJww(const ImportJwwRules& page, int write) {
     ini.Write("JWWAUTOCONVERT", m_jww.autoConvert);
 }
 
-void CImportTransRuleCtl::Reset(int allPages, int page, CObject*) {
+void CImportTransRuleCtl::Reset(int allPages, int page, CObject* pageWindow) {
     if (allPages || page == 0) {
         m_common = ImportCommonRules{};
     }
@@ -128,6 +128,7 @@ void CImportTransRuleCtl::Reset(int allPages, int page, CObject*) {
         m_jww.subLine = 1;
         m_jww.autoConvert = 1;
     }
+    FillPage(page, pageWindow);
 }
 
 CString CImportTransRuleCtl::GetIniDrive() const { return ConvIniDrive(m_iniPath); }

@@ -32,6 +32,10 @@ struct ImportJwwRules {
 // changes it: JW layer index i always goes to host layer i.
 using JwLayerMap = std::array<uint16_t, 256>;
 
+class CInTransRuleCommon;
+class CInTransRuleJwcAttribute;
+class CInTransRuleJwwAttribute;
+
 class CImportTransRuleCtl : public CObject {
 public:
     CImportTransRuleCtl();
@@ -40,7 +44,17 @@ public:
     void SetDefaults();      // use-active-binder 1, the built-in table and the path; the rules stay
     void Load();             // defaults, then the keys of JWCADIN when the settings file exists
     void LoadFromIniPath();  // the keys of the current path (SetIniPath), defaults kept
-    void Reset(int allPages, int page, CObject* pageWindow);  // pages 0 common, 1 JWC, 2 JWW
+    // Pages 0 common, 1 JWC, 2 JWW; the page object of that page number (when given) receives the
+    // values reset.
+    void Reset(int allPages, int page, CObject* pageWindow);
+
+    // The rule sheet's pages: copied into and saved from their values.
+    void SaveCommon(const CInTransRuleCommon& page, int write);
+    void SaveJwc(const CInTransRuleJwcAttribute& page, int write);
+    void SaveJww(const CInTransRuleJwwAttribute& page, int write);
+    void CopyCommonToPage(CInTransRuleCommon& page) const;
+    void CopyJwcToPage(CInTransRuleJwcAttribute& page) const;
+    void CopyJwwToPage(CInTransRuleJwwAttribute& page) const;
 
     void SaveCommon(const ImportCommonRules& page, int write);
     void SaveJwc(const ImportJwcRules& page, int write);
@@ -75,6 +89,7 @@ public:
 
 private:
     void ReadKeys();
+    void FillPage(int page, CObject* pageWindow) const;
 
     int32_t m_useActiveBinder = 1;
     CString m_iniPath;

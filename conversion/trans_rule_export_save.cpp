@@ -137,7 +137,7 @@ void CExportTransRuleCtl::ResetColors(int sxf) {
     m_colors.autoConvert = m_sheetAutoConvertColor;
 }
 
-void CExportTransRuleCtl::Reset(int allPages, int page, CObject*, int part, int sxf) {
+void CExportTransRuleCtl::Reset(int allPages, int page, CObject* pageWindow, int part, int sxf) {
     if (allPages || page == 0) {
         ResetCommon(part);
     }
@@ -160,6 +160,7 @@ void CExportTransRuleCtl::Reset(int allPages, int page, CObject*, int part, int 
     if (allPages || page == 4) {
         ResetColors(sxf);
     }
+    FillPage(page, pageWindow, part);
 }
 
 int CExportTransRuleCtl::GetConvertXcdfMode() const {

@@ -48,6 +48,7 @@ const HandlerTable& Handlers() {
         AddDimensionHandlers(built);
         AddTextCharacterHandlers(built);
         AddImageHandlers(built);  // after the frame family: 1922 keeps its other requests
+        AddDialogHandlers(built);
         return built;
     }();
     return table;

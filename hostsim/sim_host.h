@@ -239,6 +239,7 @@ void AddDrawingHandlers(HandlerTable& table);
 void AddDrawingBlockHandlers(HandlerTable& table);
 void AddFrameHandlers(HandlerTable& table);
 void AddTextCharacterHandlers(HandlerTable& table);  // 2166
+void AddDialogHandlers(HandlerTable& table);         // 1569
 
 // The registered window class names.
 constexpr const char* kHostClassName = "KORVAN";

@@ -116,9 +116,29 @@ BOOL IsWindowVisible(HWND hwnd) {
 
 // ---- position ------------------------------------------------------------------------------------
 
-BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+// Moves a child in its parent's children (the z-order, which is also the tab order): first for
+// HWND_TOP, last for HWND_BOTTOM, else right after the sibling given.
+static void PlaceChild(Window* w, HWND hwnd, HWND insertAfter) {
+    Window* parent = (w->style & WS_CHILD) ? FindWindowRecord(w->parent) : nullptr;
+    if (!parent || insertAfter == hwnd) return;
+    std::vector<HWND>& list = parent->children;
+    const bool bottom = insertAfter == reinterpret_cast<HWND>(1);
+    const bool top = insertAfter == nullptr || insertAfter == HWND_TOPMOST;
+    if (!top && !bottom && std::find(list.begin(), list.end(), insertAfter) == list.end()) return;
+    list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
+    if (top) {
+        list.insert(list.begin(), hwnd);
+    } else if (bottom) {
+        list.push_back(hwnd);
+    } else {
+        list.insert(std::find(list.begin(), list.end(), insertAfter) + 1, hwnd);
+    }
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
+    if (!(flags & SWP_NOZORDER)) PlaceChild(w, hwnd, insertAfter);
     RECT old = w->rect;
     if (!(flags & SWP_NOMOVE)) w->rect = {x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
     if (!(flags & SWP_NOSIZE)) w->rect.right = w->rect.left + cx, w->rect.bottom = w->rect.top + cy;

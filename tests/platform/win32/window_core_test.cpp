@@ -164,6 +164,33 @@ TEST_F(WindowTest, TreeLookupsAndReparenting) {
     EXPECT_TRUE(IsWindow(c1));
 }
 
+TEST_F(WindowTest, SetWindowPosMovesAChildInTheZOrderUnlessToldNotTo) {
+    HWND top = MakeTop();
+    HWND a = MakeChild(top, 1);
+    HWND b = MakeChild(top, 2);
+    HWND c = MakeChild(top, 3);
+    auto order = [&] {
+        std::string ids;
+        for (HWND w = GetWindow(top, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            ids += std::to_string(GetDlgCtrlID(w));
+        }
+        return ids;
+    };
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, kKeep);
+    EXPECT_EQ(order(), "312");
+    SetWindowPos(a, c, 0, 0, 0, 0, kKeep);
+    EXPECT_EQ(order(), "312");
+    SetWindowPos(b, c, 0, 0, 0, 0, kKeep);
+    EXPECT_EQ(order(), "321");
+    SetWindowPos(c, reinterpret_cast<HWND>(1), 0, 0, 0, 0, kKeep);  // HWND_BOTTOM
+    EXPECT_EQ(order(), "213");
+    SetWindowPos(b, a, 0, 0, 0, 0, kKeep | SWP_NOZORDER);
+    EXPECT_EQ(order(), "213");
+    SetWindowPos(b, top, 0, 0, 0, 0, kKeep);  // not a sibling: the order stays
+    EXPECT_EQ(order(), "213");
+}
+
 TEST_F(WindowTest, TextRoundTripsAndCopiesAreTruncatedToTheBuffer) {
     HWND w = MakeTop("");
     ASSERT_TRUE(SetWindowTextA(w, "\x83\x65\x83\x58\x83\x67 abc"));  // Shift-JIS bytes pass unchanged
