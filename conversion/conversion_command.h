@@ -37,6 +37,15 @@ public:
     uint16_t m_customCtrl = 0;
 };
 
+// The callbacks of the maker's open and save dialogs (codes and texts as the library reports
+// them); 0, or 2 from the export's when the range pick was cancelled.
+int ConvImportDialogCallback(int code, const char* text);
+int ConvExportDialogCallback(int code, const char* text);
+// What the open and save dialogs reported last: 1 OK (or a file converted without a stop), 2
+// cancel (or a cancelled range pick); kept from one dialog to the next.
+int ConvGetImportDialogResult();
+int ConvGetExportDialogResult();
+
 // The body of the import or export command, installed by the command that owns it; without
 // one the command reports that nothing ran (0).
 using ConvCommandRun = int (*)(ConversionCommand& command, const char* data);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/plugin_runner.h"
@@ -46,14 +47,30 @@ struct StoreOptions {
     bool logMode = false;
 };
 
+// Answers to the dialogs of a command without paths (the file dialogs, the rule sheet).
+struct DialogAnswers {
+    std::vector<std::string> answers;
+    std::string script;
+};
+
 struct ImportOptions {
     std::vector<std::string> files;
     StoreOptions store;
+    DialogAnswers dialogs;
 };
 
 struct ExportOptions {
     std::string target;
     StoreOptions store;
+    DialogAnswers dialogs;
+};
+
+struct RulesOptions {
+    std::string mode;
+    std::vector<std::string> sets;
+    std::vector<std::string> resets;
+    std::string rules;
+    std::string plugin = "Xandrel";
 };
 
 struct ShowOptions {
@@ -225,7 +242,8 @@ int Finish(hostsim::SimHost& host, const StoreOptions& store, int status) {
 
 // Runs one plug-in command as a user; 0 when it ran without a host complaint.
 int RunUserCommand(hostsim::SimHost& host, int32_t command, const std::string& data, const StoreOptions& store,
-                   const std::vector<std::string>& files, hostsim::KorvanCommandResult& result) {
+                   const std::vector<std::string>& files, hostsim::KorvanCommandResult& result,
+                   Win32UserDriver* dialogs = nullptr) {
     hostsim::KorvanPlugin plugin(store.plugin, store.rules);
     if (!plugin.Error().empty()) {
         return Fail(plugin.Error());
@@ -238,6 +256,7 @@ int RunUserCommand(hostsim::SimHost& host, int32_t command, const std::string& d
         options.filePaths.push_back(hostsim::KorvanWindowsPath(file));
     }
     options.logMode = store.logMode;
+    options.dialogs = dialogs;
     result = hostsim::RunKorvanCommand(host, command, data, options);
     if (!result.report.loaded) {
         return Fail("plug-in library \"" + store.plugin + "\" not found beside korvan");
@@ -295,7 +314,62 @@ int ExportDrawing(hostsim::SimHost& host, const std::string& target, const Store
     return written ? status : 1;
 }
 
+// The answers of the options and of the script, in that order; empty with `error` set when the
+// script cannot be read.
+std::vector<std::string> CollectAnswers(const DialogAnswers& dialogs, std::string& error) {
+    std::vector<std::string> answers = dialogs.answers;
+    if (!dialogs.script.empty()) {
+        const std::vector<std::string> more = hostsim::ReadAnswerScript(dialogs.script, error);
+        answers.insert(answers.end(), more.begin(), more.end());
+    }
+    return answers;
+}
+
+// A command without paths: its file dialog, answered from the answers given.
+int RunDialogCommand(hostsim::SimHost& host, int32_t command, const char* mode, const DialogAnswers& dialogs,
+                     const StoreOptions& store) {
+    std::string error;
+    const std::vector<std::string> answers = CollectAnswers(dialogs, error);
+    if (!error.empty()) {
+        return Fail(error);
+    }
+    hostsim::KorvanAnswers driver(mode, answers);
+    if (!driver.Error().empty()) {
+        return Fail(driver.Error());
+    }
+    hostsim::KorvanCommandResult result;
+    int status = RunUserCommand(host, command, "", store, {}, result, &driver);
+    if (status == 2 || status == 3) {
+        return status;
+    }
+    std::printf("command %d: result %d\n", command, result.report.result);
+    for (uint64_t drawing : host.Drawings().Handles()) {
+        const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
+        std::printf("%s:\n", Win32SjisToUtf8(name).c_str());
+        hostsim::PrintDrawingSummary(stdout, host, drawing);
+    }
+    for (const hostsim::KorvanError& e : result.errors) {
+        std::printf("  error %d: %s (%s)\n", e.code, e.text.c_str(), e.path.c_str());
+    }
+    if (!driver.Done()) {
+        std::printf("korvan: not every answer was taken\n");
+        status = std::max(status, 1);
+    }
+    return status;
+}
+
 int RunImport(const ImportOptions& options) {
+    if (options.files.empty()) {
+        if (const std::string reason = CheckStoreOptions(options.store); !reason.empty()) {
+            return Fail(reason);
+        }
+        hostsim::SimHost host;
+        if (const std::string error = LoadIfAsked(host, options.store); !error.empty()) {
+            return Fail(error);
+        }
+        return Finish(host, options.store,
+                      RunDialogCommand(host, kImportCommand, "import", options.dialogs, options.store));
+    }
     std::string reason = CheckDrawingFiles(options.files);
     reason = reason.empty() ? CheckStoreOptions(options.store) : reason;
     if (!reason.empty()) {
@@ -312,7 +386,7 @@ int RunExport(const ExportOptions& options) {
     if (const std::string reason = CheckStoreOptions(options.store); !reason.empty()) {
         return Fail(reason);
     }
-    if (!fs::is_directory(fs::absolute(options.target).parent_path())) {
+    if (!options.target.empty() && !fs::is_directory(fs::absolute(options.target).parent_path())) {
         return Fail("no folder for the target: " + options.target);
     }
     hostsim::SimHost host;
@@ -321,6 +395,10 @@ int RunExport(const ExportOptions& options) {
     }
     if (host.Drawings().Current() == 0) {
         return Fail("no drawing to export: load one with --load STORE.json");
+    }
+    if (options.target.empty()) {
+        return Finish(host, options.store,
+                      RunDialogCommand(host, kExportCommand, "export", options.dialogs, options.store));
     }
     return Finish(host, options.store, ExportDrawing(host, options.target, options.store));
 }
@@ -385,6 +463,13 @@ int RunShow(const ShowOptions& options) {
     return error.empty() ? 0 : Fail(error);
 }
 
+void AddDialogOptions(CLI::App* verb, DialogAnswers& dialogs) {
+    verb->add_option("--answer", dialogs.answers,
+                     "Without files: an answer to the next dialog (name=FILE, ok, cancel, range=on|off, rules, "
+                     "set KEY=VALUE, reset PAGE, save)");
+    verb->add_option("--answers", dialogs.script, "Without files: a script of answers, one a line");
+}
+
 void AddStoreOptions(CLI::App* verb, StoreOptions& store, bool withLoad) {
     verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards");
     verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards");
@@ -413,14 +498,16 @@ int main(int argc, char** argv) {
 
     CLI::App* import = app.add_subcommand("import", "Import JWW/JWC drawings and print what each became");
     ImportOptions importOptions;
-    import->add_option("files", importOptions.files, "Drawings to import (.jww, .jwc)")->required();
+    import->add_option("files", importOptions.files, "Drawings to import (.jww, .jwc); none: the file dialog");
+    AddDialogOptions(import, importOptions.dialogs);
     AddStoreOptions(import, importOptions.store, true);
     import->add_flag("--log-mode", importOptions.store.logMode,
                      "Errors go to the CSV log without questions; a file-level error skips the file");
 
     CLI::App* exportVerb = app.add_subcommand("export", "Export the current drawing as a JWW file");
     ExportOptions exportOptions;
-    exportVerb->add_option("target", exportOptions.target, "The JWW file to write")->required();
+    exportVerb->add_option("target", exportOptions.target, "The JWW file to write; none: the save dialog");
+    AddDialogOptions(exportVerb, exportOptions.dialogs);
     AddStoreOptions(exportVerb, exportOptions.store, true);
 
     CLI::App* convert = app.add_subcommand("convert", "Import drawings and export them again in one host");
@@ -439,6 +526,20 @@ int main(int argc, char** argv) {
     show->add_option("--svg", showOptions.outputs.svg, "Draw the current drawing as SVG");
     show->add_flag("--black", showOptions.outputs.black, "Draw the SVG on a black background (white by default)");
 
+    CLI::App* rules = app.add_subcommand("rules", "Change conversion rules through the rule sheet and show the keys");
+    RulesOptions rulesOptions;
+    rules->add_option("mode", rulesOptions.mode, "import or export")
+        ->required()
+        ->check(CLI::IsMember({"import", "export"}));
+    rules->add_option("--set", rulesOptions.sets, "KEY=VALUE: a key changed through its control");
+    rules->add_option("--reset", rulesOptions.resets,
+                      "A page's defaults (export: common, linetype, linetype-sxf, "
+                      "lineend, linewidth, color, color-sxf, all, sxf; import: "
+                      "common, jwc, jww)");
+    rules->add_option("--rules", rulesOptions.rules, "The rules to start from (never written)");
+    rules->add_option("--plugin", rulesOptions.plugin, "Plug-in library name, looked up beside korvan")
+        ->capture_default_str();
+
     CLI11_PARSE(app, argc, argv);
     if (*run) {
         return RunCommand(options);
@@ -454,6 +555,13 @@ int main(int argc, char** argv) {
     }
     if (*show) {
         return RunShow(showOptions);
+    }
+    if (*rules) {
+        if (!rulesOptions.rules.empty() && !fs::is_regular_file(rulesOptions.rules)) {
+            return Fail("no such rules file: " + rulesOptions.rules);
+        }
+        return hostsim::RunRulesVerb(rulesOptions.plugin, rulesOptions.mode, rulesOptions.rules, rulesOptions.sets,
+                                     rulesOptions.resets);
     }
     (void)demo;
     return RunDemo();

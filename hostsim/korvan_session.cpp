@@ -175,12 +175,13 @@ void AddError(std::vector<KorvanError>& errors, const KorvanError& error) {
 // Answers the progress dialog as its user would and keeps what the dialog showed.
 class KorvanDriver : public Win32UserDriver {
 public:
-    KorvanDriver(KorvanCommandResult& result, const ErrorTexts& texts, const std::vector<std::string>& paths)
-        : result_(result), texts_(texts), paths_(paths) {}
+    KorvanDriver(KorvanCommandResult& result, const ErrorTexts& texts, const std::vector<std::string>& paths,
+                 Win32UserDriver* dialogs)
+        : result_(result), texts_(texts), paths_(paths), dialogs_(dialogs) {}
 
     bool Act(HWND window) override {
         if (!IsProgressDialog(window)) {
-            return false;
+            return dialogs_ != nullptr && dialogs_->Act(window);
         }
         Seen(window);
         HWND list = GetDlgItem(window, kErrorListId);
@@ -211,12 +212,12 @@ public:
 private:
     // The number of a progress dialog: one per file, in the order they come.
     size_t Seen(HWND dialog) {
-        const auto found = std::find(dialogs_.begin(), dialogs_.end(), dialog);
-        if (found != dialogs_.end()) {
-            return static_cast<size_t>(found - dialogs_.begin());
+        const auto found = std::find(progressDialogs_.begin(), progressDialogs_.end(), dialog);
+        if (found != progressDialogs_.end()) {
+            return static_cast<size_t>(found - progressDialogs_.begin());
         }
-        dialogs_.push_back(dialog);
-        return dialogs_.size() - 1;
+        progressDialogs_.push_back(dialog);
+        return progressDialogs_.size() - 1;
     }
 
     // The list holds every error since the plug-in was loaded; rows seen before are kept once.
@@ -230,7 +231,8 @@ private:
     KorvanCommandResult& result_;
     const ErrorTexts& texts_;
     const std::vector<std::string>& paths_;
-    std::vector<HWND> dialogs_;
+    Win32UserDriver* dialogs_;
+    std::vector<HWND> progressDialogs_;
 };
 
 // The fields of one CSV line: quoted fields may hold commas, doubled quotes stand for one.
@@ -362,7 +364,7 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
                                      const KorvanCommandOptions& options) {
     KorvanCommandResult result;
     const ErrorTexts texts(options.plugin);
-    KorvanDriver driver(result, texts, options.filePaths);
+    KorvanDriver driver(result, texts, options.filePaths, options.dialogs);
     Win32UserDriver* previous = Win32SetUserDriver(&driver);
     TerminalProgress progress(options.fileNames);
     HHOOK hook = nullptr;

@@ -11,6 +11,7 @@
 
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
+#include "win32/ui_driver.h"
 
 namespace hostsim {
 
@@ -36,6 +37,7 @@ struct KorvanCommandOptions {
     bool logMode = false;                // the import runs in log mode (the export always does)
     std::vector<std::string> fileNames;  // the names shown beside the bar, one per progress dialog
     std::vector<std::string> filePaths;  // their paths as the plug-in shows them, likewise
+    Win32UserDriver* dialogs = nullptr;  // answers every other dialog (file dialogs, rule sheets)
 };
 
 // Runs one command of the plug-in with the user driver installed.

@@ -28,8 +28,10 @@ public:
     StepDriver& operator=(const StepDriver&) = delete;
 
     void Add(Step step) { steps_.push_back(std::move(step)); }
+    // What a person does once the steps are used up (false: nothing).
+    void SetIdle(std::function<bool(HWND)> idle) { idle_ = std::move(idle); }
     bool Act(HWND window) override {
-        if (next_ >= steps_.size()) return false;
+        if (next_ >= steps_.size()) return idle_ ? idle_(window) : false;
         steps_[next_++](window);
         return true;
     }
@@ -37,13 +39,15 @@ public:
 
 private:
     std::vector<Step> steps_;
+    std::function<bool(HWND)> idle_;
     size_t next_ = 0;
     Win32UserDriver* previous_ = nullptr;
 };
 
-// The first window with that control id below `root` (depth first), or null.
+// The first shown window with that control id below `root` (depth first), or null.
 inline HWND Find(HWND root, int id) {
     for (HWND child = ::GetWindow(root, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;  // a page not shown: its controls are out of reach
         if (::GetDlgCtrlID(child) == id) return child;
         if (HWND below = Find(child, id)) return below;
     }

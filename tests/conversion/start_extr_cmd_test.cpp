@@ -105,11 +105,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartExtrCmdDispatch,
                                          DispatchCase{kCmdJwExport, -1, 1, 1, false},
                                          DispatchCase{kCmdJwExport, 0, 0, 1, false}));
 
-// The import's file dialog is not offered: empty data ends as a cancelled dialog would (-1 to
-// the command, 1 to the host).
-TEST_F(StartExtrCmdTest, WithoutACommandBodyNothingRuns) {
+// Empty data opens the command's file dialog; a person who cancels it ends the command as
+// cancelled (-1 to the command, 1 to the host).
+TEST_F(StartExtrCmdTest, ACancelledFileDialogEndsTheCommandAsCancelled) {
+    Win32FunctionDriver cancel([](HWND dialog) { return Win32Click(::GetDlgItem(dialog, IDCANCEL)) != FALSE; });
+    Win32UserDriver* previous = Win32SetUserDriver(&cancel);
     EXPECT_EQ(Start(kCmdJwImport), 1);
-    EXPECT_EQ(Start(kCmdJwExport), 0);
+    EXPECT_EQ(Start(kCmdJwExport), 1);
+    Win32SetUserDriver(previous);
 }
 
 int LeakBlocksAndThrow(ConversionCommand&, const char*) {

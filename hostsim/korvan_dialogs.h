@@ -1,0 +1,56 @@
+// What korvan answers in the plug-in's dialogs that a user of korvan cannot see: the rule sheets
+// (a setting of a key is made through its page's control, as a person would), the open and save
+// dialogs of the import and export commands, and the rule verb that opens a sheet, applies the
+// changes, saves and prints the resulting keys.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/ui_driver.h"
+
+namespace hostsim {
+
+// Answers dialogs from a list of answers, one answer per turn in which a dialog waits, in order:
+//   name=TEXT       type TEXT as the file name of the open or save dialog and press its OK
+//   ok | cancel     press OK or Cancel of the dialog that waits
+//   range=on|off    set the save dialog's range button
+//   rules           press the file dialog's rule button (the sheet opens)
+//   set KEY=VALUE   change a rule key through its control in the rule sheet that waits
+//   reset PAGE      press a page's default button (export: common, linetype, linetype-sxf, lineend,
+//                   linewidth, color, color-sxf, all, sxf; import: common, jwc, jww)
+//   save            press the rule sheet's save button
+// The import's pages are those of mode "import", the export's of mode "export".
+class KorvanAnswers : public Win32UserDriver {
+public:
+    KorvanAnswers(std::string mode, const std::vector<std::string>& answers);
+
+    // Empty when every answer is understood, else the reason for the first that is not.
+    const std::string& Error() const { return error_; }
+    // Every answer was given, each to a dialog that had its control.
+    bool Done() const { return next_ >= actions_.size() && !failed_; }
+    bool Act(HWND window) override;
+
+private:
+    bool Add(const std::string& answer);
+    bool AddSet(const std::string& key, const std::string& value);
+    bool AddReset(const std::string& page);
+
+    std::string mode_;
+    std::vector<std::function<bool(HWND)>> actions_;
+    size_t next_ = 0;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// The answers of a script: one per line; blank lines and lines starting with '#' are left out.
+std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error);
+
+// korvan rules import|export: opens the rule sheet of the mode in the substitute host with the
+// rules of `rulesFile` (none: the built-in rules), applies `sets` (KEY=VALUE) and `resets` through
+// the controls, saves and prints the keys of the mode's section. The user's file is never written.
+int RunRulesVerb(const std::string& plugin, const std::string& mode, const std::string& rulesFile,
+                 const std::vector<std::string>& sets, const std::vector<std::string>& resets);
+
+}  // namespace hostsim

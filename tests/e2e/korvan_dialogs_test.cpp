@@ -1,0 +1,83 @@
+// korvan answering the dialogs a user cannot see: the rule verb changes keys through the sheet's
+// controls and prints the section; the import and export without paths take their file names
+// from --answer options or an answer script.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "korvan_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamples = std::string(XANDREL_SAMPLES_DIR) + "/jww";
+
+std::string TempPath(const std::string& name) {
+    return (fs::temp_directory_path() / ("korvan-dialogs-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+bool HasLine(const std::string& output, const std::string& line) {
+    return output.find("\n" + line + "\n") != std::string::npos || output.rfind(line + "\n", 0) == 0;
+}
+
+TEST(KorvanDialogs, RulesExportSetsKeysThroughTheSheetAndPrintsTheSection) {
+    const std::string rules = TempPath("rules.ini");
+    std::ofstream(rules) << "[JWCADOUT]\r\nOUTPUTINSIDEBLUEFRAME=0\r\nLINEWIDTH_1=18\r\n";
+    const std::string before = [&] {
+        std::ifstream in(rules, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const auto [output, status] = korvan_program::Run(
+        "rules export --rules " + rules +
+        " --set OUTPUTINSIDEBLUEFRAME=1 --set TARGETLAYEROFMAXOVER=240 --set LINEWIDTH_1=7"
+        " --set AUTOCONVERTLINETYPE=0 --set LINETYPE_20=38 --set AUTOCONVERTCOLOR=0 --set COLOR_NO_30=113"
+        " --set ARROWANGLE=95");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(HasLine(output, "[JWCADOUT]")) << output;
+    EXPECT_TRUE(HasLine(output, "OUTPUTINSIDEBLUEFRAME=1")) << output;
+    EXPECT_TRUE(HasLine(output, "TARGETLAYEROFMAXOVER=240")) << output;
+    EXPECT_TRUE(HasLine(output, "LINEWIDTH_1=500")) << output;  // clamped to 5 mm on leaving the box
+    EXPECT_TRUE(HasLine(output, "LINETYPE_20=38")) << output;
+    EXPECT_TRUE(HasLine(output, "COLOR_NO_30=113")) << output;
+    EXPECT_TRUE(HasLine(output, "ARROWANGLE=9000")) << output;
+    std::ifstream in(rules, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);  // the user's file stays
+    fs::remove(rules);
+}
+
+TEST(KorvanDialogs, RulesImportResetAndUnknownKeys) {
+    const auto [output, status] =
+        korvan_program::Run("rules import --reset jww --set JWWLINEDOTWIDTH_3=7 --set JWCAUTOCONVERT=0");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(HasLine(output, "JWWLINEDOTWIDTH_3=7")) << output;
+    EXPECT_TRUE(HasLine(output, "JWCAUTOCONVERT=0")) << output;
+    const auto [bad, badStatus] = korvan_program::Run("rules export --set NOSUCHKEY=1");
+    EXPECT_EQ(badStatus, 2);
+    EXPECT_NE(bad.find("NOSUCHKEY"), std::string::npos) << bad;
+}
+
+TEST(KorvanDialogs, ImportAndExportWithoutPathsTakeTheirAnswers) {
+    const std::string store = TempPath("store.json");
+    const std::string script = TempPath("answers.txt");
+    std::ofstream(script) << "# the open dialog\nname=" << kSamples << "/Test1.jww\n";
+    const auto [imported, importStatus] = korvan_program::Run("import --answers " + script + " --save " + store);
+    EXPECT_EQ(importStatus, 0) << imported;
+    EXPECT_NE(imported.find("command 4756: result 1"), std::string::npos) << imported;
+    const std::string target = TempPath("out.jww");
+    const auto [exported, exportStatus] =
+        korvan_program::Run("export --load " + store + " --answer range=on --answer range=off --answer name=" + target);
+    EXPECT_EQ(exportStatus, 0) << exported;
+    EXPECT_TRUE(fs::exists(target)) << exported;
+    const auto [cancelled, cancelStatus] = korvan_program::Run("import --answer cancel");
+    EXPECT_EQ(cancelStatus, 0) << cancelled;
+    EXPECT_NE(cancelled.find("command 4756: result 1"), std::string::npos) << cancelled;  // the host gets 1
+    fs::remove(store);
+    fs::remove(script);
+    fs::remove(target);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The file-dialog library driven as a person would: typed names taken relative to the folder
+// with the default extension, several quoted names, patterns and missing files keeping the open
+// dialog open, the reports in their order, the custom and rule buttons, and Cancel.
+#include "brisvolde.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/ui_driver.h"
+
+namespace {
+
+std::vector<std::pair<int, std::string>> g_reports;
+
+int Record(int code, const char* text) {
+    g_reports.emplace_back(code, code == 152 ? std::string("window") : text != nullptr ? text : "(null)");
+    return 0;
+}
+
+class BrisvoldeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brisvolde_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        for (const char* name : {"a.jww", "b.JWC", "c.txt"}) std::ofstream(root_ / name) << "x";
+        folder_ = Win32UnmapPath(root_.string());
+        g_reports.clear();
+        Win32ClearMessageBoxes();
+        BrisvoldeClearSettings();
+        previous_ = Win32SetUserDriver(&driver_);
+        fdlgSetCallBackProc(&Record);
+        fdlgSetTitleString(7, "title");
+    }
+    void TearDown() override {
+        Win32SetUserDriver(previous_);
+        std::filesystem::remove_all(root_);
+    }
+    int RunOpen(int multiple) {
+        fdlgSetFolderPos(folder_.c_str());
+        fdlgSetMultiSelectFile(multiple);
+        return fdlgCreateBrisvolde(nullptr, 1, "jww", "*.jww", 0, "Jw_cad Files (*.jww;*.jwc)|*.jww; *.jwc||");
+    }
+    // One action per turn of the dialog's loop, in order.
+    std::vector<std::function<void(HWND)>> steps_;
+    size_t next_ = 0;
+    Win32FunctionDriver driver_{[this](HWND dialog) {
+        if (next_ >= steps_.size()) return false;
+        steps_[next_++](dialog);
+        return true;
+    }};
+    Win32UserDriver* previous_ = nullptr;
+    std::filesystem::path root_;
+    std::string folder_;
+};
+
+TEST_F(BrisvoldeTest, SeveralQuotedNamesAreReportedInTurnAfterOk) {
+    std::vector<std::string> listed;
+    steps_.push_back([&](HWND dialog) {
+        HWND list = ::GetDlgItem(dialog, kFdlgFileList);
+        for (int i = 0; i < ::SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+            char name[64] = {};
+            ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+            listed.push_back(name);
+        }
+        Win32Type(::GetDlgItem(dialog, kFdlgFileName), "\"a\" \"b.JWC\"");
+        Win32Click(::GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(RunOpen(1), 1);
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.jww", "b.JWC"}));
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "(null)"}, {108, "1"}, {110, "0"}, {100, folder_ + "\\a.jww"}, {110, "1"}, {100, folder_ + "\\b.JWC"}};
+    EXPECT_EQ(g_reports, expected);
+    const BrisvoldeSettings settings = BrisvoldeLastSettings();
+    EXPECT_EQ(settings.commandId, 7);
+    EXPECT_EQ(settings.folder, folder_);
+    EXPECT_EQ(settings.multiple, 1);
+}
+
+TEST_F(BrisvoldeTest, PatternsAndMissingFilesKeepTheOpenDialogOpen) {
+    steps_.push_back([](HWND dialog) {
+        Win32Type(::GetDlgItem(dialog, kFdlgFileName), "*.jww");
+        Win32Click(::GetDlgItem(dialog, IDOK));
+    });
+    steps_.push_back([](HWND dialog) {
+        Win32Type(::GetDlgItem(dialog, kFdlgFileName), "missing");
+        Win32Click(::GetDlgItem(dialog, IDOK));
+    });
+    steps_.push_back([](HWND dialog) { Win32Click(::GetDlgItem(dialog, kFdlgRuleButton)); });
+    steps_.push_back([](HWND dialog) { Win32Click(::GetDlgItem(dialog, IDCANCEL)); });
+    EXPECT_EQ(RunOpen(0), 0);
+    EXPECT_EQ(next_, 4u);
+    ASSERT_EQ(Win32MessageBoxes().size(), 1u);
+    EXPECT_NE(Win32MessageBoxes()[0].text.find(folder_ + "\\missing.jww"), std::string::npos);
+    EXPECT_EQ(g_reports, (std::vector<std::pair<int, std::string>>{{152, "window"}, {2, "(null)"}}));
+}
+
+TEST_F(BrisvoldeTest, TheSaveDialogShowsItsCustomButtonAndReportsItsState) {
+    FdlgCustomButtons buttons{};
+    buttons.count = 1;
+    buttons.buttons[0].id = 201;
+    buttons.buttons[0].style = 0xF0000003;
+    std::strcpy(buttons.buttons[0].text, "range");
+    fdlgSetCustomButton(&buttons);
+    fdlgSetFolderPos(folder_.c_str());
+    std::string caption;
+    steps_.push_back([&](HWND dialog) {
+        caption = Win32GetText(::GetDlgItem(dialog, 201));
+        Win32Click(::GetDlgItem(dialog, 201));
+        Win32Type(::GetDlgItem(dialog, kFdlgFileName), "new");
+        Win32Click(::GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(fdlgCreateBrisvolde(nullptr, 0, "jww", "*.jww", 0, "Jw_cad Files (*.jww)|*.jww||"), 1);
+    EXPECT_EQ(caption, "range");
+    const std::vector<std::pair<int, std::string>> expected = {
+        {201, "1"}, {1, "(null)"}, {113, "0"}, {114, "1"}, {101, folder_ + "\\new.jww"}};
+    EXPECT_EQ(g_reports, expected);
+    // The buttons served that dialog only.
+    EXPECT_EQ(BrisvoldeLastSettings().buttons.size(), 1u);
+    steps_.push_back([](HWND dialog) {
+        EXPECT_EQ(::GetDlgItem(dialog, 201), nullptr);
+        Win32Click(::GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(fdlgCreateBrisvolde(nullptr, 0, "jww", "*.jww", 0, "Jw_cad Files (*.jww)|*.jww||"), 0);
+}
+
+}  // namespace
