@@ -1,8 +1,9 @@
-// Handlers of the search family and the export's notifications: condition sets (1594 select,
-// 1595 read, 1596 write), the option words 2405 and 2521, the entity search 2048, the write
-// begin and end of an export (2097, 2098) and whether encoded texts are left out of an export
-// (1730). A search answers the top-level complete entities of the current drawing: all of them
-// in mode 7, those whose extent touches the box in mode 3.
+// Handlers of the search family and the export's notifications: condition sets (1594 select, 1595 read, 1596 write),
+// the option words 2405 and 2521, the entity searches (2048 box or frame, 2119 circle, 2484 and 2485 fence, 2053
+// point), the write begin and end of an export (2097, 2098) and whether encoded texts are left out of an export (1730).
+// A search answers the top-level complete entities of the current drawing that its conditions admit: every one with
+// mode bit 4, else those wholly inside the area (bit 1) and those crossing its border (bit 2), the crossing ones in the
+// second list when two are asked for.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,101 +16,97 @@
 #include "hostsim/sim_lists.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_search.h"
+#include "hostsim/sim_search_geometry.h"
 
 namespace hostsim {
 
 namespace {
 
-struct Box {
-    double left, bottom, right, top;
-    bool Touches(const Box& other) const {
-        return !(right < other.left || other.right < left || top < other.bottom || other.top < bottom);
-    }
-    void Add(const Box& other) {
-        left = std::min(left, other.left);
-        bottom = std::min(bottom, other.bottom);
-        right = std::max(right, other.right);
-        top = std::max(top, other.top);
-    }
-};
+namespace items = search_items;
 
-Box AroundPoint(GeoPoint p, double r) { return {p.x - r, p.y - r, p.x + r, p.y + r}; }
-
-Box Around(GeoPoint a, GeoPoint b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-// A box that holds the entity: exact for lines and points, the whole circle of an arc, the
-// circle of the longer axis of an ellipse, the frame of a text; groups hold their members.
-bool ExtentOf(SimHost& host, uint64_t entity, Box* box, int depth = 0) {
-    using namespace host_record;
-    const uint8_t* r = host.Entities().Record(entity);
-    if (r == nullptr || depth > 64) {
-        return false;
-    }
-    switch (Type(r)) {
-        case kLine:
-            *box = Around(Point(r, kLineStart), Point(r, kLineEnd));
-            return true;
-        case kPoint:
-            *box = AroundPoint(Point(r, kPointAt), 0);
-            return true;
-        case kCircle:
-        case kArc:
-            *box = AroundPoint(Point(r, kCentre), std::fabs(Double(r, kRadius)));
-            return true;
-        case kEllipse:
-        case kEllipticArc: {
-            const GeoPoint c = Point(r, kCentre), a = Point(r, kAxisEnd);
-            const double major = std::hypot(a.x - c.x, a.y - c.y);
-            *box = AroundPoint(c, major * std::max(1.0, std::fabs(Double(r, kAxisRatio))));
-            return true;
-        }
-        case kText: {
-            *box = AroundPoint(Point(r, kOrigin), 0);
-            for (size_t corner = 0; corner < 2; ++corner) {
-                box->Add(AroundPoint(Point(r, kFrame + corner * 16), 0));
-            }
-            return true;
-        }
-        default:
-            break;
-    }
-    SimGroup* group = host.Groups().Find(entity);
-    if (group == nullptr) {
-        return false;
-    }
-    bool any = false;
-    for (uint64_t member = group->first; member != 0; member = host.Groups().NextOf(member)) {
-        Box part{};
-        if (ExtentOf(host, member, &part, depth + 1)) {
-            any ? box->Add(part) : void(*box = part);
-            any = true;
-        }
-    }
-    return any;
+template <typename T>
+T Read(const uint8_t* bytes, size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
 }
 
 LRESULT SelectSet(SimHost& host, HostCall& call) {
     SimSearchState& state = SearchStateOf(host);
     state.selected = static_cast<int16_t>(call.lparam);
-    state.sets.try_emplace(state.selected);
+    state.Set(state.selected);
     return 1;
 }
 
-// wparam 0 answers the address of the selected set's record; another wparam the item written last.
+// wparam 0 answers the address of the selected set's record, 5 that of its eight item-5 words
+// (0 before they are written), 16 the search mode; another wparam the item written last.
 LRESULT ReadItem(SimHost& host, HostCall& call) {
     SimSearchState& state = SearchStateOf(host);
-    auto& set = state.sets[state.selected];
-    if (call.wparam == 0) {
-        return reinterpret_cast<LRESULT>(set.data());
+    switch (call.wparam) {
+        case 0:
+            return reinterpret_cast<LRESULT>(state.Set(state.selected).data());
+        case 5: {
+            const auto found = state.item5.find(state.selected);
+            return found == state.item5.end() ? 0 : reinterpret_cast<LRESULT>(found->second.data());
+        }
+        case 16:
+            return static_cast<LRESULT>(state.searchMode);
+        default:
+            break;
     }
-    if (call.wparam == 16) {
-        return static_cast<LRESULT>(state.searchMode);
+    auto& written = state.items[state.selected];
+    const auto found = written.find(static_cast<int>(call.wparam));
+    return found == written.end() ? 0 : static_cast<LRESULT>(found->second);
+}
+
+// Item 4: a host block of the count and |count| (low, high) pairs of 16-bit codes.
+LRESULT WriteCodeList(SimHost& host, HostCall& call, SimSearchState::Record& set) {
+    const uint64_t address = static_cast<uint64_t>(call.lparam);
+    const uint64_t size = host.Memory().SizeOf(address);
+    if (address == 0 || !host.Memory().IsLive(address)) {
+        return call.Fail("the code list is not in host memory");
     }
-    auto& items = state.items[state.selected];
-    const auto found = items.find(static_cast<int>(call.wparam));
-    return found == items.end() ? 0 : static_cast<LRESULT>(found->second);
+    const auto* words = reinterpret_cast<const int16_t*>(address);
+    if (size < 2) {
+        return call.Fail("the code list block holds no count");
+    }
+    const int16_t count = words[0];
+    const size_t pairs = static_cast<size_t>(count < 0 ? -count : count);
+    if ((2 * pairs + 1) * 2 > size) {
+        return call.Fail("the code list block is shorter than its count");
+    }
+    if (pairs > items::kMaxCodes) {
+        return call.Fail("a code list of " + std::to_string(pairs) + " entries (this host keeps " +
+                         std::to_string(items::kMaxCodes) + ")");
+    }
+    std::memset(set.data() + items::kCodes, 0, items::kMaxCodes * 4);
+    std::memcpy(set.data() + items::kCodeCount, &count, 2);
+    std::memcpy(set.data() + items::kCodes, words + 1, pairs * 4);
+    return 1;
+}
+
+// Item 10: a 456-byte request {72 bytes, int16 count at 72, values at 76, names at 116}.
+LRESULT WriteNames(HostCall& call, SimSearchState::Record& set) {
+    constexpr size_t kRequest = 456, kCount = 72, kValues = 76, kNameBytes = 34;
+    if (!call.TakeRequest(kRequest)) {
+        return call.failure;
+    }
+    const int16_t count = call.Value<int16_t>(kCount);
+    if (count < -10 || count > 10) {
+        return call.Fail("more than 10 named entries");
+    }
+    std::memcpy(set.data() + items::kNameCount, &count, 2);
+    std::memcpy(set.data() + items::kNameValues, call.request.data() + kValues, 10 * 4 + 10 * kNameBytes);
+    return 1;
+}
+
+// Item 11: a small code, or the address of 67 layer words, which are copied at once.
+void WriteItem11(SimSearchState::Record& set, uint64_t value) {
+    std::memcpy(set.data() + items::kItem11, &value, 8);
+    std::memset(set.data() + items::kLayerWords, 0, items::kLayerGroups * 2);
+    if (value >= items::kFirstLayerAddress) {
+        std::memcpy(set.data() + items::kLayerWords, reinterpret_cast<const void*>(value), items::kLayerGroups * 2);
+    }
 }
 
 // Item 16, the search mode, is the host's one search mode whichever set is selected: the export
@@ -120,13 +117,36 @@ LRESULT WriteItem(SimHost& host, HostCall& call) {
         state.searchMode = static_cast<int64_t>(call.lparam);
         return 1;
     }
-    auto& set = state.sets[state.selected];
-    state.items[state.selected][static_cast<int>(call.wparam)] = static_cast<int64_t>(call.lparam);
-    if (call.wparam == 3) {  // the element mask is also the word at byte 64 of the set's record
-        const auto mask = static_cast<uint32_t>(call.lparam);
-        std::memcpy(set.data() + 64, &mask, sizeof mask);
+    SimSearchState::Record& set = state.Set(state.selected);
+    LRESULT answer = 1;
+    switch (call.wparam) {
+        case 3: {
+            const uint32_t mask = static_cast<uint32_t>(call.lparam);
+            std::memcpy(set.data() + items::kKindMask, &mask, 4);
+            break;
+        }
+        case 4:
+            answer = WriteCodeList(host, call, set);
+            break;
+        case 5:
+            state.item5[state.selected] = {static_cast<int32_t>(call.lparam)};
+            break;
+        case 10:
+            answer = WriteNames(call, set);
+            break;
+        case 11:
+            WriteItem11(set, static_cast<uint64_t>(call.lparam));
+            break;
+        case 12: {
+            const int32_t value = static_cast<int32_t>(call.lparam);
+            std::memcpy(set.data() + items::kItem12, &value, 4);
+            break;
+        }
+        default:
+            break;
     }
-    return 1;
+    state.items[state.selected][static_cast<int>(call.wparam)] = static_cast<int64_t>(call.lparam);
+    return answer;
 }
 
 // An option word per sub-code: the new value is kept, the previous one answered.
@@ -143,34 +163,160 @@ LRESULT Option2405(SimHost& host, HostCall& call) {
 }
 LRESULT Option2521(SimHost& host, HostCall& call) { return SwapOption(SearchStateOf(host).option2521, call); }
 
-LRESULT Search(SimHost& host, HostCall& call) {
+// One search over the current drawing: its area, mode bits (1 inside, 2 crossing, 4 every
+// entity), whether the crossing ones go to a second list, and where its condition items lie.
+struct SearchRun {
+    SimSearchArea area;
+    int mode = 0;
+    bool twoLists = false;
+    const uint8_t* items = nullptr;  // the request's copy of the set's bytes from 56 on
+};
+
+// The top-level complete entities of the current drawing that the conditions admit.
+std::vector<uint64_t> Candidates(SimHost& host, uint64_t drawing, const uint8_t* conditions) {
+    std::vector<uint64_t> found;
+    for (uint64_t entity : host.Entities().Handles(drawing)) {
+        if (host.Groups().OwnerOf(entity) == 0 && PassesConditions(host.Entities().Record(entity), conditions)) {
+            found.push_back(entity);
+        }
+    }
+    return found;
+}
+
+LRESULT RunSearch(SimHost& host, HostCall& call, const SearchRun& run) {
     const uint64_t drawing = host.Drawings().Current();
     if (drawing == 0) {
         return call.Fail("no current drawing");
     }
-    const auto* request = call.Record<const HostSearchRequest>();
-    const int mode = request->mode & 7;
-    if (mode != kHostSearchModeBox && mode != kHostSearchModeAll) {
-        return call.Fail("search mode " + std::to_string(mode) + " is not answered here");
-    }
-    const Box area = Around(request->first, request->second);
     SimSearchState& state = SearchStateOf(host);
     state.result = {};
     state.result.first = host.Lists().Create(drawing);
-    SimList* list = host.Lists().Find(state.result.first);
-    for (uint64_t entity : host.Entities().Handles(drawing)) {
-        if (host.Groups().OwnerOf(entity) != 0) {
+    SimList* first = host.Lists().Find(state.result.first);
+    SimList* second = nullptr;
+    if (run.twoLists) {
+        state.result.second = host.Lists().Create(drawing);
+        second = host.Lists().Find(state.result.second);
+    }
+    const double tolerance = host.Tolerance().distance;
+    for (uint64_t entity : Candidates(host, drawing, run.items)) {
+        if ((run.mode & 4) != 0) {
+            first->Append(entity);
             continue;
         }
-        Box extent{};
-        if (mode == kHostSearchModeAll || (ExtentOf(host, entity, &extent) && extent.Touches(area))) {
-            list->Append(entity);
+        SimShape shape;
+        if (!ShapeOf(host, entity, &shape)) {
+            continue;
+        }
+        const SimPlacement placement = PlaceShape(shape, run.area, tolerance);
+        if (placement == SimPlacement::kInside && (run.mode & 1) != 0) {
+            first->Append(entity);
+        } else if (placement == SimPlacement::kCrossing && (run.mode & 2) != 0) {
+            (second != nullptr ? second : first)->Append(entity);
         }
     }
-    if (request->twoLists) {
-        state.result.second = host.Lists().Create(drawing);
-    }
     return reinterpret_cast<LRESULT>(&state.result);
+}
+
+// The box search, or the frame search when the pair at byte 34 is a unit direction (the box
+// search sends (1, 1)).
+LRESULT Search(SimHost& host, HostCall& call) {
+    const uint8_t* request = call.Record<const uint8_t>();
+    SearchRun run;
+    run.mode = request[0] & 7;
+    run.twoLists = request[1] != 0;
+    run.items = request + items::kItemsStart;
+    run.area.low = Read<GeoPoint>(request, 2);
+    run.area.high = Read<GeoPoint>(request, 18);
+    const GeoPoint pair = Read<GeoPoint>(request, 34);
+    if (std::fabs(std::hypot(pair.x, pair.y) - 1) <= 1e-9) {
+        run.area.axis = pair;
+        const GeoPoint across{-pair.y, pair.x};
+        const GeoPoint a = run.area.low, b = run.area.high;
+        run.area.low = {a.x * pair.x + a.y * pair.y, a.x * across.x + a.y * across.y};
+        run.area.high = {b.x * pair.x + b.y * pair.y, b.x * across.x + b.y * across.y};
+    }
+    return RunSearch(host, call, run);
+}
+
+LRESULT SearchCircle(SimHost& host, HostCall& call) {
+    const uint8_t* request = call.Record<const uint8_t>();
+    SearchRun run;
+    run.mode = request[0] & 3;
+    run.twoLists = request[1] != 0;
+    run.items = request + 32;
+    run.area.kind = SimSearchArea::kDisc;
+    run.area.centre = Read<GeoPoint>(request, 2);
+    run.area.radius = Read<double>(request, 18);
+    return RunSearch(host, call, run);
+}
+
+// The fence request: {mode, two-list flag, 6 bytes, points at 8, uint16 count at 16, 6 bytes,
+// the set's bytes from 56 on at 24, two zero slots}.
+constexpr size_t kFenceRequest = 648;
+
+bool FenceRun(HostCall& call, SearchRun* run) {
+    const uint8_t* request = call.Record<const uint8_t>();
+    const auto* points = reinterpret_cast<const GeoPoint*>(Read<uint64_t>(request, 8));
+    const uint16_t count = Read<uint16_t>(request, 16);
+    if (points == nullptr && count != 0) {
+        call.Fail("no fence points");
+        return false;
+    }
+    run->mode = request[0] & 3;
+    run->twoLists = request[1] != 0;
+    run->items = request + 24;
+    run->area.kind = SimSearchArea::kPolygon;
+    run->area.polygon.assign(points, points + count);
+    return true;
+}
+
+LRESULT SearchFence(SimHost& host, HostCall& call) {
+    SearchRun run;
+    return FenceRun(call, &run) ? RunSearch(host, call, run) : call.failure;
+}
+
+// 2485 sends the fence request too: this host answers how many entities the fence finds and
+// keeps no list.
+LRESULT CountFence(SimHost& host, HostCall& call) {
+    SearchRun run;
+    if (!FenceRun(call, &run) || RunSearch(host, call, run) == 0) {
+        return call.failure;
+    }
+    SimSearchState& state = SearchStateOf(host);
+    LRESULT count = 0;
+    for (uint64_t list : {state.result.first, state.result.second}) {
+        if (SimList* found = host.Lists().Find(list)) {
+            count += static_cast<LRESULT>(found->entities.size());
+            host.Lists().Free(list);
+        }
+    }
+    state.result = {};
+    return count;
+}
+
+// The entity nearest the point within the pick distance, the newest among equals; 0 for none.
+LRESULT FindAtPoint(SimHost& host, HostCall& call) {
+    const uint64_t drawing = host.Drawings().Current();
+    if (drawing == 0) {
+        return call.Fail("no current drawing");
+    }
+    const uint8_t* request = call.Record<const uint8_t>();
+    const GeoPoint point = Read<GeoPoint>(request, 2);
+    const double reach = SearchStateOf(host).pickDistance + host.Tolerance().distance;
+    uint64_t best = 0;
+    double bestDistance = reach;
+    for (uint64_t entity : Candidates(host, drawing, request + items::kItemsStart)) {
+        SimShape shape;
+        if (!ShapeOf(host, entity, &shape)) {
+            continue;
+        }
+        const double distance = DistanceToShape(shape, point);
+        if (distance <= bestDistance) {
+            best = entity;
+            bestDistance = distance;
+        }
+    }
+    return static_cast<LRESULT>(best);
 }
 
 // The export write begins on a drawing: a fresh answer that 2098 must give back. An export run
@@ -207,6 +353,48 @@ LRESULT ExcludesEncodedTexts(SimHost& host, HostCall&) { return SearchStateOf(ho
 
 SimSearchState& SearchStateOf(SimHost& host) { return host.State().search; }
 
+SimSearchState::Record& SimSearchState::Set(int number) {
+    auto [found, made] = sets.try_emplace(number);
+    if (made) {
+        found->second.fill(0);
+        const uint32_t every = 0xFFFFFFFF;
+        std::memcpy(found->second.data() + items::kKindMask, &every, 4);
+    }
+    return found->second;
+}
+
+bool PassesConditions(const uint8_t* record, const uint8_t* conditions) {
+    using namespace host_record;
+    auto at = [conditions](size_t offset) { return conditions + offset - items::kItemsStart; };
+    const uint16_t type = Type(record);
+    if (type < 1 || type > 32 || ((Read<uint32_t>(at(items::kKindMask), 0) >> (type - 1)) & 1) == 0) {
+        return false;
+    }
+    const int16_t count = Read<int16_t>(at(items::kCodeCount), 0);
+    const size_t pairs = std::min<size_t>(static_cast<size_t>(count < 0 ? -count : count), items::kMaxCodes);
+    if (pairs != 0) {
+        const int16_t kind = Get<int16_t>(record, kKind);
+        bool listed = false;
+        for (size_t i = 0; i < pairs && !listed; ++i) {
+            const int16_t low = Read<int16_t>(at(items::kCodes), i * 4);
+            const int16_t high = Read<int16_t>(at(items::kCodes), i * 4 + 2);
+            listed = kind >= low && kind <= high;
+        }
+        if (listed != (count > 0)) {
+            return false;
+        }
+    }
+    if (Read<uint64_t>(at(items::kItem11), 0) >= items::kFirstLayerAddress) {
+        const uint16_t layer = Layer(record);
+        const size_t group = layer >> 4;
+        if (group >= items::kLayerGroups ||
+            ((Read<uint16_t>(at(items::kLayerWords), group * 2) >> (layer & 15)) & 1) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AddSearchHandlers(HandlerTable& table) {
     table[1594] = {SelectSet, 0};
     table[1595] = {ReadItem, 0};
@@ -214,6 +402,10 @@ void AddSearchHandlers(HandlerTable& table) {
     table[2405] = {Option2405, 0};
     table[2521] = {Option2521, 0};
     table[2048] = {Search, sizeof(HostSearchRequest)};
+    table[2119] = {SearchCircle, 640};
+    table[2484] = {SearchFence, kFenceRequest};
+    table[2485] = {CountFence, kFenceRequest};
+    table[2053] = {FindAtPoint, sizeof(HostSearchRequest)};
     table[2097] = {WriteBegins, 0};
     table[2098] = {WriteEnds, 0};
     table[1730] = {ExcludesEncodedTexts, 0};

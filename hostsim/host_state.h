@@ -1,6 +1,6 @@
 // What the substitute host keeps of its drawings beside the drawing store: entities and their
-// data, lists, groups, fill regions, style tables, settings, search conditions
-// and the export's writes. One object per host, owned by
+// data, lists, groups, fill regions, style tables, settings, search conditions,
+// the user's input with cursor figures and previews, and the export's writes. One object per host, owned by
 // the host, gone with it.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_groups.h"
 #include "hostsim/sim_images.h"
+#include "hostsim/sim_input.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/sim_regions.h"
 #include "hostsim/sim_search.h"
@@ -28,6 +29,7 @@ struct HostState {
     SimSearchState search;
     SimDimensionState dimension;
     SimImages images;
+    SimInteraction interaction;
 };
 
 }  // namespace hostsim

@@ -16,6 +16,7 @@
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/plugin_runner.h"
+#include "hostsim/sim_input.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
@@ -34,6 +35,7 @@ struct RunOptions {
     std::string data;
     bool refuse = false;
     bool trace = false;
+    std::string input;
 };
 
 // What every drawing verb shares: the plug-in, the rules, and the store before and after.
@@ -43,6 +45,7 @@ struct StoreOptions {
     std::string load;
     std::string save;
     std::string svg;
+    std::string input;
     bool black = false;
     bool logMode = false;
 };
@@ -116,9 +119,18 @@ int PrintReport(const hostsim::CommandReport& report, const RunOptions& options)
     return report.diagnostics.empty() ? 0 : 1;
 }
 
+// The user's input script, when one is given; the reason when it does not read.
+std::string LoadInputIfAsked(hostsim::SimHost& host, const std::string& path) {
+    std::string error;
+    return path.empty() || hostsim::LoadInputScript(host, path, &error) ? std::string() : error;
+}
+
 int RunCommand(const RunOptions& options) {
     hostsim::SimHost host;
     host.Command().refuseCommands = options.refuse;
+    if (const std::string error = LoadInputIfAsked(host, options.input); !error.empty()) {
+        return Fail(error);
+    }
     hostsim::CommandReport report;
     try {
         report = hostsim::RunPluginCommand(host, options.plugin, options.command, options.data);
@@ -228,7 +240,8 @@ std::string WriteOutputs(hostsim::SimHost& host, const StoreOptions& store) {
 }
 
 std::string LoadIfAsked(hostsim::SimHost& host, const StoreOptions& store) {
-    return store.load.empty() ? std::string() : LoadStoreFile(host, store.load);
+    const std::string error = store.load.empty() ? std::string() : LoadStoreFile(host, store.load);
+    return error.empty() ? LoadInputIfAsked(host, store.input) : error;
 }
 
 // The end of a drawing verb: the outputs are written unless the input was bad (status 2).
@@ -476,6 +489,7 @@ void AddStoreOptions(CLI::App* verb, StoreOptions& store, bool withLoad) {
     verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
     verb->add_option("--rules", store.rules, "Conversion rules: a settings file with the sections JWCADIN/JWCADOUT");
     verb->add_option("--plugin", store.plugin, "Plug-in library name, looked up beside korvan")->capture_default_str();
+    verb->add_option("--input", store.input, "The user's input (points, commands) as an input script");
     if (withLoad) {
         verb->add_option("--load", store.load, "Start from a store saved with --save");
     }
@@ -495,6 +509,7 @@ int main(int argc, char** argv) {
     run->add_option("--data", options.data, "Command data string handed to the plug-in");
     run->add_flag("--refuse", options.refuse, "The host refuses to confirm the command");
     run->add_flag("--trace", options.trace, "Print every host message");
+    run->add_option("--input", options.input, "The user's input (points, commands) as an input script");
 
     CLI::App* import = app.add_subcommand("import", "Import JWW/JWC drawings and print what each became");
     ImportOptions importOptions;

@@ -46,6 +46,7 @@ const HandlerTable& Handlers() {
         AddFrameHandlers(built);
         AddSearchHandlers(built);
         AddDimensionHandlers(built);
+        AddInputHandlers(built);
         AddTextCharacterHandlers(built);
         AddImageHandlers(built);  // after the frame family: 1922 keeps its other requests
         AddDialogHandlers(built);

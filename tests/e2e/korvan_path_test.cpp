@@ -86,6 +86,25 @@ TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands) {
     EXPECT_EQ(missingStatus, 2) << missing;
 }
 
+TEST(KorvanProgram, TakesTheUserInputFromAnInputScript) {
+    const std::string script = ::testing::TempDir() + "korvan_input.txt";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("# two corners, then end\npoint 1 2\npoint 3 4\nend\n", file);
+    std::fclose(file);
+    const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --data input --input " + script);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("result 222"), std::string::npos) << output;
+
+    file = std::fopen(script.c_str(), "w");
+    std::fputs("point 1 2\nclick\n", file);
+    std::fclose(file);
+    const auto [bad, badStatus] = RunKorvan("run --plugin korvan_test_plugin --data input --input " + script);
+    EXPECT_EQ(badStatus, 2) << bad;
+    EXPECT_NE(bad.find("input line 2"), std::string::npos) << bad;
+    std::remove(script.c_str());
+}
+
 // The plug-in's progress dialog shows its error list and waits for the user; korvan has no one
 // to close it, so the run stops loudly instead of hanging or passing for a damaged file.
 TEST(KorvanProgram, ADialogNobodyAnswersStopsTheRunWithItsReason) {

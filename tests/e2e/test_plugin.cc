@@ -1,19 +1,38 @@
 // A small plug-in library for the korvan path tests: its entry point runs the host command start
 // sequence around a body that the command data string steers ("blocks=N loose=M": N recorded
 // host blocks left for the command end to free, M unrecorded blocks left behind). The result is
-// 100 + N.
+// 100 + N. With "input" it takes the user's input until a command comes: 200 + 10 x the points
+// picked + the command's code.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "host/host_command_start.h"
 #include "host/host_drawings.h"
 #include "host/host_memory.h"
+#include "host/host_search.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
 
 namespace {
 
+int32_t TakeInput() {
+    int32_t points = 0;
+    for (int step = 0; step < 100; ++step) {
+        HostUserInput input{};
+        HostGetUserInput(&input);
+        if (input.kind != kHostInputPoint) {
+            return 200 + 10 * points + input.code;
+        }
+        ++points;
+    }
+    return 0;
+}
+
 int32_t Body(int32_t, void*) {
+    if (g_hostCommandData != nullptr && std::strcmp(g_hostCommandData, "input") == 0) {
+        return TakeInput();
+    }
     int recorded = 0;
     int loose = 0;
     std::sscanf(g_hostCommandData ? g_hostCommandData : "", "blocks=%d loose=%d", &recorded, &loose);

@@ -1,0 +1,55 @@
+// What the substitute host keeps of a command's interaction: the user's input, taken in order
+// from a script the test or korvan gives (1592), the figures that follow the cursor (1614,
+// 1615) and the temporary previews (1616, 1621), which are recorded and never become part of a
+// drawing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "geometry/geo_records.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+// One input as 1592 hands it over: kind 1 a picked point, kind 5 a command code (1 cancel, 2
+// end, 3 and 4 start over).
+struct SimInputStep {
+    uint16_t kind = 0;
+    uint16_t code = 0;
+    GeoPoint point{};
+};
+
+struct SimPreview {
+    uint32_t subcode = 0;        // the wparam of 1621
+    std::vector<uint8_t> bytes;  // the record (by its type's size) or request
+    std::string text;            // a text preview's text
+};
+
+struct SimInteraction {
+    std::deque<SimInputStep> script;  // inputs still to come
+    size_t inputsTaken = 0;
+    GeoPoint cursor{};  // where the last picked point was
+    using FigureRecord = std::array<uint8_t, 84>;
+    std::map<int32_t, FigureRecord> figures;   // the figures following the cursor, by id
+    std::vector<FigureRecord> figuresStarted;  // every figure started, in order
+    int32_t nextFigure = 1;
+    std::vector<SimPreview> previews;                        // 1621, in order
+    std::vector<std::pair<uint32_t, int64_t>> previews1616;  // {wparam, value}
+};
+
+// Reads an input script (hostsim/README.md gives its lines); false with the reason, naming the
+// line, for a line it does not know.
+bool ParseInputScript(const std::string& text, std::deque<SimInputStep>* steps, std::string* error);
+// Reads the script file into the host's inputs still to come.
+bool LoadInputScript(SimHost& host, const std::string& path, std::string* error);
+
+SimInteraction& InteractionOf(SimHost& host);
+// 1592 input, 1614 and 1615 cursor figures, 1616 and 1621 previews.
+void AddInputHandlers(HandlerTable& table);
+
+}  // namespace hostsim

@@ -1,0 +1,155 @@
+// Cursor figures and previews through the substitute host: previews are recorded with the type
+// their wrapper sets and never enter the drawing; the figure start sends its conversion message
+// only when coordinates are converted; the kept values follow message 102; and the input
+// script's lines, its refusals and what a used-up script gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_coordinates.h"
+#include "host/host_cursor_figures.h"
+#include "host/host_entity_record.h"
+#include "host/host_search.h"
+#include "hostsim/host_state.h"
+#include "hostsim/test_host.h"
+
+namespace {
+
+using hostsim::TestHost;
+namespace rec = host_record;
+
+TEST(HostPreview, PreviewsAreRecordedWithTheirTypeAndAddNothingToTheDrawing) {
+    TestHost host;
+    const uint64_t drawing = host->Drawings().Create("a");
+    host->Drawings().SetCurrent(drawing);
+    const size_t before = host->Entities().Handles(drawing).size();
+    struct Case {
+        int64_t (*show)(void*);
+        uint16_t type;
+        uint32_t subcode;
+    };
+    const Case cases[] = {
+        {HostShowTemporaryLine, rec::kLine, 0},
+        {HostShowTemporaryLine1, rec::kLine, 1},
+        {HostShowTemporaryLine9, rec::kLine, 9},
+        {HostShowTemporaryCircle, rec::kCircle, 2},
+        {HostShowTemporaryArc, rec::kArc, 3},
+        {HostShowTemporaryEllipse, rec::kEllipse, 4},
+        {HostShowTemporaryEllipticArc, rec::kEllipticArc, 5},
+        {HostShowTemporarySpline, rec::kSpline, 6},
+    };
+    for (const Case& c : cases) {
+        uint8_t record[228] = {};
+        rec::SetPoint(record, 32, {1, 2});
+        EXPECT_EQ(c.show(record), 1);
+        EXPECT_EQ(rec::Type(record), c.type);
+    }
+    uint8_t text[228] = {};
+    rec::Set<uint16_t>(text, rec::kType, rec::kText);
+    rec::SetText(text, "abc");
+    EXPECT_EQ(HostShowTemporaryText(text), 1);
+    const auto& previews = hostsim::InteractionOf(host.Host()).previews;
+    ASSERT_EQ(previews.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(previews[i].subcode, cases[i].subcode);
+        EXPECT_EQ(rec::Type(previews[i].bytes.data()), cases[i].type);
+        EXPECT_EQ(previews[i].bytes.size(), static_cast<size_t>(HostEntityRecordSize(cases[i].type)));
+    }
+    EXPECT_EQ(previews.back().text, "abc");
+    EXPECT_EQ(host->Entities().Handles(drawing).size(), before);
+    EXPECT_EQ(host->Entities().Count(), before);
+}
+
+TEST(HostPreview, ATextPreviewOfAnotherTypeAnswersTheTypeWithoutSending) {
+    TestHost host;
+    uint8_t line[228] = {};
+    rec::Set<uint16_t>(line, rec::kType, rec::kLine);
+    EXPECT_EQ(HostShowTemporaryText(line), 1);
+    EXPECT_TRUE(host.Trace().Messages().empty());
+}
+
+TEST(HostPreview, ARecordOfTheWrongTypeForItsSubcodeIsMisuse) {
+    TestHost host;
+    uint8_t circle[228] = {};
+    rec::Set<uint16_t>(circle, rec::kType, rec::kCircle);
+    host.ExpectDiagnostic("a record of type 3 under subcode 0");
+    EXPECT_EQ(HostSendMessage(1621, 0, HostAddressParam(circle)), 0);
+}
+
+TEST(HostCursorFigure, TheConversionMessageComesFirstOnlyWhenCoordinatesAreConverted) {
+    for (uint16_t flags : {uint16_t{0}, kHostCoordPerGroup, kHostCoordRecords}) {
+        TestHost host;
+        host->Coordinates().flags = flags;
+        HostFigureRecord record{};
+        record.kind = kHostFigureBox;
+        const int64_t id = HostStartRubberBand(&record);
+        EXPECT_GT(id, 0);
+        std::vector<WPARAM> sent;
+        for (const auto& entry : host.Trace().Of(1614)) {
+            sent.push_back(entry.wparam);
+        }
+        const std::vector<WPARAM> expected =
+            (flags & kHostCoordRecords) ? std::vector<WPARAM>{23, 0} : std::vector<WPARAM>{0};
+        EXPECT_EQ(sent, expected) << flags;
+        EXPECT_EQ(HostStopRubberBand(static_cast<uint16_t>(id)), 1);
+        EXPECT_TRUE(hostsim::InteractionOf(host.Host()).figures.empty());
+    }
+}
+
+TEST(HostCursorFigure, KeptValuesAreAskedForOnlyWhile102AnswersZero) {
+    TestHost host;
+    EXPECT_EQ(HostRubberBandValue104(), 1.0);
+    EXPECT_TRUE(host.Trace().Of(1614).size() == 1);  // 102 only: the host answers 1
+    host->SetAnswer(1614, 0);
+    EXPECT_EQ(HostRubberBandValue104(), 1.0);
+    EXPECT_EQ(host.Trace().Of(1614).back().wparam, 104u);
+    EXPECT_EQ(HostStartRubberBandFigure601(nullptr), 0);
+}
+
+TEST(HostCursorFigure, StoppingAFigureThatIsNotThereIsMisuse) {
+    TestHost host;
+    host.ExpectDiagnostic("no figure 9");
+    EXPECT_EQ(HostStopRubberBand(9), 0);
+    EXPECT_EQ(HostStopRubberBands(), 1);
+}
+
+TEST(InputScript, LinesBecomeInputsAndUnknownLinesAreRefusedByNumber) {
+    std::deque<hostsim::SimInputStep> steps;
+    std::string error;
+    ASSERT_TRUE(hostsim::ParseInputScript(
+        "# corners\npoint 1.5 -2\n\n  end  \ncancel\nrestart # again\ncommand 4\ninput 5 7 0 0\r\n", &steps, &error))
+        << error;
+    const std::vector<std::vector<double>> expected = {{1, 0, 1.5, -2}, {5, 2, 0, 0}, {5, 1, 0, 0},
+                                                       {5, 3, 0, 0},    {5, 4, 0, 0}, {5, 7, 0, 0}};
+    ASSERT_EQ(steps.size(), expected.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(
+            (std::vector<double>{double(steps[i].kind), double(steps[i].code), steps[i].point.x, steps[i].point.y}),
+            expected[i]);
+    }
+    for (const char* bad : {"point 1\n", "point 1 2 3\n", "end\nclick 1 2\n", "command x\n"}) {
+        steps.clear();
+        EXPECT_FALSE(hostsim::ParseInputScript(bad, &steps, &error)) << bad;
+    }
+    EXPECT_NE(error.find("input line 1"), std::string::npos) << error;
+}
+
+TEST(InputScript, AUsedUpScriptCancelsAndIsNoted) {
+    TestHost host;
+    std::string error;
+    ASSERT_TRUE(hostsim::ParseInputScript("point 3 4\n", &hostsim::InteractionOf(host.Host()).script, &error));
+    HostUserInput input{};
+    EXPECT_EQ(HostGetUserInput(&input), kHostInputPoint);
+    EXPECT_EQ(input.Point().x, 3);
+    EXPECT_EQ(input.Point().y, 4);
+    GeoPoint cursor{};
+    HostRubberBandPoint105(&cursor);
+    EXPECT_EQ(cursor.x, 3);
+    host.ExpectDiagnostic("no input left in the script");
+    EXPECT_EQ(HostGetUserInput(&input), kHostInputCommand);
+    EXPECT_EQ(uint16_t{input.code}, kHostInputCancel);
+}
+
+}  // namespace
