@@ -96,8 +96,9 @@ int32_t HandOutLists(const HostSearchResult& result, int64_t mode, uint64_t* lis
     return 1;
 }
 
-// The box and frame searches: set 4 with the mode of item 16, the corners and the pair.
-int32_t SearchArea(GeoPoint first, GeoPoint second, GeoPoint pair, uint64_t* list, uint64_t* secondList) {
+// The box and frame searches: set 4 with the mode of item 16, the corners and the pair, all
+// converted into stored coordinates first when the host converts coordinates.
+int32_t SearchArea(GeoPoint* first, GeoPoint* second, GeoPoint* pair, uint64_t* list, uint64_t* secondList) {
     HostSearchRequest request;
     if (!CopySearchSet(reinterpret_cast<uint8_t(&)[kHostSearchConditionsSize]>(request))) {
         return 0;
@@ -105,10 +106,16 @@ int32_t SearchArea(GeoPoint first, GeoPoint second, GeoPoint pair, uint64_t* lis
     const int64_t mode = HostGetConditionItem16();
     request.mode = static_cast<uint8_t>(mode & 7);
     request.twoLists = mode == kHostSearchModeTwo ? 1 : 0;
-    request.first = first;
-    request.second = second;
-    request.factor[0] = pair.x;
-    request.factor[1] = pair.y;
+    const uint16_t flags = HostGetCoordinateFlags();
+    if (Converting(flags)) {
+        HostConvertPoint(flags, 0, first);
+        HostConvertPoint(flags, 0, second);
+        HostConvertVectorToStored(pair);
+    }
+    request.first = *first;
+    request.second = *second;
+    request.factor[0] = pair->x;
+    request.factor[1] = pair->y;
     const HostSearchResult result = CopyResult(HostSendMessage(kMsgSearchBox, 0, HostAddressParam(&request)));
     return HandOutLists(result, mode, list, secondList);
 }
@@ -333,17 +340,7 @@ int64_t HostGetOption2521Sub5() { return HostSendMessage(2521, 5, 0); }
 
 int32_t HostSearchEntitiesInRect(const void*, GeoPoint first, GeoPoint second, uint64_t* list, uint64_t* secondList) {
     GeoPoint pair{1.0, 1.0};
-    SelectSet(kHostSearchSet);
-    if (ReadSetRecord() == nullptr) {
-        return 0;
-    }
-    const uint16_t flags = HostGetCoordinateFlags();
-    if (Converting(flags)) {
-        HostConvertPoint(flags, 0, &first);
-        HostConvertPoint(flags, 0, &second);
-        HostConvertVectorToStored(&pair);
-    }
-    return SearchArea(first, second, pair, list, secondList);
+    return SearchArea(&first, &second, &pair, list, secondList);
 }
 
 int32_t HostSearchEntitiesInBox(GeoPoint first, GeoPoint second, uint64_t* list, uint64_t* secondList) {
@@ -354,17 +351,7 @@ int32_t HostSearchEntitiesInFrame(HostSearchFrame* frame, uint64_t* list, uint64
     if (frame == nullptr) {
         return 0;
     }
-    SelectSet(kHostSearchSet);
-    if (ReadSetRecord() == nullptr) {
-        return 0;
-    }
-    const uint16_t flags = HostGetCoordinateFlags();
-    if (Converting(flags)) {
-        HostConvertPoint(flags, 0, &frame->first);
-        HostConvertPoint(flags, 0, &frame->second);
-        HostConvertVectorToStored(&frame->direction);
-    }
-    return SearchArea(frame->first, frame->second, frame->direction, list, secondList);
+    return SearchArea(&frame->first, &frame->second, &frame->direction, list, secondList);
 }
 
 int32_t HostSearchEntitiesInCircle(GeoPoint centre, double radius, uint64_t* list, uint64_t* secondList) {
