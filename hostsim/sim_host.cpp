@@ -47,6 +47,7 @@ const HandlerTable& Handlers() {
         AddSearchHandlers(built);
         AddDimensionHandlers(built);
         AddInputHandlers(built);
+        AddUiSupportHandlers(built);
         AddTextCharacterHandlers(built);
         AddImageHandlers(built);  // after the frame family: 1922 keeps its other requests
         AddDialogHandlers(built);

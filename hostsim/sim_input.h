@@ -40,6 +40,7 @@ struct SimInteraction {
     int32_t nextFigure = 1;
     std::vector<SimPreview> previews;                        // 1621, in order
     std::vector<std::pair<uint32_t, int64_t>> previews1616;  // {wparam, value}
+    int64_t imeState = 0;                                    // the IME state the host keeps (1989)
 };
 
 // Reads an input script (hostsim/README.md gives its lines); false with the reason, naming the
@@ -51,5 +52,7 @@ bool LoadInputScript(SimHost& host, const std::string& path, std::string* error)
 SimInteraction& InteractionOf(SimHost& host);
 // 1592 input, 1614 and 1615 cursor figures, 1616 and 1621 previews.
 void AddInputHandlers(HandlerTable& table);
+// 1989 the IME state, and the window messages around dialogs that are only recorded.
+void AddUiSupportHandlers(HandlerTable& table);
 
 }  // namespace hostsim

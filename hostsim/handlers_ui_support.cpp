@@ -1,0 +1,37 @@
+// Handlers of the host's user-interface messages around the plug-in's dialogs: the saved state
+// of the input method editor (1989: wparam 1 keeps lparam, wparam 0 answers what was kept, 0 at
+// first) and the window messages whose meaning no Part gives beyond their requests (1825, 1878,
+// 1909 to 1911, 1914, 1916, 1917, 1987), which are recorded and answered 1.
+#include "hostsim/host_state.h"
+#include "hostsim/sim_input.h"
+
+namespace hostsim {
+
+namespace {
+
+LRESULT ImeState(SimHost& host, HostCall& call) {
+    SimInteraction& interaction = InteractionOf(host);
+    if (call.wparam == 1) {
+        interaction.imeState = call.lparam;
+        return 1;
+    }
+    if (call.wparam != 0) {
+        return call.Fail("unknown IME subcode " + std::to_string(call.wparam));
+    }
+    return static_cast<LRESULT>(interaction.imeState);
+}
+
+LRESULT Recorded(SimHost&, HostCall&) { return 1; }
+
+}  // namespace
+
+void AddUiSupportHandlers(HandlerTable& table) {
+    table[1989] = {ImeState, 0};
+    for (UINT message : {1825u, 1878u, 1910u, 1911u, 1914u, 1916u, 1987u}) {
+        table[message] = {Recorded, 0};
+    }
+    table[1909] = {Recorded, 16};
+    table[1917] = {Recorded, 48};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,37 @@
+// Oberix, the host's resource library: a library without code that lends its string table to
+// those who load it by name. Here it holds the texts of the two confirmation boxes (strings 109
+// to 112) in Japanese and English, registered when the library is loaded.
+#include <windows.h>
+
+#include <iterator>
+
+namespace {
+
+const Win32StringEntry kJapanese[] = {
+    {109, "確認"},
+    {110, "この操作を実行します。よろしいですか？"},
+    {111, "確認"},
+    {112, "変更を破棄します。よろしいですか？"},
+};
+
+const Win32StringEntry kEnglish[] = {
+    {109, "Confirmation"},
+    {110, "This operation will be carried out. Continue?"},
+    {111, "Confirmation"},
+    {112, "The changes will be discarded. Continue?"},
+};
+
+constexpr WORD kLanguageJapanese = 0x0411;
+constexpr WORD kLanguageEnglish = 0x0409;
+
+struct Registration {
+    Registration() {
+        HMODULE self = Win32ModuleOfAddress(kJapanese);
+        Win32AddStrings(self, kLanguageJapanese, kJapanese, std::size(kJapanese));
+        Win32AddStrings(self, kLanguageEnglish, kEnglish, std::size(kEnglish));
+    }
+};
+
+const Registration registration;
+
+}  // namespace
