@@ -55,7 +55,8 @@ int32_t HostUnmarkEntity(void* record) {
 }
 
 void HostMarkMembers(uint64_t group, int32_t flag) {
-    for (uint64_t member = HostFirstGroupMember(group); member != 0; member = HostNextGroupMember(member)) {
+    HostMemberWalk walk(group);
+    while (const uint64_t member = walk.Next()) {
         SetMark(reinterpret_cast<void*>(member), flag != 0);
     }
 }

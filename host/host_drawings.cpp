@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/host_transport.h"
@@ -104,9 +105,13 @@ int64_t HostSetCommandBusy(int32_t busy) { return HostSendMessage(2158, 0, busy)
 int64_t HostGetCommandBusy() { return HostSendMessage(2157, 0, 0); }
 int32_t HostGetInputEventCount() { return static_cast<int32_t>(HostSendMessage(1798, 1, 0)); }
 
+// Takes the events one by one until the host answers 0 left; at most the count it gave plus
+// kLateEvents more, so a host that always answers "more" cannot hold the command for ever.
 int32_t HostDrainInputEvents() {
+    constexpr int64_t kLateEvents = 256;
     const int32_t count = HostGetInputEventCount();
-    while (HostSendMessage(1798, 0, 0) != 0) {
+    const int64_t steps = std::max<int64_t>(count, 0) + kLateEvents;
+    for (int64_t step = 0; step < steps && HostSendMessage(1798, 0, 0) != 0; ++step) {
     }
     return count - 1;
 }

@@ -59,7 +59,8 @@ uint64_t HostMakeGroup(const void* record, uint64_t list) {
     const auto value = static_cast<int16_t>(HostSendMessage(2019, 4, 0));
     if (value != 0) {
         HostSetNumberedAttribute15(group, value);
-        for (uint64_t member = HostFirstGroupMember(group); member != 0; member = HostNextGroupMember(member)) {
+        HostMemberWalk walk(group);
+        while (const uint64_t member = walk.Next()) {
             HostRefreshEntityParts(member, value);
         }
     }
@@ -75,6 +76,16 @@ uint64_t HostFirstGroupMember(uint64_t group) {
 uint64_t HostNextGroupMember(uint64_t member) {
     return static_cast<uint64_t>(Send(2177, 0, static_cast<int64_t>(member)));
 }
+uint64_t HostMemberWalk::Next() {
+    if (started_ && last_ == 0) {
+        return 0;
+    }
+    const uint64_t member = started_ ? HostNextGroupMember(last_) : HostFirstGroupMember(group_);
+    started_ = true;
+    last_ = member != 0 && seen_.insert(member).second ? member : 0;
+    return last_;
+}
+
 uint64_t HostNextGroupMemberVariant(uint64_t member) {
     return static_cast<uint64_t>(Send(2177, 1, static_cast<int64_t>(member)));
 }

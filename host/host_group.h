@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 inline constexpr size_t kHostCompositeRecordBytes = 160;
 inline constexpr size_t kHostGroupRecordBytes = 54;
@@ -37,8 +38,22 @@ uint64_t HostMakeGroup(const void* record, uint64_t list);      // 2174 wparam 1
 int64_t HostDissolveGroup(uint64_t group);                      // 2175 wparam 0
 int64_t HostDissolveGroup1(uint64_t group);                     // 2175 wparam 1
 
-uint64_t HostFirstGroupMember(uint64_t group);         // 2176
-uint64_t HostNextGroupMember(uint64_t member);         // 2177 wparam 0
+uint64_t HostFirstGroupMember(uint64_t group);  // 2176
+uint64_t HostNextGroupMember(uint64_t member);  // 2177 wparam 0
+
+// A walk of a group's members (2176, then 2177): Next answers each member once, then 0. It ends
+// at a member it has met before, so links that run in a circle end the walk.
+class HostMemberWalk {
+public:
+    explicit HostMemberWalk(uint64_t group) : group_(group) {}
+    uint64_t Next();
+
+private:
+    uint64_t group_;
+    uint64_t last_ = 0;
+    bool started_ = false;
+    std::unordered_set<uint64_t> seen_;
+};
 uint64_t HostNextGroupMemberVariant(uint64_t member);  // 2177 wparam 1
 
 // 0 without sending for a group record not of type 21 or 22, an unreadable entity, an entity of
