@@ -18,6 +18,7 @@ constexpr UINT kStrHalfWidthDot = 2017;      // "･", the half-width middle dot
 constexpr UINT kStrPhaseElements = 2019;     // first of the four phase texts 2019 .. 2022
 constexpr UINT kStrLogNote = 2023;           // "エラーが発生した場合は %s 以下に..."
 constexpr UINT kStrEndExport = 2026;         // "完了"
+constexpr UINT kStrBuiltInFont = 2034;       // the font that stands in for the host's Gothic font
 
 constexpr WORD kLanguageJapanese = 0x0411;
 

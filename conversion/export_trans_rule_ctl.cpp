@@ -4,16 +4,23 @@
 
 #include <algorithm>
 
+#include "conversion/conversion_strings.h"
+#include "conversion/extr_cmd_dll.h"
 #include "conversion/import_trans_rule_ctl.h"
 #include "conversion/trans_rule_ini.h"
 #include "host/host_drawings.h"
+#include "host/host_language.h"
 #include "host/host_style_tables.h"
 
 namespace {
 
 const char kSection[] = "JWCADOUT";
-// "ＭＳ ゴシック" in Shift-JIS: the Japanese string table's built-in font.
-const char kBuiltInFont[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+// The built-in font: its string in the host's language, empty when there is none.
+CString LoadBuiltInFont() {
+    char font[256] = {};
+    HostLoadLangString(ConvGetResourceModule(), kStrBuiltInFont, font, sizeof font);
+    return font;
+}
 
 const std::array<uint32_t, 16> kSxfStandardColors = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF,
                                                      0xFFFF00, 0xFFFFFF, 0x8000C0, 0x4080C0, 0x0080FF, 0x80C080,
@@ -24,8 +31,9 @@ const std::array<uint32_t, 16> kSxfStandardColors = {0x000000, 0x0000FF, 0x00FF0
 bool ConvIsJwColor(int colour) { return (colour >= 1 && colour <= 9) || (colour >= 101 && colour <= 356); }
 
 CExportTransRuleCtl::CExportTransRuleCtl() {
+    // The built-in font comes with the defaults: the string table is not there yet while the
+    // application object is made.
     SetBuiltInTables();
-    m_builtInFont = kBuiltInFont;
     Reset(1, 0, nullptr, 0, 0);  // the standard set until the first load
     m_useActiveBinder = 0;
 }
@@ -77,7 +85,7 @@ void CExportTransRuleCtl::SetHostBuiltIns() {
 void CExportTransRuleCtl::SetDefaults() {
     SetBuiltInTables();
     SetHostBuiltIns();
-    m_builtInFont = kBuiltInFont;
+    m_builtInFont = LoadBuiltInFont();
     m_sheetWhite = m_builtInWhite;
     m_sheetBlack = m_builtInBlack;
     m_iniPath = ConvBuildRuleIniPath();
