@@ -1,5 +1,6 @@
 #include "dimension/dim_value_format.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include "dimension/dim_attribute_file.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_element_ops.h"
-#include "dimension/dim_text_chars.h"
 
 namespace {
 
@@ -18,9 +18,15 @@ struct UnitChange {
 };
 UnitChange g_unitChange;
 
+// The whole printed form, however long; the caller refuses what does not fit.
 std::string Print(double value, int decimals) {
-    char text[kDimValueTextSize];
-    std::snprintf(text, sizeof text, "%0.*f", decimals, value);
+    const int length = std::snprintf(nullptr, 0, "%0.*f", decimals, value);
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%0.*f", decimals, value);
+    text.resize(static_cast<size_t>(length));
     return text;
 }
 
@@ -64,6 +70,10 @@ int32_t DimFormatValue(double value, char* text, int32_t mode, int32_t precision
     if (mode == 3) z = 0;
     if (mode == 4) z = 1;
 
+    text[0] = '\0';
+    if (!std::isfinite(value)) {
+        return 0;
+    }
     std::string printed;
     if (mode == 0) {
         p = 2;
@@ -97,6 +107,9 @@ int32_t DimFormatValue(double value, char* text, int32_t mode, int32_t precision
     if (g_unitChange.on ? g_unitChange.inch == 1 : (mode != 0 && DimGetUnitCode(0) == 4)) {
         printed += '"';
     }
-    DimCopyCut(text, printed.c_str(), kDimValueTextSize - 1);
+    if (printed.size() >= kDimValueTextSize) {
+        return 0;  // a value too large for the text: nothing is written
+    }
+    std::memcpy(text, printed.c_str(), printed.size() + 1);
     return 1;
 }

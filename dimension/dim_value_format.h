@@ -11,7 +11,7 @@ inline constexpr size_t kDimValueTextSize = 256;
 // Mode 0 the fixed two-decimal form of small values, 3 keeps trailing zeros, 4 suppresses them,
 // any other mode follows the attribute set. Grouping 0 none, 1 commas, 2 blanks, 9 none, -1 the
 // attribute file's DimComma_Qty. Writes at most 255 bytes and the terminator into `text`;
-// answers 1, or 0 when nothing was printed.
+// answers 1, or 0 with an empty text when the value is not finite or its text would not fit.
 int32_t DimFormatValue(double value, char* text, int32_t mode, int32_t precision, int32_t grouping);
 // The host's current precision code (byte 9 of the style block).
 int32_t DimGetPrecisionCode();

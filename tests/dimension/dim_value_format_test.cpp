@@ -1,5 +1,7 @@
 // Dimension values as text: precision codes, rounding to tens and more, the fixed small form,
 // zero suppression, digit grouping (signs stay outside the groups) and the inch mark.
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dim_test_support.h"
@@ -66,8 +68,27 @@ TEST_F(DimValueFormat, HostPrecisionFileGroupingAndTheInchMark) {
 
 TEST_F(DimValueFormat, HugeValuesStayWithinTheBuffer) {
     char text[kDimValueTextSize];
-    EXPECT_EQ(DimFormatValue(1e300, text, 3, 9, 1), 1);
+    EXPECT_EQ(DimFormatValue(1e300, text, 3, 9, 1), 0);
     EXPECT_LT(std::string(text).size(), kDimValueTextSize);
+}
+
+}  // namespace
+
+namespace {
+
+class DimValueFormatBounds : public DimTest {};
+
+// A value whose text would not fit, an infinity and a NaN write nothing.
+TEST_F(DimValueFormatBounds, ValuesWhoseTextDoesNotFitAnswerZero) {
+    char text[kDimValueTextSize];
+    for (double value : {1e255, -1e255, HUGE_VAL, std::nan("")}) {
+        std::memset(text, '#', sizeof text);
+        EXPECT_EQ(DimFormatValue(value, text, 3, 2, 0), 0) << value;
+        EXPECT_STREQ(text, "") << value;
+    }
+    EXPECT_EQ(DimFormatValue(1e200, text, 3, 0, 0), 1);  // 200 digits fit
+    EXPECT_EQ(std::strlen(text), 200u);
+    EXPECT_EQ(DimFormatValue(1e200, text, 3, 0, 1), 0);  // with 66 commas they do not
 }
 
 }  // namespace

@@ -70,3 +70,66 @@ TEST(DimValueText, SplitStopsAtTheEndAndNeverStartsAnEscapeAtATrailByte) {
 }
 
 }  // namespace
+
+#include "dim_test_support.h"
+#include "dimension/dim_value_text.h"
+#include "host/host_group.h"
+#include "host/host_list.h"
+
+namespace {
+
+TEST(DimValueText, CharactersCountDoubleByteCharactersOnce) {
+    EXPECT_EQ(DimTextCharCount("\x82\xa0\x82\xa2\x82\xa4"
+                               "ab"),
+              5);
+    EXPECT_EQ(DimTextCharCount(""), 0);
+    EXPECT_EQ(DimTextCharCount("a\x82"), 2);  // a lead byte before the end counts alone
+}
+
+TEST(DimValueText, FormattedNumberInsideAText) {
+    struct Case {
+        const char* number;
+        const char* text;
+        int32_t found;
+        const char* prefix;
+        const char* digits;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"1,234.5", "R1,234.5mm", 1, "R", "1234.5", "mm"},
+        {"25", "(25)", 1, "(", "25", ")"},
+        {"12", "x13", 0, "", "", ""},
+        {"5", "-5", 0, "", "", ""},  // a '-' at 0: the number must repeat its first character after it
+        {"5.5", "-5.5", 1, "-", "5.5", ""},
+        {"", "abc", 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        char prefix[32] = "", digits[32] = "", suffix[32] = "";
+        EXPECT_EQ(DimFindFormattedNumber(c.number, c.text, prefix, digits, suffix), c.found) << c.text;
+        if (c.found) {
+            EXPECT_STREQ(prefix, c.prefix) << c.text;
+            EXPECT_STREQ(digits, c.digits) << c.text;
+            EXPECT_STREQ(suffix, c.suffix) << c.text;
+        }
+    }
+}
+
+class DimValueTextHost : public DimTest {};
+
+TEST_F(DimValueTextHost, OutsideKindsAndTheAuxiliaryMember) {
+    for (uint16_t kind : {118, 126, 138, 143, 158}) EXPECT_EQ(DimIsOutsidePlacedKind(NewLine({0, 0}, {1, 0}, kind)), 1);
+    EXPECT_EQ(DimIsOutsidePlacedKind(NewLine({0, 0}, {1, 0}, 119)), 0);
+
+    const uint64_t text = NewLine({0, 0}, {1, 0}, 111);
+    EXPECT_EQ(DimFindAuxiliaryMember(text, 1), 0u);  // no group
+    const uint64_t auxiliary = NewLine({0, 0}, {1, 0}, 323), other = NewLine({0, 0}, {1, 0}, 191);
+    const uint64_t list = HostCreateEntityList();
+    for (uint64_t member : {other, text, auxiliary}) HostAppendToList(list, member);
+    uint8_t header[kHostGroupRecordBytes] = {};
+    ASSERT_NE(HostMakeGroup(header, list), 0u);
+    HostFreeEntityList(list);
+    EXPECT_EQ(DimFindAuxiliaryMember(text, 1), auxiliary);  // after the first member first
+    EXPECT_EQ(DimFindAuxiliaryMember(text, 2), 0u);
+}
+
+}  // namespace
