@@ -23,6 +23,7 @@
 #include "host/host_drawings.h"
 #include "host/host_settings.h"
 #include "host/host_transport.h"
+#include "host/host_ui_support.h"
 
 namespace {
 
@@ -179,8 +180,10 @@ int ConversionCommand::ShowImportDialog(const char* data) {
     fdlgSetCallBackProc(&ConvImportDialogCallback);
     const CString folder = HostFolder(&HostGetOpenFolder);
     if (!folder.IsEmpty()) fdlgSetFolderPos(folder);
+    HostApplyImeState(g_hostWindow);
     fdlgSetMultiSelectFile(1);
     fdlgCreateBrisvolde(g_hostWindow, 1, "jww", "*.jww", 0, "Jw_cad Files (*.jww;*.jwc)|*.jww; *.jwc||");
+    HostSaveImeState(g_hostWindow);
     return g_importResult == 1 ? 1 : 0;
 }
 
@@ -201,6 +204,7 @@ int ConversionCommand::ShowExportDialog(const char* data) {
     fdlgSetCallBackProc(&ConvExportDialogCallback);
     const CString folder = HostFolder(&HostGetSaveFolder);
     if (!folder.IsEmpty()) fdlgSetFolderPos(folder);
+    HostApplyImeState(g_hostWindow);
     fdlgSetMultiSelectFile(0);
     fdlgSetCustomCtrl(m_customCtrl, 0);
     fdlgHideProgressWndForOutPut(1);
@@ -212,6 +216,7 @@ int ConversionCommand::ShowExportDialog(const char* data) {
     std::memcpy(buttons.buttons[0].text, caption.GetString(), static_cast<size_t>(caption.GetLength()));
     fdlgSetCustomButton(&buttons);
     fdlgCreateBrisvolde(g_hostWindow, 0, "jww", "*.jww", 0, "Jw_cad Files (*.jww)|*.jww||");
+    HostSaveImeState(g_hostWindow);
     fdlgHideProgressWndForOutPut(0);
     return g_exportResult == 1 ? 1 : 0;
 }

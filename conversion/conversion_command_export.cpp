@@ -1,7 +1,7 @@
 // The export command (host command 4757): the path form of the command data, the export list
-// and its automatic range, and the progress dialog that runs the file's export. The save dialog,
-// the rule sheet, the custom button and the interactive range pick are not built here: without
-// them the empty data and ":OpenDlgOnly" run the installed body, or report that nothing ran.
+// and its range (automatic, or picked by the user), and the progress dialog that runs the file's
+// export. The save dialog and the rule sheet are in conversion_command_dialogs.cpp, the rectangle
+// pick in export_range_pick.cpp.
 #include "conversion/conversion_command.h"
 
 #include <afxwin.h>
@@ -13,9 +13,12 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/process_ctl_dlg.h"
 #include "host/host_drawing_blocks.h"
+#include "host/host_drawings.h"
+#include "host/host_frames.h"
 #include "host/host_list.h"
 #include "host/host_search.h"
 #include "host/host_transport.h"
+#include "jw/jw_header.h"
 
 namespace {
 
@@ -60,9 +63,10 @@ void CExtrCmdDLL::SetExportListFrom(uint64_t list) {
     m_exportList = list;
 }
 
-// The automatic range: the blue frame (the drawing's own size about its centre) with
-// OUTPUTINSIDEBLUEFRAME, else every entity. The interactive pick is not offered: the path form
-// runs in log mode, whose range is always automatic.
+// The automatic range (log mode, or USEOUTPUTRANGE 0): the blue frame (the drawing's own size
+// about its centre) with OUTPUTINSIDEBLUEFRAME, else every entity. Otherwise the user picks a
+// rectangle in the drawing's view: ending the pick without one exports every entity, cancelling
+// it gives up the export and hands the click back to the host's frame.
 int CExtrCmdDLL::SelectExportRange() {
     if (m_exportList == 0) {
         return 0;
@@ -71,18 +75,36 @@ int CExtrCmdDLL::SelectExportRange() {
     HostSetConditionItem12(kSearchConditionsSet, 0);
     HostSetConditionItem11(kSearchConditionsSet, 3);
     HostSetOption2405Sub4(1);
-    if (!IsLogMode() && GetUseOutputRange() != 0) {
+    if (IsLogMode() || GetUseOutputRange() == 0) {
+        if (GetOutputInsideBlueFrame()) {
+            HostDrawingSettings settings{};
+            HostReadDrawingSettings(&settings);
+            const GeoPoint first{-settings.drawingWidth / 2, -settings.drawingHeight / 2};
+            const GeoPoint second{settings.drawingWidth / 2, settings.drawingHeight / 2};
+            SearchIntoExportList(*this, kHostSearchModeBox, first, second);
+            m_exportRange = {first.x, first.y, second.x, second.y};
+        } else {
+            SearchIntoExportList(*this, kHostSearchModeAll, GeoPoint{0, 0}, GeoPoint{0, 0});
+        }
+        return 1;
+    }
+    CJwHeader::ActivateDrawingWindow(HostGetCurrentDrawing(), 0);
+    HostGetInputEventCount();
+    ExportRange range{};
+    const int picked = PickExportRectangle(&range);
+    HostDrainInputEvents();
+    if (picked == 2) {
+        const HWND frame = reinterpret_cast<HWND>(HostGetActiveFrame());
+        ::PostMessageA(frame, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(100, 10));
+        FreeExportList();
         return 0;
     }
-    if (GetOutputInsideBlueFrame()) {
-        HostDrawingSettings settings{};
-        HostReadDrawingSettings(&settings);
-        const GeoPoint first{-settings.drawingWidth / 2, -settings.drawingHeight / 2};
-        const GeoPoint second{settings.drawingWidth / 2, settings.drawingHeight / 2};
-        SearchIntoExportList(*this, kHostSearchModeBox, first, second);
-        m_exportRange = {first.x, first.y, second.x, second.y};
-    } else {
+    if (picked == 1) {
         SearchIntoExportList(*this, kHostSearchModeAll, GeoPoint{0, 0}, GeoPoint{0, 0});
+        m_exportRange = ExportRange{};
+    } else {
+        SearchIntoExportList(*this, kHostSearchModeBox, GeoPoint{range.x1, range.y1}, GeoPoint{range.x2, range.y2});
+        m_exportRange = range;
     }
     return 1;
 }

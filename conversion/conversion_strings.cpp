@@ -10,6 +10,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "host/host_command_state.h"
+#include "host/host_language.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -174,12 +175,5 @@ CString ConvLoadString(UINT id, int maxBytes) {
 }
 
 LPCDLGTEMPLATEA ConvLoadDialogTemplate(UINT id) {
-    const HMODULE module = ConvGetResourceModule();
-    const HRSRC found = ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCE(id), ConvHostLanguage());
-    const void* data = found != nullptr ? ::LockResource(::LoadResource(module, found)) : nullptr;
-    if (data == nullptr) {
-        ::MessageBoxA(g_hostWindow, "Dialog does not find.", "Multilingual", MB_OK);
-        return nullptr;
-    }
-    return static_cast<LPCDLGTEMPLATEA>(data);
+    return HostLoadLangDialog(ConvGetResourceModule(), MAKEINTRESOURCEA(id));
 }

@@ -10,6 +10,9 @@
 #include "conversion/conversion_command.h"
 #include "conversion/process_ctl_dlg.h"
 #include "conversion/rule_dialog_templates.h"
+#include "host/host_entity_ops.h"
+#include "host/host_ui_support.h"
+#include "hostsim/sim_input.h"
 #include "hostsim/sim_settings.h"
 #include "rule_dialog_driver.h"
 
@@ -187,6 +190,79 @@ TEST_F(FileDialogs, TheSaveDialogOffersTheRangeButtonAndWritesTheChosenTarget) {
     ASSERT_EQ(settings.buttons.size(), 1u);
     EXPECT_EQ(settings.buttons[0].id, 201);
     EXPECT_EQ(settings.buttons[0].style, 0xF0000003u);
+}
+
+// With the range button on, the target is written with the rectangle the user picks; ending the
+// pick exports everything, cancelling it gives up the target and the dialog reports cancel.
+TEST_F(FileDialogs, TheSaveDialogsRangeButtonLetsTheUserPickTheRange) {
+    const struct {
+        const char* script;
+        int result;
+        bool written;
+        ExportRange range;
+    } cases[] = {
+        {"point 20 20\npoint -5 -5\n", 1, true, {20, 20, -5, -5}},
+        {"end\n", 1, true, {0, 0, 0, 0}},
+        {"point 20 20\ncancel\n", 0, false, {7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        UseApp(1, {{"USEOUTPUTRANGE", "0"}});
+        App().SetExportRange({7, 7, 7, 7});
+        host_->Settings().home = Win32UnmapPath(folder_.Path("").string());
+        host_->Drawings().SetCurrent(host_->Drawings().Create("drawing"));
+        HostAddLine({0, 0}, {10, 10});
+        HostAddLine({300, 0}, {310, 0});
+        std::string error;
+        ASSERT_TRUE(hostsim::ParseInputScript(c.script, &hostsim::InteractionOf(host_.Host()).script, &error));
+        std::filesystem::remove(folder_.Path("picked.jww"));
+        driver_.Add([&](HWND dialog) {
+            Click(dialog, 201);
+            Type(dialog, kFdlgFileName, "picked");
+            Click(dialog, IDOK);
+        });
+        host_.Trace().Clear();
+        ConversionCommand command;
+        EXPECT_EQ(command.ShowExportDialog(""), c.result);
+        EXPECT_EQ(ConvGetExportDialogResult(), c.result == 1 ? 1 : 2);
+        EXPECT_EQ(std::filesystem::exists(folder_.Path("picked.jww")), c.written);
+        const ExportRange range = App().GetExportRange();
+        EXPECT_EQ(std::vector<double>({range.x1, range.y1, range.x2, range.y2}),
+                  std::vector<double>({c.range.x1, c.range.y1, c.range.x2, c.range.y2}));
+        EXPECT_EQ(App().GetExportList(), nullptr);
+        EXPECT_EQ(host_.Trace().Of(2048).size(), c.written ? 1u : 0u);
+        MSG posted{};
+        EXPECT_EQ(::PeekMessageA(&posted, nullptr, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != FALSE, !c.written);
+    }
+}
+
+// Both file dialogs open with the input method as the host keeps it and hand back the state the
+// user left, closing the input method.
+TEST_F(FileDialogs, TheFileDialogsCarryTheHostsInputMethodState) {
+    host_->Drawings().Create("drawing");
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        UseApp(mode, {});
+        hostsim::InteractionOf(host_.Host()).imeState = 1;
+        int openInDialog = -1;
+        driver_.Add([&](HWND dialog) {
+            openInDialog = HostGetImeStatus(host_->Window());
+            HostSetImeOpen(host_->Window(), 0);  // the user switches it off
+            HostSetImeOpen(host_->Window(), 1);  // and on again
+            Click(dialog, IDCANCEL);
+        });
+        host_.Trace().Clear();
+        ConversionCommand command;
+        EXPECT_EQ(mode == 0 ? command.ShowImportDialog("") : command.ShowExportDialog(""), 0);
+        EXPECT_EQ(openInDialog, 1);
+        const auto ime = host_.Trace().Of(1989);
+        ASSERT_EQ(ime.size(), 2u);
+        EXPECT_EQ(ime[0].wparam, 0u);
+        EXPECT_EQ(ime[1].wparam, 1u);
+        EXPECT_EQ(ime[1].lparam, 1);
+        EXPECT_EQ(HostGetImeStatus(host_->Window()), 0);  // closed after the dialog
+        hostsim::InteractionOf(host_.Host()).imeState = 0;
+    }
 }
 
 TEST_F(FileDialogs, TiltedAxesRefuseTheSaveDialog) {

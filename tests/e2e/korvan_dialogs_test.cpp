@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "host/host_drawings.h"
+#include "host/host_entity_ops.h"
+#include "hostsim/store_json.h"
+#include "hostsim/test_host.h"
 #include "korvan_program.h"
 
 namespace {
@@ -78,6 +83,50 @@ TEST(KorvanDialogs, ImportAndExportWithoutPathsTakeTheirAnswers) {
     fs::remove(store);
     fs::remove(script);
     fs::remove(target);
+}
+
+// The save dialog's range button and the user's picks from the input script: the file written
+// holds only what lies in the picked rectangle; a cancelled pick writes nothing.
+TEST(KorvanDialogs, ExportWithoutAPathWritesTheRangeTheUserPicks) {
+    const std::string store = TempPath("range.json");
+    {
+        hostsim::TestHost host;
+        HostDrawingSettings settings{};
+        std::strcpy(settings.drawingName, "range");
+        settings.drawingWidth = 420;
+        settings.drawingHeight = 297;
+        settings.paperWidth = 420;
+        settings.paperHeight = 297;
+        settings.paperSize = 3;
+        settings.scale = 1;
+        ASSERT_NE(HostOpenDrawingWindow(&settings), 0u);
+        HostAddLine({0, 0}, {10, 10});
+        HostAddLine({2, 8}, {8, 2});
+        HostAddLine({300, 0}, {310, 0});
+        HostAddCircle({-100, -100}, 5);
+        std::ofstream(store) << hostsim::StoreJsonText(host.Host());
+    }
+    // A first try given up with the restart command, then the corners in the reverse order.
+    const std::string picks = TempPath("picks.txt");
+    const std::string target = TempPath("picked.jww");
+    std::ofstream(picks) << "point 500 500\nrestart\npoint 12 -1\npoint -1 12\n";
+    const auto [exported, status] = korvan_program::Run("export --load " + store + " --input " + picks +
+                                                        " --answer range=on --answer name=" + target);
+    EXPECT_EQ(status, 0) << exported;
+    EXPECT_NE(exported.find("command 4757: result 1"), std::string::npos) << exported;
+    const auto [read, readStatus] = korvan_program::Run("import " + target);
+    EXPECT_EQ(readStatus, 0) << read;
+    EXPECT_TRUE(HasLine(read, "  entities: 2 (2 line)")) << read;
+    fs::remove(target);
+
+    std::ofstream(picks) << "point 1 1\ncancel\n";
+    const auto [cancelled, cancelStatus] = korvan_program::Run("export --load " + store + " --input " + picks +
+                                                               " --answer range=on --answer name=" + target);
+    EXPECT_EQ(cancelStatus, 0) << cancelled;
+    EXPECT_NE(cancelled.find("command 4757: result 1"), std::string::npos) << cancelled;  // the host gets 1
+    EXPECT_FALSE(fs::exists(target)) << cancelled;
+    fs::remove(picks);
+    fs::remove(store);
 }
 
 }  // namespace
