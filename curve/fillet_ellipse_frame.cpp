@@ -1,0 +1,39 @@
+// The ellipse frame of the fillet solvers.
+#include "curve/fillet_ellipse_frame.h"
+
+#include <numbers>
+
+#include "geometry/geo_angle.h"
+#include "geometry/geo_vector.h"
+#include "host/host_entity_record.h"
+
+namespace hr = host_record;
+
+FilletEllipseFrame FilletEllipseFrameOf(const void* ellipse) {
+    FilletEllipseFrame f;
+    f.c = hr::Point(ellipse, hr::kCentre);
+    GeoVectorBetween(&f.A, f.c, hr::Point(ellipse, hr::kAxisEnd));
+    f.a = GeoVectorLength(f.A);
+    f.k = hr::Double(ellipse, hr::kAxisRatio);
+    GeoPoint turned;
+    GeoPerpendicular(&turned, f.A);
+    GeoPoint unit;
+    GeoNormalize(&unit, turned);
+    GeoScaleVector(&f.B, unit, -f.k * f.a);
+    f.b = GeoVectorLength(f.B);
+    return f;
+}
+
+double FilletParametricAngle(const FilletEllipseFrame& frame, GeoPoint p) {
+    GeoPoint v;
+    GeoVectorBetween(&v, frame.c, p);
+    GeoPoint ua;
+    GeoPoint ub;
+    GeoNormalize(&ua, frame.A);
+    GeoNormalize(&ub, frame.B);
+    double angle = GeoVectorAngle({GeoDot(v, ua) / frame.a, GeoDot(v, ub) / frame.b});
+    if (angle < 0) {
+        angle += 2 * std::numbers::pi;
+    }
+    return angle;
+}

@@ -1,0 +1,266 @@
+// The fillet solvers with a spline, from the tangents' meeting point and from the crossings:
+// tangency for every pair family, the replaced spline on new arrays, and the refusals that leave
+// both records as they were (parallel tangents, no crossing, an unusable radius, a copy that
+// cannot be had).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+#include "curve/fillet_elements.h"
+#include "curve/fillet_solvers.h"
+#include "curve/fillet_spline.h"
+#include "curve_test_support.h"
+#include "geometry/geo_intersect_pairs.h"
+#include "geometry/geo_spline.h"
+#include "host/host_memory.h"
+#include "geometry/geo_transform.h"
+
+namespace {
+
+using namespace curve_test;
+
+constexpr double kPi = std::numbers::pi;
+
+// Sampled distance from p to the spline's curve, refined on the parameter.
+double SplineDistance(const GeoSplineRecord& s, GeoPoint p) {
+    const double lo = GeoSplineParamStart(s);
+    const double hi = GeoSplineParamEnd(s);
+    auto at = [&](double t) {
+        GeoSplinePointResult r;
+        return GeoSplinePoint(s, std::clamp(t, lo, hi), &r) ? Distance(r.point, p) : 1e300;
+    };
+    const int n = 2000;
+    double best = lo;
+    for (int i = 1; i <= n; ++i) {
+        const double t = lo + (hi - lo) * i / n;
+        if (at(t) < at(best)) {
+            best = t;
+        }
+    }
+    double a = std::max(lo, best - (hi - lo) / n);
+    double b = std::min(hi, best + (hi - lo) / n);
+    for (int i = 0; i < 200; ++i) {
+        const double m1 = a + (b - a) / 3;
+        const double m2 = b - (b - a) / 3;
+        if (at(m1) < at(m2)) {
+            b = m2;
+        } else {
+            a = m1;
+        }
+    }
+    return at((a + b) / 2);
+}
+
+// The distance from p to any element's curve, a spline's included.
+double Measure(const Record& e, GeoPoint p) {
+    return e.Type() == hr::kSpline ? SplineDistance(e.Spline(), p) : CurveDistance(e, p);
+}
+
+// A gentle spline from (0, 0) to (12, 1.8).
+Record Gentle() { return Spline({{0, 0}, {4, 1}, {8, 1.5}, {12, 1.8}}); }
+
+// The same record on arrays of its own, for measuring after a solver has replaced the original's.
+Record Reference(const Record& r) {
+    Record copy = r;
+    if (r.Type() == hr::kSpline) {
+        GeoSplineRecord spline;
+        EXPECT_NE(GeoCopySpline(r.Spline(), &spline), nullptr);
+        std::memcpy(copy.bytes, &spline, sizeof spline);
+    }
+    return copy;
+}
+
+GeoPoint StartOf(const Record& spline) {
+    GeoPoint p;
+    GeoSplineStartPoint(&p, spline.Spline());
+    return p;
+}
+
+class FilletSplineTest : public CurveTest {};
+
+struct PairCase {
+    const char* name;
+    Record first;
+    GeoPoint pick1;
+    GeoPoint pick2;
+};
+
+TEST_F(FilletSplineTest, EveryPairFamilyTouchesBothCurves) {
+    const PairCase cases[] = {
+        {"line", Line({6, -5}, {6, 10}), {6, 5}, {10, 1.65}},
+        {"circle", Circle({6, 4}, 3), {8.457, 2.279}, {11, 1.7}},
+        {"arc", Arc({6, 4}, 3, kPi, 2 * kPi), {8.457, 2.279}, {11, 1.7}},
+        {"ellipse", Ellipse({6, 3.5}, {10, 3.5}, 0.75), {9.759, 2.474}, {11, 1.7}},
+        {"elliptic arc", EllipticArc({6, 3.5}, {10, 3.5}, 0.75, kPi, 2 * kPi), {9.759, 2.474}, {11, 1.7}},
+        {"spline", Spline({{6, -4}, {6.5, 0}, {7.5, 4}, {9, 8}}), {7.5, 4}, {11, 1.7}},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Record measured = Reference(c.first);
+        Record first = c.first;
+        Record spline = Gentle();
+        const Record reference = Gentle();  // the same curve on arrays that the solver leaves alone
+        const GeoSplineRecord original = reference.Spline();
+        const double* oldKnots = spline.Spline().knots;
+        Record arc;
+        ASSERT_EQ(FilletElements(0.5, first.data(), spline.data(), c.pick1, c.pick2, arc.data()), kFilletBuilt);
+        const ArcShape s = ShapeOf(arc);
+        EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-7);
+        EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-7);
+        // The arc touches both; the spline now begins at its touching point on new arrays.
+        const GeoPoint onFirst = Measure(measured, s.start) < Measure(measured, s.end) ? s.start : s.end;
+        const GeoPoint onSpline = onFirst.x == s.start.x && onFirst.y == s.start.y ? s.end : s.start;
+        EXPECT_NEAR(Measure(measured, onFirst), 0, 1e-7);
+        EXPECT_NEAR(SplineDistance(original, onSpline), 0, 1e-7);
+        EXPECT_EQ(spline.Type(), hr::kSpline);
+        const double* newKnots = spline.Spline().knots;
+        EXPECT_NE(newKnots, oldKnots);
+        EXPECT_NEAR(Distance(StartOf(spline), onSpline), 0, 1e-6);
+    }
+}
+
+TEST_F(FilletSplineTest, CrossingSolversTouchBothCurves) {
+    struct Case {
+        const char* name;
+        FilletSolver solve;
+        Record first;
+        GeoPoint pick1, pick2;
+    };
+    const Case cases[] = {
+        {"line", FilletLineSplineCrossing, Line({6, -5}, {6, 10}), {6, 5}, {10, 1.65}},
+        {"circle", FilletCircleSplineCrossing, Circle({6, 3}, 2), {8, 3}, {11, 1.7}},
+        {"arc", FilletArcSplineCrossing, Arc({6, 3}, 2, -kPi / 2, kPi / 2), {8, 3}, {11, 1.7}},
+        {"ellipse", FilletEllipseSplineCrossing, Ellipse({6, 3}, {9, 3}, 0.7), {9, 3}, {11, 1.7}},
+        {"elliptic arc",
+         FilletEllipticArcSplineCrossing,
+         EllipticArc({6, 3}, {9, 3}, 0.7, -kPi / 2, kPi / 2),
+         {9, 3},
+         {11, 1.7}},
+        {"spline", FilletSplineSplineCrossing, Spline({{6, -4}, {6.5, 0}, {7.5, 4}, {9, 8}}), {7.5, 4}, {11, 1.7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Record measured = Reference(c.first);
+        Record first = c.first;
+        Record spline = Gentle();
+        const Record reference = Gentle();
+        const GeoSplineRecord original = reference.Spline();
+        Record arc;
+        ASSERT_EQ(c.solve(c.pick1, c.pick2, {100, 100}, 0.5, arc.data(), first.data(), spline.data()), 1);
+        const ArcShape s = ShapeOf(arc);
+        EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-7);
+        EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-7);
+    }
+}
+
+TEST_F(FilletSplineTest, RefusalsLeaveBothRecords) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        FilletSolver solve;
+        Record first;
+        GeoPoint pick1, pick2;
+        double R;
+    };
+    const Case cases[] = {
+        // The line's tangent at its pick runs parallel to the spline's at its pick.
+        {"parallel tangents", FilletLineSpline, Line({0, 5}, {10, 5}), {5, 5}, {0, 0}, 0.5},
+        {"line stopping short of the spline", FilletLineSplineCrossing, Line({6, 3}, {6, 10}), {6, 5}, {10, 1.65}, 0.5},
+        {"negative radius from the crossing",
+         FilletLineSplineCrossing,
+         Line({6, -5}, {6, 10}),
+         {6, 5},
+         {10, 1.65},
+         -0.5},
+        {"radius not a number from the crossing",
+         FilletCircleSplineCrossing,
+         Circle({6, 3}, 2),
+         {8, 3},
+         {11, 1.7},
+         nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record first = c.first;
+        Record spline = Gentle();
+        const Record splineBefore = spline;
+        Record arc;
+        const Record arcBefore = arc;
+        EXPECT_EQ(c.solve(c.pick1, c.pick2, {0, 0}, c.R, arc.data(), first.data(), spline.data()), 0);
+        EXPECT_TRUE(first == c.first);
+        EXPECT_TRUE(spline == splineBefore);
+        EXPECT_TRUE(arc == arcBefore);
+    }
+}
+
+TEST_F(FilletSplineTest, PickAtTheCrossingLeavesNoHalfLine) {
+    Record line = Line({6, -5}, {6, 10});
+    Record spline = Gentle();
+    GeoIntersectionPoint* items = nullptr;
+    ASSERT_EQ(GeoPairLineSpline(line.data(), spline.data(), &items), 1);
+    const GeoPoint x{items[0].x, items[0].y};
+    HostFreeMemory(items);
+    const Record lineBefore = line;
+    const Record splineBefore = spline;
+    Record arc;
+    const Record arcBefore = arc;
+    EXPECT_EQ(FilletLineSplineCrossing(x, {10, 1.65}, {0, 0}, 0.5, arc.data(), line.data(), spline.data()), 0);
+    EXPECT_TRUE(line == lineBefore);
+    EXPECT_TRUE(spline == splineBefore);
+    EXPECT_TRUE(arc == arcBefore);
+}
+
+TEST_F(FilletSplineTest, ACopyThatCannotBeHadChangesNothing) {
+    Record line = Line({6, -5}, {6, 10});
+    Record spline = Gentle();
+    Record first = Gentle();
+    const Record lineBefore = line;
+    const Record splineBefore = spline;
+    const Record firstBefore = first;
+    FilletSplineRootData context{};
+    context.offsetPoint = {6.5, 2};
+    context.radius = 0.5;
+    context.turnSign = 1;
+    const GeoSplineRecord piece = Gentle().Spline();
+    Record arc;
+    const Record arcBefore = arc;
+    // The piece's copy fails at once; for two splines, the first spline's copy after it.
+    for (uint64_t nth : {1, 3}) {
+        SCOPED_TRACE(nth);
+        host->Memory().FailAllocation(nth);
+        const int32_t result = nth == 1 ? FilletSplineFinish(context, {6, 2}, {7, 1.2}, {6, 1}, arc.data(), line.data(),
+                                                             spline.data(), piece)
+                                        : FilletSplineFinish(context, {6, 2}, {7, 1.2}, {6, 1}, arc.data(),
+                                                             first.data(), spline.data(), piece, &piece);
+        host->Memory().FailAllocation(0);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(line == lineBefore);
+        EXPECT_TRUE(first == firstBefore);
+        EXPECT_TRUE(spline == splineBefore);
+        EXPECT_TRUE(arc == arcBefore);
+    }
+}
+
+TEST_F(FilletSplineTest, DistanceOutsideThePieceIsTakenAtItsEnd) {
+    FilletSplineRootData context{};
+    context.radius = 0.5;
+    context.turnSign = -1;
+    const Record other = Line({6, -5}, {6, 10});
+    std::memcpy(context.other.bytes, other.bytes, sizeof other.bytes);
+    const Record piece = Gentle();
+    context.spline = piece.Spline();
+    const double end = GeoSplineParamEnd(context.spline);
+    const double atEnd = FilletSplineDistance(end, &context);
+    const GeoPoint centreAtEnd = context.offsetPoint;
+    const double beyond = FilletSplineDistance(end + 0.7, &context);
+    EXPECT_TRUE(std::isfinite(beyond));
+    EXPECT_EQ(beyond, atEnd);
+    EXPECT_EQ(context.offsetPoint.x, centreAtEnd.x);
+    EXPECT_EQ(context.offsetPoint.y, centreAtEnd.y);
+}
+
+}  // namespace
