@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "conversion/conversion_command.h"
+#include "conversion/export_rule_sheet.h"
 #include "conversion/rule_dialog_templates.h"
 #include "rule_dialog_driver.h"
 
@@ -154,6 +155,43 @@ TEST_F(ImportRuleSheet, CancelAfterChangingASelectorLeavesTheFileAndReloadsTheRu
     CImportTransRuleCtl fresh;
     fresh.Load();
     EXPECT_EQ(App().GetImportRules().GetJwwColor(0), fresh.GetJwwColor(0));
+}
+
+// The commands the host window receives, seen by a procedure put in front of the host's.
+std::vector<std::pair<WPARAM, LPARAM>> g_hostCommands;
+WNDPROC g_hostProcedure = nullptr;
+LRESULT CALLBACK WatchHostCommands(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COMMAND) g_hostCommands.emplace_back(wparam, lparam);
+    return ::CallWindowProcA(g_hostProcedure, window, message, wparam, lparam);
+}
+
+// The help button (9) of either sheet asks the host window for its help (WM_COMMAND 166 with 2)
+// and leaves the sheet open.
+TEST_F(ImportRuleSheet, TheHelpButtonOfEitherSheetAsksTheHostForHelp) {
+    HWND host = host_->Window();
+    g_hostProcedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchHostCommands)));
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        UseApp(mode, {});
+        g_hostCommands.clear();
+        bool openAfterHelp = false;
+        driver_.Add([&](HWND sheet) {
+            Click(sheet, 9);
+            openAfterHelp = ::IsWindowVisible(sheet) != FALSE;
+            Click(sheet, IDCANCEL);
+        });
+        if (mode == 0) {
+            CInTransCtlInfo sheet("変換条件設定", CWnd::FromHandle(host), 0);
+            EXPECT_EQ(sheet.Run(), IDCANCEL);
+        } else {
+            CExTransCtlInfo sheet("変換条件設定", CWnd::FromHandle(host), 0);
+            EXPECT_EQ(sheet.Run(), IDCANCEL);
+        }
+        EXPECT_TRUE(openAfterHelp);
+        EXPECT_EQ(g_hostCommands, (std::vector<std::pair<WPARAM, LPARAM>>{{166, 2}}));
+    }
+    ::SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProcedure));
 }
 
 }  // namespace
