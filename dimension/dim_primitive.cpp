@@ -4,6 +4,7 @@
 
 #include "geometry/geo_angle.h"
 #include "dimension/dim_text_chars.h"
+#include "host/host_cursor_figures.h"
 #include "host/host_entity_record.h"
 
 namespace {
@@ -54,3 +55,30 @@ void DimCopyTextToPrimitive(int32_t index) {
 }
 
 void DimStoreTextPrimitive(int32_t slot) { DimCopyTextToPrimitive(slot); }
+
+int32_t DimPreviewPrimitives(int32_t count, const DimPrimitive* records) {
+    using namespace host_record;
+    for (int32_t i = 0; i < count; ++i) {
+        const DimPrimitive primitive = records[i];
+        uint8_t record[kHostEntityRecordBytes] = {};
+        switch (primitive.type) {
+            case 1:
+            case 9:
+                SetPoint(record, kLineStart, primitive.start);
+                SetPoint(record, kLineEnd, primitive.end);
+                HostShowTemporaryLine(record);
+                break;
+            case 4:
+            case 10:
+                SetPoint(record, kCentre, primitive.centre);
+                Set<double>(record, kRadius, primitive.radius);
+                SetPoint(record, kArcStartCos, primitive.startDirection);
+                SetPoint(record, kArcEndCos, primitive.endDirection);
+                HostShowTemporaryArc(record);
+                break;
+            default:
+                break;
+        }
+    }
+    return count;
+}

@@ -69,3 +69,8 @@ uint8_t* DimWorkTextRecord();
 // most 263 bytes). Other fields stay; an index outside the array changes nothing.
 void DimCopyTextToPrimitive(int32_t index);
 void DimStoreTextPrimitive(int32_t slot);
+
+// Shows the first `count` records as temporary drawing of the host: lines (types 1 and 9) from
+// start to end, arcs (types 4 and 10) by centre, radius and end directions counter-clockwise;
+// other types are not shown. Answers count.
+int32_t DimPreviewPrimitives(int32_t count, const DimPrimitive* records);

@@ -13,6 +13,7 @@
 #include "host/host_drawing_blocks.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_search.h"
 
 namespace {
 
@@ -33,10 +34,15 @@ struct RebuildState {
 RebuildState g_state;
 
 // The items of condition set 6 that a rebuild searches with, in the order they are written.
-constexpr struct {
-    int32_t item;
-    int64_t value;
-} kRebuildFilter[] = {{13, 0x20}, {12, 1}, {12, 2}, {31, 0x80}, {3, 0xA30001D}, {11, 3}};
+void WriteRebuildFilter() {
+    constexpr int16_t kSet = 6;
+    HostSetConditionItem13(kSet, 0x20);
+    HostSetConditionItem12(kSet, 1);
+    HostSetConditionItem12b(kSet, 2);
+    HostSetConditionItem31(kSet, 0x80);
+    HostSetConditionItem3(kSet, 0xA30001D);
+    HostSetConditionItem11(kSet, 3);
+}
 
 // The angle of a vector in degrees, [0, 360).
 double DegreesOf(GeoPoint v) {
@@ -60,9 +66,7 @@ void DimSetRebuildMode(int32_t on) {
     g_state.on = switchOn ? 1 : 0;
     if (switchOn) {
         DimSaveSearchConditions();
-        for (const auto& item : kRebuildFilter) {
-            DimWriteConditionItem(6, item.item, item.value);
-        }
+        WriteRebuildFilter();
         g_state.savedSizeMode = static_cast<uint16_t>(HostGetSizeMode());
         HostSetSizeMode(2);
     } else {

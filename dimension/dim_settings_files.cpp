@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/host_drawings.h"
+#include "host/host_language.h"
 #include "host/host_settings.h"
 #include "host/host_style_tables.h"
 
@@ -136,4 +137,19 @@ void DimSaveDialogPosition(HWND window, const char* section, POINT* topLeft, POI
         std::snprintf(value, sizeof value, "%-d", static_cast<int>(fields[i]));
         WritePrivateProfileStringA(section, kPositionKeys[i], value, path);
     }
+}
+
+void DimGetUnitResourceString(int32_t which, char* text) {
+    constexpr int32_t kTextBytes = 256;
+    constexpr uint16_t kFirstUnitString = 1001;
+    text[0] = 0;
+    if (which < 0 || which > 2) {
+        return;
+    }
+    HMODULE library = LoadLibraryA("Oberix.dll");
+    if (library == nullptr) {
+        return;
+    }
+    HostLoadLangString(library, static_cast<uint16_t>(kFirstUnitString + which), text, kTextBytes);
+    FreeLibrary(library);
 }

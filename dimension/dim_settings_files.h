@@ -1,7 +1,8 @@
 // The small ini files of the dimension library in the host's system data folder: the rules of
 // the dimension change operations ("ChangeDim.ini"), the deform switches ("Deform.ini"), the
 // colour and width of frame lines around dimension texts ("DimCharSet.ini") and the saved
-// dialog positions ("CMDDLGLO.INI"); beside them the colour value of a colour number.
+// dialog positions ("CMDDLGLO.INI"); beside them the colour value of a colour number and the unit
+// names of the host's resource library.
 #pragma once
 
 #include <windows.h>
@@ -42,3 +43,8 @@ uint32_t DimGetColorValue(uint16_t colour);
 // window's own rectangle as defaults; answers the bottom. The window is not moved.
 int32_t DimLoadDialogPosition(HWND window, const char* section, POINT* topLeft, POINT* bottomRight);
 void DimSaveDialogPosition(HWND window, const char* section, POINT* topLeft, POINT* bottomRight);
+
+// The name of unit `which` (0 to 2: strings 1001 to 1003 of the host's resource library
+// "Oberix.dll") in the host's language, at most 255 bytes, into 256 bytes of `text`. Any other
+// unit, or a name the library does not give, leaves an empty text.
+void DimGetUnitResourceString(int32_t which, char* text);

@@ -39,15 +39,9 @@ LRESULT ReadItemOf(int16_t set, WPARAM item) {
 // The selected set's record as the host answers it; null when it answers none.
 const uint8_t* ReadSetRecord() { return reinterpret_cast<const uint8_t*>(ReadItem(0)); }
 
-// Selects set 4 and copies its record into `record`; false when the host answers none.
+// Set 4, the set every search copies.
 bool CopySearchSet(uint8_t (&record)[kHostSearchConditionsSize]) {
-    SelectSet(kHostSearchSet);
-    const uint8_t* set = ReadSetRecord();
-    if (set == nullptr) {
-        return false;
-    }
-    std::memcpy(record, set, sizeof record);
-    return true;
+    return HostCopyConditionSet(kHostSearchSet, record);
 }
 
 bool Converting(uint16_t flags) { return (flags & (kHostCoordRecords | kHostCoordPerGroup)) != 0; }
@@ -137,6 +131,16 @@ int32_t HostGetUserInput(HostUserInput* input) {
 }
 
 int64_t HostGetCurrentConditionSet() { return HostSendMessage(kMsgCurrentSet, 0, 0); }
+
+bool HostCopyConditionSet(int16_t set, uint8_t (&record)[kHostSearchConditionsSize]) {
+    SelectSet(set);
+    const uint8_t* found = ReadSetRecord();
+    if (found == nullptr) {
+        return false;
+    }
+    std::memcpy(record, found, sizeof record);
+    return true;
+}
 
 // ---- condition sets ----
 

@@ -105,6 +105,8 @@ static_assert(sizeof(HostSearchResult) == 24);
 // ---- user input ----
 int32_t HostGetUserInput(HostUserInput* input);  // 1592: waits for the next input
 int64_t HostGetCurrentConditionSet();            // 1593
+// Selects the set (1594 wparam 0) and copies its record; false when the host answers none.
+bool HostCopyConditionSet(int16_t set, uint8_t (&record)[kHostSearchConditionsSize]);
 
 // ---- condition sets (n is sent as 16 bits; "selects" sends 1594 wparam 0 with n first) ----
 int64_t HostSelectConditionSet(int16_t set);  // 1594 wparam 1

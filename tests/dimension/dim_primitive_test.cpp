@@ -1,5 +1,5 @@
-// The shared primitive array: a text primitive made from the working text record, and the
-// generation contract bounded by both arrays.
+// The shared primitive array: a text primitive made from the working text record, the
+// generation contract bounded by both arrays, and previews of primitives on the host.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dim_test_support.h"
 #include "dimension/dim_primitive.h"
+#include "hostsim/sim_input.h"
 #include "host/host_entity_record.h"
 
 namespace {
@@ -82,6 +84,57 @@ TEST(DimPrimitives, GenerationFillsFromOneWithinBothArrays) {
     made = 0;
     while (DimNextPrimitive(300) != nullptr) ++made;
     EXPECT_EQ(made, kDimPrimitiveCapacity - 1);
+}
+
+TEST_F(DimTest, PreviewShowsLinesAndArcsAndSkipsTheRest) {
+    DimPrimitive records[6] = {};
+    const uint16_t types[] = {1, 5, 9, 4, 10, 1};
+    for (int i = 0; i < 6; ++i) {
+        records[i].type = types[i];
+        records[i].start = {1.0 + i, 2};
+        records[i].end = {3, 4.0 + i};
+        records[i].arcDirection = 1;  // previews always run counter-clockwise
+        records[i].radius = 5.0 + i;
+        records[i].centre = {6, 7.0 + i};
+        records[i].startDirection = {1, 0};
+        records[i].endDirection = {0, 1};
+        std::strcpy(records[i].text, "12");
+    }
+    EXPECT_EQ(DimPreviewPrimitives(5, records), 5);  // the last record is not offered
+    const auto& previews = hostsim::InteractionOf(host.Host()).previews;
+    ASSERT_EQ(previews.size(), 4u);
+    const struct {
+        uint32_t subcode;
+        uint16_t type;
+        int record;
+    } expected[] = {{0, kLine, 0}, {0, kLine, 2}, {3, kArc, 3}, {3, kArc, 4}};
+    for (size_t i = 0; i < previews.size(); ++i) {
+        SCOPED_TRACE(i);
+        const uint8_t* shown = previews[i].bytes.data();
+        const DimPrimitive source = records[expected[i].record];
+        EXPECT_EQ(previews[i].subcode, expected[i].subcode);
+        EXPECT_EQ(Type(shown), expected[i].type);
+        EXPECT_EQ(Get<uint16_t>(shown, kKind), 0);
+        EXPECT_EQ(Get<uint16_t>(shown, kLayer), 0);
+        // The record is packed: its points are read by value.
+        const auto expectPoint = [shown](size_t at, double x, double y) {
+            EXPECT_EQ(Point(shown, at).x, x);
+            EXPECT_EQ(Point(shown, at).y, y);
+        };
+        if (expected[i].type == kLine) {
+            expectPoint(kLineStart, source.start.x, source.start.y);
+            expectPoint(kLineEnd, source.end.x, source.end.y);
+        } else {
+            const double radius = source.radius;
+            expectPoint(kCentre, source.centre.x, source.centre.y);
+            EXPECT_EQ(Get<double>(shown, kRadius), radius);
+            expectPoint(kArcStartCos, source.startDirection.x, source.startDirection.y);
+            expectPoint(kArcEndCos, source.endDirection.x, source.endDirection.y);
+            EXPECT_EQ(Get<uint16_t>(shown, kArcDirection), 0);
+        }
+    }
+    EXPECT_EQ(DimPreviewPrimitives(0, records), 0);
+    EXPECT_EQ(previews.size(), 4u);
 }
 
 }  // namespace

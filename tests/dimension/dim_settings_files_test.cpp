@@ -1,5 +1,6 @@
 // The small settings files of the system data folder: change rules, deform switches, the frame
-// line colour and width with their fallbacks on the caller's colour, and dialog positions.
+// line colour and width with their fallbacks on the caller's colour, dialog positions, and the
+// unit names of the host's resource library.
 #include <windows.h>
 
 #include <string>
@@ -112,6 +113,22 @@ TEST_F(DimSettingsFiles, WithoutTheHomeFolderNothingIsWritten) {
     EXPECT_EQ(topLeft.x, 1);
     EXPECT_FALSE(std::filesystem::exists(SystemData("CMDDLGLO.INI")));
     DestroyWindow(window);
+}
+
+TEST_F(DimSettingsFiles, UnitNamesComeFromTheResourceLibraryInTheHostLanguage) {
+    const struct {
+        int32_t language;
+        int32_t which;
+        const char* name;
+    } cases[] = {{1041, 0, "mm"}, {1041, 1, "cm"}, {1041, 2, "m"}, {1033, 2, "m"},
+                 {1041, 3, ""},   {1041, -1, ""},  {2052, 0, ""}};  // 2052: the library has no such table
+    for (const auto& c : cases) {
+        host->Command().uiLanguage = c.language;
+        char text[256];
+        std::memset(text, 'x', sizeof text);
+        DimGetUnitResourceString(c.which, text);
+        EXPECT_STREQ(text, c.name) << c.language << " " << c.which;
+    }
 }
 
 }  // namespace

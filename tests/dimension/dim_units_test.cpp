@@ -8,6 +8,7 @@
 #include "dimension/dim_search_conditions.h"
 #include "dimension/dim_units.h"
 #include "host/host_search.h"
+#include "hostsim/sim_search.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(DimUnits, TextStyleRefreshCopiesTheStyleOfTheSet) {
 }
 
 TEST_F(DimUnits, SearchConditionsComeBackAfterAnOperation) {
+    const size_t blocksBefore = host->Memory().LiveCount();
     HostSetConditionItem3(4, 0xBB);
     HostSelectConditionSet(9);
     DimSaveSearchConditions();
@@ -108,14 +110,17 @@ TEST_F(DimUnits, SearchConditionsComeBackAfterAnOperation) {
     // The operation's own filters.
     HostSetConditionItem3(4, 0x10);
     HostSetConditionItem3(6, 0x1);
+    const uint16_t codes[] = {101, 105};
+    HostSetConditionCodeList(6, 2, codes);
     DimRestoreSearchConditions();
     const auto& search = host->State().search;
     EXPECT_EQ(search.selected, 9);
     EXPECT_EQ(search.items.at(4).at(3), 0xBB);
     EXPECT_EQ(search.items.count(9), 0u);
-    const auto* codes = reinterpret_cast<const int16_t*>(search.items.at(6).at(4));
-    ASSERT_NE(codes, nullptr);
-    EXPECT_EQ(codes[0], 0);  // set 6's code list is empty again
+    int16_t count = -1;
+    std::memcpy(&count, search.sets.at(6).data() + hostsim::search_items::kCodeCount, sizeof count);
+    EXPECT_EQ(count, 0);  // set 6's code list is empty again
+    EXPECT_EQ(host->Memory().LiveCount(), blocksBefore);
 }
 
 }  // namespace

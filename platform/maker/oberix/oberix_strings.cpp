@@ -1,6 +1,7 @@
 // Oberix, the host's resource library: a library without code that lends its string table to
 // those who load it by name. Here it holds the texts of the two confirmation boxes (strings 109
-// to 112) in Japanese and English, registered when the library is loaded.
+// to 112), the signs of dimension texts (100, 102 to 104, 113, 114) and the unit names (1001 to
+// 1003) in Japanese and English, registered when the library is loaded.
 #include <windows.h>
 
 #include <iterator>
@@ -8,10 +9,13 @@
 namespace {
 
 const Win32StringEntry kJapanese[] = {
-    {109, "確認"},
-    {110, "この操作を実行します。よろしいですか？"},
-    {111, "確認"},
-    {112, "変更を破棄します。よろしいですか？"},
+    {109, "確認"}, {110, "この操作を実行します。よろしいですか？"},
+    {111, "確認"}, {112, "変更を破棄します。よろしいですか？"},
+    {100, "±"},    {102, "°"},
+    {103, "′"},    {104, "″"},
+    {113, "×"},    {114, "φ"},
+    {1001, "mm"},  {1002, "cm"},
+    {1003, "m"},
 };
 
 const Win32StringEntry kEnglish[] = {
@@ -19,6 +23,15 @@ const Win32StringEntry kEnglish[] = {
     {110, "This operation will be carried out. Continue?"},
     {111, "Confirmation"},
     {112, "The changes will be discarded. Continue?"},
+    {100, "±"},
+    {102, "°"},
+    {103, "′"},
+    {104, "″"},
+    {113, "×"},
+    {114, "φ"},
+    {1001, "mm"},
+    {1002, "cm"},
+    {1003, "m"},
 };
 
 constexpr WORD kLanguageJapanese = 0x0411;
