@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/host_entity_store.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -80,7 +81,13 @@ int32_t HostSetPointMarker(uint64_t point, const void* data) {
     HostExtAttrRecord record = HostMakeExtAttrRecord(kHostPointMarkerId, "PointMarker");
     record.length = kHostPointMarkerBytes;
     record.data = reinterpret_cast<uintptr_t>(data);
-    return HostSetExtAttr(kHostOwnerEntity, point, &record) != 0 ? 1 : 0;
+    if (HostSetExtAttr(kHostOwnerEntity, point, &record) == 0) {
+        return 0;
+    }
+    if (HostGetRecordingState() != 0) {
+        HostSendMessage(2239, 0, static_cast<LPARAM>(point));
+    }
+    return 1;
 }
 
 uint32_t HostDeleteExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hostsim/host_state.h"
+#include "hostsim/sim_host_services.h"
 #include "hostsim/selector_controls.h"
 #include "hostsim/sim_images.h"
 
@@ -51,6 +52,7 @@ const HandlerTable& Handlers() {
         AddTextCharacterHandlers(built);
         AddImageHandlers(built);  // after the frame family: 1922 keeps its other requests
         AddDialogHandlers(built);
+        AddAttrSearchHandlers(built);
         return built;
     }();
     return table;
