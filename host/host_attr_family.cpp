@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/host_attr_access.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
@@ -18,66 +19,15 @@
 namespace {
 
 namespace hr = host_record;
+using host_attr::CopyOut;
+using host_attr::Delete;
+using host_attr::Find;
+using host_attr::ReadInto;
+using host_attr::Stored;
+using host_attr::TypeOf;
+using host_attr::Write;
 
 constexpr uint32_t kGroupFamilyId = 10201;
-
-uint16_t TypeOf(uint64_t entity) { return entity ? hr::Type(reinterpret_cast<const void*>(entity)) : 0; }
-
-uint32_t Write(uint16_t kind, uint64_t owner, uint32_t id, const char* name, const void* data, int32_t length) {
-    HostExtAttrRecord record = HostMakeExtAttrRecord(id, name);
-    record.length = length;
-    record.data = reinterpret_cast<uintptr_t>(data);
-    return HostSetExtAttr(kind, owner, &record);
-}
-
-uint32_t Delete(uint16_t kind, uint64_t owner, uint32_t id, const char* name) {
-    const HostExtAttrRecord record = HostMakeExtAttrRecord(id, name);
-    return HostDeleteExtAttr(kind, owner, &record);
-}
-
-// What the host holds of one attribute: its count and its stored record (length and data).
-struct Stored {
-    int32_t count = 0;
-    int32_t length = 0;
-    const uint8_t* data = nullptr;
-};
-
-Stored Find(uint16_t kind, uint64_t owner, uint32_t id, const char* name) {
-    const HostExtAttrRecord query = HostMakeExtAttrRecord(id, name);
-    const HostExtAttrResult result = HostGetExtAttr(kind, owner, &query);
-    Stored stored;
-    stored.count = result.count;
-    if (result.count > 0 && result.stored != 0) {
-        HostExtAttrRecord record;
-        std::memcpy(&record, reinterpret_cast<const void*>(result.stored), sizeof record);
-        const int32_t length = record.length;
-        stored.length = std::max(length, 0);
-        stored.data = reinterpret_cast<const uint8_t*>(record.data);
-    }
-    if (!stored.data) {
-        stored.length = 0;
-    }
-    return stored;
-}
-
-// Copies at most `capacity` stored bytes; the number copied.
-size_t CopyOut(const Stored& stored, void* buffer, size_t capacity) {
-    const size_t bytes = buffer ? std::min(static_cast<size_t>(stored.length), capacity) : 0;
-    if (bytes > 0) {
-        std::memcpy(buffer, stored.data, bytes);
-    }
-    return bytes;
-}
-
-// The reader pattern: 1 with the data copied when the attribute is there.
-int32_t ReadInto(uint16_t kind, uint64_t owner, uint32_t id, const char* name, void* buffer, size_t capacity) {
-    const Stored stored = Find(kind, owner, id, name);
-    if (stored.count <= 0) {
-        return 0;
-    }
-    CopyOut(stored, buffer, capacity);
-    return 1;
-}
 
 // 1 when a nonzero length is stored, copied at most to the capacity.
 int32_t ReadNonEmpty(uint64_t group, const char* name, void* buffer, size_t capacity) {

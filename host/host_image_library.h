@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Buffers of the library's names and paths.
-inline constexpr size_t kHostImagePathSize = 260;
+// Buffers of the library's names and paths; the record of 2491 wparam 5.
+inline constexpr size_t kHostImagePathSize = 260, kHostImageLibraryRecordBytes = 136;
 
 // What HostGetImageRaster fills: the image's GDI bitmap, owned by the host, at byte 20.
 #pragma pack(push, 1)
@@ -26,6 +26,16 @@ int64_t HostGetImageLibraryPath(const char* fileName, char* path);
 uint64_t HostAddImageFile(const char* name);
 // 2491 wparam 3 {path, name out}: the host's name of an image file; nonzero when it gives one.
 uint32_t HostGetImageFileName(const char* path, char* name);
+// The library's other requests, whose meaning is the host's own; the answer as 32 bits.
+int32_t HostImageLibraryMessage2(int64_t value);
+int32_t HostImageLibraryMessage4(int64_t a, int64_t b);
+// The 136-byte record, cleared first: the first value, the second, 32 bytes, the fourth value,
+// 48 bytes, 16 bytes, the seventh, eighth and ninth values (a null address copies nothing).
+int32_t HostImageLibraryMessage5(uint64_t first, int32_t second, const void* third, uint64_t fourth, const void* fifth,
+                                 const void* sixth, uint64_t seventh, int32_t eighth, int32_t ninth);
+int32_t HostImageLibraryMessage6(int64_t value);  // 0 for a null value, sending nothing
+int32_t HostImageLibraryMessage8(int64_t a, int64_t b);
+int32_t HostImageLibraryMessage9(int64_t a, int64_t b, int64_t c);
 // 2491 wparam 7 {name, count}: 1 holds an image by name; "FreeLib" with -1 releases every hold.
 uint32_t HostHoldImage(const char* name, int32_t count);
 // 1922 wparam 13 {image entity, record}: nonzero when the host gives the image's raster.

@@ -64,8 +64,6 @@ LRESULT AttachDrawing(SimHost& host, HostCall& call) {
     return 1;
 }
 
-LRESULT ActivateNewWindows(SimHost& host, HostCall&) { return host.Command().activateNewWindows; }
-
 // Activating a view makes its drawing the current one. The window comes as lparam (opening a
 // drawing) or as wparam with lparam 0 (activating the windows of a drawing one after the other).
 LRESULT ActivateView(SimHost& host, HostCall& call) {
@@ -134,7 +132,6 @@ void AddDrawingHandlers(HandlerTable& table) {
     table[2027] = {CloseDrawing, 0};
     table[1524] = {NewViewWindow, 0};
     table[1797] = {AttachDrawing, 0};
-    table[1918] = {ActivateNewWindows, 0};
     table[1704] = {ActivateView, 0};
     table[2095] = {ReadDrawingValue, 16};
     table[2096] = {WriteDrawingValue, 16};

@@ -16,6 +16,7 @@
 #include "host/host_frames.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/sim_solid_outline.h"
+#include "hostsim/sim_host_services.h"
 
 namespace hostsim {
 
@@ -100,7 +101,7 @@ LRESULT ViewFrame(SimHost& host, HostCall& call) {
         case 38:
             return Redraw(host, call);
         default:
-            return call.Fail("unknown view command " + std::to_string(call.wparam));
+            return ViewCommandValue(host, call);
     }
 }
 
@@ -135,6 +136,7 @@ LRESULT DrawingUpdate(SimHost& host, HostCall& call) {
 
 LRESULT ImportBatch(SimHost& host, HostCall& call) {
     if (call.wparam == 10 || call.wparam == 11) return SolidOutlineMessage(host, call);
+    if (call.wparam == 12) return KeepLparam(host, call);
     if (call.wparam != 0) return call.Fail("unknown 1922 request " + std::to_string(call.wparam));
     auto* record = call.Record<int32_t>();
     if (!record) return call.Fail("null batch record");

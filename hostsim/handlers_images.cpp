@@ -14,6 +14,7 @@
 #include "host/host_image_library.h"
 #include "host/host_transport.h"
 #include "hostsim/host_state.h"
+#include "hostsim/sim_host_services.h"
 #include "hostsim/sim_images.h"
 
 namespace hostsim {
@@ -46,6 +47,7 @@ LRESULT ImageLibrary(SimHost& host, HostCall& call) {
         if (!name) return call.Fail("null image name");
         return static_cast<LRESULT>(images.AddFile(name));
     }
+    if (call.wparam != 0 && call.wparam != 3 && call.wparam != 7) return ImageLibraryValue(host, call);
     if (!call.TakeRequest(16)) return call.failure;
     const auto* text = reinterpret_cast<const char*>(call.Slot(0));
     if (!text) return call.Fail("null name or path");

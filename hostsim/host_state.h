@@ -15,6 +15,7 @@
 #include "hostsim/sim_search.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
+#include "hostsim/sim_views.h"
 
 namespace hostsim {
 
@@ -30,6 +31,7 @@ struct HostState {
     SimDimensionState dimension;
     SimImages images;
     SimInteraction interaction;
+    SimViewState views;
 };
 
 }  // namespace hostsim

@@ -53,6 +53,8 @@ const HandlerTable& Handlers() {
         AddImageHandlers(built);  // after the frame family: 1922 keeps its other requests
         AddDialogHandlers(built);
         AddAttrSearchHandlers(built);
+        AddViewHandlers(built);
+        AddServiceHandlers(built);
         return built;
     }();
     return table;

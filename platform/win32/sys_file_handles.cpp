@@ -1,4 +1,4 @@
-// CreateFileA and WriteFile: open files as kernel handles that CloseHandle closes.
+// CreateFileA, ReadFile, WriteFile and GetFileSize: open files as kernel handles that CloseHandle closes.
 #include "sys_handles.h"
 #include "sys_internal.h"
 
@@ -96,4 +96,39 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, L
     }
     if (written) *written = done;
     return TRUE;
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD numberOfBytesToRead, LPDWORD read, LPOVERLAPPED overlapped) {
+    if (read) *read = 0;
+    FileObject* object = win32sys::FindHandle<FileObject>(file);
+    if (!object) return win32sys::Fail(ERROR_INVALID_HANDLE);
+    if (overlapped || (!buffer && numberOfBytesToRead > 0)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    char* bytes = static_cast<char*>(buffer);
+    DWORD done = 0;
+    while (done < numberOfBytesToRead) {
+        const ssize_t n = ::read(object->fd(), bytes + done, numberOfBytesToRead - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (read) *read = done;
+            // A handle opened for writing only refuses reads, as on Windows.
+            return win32sys::Fail(errno == EBADF ? ERROR_ACCESS_DENIED : win32sys::ErrorFromErrno(errno));
+        }
+        if (n == 0) break;
+        done += DWORD(n);
+    }
+    if (read) *read = done;
+    return TRUE;
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
+    FileObject* object = win32sys::FindHandle<FileObject>(file);
+    struct stat st;
+    if (!object || fstat(object->fd(), &st) != 0) {
+        win32sys::Fail(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (fileSizeHigh) *fileSizeHigh = DWORD(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(size & 0xFFFFFFFFu);
 }

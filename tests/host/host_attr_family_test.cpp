@@ -17,6 +17,7 @@
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/test_host.h"
+#include "stored_attribute.h"
 
 namespace {
 
@@ -53,15 +54,6 @@ protected:
         record.data = reinterpret_cast<uintptr_t>(data.data());
         ASSERT_NE(HostSetExtAttr(kind, owner, &record), 0u);
     }
-    // The length the host keeps under an owner kind, id and name; -1 when it keeps nothing.
-    int32_t StoredLength(uint16_t kind, uint64_t owner, uint32_t id, const char* name) {
-        const HostExtAttrRecord query = HostMakeExtAttrRecord(id, name);
-        const HostExtAttrResult result = HostGetExtAttr(kind, owner, &query);
-        if (result.count <= 0) return -1;
-        HostExtAttrRecord stored;
-        std::memcpy(&stored, reinterpret_cast<const void*>(result.stored), sizeof stored);
-        return stored.length;
-    }
     TestHost host;
     uint64_t drawing = 0;
 };
@@ -86,8 +78,9 @@ TEST_F(HostAttrFamily, GroupNamesAreReadOnlyIntoRoomForTheNameAndItsTerminator) 
             host.Trace().Clear();
             ASSERT_EQ(owner.set(owner.entity, name.c_str()), 1);
             const auto length = static_cast<int32_t>(name.size());
-            EXPECT_EQ(StoredLength(owner.kind, owner.entity, owner.id, owner.id == 10201 ? "Group" : "FasGroup"),
-                      length);  // kept without its terminator
+            EXPECT_EQ(
+                StoredAttributeLength(owner.kind, owner.entity, owner.id, owner.id == 10201 ? "Group" : "FasGroup"),
+                length);  // kept without its terminator
             for (const int32_t size : {0, length - 1, length, length + 1, length + 2}) {
                 SCOPED_TRACE(std::to_string(size));
                 std::memset(buffer, '#', sizeof buffer);
@@ -122,7 +115,7 @@ TEST_F(HostAttrFamily, ExtraInformationIsKeptUnderItsNumberedName) {
     EXPECT_TRUE(host.Trace().Of(2325).empty());
     EXPECT_EQ(HostReplaceExtraInfo(entity, 7, data, 6), 16);  // none yet
     ASSERT_EQ(HostSetExtraInfo(entity, 7, data, 6), 1);
-    EXPECT_EQ(StoredLength(kHostOwnerEntity, entity, 10054, "ExtraInfo_0007"), 6);
+    EXPECT_EQ(StoredAttributeLength(kHostOwnerEntity, entity, 10054, "ExtraInfo_0007"), 6);
 
     char buffer[16] = {};
     EXPECT_EQ(HostGetExtraInfo(entity, 7, buffer, sizeof buffer), 6);

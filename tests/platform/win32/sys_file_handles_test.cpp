@@ -40,6 +40,37 @@ TEST_F(FileHandles, CreateAlwaysTruncatesAndWritesExactBytes) {
     EXPECT_FALSE(CloseHandle(file));
 }
 
+TEST_F(FileHandles, ReadFileReadsToTheEndAndGetFileSizeTellsTheSize) {
+    const std::string content(
+        "JW\0\x01\xFF"
+        "data",
+        9);
+    win32test::WriteBytes(scratch / "a.bin", content);
+    const HANDLE file = Open("D:\\a.bin", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD high = 99;
+    EXPECT_EQ(GetFileSize(file, &high), 9u);
+    EXPECT_EQ(high, 0u);
+    char buffer[16] = {};
+    DWORD read = 99;
+    ASSERT_TRUE(ReadFile(file, buffer, 4, &read, nullptr));
+    EXPECT_EQ(read, 4u);
+    ASSERT_TRUE(ReadFile(file, buffer + 4, sizeof buffer - 4, &read, nullptr));  // fewer at the end
+    EXPECT_EQ(read, 5u);
+    EXPECT_EQ(std::string(buffer, 9), content);
+    ASSERT_TRUE(ReadFile(file, buffer, 4, &read, nullptr));
+    EXPECT_EQ(read, 0u);
+    EXPECT_FALSE(WriteFile(file, "x", 1, nullptr, nullptr));  // opened for reading
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_FALSE(ReadFile(file, buffer, 1, &read, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
+    const HANDLE writer = Open("D:\\a.bin", GENERIC_WRITE, OPEN_EXISTING);
+    EXPECT_FALSE(ReadFile(writer, buffer, 1, &read, nullptr));  // opened for writing
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(CloseHandle(writer));
+}
+
 TEST_F(FileHandles, DispositionsAndFailures) {
     win32test::WriteBytes(scratch / "old.txt", "old");
     win32test::WriteBytes(scratch / "ro.txt", "ro");

@@ -119,6 +119,15 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD written,
                       LPOVERLAPPED overlapped);
 
+// Reads up to the count of bytes from the file's position; fewer at the end of the file. The
+// count read goes to *read when given.
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD numberOfBytesToRead, LPDWORD read, LPOVERLAPPED overlapped);
+
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+// The low 32 bits of the file's size, the high ones in *fileSizeHigh when given;
+// INVALID_FILE_SIZE with the last error for a handle that is no open file.
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
+
 // Closes a file handle of CreateFileA or a process handle of ShellExecuteExA; FALSE with
 // ERROR_INVALID_HANDLE for any other value, or a handle already closed.
 BOOL WINAPI CloseHandle(HANDLE object);
