@@ -13,6 +13,7 @@
 #include <string>
 
 #include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_fillet.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/plugin_runner.h"
@@ -79,6 +80,12 @@ struct RulesOptions {
 struct ShowOptions {
     std::string store;
     StoreOptions outputs;
+};
+
+struct FilletOptions {
+    std::vector<std::string> picks;
+    double radius = 0;
+    StoreOptions store;
 };
 
 struct ConvertOptions {
@@ -495,6 +502,24 @@ void AddStoreOptions(CLI::App* verb, StoreOptions& store, bool withLoad) {
     }
 }
 
+// The fillet of two picked elements of a saved drawing, as a host editing command calls it.
+int RunFillet(const FilletOptions& options) {
+    std::string error = CheckStoreOptions(options.store);
+    hostsim::SimHost host;
+    if (error.empty()) {
+        error = LoadIfAsked(host, options.store);
+    }
+    if (!error.empty()) {
+        return Fail(error);
+    }
+    const hostsim::KorvanFilletResult result = hostsim::RunKorvanFilletVerb(host, options.picks, options.radius);
+    if (result.status == 2) {
+        return Fail(result.message);
+    }
+    std::printf("fillet: %s\n", result.message.c_str());
+    return Finish(host, options.store, result.status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -555,7 +580,19 @@ int main(int argc, char** argv) {
     rules->add_option("--plugin", rulesOptions.plugin, "Plug-in library name, looked up beside korvan")
         ->capture_default_str();
 
+    CLI::App* fillet = app.add_subcommand("fillet", "Round the corner of two picked elements by an arc of a radius");
+    FilletOptions filletOptions;
+    fillet->add_option("--pick", filletOptions.picks, "X,Y: a point on an element; twice")->required();
+    fillet->add_option("--radius", filletOptions.radius, "The radius of the arc")->required();
+    fillet->add_option("--load", filletOptions.store.load, "The saved drawing store to work on")->required();
+    fillet->add_option("--save", filletOptions.store.save, "Save the whole drawing store as JSON afterwards");
+    fillet->add_option("--svg", filletOptions.store.svg, "Draw the current drawing as SVG afterwards");
+    fillet->add_flag("--black", filletOptions.store.black, "Draw the SVG on a black background (white by default)");
+
     CLI11_PARSE(app, argc, argv);
+    if (*fillet) {
+        return RunFillet(filletOptions);
+    }
     if (*run) {
         return RunCommand(options);
     }

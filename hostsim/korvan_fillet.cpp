@@ -1,0 +1,120 @@
+// The fillet command as a host command runs it: inside a host command (id, confirmation,
+// tolerances, recorded memory given back at its end) it finds the element at each pick, reads the
+// two records, calls FilletElements, and on success replaces both elements by their trimmed
+// records and adds the arc.
+#include "hostsim/korvan_fillet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "curve/fillet_elements.h"
+#include "host/host_command_start.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_search.h"
+
+namespace hostsim {
+
+namespace {
+
+struct FilletRun {
+    GeoPoint picks[2];
+    double radius;
+    KorvanFilletResult result;
+};
+
+std::string PointText(GeoPoint p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", p.x, p.y);
+    return text;
+}
+
+bool Fillets(uint16_t type) {
+    using namespace host_record;
+    return type == kLine || type == kCircle || type == kArc || type == kEllipse || type == kEllipticArc ||
+           type == kSpline;
+}
+
+int32_t FilletBody(int32_t, void* context) {
+    auto* run = static_cast<FilletRun*>(context);
+    uint64_t entities[2] = {};
+    HostEntityRecord records[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string at = PointText(run->picks[i]);
+        if (!HostFindEntityAtPoint(run->picks[i], &entities[i])) {
+            run->result.message = "no element at " + at;
+            return 0;
+        }
+        if (HostReadEntity(entities[i], 0, records[i].bytes) == nullptr ||
+            !Fillets(host_record::Type(records[i].bytes))) {
+            run->result.message = "the element at " + at + " is no line, circle, arc, ellipse, elliptic arc or spline";
+            return 0;
+        }
+    }
+    if (entities[0] == entities[1]) {
+        run->result.message = "both picks find the same element";
+        return 0;
+    }
+    HostEntityRecord arc{};
+    const int32_t built =
+        FilletElements(run->radius, records[0].bytes, records[1].bytes, run->picks[0], run->picks[1], arc.bytes);
+    if (built == kFilletNoCorner) {
+        run->result = {1, "no fillet: the two lines do not cross"};
+        return 0;
+    }
+    if (built != kFilletBuilt) {
+        char text[96];
+        std::snprintf(text, sizeof text, "no fillet of radius %g between the two elements", run->radius);
+        run->result = {1, text};
+        return 0;
+    }
+    HostReplaceEntity(entities[0], 0, records[0].bytes);
+    HostReplaceEntity(entities[1], 0, records[1].bytes);
+    HostAddEntity(arc.bytes);
+    run->result = {0, "fillet built"};
+    return 1;
+}
+
+}  // namespace
+
+bool ParseKorvanPoint(const std::string& text, GeoPoint* out) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    const std::string xs = text.substr(0, comma);
+    const std::string ys = text.substr(comma + 1);
+    char* end = nullptr;
+    const double x = std::strtod(xs.c_str(), &end);
+    if (xs.empty() || *end != '\0') {
+        return false;
+    }
+    const double y = std::strtod(ys.c_str(), &end);
+    if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) {
+        return false;
+    }
+    *out = {x, y};
+    return true;
+}
+
+KorvanFilletResult RunKorvanFilletVerb(SimHost& host, const std::vector<std::string>& picks, double radius) {
+    GeoPoint points[2];
+    if (picks.size() != 2 || !ParseKorvanPoint(picks[0], &points[0]) || !ParseKorvanPoint(picks[1], &points[1])) {
+        return {2, "fillet takes two picks, each --pick X,Y"};
+    }
+    return RunKorvanFillet(host, points[0], points[1], radius);
+}
+
+KorvanFilletResult RunKorvanFillet(SimHost& host, GeoPoint pick1, GeoPoint pick2, double radius) {
+    if (host.Drawings().Current() == 0) {
+        return {2, "no current drawing"};
+    }
+    FilletRun run{{pick1, pick2}, radius, {2, ""}};
+    host.Command().commandId = kKorvanFilletCommand;
+    HostRunCommand(host.Window(), "", FilletBody, &run);
+    host.EndCommand();
+    return run.result;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,30 @@
+// korvan's fillet: a host editing command that calls the library's FilletElements as the host
+// would. The two elements are found at the picked points, filleted by the radius, written back
+// trimmed, and the arc joins the current drawing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/geo_records.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+// The command id korvan runs the fillet under (the arc's creating command).
+inline constexpr int32_t kKorvanFilletCommand = 4760;
+
+struct KorvanFilletResult {
+    int status = 2;       // 0 built, 1 no fillet (the library's answer), 2 bad input
+    std::string message;  // one line for the user
+};
+
+// "X,Y" as a point; false for anything else.
+bool ParseKorvanPoint(const std::string& text, GeoPoint* out);
+
+// Runs the fillet command in the host over its current drawing.
+KorvanFilletResult RunKorvanFillet(SimHost& host, GeoPoint pick1, GeoPoint pick2, double radius);
+// The same from the verb's options: two picks "X,Y"; status 2 when they are not.
+KorvanFilletResult RunKorvanFilletVerb(SimHost& host, const std::vector<std::string>& picks, double radius);
+
+}  // namespace hostsim

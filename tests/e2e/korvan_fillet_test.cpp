@@ -1,0 +1,153 @@
+// korvan's fillet verb as a user runs it on a saved drawing: the two picked elements come back
+// trimmed and the arc joins the drawing, in the saved store and in the SVG; bad input ends with
+// one line that says why.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/sim_host.h"
+#include "hostsim/store_json.h"
+#include "hostsim/test_host.h"
+#include "korvan_program.h"
+#include "svg_picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hr = host_record;
+
+std::string TempPath(const std::string& name) {
+    return (fs::temp_directory_path() / ("korvan-fillet-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A saved store whose drawing holds the lines and the spline that `make` adds.
+template <typename Make>
+std::string SavedStore(const std::string& name, Make make) {
+    hostsim::TestHost host;
+    host->Drawings().Create("fillet");
+    make();
+    const std::string path = TempPath(name);
+    std::ofstream(path, std::ios::binary) << hostsim::StoreJsonText(host.Host());
+    return path;
+}
+
+// The records of the current drawing of a saved store, by type.
+struct Loaded {
+    hostsim::SimHost host;
+    std::vector<const uint8_t*> lines, arcs, splines;
+    explicit Loaded(const std::string& path) {
+        std::string error;
+        EXPECT_TRUE(hostsim::LoadStoreJsonText(host, ReadFile(path), error)) << error;
+        auto& entities = host.Entities();
+        for (uint64_t handle : entities.Handles(host.Drawings().Current())) {
+            if (!entities.Find(handle)->complete) {
+                continue;
+            }
+            const uint8_t* record = entities.Record(handle);
+            (hr::Type(record) == hr::kLine ? lines : hr::Type(record) == hr::kArc ? arcs : splines).push_back(record);
+        }
+    }
+};
+
+TEST(KorvanFillet, TwoLinesComeBackTrimmedWithTheArcInStoreAndPicture) {
+    const std::string store = SavedStore("lines.json", [] {
+        HostAddLine({0, 0}, {10, 0});
+        HostAddLine({0, 0}, {0, 10});
+    });
+    const std::string saved = TempPath("lines-out.json");
+    const std::string svg = TempPath("lines-out.svg");
+    const auto [output, status] = korvan_program::Run(
+        "fillet --load " + store + " --pick 5,0 --pick 0,5 --radius 2 --save " + saved + " --svg " + svg);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("fillet built"), std::string::npos) << output;
+    const Loaded result(saved);
+    ASSERT_EQ(result.lines.size(), 2u);
+    ASSERT_EQ(result.arcs.size(), 1u);
+    EXPECT_NEAR(hr::Point(result.lines[0], hr::kLineStart).x, 2, 1e-9);
+    EXPECT_NEAR(hr::Point(result.lines[1], hr::kLineStart).y, 2, 1e-9);
+    const uint8_t* arc = result.arcs[0];
+    EXPECT_NEAR(hr::Point(arc, hr::kCentre).x, 2, 1e-9);
+    EXPECT_NEAR(hr::Point(arc, hr::kCentre).y, 2, 1e-9);
+    EXPECT_EQ(hr::Double(arc, hr::kRadius), 2);
+    EXPECT_EQ(hr::Get<uint16_t>(arc, hr::kCommandId), 4760);
+
+    // The picture shows the arc's middle and no longer the corner.
+    const svg_picture::Picture picture = svg_picture::Render(svg, 800);
+    ASSERT_TRUE(picture.error.empty()) << picture.error;
+    const double middle = 2 - std::sqrt(2.0);
+    EXPECT_TRUE(picture.DrawnNear(middle, middle, 255));
+    EXPECT_FALSE(picture.DrawnNear(0, 0, 255, 1));
+    EXPECT_TRUE(picture.DrawnNear(8, 0, 255));
+    fs::remove(store);
+    fs::remove(saved);
+    fs::remove(svg);
+}
+
+TEST(KorvanFillet, ALineAndASplineComeBackWithTheSplineReplaced) {
+    static const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    static const GeoPoint points[4] = {{0, 0}, {4, 2}, {8, 2}, {12, 0}};
+    const std::string store = SavedStore("spline.json", [] {
+        HostAddLine({6, -5}, {6, 10});
+        HostAddSpline(-1, 3, 8, 4, 1, 0, 0, 0, 1, knots, nullptr, points);
+    });
+    const std::string saved = TempPath("spline-out.json");
+    const auto [output, status] =
+        korvan_program::Run("fillet --load " + store + " --pick 6,6 --pick 9.6,0.96 --radius 1 --save " + saved);
+    ASSERT_EQ(status, 0) << output;
+    const Loaded result(saved);
+    ASSERT_EQ(result.arcs.size(), 1u);
+    ASSERT_EQ(result.splines.size(), 1u);
+    ASSERT_EQ(result.lines.size(), 1u);
+    const GeoPoint centre = hr::Point(result.arcs[0], hr::kCentre);
+    EXPECT_NEAR(centre.x, 7, 1e-7);  // at the radius from the line, on the spline's pick side
+    EXPECT_NEAR(hr::Point(result.lines[0], hr::kLineStart).y, centre.y, 1e-7);  // trimmed at the touch
+    // The spline begins where the arc touches it: its first control point lies at the radius.
+    const auto* first = reinterpret_cast<const GeoPoint*>(hr::Get<uint64_t>(result.splines[0], hr::kControlPoints));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(std::hypot(first->x - centre.x, first->y - centre.y), 1, 1e-7);
+    fs::remove(store);
+    fs::remove(saved);
+}
+
+TEST(KorvanFillet, BadInputAndNoFilletEndWithOneLineThatSaysWhy) {
+    const std::string store = SavedStore("bad.json", [] {
+        HostAddLine({0, 0}, {10, 0});
+        HostAddLine({0, 1}, {10, 1});
+    });
+    struct Case {
+        std::string arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fillet --pick 1,0 --pick 2,1 --radius 1", "--load"},
+        {"fillet --load " + store + " --pick 1,0 --radius 1", "two picks"},
+        {"fillet --load " + store + " --pick 50,50 --pick 2,1 --radius 1", "no element at 50,50"},
+        {"fillet --load " + store + " --pick 1,0 --pick 2,0 --radius 1", "same element"},
+        {"fillet --load " + store + " --pick 1,0 --pick 2,1 --radius 1", "the two lines do not cross"},
+        {"fillet --load " + store + " --pick 1,0 --pick 2,1 --radius -1", "no fillet"},
+    };
+    for (const Case& c : cases) {
+        const auto [output, status] = korvan_program::Run(c.arguments);
+        EXPECT_NE(status, 0) << c.arguments;
+        EXPECT_NE(output.find(c.reason), std::string::npos) << c.arguments << "\n" << output;
+    }
+    fs::remove(store);
+}
+
+}  // namespace
