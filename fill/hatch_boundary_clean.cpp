@@ -7,6 +7,7 @@
 
 #include "fill/fill_boundary.h"
 #include "fill/hatch_region.h"
+#include "fill/tile_clip.h"
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
@@ -206,4 +207,12 @@ void HatchBoundaryYRange(int32_t count, const void* boundary, double* least, dou
     HatchBoundaryBox(count, boundary, 0, 0, &lo, &hi);
     *least = lo.y;
     *greatest = hi.y;
+}
+
+int32_t HatchLineMidpointInside(const void* line, int32_t count, const void* boundary) {
+    double least = 0, greatest = 0;
+    HatchBoundaryYRange(count, boundary, &least, &greatest);
+    GeoPoint mid{};
+    GeoMidpoint(&mid, Point(line, kLineStart), Point(line, kLineEnd));
+    return TileFillPointInside(count, boundary, mid, least, greatest);
 }

@@ -1,6 +1,7 @@
 // Placement, stepping and clipping of hatch lines; the joint rules of both clip forms.
 #include "fill/hatch_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstring>
@@ -436,6 +437,17 @@ int32_t HatchCrossingSide(const void* element, GeoPoint point, GeoPoint directio
         side = 0;
     }
     return side != 0 ? side : HatchToleranceSign(GeoCross(k, direction));
+}
+
+int32_t HatchResolveJoints(const void* boundary, int32_t n, GeoPoint* points, int32_t* elements, GeoPoint direction) {
+    Crossings c;
+    for (int32_t i = 0; i < n; ++i) {
+        c.Append(points[i], elements[i]);
+    }
+    ResolveJoints(boundary, c, direction);
+    std::copy(c.points.begin(), c.points.end(), points);
+    std::copy(c.elements.begin(), c.elements.end(), elements);
+    return c.Count();
 }
 
 int32_t HatchMergeJointCrossings(int32_t count, const void* boundary, int32_t n, GeoPoint* points) {

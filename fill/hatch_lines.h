@@ -60,6 +60,10 @@ void HatchSwapPoints(GeoPoint* a, GeoPoint* b);
 int32_t HatchCrossingSide(const void* element, GeoPoint point, GeoPoint direction);
 void HatchElementEndPoints(const void* element, GeoPoint* start, GeoPoint* end);
 int32_t HatchToleranceSign(double value);
+// The joint scan of a clip over n crossings sorted along a line of the given direction, each with
+// the index of its boundary element: a cluster where the boundary stays on one side goes, one
+// where it passes through keeps one crossing. The new count.
+int32_t HatchResolveJoints(const void* boundary, int32_t n, GeoPoint* points, int32_t* elements, GeoPoint direction);
 // Removes one of each coincident pair where exactly two elements pass through the joint to
 // opposite sides; the new count.
 int32_t HatchMergeJointCrossings(int32_t count, const void* boundary, int32_t n, GeoPoint* points);

@@ -83,3 +83,6 @@ void HatchDropDuplicateEllipticArc(void* a, void* b);
 int32_t HatchIsBoundaryEndPoint(int32_t count, const void* boundary, GeoPoint point);
 int32_t HatchIsBoundaryLine(const void* line, int32_t count, const void* boundary);
 void HatchBoundaryYRange(int32_t count, const void* boundary, double* least, double* greatest);
+// Whether the midpoint of the line lies inside the boundary (TileFillPointInside over the
+// boundary's y range): 1 inside, 0 outside, -1 when its vertical meets no element.
+int32_t HatchLineMidpointInside(const void* line, int32_t count, const void* boundary);
