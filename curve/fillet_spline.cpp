@@ -189,6 +189,7 @@ bool FilletSplinePieces::Cut(const GeoSplineRecord& spline, GeoPoint x) {
         cut = true;
         return true;
     }
+    // The pieces still point at the spline's own arrays: nothing of theirs may be freed here.
     GeoPoint start;
     GeoPoint end;
     GeoSplineEndPoint(&end, spline);
@@ -196,12 +197,15 @@ bool FilletSplinePieces::Cut(const GeoSplineRecord& spline, GeoPoint x) {
     if (!GeoPointsEqual(x, end) && !GeoPointsEqual(x, start)) {
         return false;
     }
-    cut = true;
-    const bool copied = CopyPiece(spline, &first) && CopyPiece(spline, &second);
-    if (!copied) {
-        Release();
+    if (!CopyPiece(spline, &first)) {
+        return false;
     }
-    return copied;
+    if (!CopyPiece(spline, &second)) {
+        GeoFreeSplineArrays(&first);
+        return false;
+    }
+    cut = true;
+    return true;
 }
 
 bool FilletSplinePieces::Choose(bool reversedFirst) {

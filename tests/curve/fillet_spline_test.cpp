@@ -109,13 +109,13 @@ TEST_F(FilletSplineTest, EveryPairFamilyTouchesBothCurves) {
         Record arc;
         ASSERT_EQ(FilletElements(0.5, first.data(), spline.data(), c.pick1, c.pick2, arc.data()), kFilletBuilt);
         const ArcShape s = ShapeOf(arc);
-        EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-7);
-        EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-7);
+        EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-9);
+        EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-9);
         // The arc touches both; the spline now begins at its touching point on new arrays.
         const GeoPoint onFirst = Measure(measured, s.start) < Measure(measured, s.end) ? s.start : s.end;
         const GeoPoint onSpline = onFirst.x == s.start.x && onFirst.y == s.start.y ? s.end : s.start;
-        EXPECT_NEAR(Measure(measured, onFirst), 0, 1e-7);
-        EXPECT_NEAR(SplineDistance(original, onSpline), 0, 1e-7);
+        EXPECT_NEAR(Measure(measured, onFirst), 0, 1e-9);
+        EXPECT_NEAR(SplineDistance(original, onSpline), 0, 1e-9);
         EXPECT_EQ(spline.Type(), hr::kSpline);
         const double* newKnots = spline.Spline().knots;
         EXPECT_NE(newKnots, oldKnots);
@@ -152,8 +152,8 @@ TEST_F(FilletSplineTest, CrossingSolversTouchBothCurves) {
         Record arc;
         ASSERT_EQ(c.solve(c.pick1, c.pick2, {100, 100}, 0.5, arc.data(), first.data(), spline.data()), 1);
         const ArcShape s = ShapeOf(arc);
-        EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-7);
-        EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-7);
+        EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-9);
+        EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-9);
     }
 }
 
@@ -243,6 +243,32 @@ TEST_F(FilletSplineTest, ACopyThatCannotBeHadChangesNothing) {
         EXPECT_TRUE(spline == splineBefore);
         EXPECT_TRUE(arc == arcBefore);
     }
+}
+
+TEST_F(FilletSplineTest, AFailedCopyAtAnEndLeavesTheSplinesArraysAlone) {
+    // Cut at its end point, the spline is copied whole twice; each copy may fail.
+    const Record spline = Gentle();
+    const GeoSplineRecord s = spline.Spline();
+    GeoPoint end;
+    GeoSplineEndPoint(&end, s);
+    // Whichever allocation fails (the split's own search, then the copies' arrays), the
+    // spline's arrays stay its own.
+    int refused = 0;
+    for (uint64_t nth = 1; nth <= 12; ++nth) {
+        SCOPED_TRACE(nth);
+        {
+            FilletSplinePieces pieces;
+            host->Memory().FailAllocation(nth);
+            if (!pieces.Cut(s, end)) {
+                ++refused;
+            }
+            host->Memory().FailAllocation(0);
+        }
+        GeoSplinePointResult at;
+        EXPECT_EQ(GeoSplinePoint(s, GeoSplineParamEnd(s), &at), 1);
+        EXPECT_NEAR(at.point.x, 12, 1e-12);
+    }
+    EXPECT_GE(refused, 2);
 }
 
 TEST_F(FilletSplineTest, DistanceOutsideThePieceIsTakenAtItsEnd) {
