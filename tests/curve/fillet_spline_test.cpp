@@ -214,6 +214,60 @@ TEST_F(FilletSplineTest, PickAtTheCrossingLeavesNoHalfLine) {
     EXPECT_TRUE(arc == arcBefore);
 }
 
+// A cubic Bezier segment over its own knots, in recorded host memory like the fitted ones.
+Record Bezier(const GeoPoint (&points)[4]) {
+    Record r = Typed(hr::kSpline);
+    GeoSplineRecord s;
+    std::memcpy(&s, r.bytes, sizeof s);
+    s.closure = -1;
+    s.degree = 3;
+    s.knotCount = 8;
+    s.pointCount = 4;
+    s.spanCount = 1;
+    s.flags = 0;
+    auto* knots = static_cast<double*>(HostAllocMemory(8 * sizeof(double)));
+    auto* copy = static_cast<GeoPoint*>(HostAllocMemory(4 * sizeof(GeoPoint)));
+    const double k[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    std::memcpy(knots, k, sizeof k);
+    std::memcpy(copy, points, sizeof points);
+    s.knots = knots;
+    s.weights = nullptr;
+    s.points = copy;
+    std::memcpy(r.bytes, &s, sizeof s);
+    return r;
+}
+
+TEST_F(FilletSplineTest, UndefinedTurnOrNearestPointGivesNoFillet) {
+    // The line runs along the spline's start direction through the crossing at its start: the
+    // turn sign's cross product is exactly 0.
+    Record line = Line({-5, 0}, {5, 0});
+    Record spline = Bezier({{0, 0}, {2, 0}, {4, 2}, {6, 6}});
+    // A spline without control points has no nearest point.
+    Record empty = Typed(hr::kSpline);
+    hr::Set<uint16_t>(empty.bytes, hr::kDegree, 3);
+    struct Case {
+        const char* name;
+        FilletSolver solve;
+        Record* spline;
+        GeoPoint pick1, pick2;
+    };
+    const Case cases[] = {
+        {"zero turn sign", FilletLineSplineCrossing, &spline, {-3, 0}, {4, 2.5}},
+        {"no nearest point on the spline", FilletLineSpline, &empty, {-3, 0}, {4, 2.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Record lineBefore = line;
+        const Record splineBefore = *c.spline;
+        Record arc;
+        const Record arcBefore = arc;
+        EXPECT_EQ(c.solve(c.pick1, c.pick2, {0, 0}, 0.5, arc.data(), line.data(), c.spline->data()), 0);
+        EXPECT_TRUE(line == lineBefore);
+        EXPECT_TRUE(*c.spline == splineBefore);
+        EXPECT_TRUE(arc == arcBefore);
+    }
+}
+
 TEST_F(FilletSplineTest, ACopyThatCannotBeHadChangesNothing) {
     Record line = Line({6, -5}, {6, 10});
     Record spline = Gentle();
