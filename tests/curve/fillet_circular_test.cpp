@@ -311,4 +311,39 @@ TEST_F(FilletCircularTest, RefusalsLeaveTheRecords) {
     }
 }
 
+// The trim of an arc or elliptic arc at its touching point t = (5, 0) on a curve about the
+// origin: the fillet's middle on the counter-clockwise side of t (sigma >= 0) or the clockwise
+// side (sigma < 0), against the direction flag.
+TEST_F(FilletCircularTest, TrimOfACurveByFlagAndSide) {
+    struct Case {
+        uint16_t flag;
+        GeoPoint middle;
+        bool start;  // the start direction changes, else the end
+    };
+    const Case cases[] = {
+        {0, {6, 1}, false},   // sigma < 0: (middle - c) x (t - c) = -5
+        {0, {6, -1}, true},   // sigma > 0
+        {1, {6, 1}, true},    // flag 1, sigma < 0
+        {1, {6, -1}, false},  // flag 1, sigma > 0
+        {2, {6, -1}, false},  // any other flag: the end
+        {0, {10, 0}, true},   // sigma 0 counts as >= 0
+    };
+    for (bool elliptic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(elliptic) + " flag " + std::to_string(c.flag) + " middle y " +
+                         std::to_string(c.middle.y));
+            Record r = elliptic ? EllipticArc({0, 0}, {5, 0}, 0.5, 2, 3, c.flag) : Arc({0, 0}, 5, 2, 3, c.flag);
+            const Record before = r;
+            const size_t startAt = elliptic ? hr::kEllipticStartCos : hr::kArcStartCos;
+            const size_t endAt = elliptic ? hr::kEllipticEndCos : hr::kArcEndCos;
+            FilletTrimCurvedAt(r.data(), c.middle, {5, 0});
+            const size_t changed = c.start ? startAt : endAt;
+            const size_t kept = c.start ? endAt : startAt;
+            EXPECT_EQ(r.Point(changed).x, 1);
+            EXPECT_EQ(r.Point(changed).y, 0);
+            EXPECT_EQ(r.Point(kept).x, before.Point(kept).x);
+        }
+    }
+}
+
 }  // namespace
