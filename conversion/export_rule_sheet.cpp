@@ -12,6 +12,7 @@
 #include "host/host_command_state.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
+#include "host/host_views.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ BOOL CExTransCtlInfo::OnCommand(WPARAM wparam, LPARAM lparam) {
             return FALSE;
         }
         case kHelpButton:
-            ConvShowHostHelp();
+            HostShowHelp();
             return TRUE;
         case kIdcResetStandard:
         case kIdcResetSxf: {

@@ -10,6 +10,7 @@
 #include "host/host_style_tables.h"
 #include "host/host_display_services.h"
 #include "host/host_transport.h"
+#include "host/host_views.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ BOOL CInTransCtlInfo::OnInitDialog() {
 BOOL CInTransCtlInfo::OnCommand(WPARAM wparam, LPARAM lparam) {
     const int id = static_cast<int>(wparam);
     if (id == kHelpButton) {
-        ConvShowHostHelp();
+        HostShowHelp();
         return TRUE;
     }
     if (id == kIdcApply) {

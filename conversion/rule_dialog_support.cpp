@@ -1,11 +1,10 @@
-// The helpers that the rule dialogs share: page templates, swatches and the host's help.
+// The helpers that the rule dialogs share: page templates and swatches.
 #include "conversion/rule_dialog_support.h"
 
 #include <cstdint>
 
 #include "conversion/conversion_strings.h"
 #include "conversion/dbl_buff_info.h"
-#include "host/host_transport.h"
 
 void ConvUseRuleTemplate(CPropertyPage& page, UINT id) {
     page.m_psp.dwFlags |= PSP_DLGINDIRECT | PSP_HASHELP;
@@ -33,8 +32,6 @@ void ConvDrawSwatch(const DRAWITEMSTRUCT& item, COLORREF fill, BYTE fontSize, in
     buffer.Blit(target);
     buffer.Release();
 }
-
-void ConvShowHostHelp() { ::SendMessageA(g_hostWindow, WM_COMMAND, 166, 2); }
 
 uint64_t ConvPackPoint(int x, int y) {
     return static_cast<uint64_t>(static_cast<uint32_t>(x)) | (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32);

@@ -1,5 +1,5 @@
 // What the rule dialogs share: pages built from the plug-in's templates in the host's language,
-// the framed swatches and samples drawn through an off-screen bitmap, and the host's help.
+// and the framed swatches and samples drawn through an off-screen bitmap.
 #pragma once
 
 #include <afxdlgs.h>
@@ -14,9 +14,6 @@ void ConvUseRuleTemplate(CPropertyPage& page, UINT id);
 void ConvDrawSwatch(const DRAWITEMSTRUCT& item, COLORREF fill, BYTE fontSize, int penStyle, int frameWidth,
                     COLORREF frameColour, void (*extra)(CDC* dc, const CRect& rect, void* context) = nullptr,
                     void* context = nullptr);
-
-// The host shows its help (WM_COMMAND 166 with 2 to the host window).
-void ConvShowHostHelp();
 
 // A point of a host drawing call: x in the low and y in the high 32 bits.
 uint64_t ConvPackPoint(int x, int y);
