@@ -15,14 +15,38 @@
 
 namespace {
 
-constexpr UINT kMsgBackground = 2444;
+constexpr UINT kMsgBackground = 2444, kMsgDrawingRequest = 2091;
+constexpr WPARAM kBackgroundRequest = 91;
+
+// {drawing, buffer} to the host for the current drawing: the host's answer, or nothing sent and
+// no answer without a current drawing.
+bool SendToDrawing(UINT message, WPARAM wparam, const void* buffer, LRESULT* answer) {
+    const uint64_t drawing = HostGetCurrentDrawing();
+    if (drawing == 0) return false;
+    HostDrawingBlockRequest request{drawing, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer))};
+    *answer = HostSendMessage(message, wparam, HostAddressParam(&request));
+    return true;
+}
 
 int32_t SendRecord(WPARAM wparam, const void* record) {
+    LRESULT answer = 0;
+    return SendToDrawing(kMsgBackground, wparam, record, &answer) ? 1 : 0;
+}
+
+// {drawing, buffer, flag}.
+#pragma pack(push, 1)
+struct BackgroundRequest {
+    HostDrawingBlockRequest block;
+    uint8_t flag;
+};
+#pragma pack(pop)
+static_assert(sizeof(BackgroundRequest) == 17);
+
+int64_t SendBackgroundRequest(void* buffer, uint8_t flag) {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0) return 0;
-    HostDrawingBlockRequest request{drawing, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record))};
-    HostSendMessage(kMsgBackground, wparam, HostAddressParam(&request));
-    return 1;
+    BackgroundRequest request{{drawing, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer))}, flag};
+    return HostSendMessage(kMsgBackground, kBackgroundRequest, HostAddressParam(&request));
 }
 
 bool HasImage(const RasterBackgroundRecord& r) { return r.kind != 0 || r.state != 0; }
@@ -52,6 +76,19 @@ bool Place(Placed& p) {
 int32_t RasterGetBackground(RasterBackgroundRecord* record) { return SendRecord(0, record); }
 
 int32_t RasterSetBackground(const RasterBackgroundRecord* record) { return SendRecord(1, record); }
+
+int64_t RasterBackgroundRequestOn(void* buffer) { return SendBackgroundRequest(buffer, 1); }
+
+int64_t RasterBackgroundRequestOff(void* buffer) { return SendBackgroundRequest(buffer, 0); }
+
+int64_t RasterDrawingRequest(void* buffer) {
+    LRESULT answer = 0;
+    return SendToDrawing(kMsgDrawingRequest, 0, buffer, &answer) ? answer : 0;
+}
+
+void RasterClearPathRecord(RasterPathRecord* record) {
+    if (record != nullptr) std::memset(record, 0, sizeof *record);
+}
 
 uint16_t RasterGetBackgroundKind() {
     RasterBackgroundRecord record{};

@@ -34,9 +34,26 @@ static_assert(offsetof(RasterBackgroundRecord, scaleX) == 26 && offsetof(RasterB
 static_assert(offsetof(RasterBackgroundRecord, layer) == 62 && offsetof(RasterBackgroundRecord, sourceKind) == 66);
 static_assert(offsetof(RasterBackgroundRecord, formatCode) == 68 && offsetof(RasterBackgroundRecord, path) == 70);
 
+// A path record: two words and a zero-terminated path.
+#pragma pack(push, 1)
+struct RasterPathRecord {
+    uint16_t word0;
+    uint16_t word2;
+    char path[260];
+};
+#pragma pack(pop)
+static_assert(sizeof(RasterPathRecord) == 264);
+
 // 1 after the request, 0 without a current drawing (nothing sent).
 int32_t RasterGetBackground(RasterBackgroundRecord* record);
 int32_t RasterSetBackground(const RasterBackgroundRecord* record);
+// The host's answers to the background request with the flag 1 (on) or 0 (off), and to the
+// drawing request, for the current drawing and the buffer; 0 without a current drawing.
+int64_t RasterBackgroundRequestOn(void* buffer);
+int64_t RasterBackgroundRequestOff(void* buffer);
+int64_t RasterDrawingRequest(void* buffer);
+// Clears both words and the whole path.
+void RasterClearPathRecord(RasterPathRecord* record);
 uint16_t RasterGetBackgroundKind();
 uint16_t RasterGetBackgroundState();
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
@@ -58,8 +59,24 @@ double TextAdvance(const uint8_t* text, double height, double widthFactor, doubl
     return characters > 1 ? advance + (characters - 1) * spacing : advance;
 }
 
-// {text, origin, text attributes, frame}: the frame runs from the origin along the base
-// direction by the text's advance and across it by the character height.
+// The advance of the first character of a text alone (the first when `last` is false, else the
+// last), without spacing.
+double CharAdvance(const uint8_t* text, double height, double widthFactor, bool last) {
+    double advance = 0;
+    for (size_t i = 0; text[i] != 0; ++i) {
+        const bool wide = IsDBCSLeadByte(text[i]) && text[i + 1] != 0;
+        advance = wide ? height * widthFactor : height * widthFactor / 2;
+        if (!last) break;
+        i += wide ? 1 : 0;
+    }
+    return advance;
+}
+
+// {text, origin, text attributes, frame}: the frame is the box of the text's advance along the
+// base direction and its height across it, placed at the origin by the alignment code (1 to 9:
+// left, centre, right by top, middle, bottom; 0 and 10 centred on the first character, 11 on the
+// last), turned by the base direction; its first corner is the upper left, its second the lower
+// right.
 LRESULT TextFrame(SimHost&, HostCall& call) {
     const auto* text = reinterpret_cast<const uint8_t*>(call.Slot(0));
     const auto* origin = reinterpret_cast<const uint8_t*>(call.Slot(1));
@@ -69,13 +86,26 @@ LRESULT TextFrame(SimHost&, HostCall& call) {
         return call.Fail("null text, origin, attributes or frame");
     }
     const double height = DoubleAt(attributes, 54);
+    const double widthFactor = DoubleAt(attributes, 62);
     const double cosine = DoubleAt(attributes, 22);
     const double sine = DoubleAt(attributes, 30);
-    const double advance = TextAdvance(text, height, DoubleAt(attributes, 62), DoubleAt(attributes, 70));
+    const double advance = TextAdvance(text, height, widthFactor, DoubleAt(attributes, 70));
+    const int code = attributes[4];
+    double left = 0, top = height / 2;  // in the text's own axes, from the origin
+    if (code >= 1 && code <= 9) {
+        left = -advance * 0.5 * ((code - 1) / 3);
+        top = height * 0.5 * ((code - 1) % 3);
+    } else if (code == 11) {
+        left = -advance + CharAdvance(text, height, widthFactor, true) / 2;
+    } else {
+        left = -CharAdvance(text, height, widthFactor, false) / 2;
+    }
     const double x = DoubleAt(origin, 0);
     const double y = DoubleAt(origin, 8);
-    const double values[6] = {x,      y,   x + cosine * advance - sine * height, y + sine * advance + cosine * height,
-                              cosine, sine};
+    auto turned = [&](double u, double v) { return std::pair{x + cosine * u - sine * v, y + sine * u + cosine * v}; };
+    const auto [x1, y1] = turned(left, top);
+    const auto [x2, y2] = turned(left + advance, top - height);
+    const double values[6] = {x1, y1, x2, y2, cosine, sine};
     std::memcpy(frame, values, sizeof values);
     return 1;
 }

@@ -1,6 +1,6 @@
 // Handlers of the image library (2491: library paths, registration, host names, holds), of the
 // rasters of image entities (1922 wparam 13 and 14) and of the raster background record of a
-// drawing (2444 wparam 0 and 1), over SimImages.
+// drawing (2444 wparam 0, 1 and 91; 2091), over SimImages.
 #include <atlimage.h>
 #include <stdlib.h>
 #include <windows.h>
@@ -114,10 +114,13 @@ LRESULT ExportSupport(SimHost& host, HostCall& call) {
     return g_previous1922.handle ? g_previous1922.handle(host, call) : call.Fail("unknown 1922 request");
 }
 
-// 2444 wparam 0 and 1 {drawing, record}: the drawing's background record out or in.
+// 2444 wparam 0 and 1 {drawing, record}: the drawing's background record out or in; wparam 91
+// {drawing, buffer, flag}: the drawing's background request flag, kept, answered 1.
 LRESULT RasterBackground(SimHost& host, HostCall& call) {
+    constexpr WPARAM kRequest = 91;
+    if (!call.TakeRequest(sizeof(HostDrawingBlockRequest) + (call.wparam == kRequest ? 1 : 0))) return call.failure;
     uint8_t* buffer = nullptr;
-    SimDrawing* drawing = RequestedDrawing(host, call, &buffer, "background record");
+    SimDrawing* drawing = RequestedDrawing(host, call, &buffer, "background buffer");
     if (!drawing) return call.failure;
     auto& stored = host.State().images.backgrounds[drawing->handle];
     if (call.wparam == 0) {
@@ -128,7 +131,18 @@ LRESULT RasterBackground(SimHost& host, HostCall& call) {
         std::memcpy(stored.data(), buffer, stored.size());
         return 1;
     }
+    if (call.wparam == kRequest) {
+        host.State().images.backgroundRequests[drawing->handle] = call.Value<uint8_t>(16);
+        return 1;
+    }
     return call.Fail("unknown background request " + std::to_string(call.wparam));
+}
+
+// 2091 wparam 0 {drawing, buffer}: 1 for a known drawing, the buffer left as it is.
+LRESULT DrawingRequest(SimHost& host, HostCall& call) {
+    uint8_t* buffer = nullptr;
+    if (call.wparam != 0) return call.Fail("unknown drawing request " + std::to_string(call.wparam));
+    return RequestedDrawing(host, call, &buffer, "buffer") ? 1 : call.failure;
 }
 
 std::string Base64(const std::string& bytes) {
@@ -205,7 +219,8 @@ void AddImageHandlers(HandlerTable& table) {
     const auto found = table.find(kMsgExportSupport);
     if (found != table.end() && found->second.handle != ExportSupport) g_previous1922 = found->second;
     table[kMsgExportSupport] = {ExportSupport, 0};
-    table[2444] = {RasterBackground, sizeof(HostDrawingBlockRequest)};
+    table[2444] = {RasterBackground, 0};
+    table[2091] = {DrawingRequest, sizeof(HostDrawingBlockRequest)};
 }
 
 }  // namespace hostsim

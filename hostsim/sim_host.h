@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -54,10 +55,18 @@ struct CoordinateModel {
     CoordinateModel() { groupScale.fill(1.0); }
 };
 
-// Current attributes that new entities get (1826 to 1829).
+// Current attributes that new entities get (1826 to 1829). New texts are 2.5 high with width
+// factor 1, their directions along x.
 struct CurrentAttributes {
     uint8_t entity[8] = {0, 0, 1, 0, 1, 1, 0, 0};  // colour 1, line type 1, width 1
     uint8_t text[128] = {};
+    CurrentAttributes() {
+        // Offsets in the block (record offset - 24): base, second and third direction cosines,
+        // height, width factor.
+        for (auto [offset, value] : {std::pair{22, 1.0}, {38, 1.0}, {112, 1.0}, {54, 2.5}, {62, 1.0}}) {
+            __builtin_memcpy(text + offset, &value, sizeof value);
+        }
+    }
 };
 
 class SimHost;

@@ -38,6 +38,7 @@ public:
     std::map<std::string, int32_t> holds;
     std::set<uintptr_t> lentBitmaps;
     std::map<uint64_t, std::array<uint8_t, kRasterBackgroundBytes>> backgrounds;  // by drawing
+    std::map<uint64_t, uint8_t> backgroundRequests;                               // flag by drawing
 
 private:
     std::string folder_;
@@ -51,7 +52,7 @@ private:
 std::string SimImageDataUri(SimHost& host, const uint8_t* imageRecord);
 
 // The image library (2491), image rasters (1922 wparam 13 and 14, beside what 1922 answered
-// before) and raster backgrounds (2444 wparam 0 and 1).
+// before), raster backgrounds (2444 wparam 0, 1 and 91) and the drawing request (2091).
 void AddImageHandlers(HandlerTable& table);
 
 }  // namespace hostsim

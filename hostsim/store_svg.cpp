@@ -382,7 +382,7 @@ public:
     }
 
 private:
-    // A text fills its frame: from the frame's first corner along the base direction by the
+    // A text fills its frame: from the frame's lower left corner along the base direction by the
     // advance, across it by the height. Without a frame, the origin, base direction and height.
     void Text(const uint8_t* r) {
         const char* text = hr::Text(r);
@@ -392,9 +392,13 @@ private:
         }
         double frame[6];
         std::memcpy(frame, r + hr::kFrame, sizeof frame);
-        double x = frame[0], y = frame[1], cosine = frame[4], sine = frame[5];
-        double advance = (frame[2] - x) * cosine + (frame[3] - y) * sine;
-        double height = -(frame[2] - x) * sine + (frame[3] - y) * cosine;
+        double cosine = frame[4], sine = frame[5];
+        // The corners in the text's own axes, whichever two opposite corners the frame holds.
+        const double u1 = frame[0] * cosine + frame[1] * sine, v1 = -frame[0] * sine + frame[1] * cosine;
+        const double u2 = frame[2] * cosine + frame[3] * sine, v2 = -frame[2] * sine + frame[3] * cosine;
+        double advance = std::fabs(u2 - u1), height = std::fabs(v2 - v1);
+        const double u = std::min(u1, u2), v = std::min(v1, v2);
+        double x = u * cosine - v * sine, y = u * sine + v * cosine;  // the lower left corner
         const bool framed = std::hypot(cosine, sine) > 0.5 && advance > 0 && height > 0;
         if (!framed) {
             const GeoPoint origin = hr::Point(r, hr::kOrigin);

@@ -52,6 +52,13 @@ CString Numbered(const CString& base, unsigned long n) {
     return name;
 }
 
+// The whole millimetres of a size in pixels at a resolution in dots per inch, counted exactly
+// (pixels x 254 / (resolution x 10)), so that a size of exactly n millimetres is n and never the
+// n - 1 that a rounding of the division below n would truncate to.
+double WholeMillimetres(int32_t pixels, uint16_t dotsPerInch) {
+    return double(int64_t(pixels) * 254 / (int64_t(dotsPerInch) * 10));
+}
+
 }  // namespace
 
 int CJwImage::ImageMode() const {
@@ -140,8 +147,8 @@ uint64_t CJwImage::BackgroundImageToString(CFile& file) {
             if (!RasterClipRect(&c1, &c2)) return 0;
         }
     }
-    const double w = std::trunc(info.width / double(info.xResolution) * 25.4) * background.scaleX;
-    const double h = std::trunc(info.height / double(info.yResolution) * 25.4) * background.scaleY;
+    const double w = WholeMillimetres(info.width, info.xResolution) * background.scaleX;
+    const double h = WholeMillimetres(info.height, info.yResolution) * background.scaleY;
     CString string;
     StringHead(*this, mode, string);
     const GeoPoint a{background.x, background.y};

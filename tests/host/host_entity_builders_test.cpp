@@ -171,10 +171,12 @@ TEST_F(HostEntityBuilders, TextTakesTheTextAttributesCountAndFrame) {
     EXPECT_EQ(RequestValue<uint64_t>(frame[0], 0), reinterpret_cast<uint64_t>(string));
     EXPECT_EQ(RequestValue<uint64_t>(frame[0], 16), reinterpret_cast<uint64_t>(record + 24));
     EXPECT_EQ(RequestValue<uint64_t>(frame[0], 24), reinterpret_cast<uint64_t>(record + 170));
-    // The substitute's frame: from the origin by the advance (2 + 1 + 1) and the height.
+    // The substitute's frame: the advance (2 + 1 + 1) by the height, its lower left corner at the
+    // origin (alignment 3); upper left corner first, lower right second.
     EXPECT_EQ(hr::Double(record, 170), 10);
+    EXPECT_EQ(hr::Double(record, 178), 22);
     EXPECT_EQ(hr::Double(record, 186), 14);
-    EXPECT_EQ(hr::Double(record, 194), 22);
+    EXPECT_EQ(hr::Double(record, 194), 20);
 }
 
 TEST_F(HostEntityBuilders, ImageBoxComesFromTheTwoPointsWithoutAttributes) {

@@ -128,7 +128,8 @@ TEST_F(HostEntityStore, TextIsStoredWithItsCountEncodingAndWrittenSizes) {
     EXPECT_EQ(hr::Get<uint16_t>(target, hr::kTextFlags), 0x41);
     EXPECT_NEAR(hr::Double(target, hr::kHeight), 0.035, 1e-15);  // size mode 1, paper sizes: multiplied
     EXPECT_EQ(hr::Double(text, hr::kHeight), 3.5);
-    EXPECT_NEAR(hr::Double(target, hr::kFrame + 24), 0.035, 1e-15);  // frame recomputed for the copy
+    // The frame recomputed for the copy: as high as the copy's text.
+    EXPECT_NEAR(hr::Double(target, hr::kFrame + 8) - hr::Double(target, hr::kFrame + 24), 0.035, 1e-15);
 }
 
 TEST_F(HostEntityStore, ReplacementConvertsInItsDrawingAndKeepsTheEncodingBits) {

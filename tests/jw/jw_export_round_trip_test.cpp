@@ -148,26 +148,12 @@ DrawingFacts ReadFacts() {
 
 // The current drawing exported through the writer object, as the export run writes it.
 Bytes Export() {
-    CExtrCmdDLL app;
-    CExtrCmdDLL* previous = ConvGetApp();
-    ConvSetApp(&app);
-    app.SetMode(1);
-    app.SetImportRun(0);
-    ExportLineTypeRules lineTypes = app.GetExportRules().CopyLineTypesToPage();
-    lineTypes.outputSubline = 1;
-    app.GetExportRules().SaveLineTypes(lineTypes, 0);
-    ExportLineWidthRules widths = app.GetExportRules().CopyLineWidthsToPage();
-    widths.convertWithColorSetting = 1;
-    app.GetExportRules().SaveLineWidths(widths, 0);
-    app.NewExportList();
-    app.SelectExportRange();
+    jwtest::ExportApp run;
     Bytes bytes = jwtest::StoreBytes([](CFile& file) {
         CKorvanDataAnalysis analysis;
         analysis.WriteJww(&file);
     });
-    EXPECT_EQ(app.IsConversionDone(), 1);
-    app.FreeExportList();
-    ConvSetApp(previous);
+    EXPECT_EQ(run.app.IsConversionDone(), 1);
     return bytes;
 }
 

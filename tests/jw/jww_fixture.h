@@ -201,4 +201,34 @@ struct HostView {
     }
 };
 
+// The export's application object as a user sets it to get a drawing back: auxiliary entities
+// written ("OUTPUTSUBLINE"), the widths of pens 1 to 8 left to the colour setting
+// ("CONVERTWITHCOLORSETTING"), and the whole current drawing in its export list; the previous
+// application object comes back at the end.
+class ExportApp {
+public:
+    ExportApp() : previous(ConvGetApp()) {
+        ConvSetApp(&app);
+        app.SetMode(1);
+        app.SetImportRun(0);
+        ExportLineTypeRules lineTypes = app.GetExportRules().CopyLineTypesToPage();
+        lineTypes.outputSubline = 1;
+        app.GetExportRules().SaveLineTypes(lineTypes, 0);
+        ExportLineWidthRules widths = app.GetExportRules().CopyLineWidthsToPage();
+        widths.convertWithColorSetting = 1;
+        app.GetExportRules().SaveLineWidths(widths, 0);
+        app.NewExportList();
+        app.SelectExportRange();
+    }
+    ~ExportApp() {
+        app.FreeExportList();
+        ConvSetApp(previous);
+    }
+    ExportApp(const ExportApp&) = delete;
+    ExportApp& operator=(const ExportApp&) = delete;
+
+    CExtrCmdDLL app;
+    CExtrCmdDLL* previous;
+};
+
 }  // namespace jwtest
