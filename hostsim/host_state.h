@@ -15,6 +15,7 @@
 #include "hostsim/sim_search.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
+#include "hostsim/sim_symbols.h"
 #include "hostsim/sim_views.h"
 
 namespace hostsim {
@@ -32,6 +33,7 @@ struct HostState {
     SimImages images;
     SimInteraction interaction;
     SimViewState views;
+    SimSymbols symbols;
 };
 
 }  // namespace hostsim

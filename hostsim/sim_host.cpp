@@ -11,6 +11,7 @@
 #include "hostsim/sim_host_services.h"
 #include "hostsim/selector_controls.h"
 #include "hostsim/sim_images.h"
+#include "hostsim/sim_symbols.h"
 
 namespace hostsim {
 
@@ -55,6 +56,7 @@ const HandlerTable& Handlers() {
         AddAttrSearchHandlers(built);
         AddViewHandlers(built);
         AddServiceHandlers(built);
+        AddSymbolHandlers(built);
         return built;
     }();
     return table;

@@ -9,6 +9,7 @@
 #include <afx.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,11 @@ private:
     int WriteDimensionGroup(CFile& file, uint64_t entity, const void* record);
     int WriteDimension(CFile& file, uint64_t partA, uint64_t partB, uint64_t group);
     int WriteGroup(CFile& file, uint64_t entity, const void* record, int topLevel);
+    // A symbol reference as a block of its figure's elements; its insert places the figure.
+    int WriteSymbolReference(CFile& file, uint64_t entity, const void* record, int topLevel);
+    // The members of a block visited by `step` (0 gives the first, a member the one after it).
+    int WriteBlock(CFile& file, uint64_t entity, const void* record, int topLevel,
+                   const std::function<uint64_t(uint64_t)>& step);
     int RegisterGroupBlock(CFile& file, uint64_t entity, const void* record, int topLevel, int total, bool hasTotal);
     int WriteGroupInsert(CFile& file, uint64_t entity, const CKvnGroup* group);
     int WriteGroupDefinition(CFile& file, const void* hostGroup, const CKvnGroup& group);

@@ -1,12 +1,15 @@
 // The element section on export, compound entities: polylines, dimension groups, and host groups,
-// composites and chains written as JW block definitions with a block insert where they stand.
+// composites, chains and symbol references written as JW block definitions with a block insert
+// where they stand.
 // A top-level group is visited twice: in the main pass its members are only counted and the
 // group recorded as a CKvnGroup; in the definition pass its members are written after the
 // definition record. Nested groups are recorded before their enclosing one and so are defined
 // first; inside a definition they stand as inserts.
+#include <cmath>
 #include <cstring>
 
 #include "conversion/jw_export_converter.h"
+#include "fill/symbol.h"
 #include "host/host_chains.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
@@ -50,6 +53,24 @@ uint64_t FirstMember(uint16_t type, uint64_t entity) {
     return type == kKind26 || type == kKind28 ? NextMember(type, entity) : HostFirstGroupMember(entity);
 }
 
+// The block of a symbol reference holds its figure as the definition keeps it; the insert places
+// it as the reference does: x' = R S (x - b) + p, with S the scales s and s times the aspect
+// ratio, R the turn, b the definition's base point and p the insertion point. The insertion
+// point written is therefore p - R S b.
+void PlaceSymbolInsert(uint64_t reference, const void* record, CJwBlock& insert) {
+    uint8_t definition[kSymbolRecordBytes] = {};
+    const GeoPoint base = SymbolReadDefinition(SymbolGetDefinition(reference), definition) != 0
+                              ? Point(definition, kSymbolBase)
+                              : GeoPoint{0, 0};
+    const double s = Double(record, kSymbolScale);
+    const double sy = s * SymbolGetAspect(reference);
+    const GeoPoint r = Point(record, kSymbolCos), p = Point(record, kSymbolInsertion);
+    const GeoPoint scaled{base.x * s, base.y * sy};
+    insert.SetInsertPoint(p.x - (r.x * scaled.x - r.y * scaled.y), p.y - (r.y * scaled.x + r.x * scaled.y));
+    insert.SetScales(s, sy);
+    insert.SetRotation(std::atan2(r.y, r.x));
+}
+
 }  // namespace
 
 int CJwElement::WriteComposite(CFile& file, uint64_t entity, const void* record, int topLevel) {
@@ -61,14 +82,15 @@ int CJwElement::WriteComposite(CFile& file, uint64_t entity, const void* record,
     if (type == kGroup) {
         records += WriteDimensionGroup(file, entity, record);
     }
+    if (type == kSymbolReference) {
+        return records + WriteSymbolReference(file, entity, record, topLevel);
+    }
     if (type == kComposite) {
         HostRegionInfo info{};
         if (HostGetRegionInfo(entity, &info) != 0) {
             return records + WriteRegion(file, entity, info, topLevel);
         }
     }
-    // A symbol reference has no writer of its own: like any other compound entity that wrote
-    // nothing above, it is written as a block of its members.
     return records != 0 ? records : WriteGroup(file, entity, record, topLevel);
 }
 
@@ -165,14 +187,41 @@ int CJwElement::WriteDimension(CFile& file, uint64_t partA, uint64_t partB, uint
 // A group, composite or chain as a block: its members counted (main pass) or written (the
 // definition pass of a top-level call), then the block recorded or its insert written.
 int CJwElement::WriteGroup(CFile& file, uint64_t entity, const void* record, int topLevel) {
+    const uint16_t type = Type(record);
+    return WriteBlock(file, entity, record, topLevel, [type, entity](uint64_t previous) {
+        return previous == 0 ? FirstMember(type, entity) : NextMember(type, previous);
+    });
+}
+
+// A top-level reference's figure comes through the host's element walk. A nested reference is
+// itself an element of the enclosing figure, where that walk goes on with the enclosing figure's
+// next element, so its own figure is walked through its definition.
+int CJwElement::WriteSymbolReference(CFile& file, uint64_t entity, const void* record, int topLevel) {
+    if (topLevel) {
+        return WriteBlock(file, entity, record, topLevel, [entity](uint64_t previous) {
+            HostEntityRecord element{};
+            return SymbolFirstElement(previous == 0 ? entity : previous, element.bytes);
+        });
+    }
+    const uint64_t definition = SymbolGetDefinition(entity);
+    return WriteBlock(file, entity, record, topLevel, [definition](uint64_t previous) {
+        if (definition == 0) {
+            return uint64_t{0};
+        }
+        return previous == 0 ? SymbolFirstDefinitionElement(definition)
+                             : SymbolNextDefinitionElement(definition, previous);
+    });
+}
+
+int CJwElement::WriteBlock(CFile& file, uint64_t entity, const void* record, int topLevel,
+                           const std::function<uint64_t(uint64_t)>& step) {
     const int32_t gathering = m_gathering;
     if (topLevel) {
         m_gathering = 1;
     }
     int total = 0;
     if (!m_definitionPass || topLevel) {
-        const uint16_t type = Type(record);
-        for (uint64_t member = FirstMember(type, entity); member != 0; member = NextMember(type, member)) {
+        for (uint64_t member = step(0); member != 0; member = step(member)) {
             if (JwIsStopRequested()) {
                 m_gathering = gathering;
                 return 0;
@@ -232,6 +281,9 @@ int CJwElement::WriteGroupInsert(CFile& file, uint64_t entity, const CKvnGroup* 
     CJwBlock insert(m_version);
     insert.SetKind(kJwKindBlockInsert);
     insert.SetNumber(number);
+    if (Type(record.bytes) == kSymbolReference) {
+        PlaceSymbolInsert(entity, record.bytes, insert);
+    }
     m_converter.ConvertAndWrite(file, insert, record.bytes, 0, JwExportConverter::kWriteWhole);
     ++m_elementCount;
     return 1;

@@ -1,6 +1,7 @@
 // The element section as the export writes it, byte by byte: its two counted lists, class tags,
 // block inserts and definitions made from host composites (nested ones first), the member count
-// of a definition as really written, splines as chords, and the entities the writer refuses.
+// of a definition as really written, splines as chords, the entities the writer refuses, and
+// symbol references as blocks of their figures whose inserts place them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,11 +15,13 @@
 
 #include "conversion/export_run.h"
 #include "conversion/extr_cmd_dll.h"
+#include "fill/symbol.h"
 #include "host/host_entity_builders.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "hostsim/sim_symbols.h"
 #include "hostsim/test_host.h"
 #include "jw/jw_element.h"
 #include "jw_test_support.h"
@@ -330,6 +333,53 @@ TEST_F(ElementWriteTest, ADimensionGroupBecomesDimensionsUnderItsRule) {
     ASSERT_EQ(element_.GetGroupBlocks().GetCount(), 1);
     EXPECT_EQ(element_.GetGroupBlocks().GetHead()->m_elementCount, 3);
     EXPECT_EQ(errors.Codes(), std::vector<UINT>{});
+}
+
+// A reference of scale 2 and aspect ratio 1.5 at (10, 5) of a figure with base point (1, 1): the
+// definition holds the figure as the symbol keeps it, the insert at (10, 5) - (2, 3) places it,
+// and a nested reference stands as the insert of its own block, defined first.
+TEST_F(ElementWriteTest, ASymbolReferenceIsABlockOfItsFigurePlacedByItsInsert) {
+    const uint64_t drawing = host_->Drawings().Current();
+    const auto element = [](double x0, double y0, double x1, double y1) {
+        HostEntityRecord record{};
+        HostBuildLineRecord({x0, y0}, {x1, y1}, record.bytes);
+        hr::Set<uint16_t>(record.bytes, hr::kColour, 3);
+        hr::Set<uint8_t>(record.bytes, hr::kLineWidth, 1);
+        return record;
+    };
+    const auto define = [&](GeoPoint base, const std::vector<HostEntityRecord>& figure) {
+        HostEntityRecord record{};
+        hr::Set<uint16_t>(record.bytes, hr::kType, hr::kSymbolDefinition);
+        hr::SetPoint(record.bytes, hr::kSymbolBase, base);
+        std::vector<const void*> elements;
+        for (const HostEntityRecord& e : figure) elements.push_back(e.bytes);
+        return hostsim::SimDefineSymbol(host_.Host(), drawing, record.bytes, elements);
+    };
+    const auto place = [](uint64_t definition, double scale, GeoPoint at, double aspect) {
+        HostEntityRecord record{};
+        hr::Set<uint16_t>(record.bytes, hr::kType, hr::kSymbolReference);
+        hr::Set<double>(record.bytes, hr::kSymbolScale, scale);
+        hr::SetPoint(record.bytes, hr::kSymbolCos, {1, 0});
+        hr::SetPoint(record.bytes, hr::kSymbolInsertion, at);
+        return uint64_t(SymbolPlaceReferenceWithAspect(definition, record.bytes, aspect));
+    };
+    const uint64_t inner = define({0, 0}, {element(0, 0, 1, 0)});
+    const uint64_t nested = place(inner, 1, {3, 3}, 1);
+    const uint64_t outer = define({1, 1}, {element(1, 1, 2, 1), element(1, 2, 2, 2)});
+    ASSERT_TRUE(hostsim::SimTakeIntoFigure(host_.Host(), outer, nested));
+    Export({place(outer, 2, {10, 5}, 1.5)});
+
+    ByteBuilder b;
+    CompositeCommon(NewClass(Count(b, 1), "CDataBlock")).Double(8).Double(2).Double(2).Double(3).Double(0).Long(1);
+    Count(b, 2);
+    Definition(NewClass(b, "CDataList"), 0, "KVN_GROUP_0", 1);
+    LineRecord(NewClass(b, "CDataSen"), 0, 0, 1, 0);
+    Definition(b.Word(0x8003), 1, "KVN_GROUP_1", 3);
+    LineRecord(b.Word(0x8005), 1, 1, 2, 1);
+    LineRecord(b.Word(0x8005), 1, 2, 2, 2);
+    CompositeCommon(b.Word(0x8001)).Double(3).Double(3).Double(1).Double(1).Double(0).Long(0);
+    EXPECT_EQ(Section(), b.Get());
+    EXPECT_EQ(result_, 1);
 }
 
 }  // namespace

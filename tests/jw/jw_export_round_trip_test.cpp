@@ -1,9 +1,9 @@
 // The real drawings imported, exported as JWW and imported again: the same host entities (type,
 // layer, colour, line type, width, text and its attributes, coordinates within 1e-9 relative),
 // the same groups with the same members, the same layer names, states and scales, the same paper
-// and scale. The export runs with the rules a user sets to get the drawing back: auxiliary
-// entities written ("OUTPUTSUBLINE") and the widths of pens 1 to 8 left to the colour setting, as
-// the drawings have them ("CONVERTWITHCOLORSETTING").
+// and scale. A symbol reference comes back as a group of its figure where the reference shows it. The export runs with
+// the rules a user sets to get the drawing back: auxiliary entities written ("OUTPUTSUBLINE") and the widths of pens 1
+// to 8 left to the colour setting, as the drawings have them ("CONVERTWITHCOLORSETTING").
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "conversion/export_run.h"
+#include "fill/symbol.h"
+#include "host/host_entity_builders.h"
 #include "host/host_drawing_blocks.h"
 #include "host/host_entity_record.h"
 #include "host/host_style_tables.h"
+#include "hostsim/sim_symbols.h"
 #include "jww_fixture.h"
 
 namespace {
@@ -212,5 +215,39 @@ INSTANTIATE_TEST_SUITE_P(Samples, JwExportRoundTrip,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+TEST(JwExportRoundTripSymbols, AReferenceComesBackWhereItStood) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    const uint64_t drawing = host->Drawings().Create("symbols");
+    HostEntityRecord definition{}, first{}, second{}, reference{};
+    hr::Set<uint16_t>(definition.bytes, hr::kType, hr::kSymbolDefinition);
+    hr::SetPoint(definition.bytes, hr::kSymbolBase, {1, 1});
+    HostBuildLineRecord({1, 1}, {2, 1}, first.bytes);
+    HostBuildLineRecord({1, 2}, {2, 2}, second.bytes);
+    const uint64_t symbol =
+        hostsim::SimDefineSymbol(host.Host(), drawing, definition.bytes, {first.bytes, second.bytes});
+    // Scale 2, aspect ratio 1.5, a quarter turn, at (10, 5).
+    hr::Set<uint16_t>(reference.bytes, hr::kType, hr::kSymbolReference);
+    hr::Set<double>(reference.bytes, hr::kSymbolScale, 2);
+    hr::SetPoint(reference.bytes, hr::kSymbolCos, {0, 1});
+    hr::SetPoint(reference.bytes, hr::kSymbolInsertion, {10, 5});
+    ASSERT_NE(SymbolPlaceReferenceWithAspect(symbol, reference.bytes, 1.5), 0);
+
+    const Bytes written = Export();
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    const jwtest::HostView view{host.Host()};
+    std::vector<std::vector<double>> lines;
+    for (const uint64_t e : view.Entities()) {
+        if (view.Type(e) != hr::kLine) continue;
+        const GeoPoint a = view.Point(e, hr::kLineStart), b = view.Point(e, hr::kLineEnd);
+        lines.push_back({std::round(a.x * 1e6) / 1e6, std::round(a.y * 1e6) / 1e6, std::round(b.x * 1e6) / 1e6,
+                         std::round(b.y * 1e6) / 1e6});
+    }
+    std::sort(lines.begin(), lines.end());
+    // (x - 1, y - 1) scaled by (2, 3), turned a quarter, moved to (10, 5).
+    EXPECT_EQ(lines, (std::vector<std::vector<double>>{{7, 5, 7, 7}, {10, 5, 10, 7}}));
+    Win32UseRealClock();
+}
 
 }  // namespace
