@@ -84,7 +84,8 @@ JwGzipResult JwGunzip(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
     return JwGzipResult::kDone;
 }
 
-JwGzipResult JwGzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, const JwGzipStop& stop) {
+JwGzipResult JwGzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, const JwGzipStop& stop,
+                    const JwGzipRead& read) {
     out.clear();
     ZStream holder(false);
     if (Stopped(stop)) return JwGzipResult::kStopped;
@@ -99,6 +100,7 @@ JwGzipResult JwGzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
         z.next_in = const_cast<Bytef*>(data + taken);
         z.avail_in = uInt(n);
         taken += n;
+        if (n != 0 && read) read(taken);
         int result = Z_OK;
         do {
             if (Stopped(stop)) return JwGzipResult::kStopped;

@@ -19,6 +19,9 @@ enum class JwGzipResult {
 // Answers true when the work is to end; the callback also lets the user interface breathe.
 using JwGzipStop = std::function<bool()>;
 
+// Told the number of input bytes taken so far, after each chunk is taken.
+using JwGzipRead = std::function<void(size_t taken)>;
+
 // The largest image file an entry may inflate to.
 inline constexpr size_t kJwInflateLimit = size_t(256) << 20;
 
@@ -27,4 +30,5 @@ inline constexpr size_t kJwInflateLimit = size_t(256) << 20;
 JwGzipResult JwGunzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit,
                       const JwGzipStop& stop);
 // Deflates the data into one gzip member (default level, window bits 31, memory level 8).
-JwGzipResult JwGzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, const JwGzipStop& stop);
+JwGzipResult JwGzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, const JwGzipStop& stop,
+                    const JwGzipRead& read = {});

@@ -5,6 +5,7 @@
 #include <tarnvel.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -85,8 +86,16 @@ int CJwImage::CompressFileToEntry(CFile& file, const CString& temp, int progress
     bool opened = false;
     const bool read = ReadFileBytes(temp, bytes, opened);
     std::vector<uint8_t> packed;
-    const bool packedWell = read && JwGzip(bytes.data(), bytes.size(), packed, StopOrPump) == JwGzipResult::kDone;
-    if (progressSteps > 0) JwStepProgress(UINT(progressSteps));
+    // One step of the progress for each further tenth of the file read, when steps are asked.
+    int stepsMade = 0;
+    const auto tenths = [&](size_t taken) {
+        const int due = int(uint64_t(taken) * uint64_t(progressSteps) / bytes.size());
+        if (due > stepsMade) JwStepProgress(UINT(due - stepsMade));
+        stepsMade = std::max(stepsMade, due);
+    };
+    const bool packedWell =
+        read && JwGzip(bytes.data(), bytes.size(), packed, StopOrPump,
+                       progressSteps > 0 ? JwGzipRead(tenths) : JwGzipRead()) == JwGzipResult::kDone;
     if (!packedWell || !WriteImageEntry(file, packed)) {
         JwReportError(ConversionErrorCode::EmbeddedImageSaveFailed);
         return 0;

@@ -61,6 +61,13 @@ TEST(JwImageGzip, WritesOneMemberThatZlibsGzipReaderTakes) {
     const size_t n = packed.size();
     EXPECT_EQ(uint32_t(packed[n - 4] | packed[n - 3] << 8 | packed[n - 2] << 16 | uint32_t(packed[n - 1]) << 24),
               20000u);
+    // The input taken is told after each chunk of 4096 bytes (the export steps its progress by it).
+    std::vector<size_t> taken;
+    Bytes again;
+    ASSERT_EQ(JwGzip(data.data(), data.size(), again, nullptr, [&](size_t n) { taken.push_back(n); }),
+              JwGzipResult::kDone);
+    EXPECT_EQ(taken, (std::vector<size_t>{4096, 8192, 12288, 16384, 20000}));
+    EXPECT_EQ(again, packed);
 }
 
 TEST(JwImageGzip, InflatesConcatenatedMembersIntoOneOutput) {
