@@ -31,15 +31,6 @@ struct BatchState {
 };
 BatchState g_batch;
 
-// The current drawing's scale when there is one with a positive scale, else 0.
-double PositiveDrawingScale() {
-    auto settings = std::make_unique<HostDrawingSettings>();
-    if (!HostReadDrawingSettings(settings.get()) || !(settings->scale > 0)) {
-        return 0;
-    }
-    return settings->scale;
-}
-
 void ScaleLengths(uint8_t* block228, double factor) {
     for (size_t offset : kDimLengthOffsets) {
         dim_set::Set(block228, offset, dim_set::Get<double>(block228, offset) * factor);
@@ -79,7 +70,7 @@ void DimGetAttributeSet(DimAttributeSet* set) {
         return;
     }
     *set = g_override.set;
-    const double scale = PositiveDrawingScale();
+    const double scale = DimPositiveDrawingScale();
     if (scale > 0) {
         ScaleLengths(set->block228, 1.0 / scale);
     }
@@ -187,3 +178,11 @@ int32_t DimSetChangeMode(int32_t mode) {
 }
 
 int32_t DimGetChangeMode() { return g_batch.changeMode; }
+
+double DimPositiveDrawingScale() {
+    auto settings = std::make_unique<HostDrawingSettings>();
+    if (!HostReadDrawingSettings(settings.get()) || !(settings->scale > 0)) {
+        return 0;
+    }
+    return settings->scale;
+}

@@ -40,6 +40,9 @@ inline const uint8_t* Bytes144(const DimAttributeSet& set) { return reinterpret_
 
 }  // namespace dim_set
 
+// The current drawing's scale when there is one with a positive scale, else 0.
+double DimPositiveDrawingScale();
+
 // Reads the host's current set into the module copy and answers it. When the host gives none
 // (no drawing with a positive scale) the copy keeps the set read last (zero at load); `read`
 // then receives 0.

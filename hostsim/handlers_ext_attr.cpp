@@ -1,11 +1,15 @@
 // Handlers of the attributes: named extended attributes (2324 get, 2325 set, 2326 delete; 2327
 // and 2328 answered 1), numbered attributes (2040 set, 2041 get) and the extension blocks of an
 // entity (2042 write, 2043 read, 2044 delete).
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
+#include "hostsim/sim_lists.h"
 
 namespace hostsim {
 
@@ -30,6 +34,24 @@ bool KeyOf(HostCall& call, AttrKey& key, const uint8_t** record) {
     return true;
 }
 
+// Every record of the key's owner and id, in the order they were written.
+std::vector<std::map<AttrKey, SimExtAttr>::iterator> RecordsOfId(SimEntityOps& ops, const AttrKey& key) {
+    std::vector<std::map<AttrKey, SimExtAttr>::iterator> found;
+    const AttrKey first{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::string()};
+    for (auto at = ops.attributes.lower_bound(first); at != ops.attributes.end(); ++at) {
+        const AttrKey& other = at->first;
+        if (std::get<0>(other) != std::get<0>(key) || std::get<1>(other) != std::get<1>(key) ||
+            std::get<2>(other) != std::get<2>(key)) {
+            break;
+        }
+        found.push_back(at);
+    }
+    std::stable_sort(found.begin(), found.end(), [](auto a, auto b) { return a->second.serial < b->second.serial; });
+    return found;
+}
+
+// A named request answers the record of that name; an empty name a new list of every record of
+// the id (the caller frees it).
 LRESULT GetAttr(SimHost& host, HostCall& call) {
     AttrKey key;
     const uint8_t* record = nullptr;
@@ -38,13 +60,23 @@ LRESULT GetAttr(SimHost& host, HostCall& call) {
     }
     SimEntityOps& ops = host.EntityOps();
     ops.attrResult.fill(0);
-    const auto found = ops.attributes.find(key);
-    if (found != ops.attributes.end()) {
-        const int32_t count = 1;
-        const uint64_t stored = reinterpret_cast<uintptr_t>(found->second.record.data());
-        std::memcpy(ops.attrResult.data() + 8, &count, sizeof count);
-        std::memcpy(ops.attrResult.data() + 16, &stored, sizeof stored);
+    int32_t count = 0;
+    uint64_t stored = 0;
+    if (std::get<3>(key).empty()) {
+        const auto found = RecordsOfId(ops, key);
+        if (!found.empty()) {
+            count = static_cast<int32_t>(found.size());
+            stored = host.Lists().Create(host.Drawings().Current());
+            for (const auto& at : found) {
+                host.Lists().Find(stored)->Append(reinterpret_cast<uintptr_t>(at->second.record.data()));
+            }
+        }
+    } else if (const auto found = ops.attributes.find(key); found != ops.attributes.end()) {
+        count = 1;
+        stored = reinterpret_cast<uintptr_t>(found->second.record.data());
     }
+    std::memcpy(ops.attrResult.data() + 8, &count, sizeof count);
+    std::memcpy(ops.attrResult.data() + 16, &stored, sizeof stored);
     return reinterpret_cast<LRESULT>(ops.attrResult.data());
 }
 
@@ -62,6 +94,7 @@ LRESULT SetAttr(SimHost& host, HostCall& call) {
         return call.Fail("attribute without data");
     }
     SimExtAttr& stored = host.EntityOps().attributes[key];
+    stored.serial = ++host.EntityOps().attrSerial;
     const auto* from = reinterpret_cast<const uint8_t*>(data);
     stored.data.assign(from, from + length);
     stored.record.assign(record, record + 50);
@@ -75,6 +108,13 @@ LRESULT DeleteAttr(SimHost& host, HostCall& call) {
     const uint8_t* record = nullptr;
     if (!KeyOf(call, key, &record)) {
         return call.Fail("null attribute record");
+    }
+    if (std::get<3>(key).empty()) {  // every record of the id
+        const auto found = RecordsOfId(host.EntityOps(), key);
+        for (const auto& at : found) {
+            host.EntityOps().attributes.erase(at);
+        }
+        return found.empty() ? 0 : 1;
     }
     return host.EntityOps().attributes.erase(key) ? 1 : 0;
 }

@@ -29,12 +29,14 @@ struct SimEntityData {
 struct SimExtAttr {
     std::vector<uint8_t> record;  // 50 bytes
     std::vector<uint8_t> data;
+    uint64_t serial = 0;  // the order records were written in
 };
 
 struct SimEntityOps {
     std::map<uint64_t, SimEntityData> data;  // by entity handle
     std::map<std::tuple<uint16_t, uint64_t, uint32_t, std::string>, SimExtAttr> attributes;
     std::array<uint8_t, 24> attrResult{};   // answer block of 2324
+    uint64_t attrSerial = 0;                // the serial of the record written last
     int64_t endSymbolsScaled = 0;           // answer of 2301
     std::array<double, 16> defaultSizes{};  // 2311 by symbol kind
     std::vector<std::string> messages;      // texts shown on the message line (1554)

@@ -13,29 +13,7 @@ namespace {
 
 using namespace host_record;
 
-class DimGroups : public DimTest {
-protected:
-    uint64_t NewText(const char* text, uint16_t kind) {
-        uint8_t record[kHostEntityRecordBytes] = {};
-        Set<uint16_t>(record, kType, kText);
-        Set<uint16_t>(record, kKind, kind);
-        Set<double>(record, kHeight, 2);
-        Set<double>(record, kWidthFactor, 1);
-        SetPoint(record, kBaseCos, {1, 0});
-        Set<uint16_t>(record, kCharCount, static_cast<uint16_t>(std::strlen(text)));
-        SetText(record, text);
-        return HostAddEntity(record);
-    }
-    uint64_t Group(const std::vector<uint64_t>& members, uint16_t subType, uint16_t type = kHostGroupType) {
-        const uint64_t list = HostCreateEntityList();
-        for (uint64_t m : members) HostAppendToList(list, m);
-        uint8_t header[kHostCompositeRecordBytes] = {};  // room for either record
-        Set<uint16_t>(header, 34, subType);
-        const uint64_t group = type == kHostGroupType ? HostMakeGroup(header, list) : HostMakeComposite(header, list);
-        HostFreeEntityList(list);
-        return group;
-    }
-};
+using DimGroups = DimTest;
 
 TEST_F(DimGroups, ValueTextsInMemberOrderWithoutToleranceTexts) {
     const uint64_t value = NewText("R", 121);

@@ -11,9 +11,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "dimension/dim_attribute_set.h"
+#include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_list.h"
 #include "hostsim/host_state.h"
 #include "hostsim/test_host.h"
 
@@ -61,6 +65,29 @@ protected:
         host_record::SetPoint(record, host_record::kLineStart, start);
         host_record::SetPoint(record, host_record::kLineEnd, end);
         return NewEntity(record);
+    }
+
+    uint64_t NewText(const char* text, uint16_t kind) {
+        using namespace host_record;
+        uint8_t record[kHostEntityRecordBytes] = {};
+        Set<uint16_t>(record, kType, kText);
+        Set<uint16_t>(record, kKind, kind);
+        Set<double>(record, kHeight, 2);
+        Set<double>(record, kWidthFactor, 1);
+        SetPoint(record, kBaseCos, {1, 0});
+        Set<uint16_t>(record, kCharCount, static_cast<uint16_t>(std::strlen(text)));
+        SetText(record, text);
+        return HostAddEntity(record);
+    }
+    // A group (or composite) of the members whose header word at byte 34 is `subType`.
+    uint64_t Group(const std::vector<uint64_t>& members, uint16_t subType, uint16_t type = kHostGroupType) {
+        const uint64_t list = HostCreateEntityList();
+        for (uint64_t m : members) HostAppendToList(list, m);
+        uint8_t header[kHostCompositeRecordBytes] = {};  // room for either record
+        host_record::Set<uint16_t>(header, 34, subType);
+        const uint64_t group = type == kHostGroupType ? HostMakeGroup(header, list) : HostMakeComposite(header, list);
+        HostFreeEntityList(list);
+        return group;
     }
 
     hostsim::TestHost host;
