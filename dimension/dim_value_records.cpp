@@ -1,11 +1,14 @@
 #include "dimension/dim_value_records.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "dimension/dim_fixed_text.h"
+#include "dimension/dim_text_split.h"
 #include "host/host_drawings.h"
 #include "host/host_ext_attr.h"
+#include "host/host_list.h"
 
 namespace {
 
@@ -59,6 +62,38 @@ int32_t DimWriteFormatRecord(uint64_t element, int32_t first, int32_t second, in
     char name[8];
     std::snprintf(name, sizeof name, "%1d-%1d", 1, 0);
     return WriteText(element, kDimFormatRecordId, name, text, false);
+}
+
+int32_t DimReadFormatRecord(uint64_t element, int32_t* first, int32_t* second, int32_t* third, int32_t* fourth) {
+    const HostExtAttrRecord request = HostMakeExtAttrRecord(kDimFormatRecordId, "");
+    const HostExtAttrResult result = HostGetExtAttr(kHostOwnerEntity, element, &request);
+    if (result.count <= 0 || result.stored == 0) {
+        return 0;
+    }
+    std::string data;
+    HostRewindEntityList(result.stored);
+    for (int64_t item = HostNextListEntity(result.stored); item != 0; item = HostNextListEntity(result.stored)) {
+        HostExtAttrRecord stored;
+        std::memcpy(&stored, reinterpret_cast<const void*>(item), sizeof stored);
+        const auto* bytes = reinterpret_cast<const char*>(stored.data);
+        data = bytes != nullptr && stored.length > 0 ? std::string(bytes, static_cast<size_t>(stored.length)) : "";
+    }
+    HostEndListIteration(result.stored);
+    HostFreeEntityList(result.stored);
+    const auto field = [&data](size_t from, size_t needed) {
+        return data.size() >= needed ? DimParseFixedInt(data, from, static_cast<long>(from + 2)) : 0;
+    };
+    *first = DimParseFixedInt(data, 0, 2);
+    if (data.size() > 4) g_extras.first = DimParseFixedInt(data, 2, 4);
+    *second = field(4, 6);
+    g_extras.second = field(6, 8);
+    *third = field(8, 10);
+    *fourth = field(10, 12);
+    int32_t precision = 0;
+    if (DimGetTextPrecision(element, &precision)) {
+        *first = precision;
+    }
+    return 1;
 }
 
 void DimSetFormatExtras(int32_t first, int32_t second) {

@@ -16,6 +16,9 @@ int32_t DimMarkOldValueRecord(uint64_t element);
 int32_t DimWriteFormatRecord(uint64_t element, int32_t first, int32_t second, int32_t third, int32_t fourth,
                              int32_t replace);
 void DimSetFormatExtras(int32_t first, int32_t second);
+// The format record read back: first (or the text's precision when it has one), second, third,
+// fourth; the two extras go to the module. 0 without a record.
+int32_t DimReadFormatRecord(uint64_t element, int32_t* first, int32_t* second, int32_t* third, int32_t* fourth);
 int32_t DimWriteDwgDxfBlob(uint64_t element, const void* data);
 // Copies the stored bytes (at most 76) into data; 0 without a record.
 int32_t DimReadDwgDxfBlob(uint64_t element, void* data);

@@ -121,6 +121,18 @@ LRESULT DeleteAttr(SimHost& host, HostCall& call) {
 
 LRESULT AnswerOne(SimHost&, HostCall&) { return 1; }
 
+// The next element id (numbered attribute 1): above every id issued or set before, also those of
+// entities deleted since or loaded from a store.
+int64_t NextElementId(SimEntityOps& ops) {
+    for (const auto& [entity, data] : ops.data) {
+        const auto id = data.numbered.find(1);
+        if (id != data.numbered.end()) {
+            ops.lastElementId = std::max(ops.lastElementId, id->second);
+        }
+    }
+    return ++ops.lastElementId;
+}
+
 SimEntityData* DataOf(SimHost& host, HostCall& call, uint64_t entity) {
     if (!NamedEntity(host, call, entity)) {
         return nullptr;
@@ -135,9 +147,15 @@ LRESULT SetNumbered(SimHost& host, HostCall& call) {
         return call.failure;
     }
     const auto number = static_cast<int64_t>(call.Slot(0));
-    const auto value = static_cast<int64_t>(call.Slot(1));
+    auto value = static_cast<int64_t>(call.Slot(1));
     const auto found = data->numbered.find(number);
     const int64_t previous = found != data->numbered.end() ? found->second : kUnset;
+    if (number == 1 && value == static_cast<int64_t>(call.Slot(2))) {
+        // The entity's own handle asks for its id: the one it has, else the next one issued.
+        value = previous != kUnset && previous > 0 ? previous : NextElementId(host.EntityOps());
+    } else if (number == 1 && value != kUnset) {
+        host.EntityOps().lastElementId = std::max(host.EntityOps().lastElementId, value);
+    }
     if (value == kUnset) {
         data->numbered.erase(number);
     } else {

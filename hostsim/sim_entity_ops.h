@@ -37,6 +37,7 @@ struct SimEntityOps {
     std::map<std::tuple<uint16_t, uint64_t, uint32_t, std::string>, SimExtAttr> attributes;
     std::array<uint8_t, 24> attrResult{};   // answer block of 2324
     uint64_t attrSerial = 0;                // the serial of the record written last
+    int64_t lastElementId = 0;              // numbered attribute 1 issued or set last (the highest)
     int64_t endSymbolsScaled = 0;           // answer of 2301
     std::array<double, 16> defaultSizes{};  // 2311 by symbol kind
     std::vector<std::string> messages;      // texts shown on the message line (1554)
