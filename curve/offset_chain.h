@@ -1,0 +1,31 @@
+// The offset of a chain of connected elements: every element offset by D to one side, each joined
+// to the one before it, connecting arcs where neighbours no longer meet (when asked for), closed
+// chains joined round, and the result handed back in one unrecorded host block.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/geo_records.h"
+
+// Result codes of the chain offset.
+inline constexpr int32_t kOffsetChainDone = 0;
+inline constexpr int32_t kOffsetChainCut = 1;      // more than kOffsetChainLimit elements; the rest cut off
+inline constexpr int32_t kOffsetChainEmpty = 2;    // nothing produced
+inline constexpr int32_t kOffsetChainDropped = 3;  // at least one offset element was dropped
+inline constexpr int32_t kOffsetChainBadStart = 4;
+
+inline constexpr int32_t kOffsetChainLimit = 2050;
+
+// The chain (count 228-byte records) offset by D on the side of pick beside chain[start], after
+// orienting the chain in place. outArray (n x 228 bytes) is given back with HostFreeBlock.
+int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, GeoPoint pick, double D, double E,
+                    int32_t* outCount, void** outArray);
+// The same with the side given (+1 left, -1 right) and the chain used as it is.
+int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
+                        int32_t* outCount, void** outArray);
+// Makes every element start where the one before it ends: 0, 1 above the limit, 2 empty.
+int32_t OffsetOrientChain(int32_t count, void* chain);
+// The side of the element on which pick lies; other types leave side unchanged.
+void OffsetSideFromPick(const void* element, GeoPoint pick, int32_t* side);
+// i modulo n (truncating), 0 for n = 0.
+int32_t OffsetWrapIndex(int32_t i, int32_t n);

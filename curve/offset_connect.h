@@ -1,0 +1,26 @@
+// Connecting arcs: an arc of radius D that bridges the gap between two offset neighbours which
+// no longer meet, touching both, with the end of the first and the start of the second trimmed
+// to the touching points.
+#pragma once
+
+#include <cstdint>
+
+// Results of OffsetConnectArc.
+inline constexpr int32_t kOffsetConnectNone = 0;     // no arc (failed solver or another type)
+inline constexpr int32_t kOffsetConnectBuilt = 1;    // out holds the arc; both elements trimmed
+inline constexpr int32_t kOffsetConnectBadD = 2;     // D is 0, negative or not finite
+inline constexpr int32_t kOffsetConnectRefused = 3;  // a circle or ellipse, or two lines
+
+int32_t OffsetConnectArc(void* first, void* second, double D, void* out);
+
+// The pair solvers, first and second of the kinds in their names: 1 with the arc in out and the
+// trims done, 0 with nothing changed.
+int32_t OffsetConnectLineArc(void* line, void* arc, double D, void* out);
+int32_t OffsetConnectArcArc(void* arc1, void* arc2, double D, void* out);
+int32_t OffsetConnectLineEllipticArc(void* first, void* second, double D, void* out);
+int32_t OffsetConnectArcEllipticArc(void* first, void* second, double D, void* out);
+int32_t OffsetConnectEllipticArcs(void* first, void* second, double D, void* out);
+int32_t OffsetConnectLineSpline(void* first, void* spline, double D, void* out);
+int32_t OffsetConnectArcSpline(void* first, void* spline, double D, void* out);
+int32_t OffsetConnectEllipticArcSpline(void* first, void* spline, double D, void* out);
+int32_t OffsetConnectSplineSpline(void* first, void* spline, double D, void* out);

@@ -1,0 +1,140 @@
+// The chain offset: result codes, closed and open chains of lines, connecting arcs and the
+// orientation of a chain.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+#include "curve/curve_ops.h"
+#include "curve/offset_chain.h"
+#include "curve_test_support.h"
+#include "host/host_memory.h"
+
+namespace {
+
+using namespace curve_test;
+constexpr double kPi = std::numbers::pi;
+
+class OffsetChainTest : public CurveTest {};
+
+struct Result {
+    int32_t code;
+    std::vector<Record> records;
+};
+
+Result OffsetRun(std::vector<Record> chain, int32_t side, double D, int32_t connect = 0) {
+    std::vector<uint8_t> bytes(chain.size() * kHostEntityRecordBytes);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        std::memcpy(bytes.data() + i * kHostEntityRecordBytes, chain[i].bytes, kHostEntityRecordBytes);
+    }
+    int32_t n = -1;
+    void* out = reinterpret_cast<void*>(1);
+    Result r;
+    r.code = OffsetChainSide(connect, side, static_cast<int32_t>(chain.size()), bytes.data(), D, 0, &n, &out);
+    for (int32_t i = 0; i < n; ++i) {
+        Record rec;
+        std::memcpy(rec.bytes, static_cast<uint8_t*>(out) + i * kHostEntityRecordBytes, kHostEntityRecordBytes);
+        r.records.push_back(rec);
+    }
+    if (n > 0) {
+        HostFreeBlock(out);
+    } else {
+        EXPECT_EQ(out, nullptr);
+    }
+    return r;
+}
+
+std::vector<Record> Polyline(const std::vector<GeoPoint>& p) {
+    std::vector<Record> chain;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        chain.push_back(Line(p[i], p[i + 1]));
+    }
+    return chain;
+}
+
+TEST_F(OffsetChainTest, ClosedSquareOutwardGetsSharpCorners) {
+    // Counter-clockwise, so the outside is on the right.
+    const Result r = OffsetRun(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), -1, 2, 1);
+    ASSERT_EQ(r.code, kOffsetChainDone);
+    ASSERT_EQ(r.records.size(), 4u);
+    const GeoPoint corners[] = {{-2, -2}, {12, -2}, {12, 12}, {-2, 12}, {-2, -2}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.records[i].Type(), hr::kLine);
+        EXPECT_NEAR(Distance(r.records[i].Point(hr::kLineStart), corners[i]), 0, 1e-9) << i;
+        EXPECT_NEAR(Distance(r.records[i].Point(hr::kLineEnd), corners[i + 1]), 0, 1e-9) << i;
+    }
+}
+
+TEST_F(OffsetChainTest, OpenCornerInwardIsCutBack) {
+    const Result r = OffsetRun(Polyline({{0, 0}, {10, 0}, {10, 10}}), 1, 2);
+    ASSERT_EQ(r.code, kOffsetChainDone);
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_NEAR(Distance(r.records[0].Point(hr::kLineStart), {0, 2}), 0, 1e-9);
+    EXPECT_NEAR(Distance(r.records[0].Point(hr::kLineEnd), {8, 2}), 0, 1e-9);
+    EXPECT_NEAR(Distance(r.records[1].Point(hr::kLineStart), {8, 2}), 0, 1e-9);
+    EXPECT_NEAR(Distance(r.records[1].Point(hr::kLineEnd), {8, 10}), 0, 1e-9);
+}
+
+TEST_F(OffsetChainTest, ResultCodes) {
+    EXPECT_EQ(OffsetRun({}, 1, 1).code, kOffsetChainEmpty);
+    // A circle offset into itself by its radius is dropped.
+    const Result gone = OffsetRun({Circle({0, 0}, 5)}, 1, 5);
+    EXPECT_EQ(gone.code, kOffsetChainDropped);
+    EXPECT_TRUE(gone.records.empty());
+    const Result one = OffsetRun({Circle({0, 0}, 5)}, -1, 5);
+    ASSERT_EQ(one.records.size(), 1u);
+    EXPECT_DOUBLE_EQ(one.records[0].Double(hr::kRadius), 10);
+    // A chain above the limit is cut to its first 2050 elements.
+    std::vector<GeoPoint> zigzag;
+    for (int i = 0; i <= 2100; ++i) {
+        zigzag.push_back({i * 1.0, (i % 2) * 1.0});
+    }
+    const Result cut = OffsetRun(Polyline(zigzag), 1, 0.01);
+    EXPECT_EQ(cut.code, kOffsetChainCut);
+    EXPECT_EQ(cut.records.size(), 2050u);
+}
+
+TEST_F(OffsetChainTest, PickedStartIndexAndSide) {
+    std::vector<Record> chain = Polyline({{0, 0}, {10, 0}, {10, 10}});
+    int32_t n = 0;
+    void* out = nullptr;
+    EXPECT_EQ(OffsetChain(0, 2, 2, chain.data(), {5, 1}, 2, 0, &n, &out), kOffsetChainBadStart);
+    EXPECT_EQ(n, 0);
+    // The second element is stored backwards; the pick inside the corner gives the inner offset.
+    chain[1] = Line({10, 10}, {10, 0});
+    std::vector<uint8_t> bytes(2 * kHostEntityRecordBytes);
+    std::memcpy(bytes.data(), chain[0].bytes, kHostEntityRecordBytes);
+    std::memcpy(bytes.data() + kHostEntityRecordBytes, chain[1].bytes, kHostEntityRecordBytes);
+    ASSERT_EQ(OffsetChain(0, 2, 1, bytes.data(), {9, 5}, 2, 0, &n, &out), kOffsetChainDone);
+    ASSERT_EQ(n, 2);
+    Record second;
+    std::memcpy(second.bytes, static_cast<uint8_t*>(out) + kHostEntityRecordBytes, kHostEntityRecordBytes);
+    EXPECT_NEAR(Distance(second.Point(hr::kLineStart), {8, 2}), 0, 1e-9);
+    HostFreeBlock(out);
+}
+
+TEST_F(OffsetChainTest, NeighboursThatDrawApartGetAConnectingArc) {
+    // A line along +x, then a counter-clockwise arc of radius 1 turning right: offset to the left
+    // by 0.6 the arc's circle (radius 0.4) no longer reaches the line's parallel.
+    const std::vector<Record> chain = {Line({-10, 0}, {0, 0}), Arc({1, 0}, 1, kPi, 1.5 * kPi, 0)};
+    const Result with = OffsetRun(chain, 1, 0.6, 1);
+    ASSERT_EQ(with.code, kOffsetChainDone);
+    ASSERT_EQ(with.records.size(), 3u);
+    EXPECT_EQ(with.records[1].Type(), hr::kArc);
+    EXPECT_DOUBLE_EQ(with.records[1].Double(hr::kRadius), 0.6);
+    EXPECT_DOUBLE_EQ(with.records[2].Double(hr::kRadius), 0.4);
+    const Result without = OffsetRun(chain, 1, 0.6, 0);
+    EXPECT_EQ(without.code, kOffsetChainDone);
+    EXPECT_EQ(without.records.size(), 2u);
+}
+
+TEST_F(OffsetChainTest, OrientKeepsTwoArcsMakingACircle) {
+    std::vector<Record> chain = {Arc({0, 0}, 1, 0, kPi, 0), Arc({0, 0}, 1, kPi, 0, 0)};
+    const Record before = chain[0];
+    EXPECT_EQ(OffsetOrientChain(2, chain.data()), 0);
+    EXPECT_EQ(chain[0], before);
+    EXPECT_EQ(OffsetWrapIndex(7, 3), 1);
+    EXPECT_EQ(OffsetWrapIndex(7, 0), 0);
+}
+
+}  // namespace
