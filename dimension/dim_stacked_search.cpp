@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "dimension/dim_line_search.h"
 #include "dimension/dim_rebuild_state.h"
 #include "dimension/dim_search_conditions.h"
 #include "dimension/dim_search_state.h"
@@ -25,12 +26,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTouch = 0.001;
 constexpr uint16_t kPieceCodes[] = {112, 113, 118, 119, 152, 158, 159, 153, 312, 313, 317, 319};
-
-uint16_t FoldKind(uint16_t kind) {
-    if (kind >= 150 && kind <= 159) kind -= 40;
-    if (kind >= 310 && kind <= 399) kind -= 200;
-    return kind;
-}
 
 // The filter of the extension-line frames: dimension-line pieces crossing the frame.
 void SetPieceFilter() {
@@ -106,7 +101,7 @@ int32_t DimFindStackedDimensions(const uint64_t* elements, int32_t count, uint64
         if (HostReadEntity(elements[i], 0, record) == nullptr) break;
         const uint16_t kind = Get<uint16_t>(record, kKind);
         if (Type(record) != kLine || kind == 399) continue;
-        const uint16_t folded = FoldKind(kind);
+        const uint16_t folded = DimFoldLinearKind(kind);
         std::vector<uint64_t>* list = nullptr;
         if (folded == 110 || folded == 111) {
             list = &extensions;
