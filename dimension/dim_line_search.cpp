@@ -52,29 +52,9 @@ void SetFilter(uint32_t item3) {
     HostSetConditionItem16(kSearchCrossing);
 }
 
-using Acceptance = std::function<bool(uint64_t entity, const uint8_t* record)>;
-
-// Walks the entities of a box between two corners, skipping null handles, the subject and
-// entities that cannot be read; accept answers true to end the walk.
-void WalkBox(GeoPoint first, GeoPoint second, uint64_t subject, const Acceptance& accept) {
+void WalkBox(GeoPoint first, GeoPoint second, uint64_t subject, const DimSearchAcceptance& accept) {
     uint64_t list = 0;
-    if (HostSearchEntitiesInBox(first, second, &list, nullptr) == 0 || list == 0) return;
-    const int64_t count = HostCountListEntities(list);
-    HostRewindEntityList(list);
-    uint8_t record[kHostEntityRecordBytes];
-    for (int64_t i = 0; i < count; ++i) {
-        const int64_t next = HostNextListEntity(list);
-        if (next <= 0) break;
-        const uint64_t entity = static_cast<uint64_t>(next);
-        if (entity == subject || HostReadEntity(entity, 0, record) == nullptr) continue;
-        if (accept(entity, record)) break;
-    }
-    HostEndListIteration(list);
-    HostFreeEntityList(list);
-}
-
-void WalkBoxAround(GeoPoint p, double h, uint64_t subject, const Acceptance& accept) {
-    WalkBox({p.x - h, p.y + h}, {p.x + h, p.y - h}, subject, accept);
+    if (HostSearchEntitiesInBox(first, second, &list, nullptr) != 0) DimWalkEntityList(list, subject, accept);
 }
 
 // Sets the terminator bytes of a line and writes it back; nothing when it cannot be read.
@@ -113,6 +93,26 @@ GeoPoint Start(const uint8_t* record) { return Point(record, kLineStart); }
 GeoPoint End(const uint8_t* record) { return Point(record, kLineEnd); }
 
 }  // namespace
+
+void DimWalkEntityList(uint64_t list, uint64_t subject, const DimSearchAcceptance& accept) {
+    if (list == 0) return;
+    const int64_t count = HostCountListEntities(list);
+    HostRewindEntityList(list);
+    uint8_t record[kHostEntityRecordBytes];
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t next = HostNextListEntity(list);
+        if (next <= 0) break;
+        const uint64_t entity = static_cast<uint64_t>(next);
+        if (entity == subject || HostReadEntity(entity, 0, record) == nullptr) continue;
+        if (accept(entity, record)) break;
+    }
+    HostEndListIteration(list);
+    HostFreeEntityList(list);
+}
+
+void DimWalkBoxAround(GeoPoint p, double h, uint64_t subject, const DimSearchAcceptance& accept) {
+    WalkBox({p.x - h, p.y + h}, {p.x + h, p.y - h}, subject, accept);
+}
 
 uint16_t DimFoldLinearKind(uint16_t kind) {
     if (kind >= 150 && kind <= 159) kind -= 40;
@@ -156,7 +156,7 @@ int32_t DimFindLinePiecesAtEnds(uint64_t line, double limit, int32_t mode) {
         result = record[nearIsStart ? kStartLineEnd : kEndLineEnd] == 0 ? 1 : 0;
         if (result == 1 && limit >= length) SetTerminators(line, atStart ? 2 : -1, atStart ? -1 : 2);
     };
-    WalkBoxAround(s, t, line, [&](uint64_t g, const uint8_t* record) {
+    DimWalkBoxAround(s, t, line, [&](uint64_t g, const uint8_t* record) {
         if (!isPiece(g, record)) return false;
         if (mode == 1) {
             markEnd(record, s, true);
@@ -166,7 +166,7 @@ int32_t DimFindLinePiecesAtEnds(uint64_t line, double limit, int32_t mode) {
         }
         return false;
     });
-    WalkBoxAround(e, t, line, [&](uint64_t g, const uint8_t* record) {
+    DimWalkBoxAround(e, t, line, [&](uint64_t g, const uint8_t* record) {
         if (!isPiece(g, record)) return false;
         if (mode == 1) {
             markEnd(record, e, false);
@@ -206,14 +206,14 @@ int32_t DimFindCrossingLinesAtPoints(GeoPoint p1, GeoPoint p2, uint64_t line, in
                DimDirectionsParallel(DimFoldedDirection(Start(r), End(r)), reference) == 0;
     };
     if (which == 0 || which == 1) {
-        WalkBoxAround(p1, t, line, [&](uint64_t, const uint8_t* r) {
+        DimWalkBoxAround(p1, t, line, [&](uint64_t, const uint8_t* r) {
             if (!crossing(r)) return false;
             result = 1;
             return true;
         });
     }
     if (which == 0 || which == 2) {
-        WalkBoxAround(p2, t, line, [&](uint64_t, const uint8_t* r) {
+        DimWalkBoxAround(p2, t, line, [&](uint64_t, const uint8_t* r) {
             if (!crossing(r)) return false;
             result = result == 1 ? 3 : 2;
             return true;
@@ -230,18 +230,14 @@ uint64_t DimFindGroupPartNearPoint(GeoPoint point, uint64_t element) {
     uint64_t found = 0;
     if (DimCollectPartsAtPoint(HostGetOwnerGroup(element), {point.x - kHalf, point.y + kHalf},
                                {point.x + kHalf, point.y - kHalf}, element, point, list) == 1) {
-        const int64_t count = HostCountListEntities(list);
-        HostRewindEntityList(list);
-        uint8_t record[kHostEntityRecordBytes];
-        for (int64_t i = 0; i < count && found == 0; ++i) {
-            const int64_t next = HostNextListEntity(list);
-            if (next <= 0) break;
-            const uint64_t e = static_cast<uint64_t>(next);
-            if (e != element && HostReadEntity(e, 0, record) != nullptr && IsSameDimensionPart(record)) found = e;
-        }
-        HostEndListIteration(list);
+        DimWalkEntityList(list, element, [&found](uint64_t e, const uint8_t* record) {
+            if (!IsSameDimensionPart(record)) return false;
+            found = e;
+            return true;
+        });
+    } else {
+        HostFreeEntityList(list);
     }
-    HostFreeEntityList(list);
     return found;
 }
 
@@ -251,7 +247,7 @@ uint64_t DimFindGroupLineAtPoint(GeoPoint point, uint64_t element) {
     DimSaveSearchConditions();
     SetFilter(0xA300001);
     uint64_t found = 0;
-    WalkBoxAround(point, DimSearchTolerance(), element, [&](uint64_t e, const uint8_t* record) {
+    DimWalkBoxAround(point, DimSearchTolerance(), element, [&](uint64_t e, const uint8_t* record) {
         if (!IsSameDimensionPart(record) || HostGetOwnerGroup(e) != group) return false;
         found = e;
         return true;
@@ -265,7 +261,7 @@ uint64_t DimFindDimensionArcAtPoint(GeoPoint point, uint64_t element) {
     DimSaveSearchConditions();
     SetFilter(0xA300008);
     uint64_t found = 0;
-    WalkBoxAround(point, DimSearchTolerance(), element, [&](uint64_t e, const uint8_t* record) {
+    DimWalkBoxAround(point, DimSearchTolerance(), element, [&](uint64_t e, const uint8_t* record) {
         if (Type(record) != kArc || DimIsDimensionPartKind(Kind(record)) != 1) return false;
         found = e;
         return true;
@@ -291,7 +287,7 @@ int32_t DimFindParallelLineAtPoint(GeoPoint point, uint64_t reference, uint64_t*
     DimSaveSearchConditions();
     SetFilter(withReference ? 0xA100001 : 0xA300001);
     int32_t result = 0;
-    WalkBoxAround(point, half, reference, [&](uint64_t e, const uint8_t* r) {
+    DimWalkBoxAround(point, half, reference, [&](uint64_t e, const uint8_t* r) {
         if (Type(r) != kLine || r[kStartLineEnd] == kInfiniteEnd || r[kEndLineEnd] == kInfiniteEnd) return false;
         if (withReference ? DimIsDimensionPartKind(Kind(r)) != 0 : Kind(r) <= 100) return false;
         if (!withReference && g_angle.mode != 1) {
@@ -357,8 +353,8 @@ int32_t DimFindLinesAtDimensionLine(uint64_t dimLine, DimFoundLinesRecord* recor
         }
         return false;
     };
-    WalkBoxAround(Start(x), t, dimLine, take);
-    WalkBoxAround(End(x), t, dimLine, take);
+    DimWalkBoxAround(Start(x), t, dimLine, take);
+    DimWalkBoxAround(End(x), t, dimLine, take);
     DimRestoreSearchConditions();
     record->count = n;
     return n;
@@ -383,7 +379,7 @@ int32_t DimFindExtensionLinesAtDimensionEnds(uint64_t dimLine, DimFoundLinesReco
     int32_t j = 0;
     for (GeoPoint end : {Start(x), End(x)}) {
         const int32_t before = j;
-        WalkBoxAround(end, t, dimLine, [&](uint64_t e, const uint8_t* r) {
+        DimWalkBoxAround(end, t, dimLine, [&](uint64_t e, const uint8_t* r) {
             if (Type(r) != kLine || HostGetOwnerGroup(e) != group ||
                 !OneOf(Kind(r), {110, 111, 130, 150, 180, 181, 106, 310, 160, 161, 162})) {
                 return false;
@@ -405,7 +401,7 @@ void DimFindOuterPieceAtPoint(GeoPoint point, uint64_t element, uint64_t* found)
     const uint64_t group = HostGetOwnerGroup(element);
     DimSaveSearchConditions();
     SetFilter(0xA200001);
-    WalkBoxAround(point, DimSearchTolerance(), element, [&](uint64_t e, const uint8_t* r) {
+    DimWalkBoxAround(point, DimSearchTolerance(), element, [&](uint64_t e, const uint8_t* r) {
         const uint16_t folded = DimFoldLinearKind(Kind(r));
         if (Type(r) != kLine || HostGetOwnerGroup(e) != group || folded < 114 || folded > 117) return false;
         *found = e;
@@ -440,7 +436,7 @@ void DimCollectPartsAtEnds(uint64_t element, DimPartsAtEndsRecord* record) {
     HostSetConditionItem11(kFilterSet, 3);
     HostSetConditionItem16(kSearchCrossing);
     for (bool atEnd : {false, true}) {
-        WalkBoxAround(atEnd ? e : s, t, element, [&](uint64_t entity, const uint8_t* r) {
+        DimWalkBoxAround(atEnd ? e : s, t, element, [&](uint64_t entity, const uint8_t* r) {
             const uint16_t kind = Kind(r);
             if (HostGetOwnerGroup(entity) != group || (kind == 0 && !atEnd) ||
                 OneOf(fold(kind), {112, 113, 118, 119, 163, 164})) {
@@ -458,7 +454,7 @@ void DimCollectPartsAtEnds(uint64_t element, DimPartsAtEndsRecord* record) {
         uint8_t last[kHostEntityRecordBytes];
         if (record->count >= 1 && HostReadEntity(record->slots[record->count - 1], 0, last) != nullptr) {
             const uint64_t lastEntry = record->slots[record->count - 1];
-            WalkBoxAround(Start(last), t, lastEntry, auxiliary);
+            DimWalkBoxAround(Start(last), t, lastEntry, auxiliary);
         }
     }
     DimRestoreSearchConditions();

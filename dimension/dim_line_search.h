@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "geometry/geo_records.h"
 
@@ -28,6 +29,14 @@ struct DimPartsAtEndsRecord {
     uint64_t slots[kDimPartsAtEndsSlots];
 };
 static_assert(sizeof(DimPartsAtEndsRecord) == 24 + 8 * kDimPartsAtEndsSlots);
+
+// The walk of a search's result list: each entity in turn, null handles, the subject and
+// entities that cannot be read skipped; the acceptance answers true to end the walk. The list is
+// freed afterwards (0 walks nothing).
+using DimSearchAcceptance = std::function<bool(uint64_t entity, const uint8_t* record)>;
+void DimWalkEntityList(uint64_t list, uint64_t subject, const DimSearchAcceptance& accept);
+// Searches the box with the corners (p.x - h, p.y + h) and (p.x + h, p.y - h) and walks it.
+void DimWalkBoxAround(GeoPoint p, double h, uint64_t subject, const DimSearchAcceptance& accept);
 
 // A kind code folded onto the linear codes: 150 to 159 less 40, then 310 to 399 less 200.
 uint16_t DimFoldLinearKind(uint16_t kind);

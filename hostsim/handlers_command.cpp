@@ -2,6 +2,7 @@
 // unit codes, interface language, and waiting input events.
 
 #include "hostsim/sim_host.h"
+#include "hostsim/sim_input.h"
 
 namespace hostsim {
 
@@ -24,7 +25,16 @@ LRESULT ConfirmCommand(SimHost& host, HostCall& call) {
 }
 
 LRESULT StartValue(SimHost& host, HostCall&) { return host.Command().startValue; }
-LRESULT ConfirmCandidate(SimHost& host, HostCall&) { return host.Command().candidateAnswer; }
+// The next line of the input script when it is an answer, else the host's fixed answer.
+LRESULT ConfirmCandidate(SimHost& host, HostCall&) {
+    auto& script = InteractionOf(host).script;
+    if (script.empty() || script.front().kind != kSimAnswerStep) {
+        return host.Command().candidateAnswer;
+    }
+    const LRESULT answer = script.front().code;
+    script.pop_front();
+    return answer;
+}
 LRESULT UiLanguage(SimHost& host, HostCall&) { return host.Command().uiLanguage; }
 LRESULT GetBusy(SimHost& host, HostCall&) { return host.Command().busy; }
 

@@ -26,6 +26,8 @@ LRESULT TakeInput(SimHost& host, HostCall& call) {
     SimInputStep step{5, 1, {}};
     if (interaction.script.empty()) {
         call.diagnostic = "1592: no input left in the script: the user cancels";
+    } else if (interaction.script.front().kind == kSimAnswerStep) {
+        call.diagnostic = "1592: the next line of the script answers a candidate question: the user cancels";
     } else {
         step = interaction.script.front();
         interaction.script.pop_front();
@@ -184,6 +186,8 @@ bool ParseStep(const std::string& line, SimInputStep* step, bool* blank) {
         in >> step->code;
     } else if (commands.count(word) != 0) {
         *step = {5, commands.at(word), {}};
+    } else if (word == "yes" || word == "no") {
+        *step = {kSimAnswerStep, static_cast<uint16_t>(word == "yes" ? 1 : 0), {}};
     } else if (word == "input") {
         in >> step->kind >> step->code >> step->point.x >> step->point.y;
     } else {

@@ -18,6 +18,9 @@ namespace hostsim {
 
 // One input as 1592 hands it over: kind 1 a picked point, kind 5 a command code (1 cancel, 2
 // end, 3 and 4 start over).
+// An answer line (`yes`, `no`) is no 1592 input: 1568 takes it, code 1 yes, 0 no.
+inline constexpr uint16_t kSimAnswerStep = 0xFFFF;
+
 struct SimInputStep {
     uint16_t kind = 0;
     uint16_t code = 0;
