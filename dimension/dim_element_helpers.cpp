@@ -9,7 +9,7 @@
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_kind_category.h"
 #include "dimension/dim_rebuild_state.h"
-#include "dimension/dim_search_block.h"
+#include "dimension/dim_search_state.h"
 #include "dimension/dim_units.h"
 #include "host/host_display_draw.h"
 #include "host/host_entity_ops.h"
