@@ -16,7 +16,7 @@ int64_t HostQueryStartValue() {
     return g_startValue;
 }
 
-int64_t HostStartValue() { return g_startValue; }
+int64_t HostGetStartValue() { return g_startValue; }
 
 int32_t HostRunCommand(HWND hostWindow, const char* commandData, HostCommandBody body, void* context) {
     g_hostCommandData = commandData;

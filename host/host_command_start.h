@@ -22,4 +22,4 @@ int32_t HostRunCommand(HWND hostWindow, const char* commandData, HostCommandBody
 // Message 1986: the host's start value, also kept as the layer's module value.
 int64_t HostQueryStartValue();
 // The value the last HostQueryStartValue fetched.
-int64_t HostStartValue();
+int64_t HostGetStartValue();

@@ -54,7 +54,7 @@ TEST_F(HostCommandStart, RunsTheSequenceInOrderAndReturnsTheBodysResult) {
     EXPECT_TRUE(log.toleranceBound);
     EXPECT_EQ(g_hostWindow, host->Window());
     EXPECT_EQ(g_hostCommandData, data);
-    EXPECT_EQ(HostStartValue(), 77);
+    EXPECT_EQ(HostGetStartValue(), 77);
     const std::vector<UINT> expected = {1766, 1772, 2164, 1986, 2224, 2224, 2224, 2225, 2225, 2225};
     EXPECT_EQ(host.Trace().Messages(), expected);
     EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 4756);
