@@ -6,6 +6,7 @@
 #include <atlimage.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,9 @@ inline Bytes BitmapFile(int width, int height, int seed) {
         }
     }
     HBITMAP bitmap = CreateBitmap(width, height, 1, 32, bits.data());
-    const fs::path path = fs::temp_directory_path() / ("xandrel-picture-" + std::to_string(seed) + ".bmp");
+    // Named after the process too: CTest runs the image tests side by side.
+    const fs::path path = fs::temp_directory_path() /
+                          ("xandrel-picture-" + std::to_string(getpid()) + "-" + std::to_string(seed) + ".bmp");
     CImage image;
     image.Attach(bitmap);
     EXPECT_EQ(image.Save(path.c_str()), S_OK);

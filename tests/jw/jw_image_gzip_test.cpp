@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "jw/jw_image_gzip.h"
+#include "jw_image_fixture.h"
 
 namespace {
 
@@ -35,8 +36,10 @@ Bytes Concat(Bytes a, const Bytes& b) {
 }
 
 // What zlib's gzip file reader makes of the bytes (it reads concatenated members too).
+// The file lies in a folder of this test's own: CTest runs the tests of this file side by side.
 Bytes ReadWithGzread(const Bytes& stream) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "xandrel_gzread_test.gz";
+    const jwtest::ScopedFolder folder;
+    const std::filesystem::path path = folder.Path() / "stream.gz";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), long(stream.size()));
     gzFile file = gzopen(path.c_str(), "rb");
     Bytes out;
@@ -44,7 +47,6 @@ Bytes ReadWithGzread(const Bytes& stream) {
     for (int n; file != nullptr && (n = gzread(file, buffer, sizeof buffer)) > 0;)
         out.insert(out.end(), buffer, buffer + n);
     if (file != nullptr) gzclose(file);
-    std::filesystem::remove(path);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jw/jw_tiff.h"
+#include "jw_image_fixture.h"
 
 namespace {
 
@@ -85,12 +86,13 @@ struct Read {
     JwTiffInfo info;
 };
 
+// The file lies in a folder of this test's own: CTest runs the tests of this file side by side.
 Read ReadBytes(const Bytes& bytes) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "xandrel_tiff_test.tif";
+    const jwtest::ScopedFolder folder;
+    const std::filesystem::path path = folder.Path() / "picture.tif";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     Read read{};
     read.result = JwReadTiffInfo(path.c_str(), read.info);
-    std::filesystem::remove(path);
     return read;
 }
 
