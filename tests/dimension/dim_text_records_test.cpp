@@ -292,4 +292,55 @@ TEST_F(DimTextRecords, FormatRecordsReadBackTheirFields) {
     EXPECT_EQ(DimReadFormatRecord(NewLine({0, 0}, {2, 0}), &first, &second, &third, &fourth), 0);
 }
 
+TEST_F(DimTextRecords, AHostThatKeepsTheHandleGivesNoId) {
+    const uint64_t frame = NewLine({0, 0}, {1, 0}, 399);
+    EXPECT_GT(DimElementId(frame), 0);
+    EXPECT_EQ(DimElementId(frame), DimElementId(frame));  // asking again keeps the id
+    host->SetAnswer(2041, static_cast<LRESULT>(frame));   // a host that echoes the handle
+    EXPECT_EQ(DimElementId(frame), 0);
+    host->ClearAnswer(2041);
+    EXPECT_EQ(DimFindElementById(frame, 0), 0u);
+}
+
+TEST_F(DimTextRecords, OldFormRecordsAndFieldAccessors) {
+    const uint64_t text = NewText("30", 112);
+    Group({text}, 1);
+    DimValueRecord record{};
+    record.element = text;
+    EXPECT_EQ(DimReadValueRecord(&record), 0);
+    EXPECT_EQ(DimValueRecordState(text), 2);
+    EXPECT_EQ(DimSetValueRecordManual(text, 1), 0);  // nothing to change
+
+    DimSetOldRecordMode(1);
+    ASSERT_EQ(DimWriteValueRecord(text, 1, 30, 0), 1);
+    EXPECT_EQ(DimGetOldRecordMode(), 0);  // one old-form write
+    int32_t old = 0;
+    EXPECT_EQ(DimHasValueRecord(text, &old), 0);
+    EXPECT_EQ(old, 1);
+    EXPECT_EQ(DimHasCurrentValueRecord(text), 0);  // it reads, in old form
+    EXPECT_EQ(DimGetOldRecordMode(), 1);
+    ASSERT_EQ(DimSetValueRecordManual(text, 1), 1);  // written again in old form
+    EXPECT_EQ(Stored(kHostOwnerEntity, text, "V2.5-1-01").substr(36, 7), " 110100");
+    EXPECT_EQ(Stored(kHostOwnerEntity, text, "V2.5-1-02"), "");
+
+    const uint64_t current = NewText("40", 112);
+    Group({current}, 1);
+    ASSERT_EQ(DimWriteValueRecord(current, 2, 40, 1), 1);
+    ASSERT_EQ(DimSetValueRecordValues(current, 41, 2), 1);  // clears the manual flag
+    ASSERT_EQ(DimSetValueRecordParentheses(current, 1), 1);
+    ASSERT_EQ(DimSetValueRecordFormat(current, 3, 4, 0), 1);
+    int32_t manual = 7, zero = 0;
+    EXPECT_EQ(DimGetValueRecordManual(current, &manual), 1);
+    EXPECT_EQ(manual, 0);
+    EXPECT_EQ(DimGetZeroSuppression(current, &zero), 1);
+    EXPECT_EQ(zero, 1);  // 4 is stored as 3 + 1
+    double value = 0, second = 0;
+    EXPECT_EQ(DimGetValueAndSecond(current, &value, &second), 1);
+    EXPECT_EQ(value, 41);
+    EXPECT_EQ(second, 0);  // a linear text keeps no second value
+    EXPECT_EQ(DimHasCurrentValueRecord(current), 1);
+    EXPECT_EQ(DimHasValueRecord(current, &old), 1);
+    EXPECT_EQ(old, 0);
+}
+
 }  // namespace
