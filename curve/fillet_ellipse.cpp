@@ -158,16 +158,9 @@ int32_t SolveWithEllipse(GeoPoint pickFirst, GeoPoint pickSecond, GeoPoint corne
     if (n < 0) {
         return 0;
     }
-    double t0;
-    if (n == 0) {
-        t0 = GeoVertexAngle(Add(frame.c, frame.A), frame.c, towards);
-    } else {
-        const GeoPoint q = FilletNearestPoint(corner, candidates, n);
-        GeoPoint f;
-        if (!FilletNearestOn(second, q, &f)) {
-            return 0;
-        }
-        t0 = FilletParametricAngle(frame, f);
+    double t0 = 0;
+    if (!FilletSearchStart(frame, second, corner, candidates, n, towards, &t0)) {
+        return 0;
     }
     if (t0 - lo < 0) {
         lo -= 2 * kPi;

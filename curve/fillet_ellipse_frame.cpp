@@ -3,6 +3,8 @@
 
 #include <numbers>
 
+#include "curve/curve_ops.h"
+#include "curve/fillet_nearest.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
@@ -36,4 +38,20 @@ double FilletParametricAngle(const FilletEllipseFrame& frame, GeoPoint p) {
         angle += 2 * std::numbers::pi;
     }
     return angle;
+}
+
+bool FilletSearchStart(const FilletEllipseFrame& frame, const void* element, GeoPoint corner, GeoPoint* candidates,
+                       int32_t n, GeoPoint towards, double* t0) {
+    if (n == 0) {
+        GeoPoint axisEnd;
+        *t0 = GeoVertexAngle(*GeoAddVectors(&axisEnd, frame.c, frame.A), frame.c, towards);
+        return true;
+    }
+    const GeoPoint q = FilletNearestPoint(corner, candidates, n);
+    GeoPoint f;
+    if (!FilletNearestOn(element, q, &f)) {
+        return false;
+    }
+    *t0 = FilletParametricAngle(frame, f);
+    return true;
 }

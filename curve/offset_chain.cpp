@@ -3,13 +3,14 @@
 // and the result block.
 #include "curve/offset_chain.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "curve/curve_ops.h"
 #include "curve/curve_vectors.h"
+#include "curve/offset_chain_run.h"
 #include "curve/offset_connect.h"
+#include "curve/offset_corner.h"
 #include "curve/offset_element.h"
 #include "curve/offset_join.h"
 #include "geometry/geo_angle.h"
@@ -25,63 +26,126 @@ using namespace curve_vec;
 
 namespace {
 
-struct Entry {
-    uint8_t record[kHostEntityRecordBytes];
-    int32_t index;
-};
+constexpr uint16_t kFilletKind = 12;
+constexpr uint16_t kChamferKind = 13;
 
 const void* At(const void* chain, int32_t i) { return static_cast<const uint8_t*>(chain) + i * kHostEntityRecordBytes; }
 void* At(void* chain, int32_t i) { return static_cast<uint8_t*>(chain) + i * kHostEntityRecordBytes; }
 
 bool Touch(GeoPoint a, GeoPoint b) { return GeoDistance(a, b) <= HostGetDistanceTolerance(); }
 
-int32_t Turn(const Entry& a, const Entry& b) {
-    Entry ca = a;
-    Entry cb = b;
+int32_t Turn(const HostEntityRecord& a, const HostEntityRecord& b) {
+    HostEntityRecord ca = a;
+    HostEntityRecord cb = b;
     int32_t b1 = 0, b2 = 0, turn = 0;
-    OffsetTurnDirection(ca.record, cb.record, &b1, &b2, &turn);
+    OffsetTurnDirection(ca.bytes, cb.bytes, &b1, &b2, &turn);
     return turn;
 }
 
-bool ArcWiderThan(const Entry& e, double D) {
-    return hr::Type(e.record) == hr::kArc && D > hr::Double(e.record, hr::kRadius);
+bool ArcWiderThan(const HostEntityRecord& e, double D) {
+    return hr::Type(e.bytes) == hr::kArc && D > hr::Double(e.bytes, hr::kRadius);
 }
+
+int32_t g_workLimit = 0;
+
+void StampCorner(void* corner, const void* source, uint16_t type, uint16_t kind) {
+    hr::Set<uint16_t>(corner, hr::kType, type);
+    hr::Set<uint16_t>(corner, hr::kKind, kind);
+    std::memcpy(static_cast<uint8_t*>(corner) + hr::kAttributes, static_cast<const uint8_t*>(source) + hr::kAttributes,
+                hr::kAttributeBytes);
+}
+
+// Thrown when the work arrays cannot grow; the offset stops with what it built.
+struct WorkFull {};
+
+// The work arrays with their count; entries are inserted and removed one at a time.
+class Work {
+public:
+    Work() = default;
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+    ~Work() {
+        std::free(records_);
+        std::free(indices_);
+    }
+
+    int32_t Size() const { return n_; }
+    bool Empty() const { return n_ == 0; }
+    HostEntityRecord& Record(int32_t i) { return records_[i]; }
+    const HostEntityRecord& Record(int32_t i) const { return records_[i]; }
+    int32_t& Index(int32_t i) { return indices_[i]; }
+    int32_t Index(int32_t i) const { return indices_[i]; }
+    HostEntityRecord& Last() { return records_[n_ - 1]; }
+
+    // A new entry at position at (the ones from there on move up by one). The record is taken by
+    // value: it may be one of the entries, which the growth moves.
+    void Insert(int32_t at, HostEntityRecord record, int32_t index) {
+        if (!OffsetWorkGrow(n_, &records_, &indices_)) {
+            throw WorkFull{};
+        }
+        std::memmove(records_ + at + 1, records_ + at, static_cast<size_t>(n_ - at) * sizeof *records_);
+        std::memmove(indices_ + at + 1, indices_ + at, static_cast<size_t>(n_ - at) * sizeof *indices_);
+        ++n_;
+        records_[at] = record;
+        indices_[at] = index;
+    }
+    void Append(const HostEntityRecord& record, int32_t index) { Insert(n_, record, index); }
+
+    void Remove(int32_t at) {
+        std::memmove(records_ + at, records_ + at + 1, static_cast<size_t>(n_ - at - 1) * sizeof *records_);
+        std::memmove(indices_ + at, indices_ + at + 1, static_cast<size_t>(n_ - at - 1) * sizeof *indices_);
+        OffsetWorkShrink(n_, &records_, &indices_);
+        --n_;
+    }
+    void RemoveLast() { Remove(n_ - 1); }
+
+private:
+    HostEntityRecord* records_ = nullptr;
+    int32_t* indices_ = nullptr;
+    int32_t n_ = 0;
+};
 
 class ChainOffset {
 public:
-    ChainOffset(int32_t connect, int32_t side, int32_t count, const void* chain, double D)
-        : connect_(connect != 0), side_(side), count_(count), chain_(chain), D_(D) {}
+    ChainOffset(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E)
+        : connect_(connect != 0), side_(side), count_(count), chain_(chain), D_(D), E_(E) {}
 
-    // Runs every step up to the short lines; false when the work could not grow (what was built
-    // stays).
+    // Runs every step up to the result block. When the work cannot grow, the offset stops there
+    // and keeps what was built (code 3).
     int32_t Run(int32_t result, bool stretchShortLines) {
         result_ = result;
         try {
             FirstPass();
-            if (!work_.empty()) {
-                WrapRound();
+            if (!work_.Empty()) {
+                const bool closed = SourceClosed();
+                if (closed) {
+                    WrapRound();
+                }
+                if (!connect_ && E_ > 0) {
+                    RebuildCorners(closed);
+                }
             }
-        } catch (const std::bad_alloc&) {
+        } catch (const WorkFull&) {
             result_ = kOffsetChainDropped;
         }
-        if (!work_.empty()) {
-            RemoveShortLines(stretchShortLines);
-        }
+        RemoveShortLines(stretchShortLines);
         return result_;
     }
 
-    const std::vector<Entry>& Work() const { return work_; }
+    const Work& Entries() const { return work_; }
 
 private:
-    const void* Source(const Entry& e) const { return At(chain_, e.index); }
+    const void* Source(int32_t i) const { return At(chain_, work_.Index(i)); }
 
-    int32_t Join(Entry& a, Entry& b) { return OffsetJoinPair(a.record, b.record, Source(a), Source(b)); }
+    int32_t Join(int32_t a, int32_t b) {
+        return OffsetJoinPair(work_.Record(a).bytes, work_.Record(b).bytes, Source(a), Source(b));
+    }
 
     void FirstPass() {
         for (int32_t i = 0; i < count_; ++i) {
-            work_.push_back(Entry{{}, i});
-            if (!OffsetElement(At(chain_, i), work_.back().record, side_, D_)) {
-                work_.pop_back();
+            work_.Append(HostEntityRecord{}, i);
+            if (!OffsetElement(At(chain_, i), work_.Last().bytes, side_, D_)) {
+                work_.RemoveLast();
                 result_ = kOffsetChainDropped;
                 continue;
             }
@@ -90,70 +154,72 @@ private:
     }
 
     void JoinLast() {
-        while (work_.size() >= 2) {
-            const size_t last = work_.size() - 1;
-            const int32_t r = Join(work_[last - 1], work_[last]);
+        while (work_.Size() >= 2) {
+            const int32_t last = work_.Size() - 1;
+            const int32_t r = Join(last - 1, last);
             if (r == kOffsetJoined || (r == kOffsetJoinNone && !connect_)) {
                 return;
             }
             if (r == kOffsetJoinNone) {
-                const int32_t turn = Turn(work_[last - 1], work_[last]);
+                const int32_t turn = Turn(work_.Record(last - 1), work_.Record(last));
                 if (turn * side_ == -1) {
-                    work_.push_back(work_[last]);
-                    if (OffsetConnectArc(work_[last - 1].record, work_[last + 1].record, D_, work_[last].record) ==
-                        kOffsetConnectBuilt) {
+                    work_.Append(work_.Record(last), work_.Index(last));
+                    if (OffsetConnectArc(work_.Record(last - 1).bytes, work_.Record(last + 1).bytes, D_,
+                                         work_.Record(last).bytes) == kOffsetConnectBuilt) {
                         return;
                     }
-                    work_[last] = work_[last + 1];
-                    work_.pop_back();
-                } else if (turn * side_ == 1 && work_.size() >= 3 && ArcWiderThan(work_[last], D_)) {
-                    work_.pop_back();
+                    work_.Record(last) = work_.Record(last + 1);
+                    work_.RemoveLast();
+                } else if (turn * side_ == 1 && work_.Size() >= 3 && ArcWiderThan(work_.Record(last), D_)) {
+                    work_.RemoveLast();
                     result_ = kOffsetChainDropped;
                     continue;
                 }
             }
-            work_.erase(work_.begin() + static_cast<std::ptrdiff_t>(last - 1));
+            work_.Remove(last - 1);
             result_ = kOffsetChainDropped;
         }
     }
 
-    int32_t Wrap(int32_t i) const { return OffsetWrapIndex(i, static_cast<int32_t>(work_.size())); }
+    int32_t Wrap(int32_t i) const { return OffsetWrapIndex(i, work_.Size()); }
 
-    void WrapRound() {
+    bool SourceClosed() const {
         GeoPoint s{0, 0}, e{0, 0}, unused{};
         CurveEndPoints(At(chain_, count_ - 1), &unused, &e);
         CurveEndPoints(At(chain_, 0), &s, &unused);
-        if (!GeoPointsEqual(e, s)) {
-            return;
-        }
-        CurveEndPoints(work_.back().record, &unused, &e);
-        CurveEndPoints(work_.front().record, &s, &unused);
+        return GeoPointsEqual(e, s) != 0;
+    }
+
+    void WrapRound() {
+        GeoPoint s{0, 0}, e{0, 0}, unused{};
+        CurveEndPoints(work_.Last().bytes, &unused, &e);
+        CurveEndPoints(work_.Record(0).bytes, &s, &unused);
         if (GeoPointsEqual(e, s)) {
             return;
         }
-        auto n = [&] { return static_cast<int32_t>(work_.size()); };
+        auto n = [&] { return work_.Size(); };
         int32_t j = n() - 1;
         while (j < 2 * n() - 1) {
             ++j;
             while (true) {
-                const int32_t r = Join(work_[Wrap(j - 1)], work_[Wrap(j)]);
+                const int32_t r = Join(Wrap(j - 1), Wrap(j));
                 if (r == kOffsetJoined || (r == kOffsetJoinNone && !connect_)) {
                     break;
                 }
                 bool removed = false;
                 if (r == kOffsetJoinNone && j == n()) {
-                    const int32_t turn = Turn(work_[n() - 1], work_[0]);
+                    const int32_t turn = Turn(work_.Record(n() - 1), work_.Record(0));
                     if (turn * side_ == -1) {
-                        work_.push_back(work_[0]);
-                        const size_t last = work_.size() - 1;
-                        if (OffsetConnectArc(work_[last - 1].record, work_[0].record, D_, work_[last].record) ==
-                            kOffsetConnectBuilt) {
+                        work_.Append(work_.Record(0), work_.Index(0));
+                        const int32_t last = n() - 1;
+                        if (OffsetConnectArc(work_.Record(last - 1).bytes, work_.Record(0).bytes, D_,
+                                             work_.Record(last).bytes) == kOffsetConnectBuilt) {
                             ++j;
                             break;
                         }
-                        work_.pop_back();
-                    } else if (turn * side_ == 1 && ArcWiderThan(work_[n() - 1], D_)) {
-                        work_.pop_back();
+                        work_.RemoveLast();
+                    } else if (turn * side_ == 1 && ArcWiderThan(work_.Record(n() - 1), D_)) {
+                        work_.RemoveLast();
                         --j;
                         result_ = kOffsetChainDropped;
                         removed = true;
@@ -163,11 +229,12 @@ private:
                     // Drop the entry before the joint.
                     if (j > n()) {
                         for (int32_t k = j; k <= 2 * n() - 1; ++k) {
-                            work_[Wrap(k - 1)] = work_[Wrap(k)];
+                            work_.Record(Wrap(k - 1)) = work_.Record(Wrap(k));
+                            work_.Index(Wrap(k - 1)) = work_.Index(Wrap(k));
                         }
                         --j;
                     }
-                    work_.pop_back();
+                    work_.RemoveLast();
                     --j;
                     result_ = kOffsetChainDropped;
                 }
@@ -181,23 +248,63 @@ private:
         }
     }
 
+    // Fillet and chamfer corners of the source whose offset vanished come back at the size E.
+    void RebuildCorners(bool closed) {
+        for (int32_t j = 0; j < work_.Size(); ++j) {
+            int32_t gap = 0;
+            if (j > 0) {
+                gap = work_.Index(j) - work_.Index(j - 1);
+            } else if (closed) {
+                gap = count_ + work_.Index(0) - work_.Index(work_.Size() - 1);
+            }
+            if (gap != 2) {
+                continue;
+            }
+            const int32_t k = work_.Index(j) == 0 ? count_ - 1 : work_.Index(j) - 1;
+            const void* source = At(chain_, k);
+            const uint16_t kind = hr::Get<uint16_t>(source, hr::kKind);
+            if (kind != kChamferKind && kind != kFilletKind) {
+                continue;
+            }
+            // The slot starts as a copy of the element after it, whose header it keeps.
+            work_.Insert(j, work_.Record(j), work_.Index(j));
+            const int32_t p = j == 0 ? work_.Size() - 1 : j - 1;
+            void* F = work_.Record(p).bytes;
+            void* S = work_.Record(j + 1).bytes;
+            void* slot = work_.Record(j).bytes;
+            const bool chamfer = kind == kChamferKind;
+            const int32_t built = chamfer ? OffsetChamferCorner(F, S, E_, slot) : OffsetFilletCorner(F, S, E_, slot);
+            if (built != 1) {
+                work_.Remove(j);
+                continue;
+            }
+            if (chamfer) {
+                OffsetMarkChamferCorner(slot, source);
+            } else {
+                OffsetMarkFilletCorner(slot, source);
+            }
+            work_.Index(j) = k;
+        }
+    }
+
     void RemoveShortLines(bool stretch) {
         const double tol = HostGetDistanceTolerance();
-        for (size_t i = 0; i < work_.size();) {
-            uint8_t* line = work_[i].record;
+        for (int32_t i = 0; i < work_.Size();) {
+            uint8_t* line = work_.Record(i).bytes;
             if (hr::Type(line) != hr::kLine ||
                 !(GeoDistance(hr::Point(line, hr::kLineStart), hr::Point(line, hr::kLineEnd)) < tol)) {
                 ++i;
                 continue;
             }
             if (stretch && i > 0) {
-                if (hr::Type(work_[i - 1].record) == hr::kLine) {
-                    hr::SetPoint(work_[i - 1].record, hr::kLineEnd, hr::Point(line, hr::kLineEnd));
-                } else if (i + 1 < work_.size() && hr::Type(work_[i + 1].record) == hr::kLine) {
-                    hr::SetPoint(work_[i + 1].record, hr::kLineStart, hr::Point(line, hr::kLineStart));
+                uint8_t* before = work_.Record(i - 1).bytes;
+                if (hr::Type(before) == hr::kLine) {
+                    hr::SetPoint(before, hr::kLineEnd, hr::Point(line, hr::kLineEnd));
+                } else if (i + 1 < work_.Size() && hr::Type(work_.Record(i + 1).bytes) == hr::kLine) {
+                    hr::SetPoint(work_.Record(i + 1).bytes, hr::kLineStart, hr::Point(line, hr::kLineStart));
                 }
             }
-            work_.erase(work_.begin() + static_cast<std::ptrdiff_t>(i));
+            work_.Remove(i);
         }
     }
 
@@ -206,28 +313,85 @@ private:
     int32_t count_;
     const void* chain_;
     double D_;
+    double E_;
     int32_t result_ = kOffsetChainDone;
-    std::vector<Entry> work_;
+    Work work_;
 };
 
 int32_t Produce(const ChainOffset& run, int32_t result, int32_t* outCount, void** outArray) {
-    const auto& work = run.Work();
-    if (work.empty()) {
+    const Work& work = run.Entries();
+    if (work.Empty()) {
         return result;
     }
-    auto* block = static_cast<uint8_t*>(HostAllocBlock(work.size() * kHostEntityRecordBytes));
+    auto* block = static_cast<uint8_t*>(HostAllocBlock(static_cast<size_t>(work.Size()) * kHostEntityRecordBytes));
     if (block == nullptr) {
         return kOffsetChainDropped;
     }
-    for (size_t i = 0; i < work.size(); ++i) {
-        std::memcpy(block + i * kHostEntityRecordBytes, work[i].record, kHostEntityRecordBytes);
+    for (int32_t i = 0; i < work.Size(); ++i) {
+        std::memcpy(block + static_cast<size_t>(i) * kHostEntityRecordBytes, work.Record(i).bytes,
+                    kHostEntityRecordBytes);
     }
-    *outCount = static_cast<int32_t>(work.size());
+    *outCount = work.Size();
     *outArray = block;
     return result;
 }
 
+// The room the work arrays hold for n entries: nothing for 0, else the smallest power of two not
+// below n. Shrinking keeps the room, so it is at least that.
+int32_t Room(int32_t n) {
+    int32_t room = 1;
+    while (room < n) {
+        room *= 2;
+    }
+    return n == 0 ? 0 : room;
+}
+
 }  // namespace
+
+int32_t OffsetWorkGrow(int32_t n, HostEntityRecord** records, int32_t** indices) {
+    if (n < 0 || (g_workLimit > 0 && n + 1 > g_workLimit)) {
+        return 0;
+    }
+    if (n + 1 <= Room(n)) {
+        return 1;
+    }
+    const auto room = static_cast<size_t>(Room(n + 1));
+    auto* r = static_cast<HostEntityRecord*>(std::malloc(room * sizeof(HostEntityRecord)));
+    auto* x = static_cast<int32_t*>(std::malloc(room * sizeof(int32_t)));
+    if (r == nullptr || x == nullptr) {
+        std::free(r);
+        std::free(x);
+        return 0;
+    }
+    if (n > 0) {
+        std::memcpy(r, *records, static_cast<size_t>(n) * sizeof(HostEntityRecord));
+        std::memcpy(x, *indices, static_cast<size_t>(n) * sizeof(int32_t));
+    }
+    std::free(*records);
+    std::free(*indices);
+    *records = r;
+    *indices = x;
+    return 1;
+}
+
+int32_t OffsetWorkShrink(int32_t n, HostEntityRecord** records, int32_t** indices) {
+    if (n <= 0) {
+        return 0;
+    }
+    if (n == 1) {
+        std::free(*records);
+        std::free(*indices);
+        *records = nullptr;
+        *indices = nullptr;
+    }
+    return 1;
+}
+
+void OffsetWorkSetLimit(int32_t maxEntries) { g_workLimit = maxEntries; }
+
+void OffsetMarkFilletCorner(void* corner, const void* source) { StampCorner(corner, source, hr::kArc, kFilletKind); }
+
+void OffsetMarkChamferCorner(void* corner, const void* source) { StampCorner(corner, source, hr::kLine, kChamferKind); }
 
 int32_t OffsetWrapIndex(int32_t i, int32_t n) { return n == 0 ? 0 : i % n; }
 
@@ -334,9 +498,14 @@ void OffsetSideFromPick(const void* element, GeoPoint pick, int32_t* side) {
     }
 }
 
+int32_t OffsetChainRun(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
+                       int32_t result, int32_t* outCount, void** outArray) {
+    ChainOffset run(connect, side, count, chain, D, E);
+    return Produce(run, run.Run(result, true), outCount, outArray);
+}
+
 int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
                         int32_t* outCount, void** outArray) {
-    (void)E;
     *outCount = 0;
     *outArray = nullptr;
     int32_t result = kOffsetChainDone;
@@ -347,13 +516,11 @@ int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void
     if (count <= 0) {
         return kOffsetChainEmpty;
     }
-    ChainOffset run(connect, side, count, chain, D);
-    return Produce(run, run.Run(result, true), outCount, outArray);
+    return OffsetChainRun(connect, side, count, chain, D, E, result, outCount, outArray);
 }
 
 int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, GeoPoint pick, double D, double E,
                     int32_t* outCount, void** outArray) {
-    (void)E;
     *outCount = 0;
     int32_t result = kOffsetChainDone;
     if (count > kOffsetChainLimit) {
@@ -371,6 +538,6 @@ int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, 
     uint8_t picked[kHostEntityRecordBytes];
     std::memcpy(picked, At(chain, start), sizeof picked);
     OffsetSideFromPick(picked, pick, &side);
-    ChainOffset run(connect, side, count, chain, D);
+    ChainOffset run(connect, side, count, chain, D, E);
     return Produce(run, run.Run(result, false), outCount, outArray);
 }

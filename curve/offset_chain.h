@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // Result codes of the chain offset.
 inline constexpr int32_t kOffsetChainDone = 0;
@@ -29,3 +30,18 @@ int32_t OffsetOrientChain(int32_t count, void* chain);
 void OffsetSideFromPick(const void* element, GeoPoint pick, int32_t* side);
 // i modulo n (truncating), 0 for n = 0.
 int32_t OffsetWrapIndex(int32_t i, int32_t n);
+
+// The work arrays of a chain offset: n records and their source indices, side by side in the
+// run-time heap. Grow makes room for entry n at the end (its contents undefined), Shrink drops
+// entry n - 1 (the arrays are freed with the last). 1, or 0 with the arrays unchanged when memory
+// cannot be had. Room is taken in doubling steps, so that n growths cost O(n) copies.
+int32_t OffsetWorkGrow(int32_t n, HostEntityRecord** records, int32_t** indices);
+int32_t OffsetWorkShrink(int32_t n, HostEntityRecord** records, int32_t** indices);
+// Lets the work arrays hold at most maxEntries entries, as a run-time heap that runs out would
+// (0: no limit). For tests.
+void OffsetWorkSetLimit(int32_t maxEntries);
+
+// Stamp a rebuilt corner (offset_corner.h) as a fillet arc (type 4, sub-kind 12) or a chamfer
+// line (type 1, sub-kind 13) with the attributes, bytes 24 to 31, of the source corner element.
+void OffsetMarkFilletCorner(void* corner, const void* source);
+void OffsetMarkChamferCorner(void* corner, const void* source);

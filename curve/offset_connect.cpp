@@ -28,8 +28,6 @@ using namespace curve_vec;
 
 namespace {
 
-using Solver = int32_t (*)(void*, void*, double, void*);
-
 // The common ending: the arc the short way from T1 to T2 (flag from the given sign s), then the
 // trims, whose results are not looked at.
 int32_t Finish(GeoPoint X, double D, GeoPoint T1, GeoPoint T2, int32_t s, void* first, void* second, void* out) {
@@ -246,38 +244,43 @@ int32_t OffsetConnectArc(void* first, void* second, double D, void* out) {
         return kOffsetConnectBadD;
     }
     hr::Set<uint16_t>(out, hr::kType, hr::kArc);
-    auto rank = [](uint16_t t) {
-        switch (t) {
-            case hr::kLine:
-                return 0;
-            case hr::kArc:
-                return 1;
-            case hr::kEllipticArc:
-                return 2;
-            case hr::kSpline:
-                return 3;
-            default:
-                return -1;
-        }
-    };
-    const int r1 = rank(t1);
-    const int r2 = rank(t2);
-    if (r1 < 0 || r2 < 0) {
+    if (OffsetPairRank(t1) < 0 || OffsetPairRank(t2) < 0) {
         return kOffsetConnectNone;
     }
     // Solvers by (lower kind, higher kind); the line-line place is refused above.
-    static constexpr Solver kSolvers[4][4] = {
+    static constexpr OffsetPairSolver kSolvers[4][4] = {
         {nullptr, OffsetConnectLineArc, OffsetConnectLineEllipticArc, OffsetConnectLineSpline},
         {nullptr, OffsetConnectArcArc, OffsetConnectArcEllipticArc, OffsetConnectArcSpline},
         {nullptr, nullptr, OffsetConnectEllipticArcs, OffsetConnectEllipticArcSpline},
         {nullptr, nullptr, nullptr, OffsetConnectSplineSpline},
     };
+    return OffsetSolvePair(kSolvers, first, second, D, out);
+}
+
+int OffsetPairRank(uint16_t type) {
+    switch (type) {
+        case hr::kLine:
+            return 0;
+        case hr::kArc:
+            return 1;
+        case hr::kEllipticArc:
+            return 2;
+        case hr::kSpline:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+int32_t OffsetSolvePair(const OffsetPairSolver (&table)[4][4], void* first, void* second, double size, void* out) {
+    const int r1 = OffsetPairRank(hr::Type(first));
+    const int r2 = OffsetPairRank(hr::Type(second));
     if (r1 <= r2) {
-        return kSolvers[r1][r2](first, second, D, out);
+        return table[r1][r2](first, second, size, out);
     }
     CurveReverse(first);
     CurveReverse(second);
-    const int32_t result = kSolvers[r2][r1](second, first, D, out);
+    const int32_t result = table[r2][r1](second, first, size, out);
     CurveReverse(first);
     CurveReverse(second);
     CurveReverse(out);

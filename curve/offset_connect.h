@@ -13,6 +13,14 @@ inline constexpr int32_t kOffsetConnectRefused = 3;  // a circle or ellipse, or 
 
 int32_t OffsetConnectArc(void* first, void* second, double D, void* out);
 
+// A pair solver of the connecting arcs or the corner rebuild: first, second, the radius, out.
+using OffsetPairSolver = int32_t (*)(void* first, void* second, double size, void* out);
+// The place of a kind in the solvers' tables: line 0, arc 1, elliptic arc 2, spline 3; -1 else.
+int OffsetPairRank(uint16_t type);
+// Calls table[rank of first][rank of second] for a pair in the table's order; a pair given the
+// other way round is reversed, solved as (second, first) and reversed back, out included.
+int32_t OffsetSolvePair(const OffsetPairSolver (&table)[4][4], void* first, void* second, double size, void* out);
+
 // The pair solvers, first and second of the kinds in their names: 1 with the arc in out and the
 // trims done, 0 with nothing changed.
 int32_t OffsetConnectLineArc(void* line, void* arc, double D, void* out);

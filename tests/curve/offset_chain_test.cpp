@@ -22,7 +22,7 @@ struct Result {
     std::vector<Record> records;
 };
 
-Result OffsetRun(std::vector<Record> chain, int32_t side, double D, int32_t connect = 0) {
+Result OffsetRun(std::vector<Record> chain, int32_t side, double D, int32_t connect = 0, double E = 0) {
     std::vector<uint8_t> bytes(chain.size() * kHostEntityRecordBytes);
     for (size_t i = 0; i < chain.size(); ++i) {
         std::memcpy(bytes.data() + i * kHostEntityRecordBytes, chain[i].bytes, kHostEntityRecordBytes);
@@ -30,7 +30,7 @@ Result OffsetRun(std::vector<Record> chain, int32_t side, double D, int32_t conn
     int32_t n = -1;
     void* out = reinterpret_cast<void*>(1);
     Result r;
-    r.code = OffsetChainSide(connect, side, static_cast<int32_t>(chain.size()), bytes.data(), D, 0, &n, &out);
+    r.code = OffsetChainSide(connect, side, static_cast<int32_t>(chain.size()), bytes.data(), D, E, &n, &out);
     for (int32_t i = 0; i < n; ++i) {
         Record rec;
         std::memcpy(rec.bytes, static_cast<uint8_t*>(out) + i * kHostEntityRecordBytes, kHostEntityRecordBytes);
@@ -135,6 +135,104 @@ TEST_F(OffsetChainTest, OrientKeepsTwoArcsMakingACircle) {
     EXPECT_EQ(chain[0], before);
     EXPECT_EQ(OffsetWrapIndex(7, 3), 1);
     EXPECT_EQ(OffsetWrapIndex(7, 0), 0);
+}
+
+// A counter-clockwise 20 x 10 rectangle whose corners are fillet arcs of radius 2 (sub-kind 12,
+// colour 5, line type 3), the bottom line first.
+std::vector<Record> FilletedRectangle() {
+    std::vector<Record> chain = {
+        Line({2, 0}, {18, 0}),   Arc({18, 2}, 2, -kPi / 2, 0), Line({20, 2}, {20, 8}), Arc({18, 8}, 2, 0, kPi / 2),
+        Line({18, 10}, {2, 10}), Arc({2, 8}, 2, kPi / 2, kPi), Line({0, 8}, {0, 2}),   Arc({2, 2}, 2, kPi, 1.5 * kPi),
+    };
+    for (size_t i = 1; i < chain.size(); i += 2) {
+        hr::Set<uint16_t>(chain[i].bytes, hr::kKind, 12);
+        hr::Set<int16_t>(chain[i].bytes, hr::kColour, 5);
+        hr::Set<uint8_t>(chain[i].bytes, hr::kLineType, 3);
+    }
+    return chain;
+}
+
+TEST_F(OffsetChainTest, FilletCornersAreRebuiltAtTheCornerSize) {
+    // Inward by 3: the fillets vanish and come back with radius 1 inside the 14 x 4 rectangle.
+    const Result r = OffsetRun(FilletedRectangle(), 1, 3, 0, 1);
+    EXPECT_EQ(r.code, kOffsetChainDropped);
+    ASSERT_EQ(r.records.size(), 8u);
+    // The corner of the closing joint comes first.
+    const GeoPoint centres[] = {{4, 4}, {16, 4}, {16, 6}, {4, 6}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Record& arc = r.records[2 * i];
+        ASSERT_EQ(arc.Type(), hr::kArc) << i;
+        EXPECT_EQ(hr::Get<uint16_t>(arc.bytes, hr::kKind), 12) << i;
+        EXPECT_EQ(hr::Get<int16_t>(arc.bytes, hr::kColour), 5) << i;
+        EXPECT_EQ(hr::Get<uint8_t>(arc.bytes, hr::kLineType), 3) << i;
+        const ArcShape s = ShapeOf(arc);
+        EXPECT_DOUBLE_EQ(s.radius, 1) << i;
+        EXPECT_NEAR(Distance(s.centre, centres[i]), 0, 1e-9) << i;
+        // The arc meets the line before it and the line after it.
+        const Record& before = r.records[(2 * i + 7) % 8];
+        const Record& after = r.records[2 * i + 1];
+        EXPECT_NEAR(Distance(s.start, before.Point(hr::kLineEnd)), 0, 1e-9) << i;
+        EXPECT_NEAR(Distance(s.end, after.Point(hr::kLineStart)), 0, 1e-9) << i;
+        EXPECT_EQ(after.Type(), hr::kLine) << i;
+    }
+
+    // Without a corner size the lines meet at the sharp corners of the 14 x 4 rectangle.
+    const Result sharp = OffsetRun(FilletedRectangle(), 1, 3);
+    EXPECT_EQ(sharp.code, kOffsetChainDropped);
+    ASSERT_EQ(sharp.records.size(), 4u);
+    EXPECT_NEAR(Distance(sharp.records[0].Point(hr::kLineStart), {3, 3}), 0, 1e-9);
+    EXPECT_NEAR(Distance(sharp.records[0].Point(hr::kLineEnd), {17, 3}), 0, 1e-9);
+
+    // Inward by less than the fillet radius the offset arcs stay and nothing is rebuilt.
+    const Result kept = OffsetRun(FilletedRectangle(), 1, 1, 0, 0.5);
+    EXPECT_EQ(kept.code, kOffsetChainDone);
+    ASSERT_EQ(kept.records.size(), 8u);
+    EXPECT_DOUBLE_EQ(kept.records[1].Double(hr::kRadius), 1);
+}
+
+TEST_F(OffsetChainTest, WorkArraysKeepTheirEntriesAcrossGrowthAndShrink) {
+    HostEntityRecord* records = nullptr;
+    int32_t* indices = nullptr;
+    int32_t n = 0;
+    for (; n < 9; ++n) {
+        ASSERT_EQ(OffsetWorkGrow(n, &records, &indices), 1);
+        records[n].bytes[0] = static_cast<uint8_t>(n + 1);
+        records[n].bytes[227] = static_cast<uint8_t>(2 * n);
+        indices[n] = 10 * n;
+    }
+    EXPECT_EQ(OffsetWorkShrink(n--, &records, &indices), 1);
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(records[i].bytes[0], i + 1);
+        EXPECT_EQ(records[i].bytes[227], 2 * i);
+        EXPECT_EQ(indices[i], 10 * i);
+    }
+    // A heap that runs out leaves the arrays as they were.
+    OffsetWorkSetLimit(n);
+    HostEntityRecord* const before = records;
+    EXPECT_EQ(OffsetWorkGrow(n, &records, &indices), 0);
+    OffsetWorkSetLimit(0);
+    EXPECT_EQ(records, before);
+    EXPECT_EQ(indices[n - 1], 10 * (n - 1));
+    while (n > 0) {
+        ASSERT_EQ(OffsetWorkShrink(n--, &records, &indices), 1);
+    }
+    EXPECT_EQ(records, nullptr);
+    EXPECT_EQ(indices, nullptr);
+}
+
+TEST_F(OffsetChainTest, WorkThatCannotGrowStopsWithWhatWasBuilt) {
+    struct Limit {
+        explicit Limit(int32_t n) { OffsetWorkSetLimit(n); }
+        ~Limit() { OffsetWorkSetLimit(0); }
+    } limit(3);
+    const Result r = OffsetRun(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), -1, 2);
+    EXPECT_EQ(r.code, kOffsetChainDropped);
+    ASSERT_EQ(r.records.size(), 3u);
+    // The three built lines are joined to each other; the closing joint was never made.
+    EXPECT_NEAR(Distance(r.records[0].Point(hr::kLineStart), {0, -2}), 0, 1e-9);
+    EXPECT_NEAR(Distance(r.records[0].Point(hr::kLineEnd), {12, -2}), 0, 1e-9);
+    EXPECT_NEAR(Distance(r.records[2].Point(hr::kLineStart), {12, 12}), 0, 1e-9);
+    EXPECT_NEAR(Distance(r.records[2].Point(hr::kLineEnd), {0, 12}), 0, 1e-9);
 }
 
 }  // namespace
