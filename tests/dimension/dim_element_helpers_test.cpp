@@ -74,6 +74,25 @@ TEST_F(DimElementHelpers, TerminatorsInAndOutOfBatchMode) {
     }
 }
 
+TEST_F(DimElementHelpers, TerminatorSizesByKindInDrawingUnits) {
+    for (auto& definition : host->Styles().lineEnds) {
+        definition.sizeL = 4;
+        definition.sizeD = 6;
+        definition.sizeW = 8;
+    }
+    const struct {
+        int32_t code;
+        double size;  // unscaled
+    } cases[] = {{0x102, 3}, {5, 3}, {6, 3}, {10, 8}, {0x30B, 8}, {1, 4}, {9, 4}};
+    for (const auto& c : cases) {
+        Drawing().settings.scale = 2;
+        EXPECT_EQ(DimGetTerminatorSizeUnscaled(c.code), c.size) << c.code;
+        EXPECT_EQ(DimGetTerminatorSize(c.code), c.size / 2) << c.code;
+        Drawing().settings.scale = 0;  // no division by a scale the drawing does not have
+        EXPECT_EQ(DimGetTerminatorSize(c.code), c.size) << c.code;
+    }
+}
+
 TEST_F(DimElementHelpers, TextStyleBitsComeFromTheStyleOnlyWhenTheFileSaysSo) {
     HostTextStyleEntry style{};
     style.flags = 0x001E;  // every style bit
