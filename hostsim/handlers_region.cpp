@@ -1,6 +1,8 @@
 // Handlers of fill regions: encoding a loop (2335), preparing a region (2338), setting its outer
 // loop and information (2349) and further loops (2337), committing (2343), reading loops and
-// items back (2341, 2342) and the region information (2350).
+// items back (2341, 2342) and the region information (2350); and of the masks that entities own
+// (class 0): creating one from its description and loop (2336), dropping it (2338), committing
+// it (2343), its loop (2341) and its description (2340).
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,7 +17,7 @@ namespace hostsim {
 
 namespace {
 
-constexpr uint64_t kFillRegionClass = 1;
+constexpr uint64_t kMaskClass = 0, kFillRegionClass = 1;
 constexpr LRESULT kRefused = 1;  // the loop setters answer nonzero on failure
 
 template <typename T>
@@ -52,8 +54,39 @@ uint64_t RegionSlot(SimHost& host, HostCall& call, size_t index, size_t classSlo
 }
 
 LRESULT Prepare(SimHost& host, HostCall& call) {
+    if (call.Slot(1) == kMaskClass) {
+        const uint64_t owner = call.Slot(0);
+        return NamedEntity(host, call, owner) && (host.Regions().DropMask(owner), true) ? 1 : 0;
+    }
     const uint64_t region = RegionSlot(host, call, 0, 1);
     return region != 0 && (host.Regions().Prepare(region), true) ? 1 : 0;
+}
+
+// A mask under a live entity from its description record and one encoded loop. The loop stays the
+// caller's (it frees its block itself); the host keeps a copy. An owner keeps one mask: one it
+// still has is dropped (2338) before a new one is made.
+LRESULT CreateMask(SimHost& host, HostCall& call) {
+    if (call.wparam != 0) {
+        return 0;
+    }
+    const uint64_t owner = call.Slot(0);
+    const auto* header = At<uint8_t>(call.Slot(1));
+    const auto* loop = At<uint8_t>(call.Slot(2));
+    const auto* size = At<uint64_t>(call.Slot(3));
+    if (!NamedEntity(host, call, owner)) {
+        return 0;
+    }
+    const size_t bytes = loop && size ? CheckedLoopBytes(loop, *size) : 0;
+    if (!header || bytes == 0) {
+        return call.Fail("incomplete mask description");
+    }
+    if (host.Regions().FindMask(owner)) {
+        return call.Fail("the owner still has a mask");
+    }
+    SimRegion& mask = host.Regions().CreateMask(owner);
+    std::memcpy(mask.header.data(), header, mask.header.size());
+    mask.loops.emplace_back(loop, loop + bytes);
+    return 1;
 }
 
 // The region keeps a copy of the loop; a loop handed over in a host block is the host's from
@@ -98,12 +131,25 @@ LRESULT AddLoop(SimHost& host, HostCall& call) {
     return TakeLoop(host, *region, call.Slot(1), call.Slot(2)) ? 0 : call.Fail("bad loop");
 }
 
+// The region (class 1) or the mask (class 0) of a handle.
+SimRegion* OfClass(SimHost& host, uint64_t handle, uint64_t regionClass) {
+    if (regionClass == kMaskClass) {
+        return host.Regions().FindMask(handle);
+    }
+    return regionClass == kFillRegionClass ? host.Regions().Find(handle) : nullptr;
+}
+
 LRESULT Commit(SimHost& host, HostCall& call) {
-    return host.Regions().Find(call.Slot(1)) ? 1 : call.Fail("unknown region");
+    SimRegion* region = OfClass(host, call.Slot(1), call.Slot(2));
+    if (!region) {
+        return call.Fail(call.Slot(2) == kMaskClass ? "no mask to commit" : "unknown region");
+    }
+    region->committed = true;
+    return 1;
 }
 
 LRESULT GetLoop(SimHost& host, HostCall& call) {
-    SimRegion* region = host.Regions().Find(call.Slot(0));
+    SimRegion* region = OfClass(host, call.Slot(0), call.Slot(2));
     const uint64_t index = call.Slot(1);
     if (!region || index >= region->loops.size()) {
         return 0;
@@ -181,11 +227,17 @@ LRESULT Info(SimHost& host, HostCall& call) {
     return region && region->hasInfo ? static_cast<LRESULT>(reinterpret_cast<uint64_t>(&region->info)) : 0;
 }
 
+LRESULT MaskInfo(SimHost& host, HostCall& call) {
+    SimRegion* mask = host.Regions().FindMask(static_cast<uint64_t>(call.lparam));
+    return mask ? static_cast<LRESULT>(reinterpret_cast<uint64_t>(mask->header.data())) : 0;
+}
+
 }  // namespace
 
 void AddRegionHandlers(HandlerTable& table) {
     constexpr size_t kBlock = sizeof(HostArgumentBlock);
     table[2335] = {Encode, kBlock};
+    table[2336] = {CreateMask, kBlock};
     table[2338] = {Prepare, kBlock};
     table[2349] = {SetOuter, kBlock, kRefused};
     table[2337] = {AddLoop, kBlock, kRefused};
@@ -193,6 +245,7 @@ void AddRegionHandlers(HandlerTable& table) {
     table[2341] = {GetLoop, kBlock};
     table[2342] = {ReadItem, kBlock};
     table[2350] = {Info, 0};
+    table[2340] = {MaskInfo, 0};
 }
 
 }  // namespace hostsim

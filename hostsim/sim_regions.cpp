@@ -84,6 +84,27 @@ size_t EncodedLoopBytes(const uint8_t* loop) {
     return bytes;
 }
 
+size_t CheckedLoopBytes(const uint8_t* loop, size_t size) {
+    if (size < kCountBytes) {
+        return 0;
+    }
+    const uint8_t* at = loop;
+    const auto count = Take<uint16_t>(at);
+    size_t bytes = kCountBytes;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (bytes + kKindBytes > size) {
+            return 0;
+        }
+        const size_t item = EncodedItemBytes(Take<int16_t>(at));
+        if (item == 0 || bytes + item > size) {
+            return 0;
+        }
+        bytes += item;
+        at += item - kKindBytes;
+    }
+    return count == 0 ? 0 : bytes;
+}
+
 bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRegionLoopItem& item) {
     const uint8_t* at = loop;
     if (index >= Take<uint16_t>(at)) {
@@ -122,15 +143,30 @@ SimRegion* SimRegions::Find(uint64_t region) {
 }
 
 const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** region) {
-    for (auto& [handle, candidate] : regions_) {
-        for (const auto& loop : candidate.loops) {
-            if (reinterpret_cast<uint64_t>(loop.data()) == address) {
-                *region = &candidate;
-                return &loop;
+    for (auto* store : {&regions_, &masks_}) {
+        for (auto& [handle, candidate] : *store) {
+            for (const auto& loop : candidate.loops) {
+                if (reinterpret_cast<uint64_t>(loop.data()) == address) {
+                    *region = &candidate;
+                    return &loop;
+                }
             }
         }
     }
     return nullptr;
 }
+
+SimRegion& SimRegions::CreateMask(uint64_t owner) {
+    SimRegion& mask = masks_[owner];
+    mask = SimRegion{};
+    return mask;
+}
+
+SimRegion* SimRegions::FindMask(uint64_t owner) {
+    auto found = masks_.find(owner);
+    return found == masks_.end() ? nullptr : &found->second;
+}
+
+bool SimRegions::DropMask(uint64_t owner) { return masks_.erase(owner) != 0; }
 
 }  // namespace hostsim

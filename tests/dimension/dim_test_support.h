@@ -67,14 +67,15 @@ protected:
         return NewEntity(record);
     }
 
-    uint64_t NewText(const char* text, uint16_t kind) {
+    uint64_t NewText(const char* text, uint16_t kind, GeoPoint origin = {0, 0}, GeoPoint direction = {1, 0}) {
         using namespace host_record;
         uint8_t record[kHostEntityRecordBytes] = {};
         Set<uint16_t>(record, kType, kText);
         Set<uint16_t>(record, kKind, kind);
         Set<double>(record, kHeight, 2);
         Set<double>(record, kWidthFactor, 1);
-        SetPoint(record, kBaseCos, {1, 0});
+        SetPoint(record, kBaseCos, direction);
+        SetPoint(record, kOrigin, origin);
         Set<uint16_t>(record, kCharCount, static_cast<uint16_t>(std::strlen(text)));
         SetText(record, text);
         return HostAddEntity(record);

@@ -197,7 +197,7 @@ TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop) {
 
 TEST_F(HostRegion, SettersFillTheArgumentBlockSlots) {
     host.ExpectDiagnostic("2337: no outer loop set");
-    host.ExpectDiagnostic("2343: unknown region");
+    host.ExpectDiagnostic("2343: no mask to commit");
     const uint8_t loop[2] = {};
     HostAddRegionLoopC2(77, loop, 2);
     const auto entry = host.Trace().Of(2337).back();
@@ -210,6 +210,45 @@ TEST_F(HostRegion, SettersFillTheArgumentBlockSlots) {
     EXPECT_EQ(At<uint64_t>(commit.request, 0), 0u);
     EXPECT_EQ(At<uint64_t>(commit.request, 8), 55u);
     EXPECT_EQ(At<uint64_t>(commit.request, 16), 0u);
+}
+
+TEST_F(HostRegion, AMaskBelongsToItsOwnerUntilItIsDropped) {
+    host.ExpectDiagnostic("2336: the owner still has a mask");
+    host.ExpectDiagnostic("2336: incomplete mask description");
+    host.ExpectDiagnostic("2343: no mask to commit");
+    auto& store = host.Host().Entities();
+    const uint64_t owner = store.Create(drawing, nullptr, 0);
+    store.Find(owner)->complete = true;
+    const auto bytes = Encode({{{0, 0}, {4, 0}, {4, 2}}, {Segment(), Segment(), Segment()}});
+    ASSERT_EQ(bytes.size(), 56u);
+    auto* block = static_cast<uint8_t*>(HostAllocBlock(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    std::vector<uint8_t> header(kHostRegionInfoC0Bytes, 0);
+    header[0] = 10;
+
+    EXPECT_EQ(HostCreateFilledRegion(owner, header.data(), block, bytes.size()), 1);
+    EXPECT_EQ(HostCommitRegion(owner), 1);
+    EXPECT_TRUE(host->Memory().IsLive(reinterpret_cast<uint64_t>(block)));  // the caller's to free
+    const uint64_t loop = HostGetRegionLoopC0(owner, 0);
+    ASSERT_NE(loop, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(loop),
+                                   reinterpret_cast<const uint8_t*>(loop) + bytes.size()),
+              bytes);
+    EXPECT_EQ(HostGetRegionLoop(owner, 0), 0u);  // a mask is no fill region
+    std::vector<uint8_t> read(kHostRegionInfoC0Bytes, 0xCC);
+    EXPECT_EQ(HostGetRegionInfoC0(owner, read.data()), 1);
+    EXPECT_EQ(read, header);
+
+    EXPECT_EQ(HostCreateFilledRegion(owner, header.data(), block, bytes.size()), 0);
+    EXPECT_EQ(HostCreateFilledRegion(owner, header.data(), block, bytes.size() - 1), 0);
+    EXPECT_EQ(HostPrepareRegion(owner), 1);
+    EXPECT_EQ(HostGetRegionLoopC0(owner, 0), 0u);
+    EXPECT_EQ(HostGetRegionInfoC0(owner, read.data()), 0);
+    EXPECT_EQ(HostCommitRegion(owner), 0);
+    EXPECT_EQ(HostPrepareRegion(owner), 1);  // nothing left to drop
+    EXPECT_EQ(HostCreateFilledRegion(owner, header.data(), block, bytes.size()), 1);
+    HostFreeBlock(block);
+    EXPECT_NE(HostGetRegionLoopC0(owner, 0), 0u);
 }
 
 TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn) {
