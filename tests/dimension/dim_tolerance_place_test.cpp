@@ -108,12 +108,20 @@ TEST_F(DimTolerancePlace, RefittingFromTheTable) {
     EXPECT_EQ(String(symmetric), kSign + "0.015");
     EXPECT_EQ(set.symmetric, 1);
 
+    // A missing upper deviation leaves the sign alone in a plus-minus text.
+    WriteFile(SystemData("TolerDim.dat"), "FitToler 1 2 k5 0 10 * -3");
+    WriteRecord("k5", "");
+    DimFillToleranceFromFitTable(value_, &set);
+    EXPECT_EQ(String(symmetric), kSign);
+    EXPECT_EQ(String(set.lowerText), "-0.003");
+    WriteFile(SystemData("TolerDim.dat"), "FitToler 2 4 H7 h6 3 6 6 10 12 0 15 0 0 -8 0 -9");
+
     // The host says that tolerance texts do not follow the table: nothing changes.
     host.Host().Command().switches[3] = 0;
     WriteRecord("h6", "");
     set.symmetric = 7;
     DimFillToleranceFromFitTable(value_, &set);
-    EXPECT_EQ(String(symmetric), kSign + "0.015");
+    EXPECT_EQ(String(symmetric), kSign);
     EXPECT_EQ(set.symmetric, 7);
 
     // Without a value record the number of the text and the fit-class text's string are used.

@@ -103,6 +103,31 @@ TEST_F(DimToleranceTexts, DeviationsAreLaidOutBelowAndAboveTheBaseLine) {
     EXPECT_EQ(r.fitClassText, 0u);
 }
 
+TEST_F(DimToleranceTexts, AtDrawingScale2TheModesDivideHeightsAndOffsets) {
+    Drawing().settings.scale = 2;  // the gaps come divided by it: 0.5 and 0.25
+    struct Case {
+        int32_t mode;
+        double height;  // of the deviation texts
+        double rise;    // of the upper text above the lower one
+    };
+    const Case cases[] = {{1, 1, 0.5 + 0.25}, {2, 0.5, 0.5 + 0.25}, {4, 1, 1 + 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(Create(2, "+0.1", "-0.1", c.mode), 0);
+        const TextInfo lower = Info(set_.lowerText), upper = Info(set_.upperText);
+        EXPECT_DOUBLE_EQ(lower.height, c.height);
+        EXPECT_DOUBLE_EQ(upper.height, c.height);
+        ExpectAt(lower.base, {end_.x + 0.5, end_.y - 0.1});
+        ExpectAt(upper.base, {end_.x + 0.5, end_.y - 0.1 + c.rise});
+    }
+    // Work entities for a preview leave the value record alone.
+    const uint64_t recorded = ValueRecord().upperText;
+    EXPECT_EQ(recorded, set_.upperText);
+    ASSERT_EQ(Create(2, "+0.1", "-0.1", 3), 0);
+    EXPECT_NE(set_.upperText, recorded);
+    EXPECT_EQ(ValueRecord().upperText, recorded);
+}
+
 TEST_F(DimToleranceTexts, EqualFitDeviationsBecomeOnePlusMinusTextAfterTheFitClass) {
     SetFlags(2 | 4 | 0x4000);
     Set<int16_t>(HostBlock102(), dim_set::kFitClassShown, 1);
