@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "curve/curve_ops.h"
 #include "curve/curve_vectors.h"
@@ -49,15 +50,12 @@ int32_t OffsetRadius(void* out, double r, double tol) {
     return 1;
 }
 
-// The filtered offset points of the spline (step 2 of the spline offset), compacted to the front
-// of points; the count kept.
+// The offset points of the spline (step 2 of the spline offset): each division point moved to
+// the offset of its nearest spline point, then filtered; the count kept, 0 with ok false when a
+// nearest point cannot be found.
 size_t FilterOffsetPoints(const GeoSplineRecord& spline, GeoPoint* points, size_t count, double D, int32_t side,
                           bool* ok) {
-    const double near = 100 * HostGetDistanceTolerance();
-    GeoPoint held[kHeldPoints];
-    int32_t m = 0;
-    size_t k = 0;
-    GeoPoint P{};
+    std::vector<GeoPoint> tangents(count);
     for (size_t i = 0; i < count; ++i) {
         GeoPoint foot;
         double t = 0;
@@ -65,8 +63,60 @@ size_t FilterOffsetPoints(const GeoSplineRecord& spline, GeoPoint* points, size_
             *ok = false;
             return 0;
         }
-        GeoPoint T;
-        const GeoPoint q = OffsetSplinePoint(spline, t, D, side, &T);
+        points[i] = OffsetSplinePoint(spline, t, D, side, &tangents[i]);
+    }
+    return OffsetFilterSplinePoints(points, tangents.data(), count);
+}
+
+int32_t OffsetSpline(const void* source, void* out, int32_t side, double D) {
+    GeoSplineRecord spline;
+    std::memcpy(&spline, source, kSplineBytes);
+    GeoPoint* points = nullptr;
+    int32_t count = 0;
+    if (GeoSplineDivide(spline, D / 20, &points, &count) != 0 || count <= 0 || points == nullptr) {
+        if (points != nullptr) {
+            HostFreeMemory(points);
+        }
+        return 0;
+    }
+    bool ok = true;
+    const size_t k = FilterOffsetPoints(spline, points, static_cast<size_t>(count), D, side, &ok);
+    GeoSplineRecord fitted{};
+    int32_t built = 0;
+    const bool closed = spline.closure == 2;
+    if (ok && closed) {
+        built = k >= 1 ? CurveFitClosedSpline(points, k - 1, &fitted) : 0;
+    } else if (ok && k + 2 + 4 <= kMaxCount) {
+        built = GeoFitSpline(points, static_cast<uint16_t>(k), 2, 0, 0, 2, 0, 0, &fitted);
+    }
+    HostFreeMemory(points);
+    if (!built) {
+        return 0;
+    }
+    std::memcpy(out, &fitted, kSplineBytes);
+    std::memcpy(out, source, sizeof fitted.header);
+    if (closed) {
+        return 1;
+    }
+    GeoPoint s0, s1, o0, o1;
+    GeoSplineStartPoint(&s0, spline);
+    GeoSplineEndPoint(&s1, spline);
+    GeoSplineStartPoint(&o0, fitted);
+    GeoSplineEndPoint(&o1, fitted);
+    return GeoDot(Sub(s1, s0), Sub(o1, o0)) > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+size_t OffsetFilterSplinePoints(GeoPoint* points, const GeoPoint* tangents, size_t count) {
+    const double near = 100 * HostGetDistanceTolerance();
+    GeoPoint held[kHeldPoints];
+    int32_t m = 0;
+    size_t k = 0;
+    GeoPoint P{};
+    for (size_t i = 0; i < count; ++i) {
+        const GeoPoint q = points[i];
+        const GeoPoint T = tangents[i];
         if (k == 0) {
             points[k++] = q;
             P = T;
@@ -111,46 +161,6 @@ size_t FilterOffsetPoints(const GeoSplineRecord& spline, GeoPoint* points, size_
     }
     return k;
 }
-
-int32_t OffsetSpline(const void* source, void* out, int32_t side, double D) {
-    GeoSplineRecord spline;
-    std::memcpy(&spline, source, kSplineBytes);
-    GeoPoint* points = nullptr;
-    int32_t count = 0;
-    if (GeoSplineDivide(spline, D / 20, &points, &count) != 0 || count <= 0 || points == nullptr) {
-        if (points != nullptr) {
-            HostFreeMemory(points);
-        }
-        return 0;
-    }
-    bool ok = true;
-    const size_t k = FilterOffsetPoints(spline, points, static_cast<size_t>(count), D, side, &ok);
-    GeoSplineRecord fitted{};
-    int32_t built = 0;
-    const bool closed = spline.closure == 2;
-    if (ok && closed) {
-        built = k >= 1 ? CurveFitClosedSpline(points, k - 1, &fitted) : 0;
-    } else if (ok && k + 2 + 4 <= kMaxCount) {
-        built = GeoFitSpline(points, static_cast<uint16_t>(k), 2, 0, 0, 2, 0, 0, &fitted);
-    }
-    HostFreeMemory(points);
-    if (!built) {
-        return 0;
-    }
-    std::memcpy(out, &fitted, kSplineBytes);
-    std::memcpy(out, source, sizeof fitted.header);
-    if (closed) {
-        return 1;
-    }
-    GeoPoint s0, s1, o0, o1;
-    GeoSplineStartPoint(&s0, spline);
-    GeoSplineEndPoint(&s1, spline);
-    GeoSplineStartPoint(&o0, fitted);
-    GeoSplineEndPoint(&o1, fitted);
-    return GeoDot(Sub(s1, s0), Sub(o1, o0)) > 0 ? 1 : 0;
-}
-
-}  // namespace
 
 GeoPoint OffsetSplinePoint(const GeoSplineRecord& spline, double t, double D, int32_t side, GeoPoint* tangent) {
     GeoSplinePointResult at{};

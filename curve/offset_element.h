@@ -18,6 +18,11 @@ int32_t OffsetElement(const void* source, void* out, int32_t side, double D);
 int32_t OffsetEllipticArc(const void* source, void* out, int32_t side, double D);
 // The point at distance D beside the spline at t; tangent gets the (not unit) derivative there.
 GeoPoint OffsetSplinePoint(const GeoSplineRecord& spline, double t, double D, int32_t side, GeoPoint* tangent);
+// The filter of a spline offset's points (with the source's tangent at each): points where the
+// source turned back are skipped, and where the offset folds back the points are held, at most
+// three (a fourth drops the oldest), until the offset goes forward again. The kept points are
+// compacted to the front of points; the count kept.
+size_t OffsetFilterSplinePoints(GeoPoint* points, const GeoPoint* tangents, size_t count);
 
 // The closed (periodic) cubic through n points in order, back from the last to the first, with
 // chord-length parameters over [0, perimeter]. 1 with new knot and control-point arrays in the

@@ -400,6 +400,25 @@ int32_t OffsetTrimStartTo(void* element, GeoPoint p, double x) {
     }
 }
 
+namespace {
+
+// The blocks of a candidate list, given back when the join is done with them.
+struct CandidateBlocks {
+    double* positions = nullptr;
+    int32_t* indices = nullptr;
+    GeoIntersectionPoint* items = nullptr;
+    CandidateBlocks() = default;
+    CandidateBlocks(const CandidateBlocks&) = delete;
+    CandidateBlocks& operator=(const CandidateBlocks&) = delete;
+    ~CandidateBlocks() {
+        HostFreeMemory(positions);
+        HostFreeMemory(indices);
+        HostFreeMemory(items);
+    }
+};
+
+}  // namespace
+
 int32_t OffsetJoinCandidates(const void* A, const void* B, double** positions, int32_t** indices,
                              GeoIntersectionPoint** items, int32_t* before) {
     uint8_t a[kHostEntityRecordBytes];
@@ -441,16 +460,14 @@ int32_t OffsetJoinCandidates(const void* A, const void* B, double** positions, i
 }
 
 int32_t OffsetJoinPair(void* A, void* B, const void* srcA, const void* srcB) {
-    double* positions = nullptr;
-    int32_t* indices = nullptr;
-    GeoIntersectionPoint* items = nullptr;
+    CandidateBlocks own;
     int32_t cA = -1;
-    const int32_t n = OffsetJoinCandidates(A, B, &positions, &indices, &items, &cA);
-    double* srcPositions = nullptr;
-    int32_t* srcIndices = nullptr;
-    GeoIntersectionPoint* srcItems = nullptr;
+    const int32_t n = OffsetJoinCandidates(A, B, &own.positions, &own.indices, &own.items, &cA);
+    const int32_t* indices = own.indices;
+    const GeoIntersectionPoint* items = own.items;
+    CandidateBlocks src;
     int32_t cS = -1;
-    const int32_t nS = OffsetJoinCandidates(srcA, srcB, &srcPositions, &srcIndices, &srcItems, &cS);
+    const int32_t nS = OffsetJoinCandidates(srcA, srcB, &src.positions, &src.indices, &src.items, &cS);
     cA = std::min(cA, n - 1);
     if (cA < 0) {
         return kOffsetJoinNone;

@@ -2,10 +2,14 @@
 // orientation of a chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "curve/curve_ops.h"
+#include "curve/fillet_nearest.h"
+#include "geometry/geo_circle_ellipse.h"
 #include "curve/offset_chain.h"
 #include "curve_test_support.h"
 #include "host/host_memory.h"
@@ -233,6 +237,82 @@ TEST_F(OffsetChainTest, WorkThatCannotGrowStopsWithWhatWasBuilt) {
     EXPECT_NEAR(Distance(r.records[0].Point(hr::kLineEnd), {12, -2}), 0, 1e-9);
     EXPECT_NEAR(Distance(r.records[2].Point(hr::kLineStart), {12, 12}), 0, 1e-9);
     EXPECT_NEAR(Distance(r.records[2].Point(hr::kLineEnd), {0, 12}), 0, 1e-9);
+}
+
+// n points along a line or arc record, end points included.
+std::vector<GeoPoint> Samples(const Record& e, int n) {
+    std::vector<GeoPoint> out;
+    if (e.Type() == hr::kLine) {
+        const GeoPoint a = e.Point(hr::kLineStart);
+        const GeoPoint b = e.Point(hr::kLineEnd);
+        for (int i = 0; i < n; ++i) {
+            const double t = i / (n - 1.0);
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+        return out;
+    }
+    const ArcShape s = ShapeOf(e);
+    const double a0 = std::atan2(s.start.y - s.centre.y, s.start.x - s.centre.x);
+    double sweep = std::atan2(s.end.y - s.centre.y, s.end.x - s.centre.x) - a0;
+    while (s.direction == 0 && sweep <= 0) {
+        sweep += 2 * kPi;
+    }
+    while (s.direction == 1 && sweep >= 0) {
+        sweep -= 2 * kPi;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double a = a0 + sweep * i / (n - 1.0);
+        out.push_back({s.centre.x + s.radius * std::cos(a), s.centre.y + s.radius * std::sin(a)});
+    }
+    return out;
+}
+
+// The distance of p from a line or arc element itself: the nearest point of its whole curve when
+// that lies on the element, else the nearer end point.
+double ElementDistance(const Record& e, GeoPoint p) {
+    GeoPoint on{};
+    EXPECT_TRUE(FilletNearestOn(e.data(), p, &on));
+    const bool inside =
+        e.Type() == hr::kLine ? GeoPointOnLineEntity(e.data(), on) == 1 : GeoPointInArcSweep(e.data(), on) == 1;
+    if (inside) {
+        return Distance(p, on);
+    }
+    GeoPoint a{}, b{};
+    CurveEndPoints(e.data(), &a, &b);
+    return std::min(Distance(p, a), Distance(p, b));
+}
+
+TEST_F(OffsetChainTest, EveryOffsetCurveStaysAtTheDistance) {
+    struct Case {
+        const char* name;
+        std::vector<Record> chain;
+        int32_t side;
+        double D;
+        int32_t connect;
+    } cases[] = {
+        {"line, connecting arc, arc", {Line({-10, 0}, {0, 0}), Arc({1, 0}, 1, kPi, 1.5 * kPi, 0)}, 1, 0.6, 1},
+        {"filleted rectangle outwards", FilletedRectangle(), -1, 1.5, 1},
+        {"filleted rectangle inwards", FilletedRectangle(), 1, 1.25, 0},
+        {"zigzag with arcs",
+         {Line({0, 0}, {4, 0}), Arc({4, 2}, 2, -kPi / 2, 0, 0), Line({6, 2}, {6, 6}), Arc({3, 6}, 3, 0, kPi / 2, 0),
+          Line({3, 9}, {-2, 12})},
+         -1,
+         0.7,
+         1},
+    };
+    for (Case& c : cases) {
+        const Result r = OffsetRun(c.chain, c.side, c.D, c.connect);
+        ASSERT_FALSE(r.records.empty()) << c.name;
+        for (size_t k = 0; k < r.records.size(); ++k) {
+            for (const GeoPoint p : Samples(r.records[k], 100)) {
+                double nearest = 1e300;
+                for (const Record& source : c.chain) {
+                    nearest = std::min(nearest, ElementDistance(source, p));
+                }
+                ASSERT_NEAR(nearest, c.D, 1e-6) << c.name << " element " << k << " at " << p.x << "," << p.y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -187,6 +187,32 @@ TEST_F(OffsetElementTest, SplineOffsetIntoATightBendHasNoLoop) {
     EXPECT_EQ(crossings, 0);
 }
 
+TEST_F(OffsetElementTest, FilterHoldsAtMostThreeFoldingPoints) {
+    // Every tangent runs along +x; the points after the kept ones fold back behind the last kept.
+    struct Case {
+        const char* name;
+        std::vector<GeoPoint> points;
+        std::vector<GeoPoint> kept;
+    } cases[] = {
+        // Five fold back while only two are kept: the list keeps the last three, none is used.
+        {"five held behind two kept",
+         {{0, 0}, {1, 0}, {0.5, 1}, {0.4, 1.1}, {0.3, 1.2}, {0.2, 1.3}, {0.1, 1.4}, {2, 0}, {3, 0}},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        // At the third held point the last kept one goes, and the held ones that lead on stay.
+        {"three held behind three kept",
+         {{0, 0}, {1, 0}, {2, 0}, {1.5, 1}, {1.9, 1}, {1.95, 2}, {3, 2}},
+         {{0, 0}, {1, 0}, {1.5, 1}, {1.9, 1}, {1.95, 2}, {3, 2}}},
+    };
+    for (Case& c : cases) {
+        const std::vector<GeoPoint> tangents(c.points.size(), GeoPoint{1, 0});
+        const size_t k = OffsetFilterSplinePoints(c.points.data(), tangents.data(), c.points.size());
+        ASSERT_EQ(k, c.kept.size()) << c.name;
+        for (size_t i = 0; i < k; ++i) {
+            EXPECT_EQ(Distance(c.points[i], c.kept[i]), 0) << c.name << " " << i;
+        }
+    }
+}
+
 TEST_F(OffsetElementTest, ClosedSplineOffsetsAreRefittedClosed) {
     std::vector<GeoPoint> ring;
     for (int i = 0; i < 12; ++i) {

@@ -110,6 +110,27 @@ TEST_F(OffsetJoinTest, JoinsMeetAtTheOffsetCorner) {
     }
 }
 
+// Recorded host blocks in use.
+int32_t RecordedBlocks() {
+    int32_t used = 0;
+    for (int32_t i = 0; i < g_hostBlockTable.slotCount; ++i) {
+        used += g_hostBlockTable.slots[i] != 0 ? 1 : 0;
+    }
+    return used;
+}
+
+TEST_F(OffsetJoinTest, JoinsGiveTheirCandidateBlocksBack) {
+    // A chain of joins holds no more recorded memory than one join: none is left behind.
+    const Record arc = Arc({10, 5}, 5, -kPi / 2, 0);
+    for (const Record& second : {Line({10, 0}, {10, 10}), arc}) {
+        const int32_t before = RecordedBlocks();
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_EQ(OffsetAndJoin(Line({0, 0}, {10, 0}), second, 1, 1).result, kOffsetJoined);
+        }
+        EXPECT_EQ(RecordedBlocks(), before);
+    }
+}
+
 TEST_F(OffsetJoinTest, PairsWithoutIntersectionAnswerTwo) {
     const Record line = Line({0, 0}, {10, 0});
     EXPECT_EQ(OffsetAndJoin(line, Line({10, 0}, {0, 0}), 1, 2).result, kOffsetJoinNone);
