@@ -24,30 +24,18 @@ struct FilletRun {
     KorvanFilletResult result;
 };
 
-std::string PointText(GeoPoint p) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g,%g", p.x, p.y);
-    return text;
-}
-
-bool Fillets(uint16_t type) {
-    using namespace host_record;
-    return type == kLine || type == kCircle || type == kArc || type == kEllipse || type == kEllipticArc ||
-           type == kSpline;
-}
-
 int32_t FilletBody(int32_t, void* context) {
     auto* run = static_cast<FilletRun*>(context);
     uint64_t entities[2] = {};
     HostEntityRecord records[2] = {};
     for (int i = 0; i < 2; ++i) {
-        const std::string at = PointText(run->picks[i]);
+        const std::string at = KorvanPointText(run->picks[i]);
         if (!HostFindEntityAtPoint(run->picks[i], &entities[i])) {
             run->result.message = "no element at " + at;
             return 0;
         }
         if (HostReadEntity(entities[i], 0, records[i].bytes) == nullptr ||
-            !Fillets(host_record::Type(records[i].bytes))) {
+            !KorvanCurveKind(host_record::Type(records[i].bytes))) {
             run->result.message = "the element at " + at + " is no line, circle, arc, ellipse, elliptic arc or spline";
             return 0;
         }
@@ -77,6 +65,18 @@ int32_t FilletBody(int32_t, void* context) {
 }
 
 }  // namespace
+
+std::string KorvanPointText(GeoPoint p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", p.x, p.y);
+    return text;
+}
+
+bool KorvanCurveKind(uint16_t type) {
+    using namespace host_record;
+    return type == kLine || type == kCircle || type == kArc || type == kEllipse || type == kEllipticArc ||
+           type == kSpline;
+}
 
 bool ParseKorvanPoint(const std::string& text, GeoPoint* out) {
     const size_t comma = text.find(',');

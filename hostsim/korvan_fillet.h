@@ -3,6 +3,7 @@
 // trimmed, and the arc joins the current drawing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct KorvanFilletResult {
 
 // "X,Y" as a point; false for anything else.
 bool ParseKorvanPoint(const std::string& text, GeoPoint* out);
+// A point as "X,Y" for korvan's messages.
+std::string KorvanPointText(GeoPoint p);
+// A line, circle, arc, ellipse, elliptic arc or spline: the kinds the editing verbs work on.
+bool KorvanCurveKind(uint16_t type);
 
 // Runs the fillet command in the host over its current drawing.
 KorvanFilletResult RunKorvanFillet(SimHost& host, GeoPoint pick1, GeoPoint pick2, double radius);

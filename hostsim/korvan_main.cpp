@@ -14,6 +14,7 @@
 
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_fillet.h"
+#include "hostsim/korvan_offset.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/plugin_runner.h"
@@ -85,6 +86,16 @@ struct ShowOptions {
 struct FilletOptions {
     std::vector<std::string> picks;
     double radius = 0;
+    StoreOptions store;
+};
+
+struct OffsetOptions {
+    std::vector<std::string> selection;
+    double distance = 0;
+    double corner = 0;
+    bool cornerGiven = false;
+    std::string side;
+    std::string pick;
     StoreOptions store;
 };
 
@@ -502,22 +513,40 @@ void AddStoreOptions(CLI::App* verb, StoreOptions& store, bool withLoad) {
     }
 }
 
-// The fillet of two picked elements of a saved drawing, as a host editing command calls it.
-int RunFillet(const FilletOptions& options) {
-    std::string error = CheckStoreOptions(options.store);
+// An editing verb over a saved drawing, as a host editing command calls the library: the store
+// is loaded, the verb runs in the host and reports one line; status 2 is bad input.
+template <typename Verb>
+int RunEditVerb(const StoreOptions& store, const char* name, Verb verb) {
+    std::string error = CheckStoreOptions(store);
     hostsim::SimHost host;
     if (error.empty()) {
-        error = LoadIfAsked(host, options.store);
+        error = LoadIfAsked(host, store);
     }
     if (!error.empty()) {
         return Fail(error);
     }
-    const hostsim::KorvanFilletResult result = hostsim::RunKorvanFilletVerb(host, options.picks, options.radius);
+    const auto result = verb(host);
     if (result.status == 2) {
         return Fail(result.message);
     }
-    std::printf("fillet: %s\n", result.message.c_str());
-    return Finish(host, options.store, result.status);
+    std::printf("%s: %s\n", name, result.message.c_str());
+    return Finish(host, store, result.status);
+}
+
+// The fillet of two picked elements of a saved drawing.
+int RunFillet(const FilletOptions& options) {
+    return RunEditVerb(options.store, "fillet", [&](hostsim::SimHost& host) {
+        return hostsim::RunKorvanFilletVerb(host, options.picks, options.radius);
+    });
+}
+
+// The offset of a chain of a saved drawing's elements.
+int RunOffset(const OffsetOptions& options) {
+    return RunEditVerb(options.store, "offset", [&](hostsim::SimHost& host) {
+        return hostsim::RunKorvanOffsetVerb(host, options.selection, options.distance,
+                                            options.cornerGiven ? std::optional<double>(options.corner) : std::nullopt,
+                                            options.side, options.pick);
+    });
 }
 
 }  // namespace
@@ -589,9 +618,27 @@ int main(int argc, char** argv) {
     fillet->add_option("--svg", filletOptions.store.svg, "Draw the current drawing as SVG afterwards");
     fillet->add_flag("--black", filletOptions.store.black, "Draw the SVG on a black background (white by default)");
 
+    CLI::App* offset = app.add_subcommand("offset", "Offset a chain of elements by a distance to one side");
+    OffsetOptions offsetOptions;
+    offset->add_option("--load", offsetOptions.store.load, "The saved drawing store to work on")->required();
+    offset->add_option("--distance", offsetOptions.distance, "The offset distance")->required();
+    CLI::Option* cornerOption = offset->add_option(
+        "--corner", offsetOptions.corner, "Rebuild lost fillet and chamfer corners at this size (no connecting arcs)");
+    offset->add_option("--side", offsetOptions.side, "left or right of the chain's direction");
+    offset->add_option("--pick", offsetOptions.pick, "X,Y: a point on the side to offset to");
+    offset->add_option("--select", offsetOptions.selection,
+                       "X,Y: a point on an element of the chain, in chain order; none: every curve of the drawing");
+    offset->add_option("--save", offsetOptions.store.save, "Save the whole drawing store as JSON afterwards");
+    offset->add_option("--svg", offsetOptions.store.svg, "Draw the current drawing as SVG afterwards");
+    offset->add_flag("--black", offsetOptions.store.black, "Draw the SVG on a black background (white by default)");
+
     CLI11_PARSE(app, argc, argv);
     if (*fillet) {
         return RunFillet(filletOptions);
+    }
+    if (*offset) {
+        offsetOptions.cornerGiven = cornerOption->count() > 0;
+        return RunOffset(offsetOptions);
     }
     if (*run) {
         return RunCommand(options);

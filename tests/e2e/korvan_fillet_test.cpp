@@ -2,21 +2,17 @@
 // trimmed and the arc joins the drawing, in the saved store and in the SVG; bad input ends with
 // one line that says why.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
-#include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
-#include "hostsim/store_json.h"
 #include "hostsim/test_host.h"
+#include "korvan_edit_store.h"
 #include "korvan_program.h"
 #include "svg_picture.h"
 
@@ -25,45 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 namespace hr = host_record;
 
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("korvan-fillet-" + std::to_string(getpid()) + "-" + name)).string();
-}
+using korvan_edit_store::Loaded;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string TempPath(const std::string& name) { return korvan_edit_store::TempPath("fillet", name); }
 
-// A saved store whose drawing holds the lines and the spline that `make` adds.
 template <typename Make>
 std::string SavedStore(const std::string& name, Make make) {
-    hostsim::TestHost host;
-    host->Drawings().Create("fillet");
-    make();
-    const std::string path = TempPath(name);
-    std::ofstream(path, std::ios::binary) << hostsim::StoreJsonText(host.Host());
-    return path;
+    return korvan_edit_store::SavedStore("fillet", name, make);
 }
-
-// The records of the current drawing of a saved store, by type.
-struct Loaded {
-    hostsim::SimHost host;
-    std::vector<const uint8_t*> lines, arcs, splines;
-    explicit Loaded(const std::string& path) {
-        std::string error;
-        EXPECT_TRUE(hostsim::LoadStoreJsonText(host, ReadFile(path), error)) << error;
-        auto& entities = host.Entities();
-        for (uint64_t handle : entities.Handles(host.Drawings().Current())) {
-            if (!entities.Find(handle)->complete) {
-                continue;
-            }
-            const uint8_t* record = entities.Record(handle);
-            (hr::Type(record) == hr::kLine ? lines : hr::Type(record) == hr::kArc ? arcs : splines).push_back(record);
-        }
-    }
-};
 
 TEST(KorvanFillet, TwoLinesComeBackTrimmedWithTheArcInStoreAndPicture) {
     const std::string store = SavedStore("lines.json", [] {

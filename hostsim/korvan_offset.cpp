@@ -1,0 +1,181 @@
+// The offset command as a host command runs it: inside a host command it gathers the chain (the
+// elements at the selection points, or the curves of the current drawing), calls OffsetChainSide
+// or, with a pick, OffsetChain, and adds the offset elements to the drawing.
+#include "hostsim/korvan_offset.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "curve/fillet_nearest.h"
+#include "curve/offset_chain.h"
+#include "geometry/geo_vector.h"
+#include "host/host_command_start.h"
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "host/host_memory.h"
+#include "host/host_search.h"
+#include "hostsim/korvan_fillet.h"
+#include "hostsim/sim_entities.h"
+
+namespace hostsim {
+
+namespace {
+
+struct OffsetRun {
+    SimHost* host;
+    const KorvanOffsetRequest* request;
+    KorvanOffsetResult result;
+};
+
+// The chain's records, one after the other; false with the message set when a selection point
+// finds nothing usable.
+bool GatherChain(OffsetRun& run, std::vector<HostEntityRecord>& chain) {
+    const KorvanOffsetRequest& request = *run.request;
+    if (request.selection.empty()) {
+        SimEntities& entities = run.host->Entities();
+        for (uint64_t handle : entities.Handles(run.host->Drawings().Current())) {
+            const SimEntity* entity = entities.Find(handle);
+            if (entity == nullptr || !entity->complete ||
+                !KorvanCurveKind(host_record::Type(entities.Record(handle)))) {
+                continue;
+            }
+            HostEntityRecord record{};
+            std::memcpy(record.bytes, entities.Record(handle), sizeof record.bytes);
+            chain.push_back(record);
+        }
+        return true;
+    }
+    std::vector<uint64_t> found;
+    for (GeoPoint p : request.selection) {
+        uint64_t handle = 0;
+        HostEntityRecord record{};
+        if (!HostFindEntityAtPoint(p, &handle)) {
+            run.result.message = "no element at " + KorvanPointText(p);
+            return false;
+        }
+        if (HostReadEntity(handle, 0, record.bytes) == nullptr || !KorvanCurveKind(host_record::Type(record.bytes))) {
+            run.result.message =
+                "the element at " + KorvanPointText(p) + " is no line, circle, arc, ellipse, elliptic arc or spline";
+            return false;
+        }
+        for (uint64_t other : found) {
+            if (other == handle) {
+                run.result.message = "the element at " + KorvanPointText(p) + " is selected twice";
+                return false;
+            }
+        }
+        found.push_back(handle);
+        chain.push_back(record);
+    }
+    return true;
+}
+
+// The element of the chain whose curve passes nearest to the pick.
+int32_t NearestElement(const std::vector<HostEntityRecord>& chain, GeoPoint pick) {
+    int32_t best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < chain.size(); ++i) {
+        GeoPoint on{};
+        if (FilletNearestOn(chain[i].bytes, pick, &on) && GeoDistance(on, pick) < bestDistance) {
+            bestDistance = GeoDistance(on, pick);
+            best = static_cast<int32_t>(i);
+        }
+    }
+    return best;
+}
+
+int32_t OffsetBody(int32_t, void* context) {
+    auto* run = static_cast<OffsetRun*>(context);
+    const KorvanOffsetRequest& request = *run->request;
+    std::vector<HostEntityRecord> chain;
+    if (!GatherChain(*run, chain)) {
+        return 0;
+    }
+    if (chain.empty()) {
+        run->result.message = "no element to offset in the current drawing";
+        return 0;
+    }
+    const int32_t connect = request.corner ? 0 : 1;
+    const double corner = request.corner.value_or(0);
+    const auto count = static_cast<int32_t>(chain.size());
+    int32_t n = 0;
+    void* out = nullptr;
+    int32_t code = 0;
+    if (request.side != 0) {
+        code = OffsetChainSide(connect, request.side, count, chain.data(), request.distance, corner, &n, &out);
+    } else {
+        code = OffsetChain(connect, count, NearestElement(chain, request.pick), chain.data(), request.pick,
+                           request.distance, corner, &n, &out);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        HostAddEntity(static_cast<uint8_t*>(out) + static_cast<size_t>(i) * kHostEntityRecordBytes);
+    }
+    if (n > 0) {
+        HostFreeBlock(out);
+    }
+    char text[160];
+    if (n == 0) {
+        std::snprintf(text, sizeof text, "no offset at the distance %g: no element could be offset", request.distance);
+        run->result = {1, text};
+        return 0;
+    }
+    if (code == kOffsetChainDropped) {
+        std::snprintf(text, sizeof text, "%d elements added; some elements could not be offset or joined", n);
+        run->result = {1, text};
+        return 1;
+    }
+    std::snprintf(text, sizeof text, "%d elements added%s", n,
+                  code == kOffsetChainCut ? " (the chain was cut to its first 2050 elements)" : "");
+    run->result = {0, text};
+    return 1;
+}
+
+}  // namespace
+
+KorvanOffsetResult RunKorvanOffsetVerb(SimHost& host, const std::vector<std::string>& selection, double distance,
+                                       std::optional<double> corner, const std::string& side, const std::string& pick) {
+    KorvanOffsetRequest request;
+    for (const std::string& text : selection) {
+        GeoPoint p{};
+        if (!ParseKorvanPoint(text, &p)) {
+            return {2, "a selection point is X,Y, not \"" + text + "\""};
+        }
+        request.selection.push_back(p);
+    }
+    if (side.empty() == pick.empty()) {
+        return {2, "offset takes either --side left|right or --pick X,Y"};
+    }
+    if (side == "left") {
+        request.side = 1;
+    } else if (side == "right") {
+        request.side = -1;
+    } else if (!side.empty()) {
+        return {2, "the side is left or right, not \"" + side + "\""};
+    } else if (!ParseKorvanPoint(pick, &request.pick)) {
+        return {2, "the pick is X,Y, not \"" + pick + "\""};
+    }
+    if (!(distance > 0) || !std::isfinite(distance)) {
+        return {2, "the distance must be a number above 0"};
+    }
+    if (corner && (!(*corner >= 0) || !std::isfinite(*corner))) {
+        return {2, "the corner size must be a number of 0 or more"};
+    }
+    request.distance = distance;
+    request.corner = corner;
+    return RunKorvanOffset(host, request);
+}
+
+KorvanOffsetResult RunKorvanOffset(SimHost& host, const KorvanOffsetRequest& request) {
+    if (host.Drawings().Current() == 0) {
+        return {2, "no current drawing"};
+    }
+    OffsetRun run{&host, &request, {2, ""}};
+    host.Command().commandId = kKorvanOffsetCommand;
+    HostRunCommand(host.Window(), "", OffsetBody, &run);
+    host.EndCommand();
+    return run.result;
+}
+
+}  // namespace hostsim
