@@ -3,7 +3,8 @@
 // point), the write begin and end of an export (2097, 2098) and whether encoded texts are left out of an export (1730).
 // A search answers the top-level complete entities of the current drawing that its conditions admit: every one with
 // mode bit 4, else those wholly inside the area (bit 1) and those crossing its border (bit 2), the crossing ones in the
-// second list when two are asked for.
+// second list when two are asked for. While the filter set (6) is in force, from a write of its kind mask until the
+// next write of set 4's, it applies on top of set 4, and its kind mask opens groups and composites to the search.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,11 @@ LRESULT WriteItem(SimHost& host, HostCall& call) {
         case 3: {
             const uint32_t mask = static_cast<uint32_t>(call.lparam);
             std::memcpy(set.data() + items::kKindMask, &mask, 4);
+            if (state.selected == items::kFilterSet) {
+                state.filterInForce = true;
+            } else if (state.selected == kHostSearchSet) {
+                state.filterInForce = false;
+            }
             break;
         }
         case 4:
@@ -172,12 +178,49 @@ struct SearchRun {
     const uint8_t* items = nullptr;  // the request's copy of the set's bytes from 56 on
 };
 
-// The top-level complete entities of the current drawing that the conditions admit.
+// The filter set's items while it is in force, else null.
+const uint8_t* FilterItems(SimHost& host) {
+    SimSearchState& state = SearchStateOf(host);
+    return state.filterInForce ? state.Set(items::kFilterSet).data() + items::kItemsStart : nullptr;
+}
+
+// Whether the filter's kind mask admits the type of an owner, so that the search reaches its members.
+bool OpensOwner(const uint8_t* filter, uint16_t type) {
+    if (filter == nullptr || (type != host_record::kGroup && type != host_record::kComposite)) {
+        return false;
+    }
+    const uint32_t mask = Read<uint32_t>(filter, items::kKindMask - items::kItemsStart);
+    return ((mask >> (type - 1)) & 1) != 0;
+}
+
+// Appends the entity when the conditions (and the filter, when in force) admit it, then the
+// members of a group or composite that the filter opens, each after its owner.
+void Gather(SimHost& host, uint64_t entity, const uint8_t* conditions, const uint8_t* filter,
+            std::vector<uint64_t>* found) {
+    const uint8_t* record = host.Entities().Record(entity);
+    if (PassesConditions(record, conditions) && (filter == nullptr || PassesConditions(record, filter))) {
+        found->push_back(entity);
+    }
+    if (!OpensOwner(filter, host_record::Type(record))) {
+        return;
+    }
+    const SimGroup* owner = host.Groups().Find(entity);
+    for (uint64_t member = owner != nullptr ? owner->first : 0; member != 0; member = host.Groups().NextOf(member)) {
+        const SimEntity* live = host.Entities().Find(member);
+        if (live != nullptr && live->complete && !live->deleted) {
+            Gather(host, member, conditions, filter, found);
+        }
+    }
+}
+
+// The top-level complete entities of the current drawing that the conditions admit, and while
+// the filter set is in force the members it opens.
 std::vector<uint64_t> Candidates(SimHost& host, uint64_t drawing, const uint8_t* conditions) {
+    const uint8_t* filter = FilterItems(host);
     std::vector<uint64_t> found;
     for (uint64_t entity : host.Entities().Handles(drawing)) {
-        if (host.Groups().OwnerOf(entity) == 0 && PassesConditions(host.Entities().Record(entity), conditions)) {
-            found.push_back(entity);
+        if (host.Groups().OwnerOf(entity) == 0) {
+            Gather(host, entity, conditions, filter, &found);
         }
     }
     return found;

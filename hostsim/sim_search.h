@@ -31,6 +31,8 @@ inline constexpr size_t kLayerWords = 530;  // 67 x uint16 copied when item 11 i
 inline constexpr size_t kLayerGroups = 67;
 // Item 11 values from here on are addresses of 67 layer words (bit n of word g: layer g x 16 + n).
 inline constexpr uint64_t kFirstLayerAddress = 0x10000;
+// The set whose conditions a search applies on top of set 4 while it is in force.
+inline constexpr int kFilterSet = 6;
 }  // namespace search_items
 
 struct SimSearchState {
@@ -39,6 +41,8 @@ struct SimSearchState {
     std::map<int, std::map<int, int64_t>> items;  // written items by set and item number
     std::map<int, std::array<int32_t, 8>> item5;  // item 5's eight words by set (1595 answers them)
     int selected = 0;
+    // Set 6 applies from a write of its kind mask until set 4's kind mask is written next.
+    bool filterInForce = false;
     int64_t searchMode = 0;             // item 16, shared by every set
     std::map<int, int64_t> option2405;  // by sub-code
     std::map<int, int64_t> option2521;

@@ -175,6 +175,53 @@ TEST_F(HostSearch, AGroupLiesWhereItsMembersLieAndAloneIsFound) {
     EXPECT_EQ(crossing, std::set<uint64_t>{group});
 }
 
+// The filter set (6) applies on top of set 4 from a write of its kind mask until set 4's is
+// written; meanwhile its group and composite bits open those owners, nested ones included.
+TEST_F(HostSearch, TheFilterSetOpensGroupsAndCompositesUntilSetFoursMaskIsWritten) {
+    auto owner = [&](uint16_t type, std::initializer_list<uint64_t> members) {
+        const uint64_t made = Add(Record(type));
+        host->Groups().Open(made, type);
+        for (uint64_t m : members) EXPECT_TRUE(host->Groups().Add(made, m));
+        return made;
+    };
+    const uint64_t piece = Add(Record(rec::kLine, 0, 112).At(rec::kLineStart, {1, 1}).At(rec::kLineEnd, {2, 1}));
+    const uint64_t text = Add(Text({1, 3}, {2, 2}));
+    const uint64_t deep = Add(Line({3, 3}, {4, 3}));
+    const uint64_t inner = owner(rec::kGroup, {deep});
+    const uint64_t group = owner(rec::kGroup, {piece, text, inner});
+    const uint64_t part = Add(Line({5, 5}, {6, 5}));
+    const uint64_t composite = owner(rec::kComposite, {part});
+    const uint64_t lone = Add(Line({7, 7}, {8, 8}));
+    auto found = [&] {
+        auto [inside, crossing] = SearchBox({0, 0}, {10, 10});
+        inside.insert(crossing.begin(), crossing.end());
+        return inside;
+    };
+    const std::set<uint64_t> wholes{group, composite, lone};
+    EXPECT_EQ(found(), wholes);
+
+    const uint16_t pieces[] = {112};
+    struct Case {
+        uint32_t mask;
+        int32_t codes;
+        std::set<uint64_t> want;
+    } cases[] = {
+        {0xA200001, 0, {lone, group, piece, inner, deep}},
+        {0xA100001, 0, {lone, composite, part}},
+        {0xA300011, 0, {lone, group, piece, text, inner, deep, composite, part}},
+        {0xA300001, 1, {piece}},  // the owners fail the code list and are opened all the same
+        {0x1, 0, {lone}},
+    };
+    for (const Case& c : cases) {
+        HostSetConditionItem3(6, c.mask);
+        HostSetConditionCodeList(6, c.codes, pieces);
+        EXPECT_EQ(found(), c.want) << std::hex << c.mask;
+        HostSetConditionCodeList(6, 0, nullptr);
+    }
+    HostSetConditionItem3(kHostSearchSet, 0xFFFFFFFF);
+    EXPECT_EQ(found(), wholes);
+}
+
 TEST_F(HostSearch, AFrameSearchTurnsTheBoxAlongItsDirection) {
     // A square frame turned by 45 degrees about the origin: a diamond reaching 5 sqrt 2.
     const uint64_t inDiamond = Add(Point({6, 0}));
