@@ -155,20 +155,22 @@ int32_t DimPickElementNearPoint(GeoPoint point, uint64_t* picked, uint64_t exclu
     if (candidates.size() == 1 || (!candidates.empty() && DimGetBatchMode() != 0)) {
         chosen = candidates.front();
     } else {
-        for (uint64_t candidate : candidates) {
-            HostHighlightEntity(candidate, 0);
-            const int32_t accepted = HostConfirmCandidate();
-            HostUnhighlightEntity(candidate, 0);
-            if (accepted != 0) {
-                chosen = candidate;
-                break;
-            }
-        }
+        chosen = DimAskAmongCandidates(candidates.data(), candidates.size());
     }
     DimRestoreSearchConditions();
     if (chosen == 0) return 0;
     *picked = chosen;
     return 1;
+}
+
+uint64_t DimAskAmongCandidates(const uint64_t* candidates, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        HostHighlightEntity(candidates[i], 0);
+        const int32_t accepted = HostConfirmCandidate();
+        HostUnhighlightEntity(candidates[i], 0);
+        if (accepted != 0) return candidates[i];
+    }
+    return 0;
 }
 
 int32_t DimFindDimensionLinesAtPoint(GeoPoint point, uint64_t* first, uint64_t excluded, double pickSize) {

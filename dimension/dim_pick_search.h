@@ -4,6 +4,7 @@
 // drawing scale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/geo_records.h"
@@ -22,6 +23,9 @@ int32_t DimFindAlignedLineAtEnds(uint64_t line, uint64_t* found, double halfSize
 // 1 with the circle, arc or kind-13 line that is picked near the point: the only candidate, the
 // first in batch mode, else the first that the user accepts; 0 when none is picked.
 int32_t DimPickElementNearPoint(GeoPoint point, uint64_t* picked, uint64_t excluded, double pickSize);
+// Offers the candidates one by one (highlighted while the host asks the user); the first one
+// accepted, or 0 when the user accepts none.
+uint64_t DimAskAmongCandidates(const uint64_t* candidates, size_t count);
 // The number of lines of kind 112, 118 or 119 around the point; first is the first of them.
 int32_t DimFindDimensionLinesAtPoint(GeoPoint point, uint64_t* first, uint64_t excluded, double pickSize);
 // 0; found is the last ordinary line around the point that is not parallel to line, or 0.

@@ -17,17 +17,6 @@ protected:
         const double t = 0.1;
         std::memcpy(Drawing().blocks[0].data() + 12, &t, sizeof t);
     }
-    uint64_t NewLine(GeoPoint a, GeoPoint b, uint16_t kind, uint8_t startEnd = 0, uint8_t endEnd = 0) {
-        const uint64_t line = DimTest::NewLine(a, b, kind);
-        uint8_t* record = host->Entities().Record(line);
-        record[rec::kStartLineEnd] = startEnd;
-        record[rec::kEndLineEnd] = endEnd;
-        return line;
-    }
-    std::pair<uint8_t, uint8_t> Ends(uint64_t line) {
-        const uint8_t* record = host->Entities().Record(line);
-        return {record[rec::kStartLineEnd], record[rec::kEndLineEnd]};
-    }
 };
 
 TEST_F(DimLineSearch, FoldedDirectionsAndParallels) {

@@ -13,24 +13,9 @@ namespace rec = host_record;
 class DimPickSearch : public DimTest {
 protected:
     DimPickSearch() {
-        const double t = 0.5;  // a wide host tolerance: the picks must not use it
-        std::memcpy(Drawing().blocks[0].data() + 12, &t, sizeof t);
+        SetSearchTolerance(0.5);  // a wide host tolerance: the picks must not use it
         Drawing().settings.scale = 1;
     }
-    uint64_t NewCircle(GeoPoint centre, double radius, uint16_t type = rec::kCircle, double from = 0, double to = 0) {
-        uint8_t record[kHostEntityRecordBytes] = {};
-        rec::Set<uint16_t>(record, rec::kType, type);
-        rec::SetPoint(record, rec::kCentre, centre);
-        rec::Set<double>(record, rec::kRadius, radius);
-        rec::SetPoint(record, rec::kArcStartCos, {std::cos(from), std::sin(from)});
-        rec::SetPoint(record, rec::kArcEndCos, {std::cos(to), std::sin(to)});
-        return NewEntity(record);
-    }
-    void Answers(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(hostsim::ParseInputScript(script, &Script(), &error)) << error;
-    }
-    std::deque<hostsim::SimInputStep>& Script() { return hostsim::InteractionOf(host.Host()).script; }
 };
 
 // Three circles around the point: the user's answers decide, one question per candidate.

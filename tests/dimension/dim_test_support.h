@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dimension/dim_attribute_set.h"
@@ -19,6 +22,7 @@
 #include "host/host_group.h"
 #include "host/host_list.h"
 #include "hostsim/host_state.h"
+#include "hostsim/sim_input.h"
 #include "hostsim/test_host.h"
 
 class DimTest : public ::testing::Test {
@@ -58,13 +62,40 @@ protected:
         store.Find(entity)->complete = true;
         return entity;
     }
-    uint64_t NewLine(GeoPoint start, GeoPoint end, uint16_t kind = 0) {
+    uint64_t NewLine(GeoPoint start, GeoPoint end, uint16_t kind = 0, uint8_t startEnd = 0, uint8_t endEnd = 0) {
         uint8_t record[kHostEntityRecordBytes] = {};
         host_record::Set<uint16_t>(record, host_record::kType, host_record::kLine);
         host_record::Set<uint16_t>(record, host_record::kKind, kind);
         host_record::SetPoint(record, host_record::kLineStart, start);
         host_record::SetPoint(record, host_record::kLineEnd, end);
+        record[host_record::kStartLineEnd] = startEnd;
+        record[host_record::kEndLineEnd] = endEnd;
         return NewEntity(record);
+    }
+    // A circle, or an arc from the direction `from` to `to` (radians).
+    uint64_t NewCircle(GeoPoint centre, double radius, uint16_t type = host_record::kCircle, double from = 0,
+                       double to = 0) {
+        uint8_t record[kHostEntityRecordBytes] = {};
+        host_record::Set<uint16_t>(record, host_record::kType, type);
+        host_record::SetPoint(record, host_record::kCentre, centre);
+        host_record::Set<double>(record, host_record::kRadius, radius);
+        host_record::SetPoint(record, host_record::kArcStartCos, {std::cos(from), std::sin(from)});
+        host_record::SetPoint(record, host_record::kArcEndCos, {std::cos(to), std::sin(to)});
+        return NewEntity(record);
+    }
+    // The host's search tolerance of the drawing (the double at byte 12 of its block 2111).
+    void SetSearchTolerance(double t) { std::memcpy(Drawing().blocks[0].data() + 12, &t, sizeof t); }
+    // The user's answers to the host's questions, as lines of an input script.
+    void Answers(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(hostsim::ParseInputScript(script, &Script(), &error)) << error;
+    }
+    std::deque<hostsim::SimInputStep>& Script() { return hostsim::InteractionOf(host.Host()).script; }
+    // The terminator bytes of a line, start and end.
+    using LineEnds = std::pair<uint8_t, uint8_t>;
+    LineEnds Ends(uint64_t line) {
+        const uint8_t* record = host->Entities().Record(line);
+        return {record[host_record::kStartLineEnd], record[host_record::kEndLineEnd]};
     }
 
     uint64_t NewText(const char* text, uint16_t kind, GeoPoint origin = {0, 0}, GeoPoint direction = {1, 0}) {
