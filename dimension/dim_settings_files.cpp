@@ -139,6 +139,18 @@ void DimSaveDialogPosition(HWND window, const char* section, POINT* topLeft, POI
     }
 }
 
+HMODULE DimLoadResourceLibrary() {
+    constexpr char kName[] = "Oberix.dll";
+    char path[MAX_PATH + sizeof kName];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char* slash = length > 0 && length < MAX_PATH ? std::strrchr(path, '\\') : nullptr;
+    if (!slash) {
+        return nullptr;
+    }
+    std::memcpy(slash + 1, kName, sizeof kName);
+    return LoadLibraryA(path);
+}
+
 void DimGetUnitResourceString(int32_t which, char* text) {
     constexpr int32_t kTextBytes = 256;
     constexpr uint16_t kFirstUnitString = 1001;
@@ -146,7 +158,7 @@ void DimGetUnitResourceString(int32_t which, char* text) {
     if (which < 0 || which > 2) {
         return;
     }
-    HMODULE library = LoadLibraryA("Oberix.dll");
+    HMODULE library = DimLoadResourceLibrary();
     if (library == nullptr) {
         return;
     }

@@ -44,6 +44,10 @@ uint32_t DimGetColorValue(uint16_t colour);
 int32_t DimLoadDialogPosition(HWND window, const char* section, POINT* topLeft, POINT* bottomRight);
 void DimSaveDialogPosition(HWND window, const char* section, POINT* topLeft, POINT* bottomRight);
 
+// The host's resource library "Oberix.dll", loaded from the folder of the host program itself,
+// never searched for by a bare name; null when it is not there. FreeLibrary gives it back.
+HMODULE DimLoadResourceLibrary();
+
 // The name of unit `which` (0 to 2: strings 1001 to 1003 of the host's resource library
 // "Oberix.dll") in the host's language, at most 255 bytes, into 256 bytes of `text`. Any other
 // unit, or a name the library does not give, leaves an empty text.
