@@ -129,6 +129,22 @@ TEST_F(DimToleranceRead, ByTheStripBeyondTheText) {
     }
 }
 
+TEST_F(DimToleranceRead, TheStripTakesOnlyTextsOfTheValueTextsGroup) {
+    const uint64_t text = Value({0, 0});
+    const DimToleranceTextSet made = Tolerance(text, 2, "+0.1", "-0.2");
+    const uint64_t stranger = NewText("+7", 101);  // newer than the value text, at the same place
+    uint8_t r[kHostEntityRecordBytes];
+    HostReadEntity(stranger, 0, r);
+    SetPoint(r, kOrigin, made.upperBox[1]);
+    HostReplaceEntity(stranger, 0, r);
+    Group({stranger}, 1);  // an earlier group: met first by the search
+    Group({text, made.upperText, made.lowerText}, 1);
+    DimToleranceTextSet read{};
+    EXPECT_EQ(DimReadToleranceTexts(text, &read), 0);
+    EXPECT_EQ(read.upperText, made.upperText);
+    EXPECT_EQ(read.lowerText, made.lowerText);
+}
+
 TEST_F(DimToleranceRead, APlusMinusTextMakesTheSetSymmetric) {
     const uint64_t text = Value({0, 0});
     SetFlags(2 | 4 | 0x4000);
