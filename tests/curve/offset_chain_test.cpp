@@ -194,6 +194,34 @@ TEST_F(OffsetChainTest, FilletCornersAreRebuiltAtTheCornerSize) {
     EXPECT_DOUBLE_EQ(kept.records[1].Double(hr::kRadius), 1);
 }
 
+TEST_F(OffsetChainTest, ChamferCornersAreRebuiltAtTheCornerSize) {
+    // A counter-clockwise 20 x 10 rectangle with 45-degree chamfers of 2 (sub-kind 13, colour 4).
+    std::vector<Record> chain =
+        Polyline({{2, 0}, {18, 0}, {20, 2}, {20, 8}, {18, 10}, {2, 10}, {0, 8}, {0, 2}, {2, 0}});
+    for (size_t i = 1; i < chain.size(); i += 2) {
+        hr::Set<uint16_t>(chain[i].bytes, hr::kKind, 13);
+        hr::Set<int16_t>(chain[i].bytes, hr::kColour, 4);
+    }
+    // Inward by 3.8 the chamfers' offsets turn round and are dropped; they come back cut at 1
+    // from each sharp corner of the 12.4 x 2.4 rectangle.
+    const Result r = OffsetRun(chain, 1, 3.8, 0, 1);
+    EXPECT_EQ(r.code, kOffsetChainDropped);
+    ASSERT_EQ(r.records.size(), 8u);
+    const GeoPoint corners[] = {{3.8, 3.8}, {16.2, 3.8}, {16.2, 6.2}, {3.8, 6.2}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Record& chamfer = r.records[2 * i];
+        ASSERT_EQ(chamfer.Type(), hr::kLine) << i;
+        EXPECT_EQ(hr::Get<uint16_t>(chamfer.bytes, hr::kKind), 13) << i;
+        EXPECT_EQ(hr::Get<int16_t>(chamfer.bytes, hr::kColour), 4) << i;
+        const GeoPoint a = chamfer.Point(hr::kLineStart);
+        const GeoPoint b = chamfer.Point(hr::kLineEnd);
+        EXPECT_NEAR(Distance(a, corners[i]), 1, 1e-9) << i;
+        EXPECT_NEAR(Distance(b, corners[i]), 1, 1e-9) << i;
+        EXPECT_NEAR(Distance(a, r.records[(2 * i + 7) % 8].Point(hr::kLineEnd)), 0, 1e-9) << i;
+        EXPECT_NEAR(Distance(b, r.records[2 * i + 1].Point(hr::kLineStart)), 0, 1e-9) << i;
+    }
+}
+
 TEST_F(OffsetChainTest, WorkArraysKeepTheirEntriesAcrossGrowthAndShrink) {
     HostEntityRecord* records = nullptr;
     int32_t* indices = nullptr;
