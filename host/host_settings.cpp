@@ -88,8 +88,14 @@ int32_t HostWriteSettingDouble(const char* section, const char* key, double valu
     return HostWriteSetting(section, key, text);
 }
 
+namespace {
+
+char g_systemDataFolder[kHostFolderSize];
+
+}  // namespace
+
 const char* HostGetSystemDataFolder() {
-    static char folder[kHostFolderSize];
+    char* folder = g_systemDataFolder;
     if (folder[0] != '\0') {
         return folder;
     }
@@ -105,6 +111,8 @@ const char* HostGetSystemDataFolder() {
     std::memcpy(folder, joined, static_cast<size_t>(length) + 1);
     return folder;
 }
+
+void HostForgetSystemDataFolder() { g_systemDataFolder[0] = '\0'; }
 
 int32_t HostCountTextStyles() { return static_cast<int32_t>(HostSendMessage(1874, 4093, 0)); }
 

@@ -26,6 +26,9 @@ constexpr size_t kHostFolderSize = 260;
 // the cache empty and kept. Null, and nothing kept, when the joined folder does not fit in 260
 // bytes with its terminator.
 const char* HostGetSystemDataFolder();
+// Empties the cache so that the next call builds the folder again (for tests that need a fresh
+// plug-in state).
+void HostForgetSystemDataFolder();
 
 // The dimension attribute blocks.
 constexpr size_t kDimStyleBlockSize = 102;

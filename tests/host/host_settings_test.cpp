@@ -83,8 +83,10 @@ TEST_F(HostSettings, WritesAreFormattedAndReadBack) {
     EXPECT_STREQ(buffer, "text");
 }
 
-// The folder is kept for the program's life once built, so one test walks its whole story.
+// The folder is kept for the program's life once built, so one test walks its whole story from
+// an empty cache (an earlier test may have built it) and leaves the cache empty again.
 TEST_F(HostSettings, SystemDataFolderIsBuiltOnceAndRefusedWhenTooLong) {
+    HostForgetSystemDataFolder();
     const auto base = std::filesystem::temp_directory_path() / ("host2style-" + std::to_string(::getpid()));
     Settings().SetSystem("SYSTEM", "HOMEDIR", std::string(200, 'h'));
     Settings().SetSystem("SYSTEM", "SYSDATADIR", std::string(58, 'd'));  // 200 + 58 + 2 = 260
@@ -106,6 +108,7 @@ TEST_F(HostSettings, SystemDataFolderIsBuiltOnceAndRefusedWhenTooLong) {
     EXPECT_EQ(std::string(buffer), base.string());
     EXPECT_EQ(HostGetFolder1970(buffer, 4), 0);  // does not fit
     std::filesystem::remove_all(base);
+    HostForgetSystemDataFolder();
 }
 
 TEST_F(HostSettings, FolderQueriesSendNothingWithoutABuffer) {
