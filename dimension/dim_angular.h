@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dimension/dim_primitive.h"
+#include "dimension/dim_tolerance_texts.h"
 #include "geometry/geo_records.h"
 
 // Operations, variants and text modes of a generation.
@@ -55,3 +56,10 @@ GeoPoint DimAngularHalfStep(double phi, int32_t side, double previousStep, doubl
                             double* outPhi);
 void DimAddFramePreviewLines();
 void DimAddArcFramePreview(int32_t side, GeoPoint a, GeoPoint b, GeoPoint c, GeoPoint d);
+
+// Tolerance texts of the angular dimension: rows beside a one-entity value text (answers 0), rows
+// of characters along the arc from the angle after the value text, and one character or text of a
+// row as the current record (kind 101 for codes 1 and 3, 102 for 2, 103 for 4, 104 for 5).
+int32_t DimAngularPlaceToleranceTexts(double alpha, GeoPoint corner, DimToleranceTextSet* set);
+void DimAngularPlaceToleranceCharacters(int32_t side, GeoPoint position, double phi);
+int32_t DimAngularToleranceCharacter(int32_t code, double height, const char* text, GeoPoint point, double angle);

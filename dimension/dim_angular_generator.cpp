@@ -419,6 +419,13 @@ void AngleNote() {
     GeoTextEntityCorners(record, &w.corners[0], &w.corners[1], &w.corners[2], &w.corners[3]);
     DimCopyTextToPrimitive(DimSharedPrimitives().count);
     DimAddFramePreviewLines();
+    if (w.toleranceWidth != 0) {
+        uint8_t copy[kHostEntityRecordBytes];
+        std::memcpy(copy, record, sizeof copy);
+        DimCreateToleranceTexts(kDimToleranceDeviation, 0, w.height, w.corners[2], w.upper, w.lower, 0, copy,
+                                DimCurrentToleranceTextSet());
+        DimAngularAddToleranceTexts(0, w.corners[2]);
+    }
 }
 
 }  // namespace

@@ -189,6 +189,9 @@ void PlaceCharacters(int32_t side, bool standard) {
     if (any) {
         DimAddArcFramePreview(side, first[0], first[1], last[0], last[1]);
     }
+    if (w.toleranceWidth != 0) {
+        DimAngularPlaceToleranceCharacters(side, x, phi);
+    }
 }
 
 }  // namespace
@@ -273,6 +276,9 @@ void DimAngularPlaceText(int32_t side) {
     }
     DimCopyTextToPrimitive(index);
     DimAddFramePreviewLines();
+    if (w.toleranceWidth != 0) {
+        DimAngularAddToleranceTexts(alpha, w.corners[2]);
+    }
 }
 
 void DimAngularPlaceCharacters(int32_t side) { PlaceCharacters(side, true); }
@@ -286,8 +292,9 @@ GeoPoint DimAngularHalfStep(double phi, int32_t, double previousStep, double rad
     return Polar(w.vertex, radius, *outPhi);
 }
 
-void DimAddFramePreviewLines() {
-    const GeoPoint* c = DimAngularWork().corners;
+void DimAddFramePreviewLines() { DimAngularAddBoxPreview(DimAngularWork().corners); }
+
+void DimAngularAddBoxPreview(const GeoPoint* c) {
     for (int i = 0; i < 4; ++i) {
         DimPrimitive* line = DimNextPrimitive(DimAngularWork().capacity);
         if (!line) {

@@ -63,6 +63,11 @@ struct DimAngularWorkState {
     int32_t snapped = 0;
     GeoPoint corners[4] = {};  // frame of the text placed last: start-top, start-base, end-base, end-top
 
+    // Tolerance texts: the form flags the markers of the last layout set, and the frame of the
+    // tolerance text placed last.
+    int32_t symmetric = 0, upperOnly = 0, lowerOnly = 0;
+    GeoPoint toleranceCorners[4] = {};
+
     double work[kDimAngularWorkSlots] = {};
 };
 
@@ -70,11 +75,17 @@ DimAngularWorkState& DimAngularWork();
 // Makes `record` a text of the generation: type, kind, the text and its length, the font, height,
 // width factor and spacing of the generation, alignment 6 and sizes in paper units.
 void DimAngularSetTextRecord(uint8_t* record, int32_t kind, const char* text);
+// Four preview lines (type 9) around a box of four corners, as the next records.
+void DimAngularAddBoxPreview(const GeoPoint* box);
+// The tolerance texts after a one-entity text whose direction is `alpha` and whose end-base corner
+// is `corner`, into the module's tolerance text set, with the preview frames of their boxes.
+void DimAngularAddToleranceTexts(double alpha, GeoPoint corner);
 // A fresh state (the defaults above).
 void DimResetAngularWork();
 
 // Lengths of the attribute set's 228-byte block used by the generator.
 namespace dim_angular {
 inline constexpr size_t kTextGap = 0, kExtensionGap = 8, kExtensionOvershoot = 16, kOuterArcLength = 24,
-                        kTextClearance = 40, kLeaderTextOffset = 48, kShelfExtra = 56;
+                        kTextClearance = 40, kLeaderTextOffset = 48, kShelfExtra = 56, kDeviationGap = 104,
+                        kDeviationStackGap = 112;
 }  // namespace dim_angular

@@ -14,6 +14,7 @@
 #include "dimension/dim_fixed_text.h"
 #include "dimension/dim_kind_category.h"
 #include "dimension/dim_rebuild_state.h"
+#include "dimension/dim_settings_files.h"
 #include "dimension/dim_text_chars.h"
 #include "dimension/dim_tolerance_state.h"
 #include "dimension/dim_value_records.h"
@@ -110,7 +111,7 @@ int32_t PrecisionFromStored(int32_t precision) {
 // The plus-minus sign of the host's resource library (its first two bytes).
 std::string PlusMinusSign() {
     char sign[256] = {};
-    if (HMODULE library = LoadLibraryA("Oberix.dll")) {
+    if (HMODULE library = DimLoadResourceLibrary()) {
         HostLoadLangString(library, 100, sign, sizeof sign);
         FreeLibrary(library);
     }

@@ -11,6 +11,7 @@
 #include "dimension/dim_angular.h"
 #include "dimension/dim_angular_state.h"
 #include "dimension/dim_attribute_set.h"
+#include "dimension/dim_text_chars.h"
 #include "geometry/geo_constants.h"
 
 namespace {
@@ -60,6 +61,7 @@ protected:
         const char* text = "x";
         uint64_t first = 0, second = 0;
         GeoPoint firstPick{}, secondPick{}, location{};
+        double fixedRadius = 0;
         int32_t capacity = 50;
     };
     Result Generate(const Call& c, DimPrimitive* array = nullptr) {
@@ -68,8 +70,8 @@ protected:
         char text[256] = {};
         std::strncpy(text, c.text, 255);
         Result r;
-        r.count = DimGenerateAngular(c.operation, c.variant, c.textMode, c.alongArc, 0, 0, 0, 0, text, "", "",
-                                     c.firstPick, c.secondPick, c.first, c.second, c.location, records, c.capacity);
+        r.count = DimGenerateAngular(c.operation, c.variant, c.textMode, c.alongArc, 0, 0, c.fixedRadius, 0, text, "",
+                                     "", c.firstPick, c.secondPick, c.first, c.second, c.location, records, c.capacity);
         for (int32_t i = 1; i <= r.count; ++i) r.records.push_back(records[i]);
         r.text = text;
         return r;
@@ -271,6 +273,25 @@ TEST_F(DimAngular, TwoLinesWithTheLocationInsideGiveTheArcAndTheTextOnIt) {
 
     // Lines long enough to reach the arc need no extension lines.
     EXPECT_EQ(Kinds(Generate(RightAngle(50, {20, 20}))).front(), (std::pair<int, int>{4, 131}));
+
+    // Lines whose extensions meet: an arc nearer the vertex than the lines' near ends gets
+    // extension lines that run from the arc towards the lines.
+    Call clear;
+    clear.first = NewLine({5, 0}, {15, 0});
+    clear.second = NewLine({0, 5}, {0, 15});
+    clear.firstPick = {10, 0};
+    clear.secondPick = {0, 10};
+    clear.location = {20, 20};
+    const DimPrimitive outward = Generate(clear).records[0];
+    EXPECT_NEAR(outward.start.x, std::sqrt(800.0) + 3, 1e-9);
+    EXPECT_NEAR(outward.end.x, 15 + 2, 1e-9);
+    clear.fixedRadius = 3;
+    const Result inward = Generate(clear);
+    ASSERT_EQ(inward.records[0].kind, 130);
+    const DimPrimitive towards = inward.records[0];
+    EXPECT_NEAR(towards.start.x, 3 - 3, 1e-9);
+    EXPECT_NEAR(towards.end.x, 5 - 2, 1e-9);
+    EXPECT_NEAR(inward.records[2].radius, 3, 1e-12);
 }
 
 TEST_F(DimAngular, ATextOutsideTheAngleHasOuterArcsThatCarryTheTerminators) {
@@ -426,6 +447,122 @@ TEST_F(DimAngular, AngleHelpersAndTheGroupsRecord) {
     EXPECT_EQ(DimGetAngularGroupInfo(text, &alongArc, &variant, &reserved, &unit, &tolerance), -1);
     EXPECT_EQ(DimGetAngularGroupInfo(NewText("1", 132), &alongArc, &variant, &reserved, &unit, &tolerance), -1);
     EXPECT_EQ(alongArc, 1);  // nothing stored
+}
+
+}  // namespace
+
+namespace {
+
+class DimAngularTolerance : public DimAngular {
+protected:
+    DimAngularTolerance() {
+        Set<double>(HostBlock228(), da::kDeviationGap, 1);
+        Set<double>(HostBlock228(), da::kDeviationStackGap, 0.5);
+        Set<double>(HostBlock102(), kToleranceHeightFactor, 0.7);
+    }
+    // The records the one-entity layout adds after a value text ending at (10, 0) along x.
+    std::vector<DimPrimitive> Rows(const char* upper, const char* lower, DimToleranceTextSet* set) {
+        DimAngularWorkState& w = Span(0, 90, 0);
+        w.capacity = 50;
+        w.height = 2.5;
+        DimCopyCut(w.upper, upper, kDimAngularDeviationBytes - 1);
+        DimCopyCut(w.lower, lower, kDimAngularDeviationBytes - 1);
+        DimPrimitive caller[1] = {};
+        DimBeginGeneration(caller);
+        EXPECT_EQ(DimAngularPlaceToleranceTexts(0, {10, 0}, set), 0);
+        const auto& shared = DimSharedPrimitives();
+        return std::vector<DimPrimitive>(shared.records + 1, shared.records + 1 + shared.count);
+    }
+};
+
+TEST_F(DimAngularTolerance, DeviationsStandAfterTheValueTextInRows) {
+    const struct {
+        const char* upper;
+        const char* lower;
+        std::vector<int> kinds;
+        std::vector<GeoPoint> bases;
+        std::vector<double> heights;
+        int32_t symmetric, upperPresent, lowerPresent;
+    } cases[] = {
+        // lower 0.2 below the row start, upper above it by its height and the stacking gap
+        {"+0.5", "-0.2", {102, 101}, {{11, -0.2}, {11, -0.2 + 0.7 * 2.5 + 0.5}}, {1.75, 1.75}, 0, 1, 1},
+        {"0.1", "T", {101}, {{11, 0}}, {2.5}, 1, 1, 0},                    // plus-minus: one text at the value height
+        {"+0.3", "U", {103}, {{11, -0.2 + 1.75 + 0.5}}, {1.75}, 0, 1, 0},  // upper alone
+        {"D", "-0.3", {104}, {{11, -0.2}}, {1.75}, 0, 0, 1},               // lower alone
+        {" ", "-0.3", {102}, {{11, -0.2}}, {1.75}, 0, 0, 1},               // a blank is no text
+    };
+    for (const auto& c : cases) {
+        DimToleranceTextSet set{};
+        set.upperText = 77;
+        const auto rows = Rows(c.upper, c.lower, &set);
+        ASSERT_EQ(rows.size(), c.kinds.size()) << c.upper << " " << c.lower;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const DimPrimitive row = rows[i];
+            EXPECT_EQ(row.kind, c.kinds[i]) << c.upper << " " << c.lower;
+            EXPECT_EQ(row.alignment, 3);
+            EXPECT_NEAR(row.basePoint.x, c.bases[i].x, 1e-9) << c.upper << " " << c.lower;
+            EXPECT_NEAR(row.basePoint.y, c.bases[i].y, 1e-9) << c.upper << " " << c.lower;
+            EXPECT_DOUBLE_EQ(row.height, c.heights[i]);
+        }
+        EXPECT_EQ(set.symmetric, c.symmetric);
+        EXPECT_EQ(set.upperPresent, c.upperPresent);
+        EXPECT_EQ(set.lowerPresent, c.lowerPresent);
+        EXPECT_EQ(set.upperText, 0u);
+    }
+}
+
+TEST_F(DimAngularTolerance, DeviationTextsKeepThirtyBytesOfWholeCharacters) {
+    const std::string thirty(30, '1');
+    const std::string cut = std::string(29, '2') + "\x82\xa0";  // a double-byte character at 30 and 31
+    DimPrimitive records[20] = {};
+    char text[256] = "x";
+    DimGenerateAngular(0, 1, 0, 0, 0, 0, 0, 1, text, thirty.c_str(), cut.c_str(), {5, 0}, {0, 5},
+                       NewLine({0, 0}, {10, 0}), NewLine({0, 0}, {0, 10}), {20, 20}, records, 20);
+    EXPECT_EQ(DimAngularWork().upper, thirty);
+    EXPECT_EQ(DimAngularWork().lower, std::string(29, '2'));
+}
+
+TEST_F(DimAngularTolerance, TheGeneratorAddsTheDeviationsAfterTheValueText) {
+    for (int32_t alongArc : {0, 1}) {
+        DimPrimitive records[60] = {};
+        char text[256] = "9";
+        const int32_t count =
+            DimGenerateAngular(0, 1, kDimAngularKeepText, alongArc, 0, 0, 0, 1, text, "+1", "-1", {25, 0}, {0, 25},
+                               NewLine({0, 0}, {50, 0}), NewLine({0, 0}, {0, 50}), {20, 20}, records, 60);
+        std::vector<int> kinds;
+        for (int32_t i = 1; i <= count; ++i) kinds.push_back(records[i].kind);
+        // arc, value text and its frame (four lines, or two lines and two arcs), then the upper and
+        // lower deviations (upper first along the arc) with their frames
+        const std::vector<int> want =
+            alongArc == 0 ? std::vector<int>{131, 132, 0, 0, 0, 0, 102, 101, 0, 0, 0, 0, 0, 0, 0, 0}
+                          : std::vector<int>{131, 132, 0, 0, 0, 0, 101, 101, 0, 0, 0, 0, 102, 102, 0, 0, 0, 0};
+        EXPECT_EQ(kinds, want) << alongArc;
+    }
+}
+
+TEST_F(DimAngularTolerance, ADoubleByteDeviationCharacterTakesTwoSteps) {
+    DimAngularWorkState& w = Span(0, 90, 0);
+    w.capacity = 50;
+    w.radius = 10;
+    w.height = 2.5;
+    w.threshold = kPi / 6;
+    w.textDirection = Rad(45);
+    std::strcpy(w.upper,
+                "1\x82\xa0"
+                "1");
+    DimPrimitive caller[1] = {};
+    DimBeginGeneration(caller);
+    DimAngularPlaceToleranceCharacters(0, {}, Rad(80));
+    const auto& shared = DimSharedPrimitives();
+    ASSERT_GE(shared.count, 3);
+    double angles[3];
+    for (int i = 0; i < 3; ++i) {
+        const GeoPoint p = shared.records[i + 1].basePoint;
+        angles[i] = std::atan2(p.y, p.x);
+        EXPECT_EQ(shared.records[i + 1].kind, 101);
+    }
+    EXPECT_NEAR(angles[0], Rad(80), 1e-9);
+    EXPECT_NEAR((angles[1] - angles[2]) / (angles[0] - angles[1]), 2, 1e-9);
 }
 
 }  // namespace
