@@ -1,5 +1,4 @@
-// Helpers of the rule-dialog tests: a user driver made of steps (one per idle turn of a modal
-// loop, each given the window that waits), controls found by id anywhere below a window, and an
+// Helpers of the rule-dialog tests: the shared step driver, controls found by id anywhere below a window, and an
 // application object in export or import mode whose rules live in a settings file of the test.
 #pragma once
 
@@ -14,35 +13,13 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "hostsim/test_host.h"
+#include "platform/win32/step_driver.h"
 #include "temp_folder.h"
 #include "win32/ui_driver.h"
 
 namespace rule_dialog_test {
 
-class StepDriver : public Win32UserDriver {
-public:
-    using Step = std::function<void(HWND active)>;
-    StepDriver() { previous_ = Win32SetUserDriver(this); }
-    ~StepDriver() override { Win32SetUserDriver(previous_); }
-    StepDriver(const StepDriver&) = delete;
-    StepDriver& operator=(const StepDriver&) = delete;
-
-    void Add(Step step) { steps_.push_back(std::move(step)); }
-    // What a person does once the steps are used up (false: nothing).
-    void SetIdle(std::function<bool(HWND)> idle) { idle_ = std::move(idle); }
-    bool Act(HWND window) override {
-        if (next_ >= steps_.size()) return idle_ ? idle_(window) : false;
-        steps_[next_++](window);
-        return true;
-    }
-    size_t StepsRun() const { return next_; }
-
-private:
-    std::vector<Step> steps_;
-    std::function<bool(HWND)> idle_;
-    size_t next_ = 0;
-    Win32UserDriver* previous_ = nullptr;
-};
+using StepDriver = win32test::StepDriver;
 
 // The first shown window with that control id below `root` (depth first), or null.
 inline HWND Find(HWND root, int id) {

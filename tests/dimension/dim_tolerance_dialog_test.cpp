@@ -15,6 +15,7 @@
 #include "graventh.h"
 #include "host/host_ui_support.h"
 #include "hostsim/sim_input.h"
+#include "platform/win32/step_driver.h"
 #include "win32/ui_driver.h"
 
 namespace {
@@ -29,12 +30,10 @@ protected:
         WriteFile(SystemData("TolerDim.dat"), "FitToler 2 4 H7 h6 3 6 6 10 12 0 15 0 0 -8 0 -9");
         Set<uint16_t>(HostBlock228(), kFlagWord, 2);
         std::memcpy(HostBlock228() + kFitClassText, "H7", 3);
-        previous_ = Win32SetUserDriver(&driver_);
     }
-    ~DimToleranceDialog() override { Win32SetUserDriver(previous_); }
 
     // One step a turn of the dialog's loop.
-    void Then(std::function<void(HWND)> step) { steps_.push_back(std::move(step)); }
+    void Then(std::function<void(HWND)> step) { driver_.Add(std::move(step)); }
     static void Type(HWND dialog, int id, const char* text) { Win32Type(::GetDlgItem(dialog, id), text); }
     static void Click(HWND dialog, int id) { Win32Click(::GetDlgItem(dialog, id)); }
     static std::string Text(HWND dialog, int id) { return Win32GetText(::GetDlgItem(dialog, id)); }
@@ -47,14 +46,7 @@ protected:
         return {fitClass, upper, lower};
     }
 
-    std::vector<std::function<void(HWND)>> steps_;
-    size_t next_ = 0;
-    Win32FunctionDriver driver_{[this](HWND dialog) {
-        if (next_ >= steps_.size()) return false;
-        steps_[next_++](dialog);
-        return true;
-    }};
-    Win32UserDriver* previous_ = nullptr;
+    win32test::StepDriver driver_;
 };
 
 TEST_F(DimToleranceDialog, ALookupAndOkAreKeptAndStored) {

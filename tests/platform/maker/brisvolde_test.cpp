@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/step_driver.h"
 #include "win32/ui_driver.h"
 
 namespace {
@@ -36,35 +37,24 @@ protected:
         g_reports.clear();
         Win32ClearMessageBoxes();
         BrisvoldeClearSettings();
-        previous_ = Win32SetUserDriver(&driver_);
         fdlgSetCallBackProc(&Record);
         fdlgSetTitleString(7, "title");
     }
-    void TearDown() override {
-        Win32SetUserDriver(previous_);
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
     int RunOpen(int multiple) {
         fdlgSetFolderPos(folder_.c_str());
         fdlgSetMultiSelectFile(multiple);
         return fdlgCreateBrisvolde(nullptr, 1, "jww", "*.jww", 0, "Jw_cad Files (*.jww;*.jwc)|*.jww; *.jwc||");
     }
     // One action per turn of the dialog's loop, in order.
-    std::vector<std::function<void(HWND)>> steps_;
-    size_t next_ = 0;
-    Win32FunctionDriver driver_{[this](HWND dialog) {
-        if (next_ >= steps_.size()) return false;
-        steps_[next_++](dialog);
-        return true;
-    }};
-    Win32UserDriver* previous_ = nullptr;
+    win32test::StepDriver driver_;
     std::filesystem::path root_;
     std::string folder_;
 };
 
 TEST_F(BrisvoldeTest, SeveralQuotedNamesAreReportedInTurnAfterOk) {
     std::vector<std::string> listed;
-    steps_.push_back([&](HWND dialog) {
+    driver_.Add([&](HWND dialog) {
         HWND list = ::GetDlgItem(dialog, kFdlgFileList);
         for (int i = 0; i < ::SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
             char name[64] = {};
@@ -86,18 +76,18 @@ TEST_F(BrisvoldeTest, SeveralQuotedNamesAreReportedInTurnAfterOk) {
 }
 
 TEST_F(BrisvoldeTest, PatternsAndMissingFilesKeepTheOpenDialogOpen) {
-    steps_.push_back([](HWND dialog) {
+    driver_.Add([](HWND dialog) {
         Win32Type(::GetDlgItem(dialog, kFdlgFileName), "*.jww");
         Win32Click(::GetDlgItem(dialog, IDOK));
     });
-    steps_.push_back([](HWND dialog) {
+    driver_.Add([](HWND dialog) {
         Win32Type(::GetDlgItem(dialog, kFdlgFileName), "missing");
         Win32Click(::GetDlgItem(dialog, IDOK));
     });
-    steps_.push_back([](HWND dialog) { Win32Click(::GetDlgItem(dialog, kFdlgRuleButton)); });
-    steps_.push_back([](HWND dialog) { Win32Click(::GetDlgItem(dialog, IDCANCEL)); });
+    driver_.Add([](HWND dialog) { Win32Click(::GetDlgItem(dialog, kFdlgRuleButton)); });
+    driver_.Add([](HWND dialog) { Win32Click(::GetDlgItem(dialog, IDCANCEL)); });
     EXPECT_EQ(RunOpen(0), 0);
-    EXPECT_EQ(next_, 4u);
+    EXPECT_EQ(driver_.StepsRun(), 4u);
     ASSERT_EQ(Win32MessageBoxes().size(), 1u);
     EXPECT_NE(Win32MessageBoxes()[0].text.find(folder_ + "\\missing.jww"), std::string::npos);
     EXPECT_EQ(g_reports, (std::vector<std::pair<int, std::string>>{{152, "window"}, {2, "(null)"}}));
@@ -112,7 +102,7 @@ TEST_F(BrisvoldeTest, TheSaveDialogShowsItsCustomButtonAndReportsItsState) {
     fdlgSetCustomButton(&buttons);
     fdlgSetFolderPos(folder_.c_str());
     std::string caption;
-    steps_.push_back([&](HWND dialog) {
+    driver_.Add([&](HWND dialog) {
         caption = Win32GetText(::GetDlgItem(dialog, 201));
         Win32Click(::GetDlgItem(dialog, 201));
         Win32Type(::GetDlgItem(dialog, kFdlgFileName), "new");
@@ -125,7 +115,7 @@ TEST_F(BrisvoldeTest, TheSaveDialogShowsItsCustomButtonAndReportsItsState) {
     EXPECT_EQ(g_reports, expected);
     // The buttons served that dialog only.
     EXPECT_EQ(BrisvoldeLastSettings().buttons.size(), 1u);
-    steps_.push_back([](HWND dialog) {
+    driver_.Add([](HWND dialog) {
         EXPECT_EQ(::GetDlgItem(dialog, 201), nullptr);
         Win32Click(::GetDlgItem(dialog, IDCANCEL));
     });

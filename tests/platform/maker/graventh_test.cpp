@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/step_driver.h"
 #include "win32/ui_driver.h"
 
 namespace {
@@ -45,14 +46,12 @@ protected:
         g_events.clear();
         g_lookups.clear();
         g_result = GrvResult{};
-        previous_ = Win32SetUserDriver(&driver_);
         dlgSetCallBackProc(&Record);
         dlgSetFitTolerData("C:\\sys\\TolerDim.dat", "H7", "C:\\sys\\USERTOL1.DAT");
         dlgSetFitTolerFlag(1, 0, 1, 0);
         request_.value = 8.5;
         std::strcpy(request_.valueText, "8.5");
     }
-    void TearDown() override { Win32SetUserDriver(previous_); }
     static bool Checked(HWND dialog, int id) {
         return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
@@ -63,21 +62,14 @@ protected:
     }
 
     GrvRequest request_{};
-    std::vector<std::function<void(HWND)>> steps_;
-    size_t next_ = 0;
-    Win32FunctionDriver driver_{[this](HWND dialog) {
-        if (next_ >= steps_.size()) return false;
-        steps_[next_++](dialog);
-        return true;
-    }};
-    Win32UserDriver* previous_ = nullptr;
+    win32test::StepDriver driver_;
 };
 
 TEST_F(GraventhTest, LookupsAndTheConfirmedResultGoToTheCallback) {
     std::string shown, fitClass, upper, lower;
     std::vector<bool> checks;
     bool emptied = false;
-    steps_.push_back([&](HWND dialog) {
+    driver_.Add([&](HWND dialog) {
         shown = Win32GetText(::GetDlgItem(dialog, kGrvValueText));
         fitClass = Win32GetText(::GetDlgItem(dialog, kGrvFitClass));
         for (int id : {kGrvShowUpper, kGrvShowLower, kGrvClassDisplay, kGrvPlusMinus}) {
@@ -86,14 +78,14 @@ TEST_F(GraventhTest, LookupsAndTheConfirmedResultGoToTheCallback) {
         Win32Type(::GetDlgItem(dialog, kGrvFitClass), "h6");
         Win32Click(::GetDlgItem(dialog, kGrvLookup));
     });
-    steps_.push_back([&](HWND dialog) {
+    driver_.Add([&](HWND dialog) {
         upper = Win32GetText(::GetDlgItem(dialog, kGrvUpper));
         lower = Win32GetText(::GetDlgItem(dialog, kGrvLower));
         Win32Click(::GetDlgItem(dialog, kGrvSecondTable));
         Win32Type(::GetDlgItem(dialog, kGrvFitClass), "x9");
         Win32Click(::GetDlgItem(dialog, kGrvLookup));  // not found: the fields empty
     });
-    steps_.push_back([&](HWND dialog) {
+    driver_.Add([&](HWND dialog) {
         emptied = Win32GetText(::GetDlgItem(dialog, kGrvUpper)).empty();
         Win32Type(::GetDlgItem(dialog, kGrvFitClass), "h6");
         Win32Click(::GetDlgItem(dialog, kGrvLookup));
@@ -127,7 +119,7 @@ TEST_F(GraventhTest, LookupsAndTheConfirmedResultGoToTheCallback) {
 
 TEST_F(GraventhTest, ThisTimeOnlyAndCancel) {
     std::string caption;
-    steps_.push_back([&](HWND dialog) {
+    driver_.Add([&](HWND dialog) {
         caption = Win32GetText(dialog);
         Win32Type(::GetDlgItem(dialog, kGrvUpper), "+0.123456789012345678");  // longer than the field
         Win32Click(::GetDlgItem(dialog, kGrvThisTimeOnly));
@@ -139,7 +131,7 @@ TEST_F(GraventhTest, ThisTimeOnlyAndCancel) {
     EXPECT_EQ(GraventhLastSettings().angle, 1);
 
     g_events.clear();
-    steps_.push_back([](HWND dialog) { Win32Click(::GetDlgItem(dialog, IDCANCEL)); });
+    driver_.Add([](HWND dialog) { Win32Click(::GetDlgItem(dialog, IDCANCEL)); });
     EXPECT_EQ(dlgCreateGraventh(nullptr, &request_), 0);
     EXPECT_EQ(Events(), (std::vector<int>{4, 5}));
 }

@@ -6,6 +6,7 @@
 
 #include "mfc/ui_dlgtemplate.h"
 
+#include "platform/win32/step_driver.h"
 #include "win32/ui_driver.h"
 
 #include <functional>
@@ -23,25 +24,7 @@ inline Win32DialogItem Item(const char* cls, const char* text, int id, DWORD sty
     return AfxDialogItem(cls, text, id, style, x, y, cx, cy);
 }
 
-// Runs one step per idle turn of a loop; after the last step it has nothing more to do, so a
-// loop still waiting then fails (instead of hanging).
-class StepDriver : public Win32UserDriver {
-public:
-    using Step = std::function<void(HWND active)>;
-    explicit StepDriver(std::vector<Step> steps) : m_steps(std::move(steps)) { m_previous = Win32SetUserDriver(this); }
-    ~StepDriver() override { Win32SetUserDriver(m_previous); }
-    bool Act(HWND window) override {
-        if (m_next >= m_steps.size()) return false;
-        m_steps[m_next++](window);
-        return true;
-    }
-    size_t StepsRun() const { return m_next; }
-
-private:
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    Win32UserDriver* m_previous = nullptr;
-};
+using StepDriver = win32test::StepDriver;
 
 inline CString TextOf(HWND dialog, int id) { return CString(Win32GetText(::GetDlgItem(dialog, id)).c_str()); }
 
