@@ -14,8 +14,8 @@
 #include "dimension/dim_fixed_text.h"
 #include "dimension/dim_kind_category.h"
 #include "dimension/dim_rebuild_state.h"
-#include "dimension/dim_settings_files.h"
 #include "dimension/dim_text_chars.h"
+#include "dimension/dim_tolerance_common.h"
 #include "dimension/dim_tolerance_state.h"
 #include "dimension/dim_value_records.h"
 #include "host/host_attr_search.h"
@@ -24,7 +24,6 @@
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
-#include "host/host_language.h"
 #include "host/host_layers.h"
 #include "host/host_list.h"
 #include "host/host_settings.h"
@@ -108,19 +107,13 @@ int32_t PrecisionFromStored(int32_t precision) {
     return precision <= -1 && precision >= -3 ? 9 - precision : precision;
 }
 
-// The plus-minus sign of the host's resource library (its first two bytes).
-std::string PlusMinusSign() {
-    char sign[256] = {};
-    if (HMODULE library = DimLoadResourceLibrary()) {
-        HostLoadLangString(library, 100, sign, sizeof sign);
-        FreeLibrary(library);
-    }
-    return std::string(sign, strnlen(sign, 2));
-}
-
 // The tolerance texts and frame lines of a group whose records carry no ids.
 void TakeMembers(DimValueRecord* record, uint64_t group, bool frames, bool tolerance) {
-    const std::string sign = tolerance ? PlusMinusSign() : std::string();
+    std::string sign;
+    if (tolerance) {
+        const DimSignText plusMinus;
+        sign.assign(plusMinus.Get(), strnlen(plusMinus.Get(), 2));
+    }
     int32_t frameCount = 0;
     HostMemberWalk walk(group);
     for (uint64_t member = walk.Next(); member != 0; member = walk.Next()) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dimension/dim_attribute_set.h"
+#include "dimension/dim_settings_files.h"
 #include "dimension/dim_text_chars.h"
 #include "dimension/dim_value_text.h"
 #include "geometry/geo_text.h"
@@ -39,7 +40,7 @@ DimToleranceSettings DimReadToleranceSettings() {
 }
 
 DimSignText::DimSignText() {
-    HMODULE library = LoadLibraryA("Oberix.dll");
+    HMODULE library = DimLoadResourceLibrary();
     library_ = library;
     if (library != nullptr) HostLoadLangString(library, 100, text_, sizeof text_);
     text_[sizeof text_ - 1] = '\0';
