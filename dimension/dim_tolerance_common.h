@@ -31,8 +31,7 @@ struct DimToleranceSettings {
 DimToleranceSettings DimReadToleranceSettings();
 
 // The plus-minus sign (string 100 of the resource library from the host program's folder); the
-// library stays loaded while the object
-// lives. Only its first two bytes count.
+// library stays loaded while the object lives. Only its first two bytes count.
 class DimSignText {
 public:
     DimSignText();
