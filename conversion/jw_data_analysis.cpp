@@ -111,7 +111,15 @@ int ConvRunImport(ImportJob& job) {
         App().ReportError(ConversionErrorCode::FileBroken);
         return 0;
     }
-    CMemFile memory(buffer.get(), UINT(length));
+    return ConvReadImportBytes(job, kind, buffer.get(), size_t(length));
+}
+
+int ConvReadImportBytes(ImportJob& job, int kind, BYTE* bytes, size_t length) {
+    if (length < kShortestFile || length > size_t(INT32_MAX)) {
+        App().ReportError(ConversionErrorCode::FileBroken);
+        return 0;
+    }
+    CMemFile memory(bytes, UINT(length));
     int result = 1;
     {
         CCustomArchive archive(&memory, CArchive::load, kArchiveBufferSize);

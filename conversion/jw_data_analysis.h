@@ -75,5 +75,8 @@ int ConvGetFileKind();
 // Reads the current file through the reader of its kind; 1 when no archive failure escaped the
 // reader, else 0 (after 101 or 102).
 int ConvRunImport(ImportJob& job);
+// What ConvRunImport does with the file's bytes once read: the reader of `kind` (kJwFileJww or
+// kJwFileJwc) over an archive on them; 0 after a refused length or an archive failure.
+int ConvReadImportBytes(ImportJob& job, int kind, BYTE* bytes, size_t length);
 // The progress dialog's import run: one job on the stack, one ConvRunImport.
 int ConvRunImportFile();

@@ -262,7 +262,8 @@ bool KorvanAnswers::AddReset(const std::string& name) {
     const auto& table = mode_ == "import" ? kImport : kExport;
     const auto found = table.find(name);
     if (found == table.end()) return false;
-    const auto [index, button] = found->second;
+    const int index = found->second.first;
+    const int button = found->second.second;
     if (index >= 0) {
         actions_.push_back([index](HWND sheet) { return Win32Select(Find(sheet, kTabControl), index) != FALSE; });
     }

@@ -1,0 +1,138 @@
+// What the fuzz targets share. A finding ends the run at once with its reason (abort), so that
+// libFuzzer keeps the input; the documented failure paths (an archive exception caught where the
+// run catches it, a reported error code, a result that says "refused") are not findings. A
+// private temporary folder per process, which is also the run's $TMPDIR, so that a target can
+// check that no temporary file outlives an input. And the substitute host that the import
+// targets read a drawing into: after each input every block of host memory must be back and
+// the host must have seen no misuse and no message it does not know.
+#pragma once
+
+#include <afx.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "conversion/extr_cmd_dll.h"
+#include "conversion/jw_data_analysis.h"
+#include "host/host_memory.h"
+#include "host/host_tolerance.h"
+#include "host/host_transport.h"
+#include "hostsim/sim_host.h"
+
+namespace fuzz {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] inline void Finding(const std::string& what) {
+    std::fprintf(stderr, "finding: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+inline void Require(bool ok, const std::string& what) {
+    if (!ok) Finding(what);
+}
+
+// The process's own scratch folder, made on first use and removed when the process ends; $TMPDIR points into it
+// ("temp"), so the run's temporary files land there.
+class ScratchFolder {
+public:
+    static ScratchFolder& Get() {
+        static ScratchFolder folder;
+        return folder;
+    }
+    const fs::path& Path() const { return m_path; }
+    const fs::path& Temp() const { return m_temp; }
+    // The path of a file of this folder, written with these bytes.
+    fs::path Write(const std::string& name, const uint8_t* data, size_t size) const {
+        const fs::path path = m_path / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), long(size));
+        return path;
+    }
+    // The files and folders the run left in $TMPDIR (the substitute host's image library, which
+    // lives as long as the host, is its own).
+    std::vector<std::string> TempLeftovers() const {
+        std::vector<std::string> left;
+        for (const fs::directory_entry& e : fs::directory_iterator(m_temp)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("library-", 0) != 0) left.push_back(name);
+        }
+        return left;
+    }
+
+private:
+    // In memory (/dev/shm) where there is such a folder: a file written for every input would
+    // otherwise go to the disk.
+    ScratchFolder() {
+        std::error_code error;
+        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "xandrel-fuzz-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+        m_temp = m_path / "temp";
+        fs::create_directory(m_temp);
+        setenv("TMPDIR", m_temp.c_str(), 1);
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    fs::path m_path, m_temp;
+};
+
+// A substitute host stood up for one input, as the host is there for one command.
+class FuzzHost {
+public:
+    FuzzHost() {
+        g_hostWindow = m_host.Window();
+        g_hostCommandData = "";
+        HostFetchTolerances();
+        m_host.Trace().SetRecording(false);
+        ConvGetApp()->GetProgressInfo().GetErrorControl().Clear();
+    }
+    FuzzHost(const FuzzHost&) = delete;
+    FuzzHost& operator=(const FuzzHost&) = delete;
+    ~FuzzHost() {
+        if (g_hostBlockTable.slots) HostFreeAllMemory();
+        g_hostWindow = nullptr;
+        g_hostCommandData = nullptr;
+        g_hostTolerance = nullptr;
+    }
+
+    hostsim::SimHost& Host() { return m_host; }
+
+    // A finding when host memory is still held or the host saw misuse or an unknown message.
+    void Check() {
+        m_host.Settle();
+        Require(m_host.Memory().LiveCount() == 0,
+                std::to_string(m_host.Memory().LiveCount()) + " blocks of host memory left");
+        for (const hostsim::TraceFinding& finding : m_host.Trace().Findings()) {
+            Finding(finding.unhandled ? "message " + std::to_string(finding.message) + " reached no handler"
+                                      : "host diagnostic: " + finding.diagnostic);
+        }
+    }
+
+private:
+    hostsim::SimHost m_host;
+};
+
+// One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into a fresh host,
+// then checked: host memory, host findings, temporary files.
+inline void ImportAndCheck(int kind, const uint8_t* data, size_t size) {
+    FuzzHost host;
+    std::vector<BYTE> bytes(data, data + size);
+    {
+        auto job = std::make_unique<ImportJob>();
+        ConvReadImportBytes(*job, kind, bytes.data(), bytes.size());
+    }
+    host.Check();
+    const std::vector<std::string> left = ScratchFolder::Get().TempLeftovers();
+    Require(left.empty(), "temporary file left: " + (left.empty() ? std::string() : left.front()));
+}
+
+}  // namespace fuzz
