@@ -97,13 +97,17 @@ int CCheckKorvanUpdate::CheckUpdate(bool force) {
         RemovePrivateTempFile(infoFile);
         return kFetchFailed;
     }
-    double spLevel = 0;
-    double patchLevel = 0;
-    bool found = TakeUpdateFrom(infoFile, "cad%.1f_SP", installed, &spLevel);
-    if (!found && std::trunc(spLevel) == std::trunc(installed))
-        found = TakeUpdateFrom(infoFile, "cad%.1f_Patch", installed, &patchLevel);
+    const bool found = TakeUpdate(infoFile, installed);
     RemovePrivateTempFile(infoFile);
     return found ? kUpdateFound : kNoUpdate;
+}
+
+bool CCheckKorvanUpdate::TakeUpdate(const CString& infoFile, double installed) {
+    double spLevel = 0;
+    double patchLevel = 0;
+    if (TakeUpdateFrom(infoFile, "cad%.1f_SP", installed, &spLevel)) return true;
+    return std::trunc(spLevel) == std::trunc(installed) &&
+           TakeUpdateFrom(infoFile, "cad%.1f_Patch", installed, &patchLevel);
 }
 
 bool CCheckKorvanUpdate::ConfirmUpdate() {

@@ -27,6 +27,11 @@ public:
 
     bool Run(bool force, HWND host);
     int CheckUpdate(bool force);
+    // Reads the fetched update-information file for the product's version (m_dProductVersion):
+    // the service-pack section when it is above the installed level, else, when the service
+    // pack is the installed one, the patch section. True when one was taken (URL, description
+    // and digest in the fields).
+    bool TakeUpdate(const CString& infoFile, double installed);
     bool ConfirmUpdate();
     void ShowNoUpdate();
     CString DownloadInstaller();
