@@ -70,7 +70,7 @@ int ReadDirectory(CFile& file, JwTiffInfo& info) {
         BYTE entry[12];
         if (!ReadWhole(file, entry, sizeof entry) || !ReadEntry(file, entry, order, info)) return 0;
     }
-    return info.width != 0 && info.height != 0 ? 1 : 0;
+    return info.width > 0 && info.height > 0 ? 1 : 0;
 }
 
 }  // namespace

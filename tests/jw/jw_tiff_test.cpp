@@ -116,6 +116,8 @@ TEST(JwTiff, ReadsSizeAndResolutionInEitherByteOrder) {
          96, 1},
         {"a width of another field type stays 0", TiffWriter(false).Build({{256, 5, 9}, {257, 3, 8}}), 0, 0, 8, 96, 96,
          1},
+        {"a LONG height from 2^31 up is no size", TiffWriter(false).Build({{256, 4, 20}, {257, 4, 0xFFFFFFFF}}), 0, 20,
+         -1, 96, 96, 1},
     };
     for (const Case& c : cases) {
         const Read r = ReadBytes(c.file);
