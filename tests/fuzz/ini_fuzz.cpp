@@ -30,6 +30,11 @@ std::vector<std::string> NameList(LPCSTR section, const std::string& path, size_
     return names;
 }
 
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) c = char(tolower(static_cast<unsigned char>(c)));
     return text;
@@ -110,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Values after = ReadAll(path, bound, hasNul);
 
-    const std::string s = Lower(section), k = Lower(key);
+    // Names are looked up without the blanks around them.
+    const std::string s = Lower(Trimmed(section)), k = Lower(Trimmed(key));
     for (const auto& [name, old] : before) {
         const bool target = name.first == s && (mode == 3 || name.second == k);
         if (target) continue;
