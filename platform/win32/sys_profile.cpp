@@ -85,6 +85,11 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
     if (!appName || !fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    // A line end inside a name or value would start lines of its own, which could shadow a
+    // later section or key: such a write is refused.
+    for (LPCSTR text : {appName, keyName, string}) {
+        if (text && std::strpbrk(text, "\r\n")) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    }
     // One writer at a time, so that two threads' edits of one file are never lost.
     static std::mutex writeMutex;
     std::lock_guard lock(writeMutex);

@@ -204,6 +204,29 @@ TEST_F(Profile, FailedWritesLeaveNoTrace) {
     EXPECT_EQ(entries, 1u);
 }
 
+// A line end in a section name, key or value would write lines of its own ("[S2]" here would
+// take the place of the file's own [S2] section): the write is refused and the file kept.
+TEST_F(Profile, LineEndsInNamesOrValuesAreRefused) {
+    const std::string before = "[S1]\r\na=1\r\n[S2]\r\nb=2\r\n";
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } writes[] = {
+        {"S1", "k", "v\r\n[S2]\r\nb=evil"}, {"S1", "k\n[S2]\nb", "evil"},
+        {"S1\r[S2]", "b", "evil"},          {"S1", "k\r", nullptr},
+        {"S2\n", nullptr, nullptr},
+    };
+    for (const auto& w : writes) {
+        win32test::WriteBytes(file, before);
+        SetLastError(0);
+        EXPECT_FALSE(Write(w.section, w.key, w.value)) << w.section;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(win32test::ReadBytes(file), before);
+        EXPECT_EQ(Read("S2", "b"), "2");
+    }
+}
+
 TEST_F(Profile, WritesKeepModeAndLinks) {
     const std::string real = scratch / "real.ini";
     win32test::WriteBytes(real, "[S]\r\nk=1\r\n");
