@@ -230,9 +230,11 @@ void CJwLayer::LoadFromHeader(const CJwHeader& header) {
         LoadFromJwcHeader(header);
         return;
     }
-    const int writeGroup = header.GetWriteGroup();
-    m_currentLayer = writeGroup * 16 + header.GetWriteLayer(writeGroup);
-    m_groups.SetWriteGroup(writeGroup >= 0 && writeGroup < 16 ? writeGroup : 0);
+    // A write group or layer outside 0 to 15 (a damaged header) is taken as 0.
+    const int writeGroup = header.GetWriteGroup() >= 0 && header.GetWriteGroup() < 16 ? header.GetWriteGroup() : 0;
+    const int writeLayer = header.GetWriteLayer(writeGroup);
+    m_currentLayer = writeGroup * 16 + (writeLayer >= 0 && writeLayer < 16 ? writeLayer : 0);
+    m_groups.SetWriteGroup(writeGroup);
     // States are taken as they stand, without a range test, so they bypass the checked setters.
     for (int g = 0; g < CJwLayerBlock::kGroupCount; ++g) {
         m_groups.SetWriteLayer(g, header.GetWriteLayer(g));

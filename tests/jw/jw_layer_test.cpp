@@ -3,6 +3,7 @@
 // broken double-byte name.
 #include "jw/jw_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,39 @@ TEST(JwLayer, GivesHostGroupScalesRelativeToTheDrawingScaleAndTheCurrentLayer) {
     EXPECT_DOUBLE_EQ(written.block->groupScales[2], 50.0);
     EXPECT_DOUBLE_EQ(written.block->groupScales[30], 1.0);
     EXPECT_EQ(written.block->currentLayer, 37);
+}
+
+// A damaged header's write group or layer outside 0 to 15 is taken as 0: the current layer
+// stays one of the 256. The header is read from bytes, as only a file can hold such a group.
+TEST(JwLayer, TakesAWriteGroupOrLayerOutOfRangeAs0) {
+    const auto headerBytes = [](int group) {
+        CJwHeader header;
+        header.SetWriteGroup(group);
+        return jwtest::StoreBytes([&header](CFile& file) { header.WriteJwwHeader(file); });
+    };
+    // The write group's field: where the headers of groups 1 and 2 differ.
+    const jwtest::Bytes one = headerBytes(1), two = headerBytes(2);
+    ASSERT_EQ(one.size(), two.size());
+    const size_t at = size_t(std::mismatch(one.begin(), one.end(), two.begin()).first - one.begin());
+    ASSERT_LT(at + 4, one.size());
+    const struct {
+        uint32_t group;
+        int layer, current;
+    } cases[] = {{3, 7, 55}, {134217728, 7, 7}, {0xFFFFFFFF, 2, 2}, {16, 0, 0}, {2, 16, 32}, {5, 0xFFFF, 80}};
+    for (const auto& c : cases) {
+        hostsim::TestHost host;
+        jwtest::Bytes bytes = one;
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = BYTE(c.group >> (8 * i));
+        jwtest::MemoryArchive archive(bytes);
+        CJwHeader header;
+        const uint64_t drawing = header.Read(archive.Archive());
+        ASSERT_NE(drawing, 0u);
+        header.SetWriteLayer(c.group < 16 ? int(c.group) : 0, c.layer);
+        CJwLayer layers;
+        layers.LoadFromHeader(header);
+        layers.ApplyToHost(drawing, 0);
+        EXPECT_EQ(HostLayers().block->currentLayer, c.current) << c.group << " " << c.layer;
+    }
 }
 
 TEST(JwLayer, MakesGroupAndLayerNamesUniqueInOneList) {
