@@ -121,6 +121,13 @@ private:
     hostsim::SimHost m_host;
 };
 
+// What a run of the plug-in has before it reads a file: the scratch folder as its temporary
+// folder and a rules file of its own there (the import writes a default it misses into it).
+inline void PrepareImport() {
+    const fs::path rules = ScratchFolder::Get().Path() / "Xandrel.ini";
+    ConvGetApp()->GetImportRules().SetIniPath(Win32UnmapPath(rules.string()).c_str());
+}
+
 // One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into a fresh host,
 // then checked: host memory, host findings, temporary files.
 inline void ImportAndCheck(int kind, const uint8_t* data, size_t size) {

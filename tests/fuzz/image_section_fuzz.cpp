@@ -18,7 +18,7 @@ std::vector<uint8_t>& Drawing() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::ScratchFolder::Get();
+    fuzz::PrepareImport();
     jwtest::JwwFixture file;
     file.Count(3)
         .Text("^@BM%temp%C__w_plan_bmp.bmp,50,30", 10, 20)

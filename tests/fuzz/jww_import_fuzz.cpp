@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::ScratchFolder::Get();
+    fuzz::PrepareImport();
     return 0;
 }
 
