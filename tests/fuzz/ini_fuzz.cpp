@@ -16,6 +16,16 @@
 
 namespace {
 
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // A name list as GetPrivateProfileStringA gives it: names ended by NUL, the list by one more.
 std::vector<std::string> NameList(LPCSTR section, const std::string& path, size_t fileSize) {
     std::vector<char> buffer(fileSize + 2);
@@ -28,16 +38,6 @@ std::vector<std::string> NameList(LPCSTR section, const std::string& path, size_
         at += name.size() + 1;
     }
     return names;
-}
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = char(tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // Every value by lower-case section and key (names compare without regard to case; the first
@@ -68,7 +68,7 @@ Values ReadAll(const std::string& path, size_t fileSize, bool hasNul) {
             const std::optional<std::string> value = ValueOf(section, key, path, fileSize);
             // A name with a NUL byte in the file is listed cut at it and cannot be asked for.
             fuzz::Require(value || hasNul, "a listed key without a value: " + section + "/" + key);
-            if (value) values.emplace(std::pair{Lower(section), Lower(key)}, *value);
+            if (value) values.emplace(std::pair{Lower(Trimmed(section)), Lower(Trimmed(key))}, *value);
         }
     }
     return values;
