@@ -5,10 +5,13 @@
 #include <string>
 
 #include "dim_test_support.h"
+#include "dimension/dim_attribute_file.h"
 #include "dimension/dim_settings_files.h"
 #include "host/host_language.h"
 
 namespace {
+
+constexpr double kPi = 3.141592653589793;
 
 class DimChamfer : public DimTest {
 protected:
@@ -59,6 +62,37 @@ TEST_F(DimChamfer, TextAndSizeOfCutCorners) {
         EXPECT_EQ(DimGetChamferCorner(&corner), &corner);
         EXPECT_NEAR(corner.x, offset, 1e-9);
         EXPECT_NEAR(corner.y, 0, 1e-9);
+    }
+}
+
+// A cut within 0.001 degrees of 45 has equal legs of |P1 P2| cos 45 and always the sign; a cut
+// just outside has its measured legs, which differ by more than 1e-5 though equal within the
+// search tolerance, and the sign only as NonChamferSign_Flg says.
+TEST_F(DimChamfer, FortyFiveDegreesWithinBounds) {
+    struct Case {
+        double degrees;
+        int32_t nonChamferSign;
+        const char* text;
+        double size;
+    };
+    const Case cases[] = {
+        {135.0005, 1, "C10", 10.0},
+        {135.002, 0, "C10", -1.0},
+        {135.002, 1, "10", -1.0},
+    };
+    double offset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        offset += 1000;
+        DimSetNonChamferSignFlag(c.nonChamferSign);
+        const GeoPoint p1{offset + 10, 0};
+        const double length = 10 * std::sqrt(2.0), theta = c.degrees * kPi / 180;
+        const GeoPoint p2{p1.x + length * std::cos(theta), p1.y + length * std::sin(theta)};
+        NewLine(p1, {p1.x + 40, 0});
+        NewLine(p2, {p2.x, p2.y + 40});
+        char text[256] = {};
+        EXPECT_NEAR(DimGetChamferText(NewLine(p1, p2), text, 0), c.size, 1e-9);
+        EXPECT_STREQ(text, c.text);
     }
 }
 
