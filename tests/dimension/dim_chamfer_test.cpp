@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "dim_test_support.h"
 #include "dimension/dim_attribute_file.h"
+#include "dimension/dim_attribute_set.h"
 #include "dimension/dim_settings_files.h"
 #include "host/host_language.h"
 
@@ -123,3 +126,109 @@ TEST_F(DimChamfer, NoChamferWithoutLineOrNeighbours) {
 }
 
 }  // namespace
+
+// A generation with the offset point at q: the records written and the caller's array.
+struct Generated {
+    int32_t count = 0;
+    std::vector<DimPrimitive> records = std::vector<DimPrimitive>(10);
+};
+
+class DimChamferGenerate : public DimChamfer {
+protected:
+    Generated Generate(uint64_t chamfer, GeoPoint q, int32_t style = 1, int32_t mode = 0, const char* text = "x",
+                       double factor = 1.0) {
+        Generated g;
+        g.count = DimGenerateChamfer(style, mode, 0, chamfer, 0, 0, text, factor, &q, g.records.data());
+        return g;
+    }
+    static bool Finite(const DimPrimitive& r) {
+        return std::isfinite(r.start.x) && std::isfinite(r.start.y) && std::isfinite(r.end.x) && std::isfinite(r.end.y);
+    }
+};
+
+// A 45-degree cut with the text away from it: a leader ending on the chamfer line, the text with
+// the legs as measured, the four frame lines; mode 3 puts the count before the text.
+TEST_F(DimChamferGenerate, LeaderTextAndFrame) {
+    struct Case {
+        int32_t style, mode;
+        double factor;
+        std::string text;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {1, 0, 1.0, "C10", 6},   {2, 0, 1.0, "C10", 7},  // the shoulder
+        {1, 3, 2.0, "2-C10", 6}, {1, 3, 1.0, "C10", 6},  // a single chamfer has no prefix
+        {1, 3, 1e300, "C10", 6},                         // no count that an integer holds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " style " + std::to_string(c.style));
+        const uint64_t chamfer = CutCorner(10, 10);
+        const Generated g = Generate(chamfer, {30, 30}, c.style, c.mode, c.mode == 3 ? "" : "x", c.factor);
+        ASSERT_EQ(g.count, c.count);
+        const DimPrimitive& leader = g.records[1];
+        EXPECT_EQ(leader.type, 1);
+        EXPECT_EQ(leader.startTerminator, 0);
+        EXPECT_NEAR(leader.end.x + leader.end.y, 10, 1e-9);  // on the chamfer line
+        const DimPrimitive& text = g.records[2];
+        EXPECT_EQ(text.type, 5);
+        EXPECT_EQ(std::string(text.text), c.text);
+        EXPECT_NEAR(text.value, 10, 1e-9);
+        EXPECT_NEAR(text.radius, 10, 1e-9);
+        if (c.style == 2) {
+            EXPECT_EQ(g.records[3].kind, 195);
+            EXPECT_EQ(g.records[3].end.x, leader.start.x);
+        }
+        for (int32_t i = c.count - 3; i <= c.count; ++i) {
+            EXPECT_EQ(g.records[i].type, 9);
+            EXPECT_TRUE(Finite(g.records[i]));
+        }
+        EXPECT_EQ(g.records[c.count - 3].end.x, g.records[c.count - 2].start.x);  // frame corners joined
+    }
+}
+
+// An offset point near the middle of a 45-degree cut puts the arrow on the middle, the leader
+// along the line from the corner through it.
+TEST_F(DimChamferGenerate, NearTheMiddleOfAFortyFiveDegreeCut) {
+    dim_set::Set<double>(HostBlock144(), dim_set::kTextHeight, 2.0);
+    const uint64_t chamfer = CutCorner(10, 10);
+    const Generated g = Generate(chamfer, {5.5, 6.5});
+    ASSERT_EQ(g.count, 6);
+    const DimPrimitive& leader = g.records[1];
+    EXPECT_NEAR(leader.end.x, 5, 1e-9);
+    EXPECT_NEAR(leader.end.y, 5, 1e-9);
+    EXPECT_NEAR(leader.start.x, leader.start.y, 1e-9);
+    EXPECT_GT(leader.start.x, 5);
+}
+
+// An offset point whose foot lies beyond the chamfer line adds the extension line along it.
+TEST_F(DimChamferGenerate, ExtensionBeyondTheChamferLine) {
+    const uint64_t chamfer = CutCorner(10, 10);
+    const Generated g = Generate(chamfer, {30, -10});  // foot at (20, -10), beyond (10, 0)
+    ASSERT_EQ(g.count, 7);
+    const DimPrimitive& extension = g.records[3];
+    EXPECT_EQ(extension.kind, 142);
+    EXPECT_NEAR(extension.start.x + extension.start.y, 10, 1e-9);
+    EXPECT_NEAR(extension.end.x + extension.end.y, 10, 1e-9);
+    EXPECT_GT(extension.end.x, 20 - 1e-9);
+}
+
+// An offset point on the chamfer line: with the shoulder there is no offset to move the base point
+// by, so base and arrow point coincide and the knee stays on the arrow point.
+TEST_F(DimChamferGenerate, OffsetOnTheChamferLineKeepsFiniteRecords) {
+    const uint64_t chamfer = CutCorner(10, 10);
+    const Generated g = Generate(chamfer, {2, 8}, 2);
+    ASSERT_GT(g.count, 0);
+    for (int32_t i = 1; i <= g.count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Finite(g.records[i]));
+    }
+}
+
+// Nothing is generated without text and text element outside mode 3, for an element that is no
+// line, or without crossing neighbours.
+TEST_F(DimChamferGenerate, NothingGenerated) {
+    const uint64_t chamfer = CutCorner(10, 10);
+    EXPECT_EQ(Generate(chamfer, {30, 30}, 1, 0, "").count, 0);
+    EXPECT_EQ(Generate(NewCircle({500, 500}, 5), {30, 30}).count, 0);
+    EXPECT_EQ(Generate(NewLine({900, 0}, {910, 10}), {30, 30}).count, 0);
+}
