@@ -232,3 +232,61 @@ TEST_F(DimChamferGenerate, NothingGenerated) {
     EXPECT_EQ(Generate(NewCircle({500, 500}, 5), {30, 30}).count, 0);
     EXPECT_EQ(Generate(NewLine({900, 0}, {910, 10}), {30, 30}).count, 0);
 }
+
+// Where the text comes from: the sizes (source 0), the caller's text (source -1, and any other
+// source for unequal legs), the single size of equal legs for any other source, or the existing
+// text element, which keeps its text.
+TEST_F(DimChamferGenerate, TextSources) {
+    struct Case {
+        double x, y;
+        int64_t source;
+        bool element;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, 10, 0, false, "C10"}, {10, 10, -1, false, "own"}, {3, 5, -1, false, "own"},
+        {3, 5, 7, false, "own"},   {10, 10, 7, false, "C10"},  {3, 5, 0, false, "C3" + Separator() + "5"},
+        {10, 10, 0, true, "kept"}, {3, 5, 0, true, "kept"},
+    };
+    double offset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " source " + std::to_string(c.source));
+        offset += 1000;
+        const uint64_t chamfer = CutCorner(c.x, c.y, {offset, 0});
+        const uint64_t element = c.element ? NewText("kept", 0, {offset + 40, 40}) : 0;
+        GeoPoint q{offset + 30, 30};
+        std::vector<DimPrimitive> records(10);
+        ASSERT_GT(DimGenerateChamfer(1, 0, element, chamfer, c.source, 0, "own", 1.0, &q, records.data()), 0);
+        EXPECT_EQ(std::string(records[2].text), c.text);
+        EXPECT_NEAR(records[2].value, c.x, 1e-9);
+        EXPECT_NEAR(records[2].radius, c.y, 1e-9);
+    }
+}
+
+// Unequal legs put the leader at right angles to the chamfer line whatever the offset point.
+TEST_F(DimChamferGenerate, UnequalLegsLeaderAtRightAnglesToTheLine) {
+    const uint64_t chamfer = CutCorner(3, 5);
+    for (GeoPoint q : {GeoPoint{30, 30}, GeoPoint{20, 35}, GeoPoint{-20, -30}}) {
+        SCOPED_TRACE(q.x);
+        const Generated g = Generate(chamfer, q);
+        ASSERT_GT(g.count, 0);
+        const DimPrimitive& leader = g.records[1];
+        const double dx = leader.end.x - leader.start.x, dy = leader.end.y - leader.start.y;
+        EXPECT_NEAR(dx * -3 + dy * 5, 0, 1e-6);  // along the normal of (-3, 5)
+    }
+}
+
+// Mode 2 takes the chamfer's ends from the caller's record 0 and the legs to the ends of record 3,
+// with no element and no search; the arrow point lies on the chamfer line.
+TEST_F(DimChamferGenerate, TemplateMode) {
+    std::vector<DimPrimitive> records(10);
+    records[0].start = {10, 0};
+    records[0].end = {0, 10};
+    records[3].start = {16, 0};
+    records[3].end = {0, 16};
+    GeoPoint q{30, 30};
+    ASSERT_EQ(DimGenerateChamfer(1, 2, 0, 0, 0, 0, "x", 1.0, &q, records.data()), 6);
+    EXPECT_EQ(std::string(records[2].text), "C6");
+    EXPECT_NEAR(records[2].value, 6, 1e-9);
+    EXPECT_NEAR(records[1].end.x + records[1].end.y, 10, 1e-9);
+}
