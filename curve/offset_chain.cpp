@@ -346,6 +346,15 @@ int32_t Room(int32_t n) {
     return n == 0 ? 0 : room;
 }
 
+// Cuts a chain longer than the offset takes to its first elements: the result code it starts from.
+int32_t CapChainCount(int32_t& count) {
+    if (count <= kOffsetChainLimit) {
+        return kOffsetChainDone;
+    }
+    count = kOffsetChainLimit;
+    return kOffsetChainCut;
+}
+
 }  // namespace
 
 int32_t OffsetWorkGrow(int32_t n, HostEntityRecord** records, int32_t** indices) {
@@ -508,11 +517,7 @@ int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void
                         int32_t* outCount, void** outArray) {
     *outCount = 0;
     *outArray = nullptr;
-    int32_t result = kOffsetChainDone;
-    if (count > kOffsetChainLimit) {
-        count = kOffsetChainLimit;
-        result = kOffsetChainCut;
-    }
+    const int32_t result = CapChainCount(count);
     if (count <= 0) {
         return kOffsetChainEmpty;
     }
@@ -522,11 +527,7 @@ int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void
 int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, GeoPoint pick, double D, double E,
                     int32_t* outCount, void** outArray) {
     *outCount = 0;
-    int32_t result = kOffsetChainDone;
-    if (count > kOffsetChainLimit) {
-        count = kOffsetChainLimit;
-        result = kOffsetChainCut;
-    }
+    const int32_t result = CapChainCount(count);
     if (count <= 0) {
         return kOffsetChainEmpty;
     }
