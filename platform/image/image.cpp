@@ -5,10 +5,25 @@
 #include <stb/stb_image_write.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The largest picture a load takes: 2^26 pixels (8192 by 8192), 256 MB of pixels, which is about
+// what a 32-bit host can hold beside a drawing. A file that claims more fails to load before any
+// pixel is decoded. Fuzz builds take 2^20 pixels so that every input stays quick to decode.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t kMaxPixels = uint64_t(1) << 20;
+#else
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+#endif
+
+bool FitsPixelBound(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels / width;
+}
 
 BITMAP Describe(HBITMAP bitmap) {
     BITMAP info{};
@@ -49,7 +64,7 @@ bool ReadTiff(const std::string& path, int& width, int& height, std::vector<unsi
     uint32_t w = 0, h = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
-    bool read = w > 0 && h > 0 && uint64_t(w) * h <= (uint64_t(1) << 28);
+    bool read = FitsPixelBound(w, h);
     std::vector<uint32_t> raster;
     if (read) {
         raster.resize(size_t(w) * h);
@@ -72,6 +87,9 @@ bool ReadTiff(const std::string& path, int& width, int& height, std::vector<unsi
 // RGBA rows of any file the libraries read.
 bool ReadPixels(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba) {
     int channels = 0;
+    if (stbi_info(path.c_str(), &width, &height, &channels) &&
+        !FitsPixelBound(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0))))
+        return false;
     unsigned char* decoded = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (decoded == nullptr) return ReadTiff(path, width, height, rgba);
     rgba.assign(decoded, decoded + size_t(width) * size_t(height) * 4);

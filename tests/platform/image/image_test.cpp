@@ -84,4 +84,38 @@ TEST_F(ImageTest, WhatIsNoImageDoesNotLoad) {
     EXPECT_EQ(image.Save(Path("out.bmp").c_str()), E_FAIL) << "nothing to save";
 }
 
+// A bitmap file header of 24-bit pixels with the given size, followed by a few bytes of pixels.
+std::string BmpHeader(int32_t width, int32_t height) {
+    std::string bytes(54, '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes[at + i] = char(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54 + 64, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(width), 4);
+    put(22, uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return bytes + std::string(64, '\x7f');
+}
+
+TEST_F(ImageTest, PicturesClaimingMoreThanTheBoundFailBeforeDecoding) {
+    // 20000 by 20000 would take 1.6 GB of pixels; 2^13 by 2^13 + 1 is one row past the bound.
+    for (auto [width, height] : {std::pair{20000, 20000}, std::pair{8192, 8193}, std::pair{1 << 24, 5}}) {
+        std::ofstream(folder_ / "big.bmp", std::ios::binary) << BmpHeader(width, height);
+        CImage image;
+        EXPECT_EQ(image.Load(Path("big.bmp").c_str()), E_FAIL) << width << " x " << height;
+        EXPECT_TRUE(image.IsNull());
+    }
+    // A picture within the bound loads, even from a file that holds fewer pixels than it claims.
+    std::ofstream(folder_ / "small.bmp", std::ios::binary) << BmpHeader(300, 200);
+    CImage image;
+    ASSERT_EQ(image.Load(Path("small.bmp").c_str()), S_OK);
+    EXPECT_EQ(image.GetWidth(), 300);
+    EXPECT_EQ(image.GetHeight(), 200);
+}
+
 }  // namespace
