@@ -1,14 +1,30 @@
 #include "dimension/dim_element_ops.h"
 
 #include "dimension/dim_attribute_settings.h"
+#include "dimension/dim_hidden_string.h"
+#include "dimension/dim_kind_category.h"
+#include "dimension/dim_text_mask.h"
 #include "host/host_command_state.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_region.h"
 
-int64_t DimDeleteElement(uint64_t element, int32_t sub) { return HostDeleteEntity(element, sub); }
+int64_t DimDeleteElement(uint64_t element, int32_t sub) {
+    uint8_t record[kHostEntityRecordBytes];
+    if (element != 0 && HostReadEntity(element, 0, record) != nullptr &&
+        host_record::Type(record) == host_record::kText &&
+        DimIsDimensionPartKind(host_record::Get<uint16_t>(record, host_record::kKind)) == 1 &&
+        IsHiddenString(element) == 1) {
+        RemoveHiddenString(element);
+        HostRefreshMasking();
+    }
+    return HostDeleteEntity(element, sub);
+}
 
 uint64_t DimReplaceElement(uint64_t element, int32_t sub, void* record) {
-    return HostReplaceEntity(element, sub, record);
+    const uint64_t replaced = HostReplaceEntity(element, sub, record);
+    DimRefreshTextMask(element);
+    return replaced;
 }
 
 int32_t DimGetUnitCode(uint64_t element) {

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// The library's deletion and replacement of a dimension part (the host's answers).
+// The library's deletion and replacement of a dimension part (the host's answers). A hidden
+// dimension text loses its mask before it is deleted; a replaced one is masked again.
 int64_t DimDeleteElement(uint64_t element, int32_t sub);
 uint64_t DimReplaceElement(uint64_t element, int32_t sub, void* record);
 

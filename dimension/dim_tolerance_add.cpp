@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dimension/dim_carrier.h"
 #include "dimension/dim_element_ops.h"
 #include "dimension/dim_fit_table.h"
 #include "dimension/dim_kind_category.h"
@@ -16,12 +17,14 @@
 #include "dimension/dim_tolerance_read.h"
 #include "dimension/dim_tolerance_state.h"
 #include "dimension/dim_value_text.h"
+#include "geometry/geo_angle.h"
 #include "geometry/geo_text.h"
 #include "host/host_command_state.h"
 #include "host/host_display.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
+#include "host/host_layers.h"
 
 namespace {
 
@@ -136,11 +139,11 @@ double DimMeasureToleranceRequest(uint64_t text, DimToleranceRequest* request) {
     return w > 0 ? w / 2 : w;
 }
 
-int32_t DimMakeRoomForTolerance(uint64_t text, double halfWidth, const DimToleranceRequest* request) {
-    uint8_t value[kHostEntityRecordBytes];
-    if (!ReadRecord(text, value)) return 0;
-    // The carrying dimension line of the text is not looked for here: a text is handled as one
-    // without a carrier.
+namespace {
+
+// No carrier: with the recentre flag the text is centred over its dimension line (and moved back by
+// the half width in request mode 0). Answers 0.
+int32_t Recentre(uint64_t text, uint8_t* value, double halfWidth, const DimToleranceRequest* request) {
     if (request->recentre != 1) return 0;
     const uint64_t group = HostGetOwnerGroup(text);
     const uint64_t line = group != 0 ? HostNextGroupMemberVariant(text) : 0;
@@ -160,6 +163,52 @@ int32_t DimMakeRoomForTolerance(uint64_t text, double halfWidth, const DimTolera
         MoveText(text, value, request->mode == 0 ? back : GeoPoint{0, 0});
     }
     return 0;
+}
+
+// The side of an angular value text below its arc's centre, and of a kind-108/109 text by its
+// carrier's direction, taken afresh.
+int32_t CarrierSide(const uint8_t* value, const uint8_t* carrier, int32_t side) {
+    const uint16_t kind = Get<uint16_t>(value, kKind);
+    if (kind >= 133 && kind <= 136) {
+        return Point(value, kOrigin).y < Get<double>(carrier, 40) ? -side : side;
+    }
+    if (kind == 108 || kind == 109) {
+        const GeoPoint start = Point(carrier, kLineStart), end = Point(carrier, kLineEnd);
+        double a = carrier[kStartLineEnd] != 0 ? GeoPointAngle(start, end) : GeoPointAngle(end, start);
+        if (a < 0) a += 4 * kHalfPi;
+        return a > kHalfPi && a <= 3 * kHalfPi ? -1 : 1;
+    }
+    return side;
+}
+
+}  // namespace
+
+int32_t DimMakeRoomForTolerance(uint64_t text, double halfWidth, const DimToleranceRequest* request) {
+    uint8_t value[kHostEntityRecordBytes];
+    if (!ReadRecord(text, value)) return 0;
+    const double scale = HostGetDrawingScale() > 0 ? HostGetDrawingScale() : 1.0;
+    int32_t auxiliary = 0, form = 0, side = 0;
+    DimClassifyTextPlacement(text, &auxiliary, &form, &side);
+    DimSetRebuildShift(Point(value, kOrigin), 1 / scale, 0, halfWidth);
+    const uint64_t carrier = DimFindTextCarrier(text, auxiliary, &form);
+    uint8_t c[kHostEntityRecordBytes];
+    if (!ReadRecord(carrier, c)) return carrier == 0 ? Recentre(text, value, halfWidth, request) : 0;
+
+    const double t = DimTextDirectionAngle(value);
+    if (CarrierSide(value, c, side) == -1) {
+        MoveText(text, value, {-2 * halfWidth * std::cos(t), -2 * halfWidth * std::sin(t)});
+    }
+    if (Type(c) != kLine || (form != 0 && form != 2)) return 1;
+    const GeoPoint start = Point(c, kLineStart), end = Point(c, kLineEnd);
+    if (form == 0) {
+        SetPoint(c, kLineStart, Along(start, 2 * halfWidth, GeoPointAngle(end, start)));
+    } else {
+        SetPoint(c, kLineEnd, Along(end, 2 * halfWidth, GeoPointAngle(start, end)));
+    }
+    HostEraseEntityDisplay(carrier, 0);
+    DimReplaceElement(carrier, 0, c);
+    HostRedrawEntity(carrier, 0);
+    return 1;
 }
 
 int32_t DimSetToleranceTexts(uint64_t text, DimToleranceRequest* request) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dimension/dim_element_ops.h"
+#include "dimension/dim_text_mask.h"
 #include "dimension/dim_fit_table.h"
 #include "dimension/dim_text_chars.h"
 #include "dimension/dim_text_records.h"
@@ -328,6 +329,7 @@ int32_t DimDeleteToleranceTexts(DimToleranceTextSet* set) {
         DeleteElement(*element);
         *element = 0;
     }
+    DimRefreshTextMask(DimGetCurrentText());
     return ClearToleranceKind(DimGetCurrentText());
 }
 

@@ -22,10 +22,10 @@ void DimPlaceToleranceTextsOnArc(uint64_t text, uint64_t arc, const DimTolerance
 // the side the reference coordinate selects and moves its tolerance texts along.
 void DimPlaceTextAtLeaderEnd(double reference, uint64_t leader, uint64_t text, GeoPoint point, int32_t unused,
                              double gap, double halfTolerance, const DimToleranceTextSet* set);
-// Deletes the set's texts and clears the tolerance kind of the current dimension text's value
-// record: 0 without a record, 1 when the kind was 0 already, else the result of the write.
+// Deletes the set's texts, masks the current dimension text again and clears the tolerance kind of
+// its value record: 0 without a record, 1 when the kind was 0 already, else the result of the write.
 int32_t DimDeleteToleranceTexts(DimToleranceTextSet* set);
-// The same for the list form and the given value text.
+// The same for the list form and the given value text, without the mask.
 int32_t DimDeleteToleranceTextLists(uint64_t text, DimToleranceTextLists* lists);
 // True for a bare file name: not empty, without "\", "/", ":" and "..".
 bool DimIsBareFileName(const char* name);

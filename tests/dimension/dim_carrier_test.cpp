@@ -4,40 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "dim_test_support.h"
+#include "dim_text_change_support.h"
 #include "dimension/dim_carrier.h"
 
 namespace {
 
 namespace rec = host_record;
 
-class DimCarrier : public DimTest {
-protected:
-    DimCarrier() {
-        Drawing().settings.scale = 1;
-        SetSearchTolerance(0.1);
-    }
-
-    uint64_t Text(uint16_t kind, uint8_t alignment, GeoPoint origin = {0, 0}, GeoPoint direction = {1, 0}) {
-        const uint64_t text = NewText("12", kind, origin, direction);
-        uint8_t record[kHostEntityRecordBytes];
-        HostReadEntity(text, 0, record);
-        record[rec::kAlignment] = alignment;
-        HostReplaceEntity(text, 0, record);
-        return text;
-    }
-    // A dimension group whose words at bytes 32 (dimension type) and 40 (variant) are given.
-    uint64_t DimensionGroup(const std::vector<uint64_t>& members, uint16_t type, uint16_t variant) {
-        const uint64_t list = HostCreateEntityList();
-        for (uint64_t m : members) HostAppendToList(list, m);
-        uint8_t header[kHostCompositeRecordBytes] = {};
-        rec::Set<uint16_t>(header, 32, type);
-        rec::Set<uint16_t>(header, 40, variant);
-        const uint64_t group = HostMakeGroup(header, list);
-        HostFreeEntityList(list);
-        return group;
-    }
-};
+using DimCarrier = DimTextChangeTest;
 
 constexpr int kNone = -1, kTail = -2;
 
