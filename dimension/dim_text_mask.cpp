@@ -9,7 +9,9 @@
 #include "dimension/dim_hidden_string.h"
 #include "dimension/dim_kind_category.h"
 #include "dimension/dim_search_state.h"
+#include "dimension/dim_text_rebuild.h"
 #include "dimension/dim_tolerance_add.h"
+#include "dimension/dim_tolerance_place.h"
 #include "dimension/dim_tolerance_read.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_intersect_dispatch.h"
@@ -367,6 +369,17 @@ int32_t DimApplyTextMask(uint64_t text, double margin) {
     if (DimIsMaskableText(text, 0) == 0) return 0;
     if (IsHiddenString(text) == 1 && GetHiddenStringMargin(text) == margin) return 0;
     return InMode1774([&] { return DimCreateTextMask(text, margin, 1); });
+}
+
+int32_t DimRefitTextParts(uint64_t text) {
+    uint64_t lines[4] = {};
+    const bool framed = DimFindTextBoxLines(text, lines) > 0;
+    DimToleranceTextSet set{};
+    if (DimReadToleranceTexts(text, &set) == 0) DimPlaceToleranceTexts(text, &set);
+    DimRebuildParts(text, 1);
+    if (framed) DimFitTextBoxLines(text, lines);
+    DimRefreshTextMask(text);
+    return 1;
 }
 
 int32_t DimSetMaskRefreshPending(int32_t value) { return g_mask.pending = value; }

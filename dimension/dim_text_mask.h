@@ -46,6 +46,10 @@ int32_t DimTakesMaskAttribute(uint64_t element);
 // a split value text.
 int32_t DimIsMaskableText(uint64_t element, int32_t splitTest);
 
+// Brings the parts around a changed dimension text up to date: its tolerance texts, its carrier
+// (rebuilt in mode 1), its frame lines and its mask. Answers 1.
+int32_t DimRefitTextParts(uint64_t text);
+
 int32_t DimSetMaskRefreshPending(int32_t value);
 int32_t DimSetMaskRefreshSuspended(int32_t value);
 int32_t DimGetMaskRefreshPending();
