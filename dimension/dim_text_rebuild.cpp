@@ -142,13 +142,14 @@ int32_t LeaderSide(const uint8_t* c) {
 }
 
 // Moves the carrier's free end in r.c by the form; false when nothing moves (side 0 of an arc, the
-// special variant).
+// special variant, a carrier whose type does not fit the form).
 bool MoveFreeEnd(Rebuild* r, double length) {
     DimTextChangeState& s = DimTextChange();
     const bool move = s.moveFlag == 1;
     const uint16_t k = Get<uint16_t>(r->c, kKind);
     GeoPoint start = Point(r->c, kLineStart), end = Point(r->c, kLineEnd);
     if (r->form == 1) {
+        if (Type(r->c) != kArc) return false;
         const GeoPoint centre = Point(r->c, kCentre);
         const double radius = Get<double>(r->c, kRadius);
         const GeoPoint from = Point(r->c, kArcStartCos), to = Point(r->c, kArcEndCos);
@@ -166,7 +167,9 @@ bool MoveFreeEnd(Rebuild* r, double length) {
         }
         return true;
     }
+    const bool line = Type(r->c) == kLine;  // the line forms move lines only
     if (r->form == 2) {
+        if (!line) return false;
         if (move) length += GeoDistance(s.moveTarget, start);
         if (k == 108 && r->c[kStartLineEnd] == 0) {
             // Measured from the end: the end stays and the start moves along the line.
@@ -178,11 +181,12 @@ bool MoveFreeEnd(Rebuild* r, double length) {
     }
     if (move) length += GeoDistance(s.moveTarget, end);
     if (k == 170 || k == 370) {
+        if (!line) return false;
         SetPoint(r->c, kLineEnd, Along(start, length, GeoPointAngle(start, end)));
         return true;
     }
     if (k != 123) s.specialVariant = 0;
-    if (s.specialVariant != 0 || Type(r->c) != kLine) return false;
+    if (s.specialVariant != 0 || !line) return false;
     SetPoint(r->c, kLineStart, Along(end, length, GeoPointAngle(end, start)));
     return true;
 }

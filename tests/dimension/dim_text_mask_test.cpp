@@ -12,6 +12,7 @@
 #include "host/host_attached.h"
 #include "host/host_ext_attr.h"
 #include "host/host_region.h"
+#include "host/host_search.h"
 #include "hostsim/sim_regions.h"
 
 namespace {
@@ -190,6 +191,24 @@ TEST_F(DimTextMask, WhichElementsAreMaskedAndMarked) {
     EXPECT_EQ(DimTakesMaskAttribute(NewLine({0, 0}, {1, 0}, 180)), 0);
     EXPECT_EQ(DimTakesMaskAttribute(NewLine({0, 0}, {1, 0}, 112)), 1);
     EXPECT_EQ(DimTakesMaskAttribute(Text(110, 3)), 1);  // a text always
+}
+
+TEST_F(DimTextMask, KindCode14IsKeptOutOfSet3OnlyWithTheHostsSwitch) {
+    uint8_t set3[kHostSearchConditionsSize];
+    EXPECT_EQ(DimFilterKind14Search(1), 0);  // switch 9 off: nothing written
+    ASSERT_TRUE(HostCopyConditionSet(3, set3));
+    EXPECT_EQ(rec::Get<int16_t>(set3, 56), 0);
+
+    host.Host().Command().switches[9] = 1;
+    EXPECT_EQ(DimGetHostSwitch9(), 1);
+    EXPECT_EQ(DimFilterKind14Search(1), 1);
+    ASSERT_TRUE(HostCopyConditionSet(3, set3));
+    EXPECT_EQ(rec::Get<int16_t>(set3, 56), -1);
+    EXPECT_EQ(rec::Get<int16_t>(set3, 68), 14);
+    EXPECT_EQ(rec::Get<int16_t>(set3, 70), 14);
+    EXPECT_EQ(DimFilterKind14Search(0), 1);
+    ASSERT_TRUE(HostCopyConditionSet(3, set3));
+    EXPECT_EQ(rec::Get<int16_t>(set3, 56), 0);
 }
 
 TEST_F(DimTextMask, TheEdgeOnAnArcIsTakenOnlyWhereTheLineMeetsIt) {

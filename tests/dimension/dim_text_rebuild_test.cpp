@@ -9,6 +9,7 @@
 #include "dimension/dim_hidden_string.h"
 #include "dimension/dim_text_mask.h"
 #include "dimension/dim_text_records.h"
+#include "dimension/dim_value_text.h"
 #include "host/host_region.h"
 #include "dimension/dim_text_rebuild.h"
 
@@ -131,6 +132,46 @@ TEST_F(DimTextRebuild, AReplacementTheHostRefusesIsReported) {
     dim_set::Set<double>(HostBlock228(), 40, -(8 + Width(text)));
     EXPECT_EQ(DimRebuildParts(text, 1), 2);
     ExpectPoint(LineStart(carrier), {-12, 0});
+}
+
+TEST_F(DimTextRebuild, AnArcCarrierTurnsItsDirectionOnTheTextsSide) {
+    // An angular value text on the start side of its arc (0 to 90 degrees, radius 10), standing
+    // at 30 degrees: the arc is measured from its end, and its start turns to reach past the text.
+    const double pi = 3.141592653589793;
+    const GeoPoint at{10.5 * std::cos(pi / 6), 10.5 * std::sin(pi / 6)};
+    const uint64_t value = Text(135, 3, at);
+    const uint64_t arc = NewCircle({0, 0}, 10, rec::kArc, 0, pi / 2);
+    DimensionGroup({value, arc}, 3, 0);
+    DimSetRebuildShift(at, 1, 0, 0);
+    ASSERT_EQ(DimRebuildParts(value, 1), 0);
+    const double length = 10 * pi / 3 + Width(value) + 0.5;
+    uint8_t record[kHostEntityRecordBytes];
+    HostReadEntity(arc, 0, record);
+    ExpectPoint(rec::Point(record, rec::kArcStartCos),
+                {std::cos(pi / 2 - length / 10), std::sin(pi / 2 - length / 10)});
+    ExpectPoint(rec::Point(record, rec::kArcEndCos), {0, 1});
+}
+
+TEST_F(DimTextRebuild, ACarrierWhoseTypeDoesNotFitTheFormIsLeftWhole) {
+    // A stored line carrier for a text that asks for an arc (form 1), and an arc given as the
+    // carrier of a text on a line: neither record is written over with the other's fields.
+    const uint64_t angular = Text(135, 3, {5, 0.5});
+    const uint64_t line = NewLine({0, 0}, {12, 0}, 131);
+    DimensionGroup({angular, line}, 3, 0);
+    DimTextChange().storedCarrier = line;
+    EXPECT_EQ(DimRebuildParts(angular, 2), 0);
+    ExpectPoint(LineStart(line), {0, 0});
+    ExpectPoint(LineEnd(line), {12, 0});
+
+    LinearDimension();
+    const uint64_t arc = NewCircle({-8, -10}, 10, rec::kArc, 1, 2);
+    DimSetCarrierOverride(arc);
+    EXPECT_EQ(DimRebuildParts(text, 1), 0);
+    DimSetCarrierOverride(0);
+    uint8_t record[kHostEntityRecordBytes];
+    HostReadEntity(arc, 0, record);
+    EXPECT_DOUBLE_EQ(rec::Get<double>(record, rec::kRadius), 10);
+    ExpectPoint(rec::Point(record, rec::kArcStartCos), {std::cos(1.0), std::sin(1.0)});
 }
 
 TEST_F(DimTextRebuild, RefittingAWiderTextBringsCarrierFrameAndMaskAlong) {
