@@ -24,10 +24,12 @@ struct DimPrimitive {
     GeoPoint startDirection;  // arc: unit vector from the centre to the start
     GeoPoint endDirection;    // arc: unit vector from the centre to the end (counter-clockwise)
     int32_t precision;        // text: precision code of the value
-    uint8_t unused116[12];
-    double value;        // text: the value the text shows
-    int32_t alignment;   // text: host alignment code 1 to 9
-    GeoPoint basePoint;  // text
+    int32_t unit;             // text: unit code of the value; not committed
+    int32_t zeroSuppression;  // text: zero-suppression value of the value; not committed
+    int32_t grouping;         // text: digit-grouping mode of the value; not committed
+    double value;             // text: the value the text shows
+    int32_t alignment;        // text: host alignment code 1 to 9
+    GeoPoint basePoint;       // text
     uint8_t unused156[4];
     double height;   // text: paper units
     double angle;    // text: base line direction, radians
@@ -40,7 +42,8 @@ static_assert(offsetof(DimPrimitive, endTerminator) == 12 && offsetof(DimPrimiti
 static_assert(offsetof(DimPrimitive, end) == 32 && offsetof(DimPrimitive, arcDirection) == 48);
 static_assert(offsetof(DimPrimitive, radius) == 56 && offsetof(DimPrimitive, centre) == 64);
 static_assert(offsetof(DimPrimitive, startDirection) == 80 && offsetof(DimPrimitive, endDirection) == 96);
-static_assert(offsetof(DimPrimitive, precision) == 112 && offsetof(DimPrimitive, value) == 128);
+static_assert(offsetof(DimPrimitive, precision) == 112 && offsetof(DimPrimitive, unit) == 116);
+static_assert(offsetof(DimPrimitive, grouping) == 124 && offsetof(DimPrimitive, value) == 128);
 static_assert(offsetof(DimPrimitive, alignment) == 136 && offsetof(DimPrimitive, basePoint) == 140);
 static_assert(offsetof(DimPrimitive, height) == 160 && offsetof(DimPrimitive, angle) == 168);
 static_assert(offsetof(DimPrimitive, text) == 176);
