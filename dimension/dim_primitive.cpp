@@ -58,7 +58,7 @@ void DimStoreTextPrimitive(int32_t slot) { DimCopyTextToPrimitive(slot); }
 
 int32_t DimPreviewPrimitives(int32_t count, const DimPrimitive* records) {
     using namespace host_record;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 1; i <= count; ++i) {
         const DimPrimitive primitive = records[i];
         uint8_t record[kHostEntityRecordBytes] = {};
         switch (primitive.type) {

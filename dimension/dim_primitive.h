@@ -73,7 +73,7 @@ uint8_t* DimWorkTextRecord();
 void DimCopyTextToPrimitive(int32_t index);
 void DimStoreTextPrimitive(int32_t slot);
 
-// Shows the first `count` records as temporary drawing of the host: lines (types 1 and 9) from
-// start to end, arcs (types 4 and 10) by centre, radius and end directions counter-clockwise;
-// other types are not shown. Answers count.
+// Shows records 1 to `count` (what a generation filled; record 0 is the template) as temporary
+// drawing of the host: lines (types 1 and 9) from start to end, arcs (types 4 and 10) by centre,
+// radius and end directions counter-clockwise; other types are not shown. Answers count.
 int32_t DimPreviewPrimitives(int32_t count, const DimPrimitive* records);

@@ -51,6 +51,24 @@ TEST_F(DimCommit, ToleranceOnlyModeBeforeAnyTextCreatesNothing) {
     EXPECT_EQ(host->Entities().Handles(drawing).size(), before);
 }
 
+TEST_F(DimCommit, CommitsTheHostRefusesAnswerZeroAndAddNothing) {
+    SetSearchTolerance(-1);  // a line of length 0 passes the length test and reaches the host
+    Line(1, {5, 5}, {5, 5}, 180);
+    DimPrimitive& arc = primitives_[2];
+    arc.type = kArc;
+    arc.kind = 120;
+    arc.radius = 0;  // the host takes no arc without a radius
+    arc.startDirection = {1, 0};
+    arc.endDirection = {0, 1};
+    const size_t before = host->Entities().Handles(drawing).size();
+    const uint64_t list = HostCreateEntityList();
+    EXPECT_EQ(DimCommitLinePrimitive(1, primitives_.data(), list), 0);
+    EXPECT_EQ(DimCommitArcPrimitive(2, primitives_.data(), list), 0);
+    EXPECT_EQ(HostCountListEntities(list), 0);
+    HostFreeEntityList(list);
+    EXPECT_EQ(host->Entities().Handles(drawing).size(), before);
+}
+
 TEST_F(DimCommit, ArrayBecomesOneGroupWithTheRadiusHeader) {
     Line(1, {5, 5}, {5, 5}, 180);  // length 0: skipped
     Line(2, {0, 0}, {10, 0}, 180).endTerminator = 1;

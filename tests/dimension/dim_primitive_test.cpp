@@ -100,14 +100,14 @@ TEST_F(DimTest, PreviewShowsLinesAndArcsAndSkipsTheRest) {
         records[i].endDirection = {0, 1};
         std::strcpy(records[i].text, "12");
     }
-    EXPECT_EQ(DimPreviewPrimitives(5, records), 5);  // the last record is not offered
+    EXPECT_EQ(DimPreviewPrimitives(5, records), 5);  // records 1 to 5: the template is not offered
     const auto& previews = hostsim::InteractionOf(host.Host()).previews;
     ASSERT_EQ(previews.size(), 4u);
     const struct {
         uint32_t subcode;
         uint16_t type;
         int record;
-    } expected[] = {{0, kLine, 0}, {0, kLine, 2}, {3, kArc, 3}, {3, kArc, 4}};
+    } expected[] = {{0, kLine, 2}, {3, kArc, 3}, {3, kArc, 4}, {0, kLine, 5}};
     for (size_t i = 0; i < previews.size(); ++i) {
         SCOPED_TRACE(i);
         const uint8_t* shown = previews[i].bytes.data();
