@@ -151,6 +151,16 @@ HMODULE DimLoadResourceLibrary() {
     return LoadLibraryA(path);
 }
 
+void DimGetResourceString(uint16_t number, char* text, int32_t size) {
+    text[0] = 0;
+    HMODULE library = DimLoadResourceLibrary();
+    if (library == nullptr) {
+        return;
+    }
+    HostLoadLangString(library, number, text, size);
+    FreeLibrary(library);
+}
+
 void DimGetUnitResourceString(int32_t which, char* text) {
     constexpr int32_t kTextBytes = 256;
     constexpr uint16_t kFirstUnitString = 1001;
@@ -158,10 +168,5 @@ void DimGetUnitResourceString(int32_t which, char* text) {
     if (which < 0 || which > 2) {
         return;
     }
-    HMODULE library = DimLoadResourceLibrary();
-    if (library == nullptr) {
-        return;
-    }
-    HostLoadLangString(library, static_cast<uint16_t>(kFirstUnitString + which), text, kTextBytes);
-    FreeLibrary(library);
+    DimGetResourceString(static_cast<uint16_t>(kFirstUnitString + which), text, kTextBytes);
 }

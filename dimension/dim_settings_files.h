@@ -52,3 +52,6 @@ HMODULE DimLoadResourceLibrary();
 // "Oberix.dll") in the host's language, at most 255 bytes, into 256 bytes of `text`. Any other
 // unit, or a name the library does not give, leaves an empty text.
 void DimGetUnitResourceString(int32_t which, char* text);
+// String `number` of the resource library in the host's language, at most size - 1 bytes; empty
+// when the library or the string is missing.
+void DimGetResourceString(uint16_t number, char* text, int32_t size);
