@@ -13,6 +13,7 @@
 #include <string>
 
 #include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_dim.h"
 #include "hostsim/korvan_fillet.h"
 #include "hostsim/korvan_offset.h"
 #include "hostsim/korvan_report.h"
@@ -96,6 +97,12 @@ struct OffsetOptions {
     bool cornerGiven = false;
     std::string side;
     std::string pick;
+    StoreOptions store;
+};
+
+struct DimOptions {
+    hostsim::KorvanDimOptions dim;
+    double angle = 0;
     StoreOptions store;
 };
 
@@ -549,6 +556,13 @@ int RunOffset(const OffsetOptions& options) {
     });
 }
 
+// A radius, diameter or chamfer dimension of a saved drawing's element.
+int RunDim(DimOptions options, bool angleGiven) {
+    if (angleGiven) options.dim.angle = options.angle;
+    return RunEditVerb(options.store, "dim",
+                       [&](hostsim::SimHost& host) { return hostsim::RunKorvanDimVerb(host, options.dim); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -632,7 +646,29 @@ int main(int argc, char** argv) {
     offset->add_option("--svg", offsetOptions.store.svg, "Draw the current drawing as SVG afterwards");
     offset->add_flag("--black", offsetOptions.store.black, "Draw the SVG on a black background (white by default)");
 
+    CLI::App* dim = app.add_subcommand("dim", "Dimension a picked circle or arc (radius, diameter) or chamfer line");
+    DimOptions dimOptions;
+    dim->add_option("kind", dimOptions.dim.kind, "radius, diameter or chamfer")
+        ->required()
+        ->check(CLI::IsMember({"radius", "diameter", "chamfer"}));
+    dim->add_option("--pick", dimOptions.dim.pick, "X,Y: a point on the circle, arc or chamfer line")->required();
+    dim->add_option("--at", dimOptions.dim.at,
+                    "X,Y: where the text (or the leader of a chamfer) goes; the pick by default");
+    dim->add_option("--variant", dimOptions.dim.variant,
+                    "Layout 1 to 10 of a radius or diameter, plus 100 for arrows inside")
+        ->capture_default_str();
+    CLI::Option* angleOption = dim->add_option("--angle", dimOptions.angle,
+                                               "Direction of a radius or diameter in degrees; from --at by default");
+    dim->add_option("--text-height", dimOptions.dim.textHeight, "Dimension text height")->capture_default_str();
+    dim->add_option("--load", dimOptions.store.load, "The saved drawing store to work on")->required();
+    dim->add_option("--save", dimOptions.store.save, "Save the whole drawing store as JSON afterwards");
+    dim->add_option("--svg", dimOptions.store.svg, "Draw the current drawing as SVG afterwards");
+    dim->add_flag("--black", dimOptions.store.black, "Draw the SVG on a black background (white by default)");
+
     CLI11_PARSE(app, argc, argv);
+    if (*dim) {
+        return RunDim(dimOptions, angleOption->count() > 0);
+    }
     if (*fillet) {
         return RunFillet(filletOptions);
     }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace korvan_program {
 
@@ -21,6 +24,21 @@ inline std::pair<std::string, int> Run(const std::string& arguments) {
     }
     const int status = pipe ? pclose(pipe) : -1;
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// A run that must fail: its arguments and a part of the line that says why.
+struct Refusal {
+    std::string arguments;
+    const char* reason;
+};
+
+// Each run ends with a non-zero status and says why.
+inline void ExpectRefusals(const std::vector<Refusal>& runs) {
+    for (const Refusal& r : runs) {
+        const auto [output, status] = Run(r.arguments);
+        EXPECT_NE(status, 0) << r.arguments;
+        EXPECT_NE(output.find(r.reason), std::string::npos) << r.arguments << "\n" << output;
+    }
 }
 
 }  // namespace korvan_program

@@ -1,0 +1,39 @@
+// korvan's dimension verbs: host dimension commands that call the library's radius, diameter and
+// chamfer dimensions as the host would. The measured element is found at the picked point, the
+// dimension is placed at a second point and joins the current drawing as one group.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "geometry/geo_records.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+// The command id korvan runs the dimension verbs under.
+inline constexpr int32_t kKorvanDimCommand = 4762;
+
+struct KorvanDimOptions {
+    std::string kind;  // radius, diameter, chamfer
+    std::string pick;  // X,Y on the measured element
+    std::string at;    // X,Y where the dimension goes (the pick when empty)
+    int32_t variant = 1;
+    std::optional<double> angle;  // degrees; automatic when none
+    double textHeight = 2.5;      // the dimension text height korvan gives the host
+};
+
+struct KorvanDimResult {
+    int status = 2;       // 0 made, 1 nothing made (the library's answer), 2 bad input
+    std::string message;  // one line for the user
+};
+
+// The dimension settings korvan gives the host before a dimension verb: the text height and width
+// factor, gaps and lengths of an ordinary drawing, filled arrows.
+void KorvanDimensionSettings(SimHost& host, double textHeight);
+
+// Runs a dimension verb in the host over its current drawing.
+KorvanDimResult RunKorvanDimVerb(SimHost& host, const KorvanDimOptions& options);
+
+}  // namespace hostsim
