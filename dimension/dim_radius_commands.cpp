@@ -28,7 +28,6 @@ using namespace host_record;
 constexpr double kPi = 3.141592653589793;
 constexpr uint16_t kDiameterSignString = 114;
 constexpr uint16_t kDiameterSignFlag = 0x40;
-constexpr size_t kUnitCode = 116;  // of a text primitive
 
 struct Commands {
     char text[kDimValueTextSize] = {};
@@ -116,7 +115,7 @@ uint64_t CommitAndGroup(bool diameter, DimPrimitive* records, int32_t count, con
         p.precision = values.precision;
         p.value = values.value;
         p.startTerminator = values.manual;
-        if (values.unit >= 0) std::memcpy(reinterpret_cast<uint8_t*>(&p) + kUnitCode, &values.unit, sizeof values.unit);
+        if (values.unit >= 0) p.unit = values.unit;
     }
     DimCommitPrimitives(records, count, g_cmd.toleranceMode, false, list);
     const uint8_t* header = diameter ? DimFillDiameterGroupHeader(g_cmd.textFlag, g_cmd.variant, g_cmd.toleranceMode)
