@@ -95,6 +95,7 @@ TEST_F(DimCircular, LayoutsOfBothFamilies) {
         {1, 4, {20, 0}, {{124, 0, 0}, {123, 0, 1}}, 124, 3},
         {1, 5, {20, 0}, {{124, 0, 1}, {123, 0, 0}}, 124, 3},
         {1, 103, {20, 0}, {{124, 0, 0}, {123, 0, 1}}, 124, 3},
+        {1, 104, {20, 0}, {{124, 0, 0}, {123, 0, 1}}, 124, 3},  // variant 4 is not affected
         {1, 3, {3, 0}, {{127, 0, 1}}, 122, 9},
         {1, 6, {20, 5}, {{124, 0, 1}, {193, 0, 0}}, 126, 3},
         {1, 7, {20, 5}, {{126, 0, 0}, {124, 0, 1}, {123, 0, 1}, {193, 0, 0}}, 126, 3},
@@ -243,6 +244,32 @@ TEST_F(DimCircular, DiameterOfAnArcExtendsBothEnds) {
     EXPECT_NEAR(Degrees(g[9].endDirection), 120 + std::atan(kOvershoot / 10) * 180 / kPi, 1e-9);
     EXPECT_NEAR(Degrees(g[10].startDirection), 300 - std::atan(kOvershoot / 10) * 180 / kPi, 1e-9);
     EXPECT_NEAR(Degrees(g[10].endDirection), 360 - std::atan(kArcGap / 10) * 180 / kPi, 1e-9);
+}
+
+// In batch mode the template is measured: batch mode 1 takes the bent leader's points from it,
+// and a given angle pointing away from an outside point turns the leader over to the point's side.
+TEST_F(DimCircular, BatchModeTakesTheTemplate) {
+    std::vector<DimPrimitive> records(50);
+    records[0].type = kCircle;
+    records[0].radius = 10;
+    records[0].start = {-3, 4};
+    records[0].end = {-8, 9};
+    records[0].basePoint = {-15, 9};
+    DimBeginBatchModeN(1);
+    const int32_t bent = DimGenerateCircular(2, 9, 0, 0, circle_, 135, 0, "R10", {-20, 20}, records.data(), 50);
+    const std::vector<DimPrimitive> bentRecords = records;
+    const int32_t flipped = DimGenerateCircular(2, 1, 0, 0, 0, 180, 0, "R10", {20, 0}, records.data(), 50);
+    DimEndBatchMode();
+    ASSERT_EQ(bent, 8);
+    ExpectPoint(bentRecords[1].start, {-3, 4});
+    ExpectPoint(bentRecords[1].end, Polar(10, 135));
+    ExpectPoint(bentRecords[3].end, {-8, 9});
+    ExpectPoint(bentRecords[4].end, {-15, 9});
+    ASSERT_EQ(flipped, 6);
+    EXPECT_GE(records[1].start.x, 20);  // from beyond the point, on its side
+    EXPECT_NEAR(records[1].start.y, 0, 1e-9);
+    ExpectPoint(records[1].end, {10, 0});
+    EXPECT_EQ(records[2].angle, 0);
 }
 
 TEST_F(DimCircular, FailuresAnswerMinusOne) {
