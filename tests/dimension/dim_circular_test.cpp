@@ -4,6 +4,7 @@
 #include "dimension/dim_circular.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
 #include <string>
@@ -13,6 +14,8 @@
 #include "dimension/dim_attribute_file.h"
 #include "dimension/dim_attribute_set.h"
 #include "geometry/geo_vector.h"
+#include "host/host_drawings.h"
+#include "host/host_services.h"
 
 namespace {
 
@@ -232,6 +235,25 @@ TEST_F(DimCircular, AuxiliaryArcs) {
     DimSetArcSignFlags(0, 0, 0);
     DimForceAuxiliaryArcs(1);
     EXPECT_EQ(Generate(2, 1, Polar(20, 135), Arc(0, 90)).count, 7);
+}
+
+// Nothing made because the direction misses the arc: the cursor goes to the arc's centre.
+TEST_F(DimCircular, AMissedArcMovesTheCursorToItsCentre) {
+    HostDrawingSettings settings{};
+    std::strcpy(settings.drawingName, "view");
+    ASSERT_NE(HostOpenDrawingWindow(&settings), 0u);
+    DimSetArcSignFlags(0, 0, 0);
+    SetCursorPos(1, 1);
+    const uint64_t arc = NewCircle({30, 20}, 10, kArc, 0, kPi / 2);
+    const GeoPoint towards = Polar(20, 135);  // neither on the arc nor opposite it
+    ASSERT_EQ(Generate(2, 1, {30 + towards.x, 20 + towards.y}, arc).count, 0);
+    const double centre[2] = {30, 20};
+    int32_t screen[2] = {};
+    ASSERT_EQ(HostDrawingPointToScreen(centre, screen), 1);
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, screen[0]);
+    EXPECT_EQ(cursor.y, screen[1]);
 }
 
 // A diameter of an arc missing it on both sides gets an auxiliary arc on each side.
