@@ -294,6 +294,28 @@ TEST_F(DimCircular, BatchModeTakesTheTemplate) {
     EXPECT_EQ(records[2].angle, 0);
 }
 
+// A fixed leader length with a text entity: the bent leader's first segment has that length and
+// the text stays on it, at the foot of the point; a point too near an end keeps the last good one.
+TEST_F(DimCircular, FixedLeaderKeepsAnExistingTextOnIt) {
+    const uint64_t text = NewText("x", 0);
+    DimSetCircularLeaderLength(8);
+    std::vector<DimPrimitive> records(50);
+    const int32_t first = DimGenerateCircular(2, 9, 0, text, circle_, -1, 0, "", {5, 0}, records.data(), 50);
+    const std::vector<DimPrimitive> placed = records;
+    const int32_t second = DimGenerateCircular(2, 9, 0, text, circle_, -1, 0, "", {2.2, 0}, records.data(), 50);
+    DimSetCircularLeaderLength(0);
+    ASSERT_EQ(first, 8);
+    ASSERT_EQ(second, 8);
+    ExpectPoint(placed[1].start, {2, 0});
+    ExpectPoint(placed[1].end, {10, 0});
+    ExpectPoint(placed[2].basePoint, {5, kGap});
+    ExpectPoint(records[2].basePoint, {5, kGap});  // 0.2 from the segment's start: refused
+    // Without the fixed length the leader is (r - D) + W + g40 long again.
+    ASSERT_EQ(DimGenerateCircular(2, 9, 0, text, circle_, -1, 0, "", {4, 0}, records.data(), 50), 8);
+    const double w = GeoDistance(records[6].start, records[6].end);
+    EXPECT_NEAR(GeoDistance(records[1].start, records[1].end), 6 + w + kLeaderExtra, 1e-9);
+}
+
 TEST_F(DimCircular, FailuresAnswerMinusOne) {
     const uint64_t line = NewLine({0, 0}, {10, 0});
     const uint64_t text = NewText("x", 0);
