@@ -19,6 +19,7 @@
 #include "dimension/dim_attribute_set.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_ext_attr.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
 #include "hostsim/host_state.h"
@@ -120,6 +121,16 @@ protected:
         const uint64_t group = type == kHostGroupType ? HostMakeGroup(header, list) : HostMakeComposite(header, list);
         HostFreeEntityList(list);
         return group;
+    }
+
+    // The data of a named attribute as the host keeps it; "<none>" when it keeps nothing.
+    static std::string Stored(uint16_t kind, uint64_t owner, uint32_t id, const char* name) {
+        const HostExtAttrRecord request = HostMakeExtAttrRecord(id, name);
+        const HostExtAttrResult result = HostGetExtAttr(kind, owner, &request);
+        if (result.count <= 0) return "<none>";
+        HostExtAttrRecord stored;
+        std::memcpy(&stored, reinterpret_cast<const void*>(result.stored), sizeof stored);
+        return std::string(reinterpret_cast<const char*>(stored.data), static_cast<size_t>(stored.length));
     }
 
     hostsim::TestHost host;

@@ -45,17 +45,7 @@ TEST(DimFixedText, FieldsHaveExactlyTheirWidth) {
     EXPECT_EQ(DimParseFixedInt(data, 17, 99), 7);  // clipped to the data
 }
 
-class DimValueRecords : public DimTest {
-protected:
-    std::string Stored(uint16_t kind, uint64_t owner, uint32_t id, const char* name) {
-        const HostExtAttrRecord request = HostMakeExtAttrRecord(id, name);
-        const HostExtAttrResult result = HostGetExtAttr(kind, owner, &request);
-        if (result.count <= 0) return "<none>";
-        HostExtAttrRecord stored;
-        std::memcpy(&stored, reinterpret_cast<const void*>(result.stored), sizeof stored);
-        return std::string(reinterpret_cast<const char*>(stored.data), static_cast<size_t>(stored.length));
-    }
-};
+class DimValueRecords : public DimTest {};
 
 TEST_F(DimValueRecords, RecordsAreStoredByNameInTheirTextForm) {
     const uint64_t line = NewLine({0, 0}, {1, 0}, 111);
