@@ -13,6 +13,7 @@
 #include "dimension/dim_element_ops.h"
 #include "dimension/dim_fixed_text.h"
 #include "dimension/dim_kind_category.h"
+#include "dimension/dim_measure.h"
 #include "dimension/dim_rebuild_state.h"
 #include "dimension/dim_text_chars.h"
 #include "dimension/dim_tolerance_common.h"
@@ -354,6 +355,10 @@ int32_t DimReadValueRecord(DimValueRecord* record) {
     if (!old) {
         HostLengthFromStored(Layer(text), &record->value);
         HostLengthFromStored(Layer(text), &record->second);
+    } else {
+        // Old-form values are not trusted: they are measured again from the geometry.
+        DimMeasureValue(element, &record->value, &record->second, 2);
+        g_state.oldForm = 1;
     }
     record->textGap = number(12);
     int32_t precision = integer(2);

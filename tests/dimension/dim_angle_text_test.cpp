@@ -1,40 +1,13 @@
 // Angles as text: decimal degrees, degrees-minutes-seconds with the zero parts left out or shown,
 // radians; an unknown mode.
-#include <windows.h>
-
 #include <string>
 
-#include "dim_test_support.h"
+#include "dim_measure_test_support.h"
 #include "dimension/dim_angle_text.h"
-#include "dimension/dim_settings_files.h"
-#include "host/host_language.h"
 
 namespace {
 
-class DimAngleText : public DimTest {
-protected:
-    DimAngleText() {
-        HMODULE library = DimLoadResourceLibrary();
-        EXPECT_NE(library, nullptr);
-        char sign[6] = {};
-        for (int i = 0; i < 3; ++i) {
-            sign[0] = '\0';
-            HostLoadLangString(library, static_cast<uint16_t>(102 + i), sign, sizeof sign);
-            signs_[i] = sign;
-        }
-        FreeLibrary(library);
-    }
-    // "d", "m" and "s" in a pattern stand for the degree, minute and second signs.
-    std::string Expand(const std::string& pattern) const {
-        std::string out;
-        for (char c : pattern) {
-            const size_t at = std::string("dms").find(c);
-            out += at == std::string::npos ? std::string(1, c) : signs_[at];
-        }
-        return out;
-    }
-    std::string signs_[3];
-};
+using DimAngleText = DimMeasureTest;  // its Expand stands for the unit signs
 
 TEST_F(DimAngleText, TextsOfEachMode) {
     struct Case {
