@@ -148,15 +148,7 @@ int32_t SearchAlongLine(uint64_t line, uint32_t mask, DimContactRecord* records,
     ClearRecords(records);
     uint8_t subject[kHostEntityRecordBytes];
     if (!Read(line, subject) || Type(subject) != kLine) return -1;
-    const GeoPoint s = Point(subject, kLineStart), e = Point(subject, kLineEnd);
-    GeoPoint u;
-    GeoUnitDirection(&u, s, e);
-    auto turn = [](double angle) { return angle < 0 ? angle + kTwoPi : angle >= kTwoPi ? angle - kTwoPi : angle; };
-    const double theta = turn(GeoVectorAngle(u));
-    const double back = turn(theta + 3 * kPi / 4), ahead = turn(theta - kPi / 4);
-    HostSearchFrame frame{{s.x + t * std::cos(back), s.y + t * std::sin(back)},
-                          {e.x + t * std::cos(ahead), e.y + t * std::sin(ahead)},
-                          u};
+    HostSearchFrame frame = DimThinFrame(Point(subject, kLineStart), Point(subject, kLineEnd), t);
     BeginTwoListSearch(mask);
     uint64_t first = 0, second = 0;
     if (HostSearchEntitiesInFrame(&frame, &first, &second) != 0) FillFromLists(first, second, line, records, visit);

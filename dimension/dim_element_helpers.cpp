@@ -9,6 +9,7 @@
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_kind_category.h"
 #include "dimension/dim_rebuild_state.h"
+#include "dimension/dim_search_conditions.h"
 #include "dimension/dim_search_state.h"
 #include "dimension/dim_units.h"
 #include "host/host_display_draw.h"
@@ -326,15 +327,17 @@ int32_t DimHasScaleMismatch(GeoPoint p, GeoPoint q, int32_t mode, uint64_t listA
         first = {p.x - half, p.y + half};
         second = {p.x + half, p.y - half};
     }
+    DimSaveSearchConditions();
     HostSetConditionItem16(2);
     HostSetConditionItem11(kHostSearchSet, 1);
     uint64_t found = 0, more = 0;
-    if (!HostSearchEntitiesInBox(first, second, &found, &more)) {
-        return 0;
+    bool differs = false;
+    if (HostSearchEntitiesInBox(first, second, &found, &more)) {
+        differs = ListHasScaleOtherThan(found, scale) || ListHasScaleOtherThan(more, scale);
+        HostFreeEntityList(found);
+        HostFreeEntityList(more);
     }
-    const bool differs = ListHasScaleOtherThan(found, scale) || ListHasScaleOtherThan(more, scale);
-    HostFreeEntityList(found);
-    HostFreeEntityList(more);
+    DimRestoreSearchConditions();
     return differs ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/geo_angle.h"
 #include "geometry/geo_intersect_dispatch.h"
 #include "geometry/geo_vector.h"
 #include "host/host_current_attributes.h"
@@ -155,4 +156,16 @@ uint16_t DimIntersectLineArc(GeoPoint a, GeoPoint b, double radius, double start
         *point = p1;
     }
     return f1;
+}
+
+HostSearchFrame DimThinFrame(GeoPoint a, GeoPoint b, double d) {
+    constexpr double kPi = 3.14159265358979323846, kTwoPi = 2 * kPi;
+    GeoPoint u;
+    GeoUnitDirection(&u, a, b);
+    auto turn = [](double angle) { return angle < 0 ? angle + kTwoPi : angle >= kTwoPi ? angle - kTwoPi : angle; };
+    const double theta = turn(GeoVectorAngle(u));
+    const double back = turn(theta + 3 * kPi / 4), ahead = turn(theta - kPi / 4);
+    return {{a.x + d * std::cos(back), a.y + d * std::sin(back)},
+            {b.x + d * std::cos(ahead), b.y + d * std::sin(ahead)},
+            u};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_search.h"
 
 constexpr int32_t kDimFlagSlots = 30;
 constexpr int32_t kDimSearchBlockBytes = 256;
@@ -45,3 +46,7 @@ uint16_t DimIntersectElements(GeoPoint aStart, GeoPoint aEnd, GeoPoint bStart, G
 // radians): the flag word of the first intersection, 0 for none; point gets the preferred one.
 uint16_t DimIntersectLineArc(GeoPoint a, GeoPoint b, double radius, double startAngle, double endAngle, GeoPoint centre,
                              uint64_t arc, uint16_t directionFlag, GeoPoint* point);
+
+// The thin frame along the segment from a to b: a rectangle oriented along it that reaches
+// d / sqrt(2) beyond each end and to each side.
+HostSearchFrame DimThinFrame(GeoPoint a, GeoPoint b, double d);
