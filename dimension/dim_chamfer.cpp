@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dimension/dim_carrier.h"
 #include "dimension/dim_attribute_file.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_commit.h"
@@ -416,6 +417,7 @@ void PlaceText(const Leader& leader, int32_t count) {
 
 double DimGetChamferText(uint64_t chamferLine, char* text, int32_t precision) {
     g_chamfer.text[0] = '\0';
+    DimTextChange().valuePrecision = precision;  // the text changes format with it
     Request request;
     request.precision = precision;
     const bool analysed = AnalyseChamfer(chamferLine, request);
