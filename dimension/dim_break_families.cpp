@@ -1,4 +1,5 @@
-// The breaks of the diameter, radius, angular and arc-length families.
+// The family of a dimension and the breaks of the diameter, radius, angular and arc-length
+// families.
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -13,7 +14,9 @@
 #include "dimension/dim_rebuild.h"
 #include "dimension/dim_rebuild_state.h"
 #include "dimension/dim_text_block.h"
+#include "dimension/dim_frame_lines.h"
 #include "dimension/dim_text_records.h"
+#include "dimension/dim_tolerance_read.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_text.h"
@@ -190,6 +193,101 @@ uint16_t BreakCircleDimension(uint64_t group, Record* out, Take take) {
 }
 
 }  // namespace
+
+uint16_t DimBreakKindBit(int32_t dimensionType) {
+    uint16_t bit = 0;
+    switch (dimensionType) {
+        case 1:
+        case 5:
+        case 6:
+        case 10:
+        case 13:
+            bit = 1;
+            break;
+        case 2:
+            bit = 2;
+            break;
+        case 12:
+            bit = 8;
+            break;
+        case 8:
+            bit = 16;
+            break;
+        case 3:
+            bit = 32;
+            break;
+        case 4:
+            bit = 64;
+            break;
+        case 7:
+        case 14:
+            bit = 128;
+            break;
+        case 9:
+            bit = 256;
+            break;
+        default:
+            bit = 0;
+            break;
+    }
+    return (DimGetBreakKindMask() & bit) != 0 ? bit : 0;
+}
+
+uint16_t DimGetBreakKind(uint64_t element) {
+    uint8_t record[kHostEntityRecordBytes];
+    if (!Read(element, record)) return 0;
+    uint64_t group = element;
+    if (Type(record) != kGroup) {
+        group = HostGetOwnerGroup(element);
+        if (!ReadGroup(group, record)) return 0;
+    }
+    uint8_t first[kHostEntityRecordBytes];
+    if (!Read(HostFirstGroupMember(group), first) || DimGetKindCategory(Kind(first)) == 0) return 0;
+    uint16_t bit = DimBreakKindBit(Get<uint16_t>(record, kDimensionType));
+    if (bit == 0 || DimIsBreakable(group) == 0) return 0;
+    const uint16_t subType = Get<uint16_t>(record, kSubType), layout = Get<uint16_t>(record, kLayoutCode);
+    if (bit == kDimBreakRadius && subType == 2) bit = kDimBreakDiameter;
+    if ((bit == kDimBreakRadius || bit == kDimBreakDiameter) && layout >= 6) return 0;
+    if (bit == kDimBreakAngular && (layout == 2 || layout == 3 || subType == 1)) return 0;
+    return bit;
+}
+
+int32_t DimIsBreakable(uint64_t group) {
+    uint8_t header[kHostEntityRecordBytes];
+    if (!ReadGroup(group, header)) return 0;
+    uint8_t record[kHostEntityRecordBytes];
+    int32_t c0 = 0;
+    if (Read(HostFirstGroupMember(group), record)) c0 = DimGetKindCategory(Kind(record));
+    if (c0 == 8 && Get<uint16_t>(header, kLayoutCode) == 2) return 0;
+    int32_t pieces = 0, texts = 0;
+    HostMemberWalk walk(group);
+    for (uint64_t m = walk.Next(); m != 0; m = walk.Next()) {
+        if (!Read(m, record)) continue;
+        const int32_t kind = Kind(record), e = DimGetKindCategory(kind);
+        const uint16_t type = Type(record);
+        const bool valueText = type == kText && (kind < 100 || kind > 105);
+        if (e == 3 || e == 8) {
+            if (kind == 188 || kind == 189) return 0;
+            if (IsOneOf(kind, {131, 139, 182, 183})) ++pieces;
+            if (valueText) texts = 1;
+        } else if (type == kLine) {
+            if ((e == 1 && IsOneOf(kind, {112, 113, 118})) || (e == 5 && IsOneOf(kind, {152, 153, 158, 159})) ||
+                (e == 6 && IsOneOf(kind, {163, 164})) || (e == 13 && IsOneOf(kind, {312, 313}))) {
+                ++pieces;
+            }
+        } else if (type == kArc) {
+            if (e == 2 && kind == 120) return 0;
+        } else if (valueText) {
+            if ((e == 1 && kind == 118) || (e == 5 && kind == 158) || (e == 13 && kind == 317)) return 0;
+            ++texts;
+            uint64_t frames[4] = {};
+            DimToleranceTextSet set{};
+            if (DimFindTextBoxLines(m, frames) != 0 || DimReadToleranceTexts(m, &set) == 0) return 0;
+        }
+    }
+    if (IsOneOf(c0, {1, 5, 6, 10, 13}) && (pieces == 0 || pieces < texts)) return 0;
+    return 1;
+}
 
 uint16_t DimBreakDiameterDimension(uint64_t group, DimDiameterRecord* out) {
     return BreakCircleDimension(group, out, [&](uint64_t m, const uint8_t* line) {

@@ -1,10 +1,25 @@
-// Breaking standing dimensions into records: the breaks of diameter, radius, angular and
-// arc-length dimensions (the linear break is in dim_break.h).
+// Breaking standing dimensions into records: which family a dimension belongs to and whether it
+// can be broken, and the breaks of diameter, radius, angular and arc-length dimensions (the linear
+// break is in dim_break.h).
 #pragma once
 
 #include <cstdint>
 
 #include "dimension/dim_segment_records.h"
+
+// The family bits of the break-kind mask.
+inline constexpr uint16_t kDimBreakLinear = 1, kDimBreakRadius = 2, kDimBreakDiameter = 4, kDimBreakArcLength = 16,
+                          kDimBreakAngular = 32;
+
+// The family bit of the dimension that the element is (a group) or belongs to, 0 when no break
+// and rebuild of this library applies.
+uint16_t DimGetBreakKind(uint64_t element);
+// The bit of the dimension type when the break-kind mask holds it, else 0.
+uint16_t DimBreakKindBit(int32_t dimensionType);
+// 1 when the dimension group can be broken: no part of the kinds that forbid it, at least as
+// many pieces as value texts for the linear kinds, and no value text with frame lines or with
+// tolerance texts its value record lists. Else 0, also for an element that is no group.
+int32_t DimIsBreakable(uint64_t group);
 
 // Each break fills the caller's record and answers 1 when it found its dimension line (or arc),
 // 0 otherwise; a group of another type leaves the record as it was.
