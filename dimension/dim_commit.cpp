@@ -279,14 +279,17 @@ const uint8_t* DimFillAngularGroupHeader(int32_t option, int32_t variant, int32_
     return g_header;
 }
 
-void DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t toleranceMode, bool arcs, uint64_t list) {
+uint64_t DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t toleranceMode, bool arcs, uint64_t list) {
+    uint64_t lastText = 0;
     for (int32_t i = 1; i <= count; ++i) {
         switch (primitives[i].type) {
             case hr::kLine:
                 DimCommitLinePrimitive(i, primitives, list);
                 break;
             case hr::kText:
-                DimCommitTextPrimitive(i, primitives, list, toleranceMode);
+                if (const uint64_t text = DimCommitTextPrimitive(i, primitives, list, toleranceMode); text != 0) {
+                    lastText = text;
+                }
                 break;
             case hr::kArc:
                 if (arcs) DimCommitArcPrimitive(i, primitives, list);
@@ -295,6 +298,7 @@ void DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t tolera
                 break;
         }
     }
+    return lastText;
 }
 
 uint64_t DimMakeDimensionGroup(const uint8_t* header, uint64_t list) {

@@ -55,8 +55,8 @@ const uint8_t* DimFillDiameterGroupHeader(int32_t textFlag, int32_t variant, int
 const uint8_t* DimFillAngularGroupHeader(int32_t option, int32_t variant, int32_t toleranceMode);
 
 // Commits records 1 to count into `list`: lines, texts (with the tolerance mode) and, when `arcs` is
-// set, arcs; other types are skipped.
-void DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t toleranceMode, bool arcs, uint64_t list);
+// set, arcs; other types are skipped. Answers the text committed last (0 when none was).
+uint64_t DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t toleranceMode, bool arcs, uint64_t list);
 // Makes the group from a filled header and the list, writes its group record and frees the list.
 // The group, or 0 when the host made none.
 uint64_t DimMakeDimensionGroup(const uint8_t* header, uint64_t list);

@@ -8,6 +8,7 @@
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_circular.h"
 #include "dimension/dim_commit.h"
+#include "dimension/dim_frame_lines.h"
 #include "dimension/dim_rebuild_state.h"
 #include "dimension/dim_search_state.h"
 #include "dimension/dim_settings_files.h"
@@ -79,12 +80,14 @@ void ValueText(double value, const std::string& sign, bool stored) {
     DimCopyCut(g_cmd.text, text.c_str(), sizeof g_cmd.text - 1);
 }
 
-// While a stored text is used, its prefix and suffix become the texts of the dimension.
+// While a stored text is used, its prefix and suffix become the texts of the dimension; its value
+// text is not taken, the value is measured afresh.
 void TakeStoredTexts() {
+    DimTextParts parts{};
+    DimTextPartsFromCreatorBlock(&g_cmd.stored, &parts);
     DimTextInput& in = DimGetTextInput();
-    const DimCreatorTextBlock& b = g_cmd.stored;
-    DimCopyCut(in.prefix, b.prefix, sizeof in.prefix - 1);
-    DimCopyCut(in.suffix, b.suffix, sizeof in.suffix - 1);
+    DimCopyCut(in.prefix, parts.prefix, sizeof in.prefix - 1);
+    DimCopyCut(in.suffix, parts.suffix, sizeof in.suffix - 1);
     in.prefixNumber = in.prefix[0] != '\0' ? 1 : 0;
     in.suffixNumber = in.suffix[0] != '\0' ? 1 : 0;
     in.text[0] = '\0';
@@ -105,8 +108,10 @@ struct TextValues {
     int32_t unit = -1;  // -1: not written
 };
 
-// Commits the generated records into one group of the family's header.
-uint64_t CommitAndGroup(bool diameter, DimPrimitive* records, int32_t count, const TextValues& values) {
+// Commits the generated records into one group of the family's header. In batch mode 1 a box flag
+// of 1 draws the frame lines around the text committed last.
+uint64_t CommitAndGroup(bool diameter, DimPrimitive* records, int32_t count, const TextValues& values,
+                        int32_t boxFlag = 0) {
     const uint64_t list = HostCreateEntityList();
     for (int32_t i = 1; i <= count; ++i) {
         DimPrimitive& p = records[i];
@@ -117,10 +122,15 @@ uint64_t CommitAndGroup(bool diameter, DimPrimitive* records, int32_t count, con
         p.startTerminator = values.manual;
         if (values.unit >= 0) p.unit = values.unit;
     }
-    DimCommitPrimitives(records, count, g_cmd.toleranceMode, false, list);
+    const uint64_t lastText = DimCommitPrimitives(records, count, g_cmd.toleranceMode, false, list);
     const uint8_t* header = diameter ? DimFillDiameterGroupHeader(g_cmd.textFlag, g_cmd.variant, g_cmd.toleranceMode)
                                      : DimFillRadiusGroupHeader(g_cmd.textFlag, g_cmd.variant, g_cmd.toleranceMode);
-    return DimMakeDimensionGroup(header, list);
+    const uint64_t group = DimMakeDimensionGroup(header, list);
+    if (DimGetBatchMode() == 1 && boxFlag == 1 && lastText != 0) {
+        uint64_t lines[4] = {};
+        DimCreateTextBoxLines(lastText, lines);
+    }
+    return group;
 }
 
 int64_t DimensionOfElement(bool diameter, uint64_t entity, int32_t variant, double angle, int32_t commit,
@@ -170,14 +180,14 @@ void SetTextFlagFromMainText() { g_cmd.textFlag = strnlen(DimGetTextInput().text
 
 // Generation, commit and group of a creator; the template is in record 0.
 uint64_t Create(bool diameter, std::vector<DimPrimitive>& records, int32_t variant, GeoPoint textPoint, double angle,
-                const TextValues& values) {
+                const TextValues& values, int32_t boxFlag) {
     g_cmd.toleranceMode = DimTextInputToleranceMode();
     g_cmd.toleranceExtent = DimGetTextInput().toleranceExtent;
     const int32_t count = DimGenerateCircular(diameter ? kDimCircularDiameter : kDimCircularRadius, variant, 0, 0, 0,
                                               angle, g_cmd.toleranceExtent, g_cmd.text, textPoint, records.data(),
                                               static_cast<int32_t>(records.size()));
     g_cmd.variant = BaseVariant(variant);
-    return CommitAndGroup(diameter, records.data(), count, values);
+    return CommitAndGroup(diameter, records.data(), count, values, boxFlag);
 }
 
 std::vector<DimPrimitive> ArcTemplate(GeoPoint centre, double radius, double startAngle, double endAngle,
@@ -293,7 +303,7 @@ uint64_t DimCommitDiameterDimension(uint64_t entity, int32_t variant, GeoPoint p
 
 uint64_t DimCreateRadiusDimension(GeoPoint centre, double radius, double startAngle, double endAngle,
                                   int32_t arcDirection, int32_t variant, GeoPoint* textPoint, GeoPoint landing,
-                                  int32_t angleFlag, double* angle, int32_t /*boxFlag*/) {
+                                  int32_t angleFlag, double* angle, int32_t boxFlag) {
     std::vector<DimPrimitive> records = ArcTemplate(centre, radius, startAngle, endAngle, arcDirection);
     const double given = CreatorAngle(angleFlag, angle);
     if (LandingVariant(variant)) *textPoint = landing;
@@ -315,14 +325,14 @@ uint64_t DimCreateRadiusDimension(GeoPoint centre, double radius, double startAn
     values.value = radius;
     values.manual = g_cmd.textFlag;
     values.precision = DimGetPrecisionCode();
-    const uint64_t group = Create(false, records, v + plus, *textPoint, given, values);
+    const uint64_t group = Create(false, records, v + plus, *textPoint, given, values, boxFlag);
     if (angleFlag == 0) *angle = 0;
     return group;
 }
 
 uint64_t DimCreateRadiusDimensionEx(GeoPoint centre, double radius, double startAngle, double endAngle,
                                     int32_t arcDirection, int32_t variant, GeoPoint textPoint, GeoPoint p1, GeoPoint p2,
-                                    GeoPoint textBase, double leaderLength, double* angle, int32_t /*boxFlag*/) {
+                                    GeoPoint textBase, double leaderLength, double* angle, int32_t boxFlag) {
     std::vector<DimPrimitive> records = ArcTemplate(centre, radius, startAngle, endAngle, arcDirection);
     records[0].start = p1;
     records[0].end = p2;
@@ -334,14 +344,14 @@ uint64_t DimCreateRadiusDimensionEx(GeoPoint centre, double radius, double start
     values.manual = g_cmd.textFlag;
     values.precision = DimGetPrecisionCode();
     DimSetCircularLeaderLength(leaderLength);
-    const uint64_t group = Create(false, records, variant, textPoint, *angle, values);
+    const uint64_t group = Create(false, records, variant, textPoint, *angle, values, boxFlag);
     DimSetCircularLeaderLength(0);
     *angle = 0;
     return group;
 }
 
 uint64_t DimCreateDiameterDimension(GeoPoint centre, double radius, int32_t variant, GeoPoint* textPoint,
-                                    GeoPoint landing, int32_t angleFlag, double* angle, int32_t /*boxFlag*/) {
+                                    GeoPoint landing, int32_t angleFlag, double* angle, int32_t boxFlag) {
     std::vector<DimPrimitive> records(kDimCommandRecords);
     DimPrimitive& t = records[0];
     t.type = kCircle;
@@ -365,7 +375,7 @@ uint64_t DimCreateDiameterDimension(GeoPoint centre, double radius, int32_t vari
         values.precision = g_cmd.stored.precision;
         values.unit = g_cmd.stored.unit;
     }
-    const uint64_t group = Create(true, records, variant, *textPoint, given, values);
+    const uint64_t group = Create(true, records, variant, *textPoint, given, values, boxFlag);
     if (angleFlag == 0) *angle = 0;
     return group;
 }

@@ -35,7 +35,8 @@ int32_t DimDiameterPrimitivesOfElement(uint64_t entity, int32_t variant, double 
                                        DimPrimitive* primitives);
 
 // Creators from numbers: the group, 0 when the host made none. Variants 6 to 8 write the landing
-// point into the text point. Without the angle flag the angle comes back as 0.
+// point into the text point. Without the angle flag the angle comes back as 0. In batch mode 1 a box
+// flag of 1 draws the four frame lines around the text committed last.
 uint64_t DimCreateRadiusDimension(GeoPoint centre, double radius, double startAngle, double endAngle,
                                   int32_t arcDirection, int32_t variant, GeoPoint* textPoint, GeoPoint landing,
                                   int32_t angleFlag, double* angle, int32_t boxFlag);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "dimension/dim_attribute_file.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_commit.h"
+#include "dimension/dim_frame_lines.h"
 #include "dimension/dim_rebuild_state.h"
 #include "dimension/dim_settings_files.h"
 #include "dimension/dim_text_parts.h"
@@ -52,6 +55,16 @@ protected:
             if (Type(Stored(m)) == kText) return Text(Stored(m));
         }
         return "(none)";
+    }
+    // The diameter of a circle at the origin created in rebuild mode from the stored text block.
+    static uint64_t RebuiltDiameter(const DimCreatorTextBlock& block, double radius) {
+        DimStoreCreatorText(&block);
+        DimSetRebuildMode(1);
+        GeoPoint point{2 * radius, 0};
+        double angle = 0;
+        const uint64_t group = DimCreateDiameterDimension({0, 0}, radius, 1, &point, {}, 0, &angle, 0);
+        DimSetRebuildMode(0);
+        return group;
     }
     static std::string DiameterSign() {
         char sign[256] = {};
@@ -138,17 +151,32 @@ TEST_F(DimRadiusCommands, StoredTextOnlyWhileRebuilding) {
     std::strcpy(block.prefix, "old ");
     block.precision = 3;
     block.formatMode = 3;
-    DimStoreCreatorText(&block);
-    DimSetRebuildMode(1);
-    GeoPoint point{20, 0};
-    double angle = 0;
-    const uint64_t rebuilt = DimCreateDiameterDimension({0, 0}, 10, 1, &point, {}, 0, &angle, 0);
-    DimSetRebuildMode(0);
+    const uint64_t rebuilt = RebuiltDiameter(block, 10);
     ASSERT_NE(rebuilt, 0u);
     EXPECT_EQ(GroupText(rebuilt), "old 20.000");
     DimClearTextInput();
+    double angle = 0;
     const uint64_t fresh = DimCommitDiameterDimension(NewCircle({0, 0}, 10), 1, {20, 0}, 0, &angle);
     EXPECT_EQ(GroupText(fresh), "20.0");
+}
+
+// A stored text gives its prefix and suffix as the text parts read them, cut to 60 characters even
+// where the block's fields run full without a terminator, around the value measured afresh and
+// formatted with the stored unit, decimals, format and grouping.
+TEST_F(DimRadiusCommands, StoredTextPartsAndFormat) {
+    DimCreatorTextBlock block{};
+    std::memset(block.prefix, 'p', sizeof block.prefix);
+    std::memset(block.suffix, 's', sizeof block.suffix);
+    std::strcpy(block.valueText, "old value");
+    block.unit = 1;  // centimetres
+    block.precision = 2;
+    block.formatMode = 3;
+    block.grouping = 1;
+    std::strcpy(DimGetTextInput().upper, "+1");  // the stored text clears the tolerance texts
+    const uint64_t group = RebuiltDiameter(block, 6000);
+    ASSERT_NE(group, 0u);
+    EXPECT_EQ(GroupText(group), std::string(60, 'p') + "1,200.00" + std::string(60, 's'));
+    EXPECT_EQ(Header(group, dim_group_header::kToleranceMode), 0);
 }
 
 // The text flag and the value: an override replaces the measured value and sets the flag in the
@@ -235,6 +263,56 @@ TEST_F(DimRadiusCommands, FixedLeaderOfTheBentLeaderIsTheCreatorsOnly) {
     ASSERT_EQ(DimRadiusPrimitivesOfElement(arc, 9, -1, {20, 20}, records.data()), 8);
     const double w = GeoDistance(records[6].start, records[6].end);
     EXPECT_NEAR(GeoDistance(records[1].start, records[1].end), w + 2, 1e-9);  // (r - r) + W + 0 + 2
+}
+
+// In batch mode 1 a box flag of 1 frames the creator's text with four frame lines that join the
+// dimension's group and are listed with the text; without batch mode 1 or the flag none are drawn.
+TEST_F(DimRadiusCommands, BoxFlagFramesTheTextInBatchModeOne) {
+    struct Case {
+        int creator;  // 0 radius, 1 radius with leader points, 2 diameter
+        bool batch;
+        int32_t box;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {0, true, 1, 4}, {1, true, 1, 4}, {2, true, 1, 4}, {0, false, 1, 0}, {2, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.creator) + (c.batch ? " batch" : "") + " box " + std::to_string(c.box));
+        if (c.batch) DimBeginBatchMode();
+        GeoPoint point{20, 5};
+        double angle = 0;
+        uint64_t group = 0;
+        if (c.creator == 0) group = DimCreateRadiusDimension({0, 0}, 10, 0, 360, 0, 1, &point, {}, 0, &angle, c.box);
+        if (c.creator == 1) {
+            group = DimCreateRadiusDimensionEx({0, 0}, 10, 0, 360, 0, 1, point, {}, {}, {}, 0, &angle, c.box);
+        }
+        if (c.creator == 2) group = DimCreateDiameterDimension({0, 0}, 10, 1, &point, {}, 0, &angle, c.box);
+        if (c.batch) DimEndBatchMode();
+        ASSERT_NE(group, 0u);
+        uint64_t text = 0;
+        std::vector<uint64_t> frames;
+        for (uint64_t m : Members(group)) {
+            if (Type(Stored(m)) == kText) text = m;
+            if (Type(Stored(m)) == kLine && Get<uint16_t>(Stored(m), kKind) == kDimFrameLineKind) frames.push_back(m);
+        }
+        ASSERT_NE(text, 0u);
+        ASSERT_EQ(frames.size(), c.frames);
+        if (c.frames == 0) continue;
+        uint64_t listed[4] = {};
+        ASSERT_EQ(DimFindTextBoxLines(text, listed), 4);
+        // The frame runs around the text: its corners are those of the lines, closed in order.
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(listed[slot], frames[slot]);
+            const GeoPoint end = Point(Stored(listed[slot]), kLineEnd);
+            const GeoPoint next = Point(Stored(listed[(slot + 1) % 4]), kLineStart);
+            EXPECT_NEAR(GeoDistance(end, next), 0, 1e-9);
+        }
+        const GeoPoint origin = Point(Stored(text), kOrigin);
+        const GeoPoint a = Point(Stored(listed[0]), kLineStart), b = Point(Stored(listed[2]), kLineStart);
+        EXPECT_LT(std::min(a.x, b.x), origin.x);
+        EXPECT_GT(std::max(a.x, b.x), origin.x);
+    }
 }
 
 TEST_F(DimRadiusCommands, GroupedElements) {
