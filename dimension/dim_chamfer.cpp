@@ -194,7 +194,8 @@ bool AnalyseChamfer(uint64_t chamferLine, const Request& r) {
     const int32_t layer = readable ? Layer(record) : DimGetOutputLayer();
     HostLengthToStored(layer, &a);
     HostLengthToStored(layer, &b);
-    g_chamfer.unequal = std::fabs(a - b) >= tolerance;
+    // A drawing without a minimum length (0) still counts legs equal within kEqualLegs as equal.
+    g_chamfer.unequal = std::fabs(a - b) >= (tolerance > 0 ? tolerance : kEqualLegs);
     const double f = r.mode == 3 ? 1.0 : r.factor;
     if (r.textSource == 0) {
         a = DimLengthToUnit(a * f);

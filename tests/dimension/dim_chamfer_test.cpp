@@ -68,6 +68,31 @@ TEST_F(DimChamfer, TextAndSizeOfCutCorners) {
     }
 }
 
+// A drawing whose minimum length is 0 still tells equal legs from unequal ones: a 45-degree cut
+// and a cut with equal legs in a 60-degree corner give one size, legs 3 and 5 both.
+TEST_F(DimChamfer, EqualLegsWithoutAMinimumLength) {
+    SetSearchTolerance(0);
+    const double c60 = std::cos(kPi / 3), s60 = std::sin(kPi / 3);
+    NewLine({1010, 0}, {1050, 0});
+    NewLine({1000 + 10 * c60, 10 * s60}, {1000 + 50 * c60, 50 * s60});
+    const uint64_t sixty = NewLine({1010, 0}, {1000 + 10 * c60, 10 * s60});
+    struct Case {
+        uint64_t line;
+        std::string text;
+    };
+    const Case cases[] = {
+        {CutCorner(10, 10), "C10"},
+        {sixty, "C10"},
+        {CutCorner(3, 5, {2000, 0}), "C3" + Separator() + "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char text[256] = {};
+        DimGetChamferText(c.line, text, 0);
+        EXPECT_EQ(std::string(text), c.text);
+    }
+}
+
 // A cut within 0.001 degrees of 45 has equal legs of |P1 P2| cos 45 and always the sign; a cut
 // just outside has its measured legs, which differ by more than 1e-5 though equal within the
 // search tolerance, and the sign only as NonChamferSign_Flg says.

@@ -89,27 +89,45 @@ TEST(KorvanDim, RadiusAndDiameterOfACircleInStoreAndPicture) {
     fs::remove(store);
 }
 
-// Legs of 3 and 5: the smaller size, the separator and the larger one.
+// Legs of 3 and 5: the smaller size, the separator and the larger one; a 45-degree cut of legs 10
+// and 10 in a drawing saved without a minimum length: the sign and one size.
 TEST(KorvanDim, ChamferOfACutCorner) {
-    const std::string store = SavedStore("chamfer.json", [] {
-        HostAddLine({3, 0}, {50, 0});
-        HostAddLine({0, 5}, {0, 50});
-        HostAddLine({3, 0}, {0, 5});
-    });
-    const std::string saved = TempPath("chamfer-out.json");
-    const auto [output, status] =
-        korvan_program::Run("dim chamfer --load " + store + " --pick 1.5,2.5 --at 20,20 --save " + saved);
-    ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("chamfer dimension made: C3"), std::string::npos) << output;
-    const Loaded result(saved);
-    const std::vector<std::string> texts = Texts(result);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].substr(0, 2), "C3");
-    EXPECT_GT(texts[0].size(), 3u);
-    EXPECT_EQ(texts[0].back(), '5');
-    EXPECT_EQ(Groups(result).size(), 1u);
-    fs::remove(store);
-    fs::remove(saved);
+    struct Case {
+        double x, y;
+        std::string first, last;
+        size_t length;
+    };
+    const Case cases[] = {
+        {3, 5, "C3", "5", 0},  // 0: longer than "C3" + "5", with the separator between
+        {10, 10, "C10", "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string store = SavedStore("chamfer.json", [&c] {
+            HostAddLine({c.x, 0}, {50, 0});
+            HostAddLine({0, c.y}, {0, 50});
+            HostAddLine({c.x, 0}, {0, c.y});
+        });
+        const std::string saved = TempPath("chamfer-out.json");
+        const std::string pick = std::to_string(c.x / 2) + "," + std::to_string(c.y / 2);
+        const auto [output, status] =
+            korvan_program::Run("dim chamfer --load " + store + " --pick " + pick + " --at 20,20 --save " + saved);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("chamfer dimension made: " + c.first), std::string::npos) << output;
+        const Loaded result(saved);
+        const std::vector<std::string> texts = Texts(result);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].substr(0, c.first.size()), c.first);
+        if (c.length != 0) {
+            EXPECT_EQ(texts[0].size(), c.length) << texts[0];
+        } else {
+            EXPECT_GT(texts[0].size(), c.first.size() + c.last.size());
+            EXPECT_EQ(texts[0].substr(texts[0].size() - c.last.size()), c.last);
+        }
+        EXPECT_EQ(Groups(result).size(), 1u);
+        fs::remove(store);
+        fs::remove(saved);
+    }
 }
 
 TEST(KorvanDim, BadInputAndNoDimensionEndWithOneLineThatSaysWhy) {
