@@ -1,6 +1,7 @@
-// Breaking standing dimensions into records: which family a dimension belongs to and whether it
-// can be broken, and the breaks of diameter, radius, angular and arc-length dimensions (the linear
-// break is in dim_break.h).
+// Breaking standing dimensions into records and creating them again: which family a dimension
+// belongs to and whether it can be broken, the breaks of diameter, radius, angular and arc-length
+// dimensions (the linear break is in dim_break.h), and the rebuild of each family from its record
+// through its creator, inside one rebuild-mode bracket.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,14 @@ uint16_t DimBreakDiameterDimension(uint64_t group, DimDiameterRecord* record);
 uint16_t DimBreakRadiusDimension(uint64_t group, DimRadiusRecord* record);
 uint16_t DimBreakAngularDimension(uint64_t group, DimArcSegmentRecord* record);
 uint16_t DimBreakArcLengthDimension(uint64_t group, DimArcSegmentRecord* record);
+
+// Each rebuild makes the record's attributes, text and terminators current, creates the dimension
+// the record describes and answers the creator's result (the new group, 0 when none was made).
+uint64_t DimRebuildLinearDimension(const DimSegmentRecord& record);
+uint64_t DimRebuildDiameterDimension(const DimDiameterRecord& record);
+uint64_t DimRebuildRadiusDimension(const DimRadiusRecord& record);
+uint64_t DimRebuildAngularDimension(const DimArcSegmentRecord& record);
+uint64_t DimRebuildArcLengthDimension(const DimArcSegmentRecord& record);
 
 // The start and end angle (degrees, [0, 360)) of a dimension arc, continued through the arc pieces
 // that meet its ends.

@@ -97,6 +97,8 @@ DimAttributeHead* DimSetRecordAttributes(uint64_t element, DimAttributeHead* hea
     return &g_state.head;
 }
 
+void DimSetCurrentAttributeHead(const DimAttributeHead& head) { g_state.head = head; }
+
 int32_t DimGetRecordLayer(int32_t* group, int32_t* layer) {
     *group = g_state.head.layer / 16;
     *layer = g_state.head.layer % 16;

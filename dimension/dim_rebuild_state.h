@@ -22,6 +22,7 @@ int32_t DimGetCentreAnchorFlag();
 
 // The current record.
 DimAttributeHead* DimSetRecordAttributes(uint64_t element, DimAttributeHead* head);
+void DimSetCurrentAttributeHead(const DimAttributeHead& head);  // a record's head, as a rebuild takes it
 int32_t DimGetRecordLayer(int32_t* group, int32_t* layer);
 void DimGetRecordColour(int16_t* colour);
 void DimGetRecordLineType(uint8_t* lineType);

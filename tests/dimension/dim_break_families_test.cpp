@@ -10,11 +10,6 @@ namespace {
 
 namespace rec = host_record;
 
-GeoPoint At(double radius, double degrees) {
-    const double a = degrees * M_PI / 180;
-    return {radius * std::cos(a), radius * std::sin(a)};
-}
-
 class DimBreakFamiliesTest : public DimBreakFixture {
 protected:
     // An angular dimension of kind 131 on radius 10 from 30 to 120 degrees, its extension lines

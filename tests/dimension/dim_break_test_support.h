@@ -5,11 +5,18 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <vector>
 
 #include "dim_test_support.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_rebuild_state.h"
+
+// The point at the radius in the direction of the angle (degrees) from the origin.
+inline GeoPoint At(double radius, double degrees) {
+    const double a = degrees * M_PI / 180;
+    return {radius * std::cos(a), radius * std::sin(a)};
+}
 
 class DimBreakFixture : public DimTest {
 protected:
