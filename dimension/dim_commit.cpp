@@ -302,6 +302,7 @@ uint64_t DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t to
 }
 
 uint64_t DimMakeDimensionGroup(const uint8_t* header, uint64_t list) {
+    g_haveLastText = false;  // its characters lived in the command's own array
     const uint64_t group = HostMakeGroup(header, list);
     DimWriteGroupRecord(group);
     HostFreeEntityList(list);

@@ -58,5 +58,6 @@ const uint8_t* DimFillAngularGroupHeader(int32_t option, int32_t variant, int32_
 // set, arcs; other types are skipped. Answers the text committed last (0 when none was).
 uint64_t DimCommitPrimitives(DimPrimitive* primitives, int32_t count, int32_t toleranceMode, bool arcs, uint64_t list);
 // Makes the group from a filled header and the list, writes its group record and frees the list.
-// The group, or 0 when the host made none.
+// The group, or 0 when the host made none. The command's last text is forgotten: tolerance mode 3
+// of a later command adds nothing until that command has committed a text of its own.
 uint64_t DimMakeDimensionGroup(const uint8_t* header, uint64_t list);

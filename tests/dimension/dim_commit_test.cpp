@@ -31,13 +31,6 @@ protected:
         p.end = b;
         return p;
     }
-    std::vector<uint64_t> Members(uint64_t group) {
-        std::vector<uint64_t> members;
-        HostMemberWalk walk(group);
-        for (uint64_t m = walk.Next(); m != 0; m = walk.Next()) members.push_back(m);
-        return members;
-    }
-    const uint8_t* Stored(uint64_t entity) { return host->Entities().Record(entity); }
 
     std::vector<DimPrimitive> primitives_;
 };

@@ -132,6 +132,14 @@ protected:
         std::memcpy(&stored, reinterpret_cast<const void*>(result.stored), sizeof stored);
         return std::string(reinterpret_cast<const char*>(stored.data), static_cast<size_t>(stored.length));
     }
+    // The members of a group in their order, and the record the host keeps for an entity.
+    std::vector<uint64_t> Members(uint64_t group) {
+        std::vector<uint64_t> members;
+        HostMemberWalk walk(group);
+        for (uint64_t m = walk.Next(); m != 0; m = walk.Next()) members.push_back(m);
+        return members;
+    }
+    const uint8_t* Stored(uint64_t entity) { return host->Entities().Record(entity); }
 
     hostsim::TestHost host;
     uint64_t drawing = 0;
