@@ -3,16 +3,22 @@
 // the current drawing.
 #include "hostsim/korvan_dim.h"
 
+#include <windows.h>
+
 #include <cstring>
 #include <vector>
 
+#include "dimension/dim_angular_commands.h"
+#include "dimension/dim_arc_length.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_chamfer.h"
 #include "dimension/dim_commit.h"
 #include "dimension/dim_element_helpers.h"
 #include "dimension/dim_radius_commands.h"
 #include "dimension/dim_units.h"
+#include "dimension/dim_value_format.h"
 #include "host/host_command_start.h"
+#include "host/host_coordinates.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_list.h"
@@ -28,18 +34,14 @@ namespace hr = host_record;
 
 struct DimRun {
     const KorvanDimOptions* options;
-    GeoPoint pick, at;
+    GeoPoint pick, second, at;
     KorvanDimResult result;
 };
 
-// The chamfer dimension's parts committed as one group of the current drawing.
-uint64_t CommitChamfer(uint64_t line, GeoPoint at, std::string* text) {
-    std::vector<DimPrimitive> records(kDimCommandRecords);
-    const int32_t count = DimGenerateChamfer(1, 0, 0, line, 0, 0, "C", 1.0, &at, records.data());
-    if (count <= 0) return 0;
-    *text = records[2].text;
+// Generated parts committed as one group of the current drawing (arcs too when asked).
+uint64_t CommitGroup(std::vector<DimPrimitive>& records, int32_t count, bool arcs) {
     const uint64_t list = HostCreateEntityList();
-    DimCommitPrimitives(records.data(), count, 0, false, list);
+    DimCommitPrimitives(records.data(), count, 0, arcs, list);
     uint8_t header[kDimGroupHeaderBytes] = {};
     hr::Set<uint16_t>(header, dim_group_header::kType, hr::kGroup);
     hr::Set<uint16_t>(header, dim_group_header::kKind, static_cast<uint16_t>(DimGetGroupCode()));
@@ -47,9 +49,80 @@ uint64_t CommitChamfer(uint64_t line, GeoPoint at, std::string* text) {
     return DimMakeDimensionGroup(header, list);
 }
 
+// The chamfer dimension's parts committed as one group of the current drawing.
+uint64_t CommitChamfer(uint64_t line, GeoPoint at, std::string* text) {
+    std::vector<DimPrimitive> records(kDimCommandRecords);
+    const int32_t count = DimGenerateChamfer(1, 0, 0, line, 0, 0, "C", 1.0, &at, records.data());
+    if (count <= 0) return 0;
+    *text = records[2].text;
+    return CommitGroup(records, count, false);
+}
+
+// The arc-length dimension of the arc between the two ends as the host's command makes it: the
+// length measured first, then the dimension generated with it as its text and committed.
+uint64_t CommitArcLength(uint64_t element, const DimRun& run, std::string* text) {
+    std::vector<DimPrimitive> records(kDimPrimitiveCapacity);
+    records[0].radius = 1;  // the value as measured
+    GeoPoint first = run.pick, second = run.second;
+    const int32_t kind = run.options->variant;
+    if (DimGenerateArcLength(0, kind, 0, 0, 0, element, 0, 0, "0", &first, &second, &run.at, records.data()) == 0 ||
+        records[0].type == 9) {
+        return 0;
+    }
+    // The length as stored with the element's layer, in the current unit.
+    double length = records[4].value;
+    uint8_t record[kHostEntityRecordBytes];
+    HostLengthToStored(HostReadEntity(element, 0, record) != nullptr ? hr::Layer(record) : DimGetOutputLayer(),
+                       &length);
+    char value[kDimValueTextSize] = {};
+    if (DimFormatValue(DimLengthToUnit(length), value, 1, -10, -1) == 0) return 0;
+    first = run.pick;
+    second = run.second;
+    const int32_t count =
+        DimGenerateArcLength(0, kind, 0, 0, 0, element, 0, 0, value, &first, &second, &run.at, records.data());
+    if (count == 0 || records[0].type == 9) return 0;
+    *text = value;
+    return CommitGroup(records, count, true);
+}
+
+// The element at a point that is a line, or a message that says why not.
+bool LineAt(GeoPoint p, uint64_t* entity, std::string* message) {
+    uint8_t record[kHostEntityRecordBytes];
+    if (!HostFindEntityAtPoint(p, entity) || HostReadEntity(*entity, 0, record) == nullptr) {
+        *message = "no element at " + KorvanPointText(p);
+        return false;
+    }
+    if (hr::Type(record) != hr::kLine) {
+        *message = "the element at " + KorvanPointText(p) + " is no line";
+        return false;
+    }
+    return true;
+}
+
+// Both lines picked; the angle between them at the given point.
+int32_t AngularBody(DimRun* run) {
+    uint64_t lines[2] = {};
+    if (!LineAt(run->pick, &lines[0], &run->result.message) || !LineAt(run->second, &lines[1], &run->result.message)) {
+        return 0;
+    }
+    if (lines[0] == lines[1]) {
+        run->result.message = "both picks find the same line";
+        return 0;
+    }
+    double radius = 0;
+    if (DimCreateAngularDimension(lines[0], lines[1], run->options->variant, run->at, 0, 0, &radius) == 0) {
+        run->result = {1, "no angular dimension: the two lines do not meet"};
+        return 0;
+    }
+    run->result = {0, "angular dimension made: " + Win32SjisToUtf8(DimAngularCommandText())};
+    return 1;
+}
+
 int32_t DimBody(int32_t, void* context) {
     auto* run = static_cast<DimRun*>(context);
     const KorvanDimOptions& o = *run->options;
+    DimClearTextInput();
+    if (o.kind == "angular") return AngularBody(run);
     const std::string at = KorvanPointText(run->pick);
     uint64_t entity = 0;
     uint8_t record[kHostEntityRecordBytes];
@@ -74,6 +147,16 @@ int32_t DimBody(int32_t, void* context) {
     if (type != hr::kCircle && type != hr::kArc) {
         run->result.message = "the element at " + at + " is no circle or arc";
         return 0;
+    }
+    if (o.kind == "arc-length") {
+        std::string text;
+        if (CommitArcLength(entity, *run, &text) == 0) {
+            run->result = {1, "no arc-length dimension: an extension line misses the dimension arc at " +
+                                  KorvanPointText(run->at)};
+            return 0;
+        }
+        run->result = {0, "arc-length dimension made: " + text};
+        return 1;
     }
     double angle = o.angle.value_or(0);
     const int32_t angleFlag = o.angle ? 1 : 0;
@@ -103,14 +186,25 @@ void KorvanDimensionSettings(SimHost& host, double textHeight) {
 }
 
 KorvanDimResult RunKorvanDimVerb(SimHost& host, const KorvanDimOptions& options) {
-    if (options.kind != "radius" && options.kind != "diameter" && options.kind != "chamfer") {
-        return {2, "dim takes radius, diameter or chamfer"};
+    const bool twoPicks = options.kind == "angular" || options.kind == "arc-length";
+    if (options.kind != "radius" && options.kind != "diameter" && options.kind != "chamfer" && !twoPicks) {
+        return {2, "dim takes radius, diameter, chamfer, angular or arc-length"};
     }
-    DimRun run{&options, {}, {}, {2, ""}};
+    DimRun run{&options, {}, {}, {}, {2, ""}};
     if (!ParseKorvanPoint(options.pick, &run.pick)) return {2, "dim takes a pick: --pick X,Y on the element"};
+    if (twoPicks && !ParseKorvanPoint(options.second, &run.second)) {
+        return {2, "dim " + options.kind + " takes --second X,Y" +
+                       (options.kind == "angular" ? " on the second line" : ", the second end of the arc")};
+    }
     run.at = run.pick;
     if (!options.at.empty() && !ParseKorvanPoint(options.at, &run.at)) return {2, "--at takes X,Y"};
     const int32_t base = options.variant >= 100 ? options.variant - 100 : options.variant;
+    if (options.kind == "angular" && (options.variant < 1 || options.variant > 3)) {
+        return {2, "--variant of an angular dimension takes 1 to 3"};
+    }
+    if (options.kind == "arc-length" && (options.variant < 1 || options.variant > 2)) {
+        return {2, "--variant of an arc-length dimension takes 1 (radial) or 2 (parallel)"};
+    }
     if (base < 1 || base > 10) return {2, "--variant takes 1 to 10, or 101 to 110"};
     if (!(options.textHeight > 0)) return {2, "--text-height takes a positive height"};
     if (host.Drawings().Current() == 0) return {2, "no current drawing"};

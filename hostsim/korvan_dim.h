@@ -1,6 +1,7 @@
-// korvan's dimension verbs: host dimension commands that call the library's radius, diameter and
-// chamfer dimensions as the host would. The measured element is found at the picked point, the
-// dimension is placed at a second point and joins the current drawing as one group.
+// korvan's dimension verbs: host dimension commands that call the library's radius, diameter,
+// chamfer, angular and arc-length dimensions as the host would. The measured element is found at
+// the picked point (the angle's second line and the arc's second end at a second point), the
+// dimension is placed at another point and joins the current drawing as one group.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,11 @@ namespace hostsim {
 inline constexpr int32_t kKorvanDimCommand = 4762;
 
 struct KorvanDimOptions {
-    std::string kind;  // radius, diameter, chamfer
-    std::string pick;  // X,Y on the measured element
-    std::string at;    // X,Y where the dimension goes (the pick when empty)
-    int32_t variant = 1;
+    std::string kind;             // radius, diameter, chamfer, angular, arc-length
+    std::string pick;             // X,Y on the measured element (arc-length: the first end)
+    std::string second;           // X,Y on the second line (angular) or the second end (arc-length)
+    std::string at;               // X,Y where the dimension goes (the pick when empty)
+    int32_t variant = 1;          // angular: layout 1 to 3; arc-length: 1 radial, 2 parallel extension lines
     std::optional<double> angle;  // degrees; automatic when none
     double textHeight = 2.5;      // the dimension text height korvan gives the host
 };

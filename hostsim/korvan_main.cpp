@@ -556,7 +556,7 @@ int RunOffset(const OffsetOptions& options) {
     });
 }
 
-// A radius, diameter or chamfer dimension of a saved drawing's element.
+// A radius, diameter, chamfer, angular or arc-length dimension of a saved drawing.
 int RunDim(DimOptions options, bool angleGiven) {
     if (angleGiven) options.dim.angle = options.angle;
     return RunEditVerb(options.store, "dim",
@@ -646,16 +646,23 @@ int main(int argc, char** argv) {
     offset->add_option("--svg", offsetOptions.store.svg, "Draw the current drawing as SVG afterwards");
     offset->add_flag("--black", offsetOptions.store.black, "Draw the SVG on a black background (white by default)");
 
-    CLI::App* dim = app.add_subcommand("dim", "Dimension a picked circle or arc (radius, diameter) or chamfer line");
+    CLI::App* dim = app.add_subcommand(
+        "dim", "Dimension a picked circle or arc (radius, diameter, arc-length), chamfer line or two lines (angular)");
     DimOptions dimOptions;
-    dim->add_option("kind", dimOptions.dim.kind, "radius, diameter or chamfer")
+    dim->add_option("kind", dimOptions.dim.kind, "radius, diameter, chamfer, angular or arc-length")
         ->required()
-        ->check(CLI::IsMember({"radius", "diameter", "chamfer"}));
-    dim->add_option("--pick", dimOptions.dim.pick, "X,Y: a point on the circle, arc or chamfer line")->required();
+        ->check(CLI::IsMember({"radius", "diameter", "chamfer", "angular", "arc-length"}));
+    dim->add_option("--pick", dimOptions.dim.pick,
+                    "X,Y: a point on the circle, arc or chamfer line, the first line (angular) or the first end of "
+                    "the arc (arc-length)")
+        ->required();
+    dim->add_option("--second", dimOptions.dim.second,
+                    "X,Y: a point on the second line (angular) or the second end of the arc (arc-length)");
     dim->add_option("--at", dimOptions.dim.at,
                     "X,Y: where the text (or the leader of a chamfer) goes; the pick by default");
     dim->add_option("--variant", dimOptions.dim.variant,
-                    "Layout 1 to 10 of a radius or diameter, plus 100 for arrows inside")
+                    "Layout 1 to 10 of a radius or diameter, plus 100 for arrows inside; angular 1 to 3; "
+                    "arc-length 1 (radial) or 2 (parallel extension lines)")
         ->capture_default_str();
     CLI::Option* angleOption = dim->add_option("--angle", dimOptions.angle,
                                                "Direction of a radius or diameter in degrees; from --at by default");
