@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/hex_digits.h"
 #include "geometry/geo_text.h"
 
 size_t DimCharBytes(const char* position) {
@@ -13,6 +14,20 @@ size_t DimCutLength(const char* text, size_t limit) {
     size_t n = 0;
     while (text[n] != '\0') {
         const size_t step = DimCharBytes(text + n);
+        if (n + step > limit) break;
+        n += step;
+    }
+    return n;
+}
+
+size_t DimCutLengthKeepingEscapes(const char* text, size_t limit) {
+    size_t n = 0;
+    while (text[n] != '\0') {
+        size_t step = DimCharBytes(text + n);
+        if (IsUnicodeEscapeStart(text + n)) {
+            step = 3;
+            while (step < kUnicodeEscapeBytes && text[n + step] != '\0') ++step;
+        }
         if (n + step > limit) break;
         n += step;
     }

@@ -10,3 +10,5 @@ size_t DimCharBytes(const char* position);
 size_t DimCutLength(const char* text, size_t limit);
 // Copies that start into `out` (limit + 1 bytes) and terminates it; null copies an empty text.
 void DimCopyCut(char* out, const char* text, size_t limit);
+// As DimCutLength, and a "\U+" escape (seven bytes) is never cut either.
+size_t DimCutLengthKeepingEscapes(const char* text, size_t limit);

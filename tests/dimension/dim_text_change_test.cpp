@@ -1,0 +1,232 @@
+// Single changes to a standing dimension text: what is refused, long strings cut on whole
+// characters, a replacement the host refuses, tolerance texts and new attribute blocks, the
+// manual text and its colour, the height, a move without carrier and the screen left alone.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include <string>
+
+#include "dim_measure_test_support.h"
+#include "dim_text_change_support.h"
+#include "dimension/dim_frame_lines.h"
+#include "dimension/dim_text_mask.h"
+#include "dimension/dim_text_rebuild.h"
+#include "dimension/dim_tolerance_state.h"
+#include "host/host_region.h"
+#include "dimension/dim_attribute_settings.h"
+#include "dimension/dim_text_change.h"
+#include "dimension/dim_text_records.h"
+#include "dimension/dim_value_text.h"
+#include "hostsim/sim_dimension.h"
+
+namespace {
+
+class DimTextChanges : public DimMeasureTest {
+protected:
+    ~DimTextChanges() override { DimSetNoRedraw(0); }
+    // A value text alone in its dimension group (nothing to rebuild).
+    uint64_t LoneText(const char* string, uint16_t kind = 112) {
+        const uint64_t text = NewText(string, kind, {5, 1});
+        DimGroup({text}, 1);
+        return text;
+    }
+    // The 128-byte attribute block of the text.
+    void Attributes(uint64_t text, uint8_t* block) {
+        uint8_t record[kHostEntityRecordBytes];
+        HostReadEntity(text, 0, record);
+        std::memcpy(block, record + host_record::kTextAttributes, host_record::kTextAttributeBytes);
+    }
+};
+
+TEST_F(DimTextChanges, RefusedElementsAndArguments) {
+    const uint64_t line = NewLine({0, 0}, {1, 0}, 112);
+    const uint64_t text = LoneText("25");
+    uint8_t block[host_record::kTextAttributeBytes] = {};
+    EXPECT_EQ(DimChangeTextString(line, "30"), 0);
+    EXPECT_EQ(DimSetManualText(line, "30"), 0);
+    EXPECT_EQ(DimChangeTextHeight(line, 3), 0);
+    EXPECT_EQ(DimChangeTextFromRecord(line, block), 0);
+    EXPECT_EQ(DimMoveText(line, {1, 1}), 0);
+    EXPECT_EQ(DimPreviewTextMove(line, {1, 1}), 0);
+    EXPECT_EQ(DimChangeTextString(text, ""), 0);
+    EXPECT_EQ(DimSetManualText(text, ""), 0);
+    EXPECT_EQ(DimChangeTextHeight(text, 0), 0);
+    EXPECT_EQ(StringOf(text), "25");
+    EXPECT_EQ(Field<double>(text, host_record::kHeight), 2);
+    EXPECT_EQ(Field<uint16_t>(line, host_record::kType), host_record::kLine);
+}
+
+TEST_F(DimTextChanges, LongStringsAreCutOnWholeCharacters) {
+    const std::string a254(254, 'a'), a250(250, 'a');
+    const struct {
+        std::string string;
+        std::string expected;
+    } cases[] = {
+        {std::string(300, 'b'), std::string(255, 'b')},
+        {a254 + "\x82\xa0" + "c", a254},     // never inside a double-byte character
+        {a250 + "\\U+4E00" + "c", a250},     // never inside an escape
+        {a250 + "\\U+4E", a250 + "\\U+4E"},  // an escape cut short by the end fits whole
+        {a254 + "\x82", a254 + "\x82"},      // a lone lead byte at the end is a character
+    };
+    for (const auto& c : cases) {
+        const uint64_t text = LoneText("25");
+        EXPECT_EQ(DimChangeTextString(text, c.string.c_str()), c.expected.back() == '\x82' ? 0 : 1);
+        if (c.expected.back() == '\x82') continue;  // the host refuses a text ending in a lead byte
+        EXPECT_EQ(StringOf(text), c.expected) << c.string.size();
+        EXPECT_EQ(Field<uint16_t>(text, host_record::kCharCount), c.expected.size());
+    }
+}
+
+TEST_F(DimTextChanges, AReplacementTheHostRefusesAnswersZero) {
+    const uint64_t text = LoneText("25");
+    EXPECT_EQ(DimChangeTextString(text, "12\x81"), 0);  // the host refuses a text ending in a lead byte
+    EXPECT_EQ(StringOf(text), "25");
+    EXPECT_EQ(DimSetManualText(text, "12\x81"), 0);
+    EXPECT_EQ(StringOf(text), "25");
+    EXPECT_EQ(DimChangeTextString(text, "30"), 1);
+    EXPECT_EQ(StringOf(text), "30");
+}
+
+TEST_F(DimTextChanges, ToleranceTextsTakeABlockOnlyAtTheirHeight) {
+    const uint64_t tolerance = LoneText("+0.1", 101);
+    uint8_t block[host_record::kTextAttributeBytes];
+    Attributes(tolerance, block);
+    host_record::Set<int16_t>(block, 2, 5);  // colour
+    host_record::Set<double>(block, 54, 3.0);
+    EXPECT_EQ(DimChangeTextFromRecord(tolerance, block), 1);
+    EXPECT_EQ(Field<int16_t>(tolerance, host_record::kColour), 0);  // another height: unchanged
+    host_record::Set<double>(block, 54, 2.00005);
+    EXPECT_EQ(DimChangeTextFromRecord(tolerance, block), 1);
+    EXPECT_EQ(Field<int16_t>(tolerance, host_record::kColour), 5);
+}
+
+TEST_F(DimTextChanges, ANewBlockOnATextWithoutWidthFactorIsTaken) {
+    const uint64_t text = LoneText("25");
+    uint8_t record[kHostEntityRecordBytes];
+    HostReadEntity(text, 0, record);
+    host_record::Set<double>(record, host_record::kWidthFactor, 0.0);
+    ASSERT_NE(HostReplaceEntity(text, 0, record), 0u);
+    uint8_t block[host_record::kTextAttributeBytes];
+    Attributes(text, block);
+    host_record::Set<double>(block, 62, 2.0);
+    EXPECT_EQ(DimChangeTextFromRecord(text, block), 1);
+    EXPECT_EQ(Field<double>(text, host_record::kWidthFactor), 2.0);
+    EXPECT_TRUE(std::isfinite(DimTextChange().toleranceWidth));
+}
+
+TEST_F(DimTextChanges, ManualTextsAreMarkedAndColouredWhenTheHostSaysSo) {
+    int32_t manual = 0;
+    DimGetManualCharColor(0, &manual);
+    for (int64_t answer : {0, 1}) {
+        hostsim::DimensionStateOf(host.Host()).dimensionTextColour = answer;
+        const uint64_t text = LoneText("25");
+        ASSERT_EQ(DimWriteValueRecord(text, 0, 25, 0), 1);
+        EXPECT_EQ(DimSetManualText(text, "about 25"), 1);
+        EXPECT_EQ(StringOf(text), "about 25");
+        EXPECT_EQ(Field<int16_t>(text, host_record::kColour), answer == 0 ? manual + 1 : 0) << answer;
+        int32_t flag = 0;
+        DimGetValueRecordManual(text, &flag);
+        EXPECT_EQ(flag, 1);
+    }
+}
+
+TEST_F(DimTextChanges, HeightAndMoveWithoutCarrier) {
+    const uint64_t text = LoneText("25");
+    EXPECT_EQ(DimChangeTextHeight(text, 3.5), 1);
+    EXPECT_EQ(Field<double>(text, host_record::kHeight), 3.5);
+    EXPECT_EQ(DimMoveText(text, {12.25, -3.5}), 1);
+    EXPECT_EQ(Field<double>(text, host_record::kOrigin), 12.25);
+    EXPECT_EQ(Field<double>(text, host_record::kOrigin + 8), -3.5);
+}
+
+TEST_F(DimTextChanges, NoRedrawLeavesTheScreenAlone) {
+    const uint64_t text = LoneText("25");
+    for (int32_t noRedraw : {1, 0}) {
+        DimSetNoRedraw(noRedraw);
+        host->Trace().Clear();
+        EXPECT_EQ(DimChangeTextString(text, noRedraw ? "26" : "27"), 1);
+        EXPECT_EQ(host->Trace().Of(2074).empty(), noRedraw == 1) << noRedraw;
+    }
+}
+
+// A linear dimension's outer piece from (-12, 0) to its fixed end (0, 0) with its value text above
+// it at (-8, 0.5), framed and masked.
+class DimTextChangeFollows : public DimTextChangeTest {
+protected:
+    DimTextChangeFollows() {
+        dim_set::Set<double>(HostBlock228(), 0, 1);     // g0: between a text and its line
+        dim_set::Set<double>(HostBlock228(), 40, 0.5);  // g40
+        DimTextChange().moveFlag = 0;
+        DimTextChange().previewFlag = 0;
+        text = Text(114, 3, {-8, 0.5});
+        carrier = NewLine({-12, 0}, {0, 0}, 114);
+        DimensionGroup({NewLine({0, -3}, {0, 3}, 111), text, carrier}, 1, 0);
+        DimSetRebuildShift({-8, 0.5}, 1, 0, 0);
+        EXPECT_EQ(DimRebuildParts(text, 1), 0);
+    }
+    ~DimTextChangeFollows() override { DimSetMaskRefreshPending(0); }
+    static double RightMost(const std::vector<GeoPoint>& points) {
+        double x = -1e300;
+        for (const GeoPoint& p : points) x = std::max(x, p.x);
+        return x;
+    }
+    std::vector<GeoPoint> FramePoints() {
+        std::vector<GeoPoint> points;
+        for (uint64_t line : frames) {
+            points.push_back(LineStart(line));
+            points.push_back(LineEnd(line));
+        }
+        return points;
+    }
+    static std::vector<GeoPoint> MaskPoints(uint64_t owner) {
+        std::vector<GeoPoint> points;
+        const uint64_t loop = HostGetRegionLoopC0(owner, 0);
+        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
+            GeoPoint start{};
+            HostRegionLoopItem item{};
+            HostReadRegionLoopItem(loop, i, &start, &item);
+            points.push_back(start);
+        }
+        return points;
+    }
+    double TextEnd() {
+        const Corners c = TextCorners(text);
+        return RightMost({c.begin(), c.end()});
+    }
+    uint64_t text = 0, carrier = 0;
+    uint64_t frames[4] = {};
+};
+
+TEST_F(DimTextChangeFollows, AChangedStringTakesCarrierFrameAndMaskAlong) {
+    ASSERT_EQ(DimWriteValueRecord(text, 0, 12, 0), 1);  // the record keeps the frame lines
+    DimCreateTextBoxLines(text, frames);
+    ASSERT_EQ(DimApplyTextMask(text, 0.5), 1);
+    const double end = TextEnd(), start = LineStart(carrier).x;
+    const double frameBeyond = RightMost(FramePoints()) - end, maskBeyond = RightMost(MaskPoints(text)) - end;
+    ASSERT_EQ(DimChangeTextString(text, "12345"), 1);
+    const double grown = TextEnd() - end;
+    ASSERT_GT(grown, 1);
+    EXPECT_NEAR(LineStart(carrier).x, start - grown, 1e-9);  // the carrier reaches past the wider text
+    EXPECT_NEAR(LineEnd(carrier).x, 0, 1e-9);
+    EXPECT_NEAR(RightMost(FramePoints()) - TextEnd(), frameBeyond, 1e-9);
+    EXPECT_NEAR(RightMost(MaskPoints(text)) - TextEnd(), maskBeyond, 1e-9);
+}
+
+TEST_F(DimTextChangeFollows, APreviewedMoveShowsFiveFiguresAndChangesNothing) {
+    const Corners before = TextCorners(text);
+    const GeoPoint start = LineStart(carrier);
+    host->Trace().Clear();
+    EXPECT_EQ(DimPreviewTextMove(text, {-5, 3}), 1);
+    EXPECT_EQ(host->Trace().Of(1621).size(), 5u);
+    ExpectPoint(LineStart(carrier), start);
+    ExpectPoint(TextCorners(text)[1], before[1]);
+
+    EXPECT_EQ(DimMoveText(text, {-5, 3}), 1);
+    uint8_t record[kHostEntityRecordBytes];
+    HostReadEntity(text, 0, record);
+    ExpectPoint(host_record::Point(record, host_record::kOrigin), {-5, 1});  // g0 above its foot on the carrier
+    EXPECT_LT(LineStart(carrier).x, start.x + 3 + 1e-9);
+}
+
+}  // namespace
