@@ -12,6 +12,7 @@
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_commit.h"
 #include "dimension/dim_element_ops.h"
+#include "dimension/dim_frame_lines.h"
 #include "dimension/dim_output.h"
 #include "dimension/dim_rebuild_state.h"
 #include "dimension/dim_search_state.h"
@@ -74,9 +75,11 @@ void Append(char* text, const char* more) {
 
 // The stored creator text as the texts the next dimension takes; no tolerance texts.
 void ParseStoredText(const DimCreatorTextBlock& block, DimTextInput* input) {
-    DimCopyCut(input->prefix, block.prefix, sizeof input->prefix - 1);
-    DimCopyCut(input->text, block.valueText, sizeof input->text - 1);
-    DimCopyCut(input->suffix, block.suffix, sizeof input->suffix - 1);
+    DimTextParts parts{};
+    DimTextPartsFromCreatorBlock(&block, &parts);
+    DimCopyCut(input->prefix, parts.prefix, sizeof input->prefix - 1);
+    DimCopyCut(input->text, parts.valueText, sizeof input->text - 1);
+    DimCopyCut(input->suffix, parts.suffix, sizeof input->suffix - 1);
     input->prefixNumber = static_cast<int32_t>(std::strlen(input->prefix));
     input->textNumber = static_cast<int32_t>(std::strlen(input->text));
     input->suffixNumber = static_cast<int32_t>(std::strlen(input->suffix));
@@ -106,8 +109,8 @@ double ToleranceExtent() {
 }
 
 // Commits the generated records from `first` to `count` into the list; answers the index of the
-// last value text committed (0 for none).
-int32_t CommitRecords(DimPrimitive* primitives, int32_t first, int32_t count, uint64_t list) {
+// last value text committed (0 for none) and that text in `lastText`.
+int32_t CommitRecords(DimPrimitive* primitives, int32_t first, int32_t count, uint64_t list, uint64_t* lastText) {
     const DimTextInput& input = DimGetTextInput();
     int32_t last = 0;
     for (int32_t i = first; i <= count; ++i) {
@@ -125,7 +128,8 @@ int32_t CommitRecords(DimPrimitive* primitives, int32_t first, int32_t count, ui
                 p.precision = DimGetPrecisionCode();
             }
             if (input.valueOverride != 0) p.value = input.valueOverride;
-            DimCommitTextPrimitive(i, primitives, list, g.option == 0 ? g.toleranceMode : 0);
+            if (const uint64_t text = DimCommitTextPrimitive(i, primitives, list, g.option == 0 ? g.toleranceMode : 0))
+                *lastText = text;
             last = i;
         }
     }
@@ -144,7 +148,7 @@ void CreateStoredTexts(uint64_t list) {
 }
 
 uint64_t Core(uint64_t line1, uint64_t line2, int32_t type, int32_t commit, int32_t option, double radius,
-              GeoPoint point, DimPrimitive* primitives, int32_t capacity) {
+              GeoPoint point, DimPrimitive* primitives, int32_t boxFlag, int32_t capacity) {
     uint8_t first[kHostEntityRecordBytes], second[kHostEntityRecordBytes];
     if (primitives == nullptr || !ReadLine(line1, first) || !ReadLine(line2, second)) return 0;
     GeoPoint lp[2];
@@ -206,9 +210,16 @@ uint64_t Core(uint64_t line1, uint64_t line2, int32_t type, int32_t commit, int3
 
     const uint64_t list = HostCreateEntityList();
     if (g.rebuildText != 0) CreateStoredTexts(list);
-    const int32_t last = CommitRecords(primitives, s, count, list);
+    uint64_t lastText = 0;
+    const int32_t last = CommitRecords(primitives, s, count, list, &lastText);
     if (option != 0 && last != 0) DimCommitTextPrimitive(last, primitives, list, 3);
-    return DimMakeDimensionGroup(DimFillAngularGroupHeader(option, g.variant, g.toleranceMode), list);
+    const uint64_t group = DimMakeDimensionGroup(DimFillAngularGroupHeader(option, g.variant, g.toleranceMode), list);
+    // In batch mode 1 a box flag of 1 draws the frame lines around the text committed last.
+    if (group != 0 && DimGetBatchMode() == 1 && boxFlag == 1 && lastText != 0) {
+        uint64_t lines[4] = {};
+        DimCreateTextBoxLines(lastText, lines);
+    }
+    return group;
 }
 
 // The direction and its opposite of the ray from the vertex through `p`.
@@ -309,8 +320,7 @@ int32_t DimAngularChooseSector(GeoPoint x, GeoPoint* a, GeoPoint* b, GeoPoint* c
 uint64_t DimAngularDimensionOfLines(uint64_t line1, uint64_t line2, int32_t type, int32_t commit, int32_t option,
                                     double radius, GeoPoint point, DimPrimitive* primitives, int32_t boxFlag,
                                     int32_t capacity) {
-    (void)boxFlag;
-    return Core(line1, line2, type, commit, option, radius, point, primitives, capacity);
+    return Core(line1, line2, type, commit, option, radius, point, primitives, boxFlag, capacity);
 }
 
 int32_t DimAngularPrimitivesOfLines(uint64_t line1, uint64_t line2, int32_t type, int32_t option, double radius,

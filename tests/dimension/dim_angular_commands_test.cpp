@@ -12,6 +12,7 @@
 #include "dimension/dim_angular.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_commit.h"
+#include "dimension/dim_frame_lines.h"
 #include "host/host_group.h"
 
 namespace {
@@ -173,6 +174,32 @@ TEST_F(DimAngularCommands, FourPointsAndTheAnglePointChooseTheAngle) {
     EXPECT_EQ(EntityCount(), before + 1 + Members(group).size());  // the group and its parts only
     EXPECT_DOUBLE_EQ(radius, 5);
     EXPECT_EQ(Texts(group)[0].rfind("90", 0), 0u) << Texts(group)[0];
+}
+
+// In batch mode 1 a box flag of 1 frames the value text with the four frame lines of the group,
+// recorded with the text; without batch mode or without the flag there is no frame.
+TEST_F(DimAngularCommands, TheBoxFlagFramesTheTextInBatchModeOne) {
+    struct Case {
+        bool batch;
+        int32_t box;
+        size_t frames;
+    };
+    const GeoPoint a{10, 0}, b{-5, 0}, c{0, 10}, d{0, -5};
+    for (const Case& k : {Case{true, 1, 4}, Case{true, 0, 0}, Case{false, 1, 0}}) {
+        SCOPED_TRACE(std::string(k.batch ? "batch" : "") + " box " + std::to_string(k.box));
+        double radius = 0;
+        if (k.batch) DimBeginBatchMode();
+        const uint64_t group = DimCreateAngularDimensionFromPoints(a, b, c, d, {1, 1}, 1, {3, 4}, 0, 0, &radius, k.box);
+        if (k.batch) DimEndBatchMode();
+        ASSERT_NE(group, 0u);
+        uint64_t text = 0;
+        const std::vector<uint64_t> frames = FrameLinesOfGroup(group, &text);
+        ASSERT_NE(text, 0u);
+        EXPECT_EQ(frames.size(), k.frames);
+        uint64_t listed[4] = {};
+        EXPECT_EQ(DimFindTextBoxLines(text, listed), k.frames == 4 ? 4 : 0);
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(listed[i], frames[i]);
+    }
 }
 
 TEST_F(DimAngularCommands, DefaultPointLineEndsAndGrouping) {

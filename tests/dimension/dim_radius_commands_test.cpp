@@ -291,11 +291,7 @@ TEST_F(DimRadiusCommands, BoxFlagFramesTheTextInBatchModeOne) {
         if (c.batch) DimEndBatchMode();
         ASSERT_NE(group, 0u);
         uint64_t text = 0;
-        std::vector<uint64_t> frames;
-        for (uint64_t m : Members(group)) {
-            if (Type(Stored(m)) == kText) text = m;
-            if (Type(Stored(m)) == kLine && Get<uint16_t>(Stored(m), kKind) == kDimFrameLineKind) frames.push_back(m);
-        }
+        const std::vector<uint64_t> frames = FrameLinesOfGroup(group, &text);
         ASSERT_NE(text, 0u);
         ASSERT_EQ(frames.size(), c.frames);
         if (c.frames == 0) continue;

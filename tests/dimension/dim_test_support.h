@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dimension/dim_attribute_set.h"
+#include "dimension/dim_frame_lines.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
@@ -140,6 +141,19 @@ protected:
         return members;
     }
     const uint8_t* Stored(uint64_t entity) { return host->Entities().Record(entity); }
+    // The frame lines (kind 399) among a group's members, in their order, and the group's last text.
+    std::vector<uint64_t> FrameLinesOfGroup(uint64_t group, uint64_t* text) {
+        std::vector<uint64_t> frames;
+        *text = 0;
+        for (uint64_t m : Members(group)) {
+            const uint8_t* r = Stored(m);
+            const uint16_t type = host_record::Get<uint16_t>(r, host_record::kType);
+            if (type == host_record::kText) *text = m;
+            if (type == host_record::kLine && host_record::Get<uint16_t>(r, host_record::kKind) == kDimFrameLineKind)
+                frames.push_back(m);
+        }
+        return frames;
+    }
 
     hostsim::TestHost host;
     uint64_t drawing = 0;
