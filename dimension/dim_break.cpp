@@ -57,22 +57,8 @@ bool IsOneOf(int32_t value, std::initializer_list<int32_t> set) {
     return false;
 }
 
-// A kind code reduced onto the linear codes by the dimension type of its group.
-int32_t FoldByType(int32_t kind, int32_t type) {
-    switch (type) {
-        case 5:
-            return kind - 40;
-        case 13:
-            return kind - 200;
-        case 6:
-            return kind - 50;
-        default:
-            return kind;
-    }
-}
-
 bool IsPieceLine(int32_t kind, int32_t type) {
-    const int32_t folded = FoldByType(kind, type);
+    const int32_t folded = DimFoldKindOntoLinear(kind, type);
     if (type == 10 || type == 6) return folded != 106 && (kind < 160 || kind > 162);
     return IsOneOf(folded, {112, 113, 118, 119});
 }
@@ -108,7 +94,7 @@ void SettleTerminator(int32_t byte, DimTerminatorPart* part) {
 void BreakPiece(uint64_t group, uint64_t line, const uint8_t* record, int32_t type, DimSegmentRecord* work) {
     *work = DimSegmentRecord{};
     const int32_t kind = Kind(record);
-    const int32_t folded = FoldByType(kind, type);
+    const int32_t folded = DimFoldKindOntoLinear(kind, type);
     GeoPoint first = Point(record, kLineStart), second = Point(record, kLineEnd);
     if (folded != 112 && folded != 119 && !IsOneOf(kind, {163, 164, 312, 313, 107})) {
         DimFollowSegmentEnds(line, &first, &second);

@@ -39,6 +39,19 @@ constexpr PartSetRange kPartSets[] = {
 
 }  // namespace
 
+int32_t DimFoldKindOntoLinear(int32_t kind, int32_t category) {
+    switch (category) {
+        case 5:
+            return kind - 40;
+        case 13:
+            return kind - 200;
+        case 6:
+            return kind - 50;
+        default:
+            return kind;
+    }
+}
+
 int32_t DimGetKindCategory(int32_t kind) {
     for (const KindRange& range : kRanges) {
         if (kind >= range.first && kind <= range.last) return range.category;

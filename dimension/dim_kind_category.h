@@ -9,6 +9,10 @@
 // texts 101 to 105 and frame lines 399 included, negative codes included).
 int32_t DimGetKindCategory(int32_t kind);
 
+// A kind code folded onto the linear codes by a category (or a group's dimension type, which
+// uses the same numbers): 5 less 40, 6 less 50, 13 less 200, any other unchanged.
+int32_t DimFoldKindOntoLinear(int32_t kind, int32_t category);
+
 // 1 for the kind codes of dimension parts (100 to 200 and 310 to 400, bounds included), else 0.
 int32_t DimIsDimensionPartKind(int32_t kind);
 // 1 when the kind has a category other than 0 and 14, else 0.

@@ -68,23 +68,9 @@ void SetTerminators(uint64_t line, int startByte, int endByte) {
     HostRedrawEntity(line, 0);
 }
 
-// The kind folded by its category, as the searches for parts of the same dimension fold it.
-int32_t FoldByCategory(uint16_t kind) {
-    switch (DimGetKindCategory(kind)) {
-        case 5:
-            return kind - 40;
-        case 13:
-            return kind - 200;
-        case 6:
-            return kind - 50;
-        default:
-            return kind;
-    }
-}
-
 bool IsSameDimensionPart(const uint8_t* record) {
     const uint16_t kind = Kind(record);
-    const int32_t folded = FoldByCategory(kind);
+    const int32_t folded = DimFoldKindOntoLinear(kind, DimGetKindCategory(kind));
     return Type(record) == kLine && DimIsDimensionPartKind(kind) == 1 && folded != 110 && folded != 111 &&
            kind != 161 && kind != 162;
 }

@@ -23,6 +23,7 @@
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_region.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_input.h"
 #include "hostsim/test_host.h"
@@ -141,6 +142,18 @@ protected:
         return members;
     }
     const uint8_t* Stored(uint64_t entity) { return host->Entities().Record(entity); }
+    // The start points of an owner's mask loop as the host keeps them.
+    static std::vector<GeoPoint> MaskLoop(uint64_t owner) {
+        std::vector<GeoPoint> points;
+        const uint64_t loop = HostGetRegionLoopC0(owner, 0);
+        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
+            GeoPoint start{};
+            HostRegionLoopItem item{};
+            HostReadRegionLoopItem(loop, i, &start, &item);
+            points.push_back(start);
+        }
+        return points;
+    }
     // The frame lines (kind 399) among a group's members, in their order, and the group's last text.
     std::vector<uint64_t> FrameLinesOfGroup(uint64_t group, uint64_t* text) {
         std::vector<uint64_t> frames;

@@ -179,17 +179,6 @@ protected:
         }
         return points;
     }
-    static std::vector<GeoPoint> MaskPoints(uint64_t owner) {
-        std::vector<GeoPoint> points;
-        const uint64_t loop = HostGetRegionLoopC0(owner, 0);
-        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
-            GeoPoint start{};
-            HostRegionLoopItem item{};
-            HostReadRegionLoopItem(loop, i, &start, &item);
-            points.push_back(start);
-        }
-        return points;
-    }
     double TextEnd() {
         const Corners c = TextCorners(text);
         return RightMost({c.begin(), c.end()});
@@ -203,14 +192,14 @@ TEST_F(DimTextChangeFollows, AChangedStringTakesCarrierFrameAndMaskAlong) {
     DimCreateTextBoxLines(text, frames);
     ASSERT_EQ(DimApplyTextMask(text, 0.5), 1);
     const double end = TextEnd(), start = LineStart(carrier).x;
-    const double frameBeyond = RightMost(FramePoints()) - end, maskBeyond = RightMost(MaskPoints(text)) - end;
+    const double frameBeyond = RightMost(FramePoints()) - end, maskBeyond = RightMost(MaskLoop(text)) - end;
     ASSERT_EQ(DimChangeTextString(text, "12345"), 1);
     const double grown = TextEnd() - end;
     ASSERT_GT(grown, 1);
     EXPECT_NEAR(LineStart(carrier).x, start - grown, 1e-9);  // the carrier reaches past the wider text
     EXPECT_NEAR(LineEnd(carrier).x, 0, 1e-9);
     EXPECT_NEAR(RightMost(FramePoints()) - TextEnd(), frameBeyond, 1e-9);
-    EXPECT_NEAR(RightMost(MaskPoints(text)) - TextEnd(), maskBeyond, 1e-9);
+    EXPECT_NEAR(RightMost(MaskLoop(text)) - TextEnd(), maskBeyond, 1e-9);
 }
 
 TEST_F(DimTextChangeFollows, APreviewedMoveShowsFiveFiguresAndChangesNothing) {

@@ -25,18 +25,6 @@ protected:
         DimSetMaskRefreshSuspended(0);
         DimSetMaskRefreshPending(0);
     }
-    // The start points of the text's mask loop as the host keeps them.
-    static std::vector<GeoPoint> MaskLoop(uint64_t owner) {
-        std::vector<GeoPoint> points;
-        const uint64_t loop = HostGetRegionLoopC0(owner, 0);
-        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
-            GeoPoint start{};
-            HostRegionLoopItem item{};
-            HostReadRegionLoopItem(loop, i, &start, &item);
-            points.push_back(start);
-        }
-        return points;
-    }
     hostsim::SimRegion* Mask(uint64_t owner) { return host->Regions().FindMask(owner); }
     void ExpectLoop(uint64_t owner, const Corners& want) {
         const std::vector<GeoPoint> got = MaskLoop(owner);

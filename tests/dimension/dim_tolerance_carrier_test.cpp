@@ -31,17 +31,6 @@ protected:
         Group({value, carrier}, 1);
         DimWriteValueRecord(value, 0, 8, 0);
     }
-    static std::vector<GeoPoint> MaskLoop(uint64_t owner) {
-        std::vector<GeoPoint> points;
-        const uint64_t loop = HostGetRegionLoopC0(owner, 0);
-        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
-            GeoPoint start{};
-            HostRegionLoopItem item{};
-            HostReadRegionLoopItem(loop, i, &start, &item);
-            points.push_back(start);
-        }
-        return points;
-    }
     static GeoPoint Start(uint64_t line) {
         uint8_t r[kHostEntityRecordBytes];
         Read(line, r);
