@@ -11,6 +11,7 @@
 #include "dimension/dim_attribute_file.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_commit.h"
+#include "dimension/dim_creator_state.h"
 #include "dimension/dim_element_ops.h"
 #include "dimension/dim_frame_lines.h"
 #include "dimension/dim_output.h"
@@ -136,14 +137,19 @@ int32_t CommitRecords(DimPrimitive* primitives, int32_t first, int32_t count, ui
     return last;
 }
 
-// The two stored text records of a rebuilt dimension created into the list.
-void CreateStoredTexts(uint64_t list) {
-    uint8_t record[kHostEntityRecordBytes] = {};
-    DimLoadTextRecord(record, 1);
-    if (Type(record) != kText) return;
-    if (const uint64_t text = DimOutputElement(record)) {
-        HostRedrawEntity(text, 0);
-        HostAppendToList(list, text);
+// The records the line part maker kept instead of creating them, created into the list of a
+// rebuilt dimension: both slots when it kept two, otherwise the first. A slot that was never
+// filled holds no element and is passed over.
+void CreateKeptRecords(uint64_t list) {
+    const int32_t slots = DimGetPendingPartCount() == 2 ? 2 : 1;
+    for (int32_t slot = 1; slot <= slots; ++slot) {
+        uint8_t record[kHostEntityRecordBytes] = {};
+        DimLoadTextRecord(record, slot);
+        if (Type(record) == 0) continue;
+        if (const uint64_t kept = DimOutputElement(record)) {
+            HostRedrawEntity(kept, 0);
+            HostAppendToList(list, kept);
+        }
     }
 }
 
@@ -209,7 +215,7 @@ uint64_t Core(uint64_t line1, uint64_t line2, int32_t type, int32_t commit, int3
     if (commit == 0 || count == 0) return static_cast<uint64_t>(count);
 
     const uint64_t list = HostCreateEntityList();
-    if (g.rebuildText != 0) CreateStoredTexts(list);
+    if (g.rebuildText != 0) CreateKeptRecords(list);
     uint64_t lastText = 0;
     const int32_t last = CommitRecords(primitives, s, count, list, &lastText);
     if (option != 0 && last != 0) DimCommitTextPrimitive(last, primitives, list, 3);

@@ -52,7 +52,8 @@ uint64_t DimGetPartList();
 void DimSetArcLineData(const DimArcLineRecord& data);
 const DimArcLineRecord& DimGetArcLineData();
 
-// The number of line records the line maker stored instead of creating them (never reset).
+// The number of line records the line maker stored instead of creating them (never reset). A
+// rebuilt angular dimension takes back the records of slots 1 and 2 when it reads 2, else slot 1.
 int32_t DimGetPendingPartCount();
 
 // A non-zero byte: its neutral code (bits 0-5) becomes the host's code, flags 0x40 and 0x80 kept.

@@ -6,12 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dim_test_support.h"
 #include "dimension/dim_angular.h"
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_commit.h"
+#include "dimension/dim_creator_state.h"
+#include "dimension/dim_rebuild_state.h"
+#include "dimension/dim_text_parts.h"
 #include "dimension/dim_frame_lines.h"
 #include "host/host_group.h"
 
@@ -200,6 +204,69 @@ TEST_F(DimAngularCommands, TheBoxFlagFramesTheTextInBatchModeOne) {
         EXPECT_EQ(DimFindTextBoxLines(text, listed), k.frames == 4 ? 4 : 0);
         for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(listed[i], frames[i]);
     }
+}
+
+// A dimension rebuilt through the command takes back the line records that the part maker kept
+// instead of creating them: both when it kept two, only the first once it kept more.
+TEST_F(DimAngularCommands, ARebuiltDimensionTakesBackTheKeptRecords) {
+    const int32_t kind = DimGetCurrentPartKind();
+    DimSetCurrentPartKind(110);
+    DimPartTerminator none{}, other{};
+    auto keep = [&](double y) { EXPECT_EQ(DimMakeLinePart({30, y}, {40, y}, &none, &other, 0), 0u); };
+    auto kept = [](int32_t slot) {
+        uint8_t record[kHostEntityRecordBytes] = {};
+        DimLoadTextRecord(record, slot);
+        return std::pair{Point(record, kLineStart), Point(record, kLineEnd)};
+    };
+    // The kept lines among the members of a group.
+    auto keptLines = [&](uint64_t group) {
+        std::vector<std::pair<GeoPoint, GeoPoint>> lines;
+        for (uint64_t m : Members(group)) {
+            const uint8_t* r = Stored(m);
+            if (Type(r) == kLine && Point(r, kLineStart).x >= 30) lines.emplace_back(Point(r, kLineStart), Point(r, kLineEnd));
+        }
+        return lines;
+    };
+    auto rebuilt = [&] {
+        DimCreatorTextBlock block{};
+        block.formatMode = 1;
+        std::strcpy(block.valueText, "90");
+        DimStoreCreatorText(&block);
+        DimSetRebuildMode(1);
+        double radius = 10;
+        const uint64_t group =
+            DimCreateAngularDimensionFromPoints({0, 0}, {20, 0}, {0, 0}, {0, 20}, {6, 8}, 1, {6, 8}, 0, 1, &radius, 0);
+        DimSetRebuildMode(0);
+        return group;
+    };
+    auto same = [](const std::pair<GeoPoint, GeoPoint>& a, const std::pair<GeoPoint, GeoPoint>& b) {
+        return a.first.x == b.first.x && a.first.y == b.first.y && a.second.x == b.second.x && a.second.y == b.second.y;
+    };
+
+    // The counter is never reset, so the case of two kept records can only be reached from below.
+    if (DimGetPendingPartCount() <= 2) {
+        for (double y = 50; DimGetPendingPartCount() < 2; y += 1) keep(y);
+        const uint64_t group = rebuilt();
+        ASSERT_NE(group, 0u);
+        const auto lines = keptLines(group);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(same(lines[0], kept(1)));
+        EXPECT_TRUE(same(lines[1], kept(2)));
+        EXPECT_EQ(Texts(group), std::vector<std::string>{"90"});
+    }
+    keep(60);
+    const uint64_t group = rebuilt();
+    ASSERT_NE(group, 0u);
+    const auto lines = keptLines(group);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(same(lines[0], kept(1)));
+    // Outside rebuild mode nothing kept is taken.
+    double radius = 10;
+    const uint64_t fresh =
+        DimCreateAngularDimensionFromPoints({0, 0}, {20, 0}, {0, 0}, {0, 20}, {6, 8}, 1, {6, 8}, 0, 1, &radius, 0);
+    ASSERT_NE(fresh, 0u);
+    EXPECT_TRUE(keptLines(fresh).empty());
+    DimSetCurrentPartKind(kind);
 }
 
 TEST_F(DimAngularCommands, DefaultPointLineEndsAndGrouping) {
