@@ -223,7 +223,8 @@ TEST_F(DimAngularCommands, ARebuiltDimensionTakesBackTheKeptRecords) {
         std::vector<std::pair<GeoPoint, GeoPoint>> lines;
         for (uint64_t m : Members(group)) {
             const uint8_t* r = Stored(m);
-            if (Type(r) == kLine && Point(r, kLineStart).x >= 30) lines.emplace_back(Point(r, kLineStart), Point(r, kLineEnd));
+            if (Type(r) == kLine && Point(r, kLineStart).x >= 30)
+                lines.emplace_back(Point(r, kLineStart), Point(r, kLineEnd));
         }
         return lines;
     };
