@@ -146,7 +146,7 @@ void Corners(uint8_t* record, GeoPoint* c) {
 }
 
 // The text width W along its direction; false when the text entity is no text.
-bool TextSetup() {
+bool DimCircularTextSetup() {
     uint8_t* record = DimWorkTextRecord();
     uint8_t entity[kHostEntityRecordBytes];
     g.textAngle = 0;
@@ -173,7 +173,7 @@ void FrameLines(uint8_t* record) {
     g.preview = 4;
 }
 
-void PlaceText() {
+void DimCircularPlaceText() {
     double alpha = g.theta;
     if (g.opposite || g.flip) alpha += kPi;
     alpha = Reduce(alpha);
@@ -205,7 +205,7 @@ void PlaceText() {
 }
 
 // An existing text kept on the first segment of the bent leader (a fixed leader length).
-void PlaceTextOnLeader() {
+void DimCircularPlaceTextOnLeader() {
     uint8_t* record = DimWorkTextRecord();
     FillTextRecord(record);
     GeoPoint c[4];
@@ -239,6 +239,20 @@ void PlaceTextOnLeader() {
 
 // ---- direction and auxiliary arcs ----
 
+// One auxiliary arc on the measured circle from point `from` to point `to`, kind 120 and no
+// terminators; at most two are kept.
+void DimCircularAddAuxArc(GeoPoint from, GeoPoint to) {
+    if (g.auxCount >= 2) return;
+    DimPrimitive& arc = g.aux[g.auxCount++];
+    arc = DimPrimitive{};
+    arc.type = kArc;
+    arc.kind = kDimCircularInsideKind;
+    arc.centre = g.c;
+    arc.radius = g.r;
+    arc.startDirection = U(DirectionOf(g.c, from));
+    arc.endDirection = U(DirectionOf(g.c, to));
+}
+
 bool OnArc(double phi, double a1, double a2) {
     return a2 >= a1 ? (phi >= a1 && phi <= a2) || (phi == 0 && a2 == kTwoPi) : phi <= a2 || phi >= a1;
 }
@@ -247,7 +261,7 @@ bool OnArc(double phi, double a1, double a2) {
 // in batch mode); else, with auxiliary arcs suppressed, 100 (φ on the opposite arc) or 110 plus the
 // side of the nearer end; otherwise the auxiliary arc is added and 1 answered. A first test starts
 // the auxiliary arcs afresh.
-int32_t AuxArc(double phi, int32_t* side, bool second) {
+int32_t DimCircularAuxArc(double phi, int32_t* side, bool second) {
     if (!second) {
         g.auxDirection = g.theta;
         g.auxCount = 0;
@@ -276,16 +290,10 @@ int32_t AuxArc(double phi, int32_t* side, bool second) {
         over = Along(q, Length(kArcOvershoot), phi + kPi / 2);
     }
     if (g.suppress) return code + s;
-    if (g.auxCount < 2) {
-        DimPrimitive& arc = g.aux[g.auxCount++];
-        arc = DimPrimitive{};
-        arc.type = kArc;
-        arc.kind = kDimCircularInsideKind;
-        arc.centre = g.c;
-        arc.radius = g.r;
-        const double from = DirectionOf(g.c, s == 1 ? over : gap), to = DirectionOf(g.c, s == 1 ? gap : over);
-        arc.startDirection = U(from);
-        arc.endDirection = U(to);
+    if (s == 1) {
+        DimCircularAddAuxArc(over, gap);
+    } else {
+        DimCircularAddAuxArc(gap, over);
     }
     *side = s;
     g.auxDirection = DirectionOf(g.c, g.p);
@@ -294,11 +302,11 @@ int32_t AuxArc(double phi, int32_t* side, bool second) {
 
 int32_t FirstAuxTest() {
     int32_t side = 0;
-    return AuxArc(g.theta, &side, false);
+    return DimCircularAuxArc(g.theta, &side, false);
 }
 
 // The given angle (degrees) as the dimension direction (radians); P is moved onto it.
-double GivenDirection() {
+double DimCircularGivenDirection() {
     if (g.angle == -1) return -1;
     const int32_t mode = g.batch || g.rebuild ? 99 : g.angleMode;
     const double rho = GeoDistance(g.p, g.c);
@@ -328,7 +336,7 @@ double GivenDirection() {
     return result;
 }
 
-void AdjustPoint() {
+void DimCircularAdjustPoint() {
     const double rho = GeoDistance(g.p, g.c), a = GeoDistance(g.p, g.a);
     const bool near = std::fabs(rho - g.r) > 1e-8 && rho - g.r < g.m;
     const double outer = g.r + g.S + Length(kClearance);
@@ -342,7 +350,7 @@ void AdjustPoint() {
 }
 
 // The measured element, the direction θ and the arrow point A; false for another element.
-bool Prepare() {
+bool DimCircularPrepare() {
     uint8_t record[kHostEntityRecordBytes] = {};
     uint16_t type = 0;
     const DimPrimitive& tpl = Slot(0);
@@ -378,12 +386,12 @@ bool Prepare() {
     if (g.angleMode == 0 && g.angle < 0) {
         g.theta = DirectionOf(g.c, g.p);
     } else {
-        g.theta = Reduce(GivenDirection());
+        g.theta = Reduce(DimCircularGivenDirection());
     }
     int32_t reported = 0;
     if (!g.rebuild && !g.batch) {
         int32_t side = 0;
-        reported = AuxArc(g.theta, &side, false);
+        reported = DimCircularAuxArc(g.theta, &side, false);
         if (reported > 0 && !g.suppress) g.theta = g.auxDirection;
     }
     SetArrow();
@@ -391,8 +399,15 @@ bool Prepare() {
         g.opposite = true;
         g.a = Along(g.c, g.r, g.theta + kPi);
     }
-    if (!g.opposite && g.variant <= 5) AdjustPoint();
+    if (!g.opposite && g.variant <= 5) DimCircularAdjustPoint();
     return true;
+}
+
+// Diameters of variants 1 and 2 take the text to the centre when it is as wide as the radius with
+// the point inside, or when the point lies within a fifth of the radius of the centre.
+void DimCircularTextAtCentre() {
+    g.atCentre = g.family == kDimCircularDiameter && g.variant <= 2 && !g.batch && !g.rebuild &&
+                 ((g.W >= g.r && g.d <= g.r) || g.d <= g.r / 5);
 }
 
 // ---- layouts ----
@@ -400,11 +415,11 @@ bool Prepare() {
 int32_t Arrow(bool on) { return on ? kArrow : 0; }
 double LeaderText() { return (g.batch ? g.W / 2 : g.W) + g.T + Length(kLeaderExtra); }
 
-int32_t DiameterVariant1() {
+int32_t DimCircularDiameterVariant1() {
     int32_t side = 0;
-    const int32_t first = AuxArc(g.theta, &side, false);
+    const int32_t first = DimCircularAuxArc(g.theta, &side, false);
     if (g.suppress && first != 0) return kFailed;
-    AuxArc(g.theta + kPi, &side, true);
+    DimCircularAuxArc(g.theta + kPi, &side, true);
     const GeoPoint far = Along(g.c, g.r, g.theta + kPi);
     if (g.d < g.r) {
         Line(1, kDimCircularInsideKind, far, g.a, kArrow, kArrow);
@@ -429,11 +444,11 @@ int32_t DiameterVariant1() {
     return 0;
 }
 
-int32_t DiameterVariant2() {
+int32_t DimCircularDiameterVariant2() {
     int32_t side = 0;
-    const int32_t first = AuxArc(g.theta, &side, false);
+    const int32_t first = DimCircularAuxArc(g.theta, &side, false);
     if (g.suppress && first != 0) return kFailed;
-    AuxArc(g.theta + kPi, &side, true);
+    DimCircularAuxArc(g.theta + kPi, &side, true);
     g.n = 4;
     if (g.d >= g.r) g.p = g.c;
     const GeoPoint far = Along(g.c, g.r, g.theta + kPi);
@@ -444,7 +459,7 @@ int32_t DiameterVariant2() {
     return 0;
 }
 
-int32_t DiameterVariant3to5(int32_t k) {
+int32_t DimCircularDiameterVariant3to5(int32_t k) {
     const int32_t first = FirstAuxTest();
     if (g.suppress && (first > 109 || (k == 3 && first != 0))) return kFailed;
     const bool right = RightHalf(g.theta);
@@ -482,9 +497,9 @@ int32_t DiameterVariant3to5(int32_t k) {
 
 double LandingLength() { return g.W + g.T + Length(kLandingExtra) + Length(kLandingOffset); }
 int32_t TemplateAlignment() { return Slot(0).alignment; }
-int32_t RadiusVariant6to8(int32_t k);
+int32_t DimCircularRadiusVariant6to8(int32_t k);
 
-int32_t DiameterVariant6to8(int32_t k) {
+int32_t DimCircularDiameterVariant6to8(int32_t k) {
     const int32_t first = FirstAuxTest();
     if (g.suppress && first > 109) return kFailed;
     const double h = LandingLength();
@@ -502,7 +517,7 @@ int32_t DiameterVariant6to8(int32_t k) {
     if (g.flip) SwapDirection();
     if (k == 2 && g.arc) {
         g.auxCount = 0;
-        RadiusVariant6to8(2);
+        DimCircularRadiusVariant6to8(2);
         return 0;
     }
     g.n = k == 1 ? 3 : k == 2 ? 5 : 4;
@@ -532,12 +547,12 @@ int32_t DiameterVariant6to8(int32_t k) {
     return 0;
 }
 
-int32_t RadiusVariant6to8(int32_t k) {
+int32_t DimCircularRadiusVariant6to8(int32_t k) {
     const int32_t first = FirstAuxTest();
     if (g.suppress && first > 109) return kFailed;
     if (k != 2 || !g.arc) {
         g.auxCount = 0;
-        DiameterVariant6to8(k);
+        DimCircularDiameterVariant6to8(k);
         return 0;
     }
     const double h = LandingLength();
@@ -555,7 +570,7 @@ int32_t RadiusVariant6to8(int32_t k) {
     return 0;
 }
 
-int32_t DiameterVariant9() {
+int32_t DimCircularDiameterVariant9() {
     const int32_t first = FirstAuxTest();
     if (g.suppress && first != 0) return kFailed;
     g.n = 4;
@@ -583,7 +598,7 @@ int32_t DiameterVariant9() {
 }
 
 // Kinds of a leader in record i, its text and two stubs after it, by the leader's direction.
-void LeaderKinds(int32_t i) {
+void DimCircularLeaderKinds(int32_t i) {
     const double e = LineDirection(i);
     const bool left = e > kPi / 2 && e <= 3 * kPi / 2;
     Slot(i).kind = left ? kDimCircularLeftLeader : kDimCircularRightLeader;
@@ -595,7 +610,7 @@ void LeaderKinds(int32_t i) {
     if (g.family == kDimCircularRadius) Slot(i).kind = kDimCircularRadiusLeader;
 }
 
-int32_t RadiusVariant1() {
+int32_t DimCircularRadiusVariant1() {
     const int32_t first = FirstAuxTest();
     if (g.suppress && first > 109) return kFailed;
     g.n = 2;
@@ -617,28 +632,37 @@ int32_t RadiusVariant1() {
         start = Along(g.c, l, phi);
     }
     Line(1, 0, start, g.a, 0, kArrow);
-    LeaderKinds(1);
+    DimCircularLeaderKinds(1);
     return 0;
+}
+
+// The radius family's variant 2 is the diameter layout of variant 2; a failure of it still leaves
+// the text and its frame to be placed.
+int32_t DimCircularRadiusVariant2() {
+    DimCircularDiameterVariant2();
+    return 0;
+}
+int32_t DimCircularRadiusVariant3to5(int32_t k) { return DimCircularDiameterVariant3to5(k); }
+// The bent leader of the radius family reports a failure as 1: nothing is made and the cursor stays.
+int32_t DimCircularRadiusVariant9() {
+    const int32_t result = DimCircularDiameterVariant9();
+    return result == kFailed ? 1 : result;
 }
 
 int32_t RunLayout() {
     const int32_t v = g.variant;
     if (g.family == kDimCircularDiameter) {
-        if (v == 1 || v == 10) return DiameterVariant1();
-        if (v == 2) return DiameterVariant2();
-        if (v <= 5) return DiameterVariant3to5(v - 2);
-        if (v <= 8) return DiameterVariant6to8(v - 5);
-        return DiameterVariant9();
+        if (v == 1 || v == 10) return DimCircularDiameterVariant1();
+        if (v == 2) return DimCircularDiameterVariant2();
+        if (v <= 5) return DimCircularDiameterVariant3to5(v - 2);
+        if (v <= 8) return DimCircularDiameterVariant6to8(v - 5);
+        return DimCircularDiameterVariant9();
     }
-    if (v == 1 || v == 10) return RadiusVariant1();
-    if (v == 2) {
-        DiameterVariant2();
-        return 0;
-    }
-    if (v <= 5) return DiameterVariant3to5(v - 2);
-    if (v <= 8) return RadiusVariant6to8(v - 5);
-    const int32_t result = DiameterVariant9();
-    return result == kFailed ? 1 : result;
+    if (v == 1 || v == 10) return DimCircularRadiusVariant1();
+    if (v == 2) return DimCircularRadiusVariant2();
+    if (v <= 5) return DimCircularRadiusVariant3to5(v - 2);
+    if (v <= 8) return DimCircularRadiusVariant6to8(v - 5);
+    return DimCircularRadiusVariant9();
 }
 
 void MoveCursorToCentre() {
@@ -716,24 +740,23 @@ int32_t DimGenerateCircular(int32_t family, int32_t variant, int32_t angleMode, 
     g.T = variant >= 6 && variant <= 8 ? toleranceExtent : toleranceExtent / 2;
     g.S = DimGetTerminatorSize(g.set.block228[dim_set::kTerminatorType]);
     if (textEntity == 0 && g.text[0] == '\0') return -1;
-    if (!TextSetup()) return -1;
+    if (!DimCircularTextSetup()) return -1;
     DimBeginGeneration(primitives);
     const DimPrimitive& tpl = Slot(0);
     if (g.batch && (variant == 1 || variant == 6)) {
         const double a = DirectionOf(tpl.centre, g.p) * 180 / kPi;
         g.flip = GeoDistance(g.p, tpl.centre) > tpl.radius && std::fabs(a - angle) > 90;
     }
-    if (!Prepare()) return -1;
+    if (!DimCircularPrepare()) return -1;
     g.d = GeoDistance(g.p, g.c);
-    g.atCentre = g.family == kDimCircularDiameter && variant <= 2 && !g.batch && !g.rebuild &&
-                 ((g.W >= g.r && g.d <= g.r) || g.d <= g.r / 5);
+    DimCircularTextAtCentre();
     for (int32_t i = 1; i < kDimCircularRecords; ++i) Slot(i) = DimPrimitive{};
     const int32_t result = RunLayout();
     if (result == 0) {
         if (variant == 9 && g_leaderLength > 0 && !g.batch && textEntity != 0) {
-            PlaceTextOnLeader();
+            DimCircularPlaceTextOnLeader();
         } else {
-            PlaceText();
+            DimCircularPlaceText();
         }
     }
     const int32_t shown = result == 0 ? g.n + g.preview : 0;
