@@ -12,7 +12,10 @@
 #include "dimension/dim_frame_lines.h"
 #include "dimension/dim_text_mask.h"
 #include "dimension/dim_text_rebuild.h"
+#include "dimension/dim_tolerance_read.h"
 #include "dimension/dim_tolerance_state.h"
+#include "dimension/dim_tolerance_texts.h"
+#include "geometry/geo_text.h"
 #include "host/host_region.h"
 #include "dimension/dim_attribute_settings.h"
 #include "dimension/dim_text_change.h"
@@ -36,6 +39,19 @@ protected:
         uint8_t record[kHostEntityRecordBytes];
         HostReadEntity(text, 0, record);
         std::memcpy(block, record + host_record::kTextAttributes, host_record::kTextAttributeBytes);
+    }
+    // Gives the text the width factor `present`, then a block of its own attributes with width
+    // factor 2, which it takes.
+    void ApplyWidthFactorTwo(uint64_t text, double present) {
+        uint8_t record[kHostEntityRecordBytes];
+        HostReadEntity(text, 0, record);
+        host_record::Set<double>(record, host_record::kWidthFactor, present);
+        ASSERT_NE(HostReplaceEntity(text, 0, record), 0u);
+        uint8_t block[host_record::kTextAttributeBytes];
+        Attributes(text, block);
+        host_record::Set<double>(block, 62, 2.0);
+        EXPECT_EQ(DimChangeTextFromRecord(text, block), 1);
+        EXPECT_EQ(Field<double>(text, host_record::kWidthFactor), 2.0);
     }
 };
 
@@ -103,16 +119,50 @@ TEST_F(DimTextChanges, ToleranceTextsTakeABlockOnlyAtTheirHeight) {
 
 TEST_F(DimTextChanges, ANewBlockOnATextWithoutWidthFactorIsTaken) {
     const uint64_t text = LoneText("25");
-    uint8_t record[kHostEntityRecordBytes];
-    HostReadEntity(text, 0, record);
-    host_record::Set<double>(record, host_record::kWidthFactor, 0.0);
-    ASSERT_NE(HostReplaceEntity(text, 0, record), 0u);
-    uint8_t block[host_record::kTextAttributeBytes];
-    Attributes(text, block);
-    host_record::Set<double>(block, 62, 2.0);
-    EXPECT_EQ(DimChangeTextFromRecord(text, block), 1);
-    EXPECT_EQ(Field<double>(text, host_record::kWidthFactor), 2.0);
+    ApplyWidthFactorTwo(text, 0.0);
     EXPECT_TRUE(std::isfinite(DimTextChange().toleranceWidth));
+}
+
+// A new attribute block on a value text with tolerance texts and a carrier: a text that had no
+// width factor keeps the tolerance width (ratio 1), as one that had the new factor already, and
+// its carrier ends where that one's does instead of running off to infinity.
+TEST_F(DimTextChanges, ANewBlockOnATextWithToleranceTextsAndNoWidthFactor) {
+    dim_set::Set<double>(HostBlock102(), dim_set::kToleranceHeightFactor, 0.5);
+    dim_set::Set<uint16_t>(HostBlock228(), dim_set::kFlagWord, 2 | 4);  // upper and lower deviations shown
+    dim_set::Set<double>(HostBlock228(), 0, 1);                         // between a text and its line
+    dim_set::Set<double>(HostBlock228(), 40, 0.5);                      // beyond the text along its line
+    std::vector<GeoPoint> ends;
+    for (const double present : {2.0, 0.0}) {
+        SCOPED_TRACE(present);
+        const double dy = 100.0 * static_cast<double>(ends.size());  // each dimension on its own
+        const uint64_t text = NewText("25", 114, {-8, 0.5 + dy});
+        uint8_t record[kHostEntityRecordBytes];
+        HostReadEntity(text, 0, record);
+        record[host_record::kAlignment] = 3;
+        ASSERT_NE(HostReplaceEntity(text, 0, record), 0u);
+        ASSERT_EQ(DimWriteValueRecord(text, 0, 25, 0), 1);
+        HostReadEntity(text, 0, record);
+        GeoPoint c[4];
+        GeoUpdateTextFrame(record);
+        GeoTextEntityCorners(record, &c[0], &c[1], &c[2], &c[3]);
+        DimSetCurrentText(text);
+        DimToleranceTextSet made{};
+        ASSERT_EQ(DimCreateToleranceTexts(2, 0, 2, c[2], "+0.1", "-0.2", 1, record, &made), 0);
+        double width = 0;
+        DimToleranceSetWidth(made.fitText, made.upperText, made.lowerText, &width);
+        ASSERT_GT(width, 0);
+        const uint64_t carrier = NewLine({-12, dy}, {0, dy}, 114);
+        // The tolerance texts are members of the group, as the record finds them there.
+        DimGroup({NewLine({0, dy - 3}, {0, dy + 3}, 111), text, carrier, made.lowerText, made.upperText}, 1);
+
+        ApplyWidthFactorTwo(text, present);
+        HostReadEntity(carrier, 0, record);
+        const GeoPoint start = host_record::Point(record, host_record::kLineStart);
+        ASSERT_TRUE(std::isfinite(start.x) && std::isfinite(start.y));
+        ends.push_back({start.x, start.y - dy});
+    }
+    EXPECT_NEAR(ends[1].x, ends[0].x, 1e-9);
+    EXPECT_NEAR(ends[1].y, ends[0].y, 1e-9);
 }
 
 TEST_F(DimTextChanges, ManualTextsAreMarkedAndColouredWhenTheHostSaysSo) {
