@@ -1,8 +1,12 @@
 // Dimension groups taken out of their dimension state: records removed, chained linear
 // dimensions merged, circle dimensions made again, other kinds only losing their dimension kind.
+#include <cmath>
+#include <string>
+
 #include "dim_break_test_support.h"
 #include "dimension/dim_group_records.h"
 #include "dimension/dim_regenerate.h"
+#include "dimension/dim_settings_files.h"
 
 namespace {
 
@@ -86,6 +90,40 @@ TEST_F(DimRegenerateTest, RadiusDimensionIsMadeAgain) {
     EXPECT_EQ(Word(handle, 32), 2);
     EXPECT_FALSE(host->Entities().IsDeleted(circle));
     EXPECT_NEAR(DimGetCircleDistance(), 1, 1e-9);  // the text lies 1 off the line
+}
+
+// A group whose last member has the diameter kind is made again as a diameter dimension of the
+// circle at its line: the new group measures the whole diameter.
+TEST_F(DimRegenerateTest, DiameterDimensionIsMadeAgain) {
+    const uint64_t circle = NewCircle({0, 0}, 5);
+    const uint64_t line = NewLine({-5, 0}, {5, 0}, 120);
+    const uint64_t group = Standing({line, NewText("10", 120, {0, 1})}, 2, 99);
+    uint64_t handle = group;
+    ASSERT_EQ(DimRegenerateCircleDimension(&handle), 1);
+    EXPECT_NE(handle, group);
+    EXPECT_TRUE(host->Entities().IsDeleted(group));
+    EXPECT_FALSE(host->Entities().IsDeleted(circle));
+    EXPECT_EQ(Word(handle, rec::kType), rec::kGroup);
+    EXPECT_EQ(Word(handle, 32), 2);
+    EXPECT_EQ(Word(handle, 34), 1);  // a diameter
+    // Its text reads the diameter sign and twice the radius; its leader ends on the circle.
+    char sign[256] = {};
+    DimGetResourceString(114, sign, sizeof sign);
+    int lines = 0, texts = 0;
+    for (uint64_t m : Members(handle)) {
+        uint8_t record[kHostEntityRecordBytes] = {};
+        HostReadEntity(m, 0, record);
+        if (rec::Type(record) == rec::kText) {
+            ++texts;
+            EXPECT_EQ(std::string(rec::Text(record)), std::string(sign) + "10");
+        } else if (rec::Type(record) == rec::kLine) {
+            ++lines;
+            const GeoPoint end = rec::Point(record, rec::kLineEnd);
+            EXPECT_NEAR(std::hypot(end.x, end.y), 5, 1e-9);
+        }
+    }
+    EXPECT_EQ(texts, 1);
+    EXPECT_GE(lines, 1);
 }
 
 TEST_F(DimRegenerateTest, LinearGroupWithoutDimensionLine) {
