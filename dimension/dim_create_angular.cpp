@@ -97,15 +97,11 @@ uint64_t Create(const Family& family, GeoPoint centre, double radius, double sta
                 entries.start[1] = DimSlotEntry(2);
             }
         } else if (coincidence == 0) {
-            if (s1.state == 1) {
-                arcs[0] = {A, t1};
-                arcs[1] = {t1, B};
-                entries.start[0] = DimSlotEntry(1);
-            } else {
-                arcs[0] = {t1, B};
-                arcs[1] = {A, t1};
-                entries.end[1] = DimSlotEntry(1);
-            }
+            // The mirror of the cut at the end: the dimension arc runs from the cut to the end and
+            // slot 1 sits at the cut, on the dimension arc (state 1) or on the piece beyond it.
+            arcs[0] = {t1, B};
+            arcs[1] = {A, t1};
+            (s1.state == 1 ? entries.start[0] : entries.end[1]) = DimSlotEntry(1);
             DimMarkSlotTopBit(2);
             entries.end[0] = DimSlotEntry(2);
         } else {

@@ -64,7 +64,7 @@ TEST_F(DimCreateAngular, ArcsTerminatorsLayoutAndRecordsOfBothFamilies) {
         std::vector<Part> parts;  // angular kinds, extension lines as the angular creator draws them
         uint16_t angularLayout;
     };
-    const double d15 = ChordBack(120, 1.5), d08 = ChordBack(120, 0.8);
+    const double d15 = ChordBack(120, 1.5), d08 = ChordBack(120, 0.8), s15 = ChordBack(30, -1.5);
     const double a30 = 30 * kDegree, a120 = 120 * kDegree, a40 = 40 * kDegree, a110 = 110 * kDegree;
     const Case cases[] = {
         {"terminators at the ends",
@@ -88,6 +88,24 @@ TEST_F(DimCreateAngular, ArcsTerminatorsLayoutAndRecordsOfBothFamilies) {
          Term(3, 1, Polar(120)),
          {ExtLine(30), ExtLine(d15), Arc(139, a30, d15 * kDegree, kArrow, kArrow), TextPart(134),
           Arc(133, d15 * kDegree, a120)},
+         99},
+        // The mirror at the start: the dimension arc runs from the cut to the end, and slot 1 sits
+        // at the cut on it (state 1) or on the piece beyond (state 2); slot 2 stays at the end.
+        {"1.5 off the start cuts the arc",
+         Ray(s15),
+         Ray(120),
+         Term(3, 1, Polar(30)),
+         Term(3, 1, Polar(120)),
+         {ExtLine(s15), ExtLine(120), Arc(139, s15 * kDegree, a120, kArrow, kArrow), TextPart(134),
+          Arc(133, a30, s15 * kDegree)},
+         99},
+        {"1.5 off the start, terminator beyond the cut",
+         Ray(s15),
+         Ray(120),
+         Term(3, 2, Polar(30)),
+         Term(3, 1, Polar(120)),
+         {ExtLine(s15), ExtLine(120), Arc(139, s15 * kDegree, a120, 0, kArrow), TextPart(134),
+          Arc(133, a30, s15 * kDegree, 0, kArrow)},
          99},
         {"equal overhangs",
          Ray(40),
