@@ -95,6 +95,11 @@ TEST_F(DimBreakFamiliesTest, GroupsOfAnotherTypeOrLayoutAreRefused) {
     EXPECT_EQ(DimBreakRadiusDimension(line, &radius), 0);  // no group
     ExpectPoint(radius.line.first, {1, 2});                // left as it was
     EXPECT_EQ(DimBreakAngularDimension(Angular(3, 131, 3), &angular), 0);
+    // Layout code 2 is refused by the kind test only; the break itself takes it.
+    DimArcSegmentRecord layout2{};
+    EXPECT_EQ(DimBreakAngularDimension(Angular(3, 131, 2), &layout2), 1);
+    EXPECT_NEAR(layout2.arc.radius, 10, 1e-9);
+    ExpectBracketClosed();
     EXPECT_EQ(DimBreakAngularDimension(Angular(8, 182), &angular), 0);
     EXPECT_EQ(DimBreakArcLengthDimension(Angular(3, 131), &angular), 0);
     EXPECT_EQ(+angular.arc.radius, 4);
