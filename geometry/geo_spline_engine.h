@@ -168,6 +168,23 @@ inline int NewtonCuts(double t0, double f0, double d0, double t1, double f1, dou
     return 3;
 }
 
+// The most pieces a span is cut into at the start of a search.
+inline constexpr int kMaxSpanPieces = 63;
+
+// The ends of piece k of count: at level 0 [bounds[0], bounds[1]] cut into equal pieces, the last
+// one ending exactly at bounds[1]; at a deeper level consecutive values of the list bounds.
+inline void PieceEnds(int k, int count, const double* bounds, int32_t level, double* t0, double* t1) {
+    if (level > 0) {
+        *t0 = bounds[k];
+        *t1 = bounds[k + 1];
+        return;
+    }
+    const double lo = bounds[0];
+    const double hi = bounds[1];
+    *t0 = lo + k * (hi - lo) / count;
+    *t1 = k + 1 == count ? hi : lo + (k + 1) * (hi - lo) / count;
+}
+
 // A host array of n items; null for n = 0 or refused memory.
 template <typename T>
 T* HostArray(int32_t n) {

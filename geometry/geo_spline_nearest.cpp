@@ -156,18 +156,19 @@ struct Best {
     bool Hit() const { return f == 0.0; }
 };
 
-// One interval of the search with F, F', F'' at both ends.
-struct DistanceNode {
+// One interval of the search with F, F', F'' at both ends; level 0 for the even pieces of a span,
+// one more than its parent's for a piece cut from an interval.
+struct GeoDistanceInterval {
     double t0;
     double t1;
     double f0[3];
     double f1[3];
-    DistanceNode* next;
+    GeoDistanceInterval* next;
     int32_t level;
 };
 
-using Queue = geo_spline_engine::NodeQueue<DistanceNode>;
-using Pool = geo_spline_engine::NodePool<DistanceNode>;
+using Queue = geo_spline_engine::NodeQueue<GeoDistanceInterval>;
+using Pool = geo_spline_engine::NodePool<GeoDistanceInterval>;
 
 // Intervals deeper than this, or too narrow to cut, are not split any further.
 constexpr int32_t kMaxLevel = 60;
@@ -184,12 +185,14 @@ bool Sample(const GeoSplineRecord& copy, double t, double f[3], Best* best) {
     return true;
 }
 
-// The pieces between consecutive cut points appended to the queue; false after an exact hit.
-bool AddIntervals(int count, const double* cuts, const GeoSplineRecord& copy, int32_t level, Best* best, Queue* queue) {
+// count intervals appended to the queue: at level 0 [bounds[0], bounds[1]] cut evenly, deeper
+// the pieces between consecutive values of bounds. An interval whose ends do not evaluate is
+// passed over. false after an exact hit.
+bool GeoSplineDistanceIntervals(int count, const double* bounds, const GeoSplineRecord& copy, int32_t level, Best* best,
+                                Queue* queue) {
     for (int k = 0; k < count; ++k) {
-        DistanceNode piece{};
-        piece.t0 = cuts[k];
-        piece.t1 = cuts[k + 1];
+        GeoDistanceInterval piece{};
+        geo_spline_engine::PieceEnds(k, count, bounds, level, &piece.t0, &piece.t1);
         piece.level = level;
         if (!Sample(copy, piece.t0, piece.f0, best) || !Sample(copy, piece.t1, piece.f1, best)) {
             continue;
@@ -197,7 +200,7 @@ bool AddIntervals(int count, const double* cuts, const GeoSplineRecord& copy, in
         if (best->Hit()) {
             return false;
         }
-        DistanceNode* node = queue->pool->Take();
+        GeoDistanceInterval* node = queue->pool->Take();
         if (node == nullptr) {
             return true;
         }
@@ -207,9 +210,10 @@ bool AddIntervals(int count, const double* cuts, const GeoSplineRecord& copy, in
     return true;
 }
 
-// Works the queue off; false after an exact hit.
-bool Refine(Queue* queue, const GeoSplineRecord& copy, double tolerance, Best* best) {
-    while (DistanceNode* node = queue->Pop()) {
+// Works the queue off: an interval that cannot hold a smaller F, is narrower than the tolerance
+// or too deep is dropped, any other is cut at its Newton points. false after an exact hit.
+bool GeoRefineDistanceIntervals(Queue* queue, const GeoSplineRecord& copy, double tolerance, Best* best) {
+    while (GeoDistanceInterval* node = queue->Pop()) {
         const double w = node->t1 - node->t0;
         const double v[4] = {node->f0[0], node->f1[0], node->f0[0] + 0.5 * node->f0[1] * w,
                              node->f1[0] - 0.5 * node->f1[1] * w};
@@ -226,7 +230,7 @@ bool Refine(Queue* queue, const GeoSplineRecord& copy, double tolerance, Best* b
                                                     node->f1[2], tolerance, 0.5, cuts);
         const int32_t level = node->level + 1;
         queue->pool->Give(node);
-        if (!AddIntervals(n - 1, cuts, copy, level, best, queue)) {
+        if (!GeoSplineDistanceIntervals(n - 1, cuts, copy, level, best, queue)) {
             queue->Clear();
             return false;
         }
@@ -296,13 +300,10 @@ int32_t GeoNearestPointOnSpline(GeoPoint target, const GeoSplineRecord& spline, 
             !(BoxDistance2(lo, hi) < best.f)) {
             continue;
         }
-        double cuts[64];
-        const int c = std::min(pieces, 63);
-        for (int k = 0; k <= c; ++k) {
-            cuts[k] = k == c ? interval[1] : interval[0] + k * (interval[1] - interval[0]) / c;
-        }
         Queue queue(&pool);
-        done = !AddIntervals(c, cuts, copy, 0, &best, &queue) || !Refine(&queue, copy, tolerance, &best);
+        done = !GeoSplineDistanceIntervals(std::min(pieces, geo_spline_engine::kMaxSpanPieces), interval, copy, 0,
+                                           &best, &queue) ||
+               !GeoRefineDistanceIntervals(&queue, copy, tolerance, &best);
         queue.Clear();
     }
     HostFreeMemory(copy.points);

@@ -24,7 +24,9 @@ namespace {
 // evaluate.
 using RootFunction = bool (*)(const void* context, double t, double* f, double* df, double* side);
 
-struct RootNode {
+// One interval of the line, circle and foot engines: the function and its slope at both ends,
+// the end with the smaller |f|, its level and flat mark.
+struct GeoRootInterval {
     double t0;
     double t1;
     double f0;
@@ -33,7 +35,7 @@ struct RootNode {
     double d1;
     double ts;        // the end with the smaller |f|, t0 on a tie
     double residual;  // |f(ts)|
-    RootNode* next;
+    GeoRootInterval* next;
     int32_t level;
     int32_t flat;  // flat ends (0, 1 or 2 for the feet; 0 or 1 for the others)
 };
@@ -55,7 +57,7 @@ struct RootEngine {
     bool duplicateByStart;          // a stored root's t0 (else its ts) is compared for duplicates
     int32_t maxNodes;               // nodes worked per call, 0 for no limit
     const GeoSplineRecord* spline;  // the feet compare the curve's points at a node's ends
-    geo_spline_engine::NodePool<RootNode>* pool;
+    geo_spline_engine::NodePool<GeoRootInterval>* pool;
 };
 
 constexpr int32_t kMaxLevel = 60;
@@ -63,15 +65,16 @@ constexpr int32_t kMaxFlatContacts = 20;
 
 bool FlatSlope(double slope) { return std::fabs(slope) / std::sqrt(slope * slope + 1.0) <= 1e-6; }
 
-using Queue = geo_spline_engine::NodeQueue<RootNode>;
-using Pool = geo_spline_engine::NodePool<RootNode>;
+using Queue = geo_spline_engine::NodeQueue<GeoRootInterval>;
+using Pool = geo_spline_engine::NodePool<GeoRootInterval>;
 
-// The intervals between consecutive cut points appended to the queue.
-void BuildIntervals(const RootEngine& e, int count, const double* cuts, int32_t level, Queue* queue) {
+// count intervals of the engine's function appended to the queue: at level 0 [bounds[0],
+// bounds[1]] cut evenly, deeper the pieces between consecutive values of bounds. An interval whose
+// ends do not evaluate is passed over; a refused node ends the batch.
+void GeoBuildRootIntervals(int count, const double* bounds, const RootEngine& e, int32_t level, Queue* queue) {
     for (int k = 0; k < count; ++k) {
-        RootNode n{};
-        n.t0 = cuts[k];
-        n.t1 = cuts[k + 1];
+        GeoRootInterval n{};
+        PieceEnds(k, count, bounds, level, &n.t0, &n.t1);
         n.level = level;
         double s0;
         double s1;
@@ -93,7 +96,7 @@ void BuildIntervals(const RootEngine& e, int count, const double* cuts, int32_t 
         if (e.countFlatEnds && n.flat == 1 && FlatSlope(other)) {
             n.flat = 2;
         }
-        RootNode* node = e.pool->Take();
+        GeoRootInterval* node = e.pool->Take();
         if (node == nullptr) {
             return;
         }
@@ -104,21 +107,21 @@ void BuildIntervals(const RootEngine& e, int count, const double* cuts, int32_t 
 
 // Stores an accepted node in the list (ascending residual) unless a stored root within ptol is
 // at least as good; a worse one is replaced.
-void Store(const RootEngine& e, RootNode** list, RootNode* node) {
-    for (RootNode** at = list; *at != nullptr; at = &(*at)->next) {
+void Store(const RootEngine& e, GeoRootInterval** list, GeoRootInterval* node) {
+    for (GeoRootInterval** at = list; *at != nullptr; at = &(*at)->next) {
         const double t = e.duplicateByStart ? (*at)->t0 : (*at)->ts;
         if (std::fabs(t - node->ts) <= e.ptol) {
             if (node->residual >= (*at)->residual) {
                 e.pool->Give(node);
                 return;
             }
-            RootNode* old = *at;
+            GeoRootInterval* old = *at;
             *at = old->next;
             e.pool->Give(old);
             break;
         }
     }
-    RootNode** at = list;
+    GeoRootInterval** at = list;
     while (*at != nullptr && (*at)->residual < node->residual) {
         at = &(*at)->next;
     }
@@ -128,7 +131,7 @@ void Store(const RootEngine& e, RootNode** list, RootNode* node) {
 
 enum class Verdict { kSplit, kAccept, kDrop };
 
-Verdict Judge(const RootEngine& e, const RootNode& n, int32_t* flatCount) {
+Verdict Judge(const RootEngine& e, const GeoRootInterval& n, int32_t* flatCount) {
     const double w = n.t1 - n.t0;
     if (e.acceptance == Acceptance::kCrossing) {
         if (!(n.residual < e.vtol)) {
@@ -162,11 +165,13 @@ Verdict Judge(const RootEngine& e, const RootNode& n, int32_t* flatCount) {
     return Verdict::kAccept;
 }
 
-// Works the queue off into the list of accepted roots.
-void Refine(const RootEngine& e, Queue* queue, RootNode** list) {
+// Works the queue off into the list of accepted roots (ascending residual): an interval whose end
+// values and slopes show no root is dropped, an accepted one stored, any other cut at its Newton
+// points into intervals one level deeper at the end of the queue.
+void GeoRefineRootIntervals(GeoRootInterval** list, Queue* queue, const RootEngine& e) {
     int32_t flatCount = 0;
     int32_t worked = 0;
-    while (RootNode* n = queue->Pop()) {
+    while (GeoRootInterval* n = queue->Pop()) {
         if (e.maxNodes > 0 && ++worked > e.maxNodes) {
             e.pool->Give(n);
             queue->Clear();
@@ -192,20 +197,8 @@ void Refine(const RootEngine& e, Queue* queue, RootNode** list) {
         const int c = NewtonCuts(n->t0, n->f0, n->d0, n->t1, n->f1, n->d1, e.ptol, e.quarterCuts ? 0.75 : 0.5, cuts);
         const int32_t level = n->level + 1;
         e.pool->Give(n);
-        BuildIntervals(e, c - 1, cuts, level, queue);
+        GeoBuildRootIntervals(c - 1, cuts, e, level, queue);
     }
-}
-
-// Cuts [lo, hi] into c even intervals and refines them into the list.
-void SearchSpan(const RootEngine& e, int c, double lo, double hi, RootNode** list) {
-    double cuts[64];
-    c = std::clamp(c, 1, 63);
-    for (int k = 0; k <= c; ++k) {
-        cuts[k] = k == c ? hi : lo + k * (hi - lo) / c;
-    }
-    Queue queue(e.pool);
-    BuildIntervals(e, c, cuts, 0, &queue);
-    Refine(e, &queue, list);
 }
 
 // Newton steps on the engine's function from t within [lo, hi], each kept only when it lowers |f|.
@@ -233,10 +226,10 @@ double Polish(const RootEngine& e, double t, double lo, double hi) {
 // The roots as host arrays of points and parameters, best first; every node is freed. The count
 // of points stored (roots whose point does not evaluate are skipped); false when the arrays were
 // refused.
-bool HandOut(const RootEngine& e, const GeoSplineRecord& spline, RootNode* list, int32_t* count, GeoPoint** points,
-             double** params) {
+bool HandOut(const RootEngine& e, const GeoSplineRecord& spline, GeoRootInterval* list, int32_t* count,
+             GeoPoint** points, double** params) {
     int32_t k = 0;
-    for (RootNode* n = list; n != nullptr; n = n->next) {
+    for (GeoRootInterval* n = list; n != nullptr; n = n->next) {
         ++k;
     }
     auto* pts = HostArray<GeoPoint>(k);
@@ -245,7 +238,7 @@ bool HandOut(const RootEngine& e, const GeoSplineRecord& spline, RootNode* list,
     const double lo = GeoSplineParamStart(spline);
     const double hi = GeoSplineParamEnd(spline);
     while (list != nullptr) {
-        RootNode* n = list;
+        GeoRootInterval* n = list;
         list = n->next;
         GeoSplinePointResult r;
         const double t = Polish(e, n->ts, std::max(lo, n->t0 - (n->t1 - n->t0)), std::min(hi, n->t1 + (n->t1 - n->t0)));
@@ -277,9 +270,57 @@ bool Usable(const GeoSplineRecord& s) {
     return s.pointCount > 0 && s.points != nullptr && s.knots != nullptr && s.knotCount == s.pointCount + s.degree + 1;
 }
 
+// The spline's parameter width over its active range and whether its control-point box meets
+// the other box (within a thousandth of the smaller extent per axis), with the extents of the
+// union of both boxes.
+bool SplineBoxMeets(const GeoSplineRecord& s, GeoPoint oMin, GeoPoint oMax, double* width, double* dx, double* dy) {
+    double lo;
+    double hi;
+    if (!Usable(s) || !ActiveRange(s, &lo, &hi)) {
+        return false;
+    }
+    *width = hi - lo;
+    GeoPoint sMin;
+    GeoPoint sMax;
+    GeoSplineSpanBox(&sMin, &sMax, nullptr, 0, s);
+    double mx;
+    double my;
+    SmallerExtentMargins(sMin, sMax, oMin, oMax, 0.001, &mx, &my);
+    if (BoxesApart(sMin, sMax, oMin, oMax, mx, my)) {
+        return false;
+    }
+    *dx = std::max(sMax.x, oMax.x) - std::min(sMin.x, oMin.x);
+    *dy = std::max(sMax.y, oMax.y) - std::min(sMin.y, oMin.y);
+    return true;
+}
+
+struct Box {
+    GeoPoint lo;
+    GeoPoint hi;
+};
+
+// The roots that search(interval, &list) adds for every span whose control-point box meets the
+// other box within the margin.
+template <typename Search>
+GeoRootInterval* RootsOverSpans(const GeoSplineRecord& spline, Box other, double margin, Search search) {
+    GeoRootInterval* list = nullptr;
+    for (int i = spline.degree + 1; i <= LastSpan(spline); ++i) {
+        GeoPoint bMin;
+        GeoPoint bMax;
+        double interval[2];
+        if (GeoSplineSpanBox(&bMin, &bMax, interval, static_cast<uint16_t>(i), spline) == 0 &&
+            !BoxesApart(bMin, bMax, other.lo, other.hi, margin, margin)) {
+            search(interval, &list);
+        }
+    }
+    return list;
+}
+
 // ---- A line segment against a spline ----
 
-struct LineContext {
+// The segment and the spline, with the size ratio R of the problem and the parameter width W of
+// the spline's active range.
+struct GeoLineSplineState {
     const GeoSplineRecord* spline;
     GeoPoint p0;
     GeoPoint p1;
@@ -287,8 +328,10 @@ struct LineContext {
     double W;
 };
 
-bool LineFunction(const void* context, double t, double* f, double* df, double* side) {
-    const auto& c = *static_cast<const LineContext*>(context);
+// The signed distance from the segment's carrier, growing beyond the segment's ends, with its
+// slope and the side sign.
+bool GeoLineSplineFunction(const void* context, double t, double* f, double* df, double* side) {
+    const auto& c = *static_cast<const GeoLineSplineState*>(context);
     GeoSplineEvaluation e;
     if (!GeoSplineEvaluateSearch(1, t, *c.spline, &e)) {
         return false;
@@ -320,6 +363,61 @@ bool LineFunction(const void* context, double t, double* f, double* df, double* 
     return true;
 }
 
+Box LineBox(const GeoLineSplineState& state) {
+    return Box{GeoPoint{std::min(state.p0.x, state.p1.x), std::min(state.p0.y, state.p1.y)},
+               GeoPoint{std::max(state.p0.x, state.p1.x), std::max(state.p0.y, state.p1.y)}};
+}
+
+// Sets R and W; false when the spline has no span of positive width or its control-point box and
+// the segment's box are apart.
+bool GeoLineSplineSetup(GeoLineSplineState* state) {
+    const Box box = LineBox(*state);
+    double dx;
+    double dy;
+    if (!SplineBoxMeets(*state->spline, box.lo, box.hi, &state->W, &dx, &dy)) {
+        return false;
+    }
+    double D = dx * dx + dy * dy;
+    const double l2 = GeoDistance(state->p0, state->p1) * GeoDistance(state->p0, state->p1);
+    if (l2 > 1.0) {
+        D /= l2;
+    }
+    state->R = std::sqrt(D);
+    return true;
+}
+
+RootEngine LineEngine(const GeoLineSplineState& state, Pool* pool) {
+    const double vtol = (1e-4 * state.R) * (1e-4 * state.R);
+    return RootEngine{GeoLineSplineFunction,
+                      &state,
+                      true,
+                      false,
+                      0.51,
+                      1e-4 * state.W,
+                      vtol,
+                      0.001 * state.W,
+                      Acceptance::kCrossing,
+                      true,
+                      true,
+                      0,
+                      state.spline,
+                      pool};
+}
+
+// The accepted roots over every span whose control-point box meets the segment's box.
+GeoRootInterval* GeoCollectLineSplineRoots(const GeoLineSplineState& state, Pool* pool) {
+    const GeoSplineRecord& spline = *state.spline;
+    const RootEngine e = LineEngine(state, pool);
+    const int order = spline.degree + 1;
+    const int pieces = std::clamp(!Rational(spline) ? 2 * order - 2 : (order < 3 ? 2 * order + 2 : order * order - 1),
+                                  1, kMaxSpanPieces);
+    return RootsOverSpans(spline, LineBox(state), 0.001 * state.R, [&](const double* interval, GeoRootInterval** list) {
+        Queue queue(pool);
+        GeoBuildRootIntervals(pieces, interval, e, 0, &queue);
+        GeoRefineRootIntervals(list, &queue, e);
+    });
+}
+
 // ---- A circle against a spline ----
 
 struct CircleContext {
@@ -330,7 +428,8 @@ struct CircleContext {
     double m;
 };
 
-bool CircleFunction(const void* context, double t, double* f, double* df, double* side) {
+// The circle's implicit function along the spline, divided by r^2 when that exceeds 1.
+bool GeoCircleSplineFunction(const void* context, double t, double* f, double* df, double* side) {
     const auto& c = *static_cast<const CircleContext*>(context);
     GeoSplineEvaluation e;
     if (!GeoSplineEvaluateSearch(1, t, *c.spline, &e)) {
@@ -345,9 +444,60 @@ bool CircleFunction(const void* context, double t, double* f, double* df, double
     return true;
 }
 
+Box CircleBox(const CircleContext& c) {
+    const double r = std::fabs(c.radius);
+    return Box{GeoPoint{c.centre.x - r, c.centre.y - r}, GeoPoint{c.centre.x + r, c.centre.y + r}};
+}
+
+// Sets the extent m and the diagonal D; false when the spline has no span of positive width or
+// its control-point box and the circle's box are apart.
+bool GeoCircleSplinePrepare(CircleContext* c) {
+    const Box box = CircleBox(*c);
+    double dx;
+    double dy;
+    if (!SplineBoxMeets(*c->spline, box.lo, box.hi, &c->m, &dx, &dy)) {
+        return false;
+    }
+    c->D = std::hypot(dx, dy);
+    if (c->radius > 1.0) {
+        c->D /= c->radius;
+    }
+    return true;
+}
+
+RootEngine CircleEngine(const CircleContext& c, Pool* pool) {
+    const double vtol = (1e-4 * c.D) * (1e-4 * c.D);
+    return RootEngine{GeoCircleSplineFunction, &c,   false, false, 0.51,     1e-4 * c.m, vtol, 0.001 * c.m,
+                      Acceptance::kCrossing,   true, true,  1000,  c.spline, pool};
+}
+
+// The circle engine's batch of count intervals (see GeoBuildRootIntervals).
+void GeoCircleSplineIntervals(int count, const double* bounds, const CircleContext& c, int32_t level, Queue* queue) {
+    GeoBuildRootIntervals(count, bounds, CircleEngine(c, queue->pool), level, queue);
+}
+
+// The circle engine's refinement of a batch into the list of roots: at most 1000 intervals and
+// 20 flat contacts per call.
+void GeoRefineCircleSplineIntervals(GeoRootInterval** list, Queue* batch, const CircleContext& c) {
+    GeoRefineRootIntervals(list, batch, CircleEngine(c, batch->pool));
+}
+
+// The roots over every span whose control-point box meets the circle's box.
+GeoRootInterval* GeoCircleSplineRoots(const CircleContext& c, Pool* pool) {
+    const GeoSplineRecord& spline = *c.spline;
+    const int p = spline.degree;
+    const int pieces = std::clamp(!Rational(spline) ? 2 * p : (p >= 2 ? (p + 1) * (p + 1) - 1 : 6), 1, kMaxSpanPieces);
+    return RootsOverSpans(spline, CircleBox(c), 0.001 * c.D, [&](const double* interval, GeoRootInterval** list) {
+        Queue queue(pool);
+        GeoCircleSplineIntervals(pieces, interval, c, 0, &queue);
+        GeoRefineCircleSplineIntervals(list, &queue, c);
+    });
+}
+
 // ---- Feet of a point ----
 
-bool FootFunction(const void* context, double t, double* f, double* df, double* side) {
+// Half the derivative of the squared distance on a normalised copy, C . C', and its slope.
+bool GeoFootFunction(const void* context, double t, double* f, double* df, double* side) {
     GeoSplineEvaluation e;
     if (!GeoSplineEvaluateSearch(2, t, *static_cast<const GeoSplineRecord*>(context), &e)) {
         return false;
@@ -359,63 +509,43 @@ bool FootFunction(const void* context, double t, double* f, double* df, double* 
     return true;
 }
 
+RootEngine FootEngine(const GeoSplineRecord& spline, const GeoSplineRecord& copy, double ptol, double vtol,
+                      Pool* pool) {
+    return RootEngine{GeoFootFunction,   &copy, false, true, 0.5,     ptol, vtol, 0.0,
+                      Acceptance::kFoot, false, false, 1000, &spline, pool};
+}
+
+// The foot engine's batch of count intervals on the normalised copy (see GeoBuildRootIntervals);
+// the flat mark counts the flat ends.
+void GeoFootIntervals(int count, const double* bounds, const GeoSplineRecord& spline, const GeoSplineRecord& copy,
+                      double ptol, double vtol, int32_t level, Queue* queue) {
+    GeoBuildRootIntervals(count, bounds, FootEngine(spline, copy, ptol, vtol, queue->pool), level, queue);
+}
+
+// The foot engine's refinement of a batch into the list of feet: a narrow interval is accepted
+// only where the spline's points at its ends lie within the distance tolerance; at most 1000
+// intervals and 20 flat contacts per call.
+void GeoRefineFootIntervals(GeoRootInterval** list, Queue* batch, const GeoSplineRecord& spline,
+                            const GeoSplineRecord& copy, double ptol, double vtol) {
+    GeoRefineRootIntervals(list, batch, FootEngine(spline, copy, ptol, vtol, batch->pool));
+}
+
 }  // namespace
 
 int32_t GeoIntersectLineWithSpline(const void* line, const GeoSplineRecord& spline, int32_t* count, GeoPoint** points,
                                    double** params) {
     *count = 0;
-    LineContext c{&spline, geo_fields::Point(line, geo_fields::kLineStart),
-                  geo_fields::Point(line, geo_fields::kLineEnd), 0.0, 0.0};
-    double lo;
-    double hi;
-    if (!Usable(spline) || !ActiveRange(spline, &lo, &hi)) {
+    GeoLineSplineState state{&spline, geo_fields::Point(line, geo_fields::kLineStart),
+                             geo_fields::Point(line, geo_fields::kLineEnd), 0.0, 0.0};
+    if (!GeoLineSplineSetup(&state)) {
         return 1;
-    }
-    c.W = hi - lo;
-    GeoPoint sMin;
-    GeoPoint sMax;
-    GeoSplineSpanBox(&sMin, &sMax, nullptr, 0, spline);
-    const GeoPoint lMin{std::min(c.p0.x, c.p1.x), std::min(c.p0.y, c.p1.y)};
-    const GeoPoint lMax{std::max(c.p0.x, c.p1.x), std::max(c.p0.y, c.p1.y)};
-    double mx;
-    double my;
-    SmallerExtentMargins(sMin, sMax, lMin, lMax, 0.001, &mx, &my);
-    if (BoxesApart(sMin, sMax, lMin, lMax, mx, my)) {
-        return 1;
-    }
-    const double dx = std::max(sMax.x, lMax.x) - std::min(sMin.x, lMin.x);
-    const double dy = std::max(sMax.y, lMax.y) - std::min(sMin.y, lMin.y);
-    double D = dx * dx + dy * dy;
-    const double l2 = GeoDistance(c.p0, c.p1) * GeoDistance(c.p0, c.p1);
-    if (l2 > 1.0) {
-        D /= l2;
-    }
-    c.R = std::sqrt(D);
-    const int order = spline.degree + 1;
-    int pieces = order < 3 ? 2 * order + 2 : order * order - 1;
-    if (!Rational(spline)) {
-        pieces = 2 * order - 2;
     }
     Pool pool;
-    const RootEngine e{
-        LineFunction,          &c,   true, false, 0.51,    1e-4 * c.W, (1e-4 * c.R) * (1e-4 * c.R), 0.001 * c.W,
-        Acceptance::kCrossing, true, true, 0,     &spline, &pool};
-    RootNode* list = nullptr;
-    const double margin = 0.001 * c.R;
-    for (int i = order; i <= LastSpan(spline); ++i) {
-        GeoPoint bMin;
-        GeoPoint bMax;
-        double interval[2];
-        if (GeoSplineSpanBox(&bMin, &bMax, interval, static_cast<uint16_t>(i), spline) != 0 ||
-            BoxesApart(bMin, bMax, lMin, lMax, margin, margin)) {
-            continue;
-        }
-        SearchSpan(e, pieces, interval[0], interval[1], &list);
-    }
+    GeoRootInterval* list = GeoCollectLineSplineRoots(state, &pool);
     if (list == nullptr) {
         return 1;
     }
-    HandOut(e, spline, list, count, points, params);
+    HandOut(LineEngine(state, &pool), spline, list, count, points, params);
     return 1;
 }
 
@@ -426,51 +556,12 @@ int32_t GeoIntersectWithSpline(const void* circle, const GeoSplineRecord& spline
     *params = nullptr;
     CircleContext c{&spline, geo_fields::Point(circle, geo_fields::kCentre),
                     geo_fields::Double(circle, geo_fields::kRadius), 0.0, 0.0};
-    double lo;
-    double hi;
-    if (!Usable(spline) || !ActiveRange(spline, &lo, &hi)) {
+    if (!GeoCircleSplinePrepare(&c)) {
         return 1;
-    }
-    c.m = hi - lo;
-    GeoPoint sMin;
-    GeoPoint sMax;
-    GeoSplineSpanBox(&sMin, &sMax, nullptr, 0, spline);
-    const double r = std::fabs(c.radius);
-    const GeoPoint cMin{c.centre.x - r, c.centre.y - r};
-    const GeoPoint cMax{c.centre.x + r, c.centre.y + r};
-    double mx;
-    double my;
-    SmallerExtentMargins(sMin, sMax, cMin, cMax, 0.001, &mx, &my);
-    if (BoxesApart(sMin, sMax, cMin, cMax, mx, my)) {
-        return 1;
-    }
-    c.D = std::hypot(std::max(sMax.x, cMax.x) - std::min(sMin.x, cMin.x),
-                     std::max(sMax.y, cMax.y) - std::min(sMin.y, cMin.y));
-    if (c.radius > 1.0) {
-        c.D /= c.radius;
-    }
-    const int p = spline.degree;
-    int pieces = 2 * p;
-    if (Rational(spline)) {
-        pieces = p >= 2 ? (p + 1) * (p + 1) - 1 : 6;
     }
     Pool pool;
-    const RootEngine e{
-        CircleFunction,        &c,   false, false, 0.51,    1e-4 * c.m, (1e-4 * c.D) * (1e-4 * c.D), 0.001 * c.m,
-        Acceptance::kCrossing, true, true,  1000,  &spline, &pool};
-    RootNode* list = nullptr;
-    const double margin = 0.001 * c.D;
-    for (int i = p + 1; i <= LastSpan(spline); ++i) {
-        GeoPoint bMin;
-        GeoPoint bMax;
-        double interval[2];
-        if (GeoSplineSpanBox(&bMin, &bMax, interval, static_cast<uint16_t>(i), spline) != 0 ||
-            BoxesApart(bMin, bMax, cMin, cMax, margin, margin)) {
-            continue;
-        }
-        SearchSpan(e, pieces, interval[0], interval[1], &list);
-    }
-    HandOut(e, spline, list, count, points, params);
+    GeoRootInterval* list = GeoCircleSplineRoots(c, &pool);
+    HandOut(CircleEngine(c, &pool), spline, list, count, points, params);
     return 1;
 }
 
@@ -560,20 +651,21 @@ int32_t GeoFeetOnSpline(GeoPoint p, const GeoSplineRecord& spline, int32_t* coun
     if (!(F > 0.0)) {
         F = 1.0;
     }
-    const int pieces = std::max(1, Rational(copy) ? 3 * copy.degree - 1 : 2 * copy.degree - 1);
+    const double vtol = 1e-4 * F;
+    const int pieces = std::clamp(Rational(copy) ? 3 * copy.degree - 1 : 2 * copy.degree - 1, 1, kMaxSpanPieces);
     Pool pool;
-    const RootEngine e{FootFunction,      &copy, false, true, 0.5,     ptol, 1e-4 * F, 0.0,
-                       Acceptance::kFoot, false, false, 1000, &spline, &pool};
-    RootNode* list = nullptr;
+    GeoRootInterval* list = nullptr;
     for (int i = copy.degree + 1; i <= LastSpan(copy); ++i) {
         GeoPoint bMin;
         GeoPoint bMax;
         double interval[2];
         if (GeoSplineSpanBox(&bMin, &bMax, interval, static_cast<uint16_t>(i), copy) == 0) {
-            SearchSpan(e, pieces, interval[0], interval[1], &list);
+            Queue queue(&pool);
+            GeoFootIntervals(pieces, interval, spline, copy, ptol, vtol, 0, &queue);
+            GeoRefineFootIntervals(&list, &queue, spline, copy, ptol, vtol);
         }
     }
-    const bool ok = HandOut(e, spline, list, count, points, params);
+    const bool ok = HandOut(FootEngine(spline, copy, ptol, vtol, &pool), spline, list, count, points, params);
     HostFreeMemory(copy.points);
     return ok ? 1 : 0;
 }
