@@ -66,7 +66,9 @@ bool MakePiece(const GeoSplineRecord& s, double t0, double t1, Piece* piece) {
     return true;
 }
 
-double PairDistance(int32_t, const double* x, double* gradient, void* user) {
+// The scaled squared distance between A(u) and B(v), x = (u, v), with its gradient; -1 when u or v
+// does not evaluate.
+double GeoSplinePairDistance(int32_t, const double* x, double* gradient, void* user) {
     const auto& c = *static_cast<const PairContext*>(user);
     GeoSplineEvaluation ea;
     GeoSplineEvaluation eb;
@@ -136,7 +138,8 @@ Candidate Pull(const PairContext& c, double u, double v) {
         double f = 0.0;
         const double eps = std::min(0.004 * c.m, 1.0);
         for (int run = 0; run < 3; ++run) {
-            if (GeoMinimizeQuasiNewton(PairDistance, x, eps, 2, &f, h, 2, 10, 0, const_cast<PairContext*>(&c)) == 0) {
+            if (GeoMinimizeQuasiNewton(GeoSplinePairDistance, x, eps, 2, &f, h, 2, 10, 0,
+                                       const_cast<PairContext*>(&c)) == 0) {
                 break;
             }
         }
@@ -269,59 +272,110 @@ bool NearlyStraight(const Piece& p) {
     return length > 0.0 && along(p.d0) && along(p.d1);
 }
 
-void Cell(const PairContext& c, const Piece& a, const Piece& b, int32_t level, Candidates* list);
-
-// The cell cut into 2 x 2 at (ua, vb).
-void Cut(const PairContext& c, const Piece& a, const Piece& b, double ua, double vb, int32_t level, Candidates* list) {
-    Piece as[2];
-    Piece bs[2];
-    if (!MakePiece(*c.a, a.t0, ua, &as[0]) || !MakePiece(*c.a, ua, a.t1, &as[1]) ||
-        !MakePiece(*c.b, b.t0, vb, &bs[0]) || !MakePiece(*c.b, vb, b.t1, &bs[1])) {
-        return;
-    }
-    for (const Piece& pa : as) {
-        for (const Piece& pb : bs) {
-            Cell(c, pa, pb, level + 1, list);
-        }
-    }
-}
-
 // t lies inside the piece, clear of its ends.
 bool Inside(const Piece& p, double t) {
     const double margin = 1e-6 * (p.t1 - p.t0);
     return t > p.t0 + margin && t < p.t1 - margin;
 }
 
-void Cell(const PairContext& c, const Piece& a, const Piece& b, int32_t level, Candidates* list) {
+// A piece of A against a piece of B; level 0 for the cells cut from a span pair, one more for
+// each cut of a cell.
+struct GeoSplinePairCell {
+    Piece a;
+    Piece b;
+    int32_t level;
+};
+
+// The boxes of the two curve pieces (with the inner points along the end tangents) are apart by
+// more than the distance tolerance.
+bool CellBoxesApart(const GeoSplinePairCell& cell) {
     const double tol = HostGetDistanceTolerance();
-    const Box ba = HermiteBox(a);
-    const Box bb = HermiteBox(b);
-    if (BoxesApart(ba.lo, ba.hi, bb.lo, bb.hi, tol, tol)) {
-        return;
+    const Box ba = HermiteBox(cell.a);
+    const Box bb = HermiteBox(cell.b);
+    return BoxesApart(ba.lo, ba.hi, bb.lo, bb.hi, tol, tol);
+}
+
+void GeoSplinePairCollect(Candidates* list, const GeoSplinePairCell& cell, const PairContext& c);
+
+// The cells of cA pieces on A times cB pieces on B, row by row, each handed to
+// GeoSplinePairCollect: at level 0 the intervals onA and onB cut evenly, deeper the pieces between
+// consecutive values of the lists onA and onB. A piece whose ends do not evaluate is passed over
+// (a piece of A with its row).
+void GeoSplinePairCells(int cA, int cB, const double* onA, const double* onB, const PairContext& c, int32_t level,
+                        Candidates* list) {
+    for (int pa = 0; pa < cA; ++pa) {
+        GeoSplinePairCell cell{};
+        cell.level = level;
+        double t0;
+        double t1;
+        PieceEnds(pa, cA, onA, level, &t0, &t1);
+        if (!MakePiece(*c.a, t0, t1, &cell.a)) {
+            continue;
+        }
+        for (int pb = 0; pb < cB; ++pb) {
+            PieceEnds(pb, cB, onB, level, &t0, &t1);
+            if (MakePiece(*c.b, t0, t1, &cell.b)) {
+                GeoSplinePairCollect(list, cell, c);
+            }
+        }
     }
-    const bool divisible = level < kMaxCellLevel && a.t1 > a.t0 + 1e-5 && b.t1 > b.t0 + 1e-5;
-    if (divisible && !(NearlyStraight(a) && NearlyStraight(b))) {
-        Cut(c, a, b, (a.t0 + a.t1) / 2, (b.t0 + b.t1) / 2, level, list);
-        return;
+}
+
+// The cell cut into 2 x 2 at (ua, vb).
+void Cut(const PairContext& c, const GeoSplinePairCell& cell, double ua, double vb, Candidates* list) {
+    const double onA[3] = {cell.a.t0, ua, cell.a.t1};
+    const double onB[3] = {cell.b.t0, vb, cell.b.t1};
+    GeoSplinePairCells(2, 2, onA, onB, c, cell.level + 1, list);
+}
+
+// 0 when the boxes of the cell's curve pieces are apart, 1 when their chords give no starting
+// point, 2 with the candidate pulled from the starting point in out.
+int32_t GeoRefineSplinePair(Candidate* out, const GeoSplinePairCell& cell, const PairContext& c) {
+    if (CellBoxesApart(cell)) {
+        return 0;
     }
     double u;
     double v;
-    if (StartingPoint(a, b, &u, &v)) {
+    if (!StartingPoint(cell.a, cell.b, &u, &v)) {
+        return 1;
+    }
+    *out = Pull(c, u, v);
+    return 2;
+}
+
+// Examines one cell: one whose pieces are not nearly straight is cut in halves, a crossing pulled
+// from its starting point is kept, and a cell without a start offers its first corner as the best
+// unrefined candidate.
+void GeoSplinePairCollect(Candidates* list, const GeoSplinePairCell& cell, const PairContext& c) {
+    const Piece& a = cell.a;
+    const Piece& b = cell.b;
+    const bool divisible = cell.level < kMaxCellLevel && a.t1 > a.t0 + 1e-5 && b.t1 > b.t0 + 1e-5;
+    if (divisible && !(NearlyStraight(a) && NearlyStraight(b))) {
+        if (!CellBoxesApart(cell)) {
+            Cut(c, cell, (a.t0 + a.t1) / 2, (b.t0 + b.t1) / 2, list);
+        }
+        return;
+    }
+    Candidate found;
+    const int32_t g = GeoRefineSplinePair(&found, cell, c);
+    if (g == 2) {
         // The crossing found is kept and the cell cut there when it lies inside, else in halves, so
         // that a second crossing of the same two pieces (or one that the start missed) is searched
         // for in the parts.
-        const Candidate found = Pull(c, u, v);
         Keep(c, list, found);
         if (divisible) {
             const bool inside = found.distance <= kCrossingTolerances * HostGetDistanceTolerance() &&
                                 Inside(a, found.u) && Inside(b, found.v);
-            Cut(c, a, b, inside ? found.u : (a.t0 + a.t1) / 2, inside ? found.v : (b.t0 + b.t1) / 2, level, list);
+            Cut(c, cell, inside ? found.u : (a.t0 + a.t1) / 2, inside ? found.v : (b.t0 + b.t1) / 2, list);
         }
+        return;
+    }
+    if (g == 0) {
         return;
     }
     const double x[2] = {a.t0, b.t0};
     double gradient[2];
-    const double f = PairDistance(2, x, gradient, const_cast<PairContext*>(&c));
+    const double f = GeoSplinePairDistance(2, x, gradient, const_cast<PairContext*>(&c));
     if (f >= 0.0 && (!list->haveUnrefined || f < list->unrefined.f)) {
         list->unrefined = Candidate{a.t0, b.t0, f, 0.0, {}};
         list->haveUnrefined = true;
@@ -339,7 +393,9 @@ int PiecesPerSpan(const GeoSplineRecord& s, const GeoSplineRecord& other) {
     return std::max<int>(1, rational(other) ? std::max(s.degree, other.degree) : s.degree);
 }
 
-bool Prepare(PairContext* c) {
+// Sets the extent m, the diagonal D and the scale; false when a spline has no span of positive
+// width or the two control-point boxes are apart.
+bool GeoSplinePairPrepare(PairContext* c) {
     double loA;
     double hiA;
     double loB;
@@ -366,6 +422,41 @@ bool Prepare(PairContext* c) {
     c->D = std::sqrt(d2);
     c->scale = std::min(1.0, d2 > 0.001 ? c->m * c->m / d2 : c->m * c->m);
     return true;
+}
+
+// The candidates over every pair of spans whose control-point boxes overlap, with the best corner
+// of the cells that gave no start tried once at the end.
+Candidates* GeoSplinePairCandidates(const PairContext& c) {
+    static Candidates list;
+    list.count = 0;
+    list.haveUnrefined = false;
+    const GeoSplineRecord& a = *c.a;
+    const GeoSplineRecord& b = *c.b;
+    const int lastA = std::min<int>(a.pointCount, a.knotCount - a.degree - 1);
+    const int lastB = std::min<int>(b.pointCount, b.knotCount - b.degree - 1);
+    const int cA = PiecesPerSpan(a, b);
+    const int cB = PiecesPerSpan(b, a);
+    for (int i = a.degree + 1; i <= lastA; ++i) {
+        GeoPoint aMin;
+        GeoPoint aMax;
+        double ia[2];
+        if (GeoSplineSpanBox(&aMin, &aMax, ia, static_cast<uint16_t>(i), a) != 0) {
+            continue;
+        }
+        for (int j = b.degree + 1; j <= lastB; ++j) {
+            GeoPoint bMin;
+            GeoPoint bMax;
+            double ib[2];
+            if (GeoSplineSpanBox(&bMin, &bMax, ib, static_cast<uint16_t>(j), b) == 0 &&
+                !BoxesApart(aMin, aMax, bMin, bMax, 0.0, 0.0)) {
+                GeoSplinePairCells(cA, cB, ia, ib, c, 0, &list);
+            }
+        }
+    }
+    if (list.haveUnrefined) {
+        Keep(c, &list, Pull(c, list.unrefined.u, list.unrefined.v));
+    }
+    return &list;
 }
 
 bool Usable(const GeoSplineRecord& s) {
@@ -403,52 +494,10 @@ int32_t GeoIntersectSplines(const GeoSplineRecord& a, const GeoSplineRecord& b, 
     *paramsA = nullptr;
     *paramsB = nullptr;
     PairContext c{&a, &b, 1.0, 0.0, 0.0};
-    if (!Usable(a) || !Usable(b) || !Prepare(&c)) {
+    if (!Usable(a) || !Usable(b) || !GeoSplinePairPrepare(&c)) {
         return 1;
     }
-    static Candidates list;
-    list.count = 0;
-    list.haveUnrefined = false;
-    const int lastA = std::min<int>(a.pointCount, a.knotCount - a.degree - 1);
-    const int lastB = std::min<int>(b.pointCount, b.knotCount - b.degree - 1);
-    const int cA = PiecesPerSpan(a, b);
-    const int cB = PiecesPerSpan(b, a);
-    for (int i = a.degree + 1; i <= lastA; ++i) {
-        GeoPoint aMin;
-        GeoPoint aMax;
-        double ia[2];
-        if (GeoSplineSpanBox(&aMin, &aMax, ia, static_cast<uint16_t>(i), a) != 0) {
-            continue;
-        }
-        for (int j = b.degree + 1; j <= lastB; ++j) {
-            GeoPoint bMin;
-            GeoPoint bMax;
-            double ib[2];
-            if (GeoSplineSpanBox(&bMin, &bMax, ib, static_cast<uint16_t>(j), b) != 0 ||
-                BoxesApart(aMin, aMax, bMin, bMax, 0.0, 0.0)) {
-                continue;
-            }
-            for (int pa = 0; pa < cA; ++pa) {
-                Piece pieceA;
-                const double a0 = ia[0] + pa * (ia[1] - ia[0]) / cA;
-                const double a1 = pa == cA - 1 ? ia[1] : ia[0] + (pa + 1) * (ia[1] - ia[0]) / cA;
-                if (!MakePiece(a, a0, a1, &pieceA)) {
-                    continue;
-                }
-                for (int pb = 0; pb < cB; ++pb) {
-                    Piece pieceB;
-                    const double b0 = ib[0] + pb * (ib[1] - ib[0]) / cB;
-                    const double b1 = pb == cB - 1 ? ib[1] : ib[0] + (pb + 1) * (ib[1] - ib[0]) / cB;
-                    if (MakePiece(b, b0, b1, &pieceB)) {
-                        Cell(c, pieceA, pieceB, 0, &list);
-                    }
-                }
-            }
-        }
-    }
-    if (list.haveUnrefined) {
-        Keep(c, &list, Pull(c, list.unrefined.u, list.unrefined.v));
-    }
+    Candidates& list = *GeoSplinePairCandidates(c);
     if (list.count == 0) {
         return 1;
     }
