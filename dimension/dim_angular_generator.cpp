@@ -78,7 +78,7 @@ void ReadSettings(DimAngularWorkState& w) {
 
 // Each given line element is read; a line given as 0 is a fresh line record of the current
 // attributes through the template's start and end. False for an element that is no line.
-bool LoadLines(DimAngularWorkState& w, const uint64_t elements[2]) {
+bool DimAngularLoadLines(DimAngularWorkState& w, const uint64_t elements[2]) {
     const DimPrimitive& templ = DimSharedPrimitives().records[0];
     for (int i = 0; i < 2; ++i) {
         uint8_t* line = w.lines[i];
@@ -152,7 +152,7 @@ double ClearDirection(GeoPoint p) {
     return Direction(p);
 }
 
-void ExtensionLine(int i) {
+void DimAngularExtensionLine(int i) {
     DimAngularWorkState& w = DimAngularWork();
     GeoPoint nearEnd = w.ends[i][0], farEnd = w.ends[i][1];
     if (GeoDistance(nearEnd, w.vertex) > GeoDistance(farEnd, w.vertex)) {
@@ -220,7 +220,7 @@ void ExtensionLine(int i) {
     SetLine(line, 130, start, end, 0, 0);
 }
 
-void DimensionArc() {
+void DimAngularArc() {
     DimAngularWorkState& w = DimAngularWork();
     w.arcEnds[0] = Polar(w.vertex, w.radius, Radians(w.firstDirection));
     w.arcEnds[1] = Polar(w.vertex, w.radius, Radians(w.secondDirection));
@@ -229,8 +229,8 @@ void DimensionArc() {
     if (GeoDistance(w.arcEnds[0], w.arcEnds[1]) < w.tolerance && w.variant != kDimAngularCarryForward) {
         return;
     }
-    ExtensionLine(0);
-    ExtensionLine(1);
+    DimAngularExtensionLine(0);
+    DimAngularExtensionLine(1);
     if (DimPrimitive* arc = Next()) {
         SetArc(arc, 131, w.firstDirection, w.secondDirection, 1, 1);
         w.arcRecord = DimSharedPrimitives().count;
@@ -288,7 +288,11 @@ void OuterArcs(int32_t side) {
     }
 }
 
-void ArrowsOutside() {
+// The text past the second line (side 1) and before the first line (side 2).
+void DimAngularTextBeyondSecond() { OuterArcs(1); }
+void DimAngularTextBeforeFirst() { OuterArcs(2); }
+
+void DimAngularArrowsOutside() {
     const DimAngularWorkState& w = DimAngularWork();
     ArcWithoutTerminators();
     PlaceValueText(1, true);
@@ -304,7 +308,23 @@ void ArrowsOutside() {
     }
 }
 
-bool TwoLines() {
+// The vertex where the two lines meet, and the end selectors of both lines: 1 when the vertex lies
+// on the line, 2 when on its extension. False when the lines do not meet.
+bool DimAngularVertex() {
+    DimAngularWorkState& w = DimAngularWork();
+    GeoPoint p1{}, p2{};
+    uint16_t f1 = 0, f2 = 0;
+    GeoIntersectEntities(w.lines[0], w.lines[1], &p1, &f1, &p2, &f2);
+    if (f1 == 0 && f2 == 0) {
+        return false;
+    }
+    w.vertex = p1;
+    w.endSelector[0] = (f1 & 0x1) ? 1 : 2;
+    w.endSelector[1] = (f1 & 0x4) ? 1 : 2;
+    return true;
+}
+
+bool DimAngularTwoLines() {
     DimAngularWorkState& w = DimAngularWork();
     GeoPoint provisional[2];
     for (int i = 0; i < 2; ++i) {
@@ -315,15 +335,9 @@ bool TwoLines() {
         w.lineLength[i] = GeoDistance(w.ends[i][0], w.ends[i][1]);
         GeoFootOnLine(w.picks[i], w.ends[i][0], w.ends[i][1], &provisional[i]);
     }
-    GeoPoint p1{}, p2{};
-    uint16_t f1 = 0, f2 = 0;
-    GeoIntersectEntities(w.lines[0], w.lines[1], &p1, &f1, &p2, &f2);
-    if (f1 == 0 && f2 == 0) {
+    if (!DimAngularVertex()) {
         return false;
     }
-    w.vertex = p1;
-    w.endSelector[0] = (f1 & 0x1) ? 1 : 2;
-    w.endSelector[1] = (f1 & 0x4) ? 1 : 2;
     if (w.variant == kDimAngularCarryForward) {
         for (int i = 0; i < 2; ++i) {
             if (GeoDistance(provisional[i], w.vertex) < w.tolerance) {
@@ -356,22 +370,26 @@ bool TwoLines() {
     w.secondDirection = directions[1];
     w.span = DimNormalizeDegrees(w.secondDirection - w.firstDirection + 360);
     DimSharedPrimitives().count = 0;
-    DimensionArc();
+    DimAngularArc();
     DimAngularText();
     DimAngularSnapTextToMiddle();
     if (w.locationOffset >= w.span) {
         const double m = DimNormalizeDegrees(w.firstDirection + w.span / 2);
         const double d = DimNormalizeDegrees(w.locationDirection + 360 - m);
-        OuterArcs(d < 180 ? 1 : 2);
+        if (d < 180) {
+            DimAngularTextBeyondSecond();
+        } else {
+            DimAngularTextBeforeFirst();
+        }
     } else if (w.variant == kDimAngularArrowsOutside) {
-        ArrowsOutside();
+        DimAngularArrowsOutside();
     } else {
         PlaceValueText(0);
     }
     return true;
 }
 
-void AngleNote() {
+void DimAngularLeader() {
     DimAngularWorkState& w = DimAngularWork();
     const DimPrimitive& templ = DimSharedPrimitives().records[0];
     const GeoPoint a = w.ends[0][0], b = w.ends[0][1];
@@ -465,12 +483,12 @@ int32_t DimGenerateAngular(int32_t operation, int32_t variant, int32_t textMode,
     DimBeginGeneration(primitives);
     DimAngularPrepareText();
     const uint64_t elements[2] = {firstLine, secondLine};
-    if (!LoadLines(w, elements)) {
+    if (!DimAngularLoadLines(w, elements)) {
         return 0;
     }
     if (variant == kDimAngularNote) {
-        AngleNote();
-    } else if (!TwoLines()) {
+        DimAngularLeader();
+    } else if (!DimAngularTwoLines()) {
         return 0;
     }
     DimPrimitiveArray& shared = DimSharedPrimitives();

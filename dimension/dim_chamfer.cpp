@@ -161,7 +161,7 @@ void BuildText(const Request& r, double a, double b) {
 
 // Ends, corner, legs and (for a new dimension or in mode 2) the text of the chamfer. False when
 // the element is no line or has no corner.
-bool AnalyseChamfer(uint64_t chamferLine, const Request& r) {
+bool DimIsChamferLine(uint64_t chamferLine, const Request& r) {
     uint8_t record[kHostEntityRecordBytes];
     const bool readable = Read(chamferLine, record);
     DimRefreshSearchBlock();
@@ -421,7 +421,7 @@ double DimGetChamferText(uint64_t chamferLine, char* text, int32_t precision) {
     DimTextChange().valuePrecision = precision;  // the text changes format with it
     Request request;
     request.precision = precision;
-    const bool analysed = AnalyseChamfer(chamferLine, request);
+    const bool analysed = DimIsChamferLine(chamferLine, request);
     std::memcpy(text, g_chamfer.text, sizeof g_chamfer.text);
     if (!analysed) return 0.0;
     return std::fabs(g_chamfer.a - g_chamfer.b) <= kEqualLegs ? g_chamfer.a : -1.0;
@@ -467,7 +467,7 @@ int32_t DimGenerateChamfer(int32_t style, int32_t mode, uint64_t textElement, ui
     DimPrimitive* slots = DimSharedPrimitives().records;
     if (mode == 2 && records != nullptr) std::memcpy(slots, records, 4 * sizeof(DimPrimitive));
     PrepareText();
-    if (!AnalyseChamfer(chamferLine, g.request)) return 0;
+    if (!DimIsChamferLine(chamferLine, g.request)) return 0;
     if (mode == 2 || mode == 3) PrepareText();
     if (style != 1 && style != 2) return 0;
 
