@@ -54,7 +54,7 @@ GeoPoint Plus(GeoPoint a, GeoPoint b) { return {a.x + b.x, a.y + b.y}; }
 GeoPoint Minus(GeoPoint a, GeoPoint b) { return {a.x - b.x, a.y - b.y}; }
 GeoPoint Times(GeoPoint a, double k) { return {a.x * k, a.y * k}; }
 
-void Arrow(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureArrow(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     const GeoPoint t1{d.sizeL, d.sizeW / 2}, t2{d.sizeL, -d.sizeW / 2}, o{0, 0};
     LineEndAddLine(f, e, t1, o);
     LineEndAddLine(f, e, o, t2);
@@ -67,7 +67,7 @@ void Arrow(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     }
 }
 
-void CircleFigure(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureCircle(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     LineEndAddCircle(f, e, {0, 0}, d.sizeD / 2);
     if (d.style != 2 && d.style != 3) {
         const double k = (d.sizeD / 2) / std::numbers::sqrt2;
@@ -76,7 +76,7 @@ void CircleFigure(LineEndFigures* f, const void* e, const LineEndDefinition& d) 
     }
 }
 
-void Square(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureSquare(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     const double w = d.sizeW / 2, l = d.sizeL / 2;
     const GeoPoint c1{w, l}, c2{w, -l}, c3{-w, -l}, c4{-w, l};
     LineEndAddLine(f, e, c1, c2);
@@ -89,13 +89,13 @@ void Square(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     }
 }
 
-void Slash(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureSlash(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     const double a = GeoDegreesToRadians(d.angle);
     const GeoPoint p{d.sizeL * std::cos(a), d.sizeL * std::sin(a)};
     LineEndAddLine(f, e, p, Times(p, -1));
 }
 
-void Flag(LineEndFigures* f, const void* e, const LineEndDefinition& d, int32_t side) {
+void LineEndFigureFlag(LineEndFigures* f, const void* e, const LineEndDefinition& d, int32_t side) {
     const double w = side == 1 ? d.sizeW : -d.sizeW, l = d.sizeL;
     LineEndAddLine(f, e, {0, 0}, {0, w});
     LineEndAddLine(f, e, {0, w}, {l, w});
@@ -103,7 +103,7 @@ void Flag(LineEndFigures* f, const void* e, const LineEndDefinition& d, int32_t 
     LineEndAddLine(f, e, {l, 0}, {0, 0});
 }
 
-void Wave(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureWave(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
     const double a = GeoDegreesToRadians(d.angle), b = GeoDegreesToRadians(d.angle - 45);
     const GeoPoint end{d.sizeL * std::cos(a), d.sizeL * std::sin(a)}, o{0, 0};
     const double h = d.sizeL / std::numbers::sqrt2;
@@ -325,22 +325,22 @@ void LineEndBuildOne(GeoPoint p, GeoPoint q, int32_t side, double scale, const L
                      const void* entity, LineEndFigures* figures, int32_t turned) {
     switch (definition->figure) {
         case kArrow:
-            Arrow(figures, entity, *definition);
+            LineEndFigureArrow(figures, entity, *definition);
             break;
         case kCircleFigure:
-            CircleFigure(figures, entity, *definition);
+            LineEndFigureCircle(figures, entity, *definition);
             break;
         case kSquare:
-            Square(figures, entity, *definition);
+            LineEndFigureSquare(figures, entity, *definition);
             break;
         case kSlash:
-            Slash(figures, entity, *definition);
+            LineEndFigureSlash(figures, entity, *definition);
             break;
         case kFlag:
-            Flag(figures, entity, *definition, turned ? 1 - side : side);
+            LineEndFigureFlag(figures, entity, *definition, turned ? 1 - side : side);
             break;
         case kWave:
-            Wave(figures, entity, *definition);
+            LineEndFigureWave(figures, entity, *definition);
             break;
         default:
             return;
