@@ -34,7 +34,7 @@ int AgentParseMode(LPCSTR commandLine) {
     return std::atoi(p);
 }
 
-int AgentWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     AfxWinInit(instance, previous, commandLine, show);
     AgentRegisterResources();
     HWND host = FindWindowA("KORVAN", nullptr);

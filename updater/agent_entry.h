@@ -8,4 +8,4 @@
 int AgentParseMode(LPCSTR commandLine);
 
 // Returns 0 in every case.
-int AgentWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     AgentConsoleDriver driver(answer == "yes", stdout);
     Win32SetUserDriver(&driver);
     try {
-        AgentWinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+        WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "HarbinexAgent: %s\n", e.what());
     }

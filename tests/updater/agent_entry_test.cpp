@@ -41,7 +41,7 @@ protected:
     }
     int Run(const char* commandLine) {
         std::string line = commandLine;
-        return AgentWinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+        return WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
     }
 };
 
