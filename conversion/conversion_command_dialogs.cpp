@@ -27,6 +27,9 @@
 
 namespace {
 
+// The record of the export dialog's one custom button, the range check box.
+using ExportDialogButtons = FdlgCustomButtons;
+
 constexpr const char* kDialogOnly = ":OpenDlgOnly";
 constexpr int kRangeButton = 201;
 constexpr uint32_t kRangeButtonStyle = 0xF0000003;
@@ -208,7 +211,7 @@ int ConversionCommand::ShowExportDialog(const char* data) {
     fdlgSetMultiSelectFile(0);
     fdlgSetCustomCtrl(m_customCtrl, 0);
     fdlgHideProgressWndForOutPut(1);
-    FdlgCustomButtons buttons{};
+    ExportDialogButtons buttons{};
     buttons.count = 1;
     buttons.buttons[0].id = kRangeButton;
     buttons.buttons[0].style = kRangeButtonStyle;
