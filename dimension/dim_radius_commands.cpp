@@ -178,6 +178,17 @@ double CreatorAngle(int32_t angleFlag, double* angle) {
 
 void SetTextFlagFromMainText() { g_cmd.textFlag = strnlen(DimGetTextInput().text, 256) >= 2 ? 1 : 0; }
 
+// The value text of a radius creator and the values its text record takes.
+TextValues RadiusCreatorText(double radius) {
+    DimRadiusValueText(0, radius);
+    SetTextFlagFromMainText();
+    TextValues values;
+    values.value = radius;
+    values.manual = g_cmd.textFlag;
+    values.precision = DimGetPrecisionCode();
+    return values;
+}
+
 // Generation, commit and group of a creator; the template is in record 0.
 uint64_t Create(bool diameter, std::vector<DimPrimitive>& records, int32_t variant, GeoPoint textPoint, double angle,
                 const TextValues& values, int32_t boxFlag) {
@@ -319,12 +330,7 @@ uint64_t DimCreateRadiusDimension(GeoPoint centre, double radius, double startAn
     } else if (v == 5 && across) {
         v = 1;
     }
-    DimRadiusValueText(0, radius);
-    SetTextFlagFromMainText();
-    TextValues values;
-    values.value = radius;
-    values.manual = g_cmd.textFlag;
-    values.precision = DimGetPrecisionCode();
+    const TextValues values = RadiusCreatorText(radius);
     const uint64_t group = Create(false, records, v + plus, *textPoint, given, values, boxFlag);
     if (angleFlag == 0) *angle = 0;
     return group;
@@ -337,12 +343,7 @@ uint64_t DimCreateRadiusDimensionEx(GeoPoint centre, double radius, double start
     records[0].start = p1;
     records[0].end = p2;
     records[0].basePoint = textBase;
-    DimRadiusValueText(0, radius);
-    SetTextFlagFromMainText();
-    TextValues values;
-    values.value = radius;
-    values.manual = g_cmd.textFlag;
-    values.precision = DimGetPrecisionCode();
+    const TextValues values = RadiusCreatorText(radius);
     DimSetCircularLeaderLength(leaderLength);
     const uint64_t group = Create(false, records, variant, textPoint, *angle, values, boxFlag);
     DimSetCircularLeaderLength(0);

@@ -41,13 +41,6 @@ protected:
     }
     ~DimRadiusCommands() override { DimClearTextInput(); }
 
-    std::vector<uint64_t> Members(uint64_t group) {
-        std::vector<uint64_t> members;
-        HostMemberWalk walk(group);
-        for (uint64_t m = walk.Next(); m != 0; m = walk.Next()) members.push_back(m);
-        return members;
-    }
-    const uint8_t* Stored(uint64_t entity) { return host->Entities().Record(entity); }
     uint16_t Header(uint64_t group, size_t at) { return Get<uint16_t>(Stored(group), at); }
     // The text member of a group.
     std::string GroupText(uint64_t group) {
