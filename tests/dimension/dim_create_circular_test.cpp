@@ -108,7 +108,9 @@ TEST_F(DimCreateCircular, DiameterPiecesOrderAndRecords) {
         const uint64_t group = DimCreateDiameterFromRecord(p1, p2);
         ExpectGroup(group, c.parts, {301, 2, 1, 0, c.layout}, c.records);
         EXPECT_EQ(ReadAnchor(group, "C1", 1).first, c.order);
-        if (c.order != 0) EXPECT_EQ(ReadAnchor(group, "D2", 2).at.x, 10);
+        if (c.order != 0) {
+            EXPECT_EQ(ReadAnchor(group, "D2", 2).at.x, 10);
+        }
     }
     EXPECT_EQ(DimGetCircleDistance(), 5);  // the text's distance from the line of the last three pieces
 }

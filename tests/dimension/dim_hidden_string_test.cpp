@@ -45,15 +45,9 @@ protected:
     }
     // The start points of the owner's mask loop, read back through the host; every item a segment.
     static std::vector<GeoPoint> MaskLoop(uint64_t owner) {
-        std::vector<GeoPoint> points;
-        const uint64_t loop = HostGetRegionLoopC0(owner, 0);
-        for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
-            GeoPoint start{};
-            HostRegionLoopItem item{};
-            HostReadRegionLoopItem(loop, i, &start, &item);
-            EXPECT_EQ(item.kind, kHostLoopSegment);
-            points.push_back(start);
-        }
+        std::vector<int16_t> kinds;
+        std::vector<GeoPoint> points = DimTest::MaskLoop(owner, &kinds);
+        for (int16_t kind : kinds) EXPECT_EQ(kind, kHostLoopSegment);
         return points;
     }
     // The owner's mask description, byte-exact but for the start point's last bits.

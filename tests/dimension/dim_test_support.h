@@ -142,8 +142,9 @@ protected:
         return members;
     }
     const uint8_t* Stored(uint64_t entity) { return host->Entities().Record(entity); }
-    // The start points of an owner's mask loop as the host keeps them.
-    static std::vector<GeoPoint> MaskLoop(uint64_t owner) {
+    // The start points of an owner's mask loop as the host keeps them, and the kinds of its items
+    // when asked.
+    static std::vector<GeoPoint> MaskLoop(uint64_t owner, std::vector<int16_t>* kinds = nullptr) {
         std::vector<GeoPoint> points;
         const uint64_t loop = HostGetRegionLoopC0(owner, 0);
         for (uint16_t i = 0; i < HostRegionLoopItemCount(loop); ++i) {
@@ -151,6 +152,7 @@ protected:
             HostRegionLoopItem item{};
             HostReadRegionLoopItem(loop, i, &start, &item);
             points.push_back(start);
+            if (kinds != nullptr) kinds->push_back(item.kind);
         }
         return points;
     }

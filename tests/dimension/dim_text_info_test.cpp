@@ -54,7 +54,9 @@ TEST_F(DimTextInfoTest, ResultCodesOfTheChecks) {
         info.readMode = 1;
         const DimTextInfo before = info;
         EXPECT_EQ(DimReadTextInfo(c.element, &info), c.expected) << c.name;
-        if (c.expected <= 3) EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << c.name;
+        if (c.expected <= 3) {
+            EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << c.name;
+        }
     }
 }
 
