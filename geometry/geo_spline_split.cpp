@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "geometry/geo_entity_fields.h"
 #include "geometry/geo_spline_engine.h"
@@ -15,12 +16,28 @@ using geo_spline_engine::HostArray;
 
 namespace {
 
-// The foot of the split point and its parameter; false when the search fails or the foot is an
-// end of the curve (nothing to split).
+// u moved onto a knot that lies within a few units in the last place of the knot domain's size:
+// the projection's rounding must not leave a sliver span beside the knot (a split at a simple
+// knot then raises that knot's multiplicity instead of inserting a new value next to it).
+double SnapToKnot(double u, const GeoSplineRecord& s) {
+    const int m = s.knotCount;
+    const double size = std::max({std::fabs(s.knots[0]), std::fabs(s.knots[m - 1]), std::fabs(u)});
+    const double near = 4 * std::numeric_limits<double>::epsilon() * size;
+    for (int i = 0; i < m; ++i) {
+        if (std::fabs(u - s.knots[i]) <= near) {
+            return s.knots[i];
+        }
+    }
+    return u;
+}
+
+// The foot of the split point and its parameter (on a knot when it lies within rounding of one);
+// false when the search fails or the foot is an end of the curve (nothing to split).
 bool Project(GeoPoint at, const GeoSplineRecord& s, GeoPoint* foot, double* u) {
     if (!GeoNearestPointOnSpline(at, s, foot, u)) {
         return false;
     }
+    *u = SnapToKnot(*u, s);
     GeoPoint start;
     GeoPoint end;
     GeoSplineStartPoint(&start, s);

@@ -84,6 +84,25 @@ TEST_F(GeoSplineSplit, ACubicSplitsAtAKnotOrBetweenKnotsIntoHalvesThatEvaluateAs
     EXPECT_EQ(Memory().LiveCount(), 0u);
 }
 
+// The nearest-point search finds C(1) = (2.833333333333333, 0.25) of this cubic one unit in the
+// last place below the knot 1: the split still raises that knot to multiplicity 4 instead of
+// inserting 1 - 1.1e-16 beside it.
+TEST_F(GeoSplineSplit, ASplitWithinRoundingOfASimpleKnotRaisesThatKnot) {
+    TestSpline s(3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3}, {{0, 0}, {1, 1}, {3, 0}, {5, 0}, {7, 0}, {9, 2}});
+    const GeoPoint at = PointAt(s.record, 1.0);
+    EXPECT_POINT_NEAR(at, 2.833333333333333, 0.25, 1e-15);
+    GeoSplineRecord a{};
+    GeoSplineRecord b{};
+    ASSERT_EQ(GeoSplitSpline(at, s.record, &a, &b), 1);
+    EXPECT_EQ(std::vector<double>(a.knots, a.knots + a.knotCount), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<double>(b.knots, b.knots + b.knotCount), (std::vector<double>{0, 0, 0, 0, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(a.pointCount, 4);
+    EXPECT_EQ(b.pointCount, 5);
+    ExpectHalvesMatch(s.record, a, b, 1.0);
+    FreeParts(a, b);
+    EXPECT_EQ(Memory().LiveCount(), 0u);
+}
+
 TEST_F(GeoSplineSplit, BothPartsMeetAtAnOffCurvePointAndKeepAnExplicitRange) {
     TestSpline s(3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3}, {{0, 0}, {1, 3}, {3, 4}, {5, 0}, {7, -2}, {9, 1}});
     s.SetRange(0.5, 2.5);
