@@ -19,6 +19,13 @@ int32_t GeoSplineEvaluateSearch(int32_t d, double t, const GeoSplineRecord& spli
     return GeoSplineRecordEvalRight(d, t, spline, out);
 }
 
+int32_t GeoSplineEvaluatePieceStart(int32_t d, double t, const GeoSplineRecord& spline, GeoSplineEvaluation* out) {
+    if (spline.knots == nullptr) {
+        return 0;
+    }
+    return GeoSplineRecordEvalRight(d, t, spline, out) || GeoSplineRecordEvalLeft(d, t, spline, out) ? 1 : 0;
+}
+
 namespace {
 
 bool HasRange(const GeoSplineRecord& s) { return (s.flags & kGeoSplineExplicitRange) != 0; }
@@ -134,16 +141,25 @@ void GeoSplineNormalizedCopy(GeoPoint target, const GeoSplineRecord& spline, Geo
     }
 }
 
-int32_t GeoSplineSquaredDistance(const GeoSplineRecord& copy, double t, double out[3]) {
+namespace {
+
+// F, F' and F'' at t, evaluated as at the start of a piece when pieceStart is set.
+bool SquaredDistance(const GeoSplineRecord& copy, double t, bool pieceStart, double out[3]) {
     GeoSplineEvaluation e;
-    if (!GeoSplineEvaluateSearch(2, t, copy, &e)) {
-        return 0;
+    if (!(pieceStart ? GeoSplineEvaluatePieceStart : GeoSplineEvaluateSearch)(2, t, copy, &e)) {
+        return false;
     }
     const GeoPoint c = e.point;
     out[0] = c.x * c.x + c.y * c.y;
     out[1] = 2.0 * (c.x * e.first.x + c.y * e.first.y);
     out[2] = 2.0 * (e.first.x * e.first.x + e.first.y * e.first.y + c.x * e.second.x + c.y * e.second.y);
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+int32_t GeoSplineSquaredDistance(const GeoSplineRecord& copy, double t, double out[3]) {
+    return SquaredDistance(copy, t, false, out) ? 1 : 0;
 }
 
 namespace {
@@ -173,9 +189,10 @@ using Pool = geo_spline_engine::NodePool<GeoDistanceInterval>;
 // Intervals deeper than this, or too narrow to cut, are not split any further.
 constexpr int32_t kMaxLevel = 60;
 
-// Evaluates F at t and keeps it when it is the best so far; false when it does not evaluate.
-bool Sample(const GeoSplineRecord& copy, double t, double f[3], Best* best) {
-    if (!GeoSplineSquaredDistance(copy, t, f)) {
+// Evaluates F at t (as at a piece's start when pieceStart is set) and keeps it when it is the best
+// so far; false when it does not evaluate.
+bool Sample(const GeoSplineRecord& copy, double t, double f[3], Best* best, bool pieceStart = false) {
+    if (!SquaredDistance(copy, t, pieceStart, f)) {
         return false;
     }
     if (best->Improves(f[0])) {
@@ -194,7 +211,7 @@ bool GeoSplineDistanceIntervals(int count, const double* bounds, const GeoSpline
         GeoDistanceInterval piece{};
         geo_spline_engine::PieceEnds(k, count, bounds, level, &piece.t0, &piece.t1);
         piece.level = level;
-        if (!Sample(copy, piece.t0, piece.f0, best) || !Sample(copy, piece.t1, piece.f1, best)) {
+        if (!Sample(copy, piece.t0, piece.f0, best, true) || !Sample(copy, piece.t1, piece.f1, best)) {
             continue;
         }
         if (best->Hit()) {

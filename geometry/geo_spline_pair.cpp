@@ -59,7 +59,7 @@ struct Piece {
 bool MakePiece(const GeoSplineRecord& s, double t0, double t1, Piece* piece) {
     GeoSplineEvaluation e0;
     GeoSplineEvaluation e1;
-    if (!GeoSplineEvaluateSearch(1, t0, s, &e0) || !GeoSplineEvaluateSearch(1, t1, s, &e1)) {
+    if (!GeoSplineEvaluatePieceStart(1, t0, s, &e0) || !GeoSplineEvaluateSearch(1, t1, s, &e1)) {
         return false;
     }
     *piece = Piece{t0, t1, e0.point, e0.first, e1.point, e1.first};

@@ -21,8 +21,13 @@ using namespace geo_spline_engine;
 namespace {
 
 // f and f' at t, and the side sign of the line engine (1 for the others); false when t does not
-// evaluate.
-using RootFunction = bool (*)(const void* context, double t, double* f, double* df, double* side);
+// evaluate. At the start of a piece the spline is evaluated on the piece's own span.
+using RootFunction = bool (*)(const void* context, double t, bool pieceStart, double* f, double* df, double* side);
+
+// The spline's point and derivatives of order d at t, at a piece's start from the span it begins.
+bool EvaluateAt(int32_t d, double t, bool pieceStart, const GeoSplineRecord& spline, GeoSplineEvaluation* out) {
+    return (pieceStart ? GeoSplineEvaluatePieceStart : GeoSplineEvaluateSearch)(d, t, spline, out) != 0;
+}
 
 // One interval of the line, circle and foot engines: the function and its slope at both ends,
 // the end with the smaller |f|, its level and flat mark.
@@ -78,7 +83,8 @@ void GeoBuildRootIntervals(int count, const double* bounds, const RootEngine& e,
         n.level = level;
         double s0;
         double s1;
-        if (!e.function(e.context, n.t0, &n.f0, &n.d0, &s0) || !e.function(e.context, n.t1, &n.f1, &n.d1, &s1)) {
+        if (!e.function(e.context, n.t0, true, &n.f0, &n.d0, &s0) ||
+            !e.function(e.context, n.t1, false, &n.f1, &n.d1, &s1)) {
             continue;
         }
         if (e.foldSides && n.f0 * n.f1 < 0.0) {
@@ -206,14 +212,14 @@ double Polish(const RootEngine& e, double t, double lo, double hi) {
     double f;
     double df;
     double side;
-    if (!e.function(e.context, t, &f, &df, &side)) {
+    if (!e.function(e.context, t, false, &f, &df, &side)) {
         return t;
     }
     for (int i = 0; i < 8 && f != 0.0 && df != 0.0; ++i) {
         const double next = std::clamp(t - f / df, lo, hi);
         double fn;
         double dfn;
-        if (next == t || !e.function(e.context, next, &fn, &dfn, &side) || !(std::fabs(fn) < std::fabs(f))) {
+        if (next == t || !e.function(e.context, next, false, &fn, &dfn, &side) || !(std::fabs(fn) < std::fabs(f))) {
             break;
         }
         t = next;
@@ -330,10 +336,10 @@ struct GeoLineSplineState {
 
 // The signed distance from the segment's carrier, growing beyond the segment's ends, with its
 // slope and the side sign.
-bool GeoLineSplineFunction(const void* context, double t, double* f, double* df, double* side) {
+bool GeoLineSplineFunction(const void* context, double t, bool pieceStart, double* f, double* df, double* side) {
     const auto& c = *static_cast<const GeoLineSplineState*>(context);
     GeoSplineEvaluation e;
-    if (!GeoSplineEvaluateSearch(1, t, *c.spline, &e)) {
+    if (!EvaluateAt(1, t, pieceStart, *c.spline, &e)) {
         return false;
     }
     const GeoPoint d{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
@@ -429,10 +435,10 @@ struct CircleContext {
 };
 
 // The circle's implicit function along the spline, divided by r^2 when that exceeds 1.
-bool GeoCircleSplineFunction(const void* context, double t, double* f, double* df, double* side) {
+bool GeoCircleSplineFunction(const void* context, double t, bool pieceStart, double* f, double* df, double* side) {
     const auto& c = *static_cast<const CircleContext*>(context);
     GeoSplineEvaluation e;
-    if (!GeoSplineEvaluateSearch(1, t, *c.spline, &e)) {
+    if (!EvaluateAt(1, t, pieceStart, *c.spline, &e)) {
         return false;
     }
     const GeoPoint d{e.point.x - c.centre.x, e.point.y - c.centre.y};
@@ -497,9 +503,9 @@ GeoRootInterval* GeoCircleSplineRoots(const CircleContext& c, Pool* pool) {
 // ---- Feet of a point ----
 
 // Half the derivative of the squared distance on a normalised copy, C . C', and its slope.
-bool GeoFootFunction(const void* context, double t, double* f, double* df, double* side) {
+bool GeoFootFunction(const void* context, double t, bool pieceStart, double* f, double* df, double* side) {
     GeoSplineEvaluation e;
-    if (!GeoSplineEvaluateSearch(2, t, *static_cast<const GeoSplineRecord*>(context), &e)) {
+    if (!EvaluateAt(2, t, pieceStart, *static_cast<const GeoSplineRecord*>(context), &e)) {
         return false;
     }
     const GeoPoint c = e.point;

@@ -15,6 +15,11 @@
 // knot t_p the span that ends at t (closed search) first, else or when that fails the span that
 // begins at t (half-open search). 1/0.
 int32_t GeoSplineEvaluateSearch(int32_t d, double t, const GeoSplineRecord& spline, GeoSplineEvaluation* out);
+// The same at the start of a parameter piece: the span that begins at t (half-open search) first,
+// else the span that ends at t. A piece that starts at an interior knot is so evaluated on its own
+// span: after a corner (a knot of full multiplicity) the derivatives there differ from those of
+// the span before it. 1/0.
+int32_t GeoSplineEvaluatePieceStart(int32_t d, double t, const GeoSplineRecord& spline, GeoSplineEvaluation* out);
 
 // The control-point box of one span or of the curve. With an interval: the span that ends at knot
 // index a, clipped to an explicit range, its interval written; 1 (nothing written) when the span is

@@ -2,6 +2,7 @@
 // segment crossings refined by Newton steps on the exact curves. Every crossing of the engines
 // must match one of the reference within 1e-9, none missed, none extra. Also the feet on a
 // spline, near-parallel splines, end points the subdivision misses and refused memory.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -374,6 +375,58 @@ TEST_F(GeoSplineCrossings, FeetAgreeWithTheRootsOfTheSquaredDistancesDerivative)
     double* params = nullptr;
     EXPECT_EQ(GeoFeetOnSpline({0, 0}, dot.record, &n, &points, &params), 0);
     EXPECT_EQ(GeoFeetOnEntity({0, 0}, SplineEntity(dot.record).data(), 3, nullptr, 0), nullptr);
+    EXPECT_EQ(Memory().LiveCount(), 0u);
+}
+
+// A quadratic with a corner at the double knot 0.8617258: the foot function jumps there (from
+// positive before the corner to negative after it), so a piece that starts at the corner must be
+// evaluated on its own span, or the foot at t = 0.9469 in the first piece after it is lost.
+TEST_F(GeoSplineCrossings, FeetJustAfterACornerAreFound) {
+    const std::vector<double> knots{0, 0, 0, 0.8617258, 0.8617258, 1.8318434, 3.1821867, 3.1821867, 3.1821867};
+    TestSpline s(2, knots,
+                 {{0.905486948, 9.95988914},
+                  {4.77401723, 6.84915606},
+                  {8.43375263, 6.16124832},
+                  {5.63187505, 3.681622},
+                  {6.90931196, 8.16167682},
+                  {9.25643487, 0.0573506113}});
+    const GeoPoint p{7.20559574, 6.67059131};
+    const auto g = [&](double t, double* f, double* df) {
+        GeoPoint d1;
+        GeoPoint d2;
+        GeoSplineDerivatives(s.record, t, &d1, &d2);
+        const GeoPoint c = PointAt(s.record, t);
+        const GeoPoint w{c.x - p.x, c.y - p.y};
+        *f = w.x * d1.x + w.y * d1.y;
+        *df = d1.x * d1.x + d1.y * d1.y + w.x * d2.x + w.y * d2.y;
+    };
+    // The reference span by span, each from its own start: the jump at the corner is no foot.
+    std::vector<double> reference;
+    for (size_t i = 2; i + 3 < knots.size(); ++i) {
+        if (knots[i] < knots[i + 1]) {
+            for (double t : BruteRoots(g, knots[i], knots[i + 1] - 1e-12, 4000)) {
+                reference.push_back(t);
+            }
+        }
+    }
+    ASSERT_TRUE(
+        std::any_of(reference.begin(), reference.end(), [](double t) { return std::fabs(t - 0.946915) < 1e-5; }));
+    int32_t n = 0;
+    GeoPoint* points = nullptr;
+    double* params = nullptr;
+    ASSERT_EQ(GeoFeetOnSpline(p, s.record, &n, &points, &params), 1);
+    std::vector<double> found(params, params + n);
+    for (int32_t i = 0; i < n; ++i) {
+        const GeoPoint on = PointAt(s.record, params[i]);
+        EXPECT_POINT_NEAR(points[i], on.x, on.y, 1e-12);
+    }
+    HostFreeMemory(points);
+    HostFreeMemory(params);
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found.size(), reference.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_NEAR(found[i], reference[i], 1e-9) << i;
+    }
     EXPECT_EQ(Memory().LiveCount(), 0u);
 }
 
