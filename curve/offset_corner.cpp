@@ -353,7 +353,8 @@ int32_t OffsetFilletCorner(void* F, void* S, double E, void* out) {
     if (OffsetPairRank(hr::Type(F)) < 0 || OffsetPairRank(hr::Type(S)) < 0 || !GeoPointsEqual(EndOf(F), StartOf(S))) {
         return kOffsetCornerRefused;
     }
-    if (E == 0) {
+    // A size of 0, a negative size (an arc of negative radius) and one that is no number build nothing.
+    if (!(E > 0) || !std::isfinite(E)) {
         return kOffsetCornerZero;
     }
     hr::Set<uint16_t>(out, hr::kType, hr::kArc);

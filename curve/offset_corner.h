@@ -8,7 +8,7 @@
 // Results of OffsetFilletCorner.
 inline constexpr int32_t kOffsetCornerNone = 0;     // no arc
 inline constexpr int32_t kOffsetCornerBuilt = 1;    // out holds the arc; both elements trimmed
-inline constexpr int32_t kOffsetCornerZero = 2;     // E is 0
+inline constexpr int32_t kOffsetCornerZero = 2;     // E is 0, negative or not finite
 inline constexpr int32_t kOffsetCornerRefused = 3;  // a circle, an ellipse or another kind, or F and S apart
 
 // The chamfer line from the point at E back along F to the point at E along S: 1 with both lines

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -12,6 +13,7 @@
 
 #include "geometry/geo_records.h"
 #include "geometry/geo_spline.h"
+#include "geometry/geo_transform.h"
 #include "host/host_entity_record.h"
 #include "hostsim/test_host.h"
 
@@ -136,6 +138,58 @@ inline double CurveDistance(const Record& e, GeoPoint p) {
         }
     }
     return at((lo + hi) / 2);
+}
+
+// The parameter of the spline's point nearest to p: a sampled search refined on the parameter.
+inline double SplineNearestParameter(const GeoSplineRecord& s, GeoPoint p) {
+    const double lo = GeoSplineParamStart(s);
+    const double hi = GeoSplineParamEnd(s);
+    auto at = [&](double t) {
+        GeoSplinePointResult r;
+        return GeoSplinePoint(s, std::clamp(t, lo, hi), &r) ? Distance(r.point, p) : 1e300;
+    };
+    const int n = 2000;
+    double best = lo;
+    for (int i = 1; i <= n; ++i) {
+        const double t = lo + (hi - lo) * i / n;
+        if (at(t) < at(best)) {
+            best = t;
+        }
+    }
+    double a = std::max(lo, best - (hi - lo) / n);
+    double b = std::min(hi, best + (hi - lo) / n);
+    for (int i = 0; i < 200; ++i) {
+        const double m1 = a + (b - a) / 3;
+        const double m2 = b - (b - a) / 3;
+        if (at(m1) < at(m2)) {
+            b = m2;
+        } else {
+            a = m1;
+        }
+    }
+    return std::clamp((a + b) / 2, lo, hi);
+}
+
+// Sampled distance from p to the spline's curve.
+inline double SplineDistance(const GeoSplineRecord& s, GeoPoint p) {
+    GeoSplinePointResult r;
+    return GeoSplinePoint(s, SplineNearestParameter(s, p), &r) ? Distance(r.point, p) : 1e300;
+}
+
+// The distance from p to any element's curve, a spline's included.
+inline double Measure(const Record& e, GeoPoint p) {
+    return e.Type() == hr::kSpline ? SplineDistance(e.Spline(), p) : CurveDistance(e, p);
+}
+
+// The same record on arrays of its own, for measuring after a solver has replaced the original's.
+inline Record Reference(const Record& r) {
+    Record copy = r;
+    if (r.Type() == hr::kSpline) {
+        GeoSplineRecord spline;
+        EXPECT_NE(GeoCopySpline(r.Spline(), &spline), nullptr);
+        std::memcpy(copy.bytes, &spline, sizeof spline);
+    }
+    return copy;
 }
 
 // The arc record's centre, radius, end points and direction.

@@ -25,54 +25,8 @@ using namespace curve_test;
 
 constexpr double kPi = std::numbers::pi;
 
-// Sampled distance from p to the spline's curve, refined on the parameter.
-double SplineDistance(const GeoSplineRecord& s, GeoPoint p) {
-    const double lo = GeoSplineParamStart(s);
-    const double hi = GeoSplineParamEnd(s);
-    auto at = [&](double t) {
-        GeoSplinePointResult r;
-        return GeoSplinePoint(s, std::clamp(t, lo, hi), &r) ? Distance(r.point, p) : 1e300;
-    };
-    const int n = 2000;
-    double best = lo;
-    for (int i = 1; i <= n; ++i) {
-        const double t = lo + (hi - lo) * i / n;
-        if (at(t) < at(best)) {
-            best = t;
-        }
-    }
-    double a = std::max(lo, best - (hi - lo) / n);
-    double b = std::min(hi, best + (hi - lo) / n);
-    for (int i = 0; i < 200; ++i) {
-        const double m1 = a + (b - a) / 3;
-        const double m2 = b - (b - a) / 3;
-        if (at(m1) < at(m2)) {
-            b = m2;
-        } else {
-            a = m1;
-        }
-    }
-    return at((a + b) / 2);
-}
-
-// The distance from p to any element's curve, a spline's included.
-double Measure(const Record& e, GeoPoint p) {
-    return e.Type() == hr::kSpline ? SplineDistance(e.Spline(), p) : CurveDistance(e, p);
-}
-
 // A gentle spline from (0, 0) to (12, 1.8).
 Record Gentle() { return Spline({{0, 0}, {4, 1}, {8, 1.5}, {12, 1.8}}); }
-
-// The same record on arrays of its own, for measuring after a solver has replaced the original's.
-Record Reference(const Record& r) {
-    Record copy = r;
-    if (r.Type() == hr::kSpline) {
-        GeoSplineRecord spline;
-        EXPECT_NE(GeoCopySpline(r.Spline(), &spline), nullptr);
-        std::memcpy(copy.bytes, &spline, sizeof spline);
-    }
-    return copy;
-}
 
 GeoPoint StartOf(const Record& spline) {
     GeoPoint p;

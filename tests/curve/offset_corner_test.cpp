@@ -184,6 +184,42 @@ TEST_F(OffsetCornerTest, RefusalsLeaveTheSlotUntouched) {
     }
 }
 
+// Every pair of kinds meeting at (10, 0): a negative or non-finite size builds no arc, like 0,
+// and leaves the slot and both elements as they were.
+TEST_F(OffsetCornerTest, SizesBelowZeroAreRefusedOnEveryPair) {
+    const Record before[] = {
+        Line({0, 0}, {10, 0}),
+        Arc({10, -5}, 5, 2 * kHalfPi, kHalfPi, 1),
+        EllipticArc({10, -4}, {10, 0}, 0.5, 2 * kHalfPi, kHalfPi, 1),
+        Spline({{0, 5}, {5, 3}, {10, 0}}),
+    };
+    const Record after[] = {
+        Line({10, 0}, {10, 10}),
+        Arc({15, 0}, 5, 2 * kHalfPi, kHalfPi, 1),
+        EllipticArc({10, 4}, {10, 0}, 0.5, -kHalfPi, 0, 0),
+        Spline({{10, 0}, {12, -5}, {15, -10}}),
+    };
+    for (const Record& f : before) {
+        for (const Record& s : after) {
+            for (const double E : {-1.0, -1e-3, -HUGE_VAL, std::nan("")}) {
+                // Splines on arrays of their own: a solver that ran would replace them.
+                Record F = Reference(f), S = Reference(s), out;
+                const Record F0 = F, S0 = S;
+                SCOPED_TRACE(testing::Message() << "kinds " << F.Type() << ", " << S.Type() << " size " << E);
+                EXPECT_EQ(OffsetFilletCorner(F.data(), S.data(), E, out.data()), kOffsetCornerZero);
+                EXPECT_EQ(out, Record{});
+                EXPECT_EQ(F, F0);
+                EXPECT_EQ(S, S0);
+                for (Record* r : {&F, &S}) {
+                    if (r->Type() == hr::kSpline) {
+                        GeoFreeSplineArrays(r->data());
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(OffsetCornerTest, RefusedTrimMarksTheElement) {
     Record F = Line({0, 0}, {10, 0});
     Record S = Line({10, 0}, {10, 20});
