@@ -12,6 +12,7 @@
 #include "curve/curve_vectors.h"
 #include "curve/fillet_arc.h"
 #include "curve/fillet_ellipse.h"
+#include "curve/fillet_ellipse_frame.h"
 #include "curve/fillet_nearest.h"
 #include "curve/fillet_spline.h"
 #include "geometry/geo_angle.h"
@@ -41,33 +42,74 @@ int32_t Finish(GeoPoint X, double D, GeoPoint T1, GeoPoint T2, int32_t s, void* 
 
 int32_t ShortSign(GeoPoint X, GeoPoint T1, GeoPoint T2) { return CurveSign(GeoCross(Sub(T1, X), Sub(T2, X))); }
 
-// The elliptic family: a root search along the outer offset of the second element.
+// True when the arc about X the short way from T1 to T2 (sign s, 0 counting as counter-clockwise)
+// continues the chain: it leaves T1 in the first element's direction and meets T2 in the second's.
+// So its centre lies on the side of both elements that the chain's turn asks for.
+bool RunsOnSmoothly(const void* first, const void* second, GeoPoint X, GeoPoint T1, GeoPoint T2, int32_t s) {
+    const double turn = s < 0 ? -1.0 : 1.0;
+    const auto along = [&](GeoPoint T) { return Scale(GeoPoint{X.y - T.y, T.x - X.x}, turn); };
+    return GeoDot(along(T1), GeoTangentAt(first, T1)) > 0 && GeoDot(along(T2), GeoTangentAt(second, T2)) > 0;
+}
+
+// True when p lies outside the ellipse of the frame.
+bool OutsideEllipse(const FilletEllipseFrame& f, GeoPoint p) {
+    const GeoPoint v = Sub(p, f.c);
+    const double u = GeoDot(v, Unit(f.A)) / f.a;
+    const double w = GeoDot(v, Unit(f.B)) / f.b;
+    return u * u + w * w > 1;
+}
+
+// The parametric angles the search along the second element starts from: first that of its point
+// nearest to where the first element's end puts the centre (the end moved by D to the side of the
+// chain's turn), then that of its start point.
+int StartAngles(const void* first, const void* second, const FilletEllipseFrame& frame, double D, double t0[2]) {
+    GeoPoint S{}, E{}, firstStart{}, firstEnd{};
+    CurveEndPoints(second, &S, &E);
+    CurveEndPoints(first, &firstStart, &firstEnd);
+    const GeoPoint along = GeoTangentAt(first, firstEnd);
+    const double turn = GeoCross(along, GeoTangentAt(second, S));
+    int n = 0;
+    GeoPoint g;
+    if (turn != 0 &&
+        FilletNearestOn(second, Add(firstEnd, Scale(GeoPoint{-along.y, along.x}, turn > 0 ? D : -D)), &g)) {
+        t0[n++] = FilletParametricAngle(frame, g);
+    }
+    t0[n++] = FilletParametricAngle(frame, S);
+    return n;
+}
+
+// The elliptic family: a root search along the outer offset of the second element. The offsets
+// cross in more than one place; a centre counts only when it lies at D from both elements, outside
+// the ellipse, and its arc runs on smoothly from the first element into the second.
 int32_t ConnectElliptic(void* first, void* second, double D, void* out) {
-    const GeoPoint c = hr::Point(second, hr::kCentre);
-    const GeoPoint axisEnd = hr::Point(second, hr::kAxisEnd);
-    const GeoPoint A = Sub(axisEnd, c);
-    const double a = GeoVectorLength(A);
-    const double k = hr::Double(second, hr::kAxisRatio);
+    const FilletEllipseFrame frame = FilletEllipseFrameOf(second);
     FilletEllipseRootData data{};
-    data.centre = c;
-    data.firstAxis = A;
-    data.secondAxis = Scale(Unit(Perp(A)), -k * a);
+    data.centre = frame.c;
+    data.firstAxis = frame.A;
+    data.secondAxis = frame.B;
     data.signedOffset = D;
     std::memcpy(&data.other, first, sizeof data.other);
-    GeoPoint S{}, E{};
-    CurveEndPoints(second, &S, &E);
-    const double theta = GeoVertexAngle(axisEnd, c, S);
-    double t = theta;
-    double step = std::numbers::pi / 720;
-    if (!CurveFindRoot(theta - std::numbers::pi, theta + std::numbers::pi, &t, &step, FilletEllipseDistance, &data)) {
-        return 0;
+    double starts[2];
+    const int n = StartAngles(first, second, frame, D, starts);
+    const double tol = HostGetDistanceTolerance();
+    for (int i = 0; i < n; ++i) {
+        double t = starts[i];
+        double step = std::numbers::pi / 720;
+        if (!CurveFindRoot(t - std::numbers::pi, t + std::numbers::pi, &t, &step, FilletEllipseDistance, &data)) {
+            continue;
+        }
+        const GeoPoint X = data.offsetPoint;
+        GeoPoint T1, T2;
+        if (!FilletNearestOn(first, X, &T1) || !FilletNearestOn(second, X, &T2)) {
+            return 0;
+        }
+        const int32_t s = ShortSign(X, T1, T2);
+        if (std::fabs(GeoDistance(X, T1) - D) <= tol && std::fabs(GeoDistance(X, T2) - D) <= tol &&
+            OutsideEllipse(frame, X) && RunsOnSmoothly(first, second, X, T1, T2, s)) {
+            return Finish(X, D, T1, T2, s, first, second, out);
+        }
     }
-    const GeoPoint X = data.offsetPoint;
-    GeoPoint T1, T2;
-    if (!FilletNearestOn(first, X, &T1) || !FilletNearestOn(second, X, &T2)) {
-        return 0;
-    }
-    return Finish(X, D, T1, T2, ShortSign(X, T1, T2), first, second, out);
+    return 0;
 }
 
 // The spline family: b is the backward direction of the first element at the joint, d the
