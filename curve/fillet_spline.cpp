@@ -19,13 +19,13 @@
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_intersect_dispatch.h"
 #include "geometry/geo_intersect_primitives.h"
-#include "geometry/geo_snap.h"
 #include "geometry/geo_spline.h"
 #include "geometry/geo_spline_search.h"
 #include "geometry/geo_tangent.h"
 #include "geometry/geo_transform.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_builders.h"
+#include "host/host_tolerance.h"
 
 namespace hr = host_record;
 using namespace curve_vec;
@@ -125,9 +125,6 @@ int32_t SolveWithSpline(GeoPoint pickFirst, GeoPoint pickSpline, double R, void*
     if (!MeetingPoint(pickFirst, ta, pickSpline, ts, &q)) {
         return 0;  // parallel tangents: no meeting point
     }
-    GeoPoint f0;
-    uint16_t footFlags = 0;
-    GeoNearestFootOnEntity(q, first, &f0, &footFlags);
     GeoPoint pickOn;
     GeoPoint s0;
     double tPick;
@@ -160,11 +157,15 @@ int32_t SolveWithSpline(GeoPoint pickFirst, GeoPoint pickSpline, double R, void*
     GeoPoint fa;
     GeoPoint fs;
     double ignored;
+    // The corner lies on the first element beyond fa towards the arc's other end: its point
+    // nearest to fs tells the side to cut away. (The foot of the tangents' meeting point does
+    // not: with picks far from the corner that point can lie beyond fa on the side to keep.)
+    GeoPoint towardsCorner;
     if (!FilletNearestOn(first, context.offsetPoint, &fa) ||
-        !FilletNearestOnSpline(S, context.offsetPoint, &fs, &ignored)) {
+        !FilletNearestOnSpline(S, context.offsetPoint, &fs, &ignored) || !FilletNearestOn(first, fs, &towardsCorner)) {
         return 0;
     }
-    return FilletSplineFinish(context, fa, fs, f0, arc, first, spline, *pieces.working);
+    return FilletSplineFinish(context, fa, fs, towardsCorner, arc, first, spline, *pieces.working);
 }
 
 }  // namespace
@@ -265,6 +266,14 @@ double FilletSplineDistance(double t, void* context) {
 
 int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, GeoPoint x, void* arc,
                            void* first, void* spline, const GeoSplineRecord& piece, const GeoSplineRecord* firstPiece) {
+    // The search may end on a centre whose nearest points lie elsewhere on the elements (another
+    // part of the spline, an end of the working piece): the arc's ends would then be off them.
+    const double r = std::fabs(context.radius);
+    const double tol = HostGetDistanceTolerance();
+    if (!(std::fabs(GeoDistance(context.offsetPoint, fa) - r) <= tol) ||
+        !(std::fabs(GeoDistance(context.offsetPoint, fs) - r) <= tol)) {
+        return 0;
+    }
     GeoSplineRecord copy;
     GeoSplineRecord firstCopy;
     if (!CopyPiece(piece, &copy)) {

@@ -62,8 +62,11 @@ int32_t FilletTwoSplinesFinish(const FilletSplineRootData& context, GeoPoint x, 
 // The closing steps of every spline solver, once the search has put the centre in the context:
 // the arc clockwise from fa to fs (exchanged for turn sign -1), the spline replaced by its
 // working piece (a first spline by its own piece too, when firstPiece is given), then the first
-// element trimmed at fa (by `x`, the cut point's side) and the spline from fs on. The copies of
+// element trimmed at fa (`x`, a point of the first element on the corner's side of fa, tells
+// the side to cut away) and the spline from fs on. The copies of
 // the pieces are made before anything changes; when one fails nothing changes and the answer is 0.
+// A centre that is not at |R| (within the distance tolerance) from fa and from fs answers 0 with
+// nothing changed: the arc's ends would not lie on the elements.
 int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, GeoPoint x, void* arc,
                            void* first, void* spline, const GeoSplineRecord& piece,
                            const GeoSplineRecord* firstPiece = nullptr);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "curve/fillet_elements.h"
 #include "curve/fillet_solvers.h"
@@ -108,6 +109,77 @@ TEST_F(FilletSplineTest, CrossingSolversTouchBothCurves) {
         const ArcShape s = ShapeOf(arc);
         EXPECT_NEAR(Measure(measured, s.centre), 0.5, 1e-9);
         EXPECT_NEAR(SplineDistance(original, s.centre), 0.5, 1e-9);
+    }
+}
+
+// Picks far from the corner: the spline's tangent at its pick meets the line above the fillet,
+// yet the line keeps its part on the pick's side, beyond its touching point from the corner.
+TEST_F(FilletSplineTest, PicksFarFromTheCornerKeepThePickedPartOfTheLine) {
+    Record line = Line({6, -5}, {6, 12});
+    Record spline = Spline({{0, 0}, {4, 2}, {8, 2.6}, {12, 1.75}});
+    const Record measured = Reference(spline);
+    Record arc;
+    ASSERT_EQ(FilletElements(0.6, line.data(), spline.data(), {6, 9.3}, {10.36, 2.17}, arc.data()), kFilletBuilt);
+    const ArcShape s = ShapeOf(arc);
+    EXPECT_NEAR(s.centre.x, 6.6, 1e-9);
+    EXPECT_NEAR(SplineDistance(measured.Spline(), s.centre), 0.6, 1e-9);
+    const GeoPoint onLine = std::fabs(s.start.x - 6) < std::fabs(s.end.x - 6) ? s.start : s.end;
+    EXPECT_NEAR(Distance(line.Point(hr::kLineStart), onLine), 0, 1e-9);
+    EXPECT_NEAR(Distance(line.Point(hr::kLineEnd), {6, 12}), 0, 1e-12);
+    EXPECT_LT(onLine.y, 9.3);
+}
+
+// Wavy splines and large radii: the centre that the search ends on lies nearer than R to another
+// part of the spline, so an end of the arc would lie off it (by 0.019 and 0.149 here). No fillet
+// is built, and nothing changes.
+TEST_F(FilletSplineTest, ACentreNearerToAnotherPartOfTheSplineIsRefused) {
+    const auto line = [](GeoPoint mid, double angle) {
+        const GeoPoint d{12 * std::cos(angle), 12 * std::sin(angle)};
+        return Line({mid.x - d.x, mid.y - d.y}, {mid.x + d.x, mid.y + d.y});
+    };
+    struct Case {
+        const char* name;
+        Record first;
+        std::vector<GeoPoint> points;
+        GeoPoint pick1, pick2;
+        double R;
+    } cases[] = {
+        {"line",
+         line({5.3064824355471112, 3}, 1.669297949093649),
+         {{0, 0.14774168814247646},
+          {2, 0.47207321687358439},
+          {4, -1.9482791360207465},
+          {6, 0.77527929159726827},
+          {8, 4.665434100958703},
+          {10, -0.17647894552314014},
+          {12, 0.20498600526357036}},
+         {6.0714487713120491, -4.7408947163799988},
+         {8.6823166375184684, 2.2892444117304906},
+         1.9389756598330525},
+        {"arc",
+         Arc({10.694070611536826, 3.7094464025089611}, 10.694070611536826 - 6.265180449552016, 1.8, 4.5, 0),
+         {{0, -2.9305876620041702},
+          {2, 1.1566526699537314},
+          {4, 1.4839656066786571},
+          {6, -1.4853922941860267},
+          {8, 3.8031870461784298},
+          {10, 1.6204225801791954},
+          {12, 3.3812655019698101}},
+         {7.6410280502699237, 0.50102012378310246},
+         {7.3150379111621397, 3.0095808429948878},
+         1.28649701857865},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record spline = Spline(c.points);
+        const Record first0 = c.first;
+        const Record spline0 = spline;
+        Record arc;
+        EXPECT_EQ(FilletElements(c.R, c.first.data(), spline.data(), c.pick1, c.pick2, arc.data()), kFilletFailed);
+        EXPECT_EQ(c.first, first0);
+        EXPECT_EQ(spline, spline0);
+        EXPECT_EQ(arc, Record{});
+        GeoFreeSplineArrays(spline.data());
     }
 }
 
