@@ -50,7 +50,12 @@ int ConversionCommand::Dispatch() {
         return 0;
     }
     m_mode = id == kCmdJwImport ? 0 : 1;
-    ConvGetApp()->SetMode(m_mode);
+    CExtrCmdDLL& app = *ConvGetApp();
+    app.SetMode(m_mode);
+    // A stop or skip belongs to the command it came in: the next command starts afresh (a
+    // batch from the file manager carries its stop in its batch state and reads it back).
+    app.SetStopRequested(0);
+    app.SetSkip(0);
     HostFetchTolerances();
     int result = 0;
     if (m_mode == 1) {

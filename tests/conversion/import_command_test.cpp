@@ -183,4 +183,26 @@ TEST_F(ImportPaths, ReportsAMissingFileAndCreatesNoDrawing) {
     EXPECT_EQ(infos.back()->GetCodeAt(0), 102u);
 }
 
+// The end button of an error list stops its run; the commands the host starts after it convert
+// as if no stop had come: an import, an export of that drawing, and an import of what was written.
+TEST_F(ImportPaths, AStopEndsWithItsCommandAndTheNextCommandsConvert) {
+    TempFolder folder;
+    ConvStartExtrCmd(host_->Window(), "S:\\absent.jww");
+    ASSERT_TRUE(ConvGetModuleApp()->IsStopRequested());  // the error list was closed with its end button
+    ConvStartExtrCmd(host_->Window(), "S:\\blocks\\2blocks.jww");
+    ASSERT_EQ(host_->Drawings().Count(), 1u);
+    const size_t entities = EntitiesOf(host_->Drawings().Handles()[0]);
+    EXPECT_GT(entities, 0u);
+    ConvStartExtrCmd(host_->Window(), "S:\\absent.jww");
+    host_->Command().commandId = 4757;
+    const CString target = folder.Windows("out.jww");
+    ConvStartExtrCmd(host_->Window(), target);
+    ASSERT_TRUE(std::filesystem::exists(folder.Path("out.jww")));
+    host_->Command().commandId = 4756;
+    ConvStartExtrCmd(host_->Window(), "S:\\absent.jww");
+    ConvStartExtrCmd(host_->Window(), target);
+    ASSERT_EQ(host_->Drawings().Count(), 2u);
+    EXPECT_GT(EntitiesOf(host_->Drawings().Handles()[1]), 0u);
+}
+
 }  // namespace
