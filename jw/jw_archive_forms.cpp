@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -47,4 +48,38 @@ void JwWriteTime(CFile& file, const CTime& time) { JwWriteDword(file, DWORD(uint
 void JwWriteLongCount(CFile& file, DWORD count) {
     JwWriteWord(file, kJwLongCountMarker);
     JwWriteDword(file, count);
+}
+
+void JwWriteCount(CFile& file, DWORD count) {
+    if (count < kJwLongCountMarker) {
+        JwWriteWord(file, WORD(count));
+    } else {
+        JwWriteLongCount(file, count);
+    }
+}
+
+ULONGLONG JwBeginCount(CFile& file) {
+    const ULONGLONG at = file.GetPosition();
+    JwWriteLongCount(file, 0);
+    return at;
+}
+
+void JwEndCount(CFile& file, ULONGLONG at, DWORD count) {
+    constexpr ULONGLONG kLongBytes = sizeof(WORD) + sizeof(DWORD);
+    file.Seek(LONGLONG(at), CFile::begin);
+    if (count >= kJwLongCountMarker) {
+        JwWriteLongCount(file, count);
+        file.SeekToEnd();
+        return;
+    }
+    const ULONGLONG end = file.GetLength();
+    std::vector<BYTE> list(size_t(end - at - kLongBytes));
+    file.Seek(LONGLONG(at + kLongBytes), CFile::begin);
+    if (!list.empty() && file.Read(list.data(), UINT(list.size())) != list.size()) {
+        AfxThrowFileException(CFileException::endOfFile);
+    }
+    file.Seek(LONGLONG(at), CFile::begin);
+    JwWriteWord(file, WORD(count));
+    if (!list.empty()) file.Write(list.data(), UINT(list.size()));
+    file.SetLength(file.GetPosition());
 }

@@ -35,8 +35,16 @@ void JwWriteInt64(CFile& file, int64_t value);
 void JwWriteString(CFile& file, const CString& text);
 // The 32-bit time form: the low 32 bits of the seconds since 1970.
 void JwWriteTime(CFile& file, const CTime& time);
-// The long count form: WORD 0xFFFF, then the count as a DWORD (patchable in place).
+// The long count form: WORD 0xFFFF, then the count as a DWORD.
 void JwWriteLongCount(CFile& file, DWORD count);
+// A list count in the class library's form: a WORD below 0xFFFF, else 0xFFFF and a DWORD.
+void JwWriteCount(CFile& file, DWORD count);
+// A count written before its list: JwBeginCount leaves room for the long form and answers where
+// it stands; once the list is written, JwEndCount puts the count there in the class library's
+// form, moving the list up by the four bytes the short form does not need, and leaves the file
+// at its end.
+ULONGLONG JwBeginCount(CFile& file);
+void JwEndCount(CFile& file, ULONGLONG at, DWORD count);
 
 // Little-endian decoding of the bytes the archive read.
 inline uint16_t JwDecodeWord(const BYTE* b) { return uint16_t(b[0] | (b[1] << 8)); }

@@ -68,7 +68,8 @@ public:
     // Common record, number, reference flag, time stamp and name; 0 on a storing archive.
     // The member count and the members are read by the element section.
     int Load(CCustomArchive* archive);
-    // Stamps the current time, then writes the record and the member count in the long form.
+    // Stamps the current time, then writes the record and the member count in the long form, as
+    // room that the element section settles once the members are written (JwEndCount).
     int Store(CFile* file);
 
     int GetNumber() const { return m_number; }

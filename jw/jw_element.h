@@ -180,7 +180,6 @@ private:
     void WriteClassTag(CFile& file, int kind);
     int WriteRecord(CFile& file, CJwCommonElem& element, int kind, const void* record, int group);
     int WriteDefinitions(CFile& file, ULONGLONG start);
-    static void PatchCount(CFile& file, ULONGLONG position, uint32_t count);
     int EndStopped(CFile& file, ULONGLONG start);
     int WriteParts(CFile& file, uint64_t entity, int topLevel, HostEntityRecord& part);
     int ValidateShape(void* record) const;

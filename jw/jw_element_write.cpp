@@ -41,8 +41,8 @@ constexpr size_t kArcRecordBytes = 92;
 
 // Two empty lists: the section of a stopped or empty export.
 void WriteEmptyLists(CFile& file) {
-    JwWriteLongCount(file, 0);
-    JwWriteLongCount(file, 0);
+    JwWriteCount(file, 0);
+    JwWriteCount(file, 0);
 }
 
 bool StartsWithImageMark(const void* record) {
@@ -111,8 +111,7 @@ int CJwElement::WriteJww(CFile& file) {
     JwBeginProgress(uint64_t(HostCountListEntities(list)));
     m_solidScale1 = JwReadSolidScale("SOLIDCONVERTSCALE");
     m_solidScale2 = JwReadSolidScale("SOLIDCONVERTSCALE2");
-    const ULONGLONG start = file.GetPosition();
-    JwWriteLongCount(file, 0);
+    const ULONGLONG start = JwBeginCount(file);
     m_definitionPass = 0;
     m_elementCount = 0;
     HostRewindEntityList(list);
@@ -126,20 +125,19 @@ int CJwElement::WriteJww(CFile& file) {
         JwStepProgress(1);
     }
     HostEndListIteration(list);
-    PatchCount(file, start + 2, m_elementCount);
+    JwEndCount(file, start, m_elementCount);
     return WriteDefinitions(file, start);
 }
 
 // The definition list: every recorded group, nested ones first, each with its members.
 int CJwElement::WriteDefinitions(CFile& file, ULONGLONG start) {
-    const ULONGLONG definitions = file.GetPosition();
+    const ULONGLONG definitions = JwBeginCount(file);
     if (!m_groups.IsEmpty()) {
         JwBeginProgress(uint64_t(m_groups.GetCount()), 1);
         JwSetProgressPhase(1);
     }
     m_definitionPass = 1;
     m_definitionsWritten = 0;
-    JwWriteLongCount(file, 0);
     for (POSITION pos = m_groups.GetHeadPosition(); pos != nullptr;) {
         CKvnGroup* group = m_groups.GetNext(pos);
         if (JwIsStopRequested()) {
@@ -150,18 +148,9 @@ int CJwElement::WriteDefinitions(CFile& file, ULONGLONG start) {
         WriteGroupDefinition(file, group->m_hostGroup, *group);
         JwStepProgress(1);
     }
-    PatchCount(file, definitions + 2, m_definitionsWritten);
+    JwEndCount(file, definitions, m_definitionsWritten);
     m_definitionPass = 0;
     return 1;
-}
-
-void CJwElement::PatchCount(CFile& file, ULONGLONG position, uint32_t count) {
-    if (count == 0) {
-        return;
-    }
-    file.Seek(LONGLONG(position), CFile::begin);
-    JwWriteDword(file, count);
-    file.SeekToEnd();
 }
 
 // A stop: the section is cut back to two empty lists, so that it reads as empty.

@@ -289,8 +289,7 @@ int CJwElement::WriteGroupInsert(CFile& file, uint64_t entity, const CKvnGroup* 
     return 1;
 }
 
-// The definition record with the member count gathered in the main pass, then the members; the
-// count is patched when fewer (or more) records were written than were counted.
+// The definition record, then the members; the member count is the number of records written.
 int CJwElement::WriteGroupDefinition(CFile& file, const void* hostGroup, const CKvnGroup& group) {
     HostEntityRecord record{};
     const uint64_t entity = reinterpret_cast<uint64_t>(hostGroup);
@@ -309,16 +308,12 @@ int CJwElement::WriteGroupDefinition(CFile& file, const void* hostGroup, const C
     definition.SetName(group.m_name);
     definition.SetMemberCount(group.m_elementCount);
     m_converter.ConvertAndWrite(file, definition, record.bytes, 0, JwExportConverter::kWriteWhole);
-    const ULONGLONG countPosition = file.GetPosition() - sizeof(DWORD);
+    // The record ends with room for the long count form, settled once the members are written.
+    const ULONGLONG countPosition = file.GetPosition() - sizeof(WORD) - sizeof(DWORD);
     ++m_elementCount;
     ++m_definitionsWritten;
     const uint32_t before = m_elementCount;
     const int members = WriteEntity(file, entity, 1);
-    const uint32_t written = m_elementCount - before;
-    if (written != uint32_t(group.m_elementCount)) {
-        file.Seek(LONGLONG(countPosition), CFile::begin);
-        JwWriteDword(file, written);
-        file.SeekToEnd();
-    }
+    JwEndCount(file, countPosition, m_elementCount - before);
     return 1 + members;
 }

@@ -90,4 +90,38 @@ TEST(JwArchiveForms, WritesCountsInTheLongForm) {
     EXPECT_EQ(bytes, ByteBuilder().Word(0xFFFF).Dword(3).Get());
 }
 
+// A count takes one WORD below 0xFFFF and the escape with a DWORD from there up, whether it is
+// written at once or settled after its list (which then moves up to stand right behind it).
+TEST(JwArchiveForms, WritesCountsInTheShortFormBelowTheEscape) {
+    struct Case {
+        DWORD count;
+        Bytes form;
+    };
+    const Case cases[] = {
+        {0, ByteBuilder().Word(0).Get()},
+        {1, ByteBuilder().Word(1).Get()},
+        {0xFFFE, ByteBuilder().Word(0xFFFE).Get()},
+        {0xFFFF, ByteBuilder().Word(0xFFFF).Dword(0xFFFF).Get()},
+        {0x12345, ByteBuilder().Word(0xFFFF).Dword(0x12345).Get()},
+    };
+    const Bytes before{0xA1, 0xA2}, list{1, 2, 3, 4, 5, 6, 7};
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoreBytes([&c](CFile& f) { JwWriteCount(f, c.count); }), c.form) << c.count;
+        for (const Bytes& tail : {Bytes{}, list}) {
+            const Bytes settled = StoreBytes([&](CFile& f) {
+                f.Write(before.data(), UINT(before.size()));
+                const ULONGLONG at = JwBeginCount(f);
+                if (!tail.empty()) f.Write(tail.data(), UINT(tail.size()));
+                JwEndCount(f, at, c.count);
+                JwWriteByte(f, 0xEE);  // the file stands at the end of the list
+            });
+            Bytes expected = before;
+            expected.insert(expected.end(), c.form.begin(), c.form.end());
+            expected.insert(expected.end(), tail.begin(), tail.end());
+            expected.push_back(0xEE);
+            EXPECT_EQ(settled, expected) << c.count << " with a list of " << tail.size();
+        }
+    }
+}
+
 }  // namespace

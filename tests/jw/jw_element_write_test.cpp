@@ -131,12 +131,15 @@ protected:
     }
     static ByteBuilder& Definition(ByteBuilder& b, int32_t number, const std::string& name, uint32_t members) {
         const auto stamp = uint32_t(uint64_t(CTime::GetCurrentTime().GetTime()));
-        return CompositeCommon(b).Long(number).Long(1).Dword(stamp).ShortString(name).Word(0xFFFF).Dword(members);
+        return Count(CompositeCommon(b).Long(number).Long(1).Dword(stamp).ShortString(name), members);
     }
     static ByteBuilder& NewClass(ByteBuilder& b, const std::string& name) {
         return b.Word(0xFFFF).Word(700).Word(unsigned(name.size())).Text(name);
     }
-    static ByteBuilder& Count(ByteBuilder& b, uint32_t count) { return b.Word(0xFFFF).Dword(count); }
+    // The class library's count form: a WORD below 0xFFFF.
+    static ByteBuilder& Count(ByteBuilder& b, uint32_t count) {
+        return count < 0xFFFF ? b.Word(count) : b.Word(0xFFFF).Dword(count);
+    }
     // A main list of one insert, then the definition count and KVN_GROUP_0's definition record.
     static ByteBuilder& OneInsertThenFirstDefinition(ByteBuilder& b, int32_t insert, uint32_t definitions,
                                                      uint32_t members) {
@@ -154,7 +157,7 @@ protected:
 };
 
 TEST_F(ElementWriteTest, AnEmptyExportListGivesTwoEmptyLists) {
-    EXPECT_EQ(Section(), (Bytes{0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ(Section(), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(result_, 1);
 }
 
@@ -193,8 +196,8 @@ TEST_F(ElementWriteTest, ASplineIsWrittenAsChordsOfOneGroup) {
     ASSERT_NE(spline, 0u);
     Export({spline, Line(0, 0, 1, 1)});
     const Bytes s = Section();
-    const size_t tag = 2, line = 15 + 32, first = 6 + 14;  // after the count and the new class
-    ASSERT_EQ(s.size(), 6 + 14 + line + 10 * (tag + line) + 6);
+    const size_t tag = 2, line = 15 + 32, first = 2 + 14;  // after the count and the new class
+    ASSERT_EQ(s.size(), 2 + 14 + line + 10 * (tag + line) + 2);
     for (int i = 0; i < 11; ++i) {
         int32_t group = 0;
         std::memcpy(&group, &s[first + size_t(i) * (tag + line)], 4);
@@ -263,7 +266,7 @@ TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
         app_.NewExportList();
         jwtest::ReportedErrors errors;
         Export({c.make()});
-        EXPECT_EQ(Section(), (Bytes{0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0})) << c.what;
+        EXPECT_EQ(Section(), (Bytes{0, 0, 0, 0})) << c.what;
         EXPECT_EQ(errors.Codes(), c.codes) << c.what;
     }
 }
@@ -283,8 +286,8 @@ TEST_F(ElementWriteTest, AUserLineTypeMetInTheElementsIsDefinedInTheWrittenHeade
     EXPECT_NE(header.GetSxfLineTypeSegmentCount(47), 0u);
     EXPECT_FALSE(header.GetSxfLineTypeName(47).IsEmpty());
     const size_t section = file.size() - size_t(archive->GetRemaining());
-    ASSERT_EQ(Bytes(file.begin() + long(section), file.begin() + long(section) + 6), (Bytes{0xFF, 0xFF, 1, 0, 0, 0}));
-    EXPECT_EQ(file[section + 6 + 14 + 4], 47) << "the line's pen style";
+    ASSERT_EQ(Bytes(file.begin() + long(section), file.begin() + long(section) + 2), (Bytes{1, 0}));
+    EXPECT_EQ(file[section + 2 + 14 + 4], 47) << "the line's pen style";
 }
 
 // A dimension group (first body word 1) under "CONVERTDIMMENSIONMODE" 1: a line part and the text
