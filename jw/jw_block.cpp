@@ -1,9 +1,19 @@
 // Reading and writing the block insert and block definition records.
 #include "jw/jw_block.h"
 
+#include <cstring>
+
+#include "host/host_ext_attr.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_archive_forms.h"
 #include "jw/jw_run_link.h"
+
+namespace {
+
+constexpr uint32_t kBlockNameId = 10541;
+constexpr const char* kBlockName = "JwCadBlockName";
+
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CJwBlock, CJwCommonElem)
 IMPLEMENT_DYNCREATE(CJwList, CJwCommonElem)
@@ -64,4 +74,23 @@ int CJwList::Store(CFile* file) {
     JwWriteString(*file, m_name);
     JwWriteLongCount(*file, DWORD(m_memberCount));
     return 1;
+}
+
+void JwKeepBlockName(uint64_t group, const CString& name) {
+    if (group == 0 || name.IsEmpty()) return;
+    HostExtAttrRecord attribute = HostMakeExtAttrRecord(kBlockNameId, kBlockName);
+    attribute.length = int32_t(name.GetLength());
+    attribute.data = reinterpret_cast<uint64_t>(static_cast<LPCSTR>(name));
+    HostSetExtAttr(kHostOwnerEntity, group, &attribute);
+}
+
+CString JwKeptBlockName(uint64_t group) {
+    if (group == 0) return CString();
+    const HostExtAttrRecord wanted = HostMakeExtAttrRecord(kBlockNameId, kBlockName);
+    const HostExtAttrResult found = HostGetExtAttr(kHostOwnerEntity, group, &wanted);
+    if (found.count <= 0 || found.stored == 0) return CString();
+    HostExtAttrRecord stored;
+    std::memcpy(&stored, reinterpret_cast<const void*>(found.stored), sizeof stored);
+    if (stored.length <= 0 || stored.data == 0) return CString();
+    return CString(reinterpret_cast<const char*>(stored.data), int(stored.length));
 }

@@ -91,3 +91,9 @@ private:
     int32_t m_memberCount = 0;
     CTypedPtrList<CObList, CJwCommonElem*> m_members;
 };
+
+// The whole name of the JW block a host group was built from, kept on the group as the named
+// attribute "JwCadBlockName" (id 10541), so that the export writes the block back under the name
+// it was read with. An empty name keeps nothing; a group without the attribute reads as empty.
+void JwKeepBlockName(uint64_t group, const CString& name);
+CString JwKeptBlockName(uint64_t group);

@@ -170,10 +170,8 @@ uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std
         group = MakeHostComposite(list, JwLayerNumber(*insert));
         if (group == 0) continue;
         const CString name = NameBeforeAt(insert->GetName());
-        if (!name.IsEmpty()) {
-            HostSetGroupName(group, name);
-            insert->SetName(name);
-        }
+        if (!name.IsEmpty()) HostSetGroupName(group, name);
+        JwKeepBlockName(group, insert->GetName());
     }
     path.pop_back();
     if (list != 0) HostFreeEntityList(list);

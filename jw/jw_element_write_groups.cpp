@@ -250,7 +250,9 @@ int CJwElement::RegisterGroupBlock(CFile& file, uint64_t entity, const void* rec
     }
     auto* group = new CKvnGroup;
     group->m_id = m_nextGroupId++;
-    group->m_name.Format("KVN_GROUP_%d", group->m_id);
+    // A group built from a JW block goes back under the block's whole name.
+    group->m_name = JwKeptBlockName(entity);
+    if (group->m_name.IsEmpty()) group->m_name.Format("KVN_GROUP_%d", group->m_id);
     group->m_hostGroup = RecordOf(entity);
     group->m_elementCount = total;
     m_groups.AddTail(group);

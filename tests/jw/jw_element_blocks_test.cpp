@@ -62,6 +62,10 @@ TEST(JwElementBlocks, BuildsADefinitionAnewForEveryInsertAndNamesItsGroupBeforeT
     EXPECT_EQ(view.Name(groups[0]), "ABC");
     EXPECT_EQ(view.Name(groups[1]), "ABC");
     EXPECT_EQ(view.Name(groups[2]), "");
+    // The whole name stays with each group for the way back.
+    EXPECT_EQ(JwKeptBlockName(groups[0]), "ABC@1");
+    EXPECT_EQ(JwKeptBlockName(groups[1]), "ABC@1");
+    EXPECT_EQ(JwKeptBlockName(groups[2]), "@x");
     EXPECT_NE(view.Members(groups[0])[0], view.Members(groups[1])[0]);
     EXPECT_NEAR(view.Point(view.Members(groups[1])[0], host_record::kLineStart).x, 100, 1e-9);
     EXPECT_TRUE(errors.Codes().empty());

@@ -189,6 +189,24 @@ TEST_F(ElementWriteTest, ANestedGroupIsDefinedFirstAndStandsAsAnInsertInItsEnclo
     EXPECT_EQ(Section(), b.Get());
 }
 
+// A group built from a JW block is defined under the block's whole name; one without goes on
+// with the numbered names.
+TEST_F(ElementWriteTest, AGroupReadFromABlockKeepsTheBlocksWholeName) {
+    const uint64_t named = Composite({Line(0, 10, 1, 10)});
+    JwKeepBlockName(named, "2lines@7");
+    Export({named, Composite({Line(0, 20, 1, 20)})});
+    ByteBuilder b;
+    Count(b, 2);
+    Insert(NewClass(b, "CDataBlock"), 0);
+    Insert(b.Word(0x8001), 1);
+    Count(b, 2);
+    Definition(NewClass(b, "CDataList"), 0, "2lines@7", 1);
+    LineRecord(NewClass(b, "CDataSen"), 0, 10, 1, 10);
+    Definition(b.Word(0x8004), 1, "KVN_GROUP_1", 1);
+    LineRecord(b.Word(0x8006), 0, 20, 1, 20);
+    EXPECT_EQ(Section(), b.Get());
+}
+
 // A spline of three control points is written as ten chords sharing one group number, from its
 // first control point to its last.
 TEST_F(ElementWriteTest, ASplineIsWrittenAsChordsOfOneGroup) {
