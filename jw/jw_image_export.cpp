@@ -183,9 +183,11 @@ uint64_t CJwImage::ImageToString(CFile& file, const void* imageRecord, uint64_t 
     CJwString element;
     double ratio = 0;
     m_export.ConvertAttributes(file, element, imageRecord, 0, ratio);
+    // The string carries the picture's size in paper units, as the import reads it back: the
+    // size in the drawing divided by the scale of layer group 0.
     const double k = 1.0 / m_layer->GetGroupScale(0);
     const GeoPoint direction{frame.cosine, frame.sine};
-    const double width = std::hypot(bc.x - f.x, bc.y - f.y), height = std::hypot(a.x - f.x, a.y - f.y);
+    const double width = std::hypot(bc.x - f.x, bc.y - f.y) * k, height = std::hypot(a.x - f.x, a.y - f.y) * k;
     CString numbers;
     numbers.Format(",%f,%f,0,0,1,%f", width, height, GeoRadiansToDegrees(GeoVectorAngle(direction)));
     const uint64_t text = AddImageText(string + numbers, a, height, direction, layer, k);

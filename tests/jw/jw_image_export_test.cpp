@@ -6,6 +6,9 @@
 #include <stdio.h>
 #include <tarnvel.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -165,6 +168,58 @@ TEST(JwImageExport, EmbedsAnImageThatEveryGzipReaderTakesAndThatComesBackWithIts
     const hostsim::SimImageFile* kept = host->State().images.File(hr::Get<uint64_t>(record, hr::kImageValue));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(jwtest::Pixels(Win32UnmapPath(kept->path)), jwtest::Pixels(folder.Windows("original.bmp")));
+}
+
+// The frame of an image record: its box (first and second corner) and its direction.
+std::array<double, 6> FrameOf(const uint8_t* record) {
+    std::array<double, 6> frame{};
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = hr::Get<double>(record, hr::kImageBox + 8 * i);
+    return frame;
+}
+
+// A picture of 40 x 30 paper units turned by 30 degrees, on drawings at 1:1, 1:100 and 1:50,
+// comes back from its own export where it stood, as large as it was and with its pixels: the
+// string carries the size in paper units both ways.
+TEST(JwImageExport, ATurnedPictureComesBackWithItsFrameAtEveryScale) {
+    const Bytes bitmap = jwtest::BitmapFile(20, 12, 7);
+    const double turn = 30 * 3.14159265358979323846 / 180;
+    for (const double scale : {1.0, 100.0, 50.0}) {
+        SCOPED_TRACE(scale);
+        ScopedFolder folder;
+        hostsim::TestHost host;
+        JwwFixture file(scale);
+        CJwString text;
+        text.SetText("^@BM%temp%a_bmp.bmp,40,30");
+        text.SetStart(100, 20);
+        text.SetEnd(100 + 8 * std::cos(turn), 20 + 8 * std::sin(turn));
+        text.SetCharWidth(4);
+        text.SetCharHeight(4);
+        file.Count(1).Record(kJwKindText, text);
+        file.Count(0);
+        ASSERT_EQ(jwtest::ImportBytes(
+                      jwtest::Joined(file.Get(), jwtest::ImageSection({{"a_bmp.bmp.gz", jwtest::GzipMember(bitmap)}}))),
+                  1);
+        const std::vector<uint64_t> before = OfType(host.Host(), hr::kImage);
+        ASSERT_EQ(before.size(), 1u);
+        const std::array<double, 6> placed = FrameOf(host->Entities().Record(before[0]));
+        EXPECT_NEAR(std::hypot(placed[2] - placed[0], placed[3] - placed[1]), 50 * scale, 1e-9 * scale)
+            << "the diagonal of 40 x 30 paper units";
+
+        jwtest::ReportedErrors errors;
+        ASSERT_EQ(jwtest::ImportBytes(Export(folder.Windows("plan.jww"), 0)), 1);
+        EXPECT_TRUE(errors.Codes().empty());
+        const std::vector<uint64_t> after = OfType(host.Host(), hr::kImage);
+        ASSERT_EQ(after.size(), 1u);
+        const uint8_t* record = host->Entities().Record(after[0]);
+        const std::array<double, 6> back = FrameOf(record);
+        for (size_t i = 0; i < back.size(); ++i) {
+            EXPECT_NEAR(back[i], placed[i], 1e-9 * std::max(1.0, std::fabs(placed[i]))) << i;
+        }
+        const hostsim::SimImageFile* kept = host->State().images.File(hr::Get<uint64_t>(record, hr::kImageValue));
+        ASSERT_NE(kept, nullptr);
+        jwtest::WriteBytes(folder.Path() / "original.bmp", bitmap);
+        EXPECT_EQ(jwtest::Pixels(Win32UnmapPath(kept->path)), jwtest::Pixels(folder.Windows("original.bmp")));
+    }
 }
 
 TEST(JwImageExport, LinksImagesAsBitmapsBesideTheDrawingNamedAfterIt) {
