@@ -62,10 +62,23 @@ int RuleByMode(int mode, int shown) {
     }
 }
 
-GeoPoint Scaled(GeoPoint p, const GeoMatrix& m) {
-    GeoPoint out{};
-    GeoTransformPoint(&out, p, m);
-    return out;
+// A point in JW units: the host's point divided by the divisor (the layer group's scale). The
+// import multiplies by the scale; dividing, a coordinate that came from a JW file goes back as
+// the next trip gives it back again, where multiplying by the inverse would move its last bit
+// now and then at every trip.
+GeoPoint Scaled(GeoPoint p, double divisor) { return {p.x / divisor, p.y / divisor}; }
+
+// A circle, arc, ellipse or elliptic arc in JW units: its centre and its radius or axis end
+// divided by the divisor.
+void ScaleArcFamily(const void* record, double divisor, void* out) {
+    std::memcpy(out, record, kHostEntityRecordBytes);
+    hr::SetPoint(out, hr::kCentre, Scaled(hr::Point(record, hr::kCentre), divisor));
+    const uint16_t type = hr::Type(record);
+    if (type == hr::kCircle || type == hr::kArc) {
+        hr::Set<double>(out, hr::kRadius, hr::Get<double>(record, hr::kRadius) / divisor);
+    } else {
+        hr::SetPoint(out, hr::kAxisEnd, Scaled(hr::Point(record, hr::kAxisEnd), divisor));
+    }
 }
 
 // A temporary arc record of the current version, filled from a scaled host circle, arc,
@@ -83,31 +96,31 @@ int WriteArcFamily(CFile& file, const CJwCommonElem& element, const void* scaled
 }
 
 // Sizes in paper units stay as they are: only the origin is scaled.
-int WriteText(CFile& file, CJwCommonElem& element, const void* record, const GeoMatrix& m) {
+int WriteText(CFile& file, CJwCommonElem& element, const void* record, double divisor) {
     CJwString* text = dynamic_cast<CJwString*>(&element);
     if (text == nullptr) return 0;
     HostEntityRecord scaled{};
     if (hr::Get<uint16_t>(record, hr::kTextFlags) & hr::kTextPaperSizes) {
         std::memcpy(scaled.bytes, record, sizeof scaled.bytes);
-        hr::SetPoint(scaled.bytes, hr::kOrigin, Scaled(hr::Point(record, hr::kOrigin), m));
+        hr::SetPoint(scaled.bytes, hr::kOrigin, Scaled(hr::Point(record, hr::kOrigin), divisor));
     } else {
-        GeoTransformEntity(scaled.bytes, record, m);
+        GeoTransformEntity(scaled.bytes, record, GeoMatrixScale(1 / divisor));
     }
     text->FromHostText(scaled.bytes);
     text->Store(&file);
     return 1;
 }
 
-int WriteSolid(CFile& file, CJwRegion& solid, const GeoMatrix& m) {
-    const GeoPoint corner1 = Scaled({solid.GetCornerX(0), solid.GetCornerY(0)}, m);
-    const GeoPoint corner2 = Scaled({solid.GetCornerX(1), solid.GetCornerY(1)}, m);
+int WriteSolid(CFile& file, CJwRegion& solid, double divisor) {
+    const GeoPoint corner1 = Scaled({solid.GetCornerX(0), solid.GetCornerY(0)}, divisor);
+    const GeoPoint corner2 = Scaled({solid.GetCornerX(1), solid.GetCornerY(1)}, divisor);
     solid.SetCorner(0, corner1.x, corner1.y);
     if (solid.GetPenStyle() == kArcSolidStyle) {
         solid.SetCorner(1, corner2.x, solid.GetCornerY(1));
     } else {
         solid.SetCorner(1, corner2.x, corner2.y);
         for (int i = 2; i < 4; ++i) {
-            const GeoPoint corner = Scaled({solid.GetCornerX(i), solid.GetCornerY(i)}, m);
+            const GeoPoint corner = Scaled({solid.GetCornerX(i), solid.GetCornerY(i)}, divisor);
             solid.SetCorner(i, corner.x, corner.y);
         }
     }
@@ -115,13 +128,13 @@ int WriteSolid(CFile& file, CJwRegion& solid, const GeoMatrix& m) {
 }
 
 // Composites, groups and symbol references are written as the JW kind the writer chose.
-int WriteComposite(CFile& file, CJwCommonElem& element, const GeoMatrix& m, int mode) {
+int WriteComposite(CFile& file, CJwCommonElem& element, double divisor, int mode) {
     switch (element.GetKind()) {
         case kJwKindDimension:
             static_cast<CJwParallelDim&>(element).Store(&file, mode);
             return 1;
         case kJwKindSolid:
-            WriteSolid(file, static_cast<CJwRegion&>(element), m);
+            WriteSolid(file, static_cast<CJwRegion&>(element), divisor);
             return 1;
         case kJwKindBlockInsert:
             static_cast<CJwBlock&>(element).Store(&file);
@@ -195,12 +208,11 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
 
     double ratio = 0;
     if (mode == kWriteWhole || mode == kWriteAttributes) ConvertAttributes(file, element, header, group, ratio);
-    double factor = 1;
+    double divisor = 1;
     if (frame != kTargetLayer && markup != kTargetLayer && m_layers) {
-        factor = 1 / m_layers->GetGroupScale(element.GetLayerGroup());
+        divisor = m_layers->GetGroupScale(element.GetLayerGroup());
     }
-    if (!GeoValuesEqual(ratio, 0)) factor *= ratio;
-    const GeoMatrix m = GeoMatrixScale(factor);
+    if (!GeoValuesEqual(ratio, 0)) divisor /= ratio;
 
     const uint16_t type = hr::Type(record);
     switch (type) {
@@ -208,8 +220,8 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
             CJwLine* line = dynamic_cast<CJwLine*>(&element);
             if (line == nullptr) return 0;
             if (mode == kWriteWhole) {
-                const GeoPoint start = Scaled(hr::Point(record, hr::kLineStart), m);
-                const GeoPoint end = Scaled(hr::Point(record, hr::kLineEnd), m);
+                const GeoPoint start = Scaled(hr::Point(record, hr::kLineStart), divisor);
+                const GeoPoint end = Scaled(hr::Point(record, hr::kLineEnd), divisor);
                 line->SetStart(start.x, start.y);
                 line->SetEnd(end.x, end.y);
             }
@@ -220,7 +232,7 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
             CJwPoint* point = dynamic_cast<CJwPoint*>(&element);
             if (point == nullptr) return 0;
             if (mode == kWriteWhole) {
-                const GeoPoint at = Scaled(hr::Point(record, hr::kPointAt), m);
+                const GeoPoint at = Scaled(hr::Point(record, hr::kPointAt), divisor);
                 point->SetPosition(at.x, at.y);
                 if (hr::Get<uint16_t>(record, hr::kKind) == kAuxiliaryPointKind) point->SetTemporary(1);
             }
@@ -232,13 +244,13 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
         case hr::kEllipse:
         case hr::kEllipticArc: {
             HostEntityRecord scaled{};
-            GeoTransformEntity(scaled.bytes, record, m);
+            ScaleArcFamily(record, divisor, scaled.bytes);
             return WriteArcFamily(file, element, scaled.bytes);
         }
         case hr::kText:
-            return WriteText(file, element, record, m);
+            return WriteText(file, element, record, divisor);
         default:
-            return IsCompositeType(type) ? WriteComposite(file, element, m, mode) : 0;
+            return IsCompositeType(type) ? WriteComposite(file, element, divisor, mode) : 0;
     }
 }
 

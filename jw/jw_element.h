@@ -202,6 +202,7 @@ private:
     // Fill regions (jw_element_write_regions.cpp).
     int WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
+    int WritePolygonSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WriteOutlineSolids(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     void WriteOutlinePiece(CFile& file, uint64_t region, const HostRegionInfo& info, const HostSolidPiece& piece,
                            double factor);

@@ -1,7 +1,8 @@
 // The element section on export, fill regions: a region bounded by one circle or ellipse becomes
-// one circular JW solid, any other region the polygonal solids of the host's solid outline, and a
-// region the host cannot give as solids hatch lines of the fill library. The region's own members
-// are written after its fill in every form.
+// one circular JW solid, any other region the polygonal solids of the host's solid outline (a
+// triangle or quadrilateral that the outline cuts in pieces the one JW solid of its corners), and
+// a region the host cannot give as solids hatch lines of the fill library. The region's own members are
+// written after its fill in every form, but for the seed point the import gave it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,7 @@ using namespace host_record;
 constexpr BYTE kPolygonStyle = 0, kCircularStyle = 101;
 constexpr int kBoundaryOnlyMode = 1;
 constexpr uint16_t kBoundaryKind = 14;
+constexpr uint16_t kAuxiliaryPointKind = 15;
 constexpr int kArcsPerControlStep = 5;
 constexpr size_t kArcRecordBytes = 92;
 constexpr DWORD kBlack = 0x000000, kWhite = 0xFFFFFF;
@@ -75,6 +77,14 @@ bool IsClosedFigure(const void* record) {
 }
 
 double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// The auxiliary point a region holds as its seed: the import makes one for every JW solid (the
+// host's region needs a member). It is no element of the drawing, so it is not written: written,
+// it would come back as one more point at every import.
+bool IsRegionSeed(uint64_t member) {
+    const void* record = RecordOf(member);
+    return Type(record) == kPoint && Get<uint16_t>(record, kKind) == kAuxiliaryPointKind;
+}
 
 // An arc or elliptic arc whose direction word is set runs the other way round, word cleared.
 void MakeCounterClockwise(void* record) {
@@ -174,10 +184,43 @@ int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegio
         }
         records = 1;
     }
-    if (const uint64_t member = HostFirstGroupMember(region)) {
+    if (const uint64_t member = HostFirstGroupMember(region); member != 0 && !IsRegionSeed(member)) {
         records += WriteEntity(file, member, topLevel);
     }
     return records;
+}
+
+// One loop of three or four segments (what the import makes of a JW triangle or quadrilateral)
+// that the host's outline gives in several pieces (a slanted one) is written as one solid of the
+// loop's corners in loop order, a triangle with its third corner twice: in pieces, it would come
+// back as more solids at every trip.
+int CJwElement::WritePolygonSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
+    const uint64_t loop = info.loopCount == 1 ? HostGetRegionLoop(region, 0) : 0;
+    const uint16_t count = loop != 0 ? HostRegionLoopItemCount(loop) : 0;
+    if (RegionMode() == kBoundaryOnlyMode || count < 3 || count > 4) {
+        return 0;
+    }
+    const double r = RegionGroupScale(region);
+    const GeoMatrix m =
+        GeoMatrixCompose(GeoMatrixScale(1 / r), GeoMatrixTranslation({info.reference[0], info.reference[1]}));
+    CJwRegion solid(m_version);
+    for (uint16_t i = 0; i < 4; ++i) {
+        GeoPoint start{};
+        const uint64_t item = HostReadRegionLoopEntity(loop, std::min<uint16_t>(i, count - 1), &start);
+        if (item == 0 || Type(RecordOf(item)) != kLine) {
+            return 0;
+        }
+        GeoPoint corner{};
+        GeoTransformPoint(&corner, Point(RecordOf(item), kLineStart), m);
+        solid.SetCorner(i, corner.x, corner.y);
+    }
+    if (IsWriting()) {
+        solid.SetPenStyle(kPolygonStyle);
+        SetSolidColour(solid, info, false);
+        WriteRecord(file, solid, kJwKindSolid, RecordOf(region), m_nextGroupNumber);
+    }
+    ++m_nextGroupNumber;
+    return 1 + WriteRegionMembers(file, region, topLevel);
 }
 
 int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
@@ -192,6 +235,11 @@ int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegio
         if (HostGetSolidOutline(region, &m, &outline) == 0) {
             JwReportError(ConversionErrorCode::SolidAsHatch);
             return WriteRegionHatch(file, region, info, topLevel);
+        }
+        if (outline.count > 1) {
+            HostReleaseSolidOutline(&outline);
+            if (const int polygon = WritePolygonSolid(file, region, info, topLevel)) return polygon;
+            HostGetSolidOutline(region, &m, &outline);
         }
         int pieces = 0;
         for (uint32_t i = 0; i < outline.count; ++i) {
@@ -231,7 +279,7 @@ int CJwElement::WriteRegionMembers(CFile& file, uint64_t region, int topLevel) {
     for (uint64_t member = HostFirstGroupMember(region); member != 0; member = HostNextGroupMember(member)) {
         if (JwIsStopRequested()) return 0;
         JwPumpMessage();
-        records += WriteEntity(file, member, topLevel);
+        if (!IsRegionSeed(member)) records += WriteEntity(file, member, topLevel);
     }
     return records;
 }

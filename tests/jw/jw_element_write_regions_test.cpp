@@ -208,7 +208,7 @@ TEST_F(RegionExport, RefusedOutlineBecomesHatchLinesAndTheBoundary) {
     const HostView view{host.Host()};
     const Counts c = CountsOf(view);
     EXPECT_EQ(c.regions, 0u);
-    EXPECT_EQ(c.points, 1u);
+    EXPECT_EQ(c.points, 0u) << "the region's seed is no point of the drawing";
     // Lines inside the square through its centre, one spacing apart; none along its edges.
     EXPECT_EQ(c.lines, size_t(std::ceil(10 / spacing)) - 1);
     for (uint64_t e : view.Entities()) {
@@ -234,7 +234,7 @@ TEST_F(RegionExport, FailedHatchStillWritesTheMembers) {
     ASSERT_EQ(jwtest::ImportBytes(written), 1);
     const Counts c = CountsOf(HostView{host.Host()});
     EXPECT_EQ(c.lines, 0u);
-    EXPECT_EQ(c.points, 1u);
+    EXPECT_EQ(c.points, 0u) << "the region's seed is no point of the drawing";
 }
 
 TEST_F(RegionExport, BoundaryOnlyRuleWritesNoFill) {
@@ -242,7 +242,7 @@ TEST_F(RegionExport, BoundaryOnlyRuleWritesNoFill) {
     file.Count(2).Solid(101, {10, 20, 5, 1, 0, 0, kPi / 2, 100}).Solid(1, {0, 0, 2, 0, 2, 1, 0, 1}).Count(0);
     const Counts c = CountsOf(RoundTrip(file, BoundaryOnly));
     EXPECT_EQ(c.regions, 0u);
-    EXPECT_EQ(c.points, 2u);
+    EXPECT_EQ(c.points, 0u) << "the regions' seeds are no points of the drawing";
 }
 
 class LineEndExport : public RegionExport {

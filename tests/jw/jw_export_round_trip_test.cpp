@@ -20,121 +20,18 @@
 #include "host/host_entity_record.h"
 #include "host/host_style_tables.h"
 #include "hostsim/sim_symbols.h"
+#include "jw_entity_compare.h"
 #include "jww_fixture.h"
 
 namespace {
 
 namespace hr = host_record;
 using jwtest::Bytes;
+using jwtest::DescribeDrawing;
+using jwtest::Entity;
+using jwtest::ExpectSameEntities;
 
 const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
-
-// The doubles of an entity that place it, by type.
-std::vector<size_t> GeometryOffsets(uint16_t type) {
-    switch (type) {
-        case hr::kLine:
-            return {hr::kLineStart, hr::kLineStart + 8, hr::kLineEnd, hr::kLineEnd + 8};
-        case hr::kPoint:
-            return {hr::kPointAt, hr::kPointAt + 8};
-        case hr::kCircle:
-            return {hr::kCentre, hr::kCentre + 8, hr::kRadius};
-        case hr::kArc:
-            return {hr::kCentre,      hr::kCentre + 8, hr::kRadius,   hr::kArcStartCos,
-                    hr::kArcStartSin, hr::kArcEndCos,  hr::kArcEndSin};
-        case hr::kEllipse:
-        case hr::kEllipticArc:
-            return {hr::kCentre,           hr::kCentre + 8,     hr::kAxisEnd,
-                    hr::kAxisEnd + 8,      hr::kAxisRatio,      hr::kEllipticStartCos,
-                    hr::kEllipticStartSin, hr::kEllipticEndCos, hr::kEllipticEndSin};
-        case hr::kText:
-            return {hr::kOrigin, hr::kOrigin + 8,  hr::kBaseCos, hr::kBaseSin,
-                    hr::kHeight, hr::kWidthFactor, hr::kSpacing};
-        default:
-            return {};
-    }
-}
-
-// One host entity as the comparison sees it: what must be equal, and what must be near.
-struct Entity {
-    std::string key;
-    std::vector<double> geometry;
-    std::string rounded;  // the geometry to 8 digits, to pair entities up before comparing
-};
-
-// A colour as it looks: the drawing's colour value of the index. Two indexes of one value are
-// one JW pen, which comes back as the first of them.
-std::string ColourOf(uint64_t drawing, int16_t index) {
-    uint32_t value = 0;
-    uint8_t inUse = 0;
-    char text[32];
-    if (index >= 0 && HostGetColorEntry(drawing, uint16_t(index), 1, &value, &inUse) && inUse) {
-        std::snprintf(text, sizeof text, "#%06X", value);
-    } else {
-        std::snprintf(text, sizeof text, "index %d", index);
-    }
-    return text;
-}
-
-Entity Describe(hostsim::SimHost& host, uint64_t drawing, uint64_t handle) {
-    const uint8_t* r = host.Entities().Record(handle);
-    const uint16_t type = hr::Get<uint16_t>(r, hr::kType);
-    char key[512];
-    std::snprintf(key, sizeof key, "type %u kind %u layer %u colour %s line type %u width %u ends %u/%u", type,
-                  hr::Get<uint16_t>(r, hr::kKind), hr::Get<uint16_t>(r, hr::kLayer),
-                  ColourOf(drawing, hr::Get<int16_t>(r, hr::kColour)).c_str(), hr::Get<uint8_t>(r, hr::kLineType),
-                  hr::Get<uint8_t>(r, hr::kLineWidth), hr::Get<uint8_t>(r, hr::kStartLineEnd),
-                  hr::Get<uint8_t>(r, hr::kEndLineEnd));
-    Entity e{key, {}, {}};
-    if (type == hr::kText) {
-        char font[hr::kFontNameBytes + 1] = {};
-        std::memcpy(font, r + hr::kFontName, hr::kFontNameBytes);
-        const char* text = hr::Get<const char*>(r, hr::kTextAddress);
-        e.key += " alignment " + std::to_string(hr::Get<uint16_t>(r, hr::kAlignment)) + " flags " +
-                 std::to_string(hr::Get<uint16_t>(r, hr::kTextFlags)) + " font " + font + " text " +
-                 (text ? text : "(none)");
-    }
-    if (type == hr::kArc) e.key += " direction " + std::to_string(hr::Get<uint16_t>(r, hr::kArcDirection));
-    if (type == hr::kEllipticArc) {
-        e.key += " direction " + std::to_string(hr::Get<uint16_t>(r, hr::kEllipticDirection));
-    }
-    if (hostsim::SimGroup* group = host.Groups().Find(handle)) {
-        std::vector<std::string> members;
-        for (uint64_t m = group->first; m != 0; m = host.Groups().NextOf(m))
-            members.push_back(Describe(host, drawing, m).rounded);
-        std::sort(members.begin(), members.end());
-        e.key += " members";
-        for (const std::string& m : members) e.key += " [" + m + "]";
-    }
-    for (size_t offset : GeometryOffsets(type)) e.geometry.push_back(hr::Get<double>(r, offset));
-    if (type == hr::kEllipse) {
-        // A full ellipse is the same figure with its axis end on either side of the centre: the
-        // axis is kept as the vector from the centre pointing to positive x (or up).
-        double& x = e.geometry[2];
-        double& y = e.geometry[3];
-        x -= e.geometry[0];
-        y -= e.geometry[1];
-        if (x < 0 || (x == 0 && y < 0)) {
-            x = -x;
-            y = -y;
-        }
-    }
-    for (double v : e.geometry) {
-        char digits[32];
-        std::snprintf(digits, sizeof digits, " %.8g", std::fabs(v) < 1e-9 ? 0.0 : v);
-        e.rounded += digits;
-    }
-    e.rounded = e.key + e.rounded;
-    return e;
-}
-
-std::vector<Entity> DescribeDrawing(hostsim::SimHost& host, uint64_t drawing) {
-    std::vector<Entity> entities;
-    for (uint64_t handle : host.Entities().Handles(drawing)) entities.push_back(Describe(host, drawing, handle));
-    std::sort(entities.begin(), entities.end(), [](const Entity& a, const Entity& b) { return a.rounded < b.rounded; });
-    return entities;
-}
-
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 // What the host holds of the current drawing besides its entities.
 struct DrawingFacts {
@@ -184,15 +81,7 @@ TEST_P(JwExportRoundTrip, GivesBackTheSameEntitiesLayersPaperAndScales) {
     const std::vector<Entity> after = DescribeDrawing(host.Host(), second);
     const DrawingFacts is = ReadFacts();
 
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) {
-        ASSERT_EQ(after[i].key, before[i].key) << i;
-        for (size_t j = 0; j < before[i].geometry.size(); ++j) {
-            EXPECT_TRUE(Near(after[i].geometry[j], before[i].geometry[j]))
-                << before[i].key << " value " << j << ": " << before[i].geometry[j] << " became "
-                << after[i].geometry[j];
-        }
-    }
+    ExpectSameEntities(after, before);
     EXPECT_EQ(is.settings.paperSize, was.settings.paperSize);
     EXPECT_DOUBLE_EQ(is.settings.paperWidth, was.settings.paperWidth);
     EXPECT_DOUBLE_EQ(is.settings.paperHeight, was.settings.paperHeight);
@@ -215,6 +104,40 @@ INSTANTIATE_TEST_SUITE_P(Samples, JwExportRoundTrip,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// Solids go round and come back as they were: no seed point of a region is written as a point of
+// the drawing, a slanted quadrilateral stays one quadrilateral, and a drawing exported, imported
+// and exported again gives the same file.
+TEST(JwExportRoundTripSolids, ComeBackAsTheyWereAndTripsAddNothing) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    jwtest::JwwFixture file(100);
+    file.Count(4)
+        .Solid(1, {0, 0, 10, 2, 12, 9, 1, 7})
+        .Solid(1, {20, 0, 31, -3, 35, 6, 24, 4}, 3)
+        .Solid(1, {0, 20, 8, 21, 5, 27, 5, 27})
+        .Line(-5, -5, 40, -5)
+        .Count(0);
+    ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+    const std::vector<Entity> first = DescribeDrawing(host.Host(), host->Drawings().Current());
+    size_t regions = 0, points = 0;
+    for (const Entity& e : first) {
+        regions += e.key.rfind("type 21 kind 81", 0) == 0;
+        points += e.key.rfind("type 2 ", 0) == 0;
+    }
+    EXPECT_EQ(regions, 3u);
+    EXPECT_EQ(points, 3u) << "one seed point a region";
+    const Bytes written = Export();
+    for (int trip = 2; trip <= 3; ++trip) {
+        SCOPED_TRACE(trip);
+        jwtest::ReportedErrors errors;
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        EXPECT_TRUE(errors.Codes().empty());
+        ExpectSameEntities(DescribeDrawing(host.Host(), host->Drawings().Current()), first);
+        EXPECT_EQ(Export(), written);
+    }
+    Win32UseRealClock();
+}
 
 TEST(JwExportRoundTripSymbols, AReferenceComesBackWhereItStood) {
     Win32UseManualClock(&kClockStart);
