@@ -18,6 +18,7 @@
 #include "host/host_group.h"
 #include "host/host_tolerance.h"
 #include "jw/jw_arc.h"
+#include "jw/jw_element.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_line.h"
 #include "jw/jw_point.h"
@@ -322,6 +323,12 @@ int JwImportConverter::BuildText(CJwCommonElem& element, int blockMemberFlag) {
 uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMemberFlag) {
     if (element == nullptr || m_layerTable == nullptr || m_penTable == nullptr) return 0;
     if (!BuildGeometry(*element, blockMemberFlag)) return 0;
+    // What the export could not write back is refused here, under its kind's code. A block
+    // member is checked once its insert has placed it.
+    if (const int fault = blockMemberFlag ? 0 : CJwElement::ShapeFault(m_record.bytes)) {
+        Report(ConversionErrorCode(fault));
+        return 0;
+    }
     const uint64_t entity = HostAddEntity(m_record.bytes);
     if (entity == 0 || element->GetKind() != kJwKindPoint) return entity;
     const auto& point = static_cast<const CJwPoint&>(*element);

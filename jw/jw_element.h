@@ -119,6 +119,10 @@ public:
     // 1 when the entity may be written; the record copy is adjusted for writing.
     int ValidateHostEntity(void* record) const;
     static bool IsCoordinateInRange(GeoPoint point);
+    // The code under which the writer refuses a host record (its kind's code for a shape outside
+    // its kind's limits, 225 for one the entity check refuses), 0 when it writes it. The import
+    // refuses what this refuses, so that whatever it builds can be written back.
+    static int ShapeFault(const void* record);
     bool IsOutputTarget(int hostLayer) const;
     // The id of the first recorded block of this host group, -1 when none.
     int FindGroupNumber(const void* hostGroup) const;

@@ -238,57 +238,94 @@ int CJwElement::ValidateHostEntity(void* record) const {
         HostExcludesEncodedTexts()) {
         return 0;
     }
-    HostEntityRecord check{};
-    std::memcpy(check.bytes, record, kHostEntityRecordBytes);
-    GeoValidationResult result{};
-    const int32_t mask = GeoValidateEntity(check.bytes, &result, 0);
-    const bool rangeFaultOnly = Type(record) == kSpline && (result.geometryMask & kSplineRangeFault) != 0;
-    if ((mask & 4) != 0 && !rangeFaultOnly) {
+    if (ShapeFault(record) != 0) {
         JwReportError(ConversionErrorCode::BadEntityShape);
         return 0;
     }
     return 1;
 }
 
-// The per-type checks and adjustments of the writer's own copy; 0 after reporting its code.
-int CJwElement::ValidateShape(void* record) const {
-    auto refuse = [](ConversionErrorCode code) {
-        JwReportError(code);
-        return 0;
-    };
+namespace {
+
+ConversionErrorCode CodeOf(uint16_t type) {
+    switch (type) {
+        case kLine:
+            return ConversionErrorCode::BadLine;
+        case kCircle:
+            return ConversionErrorCode::BadCircle;
+        case kArc:
+            return ConversionErrorCode::BadArc;
+        case kText:
+            return ConversionErrorCode::BadText;
+        case kEllipse:
+            return ConversionErrorCode::BadEllipse;
+        case kEllipticArc:
+            return ConversionErrorCode::BadEllipticArc;
+        default:
+            return ConversionErrorCode::BadEntityShape;
+    }
+}
+
+// True when the record's own shape is one the writer takes (the per-type limits).
+bool IsShapeWritable(const void* record) {
     switch (Type(record)) {
         case kLine: {
             const GeoPoint a = Point(record, kLineStart), b = Point(record, kLineEnd);
-            if (!IsCoordinateInRange(a) || !IsCoordinateInRange(b) || !(Distance(a, b) > kLengthLimit)) {
-                return refuse(ConversionErrorCode::BadLine);
-            }
-            return 1;
+            return CJwElement::IsCoordinateInRange(a) && CJwElement::IsCoordinateInRange(b) &&
+                   Distance(a, b) > kLengthLimit;
         }
         case kCircle:
-            if (!IsCoordinateInRange(Point(record, kCentre)) || !(Double(record, kRadius) > kLengthLimit)) {
-                return refuse(ConversionErrorCode::BadCircle);
-            }
-            Set<uint16_t>(record, kArcDirection, 0);
-            return 1;
+            return CJwElement::IsCoordinateInRange(Point(record, kCentre)) && Double(record, kRadius) > kLengthLimit;
         case kArc:
-            if (!IsCoordinateInRange(Point(record, kCentre)) || !(Double(record, kRadius) > kLengthLimit) ||
-                GeoCompareVectorAngles(Direction(record, kArcStartCos), Direction(record, kArcEndCos)) == 0) {
-                return refuse(ConversionErrorCode::BadArc);
-            }
+            return CJwElement::IsCoordinateInRange(Point(record, kCentre)) && Double(record, kRadius) > kLengthLimit &&
+                   GeoCompareVectorAngles(Direction(record, kArcStartCos), Direction(record, kArcEndCos)) != 0;
+        case kText: {
+            const double height = Double(record, kHeight);
+            return CJwElement::IsCoordinateInRange(Point(record, kOrigin)) && height > kLengthLimit &&
+                   height * Double(record, kWidthFactor) > kLengthLimit;
+        }
+        case kEllipse:
+        case kEllipticArc:
+            return Distance(Point(record, kCentre), Point(record, kAxisEnd)) > kLengthLimit &&
+                   (Type(record) == kEllipse || GeoCompareVectorAngles(Direction(record, kEllipticStartCos),
+                                                                       Direction(record, kEllipticEndCos)) != 0);
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+int CJwElement::ShapeFault(const void* record) {
+    if (!IsShapeWritable(record)) {
+        return int(CodeOf(Type(record)));
+    }
+    HostEntityRecord check{};
+    std::memcpy(check.bytes, record, kHostEntityRecordBytes);
+    GeoValidationResult result{};
+    const int32_t mask = GeoValidateEntity(check.bytes, &result, 0);
+    const bool rangeFaultOnly = Type(record) == kSpline && (result.geometryMask & kSplineRangeFault) != 0;
+    return (mask & 4) != 0 && !rangeFaultOnly ? int(ConversionErrorCode::BadEntityShape) : 0;
+}
+
+// The per-type checks of the writer's own copy (0 after reporting its code), then its adjustments:
+// the direction word of a circle or ellipse cleared, an elliptic arc that goes all round made an
+// ellipse, a text's missing font name filled in.
+int CJwElement::ValidateShape(void* record) const {
+    if (!IsShapeWritable(record)) {
+        JwReportError(CodeOf(Type(record)));
+        return 0;
+    }
+    switch (Type(record)) {
+        case kCircle:
+            Set<uint16_t>(record, kArcDirection, 0);
             return 1;
         case kText:
             return ValidateText(record);
         case kEllipse:
-            if (!(Distance(Point(record, kCentre), Point(record, kAxisEnd)) > kLengthLimit)) {
-                return refuse(ConversionErrorCode::BadEllipse);
-            }
             Set<uint16_t>(record, kEllipticDirection, 0);
             return 1;
         case kEllipticArc:
-            if (!(Distance(Point(record, kCentre), Point(record, kAxisEnd)) > kLengthLimit) ||
-                GeoCompareVectorAngles(Direction(record, kEllipticStartCos), Direction(record, kEllipticEndCos)) == 0) {
-                return refuse(ConversionErrorCode::BadEllipticArc);
-            }
             if (std::fabs(GeoEllipticArcLength(record) - GeoEllipseLength(record)) < kLengthLimit) {
                 Set<uint16_t>(record, kType, kEllipse);
                 Set<uint16_t>(record, kEllipticDirection, 0);
@@ -303,12 +340,6 @@ int CJwElement::ValidateShape(void* record) const {
 }
 
 int CJwElement::ValidateText(void* record) const {
-    const double height = Double(record, kHeight);
-    if (!IsCoordinateInRange(Point(record, kOrigin)) || !(height > kLengthLimit) ||
-        !(height * Double(record, kWidthFactor) > kLengthLimit)) {
-        JwReportError(ConversionErrorCode::BadText);
-        return 0;
-    }
     auto* font = static_cast<char*>(record) + kFontName;
     if (font[0] == 0) {
         const CString name = JwDefaultFontName();
