@@ -1,7 +1,7 @@
 // The one place where Windows paths meet the file system: drive letters map to configurable
-// roots, backslashes to slashes, and names that do not exist exactly are found without regard
-// to case (the system lower-cases module paths, as Windows allows). The reverse gives the
-// Windows form of a file-system path.
+// roots, backslashes to slashes, Shift-JIS names to the file system's UTF-8, and names that do
+// not exist exactly are found without regard to case (the system lower-cases module paths, as
+// Windows allows). The reverse gives the Windows form of a file-system path.
 #include "sys_internal.h"
 
 #include <windows.h>
@@ -80,6 +80,19 @@ void SeparatorsToSlashes(std::string& path) {
     }
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A name in one encoding as the other, when it converts both ways unchanged; else as given (a
+// name that is not clean Shift-JIS, or has characters Shift-JIS cannot hold, keeps its bytes).
+std::string Recoded(const std::string& text, std::string (*there)(std::string_view),
+                    std::string (*back)(std::string_view)) {
+    if (IsAscii(text)) return text;
+    std::string converted = there(text);
+    return back(converted) == text ? converted : text;
+}
+
 std::string CollapseSlashes(std::string path) {
     std::string out;
     for (char c : path) {
@@ -99,14 +112,14 @@ std::string Win32MapPath(std::string_view windowsPath) {
     } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {
         path = RootOf('C') + path;  // rooted on the current drive, which is C: here
     }
-    return ResolveCase(CollapseSlashes(path));
+    return ResolveCase(CollapseSlashes(Recoded(path, Win32SjisToUtf8, Win32Utf8ToSjis)));
 }
 
 std::string Win32UnmapPath(std::string_view path) {
     std::string text(path);
     if (text.empty() || text[0] != '/') {
         std::replace(text.begin(), text.end(), '/', '\\');
-        return text;
+        return Recoded(text, Win32Utf8ToSjis, Win32SjisToUtf8);
     }
     char bestLetter = 'C';
     size_t bestLength = 1;  // "/" matches every absolute path
@@ -121,7 +134,7 @@ std::string Win32UnmapPath(std::string_view path) {
     std::string rest = text.substr(bestLength == 1 ? 1 : bestLength);
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
     std::replace(rest.begin(), rest.end(), '/', '\\');
-    return std::string(1, bestLetter) + ":\\" + rest;
+    return std::string(1, bestLetter) + ":\\" + Recoded(rest, Win32Utf8ToSjis, Win32SjisToUtf8);
 }
 
 BOOL Win32SetDriveRoot(char letter, const char* root) {

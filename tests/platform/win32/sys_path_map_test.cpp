@@ -1,5 +1,6 @@
-// Windows paths map onto the file system in one place: drive roots, backslashes, names found
-// without regard to case; and file-system paths come back in Windows form.
+// Windows paths map onto the file system in one place: drive roots, backslashes, Shift-JIS names
+// as the file system's UTF-8, names found without regard to case; and file-system paths come back
+// in Windows form.
 #include "sys_test_support.h"
 
 #include <windows.h>
@@ -31,13 +32,44 @@ TEST_F(PathMap, DefaultRootsAndSeparators) {
         {"nonexistent_sysdata\\Xandrel.ini", "nonexistent_sysdata/Xandrel.ini"},  // stays relative
         {"/nonexistent_dir/x\\y.txt", "/nonexistent_dir/x/y.txt"},
         {"", ""},
-        // The second byte of a double-byte character may be 0x5C; it is no separator.
-        {"C:\\nonexistent_dir\\\x95\\.jww", "/nonexistent_dir/\x95\\.jww"},
-        {"C:\\\x83\\\\x", "/\x83\\/x"},
+        // The second byte of a double-byte character may be 0x5C; it is no separator, and the
+        // name reaches the file system in UTF-8.
+        {"C:\\nonexistent_dir\\\x95\\.jww", "/nonexistent_dir/表.jww"},
+        {"C:\\\x83\\\\x", "/ソ/x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Win32MapPath(c.windows), c.mapped) << c.windows;
     }
+}
+
+// Shift-JIS names (kana, kanji, full-width letters, second bytes 0x5C and 0x8B) are UTF-8 on the
+// file system and Shift-JIS again in Windows form; bytes that are no clean Shift-JIS pass as they
+// are, and a UTF-8 name Shift-JIS cannot hold keeps its bytes in Windows form.
+TEST_F(PathMap, JapaneseNamesAreUtf8OnTheFileSystem) {
+    struct Case {
+        std::string windows;
+        std::string fileSystem;
+    };
+    const Case cases[] = {
+        {"C:\\\x82\xA0\x82\xA2.jww", "/あい.jww"},
+        {"C:\\\x90\x7D\x96\xCA\\\x83\x5C\x83\x74\x83\x67.jww", "/図面/ソフト.jww"},
+        {"C:\\\x82\x60\x82\x81\x82\x50.jww", "/Ａａ１.jww"},
+        {"C:\\\x95\x5C\x97\xE1\\\x83\x5C.jww", "/表例/ソ.jww"},
+        {"C:\\\x97\xE1.jww", "/例.jww"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Win32MapPath(c.windows), c.fileSystem) << c.fileSystem;
+        EXPECT_EQ(Win32UnmapPath(c.fileSystem), c.windows) << c.fileSystem;
+    }
+    EXPECT_EQ(Win32MapPath("C:\\a\x81.jww"), "/a\x81.jww") << "a lead byte without its second byte";
+    EXPECT_EQ(Win32UnmapPath("/é😀"), "C:\\é😀");
+    // A file made under its Shift-JIS name is found under it again, whatever the case of its
+    // Latin letters.
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    win32test::WriteBytes(scratch / "図面A.jww", "x");
+    EXPECT_EQ(Win32MapPath("D:\\\x90\x7D\x96\xCA"
+                           "a.JWW"),
+              scratch / "図面A.jww");
 }
 
 TEST_F(PathMap, DriveRootIsConfigurable) {
