@@ -30,6 +30,8 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr uint16_t kFillRegionKind = 81;
 constexpr uint32_t kPaletteIndexBit = 0x01000000;
 constexpr double kDegrees = 180 / std::numbers::pi;
+// Drawings of version 7 carry their settings as texts at (0, -1000) on paper, far below the figure.
+constexpr double kSettingsTextDepth = 1000;
 
 std::string Number(double value) {
     char text[32];
@@ -83,8 +85,10 @@ double Sweep(double from, double to, bool clockwise) {
 
 class SvgBuilder {
 public:
-    SvgBuilder(const SimStyleTables* styles, uint32_t foreground, uint32_t background)
-        : styles_(styles), foreground_(foreground), background_(background) {}
+    SvgBuilder(const SimStyleTables* styles, double paperScale, uint32_t foreground, uint32_t background)
+        : styles_(styles), paperScale_(paperScale), foreground_(foreground), background_(background) {}
+
+    void HiddenLayer() { ++drawn_.onHiddenLayers; }
 
     void Add(const uint8_t* record) {
         const uint16_t type = hr::Type(record);
@@ -150,7 +154,10 @@ public:
         svg += "<g fill=\"none\" stroke-width=\"" + Number(stroke) +
                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
         for (const Shape& shape : shapes_) {
-            svg += shape.isPoint ? ReplaceAll(shape.element, "@R", Number(stroke * 1.5)) : shape.element;
+            // A width thinner than the picture's hairline is drawn as the hairline.
+            svg += shape.isPoint          ? ReplaceAll(shape.element, "@R", Number(stroke * 1.5))
+                   : shape.width > stroke ? ReplaceAll(shape.element, "@W", Number(shape.width))
+                                          : ReplaceAll(shape.element, " stroke-width=\"@W\"", "");
             svg += "\n";
         }
         svg += "</g>\n</svg>\n";
@@ -168,6 +175,7 @@ private:
     struct Shape {
         std::string element;
         bool isPoint = false;
+        double width = 0;  // the stroke's width in drawing units, for "@W"
     };
 
     static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -202,11 +210,50 @@ private:
     }
 
     void Push(std::string element, bool isPoint = false) {
-        shapes_.push_back({std::move(element), isPoint});
+        shapes_.push_back({std::move(element), isPoint, width_});
+        width_ = 0;
         ++drawn_.shapes;
     }
 
-    std::string Stroke(const uint8_t* record) const { return " stroke=\"" + ColourOf(record) + "\""; }
+    // Drawing units per millimetre on paper: line types and widths are lengths on paper.
+    double PaperScale() const { return paperScale_; }
+
+    // The dashes and gaps of the record's line type, in drawing units; empty for a solid line.
+    std::string DashArray(const uint8_t* record) const {
+        const uint8_t index = hr::Get<uint8_t>(record, hr::kLineType);
+        if (!styles_ || index >= kHostLineTypeCount || !styles_->lineTypes[index].defined) {
+            return {};
+        }
+        const SimLineType& type = styles_->lineTypes[index];
+        const size_t count = std::min<size_t>(type.number, kHostLinePatternSize / sizeof(double));
+        std::string dashes;
+        bool gaps = false;
+        for (size_t i = 0; i < count; ++i) {
+            double pitch = 0;
+            std::memcpy(&pitch, type.pattern.data() + i * sizeof(double), sizeof pitch);
+            if (!std::isfinite(pitch) || pitch < 0) {
+                return {};
+            }
+            gaps = gaps || (i % 2 == 1 && pitch > 0);
+            dashes += (i == 0 ? "" : " ") + Number(pitch * PaperScale());
+        }
+        return count >= 2 && gaps ? dashes : std::string();
+    }
+
+    // The colour, dashes and width of the record's stroke; the width is filled in at the end.
+    std::string Stroke(const uint8_t* record) {
+        std::string stroke = " stroke=\"" + ColourOf(record) + "\"";
+        if (const std::string dashes = DashArray(record); !dashes.empty()) {
+            stroke += " stroke-dasharray=\"" + dashes + "\" stroke-linecap=\"butt\"";
+        }
+        const uint8_t index = hr::Get<uint8_t>(record, hr::kLineWidth);
+        if (styles_ && index < kHostLineWidthCount && styles_->widths[index].inUse &&
+            styles_->widths[index].width > 0) {
+            width_ = styles_->widths[index].width * PaperScale();
+            stroke += " stroke-width=\"@W\"";
+        }
+        return stroke;
+    }
 
     void Line(const uint8_t* r) {
         const GeoPoint a = hr::Point(r, hr::kLineStart);
@@ -390,6 +437,11 @@ private:
             ++drawn_.skipped;
             return;
         }
+        const GeoPoint at = hr::Point(r, hr::kOrigin);
+        if (at.x == 0 && std::fabs(at.y + kSettingsTextDepth * paperScale_) <= 1e-6 * paperScale_) {
+            ++drawn_.settingsTexts;  // a drawing's settings, carried as a text far below the figure
+            return;
+        }
         double frame[6];
         std::memcpy(frame, r + hr::kFrame, sizeof frame);
         double cosine = frame[4], sine = frame[5];
@@ -435,6 +487,8 @@ private:
     }
 
     const SimStyleTables* styles_;
+    double paperScale_;
+    double width_ = 0;  // the width of the stroke made last, taken by the next shape
     uint32_t foreground_;
     uint32_t background_;
     std::vector<Shape> shapes_;
@@ -455,12 +509,12 @@ bool IsFillRegionSeed(SimHost& host, uint64_t entity) {
     return owner != 0 && IsFillRegion(host.Entities().Record(owner));
 }
 
-bool LayerShown(const SimDrawing& drawing, uint16_t layer) {
+}  // namespace
+
+bool DrawingLayerShown(const SimDrawing& drawing, uint16_t layer) {
     const int group = layer / 16;
     return group >= kHostLayerGroups || (drawing.layers->shown[group] >> (layer % 16) & 1) != 0;
 }
-
-}  // namespace
 
 std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& options, SvgDrawn* drawn) {
     SimDrawing* found = host.Drawings().Find(drawing);
@@ -468,10 +522,16 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
         return std::string();
     }
     const uint32_t background = options.blackBackground ? 0x000000 : 0xFFFFFF;
-    SvgBuilder builder(host.StyleTables(drawing), 0xFFFFFF - background, background);
+    const double scale = found->settings.scale;
+    const double paperScale = std::isfinite(scale) && scale > 0 ? 1 / scale : 1;
+    SvgBuilder builder(host.StyleTables(drawing), paperScale, 0xFFFFFF - background, background);
     for (uint64_t entity : host.Entities().Handles(drawing)) {
         const uint8_t* record = host.Entities().Record(entity);
-        if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || !LayerShown(*found, hr::Layer(record))) {
+        if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0) {
+            continue;
+        }
+        if (!DrawingLayerShown(*found, hr::Layer(record))) {
+            builder.HiddenLayer();
             continue;
         }
         const SimRegion* region = IsFillRegion(record) ? host.Regions().Find(entity) : nullptr;

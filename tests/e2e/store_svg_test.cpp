@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "host/host_entity_ops.h"
+#include "host/host_entity_record.h"
+#include "hostsim/sim_styles.h"
 #include "hostsim/store_svg.h"
+#include "hostsim/test_host.h"
 #include "korvan_program.h"
 #include "store_fixture.h"
 #include "svg_picture.h"
@@ -56,7 +61,7 @@ TEST(StoreSvg, EveryDrawnKindIsWrittenInItsPlaceAndColourWithYUp) {
     hostsim::SvgDrawn drawn;
     const std::string svg = hostsim::RenderDrawingSvg(store.host.Host(), store.drawing, {}, &drawn);
     const char* const expected[] = {
-        "<path d=\"M0,0L100,-50\" stroke=\"#00ff00\"/>",  // colour 2 of the table, y flipped
+        "<path d=\"M0,0L100,-50\" stroke=\"#00ff00\"",    // colour 2 of the table, y flipped
         "<circle cx=\"20\" cy=\"-30\" r=",                // the point
         "<circle cx=\"50\" cy=\"-25\" r=\"10\" stroke=",  // the circle
         "<path d=\"M20,0A20,20 0 0,0 1.414744",           // counter-clockwise arc: sweep flag 0
@@ -73,6 +78,56 @@ TEST(StoreSvg, EveryDrawnKindIsWrittenInItsPlaceAndColourWithYUp) {
     EXPECT_EQ(drawn.skipped, 2u);  // the spline and the group
     EXPECT_LE(drawn.minX, -48);
     EXPECT_GE(drawn.maxX, 100);
+}
+
+// Lines take their dashes from the drawing's own line-type table and their width from its width
+// table, both lengths on paper at the drawing's scale; a viewer shows the gaps and the width. A
+// width thinner than the hairline, and a solid type, add nothing. The settings texts far below
+// the figure are not drawn and leave the view box to the figure.
+TEST(StoreSvg, LinesAreDashedAndAsWideAsTheDrawingsTablesSay) {
+    namespace hr = host_record;
+    hostsim::TestHost host;
+    const uint64_t drawing = host.Host().Drawings().Create("types");
+    host.Host().Drawings().Find(drawing)->settings.scale = 0.1;  // 1:10
+    hostsim::SimStyleTables& styles = *host.Host().StyleTables(drawing);
+    const double pitches[2] = {2, 1};  // 2 drawn, 1 left open, on paper
+    styles.lineTypes[2].defined = true;
+    styles.lineTypes[2].number = 2;
+    std::memcpy(styles.lineTypes[2].pattern.data(), pitches, sizeof pitches);
+    styles.widths[3] = {true, 1.5, 150};
+    const uint64_t dashed = HostAddLine({0, 0}, {300, 0});
+    const uint64_t wide = HostAddLine({0, 100}, {300, 100});
+    const uint64_t plain = HostAddLine({0, 200}, {300, 200});
+    hr::Set<uint8_t>(host.Host().Entities().Record(dashed), hr::kLineType, 2);
+    hr::Set<uint8_t>(host.Host().Entities().Record(wide), hr::kLineWidth, 3);
+    hr::Set<uint8_t>(host.Host().Entities().Record(plain), hr::kLineWidth, 0);
+    for (int i = 0; i < 6; ++i) HostAddText("settings", {0, -10000});
+    hostsim::SvgDrawn drawn;
+    const std::string svg = hostsim::RenderDrawingSvg(host.Host(), drawing, {}, &drawn);
+    EXPECT_EQ(drawn.settingsTexts, 6u);
+    EXPECT_EQ(drawn.minY, 0);
+    // The element of the line that starts at the point.
+    auto element = [&svg](const std::string& start) {
+        const size_t at = svg.find("<path d=\"M" + start + "L");
+        return at == std::string::npos ? std::string() : svg.substr(at, svg.find("/>", at) - at);
+    };
+    EXPECT_NE(element("0,0").find(" stroke-dasharray=\"20 10\""), std::string::npos) << svg;
+    EXPECT_NE(element("0,-100").find(" stroke-width=\"15\""), std::string::npos) << svg;
+    EXPECT_EQ(element("0,-100").find("dasharray"), std::string::npos) << svg;
+    EXPECT_EQ(element("0,-200").find("stroke-"), std::string::npos) << svg;
+    const std::string path = TempPath("types.svg");
+    std::ofstream(path) << svg;
+    const svg_picture::Picture picture = svg_picture::Render(path, 600);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(picture.error.empty()) << picture.error;
+    int open = 0;
+    for (double x = 5; x < 295; x += 1) {
+        open += picture.DrawnNear(x, 0, 255, 0) ? 0 : 1;
+    }
+    EXPECT_GT(open, 60) << "a third of the dashed line is open";
+    EXPECT_LT(open, 130);
+    EXPECT_TRUE(picture.DrawnNear(150, 105, 255, 0)) << "the wide line reaches 7.5 above its middle";
+    EXPECT_FALSE(picture.DrawnNear(150, 205, 255, 0)) << "the plain line does not";
 }
 
 TEST(StoreSvg, AViewerDrawsTheLinesWhereTheyAreOnEitherBackground) {
