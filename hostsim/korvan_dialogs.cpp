@@ -1,26 +1,20 @@
-// korvan's answers to the plug-in's file dialogs and rule sheets, and the rule verb.
+// korvan's answers to the plug-in's file dialogs and rule sheets.
 #include "hostsim/korvan_dialogs.h"
 
-#include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "hostsim/korvan_session.h"
-#include "hostsim/plugin_runner.h"
-#include "hostsim/sim_host.h"
 
 namespace hostsim {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kTabControl = 0x3020;
 constexpr int kApply = 12321;
@@ -60,7 +54,7 @@ int Numbered(const std::string& key, const std::string& prefix, int count) {
 KorvanAnswers::KorvanAnswers(std::string mode, const std::vector<std::string>& answers) : mode_(std::move(mode)) {
     for (const std::string& answer : answers) {
         if (!Add(answer)) {
-            error_ = "korvan cannot answer \"" + answer + "\"";
+            error_ = error_.empty() ? "korvan cannot answer \"" + answer + "\"" : error_;
             return;
         }
     }
@@ -79,25 +73,27 @@ bool KorvanAnswers::Act(HWND window) {
 }
 
 bool KorvanAnswers::Add(const std::string& answer) {
-    auto push = [&](std::function<bool(HWND)> run) {
-        actions_.push_back(std::move(run));
-        return true;
-    };
     if (answer.rfind("name=", 0) == 0) {
-        // A path of this machine is named in Windows form, as the plug-in takes paths.
+        // A path of this machine is named in Windows form, as the plug-in takes paths; every name
+        // reaches the plug-in in Shift-JIS.
         const std::string given = answer.substr(5);
-        const std::string name =
-            Win32Utf8ToSjis(given.find('/') != std::string::npos ? KorvanWindowsPath(given) : given);
-        return push(
+        std::string name;
+        const bool held = given.find('/') != std::string::npos ? !(name = KorvanWindowsPath(given)).empty()
+                                                               : KorvanToSjis(given, name);
+        if (!held) {
+            error_ = KorvanUnheldNameReason(given);
+            return false;
+        }
+        return AddStep(
             [name](HWND dialog) { return Win32Type(Find(dialog, kFileName), name.c_str()) && ClickIn(dialog, IDOK); });
     }
-    if (answer == "ok") return push([](HWND dialog) { return ClickIn(dialog, IDOK); });
-    if (answer == "cancel") return push([](HWND dialog) { return ClickIn(dialog, IDCANCEL); });
-    if (answer == "rules") return push([](HWND dialog) { return ClickIn(dialog, kRuleButton); });
-    if (answer == "save") return push([](HWND sheet) { return ClickIn(sheet, kApply); });
+    if (answer == "ok") return AddStep([](HWND dialog) { return ClickIn(dialog, IDOK); });
+    if (answer == "cancel") return AddStep([](HWND dialog) { return ClickIn(dialog, IDCANCEL); });
+    if (answer == "rules") return AddStep([](HWND dialog) { return ClickIn(dialog, kRuleButton); });
+    if (answer == "save") return AddStep([](HWND sheet) { return ClickIn(sheet, kApply); });
     if (answer == "range=on" || answer == "range=off") {
         const bool on = answer == "range=on";
-        return push([on](HWND dialog) {
+        return AddStep([on](HWND dialog) {
             HWND button = Find(dialog, kRangeButton);
             return button != nullptr && (Checked(button) == on || Win32Click(button));
         });
@@ -111,145 +107,203 @@ bool KorvanAnswers::Add(const std::string& answer) {
     return false;
 }
 
-// Each setting first shows its page (through the tab, as a person would), then works the control.
-bool KorvanAnswers::AddSet(const std::string& key, const std::string& text) {
+namespace {
+
+// How a key is set: through a check box, a radio button of a group, an entry of a list, text
+// typed into a box, or a value of a selector control.
+enum class Control { Check, Radio, List, Edit, Selector };
+
+// A key, or numbered keys "NAME_n" (n from 1 to `count`, on controls `id` + n - 1), of a mode:
+// its control, the page of the sheet it is on, and for Radio the number of buttons, for List the
+// number of entries, for Selector the highest value. `without` names a number without a control.
+struct KeyControl {
+    const char* mode;
+    const char* key;
+    int count;
+    Control control;
+    int page;
+    int id;
+    int limit;
+    int without;
+};
+
+constexpr KeyControl kKeyControls[] = {
+    {"import", "ALWAYSASKHOWTOPROC", 0, Control::Check, 0, 1171, 0, 0},
+    {"import", "JWCSUBLINE", 0, Control::Check, 1, 1171, 0, 0},
+    {"import", "JWCAUTOCONVERT", 0, Control::Check, 1, 1172, 0, 0},
+    {"import", "JWWSUBLINE", 0, Control::Check, 2, 1171, 0, 0},
+    {"import", "JWWAUTOCONVERT", 0, Control::Check, 2, 1172, 0, 0},
+    {"import", "JWWLINETYPE_NOTDEFINED", 0, Control::Selector, 2, 1024, 31, 0},
+    {"import", "JWCCOLOR_", 6, Control::Selector, 1, 1013, 255, 0},
+    {"import", "JWCLINETYPE_", 8, Control::Selector, 1, 1027, 31, 0},
+    {"import", "JWWCOLOR_", 9, Control::Selector, 2, 1007, 255, 0},
+    {"import", "JWWLINETYPE_", 8, Control::Selector, 2, 1016, 31, 0},
+    {"import", "JWWLINEDOTWIDTH_", 16, Control::Selector, 2, 1025, 15, 0},
+    {"export", "OUTPUTINSIDEBLUEFRAME", 0, Control::Check, 0, 1171, 0, 0},
+    {"export", "NOTOUTPUTHIDDENLAYER", 0, Control::Check, 0, 1172, 0, 0},
+    {"export", "CHANGEONEBYTETOTWOBYTES", 0, Control::Check, 0, 1173, 0, 0},
+    {"export", "CONVERTDIMMENSIONMODE", 0, Control::Radio, 0, 1177, 2, 0},
+    {"export", "CONVERTXCDFMODE", 0, Control::Radio, 0, 1179, 3, 0},
+    {"export", "CONVERTREGIONMODE", 0, Control::Radio, 0, 1182, 2, 0},
+    {"export", "CONVERTDRAWFRAMEMODE", 0, Control::Radio, 0, 1185, 3, 0},
+    {"export", "CONVERTMARKUPMODE", 0, Control::Radio, 0, 1188, 3, 0},
+    {"export", "DRAWFRAMEBLOCK", 0, Control::List, 0, 1139, 16, 0},
+    {"export", "DRAWFRAMELAYER", 0, Control::List, 0, 1140, 16, 0},
+    {"export", "MARKUPBLOCK", 0, Control::List, 0, 1141, 16, 0},
+    {"export", "MARKUPLAYER", 0, Control::List, 0, 1142, 16, 0},
+    {"export", "ABSOLUTEPATH", 0, Control::List, 0, 1143, 2, 0},
+    {"export", "AUTOCONVERTLINETYPE", 0, Control::Check, 1, 1171, 0, 0},
+    {"export", "OUTPUTSUBLINE", 0, Control::Check, 1, 1172, 0, 0},
+    {"export", "CONVERTTOSUBLINE", 0, Control::Check, 1, 1173, 0, 0},
+    {"export", "ARROWLENGTH", 0, Control::Edit, 2, 1009, 0, 0},
+    {"export", "ARROWANGLE", 0, Control::Edit, 2, 1010, 0, 0},
+    {"export", "DOTDIAMETER", 0, Control::Edit, 2, 1011, 0, 0},
+    {"export", "CONVERTWITHCOLORSETTING", 0, Control::Check, 3, 1171, 0, 0},
+    {"export", "AUTOCONVERTCOLOR", 0, Control::Check, 4, 1171, 0, 0},
+    {"export", "LINEWIDTH_", 16, Control::Edit, 3, 1023, 0, 10},
+};
+
+// The row of a key and the control it is set through; null when the mode has no such key.
+const KeyControl* FindKeyControl(const std::string& mode, const std::string& key, int& id) {
+    for (const KeyControl& row : kKeyControls) {
+        if (mode != row.mode) continue;
+        if (row.count == 0 && key == row.key) {
+            id = row.id;
+            return &row;
+        }
+        const int n = row.count == 0 ? 0 : Numbered(key, row.key, row.count);
+        if (n != 0 && n != row.without) {
+            id = row.id + n - 1;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The step that sets a control to the text's value; null when the value does not fit the control.
+std::function<bool(HWND)> ControlStep(const KeyControl& row, int id, const std::string& text) {
     int value = 0;
     const bool number = ParseInt(text, value);
-    auto page = [this](int index) {
-        actions_.push_back([index](HWND sheet) { return Win32Select(Find(sheet, kTabControl), index) != FALSE; });
-    };
-    auto then = [this](std::function<bool(HWND)> run) {
-        actions_.push_back(std::move(run));
-        return true;
-    };
-    auto check = [&](int index, int id) {
-        if (!number || (value != 0 && value != 1)) return false;
-        page(index);
-        return then([id, value](HWND sheet) {
-            HWND box = Find(sheet, id);
-            return box != nullptr && (Checked(box) == (value == 1) || Win32Click(box));
-        });
-    };
-    auto radio = [&](int index, int first, int count) {
-        if (!number || value < 0 || value >= count) return false;
-        page(index);
-        return then([first, value](HWND sheet) { return ClickIn(sheet, first + value); });
-    };
-    auto list = [&](int index, int id, int count) {
-        if (!number || value < 0 || value >= count) return false;
-        page(index);
-        return then([id, value](HWND sheet) { return Win32Select(Find(sheet, id), value) != FALSE; });
-    };
-    auto edit = [&](int index, int id) {
-        page(index);
-        return then(
-            [id, text](HWND sheet) { return Win32Type(Find(sheet, id), text.c_str()) && Win32PressKey(VK_TAB); });
-    };
-    auto selector = [&](int index, int id, int limit) {
-        if (!number || value < 0 || value > limit) return false;
-        page(index);
-        return then([id, value](HWND sheet) {
-            HWND control = Find(sheet, id);
-            return control != nullptr && SendMessageA(control, WM_USER, 1, value) >= 0;
-        });
-    };
-    if (mode_ == "import") {
-        if (key == "ALWAYSASKHOWTOPROC") return check(0, 1171);
-        if (key == "JWCSUBLINE") return check(1, 1171);
-        if (key == "JWCAUTOCONVERT") return check(1, 1172);
-        if (key == "JWWSUBLINE") return check(2, 1171);
-        if (key == "JWWAUTOCONVERT") return check(2, 1172);
-        if (key == "JWWLINETYPE_NOTDEFINED") return selector(2, 1024, 31);
-        if (int n = Numbered(key, "JWCCOLOR_", 6)) return selector(1, 1013 + n - 1, 255);
-        if (int n = Numbered(key, "JWCLINETYPE_", 8)) return selector(1, 1027 + n - 1, 31);
-        if (int n = Numbered(key, "JWWCOLOR_", 9)) return selector(2, 1007 + n - 1, 255);
-        if (int n = Numbered(key, "JWWLINETYPE_", 8)) return selector(2, 1016 + n - 1, 31);
-        if (int n = Numbered(key, "JWWLINEDOTWIDTH_", 16)) return selector(2, 1025 + n - 1, 15);
-        return false;
+    switch (row.control) {
+        case Control::Check:
+            if (!number || (value != 0 && value != 1)) return nullptr;
+            return [id, value](HWND sheet) {
+                HWND box = Find(sheet, id);
+                return box != nullptr && (Checked(box) == (value == 1) || Win32Click(box));
+            };
+        case Control::Radio:
+            if (!number || value < 0 || value >= row.limit) return nullptr;
+            return [id, value](HWND sheet) { return ClickIn(sheet, id + value); };
+        case Control::List:
+            if (!number || value < 0 || value >= row.limit) return nullptr;
+            return [id, value](HWND sheet) { return Win32Select(Find(sheet, id), value) != FALSE; };
+        case Control::Edit:
+            return [id, text](HWND sheet) { return Win32Type(Find(sheet, id), text.c_str()) && Win32PressKey(VK_TAB); };
+        case Control::Selector:
+            if (!number || value < 0 || value > row.limit) return nullptr;
+            return [id, value](HWND sheet) {
+                HWND control = Find(sheet, id);
+                return control != nullptr && SendMessageA(control, WM_USER, 1, value) >= 0;
+            };
     }
-    static const std::map<std::string, int> kChecks = {
-        {"OUTPUTINSIDEBLUEFRAME", 1171}, {"NOTOUTPUTHIDDENLAYER", 1172}, {"CHANGEONEBYTETOTWOBYTES", 1173}};
-    if (const auto found = kChecks.find(key); found != kChecks.end()) return check(0, found->second);
-    static const std::map<std::string, std::pair<int, int>> kRadios = {{"CONVERTDIMMENSIONMODE", {1177, 2}},
-                                                                       {"CONVERTXCDFMODE", {1179, 3}},
-                                                                       {"CONVERTREGIONMODE", {1182, 2}},
-                                                                       {"CONVERTDRAWFRAMEMODE", {1185, 3}},
-                                                                       {"CONVERTMARKUPMODE", {1188, 3}}};
-    if (const auto found = kRadios.find(key); found != kRadios.end()) {
-        return radio(0, found->second.first, found->second.second);
+    return nullptr;
+}
+
+}  // namespace
+
+void KorvanAnswers::AddPage(int index) {
+    actions_.push_back([index](HWND sheet) { return Win32Select(Find(sheet, kTabControl), index) != FALSE; });
+}
+
+bool KorvanAnswers::AddStep(std::function<bool(HWND)> run) {
+    actions_.push_back(std::move(run));
+    return true;
+}
+
+// Each setting first shows its page (through the tab, as a person would), then works the control.
+bool KorvanAnswers::AddSet(const std::string& key, const std::string& text) {
+    int id = 0;
+    if (const KeyControl* row = FindKeyControl(mode_, key, id)) {
+        std::function<bool(HWND)> step = ControlStep(*row, id, text);
+        if (!step) return false;
+        AddPage(row->page);
+        return AddStep(std::move(step));
     }
-    static const std::map<std::string, int> kLists = {
-        {"DRAWFRAMEBLOCK", 1139}, {"DRAWFRAMELAYER", 1140}, {"MARKUPBLOCK", 1141}, {"MARKUPLAYER", 1142}};
-    if (const auto found = kLists.find(key); found != kLists.end()) return list(0, found->second, 16);
-    if (key == "ABSOLUTEPATH") return list(0, 1143, 2);
+    return mode_ == "export" && AddExportSpecial(key, text);
+}
+
+// The export keys set through more than one control or through a picker dialog.
+bool KorvanAnswers::AddExportSpecial(const std::string& key, const std::string& text) {
+    int value = 0;
+    const bool number = ParseInt(text, value);
     if (key == "TARGETLAYEROFMAXOVER") {
         if (!number || value < 0 || value > 255) return false;
-        page(0);
-        return then([value](HWND sheet) {
+        AddPage(0);
+        return AddStep([value](HWND sheet) {
             return Win32Select(Find(sheet, 1137), value >> 4) && Win32Select(Find(sheet, 1138), value & 15);
         });
     }
     if (key == "ALTERNATIVEFONT") {
-        const std::string font = Win32Utf8ToSjis(text);
-        page(0);
-        return then([font](HWND sheet) {
+        std::string font;
+        if (!KorvanToSjis(text, font)) return false;
+        AddPage(0);
+        return AddStep([font](HWND sheet) {
             HWND fonts = Find(sheet, 1136);
             const auto index = SendMessageA(fonts, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                             reinterpret_cast<LPARAM>(font.c_str()));
             return index >= 0 && Win32Select(fonts, static_cast<int>(index));
         });
     }
-    if (key == "AUTOCONVERTLINETYPE") return check(1, 1171);
-    if (key == "OUTPUTSUBLINE") return check(1, 1172);
-    if (key == "CONVERTTOSUBLINE") return check(1, 1173);
-    if (key == "ARROWLENGTH") return edit(2, 1009);
-    if (key == "ARROWANGLE") return edit(2, 1010);
-    if (key == "DOTDIAMETER") return edit(2, 1011);
-    if (key == "CONVERTWITHCOLORSETTING") return check(3, 1171);
-    if (key == "AUTOCONVERTCOLOR") return check(4, 1171);
-    if (int n = Numbered(key, "LINEWIDTH_", 16); n != 0 && n != 10) return edit(3, 1023 + n - 1);
-    // Line types: scroll the row into view, open the picker on its sample, choose, OK.
     const int lineType = Numbered(key, "LINETYPE_", 32);
-    if (lineType != 0 || key == "NOTDEFINEDLINETYPE") {
-        const bool known = number && ((value >= 1 && value <= 9) || (value >= 31 && value <= 45));
-        if (!known) return false;
-        const int radioId = value <= 9 ? 1177 + value - 1 : 1186 + value - 31;
-        const int row = lineType == 0 ? -1 : lineType - 1;
-        const int position = row < 0 ? 0 : std::min(row, 17);
-        page(1);
-        then([position](HWND sheet) { return Win32Scroll(Find(sheet, 1000), SB_THUMBPOSITION, position) != FALSE; });
-        then([row, position](HWND sheet) { return ClickIn(sheet, row < 0 ? 1037 : 1022 + row - position); });
-        then([radioId](HWND picker) { return ClickIn(picker, radioId); });
-        return then([](HWND picker) { return ClickIn(picker, IDOK); });
-    }
-    // Colours: a Jw_cad colour number through the picker, an RGB value through the colour dialog.
+    if (lineType != 0 || key == "NOTDEFINEDLINETYPE") return AddLineType(lineType, text);
     const int colourNo = Numbered(key, "COLOR_NO_", 256);
     const int colour = colourNo == 0 ? Numbered(key, "COLOR_", 256) : 0;
-    if (colourNo != 0 || colour != 0) {
-        const int k = (colourNo != 0 ? colourNo : colour) - 1;
-        const int position = k < 16 ? 0 : std::min((k - 16) / 4, 50);
-        const int swatch = k < 16 ? 1063 + k : 1079 + (k - 16) - 4 * position;
-        page(4);
-        then([position](HWND sheet) { return Win32Scroll(Find(sheet, 1000), SB_THUMBPOSITION, position) != FALSE; });
-        if (colourNo != 0) {
-            const bool known = number && ((value >= 1 && value <= 8) || (value >= 101 && value <= 116));
-            if (!known) return false;
-            const int radioId = value <= 8 ? 1177 + value - 1 : 1186 + value - 101;
-            then([swatch](HWND sheet) { return ClickIn(sheet, swatch); });
-            then([radioId](HWND picker) { return ClickIn(picker, radioId); });
-            return then([](HWND picker) { return ClickIn(picker, IDOK); });
-        }
-        if (!number || value < 0 || value > 0xFFFFFF) return false;
-        then([swatch](HWND sheet) { return Win32RightClick(Find(sheet, swatch)) != FALSE; });
-        return then([value](HWND colours) {
-            const std::string red = std::to_string(value & 0xFF);
-            const std::string green = std::to_string((value >> 8) & 0xFF);
-            const std::string blue = std::to_string((value >> 16) & 0xFF);
-            return Win32Type(Find(colours, 706), red.c_str()) && Win32Type(Find(colours, 707), green.c_str()) &&
-                   Win32Type(Find(colours, 708), blue.c_str()) && ClickIn(colours, IDOK);
-        });
-    }
+    if (colourNo != 0 || colour != 0) return AddColour(colourNo, colour, text);
     return false;
+}
+
+// Line types: scroll the row into view, open the picker on its sample, choose, OK. Line type 0 is
+// the row of types that are not defined.
+bool KorvanAnswers::AddLineType(int lineType, const std::string& text) {
+    int value = 0;
+    const bool known = ParseInt(text, value) && ((value >= 1 && value <= 9) || (value >= 31 && value <= 45));
+    if (!known) return false;
+    const int radioId = value <= 9 ? 1177 + value - 1 : 1186 + value - 31;
+    const int row = lineType == 0 ? -1 : lineType - 1;
+    const int position = row < 0 ? 0 : std::min(row, 17);
+    AddPage(1);
+    AddStep([position](HWND sheet) { return Win32Scroll(Find(sheet, 1000), SB_THUMBPOSITION, position) != FALSE; });
+    AddStep([row, position](HWND sheet) { return ClickIn(sheet, row < 0 ? 1037 : 1022 + row - position); });
+    AddStep([radioId](HWND picker) { return ClickIn(picker, radioId); });
+    return AddStep([](HWND picker) { return ClickIn(picker, IDOK); });
+}
+
+// Colours: a Jw_cad colour number through the picker, an RGB value through the colour dialog.
+bool KorvanAnswers::AddColour(int colourNo, int colour, const std::string& text) {
+    int value = 0;
+    const bool number = ParseInt(text, value);
+    const bool known = colourNo != 0 ? number && ((value >= 1 && value <= 8) || (value >= 101 && value <= 116))
+                                     : number && value >= 0 && value <= 0xFFFFFF;
+    if (!known) return false;
+    const int k = (colourNo != 0 ? colourNo : colour) - 1;
+    const int position = k < 16 ? 0 : std::min((k - 16) / 4, 50);
+    const int swatch = k < 16 ? 1063 + k : 1079 + (k - 16) - 4 * position;
+    AddPage(4);
+    AddStep([position](HWND sheet) { return Win32Scroll(Find(sheet, 1000), SB_THUMBPOSITION, position) != FALSE; });
+    if (colourNo != 0) {
+        const int radioId = value <= 8 ? 1177 + value - 1 : 1186 + value - 101;
+        AddStep([swatch](HWND sheet) { return ClickIn(sheet, swatch); });
+        AddStep([radioId](HWND picker) { return ClickIn(picker, radioId); });
+        return AddStep([](HWND picker) { return ClickIn(picker, IDOK); });
+    }
+    AddStep([swatch](HWND sheet) { return Win32RightClick(Find(sheet, swatch)) != FALSE; });
+    return AddStep([value](HWND colours) {
+        const std::string red = std::to_string(value & 0xFF);
+        const std::string green = std::to_string((value >> 8) & 0xFF);
+        const std::string blue = std::to_string((value >> 16) & 0xFF);
+        return Win32Type(Find(colours, 706), red.c_str()) && Win32Type(Find(colours, 707), green.c_str()) &&
+               Win32Type(Find(colours, 708), blue.c_str()) && ClickIn(colours, IDOK);
+    });
 }
 
 bool KorvanAnswers::AddReset(const std::string& name) {
@@ -264,11 +318,8 @@ bool KorvanAnswers::AddReset(const std::string& name) {
     if (found == table.end()) return false;
     const int index = found->second.first;
     const int button = found->second.second;
-    if (index >= 0) {
-        actions_.push_back([index](HWND sheet) { return Win32Select(Find(sheet, kTabControl), index) != FALSE; });
-    }
-    actions_.push_back([button](HWND sheet) { return ClickIn(sheet, button); });
-    return true;
+    if (index >= 0) AddPage(index);
+    return AddStep([button](HWND sheet) { return ClickIn(sheet, button); });
 }
 
 std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error) {
@@ -285,76 +336,6 @@ std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& 
         answers.push_back(line.substr(start));
     }
     return answers;
-}
-
-int RunRulesVerb(const std::string& plugin, const std::string& mode, const std::string& rulesFile,
-                 const std::vector<std::string>& sets, const std::vector<std::string>& resets) {
-    std::vector<std::string> answers;
-    for (const std::string& reset : resets) answers.push_back("reset " + reset);
-    for (const std::string& set : sets) answers.push_back("set " + set);
-    answers.push_back("save");
-    KorvanAnswers driver(mode, answers);
-    if (!driver.Error().empty()) {
-        std::fprintf(stderr, "korvan: %s\n", driver.Error().c_str());
-        return 2;
-    }
-    // The sheet always works on a private copy of the rules: the plug-in's own settings file and
-    // the user's rules file are never written.
-    std::string rules = rulesFile;
-    std::string empty;
-    if (rules.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        empty = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvan-empty-rules-XXXXXX";
-        const int fd = mkstemp(empty.data());
-        if (fd < 0) {
-            std::fprintf(stderr, "korvan: cannot make a temporary rules file\n");
-            return 2;
-        }
-        close(fd);
-        rules = empty;
-    }
-    int status = 0;
-    {
-        KorvanPlugin library(plugin, rules);
-        if (!library.Error().empty()) {
-            std::fprintf(stderr, "korvan: %s\n", library.Error().c_str());
-            status = 2;
-        } else {
-            SimHost host;
-            const int32_t command = mode == "import" ? 4756 : 4757;
-            Win32UserDriver* previous = Win32SetUserDriver(&driver);
-            try {
-                const CommandReport report = RunPluginCommand(host, library.Library(), command, ":OpenDlgOnly");
-                if (!report.loaded || !report.entryFound) {
-                    std::fprintf(stderr, "korvan: plug-in library \"%s\" not usable\n", plugin.c_str());
-                    status = 2;
-                }
-            } catch (const Win32NoInputError& e) {
-                std::printf("korvan: the rule sheet stopped: %s\n", Win32SjisToUtf8(e.what()).c_str());
-                status = 3;
-            }
-            Win32SetUserDriver(previous);
-            if (status == 0 && !driver.Done()) {
-                std::printf("korvan: not every change could be made in the sheet\n");
-                status = 1;
-            }
-            const fs::path settings = fs::path(library.Library()).parent_path() / "sysdata" / "Xandrel.ini";
-            std::ifstream in(settings, std::ios::binary);
-            const std::string section = mode == "import" ? "[JWCADIN]" : "[JWCADOUT]";
-            bool inside = false;
-            for (std::string line; std::getline(in, line);) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (!line.empty() && line[0] == '[') {
-                    inside = line == section;
-                    if (inside) std::printf("%s\n", line.c_str());
-                    continue;
-                }
-                if (inside && !line.empty()) std::printf("%s\n", Win32SjisToUtf8(line).c_str());
-            }
-        }
-    }
-    if (!empty.empty()) fs::remove(empty);
-    return status;
 }
 
 }  // namespace hostsim

@@ -1,7 +1,6 @@
 // What korvan answers in the plug-in's dialogs that a user of korvan cannot see: the rule sheets
-// (a setting of a key is made through its page's control, as a person would), the open and save
-// dialogs of the import and export commands, and the rule verb that opens a sheet, applies the
-// changes, saves and prints the resulting keys.
+// (a setting of a key is made through its page's control, as a person would) and the open and
+// save dialogs of the import and export commands.
 #pragma once
 
 #include <functional>
@@ -36,6 +35,11 @@ private:
     bool Add(const std::string& answer);
     bool AddSet(const std::string& key, const std::string& value);
     bool AddReset(const std::string& page);
+    void AddPage(int index);
+    bool AddStep(std::function<bool(HWND)> run);
+    bool AddLineType(int lineType, const std::string& text);
+    bool AddColour(int colourNo, int colour, const std::string& text);
+    bool AddExportSpecial(const std::string& key, const std::string& text);
 
     std::string mode_;
     std::vector<std::function<bool(HWND)>> actions_;
@@ -46,11 +50,5 @@ private:
 
 // The answers of a script: one per line; blank lines and lines starting with '#' are left out.
 std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error);
-
-// korvan rules import|export: opens the rule sheet of the mode in the substitute host with the
-// rules of `rulesFile` (none: the built-in rules), applies `sets` (KEY=VALUE) and `resets` through
-// the controls, saves and prints the keys of the mode's section. The user's file is never written.
-int RunRulesVerb(const std::string& plugin, const std::string& mode, const std::string& rulesFile,
-                 const std::vector<std::string>& sets, const std::vector<std::string>& resets);
 
 }  // namespace hostsim

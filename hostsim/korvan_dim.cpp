@@ -18,6 +18,7 @@
 #include "dimension/dim_units.h"
 #include "dimension/dim_value_format.h"
 #include "host/host_command_start.h"
+#include "hostsim/korvan_verb.h"
 #include "host/host_coordinates.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
@@ -213,6 +214,43 @@ KorvanDimResult RunKorvanDimVerb(SimHost& host, const KorvanDimOptions& options)
     HostRunCommand(host.Window(), "", DimBody, &run);
     host.EndCommand();
     return run.result;
+}
+
+// korvan dim: a radius, diameter, chamfer, angular or arc-length dimension of a saved drawing.
+KorvanVerb AddKorvanDimVerb(CLI::App& app) {
+    struct Options {
+        KorvanDimOptions dim;
+        double angle = 0;
+        KorvanStoreOptions store;
+        CLI::Option* angleOption = nullptr;
+    };
+    auto options = std::make_shared<Options>();
+    KorvanDimOptions& dim = options->dim;
+    CLI::App* verb = app.add_subcommand(
+        "dim", "Dimension a picked circle or arc (radius, diameter, arc-length), chamfer line or two lines (angular)");
+    verb->add_option("kind", dim.kind, "radius, diameter, chamfer, angular or arc-length")
+        ->required()
+        ->check(CLI::IsMember({"radius", "diameter", "chamfer", "angular", "arc-length"}));
+    verb->add_option("--pick", dim.pick,
+                     "X,Y: a point on the circle, arc or chamfer line, the first line (angular) or the first end of "
+                     "the arc (arc-length)")
+        ->required();
+    verb->add_option("--second", dim.second,
+                     "X,Y: a point on the second line (angular) or the second end of the arc (arc-length)");
+    verb->add_option("--at", dim.at, "X,Y: where the text (or the leader of a chamfer) goes; the pick by default");
+    verb->add_option("--variant", dim.variant,
+                     "Layout 1 to 10 of a radius or diameter, plus 100 for arrows inside; angular 1 to 3; "
+                     "arc-length 1 (radial) or 2 (parallel extension lines)")
+        ->capture_default_str();
+    options->angleOption = verb->add_option("--angle", options->angle,
+                                            "Direction of a radius or diameter in degrees; from --at by default");
+    verb->add_option("--text-height", dim.textHeight, "Dimension text height")->capture_default_str();
+    KorvanAddEditOptions(verb, options->store);
+    return {verb, [options] {
+                if (options->angleOption->count() > 0) options->dim.angle = options->angle;
+                return RunKorvanEditVerb(options->store, "dim",
+                                         [&](SimHost& host) { return RunKorvanDimVerb(host, options->dim); });
+            }};
 }
 
 }  // namespace hostsim

@@ -13,6 +13,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_search.h"
+#include "hostsim/korvan_verb.h"
 
 namespace hostsim {
 
@@ -115,6 +116,25 @@ KorvanFilletResult RunKorvanFillet(SimHost& host, GeoPoint pick1, GeoPoint pick2
     HostRunCommand(host.Window(), "", FilletBody, &run);
     host.EndCommand();
     return run.result;
+}
+
+// korvan fillet: the fillet of two picked elements of a saved drawing.
+KorvanVerb AddKorvanFilletVerb(CLI::App& app) {
+    struct Options {
+        std::vector<std::string> picks;
+        double radius = 0;
+        KorvanStoreOptions store;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* verb = app.add_subcommand("fillet", "Round the corner of two picked elements by an arc of a radius");
+    verb->add_option("--pick", options->picks, "X,Y: a point on an element; twice")->required();
+    verb->add_option("--radius", options->radius, "The radius of the arc")->required();
+    KorvanAddEditOptions(verb, options->store);
+    return {verb, [options] {
+                return RunKorvanEditVerb(options->store, "fillet", [&](SimHost& host) {
+                    return RunKorvanFilletVerb(host, options->picks, options->radius);
+                });
+            }};
 }
 
 }  // namespace hostsim

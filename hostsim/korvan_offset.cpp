@@ -18,6 +18,7 @@
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
 #include "hostsim/sim_entities.h"
+#include "hostsim/korvan_verb.h"
 
 namespace hostsim {
 
@@ -176,6 +177,37 @@ KorvanOffsetResult RunKorvanOffset(SimHost& host, const KorvanOffsetRequest& req
     HostRunCommand(host.Window(), "", OffsetBody, &run);
     host.EndCommand();
     return run.result;
+}
+
+// korvan offset: the offset of a chain of a saved drawing's elements.
+KorvanVerb AddKorvanOffsetVerb(CLI::App& app) {
+    struct Options {
+        std::vector<std::string> selection;
+        double distance = 0;
+        double corner = 0;
+        std::string side;
+        std::string pick;
+        KorvanStoreOptions store;
+        CLI::Option* cornerOption = nullptr;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* verb = app.add_subcommand("offset", "Offset a chain of elements by a distance to one side");
+    verb->add_option("--distance", options->distance, "The offset distance")->required();
+    options->cornerOption = verb->add_option(
+        "--corner", options->corner, "Rebuild lost fillet and chamfer corners at this size (no connecting arcs)");
+    verb->add_option("--side", options->side, "left or right of the chain's direction");
+    verb->add_option("--pick", options->pick, "X,Y: a point on the side to offset to");
+    verb->add_option("--select", options->selection,
+                     "X,Y: a point on an element of the chain, in chain order; none: every curve of the drawing");
+    KorvanAddEditOptions(verb, options->store);
+    return {verb, [options] {
+                const std::optional<double> corner =
+                    options->cornerOption->count() > 0 ? std::optional<double>(options->corner) : std::nullopt;
+                return RunKorvanEditVerb(options->store, "offset", [&](SimHost& host) {
+                    return RunKorvanOffsetVerb(host, options->selection, options->distance, corner, options->side,
+                                               options->pick);
+                });
+            }};
 }
 
 }  // namespace hostsim

@@ -98,16 +98,21 @@ void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing) {
     }
 }
 
-void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath) {
-    std::vector<const KorvanError*> mine;
+std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const std::string& windowsPath) {
+    std::vector<KorvanError> mine;
     for (const KorvanError& error : errors) {
         if (error.path == windowsPath) {
-            mine.push_back(&error);
+            mine.push_back(error);
         }
     }
+    return mine;
+}
+
+void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath) {
+    const std::vector<KorvanError> mine = ErrorsOf(errors, windowsPath);
     std::fprintf(out, "  errors: %zu\n", mine.size());
-    for (const KorvanError* error : mine) {
-        std::fprintf(out, "    %d %s\n", error->code, error->text.c_str());
+    for (const KorvanError& error : mine) {
+        std::fprintf(out, "    %d %s\n", error.code, error.text.c_str());
     }
 }
 

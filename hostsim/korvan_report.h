@@ -28,6 +28,8 @@ uint64_t FindImportedDrawing(SimHost& host, const std::string& windowsPath);
 
 // Prints the summary of one file's drawing; the errors listed for a file's path.
 void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);
+// The errors listed for a file's path.
+std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const std::string& windowsPath);
 void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath);
 
 }  // namespace hostsim

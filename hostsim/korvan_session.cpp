@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostsim/korvan_interrupt.h"
 #include "win32/ui_controls.h"
 #include "win32/ui_driver.h"
 
@@ -68,7 +69,7 @@ int ReadBarPercent(HWND bar) {
 // The bar on stderr; one line per progress dialog, rewritten in place.
 class TerminalProgress {
 public:
-    explicit TerminalProgress(const std::vector<std::string>& names) : names_(names) {}
+    explicit TerminalProgress(const KorvanCommandOptions& options) : options_(options) {}
     ~TerminalProgress() { EndLine(); }
 
     void Show(HWND dialog, int percent) {
@@ -81,11 +82,9 @@ public:
             return;
         }
         shown_ = percent;
-        const int cells = percent * kBarCells / 100;
         const size_t index = static_cast<size_t>(dialogs_ - 1);
-        const std::string name = index < names_.size() ? names_[index] : std::string();
-        std::fprintf(stderr, "\r%-24.24s [%s%s] %3d%%", name.c_str(), std::string(cells, '#').c_str(),
-                     std::string(kBarCells - cells, '.').c_str(), percent);
+        const std::string name = index < options_.fileNames.size() ? options_.fileNames[index] : std::string();
+        std::fprintf(stderr, "\r%s", KorvanProgressLine(options_, name, percent).c_str());
         std::fflush(stderr);
         open_ = true;
     }
@@ -99,7 +98,7 @@ public:
     }
 
 private:
-    std::vector<std::string> names_;
+    const KorvanCommandOptions& options_;
     HWND dialog_ = nullptr;
     int dialogs_ = 0;
     int shown_ = -1;
@@ -303,11 +302,35 @@ private:
 
 }  // namespace
 
+bool KorvanToSjis(const std::string& utf8, std::string& sjis) {
+    sjis = Win32Utf8ToSjis(utf8);
+    return Win32SjisToUtf8(sjis) == utf8;
+}
+
 std::string KorvanWindowsPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code failed;
-    fs::path full = fs::weakly_canonical(fs::absolute(path), failed);
-    return Win32UnmapPath(failed ? path : full.string());
+    const fs::path full = fs::weakly_canonical(fs::absolute(path), failed);
+    const std::string utf8 = failed ? path : full.string();
+    std::string sjis;
+    // The platform names files in Shift-JIS and finds them under their UTF-8 names.
+    return KorvanToSjis(utf8, sjis) ? Win32UnmapPath(utf8) : std::string();
+}
+
+std::string KorvanUnheldNameReason(const std::string& path) {
+    return "a name Shift-JIS cannot hold, which the plug-in cannot open: " + path;
+}
+
+std::string KorvanProgressLine(const KorvanCommandOptions& options, const std::string& name, int percent) {
+    const int cells = std::clamp(percent, 0, 100) * kBarCells / 100;
+    std::string line = options.phase.empty() ? std::string() : options.phase + " ";
+    if (options.fileCount > 0) {
+        line += "file " + std::to_string(options.fileNumber) + " of " + std::to_string(options.fileCount) + " ";
+    }
+    char bar[96];
+    std::snprintf(bar, sizeof bar, " [%s%s] %3d%%", std::string(cells, '#').c_str(),
+                  std::string(kBarCells - cells, '.').c_str(), percent);
+    return line + name + bar;
 }
 
 KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile) {
@@ -330,6 +353,7 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
         return;
     }
     folder_ = pattern;
+    KorvanRemoveOnInterrupt(folder_);
     fs::create_directory(fs::path(folder_) / "sysdata", failed);
     if (!failed) {
         fs::copy_file(rulesFile, fs::path(folder_) / "sysdata" / "Xandrel.ini", failed);
@@ -353,10 +377,19 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
     library_ = (fs::path(folder_) / name).string();
 }
 
+std::string KorvanPlugin::SettingsFile() const {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path folder =
+        folder_.empty() ? fs::read_symlink("/proc/self/exe", failed).parent_path() : fs::path(folder_);
+    return (folder / "sysdata" / "Xandrel.ini").string();
+}
+
 KorvanPlugin::~KorvanPlugin() {
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
+        KorvanForgetOnInterrupt(folder_);
     }
 }
 
@@ -366,7 +399,7 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
     const ErrorTexts texts(options.plugin);
     KorvanDriver driver(result, texts, options.filePaths, options.dialogs);
     Win32UserDriver* previous = Win32SetUserDriver(&driver);
-    TerminalProgress progress(options.fileNames);
+    TerminalProgress progress(options);
     HHOOK hook = nullptr;
     if (options.showProgress) {
         g_progress = &progress;

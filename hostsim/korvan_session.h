@@ -35,6 +35,9 @@ struct KorvanCommandOptions {
     std::string plugin = "Xandrel";
     bool showProgress = false;           // draw the progress bar on stderr
     bool logMode = false;                // the import runs in log mode (the export always does)
+    std::string phase;                   // "import" or "export", shown before the bar
+    size_t fileNumber = 0;               // the file's place in the run (from 1) and the run's
+    size_t fileCount = 0;                // files, shown as "file i of N" when given
     std::vector<std::string> fileNames;  // the names shown beside the bar, one per progress dialog
     std::vector<std::string> filePaths;  // their paths as the plug-in shows them, likewise
     Win32UserDriver* dialogs = nullptr;  // answers every other dialog (file dialogs, rule sheets)
@@ -44,9 +47,19 @@ struct KorvanCommandOptions {
 KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std::string& data,
                                      const KorvanCommandOptions& options);
 
-// The Windows form of a file path as the plug-in takes it in a command's data string; a file
-// that does not exist yet is named inside its folder's real path.
+// The one crossing of texts into the plug-in, which reads Shift-JIS: the Shift-JIS form of a UTF-8
+// text; false when Shift-JIS cannot hold one of its characters.
+bool KorvanToSjis(const std::string& utf8, std::string& sjis);
+
+// The Windows form of a file path as the plug-in takes it in a command's data string, in
+// Shift-JIS; a file that does not exist yet is named inside its folder's real path. Empty when
+// Shift-JIS cannot hold the path.
 std::string KorvanWindowsPath(const std::string& path);
+// The one line korvan says about such a path.
+std::string KorvanUnheldNameReason(const std::string& path);
+
+// The line shown on the terminal for a file's progress: phase, "file i of N", name, bar, percent.
+std::string KorvanProgressLine(const KorvanCommandOptions& options, const std::string& name, int percent);
 
 // The plug-in as korvan loads it. With a rules file, the plug-in is loaded from a private
 // temporary folder that holds a link to the library beside korvan and a copy of the rules as its
@@ -62,6 +75,8 @@ public:
     // What to hand to LoadLibraryA; empty with `Error` set when the folder could not be made.
     const std::string& Library() const { return library_; }
     const std::string& Error() const { return error_; }
+    // The plug-in's settings file the run reads its rules from (file-system path).
+    std::string SettingsFile() const;
 
 private:
     std::string library_;

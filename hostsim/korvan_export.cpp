@@ -1,0 +1,147 @@
+// korvan export: the current drawing of a saved store exported as a JWW file; without a target,
+// the plug-in's save dialog answered from --answer and --answers. The report says what was
+// written, what the rules left out, and why a file was not written.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "host/host_entity_record.h"
+#include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_report.h"
+#include "hostsim/korvan_verb.h"
+#include "hostsim/sim_entities.h"
+#include "hostsim/store_svg.h"
+#include "win32/winprofile.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hr = host_record;
+
+constexpr uint16_t kAuxiliaryLineKind = 10;
+constexpr uint16_t kTemporaryPointKind = 15;
+
+struct ExportOptions {
+    std::string target;
+    KorvanStoreOptions store;
+    KorvanDialogAnswers dialogs;
+};
+
+int RulesKey(const KorvanStoreOptions& store, const char* key) {
+    const std::string file = Win32UnmapPath(KorvanPluginOf(store).SettingsFile());
+    return static_cast<int>(GetPrivateProfileIntA("JWCADOUT", key, 0, file.c_str()));
+}
+
+std::string Counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The lines that say what the export's rules leave out of the current drawing.
+void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
+    const uint64_t drawing = host.Drawings().Current();
+    const SimDrawing* found = host.Drawings().Find(drawing);
+    if (!found) {
+        return;
+    }
+    size_t lines = 0, points = 0, hidden = 0;
+    for (uint64_t entity : host.Entities().Handles(drawing)) {
+        const uint8_t* record = host.Entities().Record(entity);
+        const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
+        lines += kind == kAuxiliaryLineKind ? 1 : 0;
+        points += kind == kTemporaryPointKind ? 1 : 0;
+        hidden += DrawingLayerShown(*found, hr::Layer(record)) ? 0 : 1;
+    }
+    if ((lines > 0 || points > 0) && RulesKey(store, "OUTPUTSUBLINE") == 0) {
+        const std::string auxiliary = lines > 0 ? Counted(lines, "auxiliary line", "auxiliary lines") : "";
+        const std::string temporary = points > 0 ? Counted(points, "temporary point", "temporary points") : "";
+        std::printf("  %s%s%s left out: OUTPUTSUBLINE=0\n", auxiliary.c_str(), lines > 0 && points > 0 ? " and " : "",
+                    temporary.c_str());
+    }
+    if (hidden > 0 && RulesKey(store, "NOTOUTPUTHIDDENLAYER") != 0) {
+        std::printf("  %s on hidden layers left out: NOTOUTPUTHIDDENLAYER=1\n",
+                    Counted(hidden, "element", "elements").c_str());
+    }
+}
+
+int RunExport(const ExportOptions& options) {
+    if (const std::string reason = KorvanCheckStoreOptions(options.store); !reason.empty()) {
+        return KorvanFail(reason);
+    }
+    if (!options.target.empty()) {
+        if (!fs::is_directory(fs::absolute(options.target).parent_path())) {
+            return KorvanFail("no folder for the target: " + options.target);
+        }
+        if (fs::is_directory(options.target)) {
+            return KorvanFail("a folder, not a drawing file: " + options.target);
+        }
+        if (KorvanWindowsPath(options.target).empty()) {
+            return KorvanFail(KorvanUnheldNameReason(options.target));
+        }
+    }
+    SimHost host;
+    if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
+        return KorvanFail(error);
+    }
+    if (host.Drawings().Current() == 0) {
+        return KorvanFail("no drawing to export: load one with --load STORE.json");
+    }
+    if (options.target.empty()) {
+        return KorvanFinish(
+            host, options.store,
+            KorvanRunDialogCommand(host, kKorvanExportCommand, "export", options.dialogs, options.store));
+    }
+    return KorvanFinish(host, options.store, KorvanExportFile(host, options.target, options.store, 0, 0));
+}
+
+}  // namespace
+
+int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStoreOptions& store, size_t number,
+                     size_t count) {
+    const std::string path = KorvanWindowsPath(target);
+    if (path.empty()) {
+        std::printf("%s: not written: %s\n", target.c_str(), KorvanUnheldNameReason(target).c_str());
+        return kKorvanErrors;
+    }
+    KorvanWatchOutputFolder(fs::absolute(target).parent_path().string());
+    std::error_code missing;
+    const auto before = fs::last_write_time(target, missing);
+    KorvanCommandOptions options;
+    options.phase = "export";
+    options.fileNumber = number;
+    options.fileCount = count;
+    options.fileNames = {fs::path(target).filename().string()};
+    options.filePaths = {path};
+    KorvanCommandResult result;
+    const int status = KorvanRunUserCommand(host, kKorvanExportCommand, path, store, result, options);
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    const auto after = fs::last_write_time(target, missing);
+    const bool written = !missing && after != before;
+    const std::vector<KorvanError> errors = ErrorsOf(result.errors, path);
+    if (written) {
+        std::printf("%s: written, %ju bytes\n", target.c_str(), static_cast<uintmax_t>(fs::file_size(target)));
+    } else {
+        const std::string why = errors.empty() ? "the plug-in wrote nothing" : errors.front().text;
+        std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
+    }
+    PrintLeftOut(host, store);
+    PrintErrors(stdout, result.errors, path);
+    std::fflush(stdout);
+    return written && errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
+}
+
+KorvanVerb AddKorvanExportVerb(CLI::App& app) {
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* verb = app.add_subcommand("export", "Export the current drawing as a JWW file");
+    verb->add_option("target", options->target, "The JWW file to write; none: the save dialog");
+    KorvanAddDialogOptions(verb, options->dialogs);
+    KorvanAddStoreOptions(verb, options->store, true);
+    return {verb, [options] { return RunExport(*options); }};
+}
+
+}  // namespace hostsim

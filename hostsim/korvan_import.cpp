@@ -1,0 +1,93 @@
+// korvan import: drawings imported one file at a time, each file's report printed as soon as it
+// is done; without files, the plug-in's open dialog answered from --answer and --answers.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "hostsim/korvan_report.h"
+#include "hostsim/korvan_verb.h"
+
+namespace hostsim {
+
+namespace {
+
+struct ImportOptions {
+    std::vector<std::string> files;
+    KorvanStoreOptions store;
+    KorvanDialogAnswers dialogs;
+};
+
+int RunImport(const ImportOptions& options) {
+    if (const std::string reason = KorvanCheckStoreOptions(options.store); !reason.empty()) {
+        return KorvanFail(reason);
+    }
+    if (options.files.empty() && options.dialogs.answers.empty() && options.dialogs.script.empty()) {
+        return KorvanFail("import needs drawings to import, or answers to its open dialog (--answer, --answers)");
+    }
+    if (const std::string reason = KorvanCheckDrawingFiles(options.files); !reason.empty()) {
+        return KorvanFail(reason);
+    }
+    SimHost host;
+    if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
+        return KorvanFail(error);
+    }
+    if (options.files.empty()) {
+        const int status = KorvanRunDialogCommand(host, kKorvanImportCommand, "import", options.dialogs, options.store);
+        return KorvanFinish(host, options.store, status, !host.Drawings().Handles().empty());
+    }
+    int status = kKorvanDone;
+    bool made = false;
+    for (size_t i = 0; i < options.files.size(); ++i) {
+        const KorvanFileRun run = KorvanImportFile(host, options.files[i], i + 1, options.files.size(), options.store);
+        if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
+            return run.status;
+        }
+        status = std::max(status, run.status);
+        made = made || run.drawing != 0;
+    }
+    return KorvanFinish(host, options.store, status, made);
+}
+
+}  // namespace
+
+KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t number, size_t count,
+                               const KorvanStoreOptions& store) {
+    const std::string path = KorvanWindowsPath(file);
+    KorvanCommandOptions options;
+    options.phase = "import";
+    options.fileNumber = number;
+    options.fileCount = count;
+    options.fileNames = {std::filesystem::path(file).filename().string()};
+    options.filePaths = {path};
+    KorvanCommandResult result;
+    KorvanFileRun run;
+    run.status = KorvanRunUserCommand(host, kKorvanImportCommand, path, store, result, options);
+    if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
+        return run;
+    }
+    run.drawing = FindImportedDrawing(host, path);
+    run.errors = ErrorsOf(result.errors, path);
+    std::printf("%s:%s\n", file.c_str(), run.drawing ? "" : " no drawing was made");
+    PrintDrawingSummary(stdout, host, run.drawing);
+    PrintErrors(stdout, result.errors, path);
+    std::fflush(stdout);
+    if (run.drawing == 0 || !run.errors.empty()) {
+        run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
+    }
+    return run;
+}
+
+KorvanVerb AddKorvanImportVerb(CLI::App& app) {
+    auto options = std::make_shared<ImportOptions>();
+    CLI::App* verb = app.add_subcommand("import", "Import JWW/JWC drawings and print what each became");
+    verb->add_option("files", options->files, "Drawings to import (.jww, .jwc); none: the file dialog");
+    KorvanAddDialogOptions(verb, options->dialogs);
+    KorvanAddStoreOptions(verb, options->store, true);
+    verb->add_flag("--log-mode", options->store.logMode,
+                   "Errors go to the CSV log without questions; a file-level error skips the file");
+    return {verb, [options] { return RunImport(*options); }};
+}
+
+}  // namespace hostsim

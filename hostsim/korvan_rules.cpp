@@ -1,0 +1,124 @@
+// korvan rules import|export: opens the rule sheet of the mode in the substitute host with the
+// rules of --rules (none: the built-in rules), applies the --set (KEY=VALUE) and --reset changes
+// through the sheet's controls, saves and prints the keys of the mode's section. The sheet always
+// works on a private copy of the rules: the plug-in's own settings file and the user's rules file
+// are never written.
+#include <unistd.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_verb.h"
+#include "hostsim/plugin_runner.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RulesOptions {
+    std::string mode;
+    std::vector<std::string> sets;
+    std::vector<std::string> resets;
+    std::string rules;
+    std::string plugin = "Xandrel";
+};
+
+// Prints the keys of the mode's section of the settings file.
+void PrintSection(const fs::path& settings, const std::string& mode) {
+    std::ifstream in(settings, std::ios::binary);
+    const std::string section = mode == "import" ? "[JWCADIN]" : "[JWCADOUT]";
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inside = line == section;
+            if (inside) std::printf("%s\n", line.c_str());
+            continue;
+        }
+        if (inside && !line.empty()) std::printf("%s\n", Win32SjisToUtf8(line).c_str());
+    }
+}
+
+// Opens the sheet with the rules of `rules`, lets the driver work it and prints the section.
+int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAnswers& driver) {
+    KorvanPlugin library(options.plugin, rules);
+    if (!library.Error().empty()) {
+        return KorvanFail(library.Error());
+    }
+    SimHost host;
+    const int32_t command = options.mode == "import" ? kKorvanImportCommand : kKorvanExportCommand;
+    Win32UserDriver* previous = Win32SetUserDriver(&driver);
+    int status = kKorvanDone;
+    try {
+        const CommandReport report = RunPluginCommand(host, library.Library(), command, ":OpenDlgOnly");
+        if (!report.loaded || !report.entryFound) {
+            status = KorvanFail("plug-in library \"" + options.plugin + "\" not usable");
+        }
+    } catch (const Win32NoInputError& e) {
+        std::printf("korvan: the rule sheet stopped: %s\n", Win32SjisToUtf8(e.what()).c_str());
+        status = kKorvanStopped;
+    }
+    Win32SetUserDriver(previous);
+    if (status == kKorvanDone && !driver.Done()) {
+        std::printf("korvan: not every change could be made in the sheet\n");
+        status = kKorvanErrors;
+    }
+    PrintSection(fs::path(library.Library()).parent_path() / "sysdata" / "Xandrel.ini", options.mode);
+    return status;
+}
+
+int RunRules(const RulesOptions& options) {
+    if (!options.rules.empty() && !fs::is_regular_file(options.rules)) {
+        return KorvanFail("no such rules file: " + options.rules);
+    }
+    std::vector<std::string> answers;
+    for (const std::string& reset : options.resets) answers.push_back("reset " + reset);
+    for (const std::string& set : options.sets) answers.push_back("set " + set);
+    answers.push_back("save");
+    KorvanAnswers driver(options.mode, answers);
+    if (!driver.Error().empty()) {
+        return KorvanFail(driver.Error());
+    }
+    if (!options.rules.empty()) {
+        return WorkTheSheet(options, options.rules, driver);
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string empty = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvan-empty-rules-XXXXXX";
+    const int fd = mkstemp(empty.data());
+    if (fd < 0) {
+        return KorvanFail("cannot make a temporary rules file");
+    }
+    close(fd);
+    KorvanRemoveOnInterrupt(empty);
+    const int status = WorkTheSheet(options, empty, driver);
+    fs::remove(empty);
+    KorvanForgetOnInterrupt(empty);
+    return status;
+}
+
+}  // namespace
+
+KorvanVerb AddKorvanRulesVerb(CLI::App& app) {
+    auto options = std::make_shared<RulesOptions>();
+    CLI::App* verb = app.add_subcommand("rules", "Change conversion rules through the rule sheet and show the keys");
+    verb->add_option("mode", options->mode, "import or export")->required()->check(CLI::IsMember({"import", "export"}));
+    verb->add_option("--set", options->sets, "KEY=VALUE: a key changed through its control");
+    verb->add_option("--reset", options->resets,
+                     "A page's defaults (export: common, linetype, linetype-sxf, "
+                     "lineend, linewidth, color, color-sxf, all, sxf; import: "
+                     "common, jwc, jww)");
+    verb->add_option("--rules", options->rules, "The rules to start from (never written)");
+    verb->add_option("--plugin", options->plugin, "Plug-in library name, looked up beside korvan")
+        ->capture_default_str();
+    return {verb, [options] { return RunRules(*options); }};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,110 @@
+// korvan run and korvan demo: one command of a plug-in library run in the host and reported
+// message by message (for the plug-in's developer), and what korvan can do without a drawing.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "hostsim/korvan_verb.h"
+#include "hostsim/plugin_runner.h"
+#include "hostsim/sim_input.h"
+
+namespace hostsim {
+
+namespace {
+
+struct RunOptions {
+    std::string plugin = "Xandrel";
+    int32_t command = kKorvanImportCommand;
+    std::string data;
+    bool refuse = false;
+    bool trace = false;
+    std::string input;
+};
+
+void PrintTrace(SimHost& host) {
+    for (const TraceEntry& entry : host.Trace().Entries()) {
+        std::printf("  %u wparam=%llu answer=%lld%s%s%s\n", entry.message,
+                    static_cast<unsigned long long>(entry.wparam), static_cast<long long>(entry.answer),
+                    entry.handled ? "" : " (unhandled)", entry.diagnostic.empty() ? "" : " ! ",
+                    entry.diagnostic.c_str());
+    }
+}
+
+// Prints the report; the status is kKorvanDone only for a command that ran clean.
+int PrintReport(const CommandReport& report, const RunOptions& options) {
+    if (!report.loaded) {
+        return KorvanFail("plug-in library \"" + options.plugin + "\" not found beside korvan");
+    }
+    if (!report.entryFound) {
+        return KorvanFail("\"" + options.plugin + "\" has no entry point StartExtrCmd");
+    }
+    std::printf("command %d: result %d\n", options.command, report.result);
+    std::printf("host messages: %zu (%zu unhandled)\n", report.messages, report.unhandled.size());
+    std::printf("host memory left over: %zu block(s)\n", report.leftoverBlocks);
+    for (const std::string& line : report.diagnostics) {
+        std::printf("diagnostic: %s\n", line.c_str());
+    }
+    return report.diagnostics.empty() ? kKorvanDone : kKorvanErrors;
+}
+
+int RunCommand(const RunOptions& options) {
+    SimHost host;
+    host.Command().refuseCommands = options.refuse;
+    std::string error;
+    if (!options.input.empty() && !LoadInputScript(host, options.input, &error)) {
+        return KorvanFail(error);
+    }
+    CommandReport report;
+    try {
+        report = RunPluginCommand(host, options.plugin, options.command, options.data);
+    } catch (const Win32NoInputError& e) {
+        // A dialog waits for an answer that nothing here can give.
+        std::printf("korvan: command %d stopped: %s\n", options.command, Win32SjisToUtf8(e.what()).c_str());
+        return kKorvanStopped;
+    }
+    if (options.trace) {
+        PrintTrace(host);
+    }
+    return PrintReport(report, options);
+}
+
+// What korvan can do today: stand up the host and look for the plug-in.
+int RunDemo() {
+    SimHost host;
+    std::printf("korvan: substitute host window of class \"%s\" is up; drawing store empty;\n", kHostClassName);
+    std::printf("  distance and angle tolerance %g and %g, interface language %d.\n", host.Tolerance().distance,
+                host.Tolerance().angle, host.Command().uiLanguage);
+    HMODULE plugin = LoadLibraryA("Xandrel");
+    const bool entry = plugin && GetProcAddress(plugin, "StartExtrCmd");
+    std::printf("  plug-in Xandrel: %s.\n", !plugin ? "not found beside korvan"
+                                            : entry ? "found, with its entry point StartExtrCmd"
+                                                    : "found, without an entry point yet");
+    if (plugin) {
+        FreeLibrary(plugin);
+    }
+    std::printf("Import a drawing with: korvan import <file.jww> --svg <out.svg> --save <store.json>\n");
+    return kKorvanDone;
+}
+
+}  // namespace
+
+KorvanVerb AddKorvanDemoVerb(CLI::App& app) {
+    CLI::App* verb = app.add_subcommand("demo", "Stand up the host and tell what it can do (the default)");
+    return {verb, RunDemo};
+}
+
+KorvanVerb AddKorvanRunVerb(CLI::App& app) {
+    auto options = std::make_shared<RunOptions>();
+    CLI::App* verb = app.add_subcommand("run", "Run one command of a plug-in library and report it");
+    verb->add_option("--plugin", options->plugin, "Library name, looked up beside korvan")->capture_default_str();
+    verb->add_option("--command", options->command, "Host command id (4756 import, 4757 export)")
+        ->capture_default_str();
+    verb->add_option("--data", options->data, "Command data string handed to the plug-in");
+    verb->add_flag("--refuse", options->refuse, "The host refuses to confirm the command");
+    verb->add_flag("--trace", options->trace, "Print every host message");
+    verb->add_option("--input", options->input, "The user's input (points, commands) as an input script");
+    return {verb, [options] { return RunCommand(*options); }};
+}
+
+}  // namespace hostsim

@@ -1,0 +1,282 @@
+// The pieces korvan's verbs share: input checks, the store loaded before and written after a
+// verb (through a temporary file renamed over the target), the plug-in loaded once per run, and
+// the run of one plug-in command as a user.
+#include "hostsim/korvan_verb.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_report.h"
+#include "hostsim/sim_input.h"
+#include "hostsim/store_json.h"
+#include "hostsim/store_svg.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasDrawingExtension(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension == ".jww" || extension == ".jwc";
+}
+
+// Draws the current drawing into the SVG file; the reason when it cannot.
+std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
+    const uint64_t drawing = host.Drawings().Current();
+    if (drawing == 0) {
+        return "no current drawing to draw into " + store.svg;
+    }
+    SvgOptions options;
+    options.blackBackground = store.black;
+    SvgDrawn drawn;
+    if (!KorvanWriteFileAtomically(store.svg, RenderDrawingSvg(host, drawing, options, &drawn))) {
+        return "cannot write the drawing " + store.svg;
+    }
+    std::printf("drawing drawn: %s (%zu shapes, %zu entities of other kinds", store.svg.c_str(), drawn.shapes,
+                drawn.skipped);
+    if (drawn.onHiddenLayers > 0) {
+        std::printf(", %zu on hidden layers not drawn", drawn.onHiddenLayers);
+    }
+    if (drawn.settingsTexts > 0) {
+        std::printf(", %zu settings texts not drawn", drawn.settingsTexts);
+    }
+    std::printf(")\n");
+    return {};
+}
+
+}  // namespace
+
+int KorvanFail(const std::string& reason) {
+    std::fprintf(stderr, "korvan: %s\n", reason.c_str());
+    return kKorvanUsage;
+}
+
+std::string KorvanCheckDrawingFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::error_code failed;
+        if (fs::is_directory(file, failed)) {
+            return "a folder, not a drawing: " + file;
+        }
+        if (!fs::is_regular_file(file, failed)) {
+            return "no such file: " + file;
+        }
+        if (!HasDrawingExtension(file)) {
+            return "not a JWW or JWC drawing (.jww, .jwc): " + file;
+        }
+        if (KorvanWindowsPath(file).empty()) {
+            return KorvanUnheldNameReason(file);
+        }
+    }
+    return {};
+}
+
+std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store) {
+    if (!store.rules.empty() && !fs::is_regular_file(store.rules)) {
+        return "no such rules file: " + store.rules;
+    }
+    if (!store.load.empty() && !fs::is_regular_file(store.load)) {
+        return "no such store: " + store.load;
+    }
+    return {};
+}
+
+std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !LoadStoreJsonText(host, text.str(), error)) {
+        return "cannot load the store " + path + ": " + error;
+    }
+    return {};
+}
+
+std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
+    std::string error = store.load.empty() ? std::string() : KorvanLoadStoreFile(host, store.load);
+    if (error.empty() && !store.input.empty() && !LoadInputScript(host, store.input, &error)) {
+        return error;
+    }
+    return error;
+}
+
+bool KorvanWriteFileAtomically(const std::string& path, const std::string& text) {
+    const fs::path target = fs::absolute(path);
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".korvan-XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        return false;
+    }
+    KorvanRemoveOnInterrupt(temporary);
+    bool written = true;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        written = n > 0;
+        done += written ? static_cast<size_t>(n) : 0;
+    }
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
+    // A new file takes the mode a file created here would have; an existing one keeps its own.
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::error_code failed;
+    const fs::perms existing = fs::status(target, failed).permissions();
+    chmod(temporary.c_str(), failed ? (0666 & ~mask) : static_cast<mode_t>(existing));
+    written = written && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written) {
+        std::remove(temporary.c_str());
+    }
+    KorvanForgetOnInterrupt(temporary);
+    return written;
+}
+
+int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    const bool asked = !store.save.empty() || !store.svg.empty();
+    if (asked && !worthSaving) {
+        for (const std::string& path : {store.save, store.svg}) {
+            if (!path.empty()) {
+                std::printf("%s: not written, nothing was made\n", path.c_str());
+            }
+        }
+        return std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    std::string error;
+    if (!store.save.empty()) {
+        if (KorvanWriteFileAtomically(store.save, StoreJsonText(host))) {
+            std::printf("store saved: %s\n", store.save.c_str());
+        } else {
+            error = "cannot write the store " + store.save;
+        }
+    }
+    if (error.empty() && !store.svg.empty()) {
+        error = WriteSvg(host, store);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "korvan: %s\n", error.c_str());
+        return std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    return status;
+}
+
+KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store) {
+    // The plug-in keeps the folder it was first loaded from for as long as the process runs, so
+    // every command of a run loads it from the one folder that holds the run's rules.
+    static std::optional<KorvanPlugin> plugin;
+    if (!plugin) {
+        plugin.emplace(store.plugin, store.rules);
+    }
+    return *plugin;
+}
+
+int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data, const KorvanStoreOptions& store,
+                         KorvanCommandResult& result, const KorvanCommandOptions& base) {
+    KorvanPlugin& plugin = KorvanPluginOf(store);
+    if (!plugin.Error().empty()) {
+        return KorvanFail(plugin.Error());
+    }
+    KorvanCommandOptions options = base;
+    options.plugin = plugin.Library();
+    options.showProgress = isatty(STDERR_FILENO) != 0;
+    options.logMode = store.logMode;
+    result = RunKorvanCommand(host, command, data, options);
+    if (!result.report.loaded) {
+        return KorvanFail("plug-in library \"" + store.plugin + "\" not found beside korvan");
+    }
+    if (!result.report.entryFound) {
+        return KorvanFail("\"" + store.plugin + "\" has no entry point StartExtrCmd");
+    }
+    if (!result.stoppedBy.empty()) {
+        // A dialog waits for an answer that nothing here can give: a fault of the command.
+        std::printf("korvan: command %d stopped: %s\n", command, Win32SjisToUtf8(result.stoppedBy).c_str());
+        return kKorvanStopped;
+    }
+    for (const std::string& line : result.report.diagnostics) {
+        std::printf("host diagnostic: %s\n", line.c_str());
+    }
+    return result.report.diagnostics.empty() ? kKorvanDone : kKorvanErrors;
+}
+
+void KorvanAddStoreOptions(CLI::App* verb, KorvanStoreOptions& store, bool withLoad) {
+    verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards");
+    verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards");
+    verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
+    verb->add_option("--rules", store.rules, "Conversion rules: a settings file with the sections JWCADIN/JWCADOUT");
+    verb->add_option("--plugin", store.plugin, "Plug-in library name, looked up beside korvan")->capture_default_str();
+    verb->add_option("--input", store.input, "The user's input (points, commands) as an input script");
+    if (withLoad) {
+        verb->add_option("--load", store.load, "Start from a store saved with --save");
+    }
+}
+
+void KorvanAddDialogOptions(CLI::App* verb, KorvanDialogAnswers& dialogs) {
+    verb->add_option("--answer", dialogs.answers,
+                     "Without files: an answer to the next dialog (name=FILE, ok, cancel, range=on|off, rules, "
+                     "set KEY=VALUE, reset PAGE, save)");
+    verb->add_option("--answers", dialogs.script, "Without files: a script of answers, one a line");
+}
+
+void KorvanAddEditOptions(CLI::App* verb, KorvanStoreOptions& store) {
+    verb->add_option("--load", store.load, "The saved drawing store to work on")->required();
+    verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards");
+    verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards");
+    verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
+}
+
+int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const KorvanDialogAnswers& dialogs,
+                           const KorvanStoreOptions& store) {
+    std::vector<std::string> answers = dialogs.answers;
+    if (!dialogs.script.empty()) {
+        std::string error;
+        const std::vector<std::string> more = ReadAnswerScript(dialogs.script, error);
+        if (!error.empty()) {
+            return KorvanFail(error);
+        }
+        answers.insert(answers.end(), more.begin(), more.end());
+    }
+    KorvanAnswers driver(mode, answers);
+    if (!driver.Error().empty()) {
+        return KorvanFail(driver.Error());
+    }
+    KorvanCommandResult result;
+    KorvanCommandOptions options;
+    options.dialogs = &driver;
+    int status = KorvanRunUserCommand(host, command, "", store, result, options);
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    std::printf("command %d: result %d\n", command, result.report.result);
+    for (uint64_t drawing : host.Drawings().Handles()) {
+        const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
+        std::printf("%s:\n", Win32SjisToUtf8(name).c_str());
+        PrintDrawingSummary(stdout, host, drawing);
+    }
+    for (const KorvanError& e : result.errors) {
+        std::printf("  error %d: %s (%s)\n", e.code, e.text.c_str(), Win32SjisToUtf8(e.path).c_str());
+    }
+    if (!result.errors.empty()) {
+        status = std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    if (!driver.Done()) {
+        std::printf("korvan: not every answer was taken\n");
+        status = std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    return status;
+}
+
+}  // namespace hostsim
