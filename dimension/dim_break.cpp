@@ -329,8 +329,8 @@ int32_t DimTerminatorAtEnd(uint64_t element, double* scale, int32_t* state, GeoP
     const uint64_t group = HostGetOwnerGroup(element);
     uint8_t record[kHostEntityRecordBytes];
     if (group == 0 || !Read(element, record)) return 0;
+    if (selector >= 10) selector -= 10;  // the radius family's 10 and 11 name the same ends
     *scale = HostGetEndSymbolDisplayScale(element, selector);
-    if (selector >= 10) selector -= 10;
     const int32_t own = record[selector == 0 ? kStartLineEnd : kEndLineEnd];
     *state = (own & 0x80) != 0 ? 2 : 1;
     if (g_ownSymbols) return own;

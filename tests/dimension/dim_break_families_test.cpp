@@ -5,6 +5,7 @@
 #include "dim_break_test_support.h"
 #include "dimension/dim_group_records.h"
 #include "dimension/dim_rebuild.h"
+#include "host/host_end_symbol.h"
 
 namespace {
 
@@ -55,14 +56,16 @@ TEST_F(DimBreakFamiliesTest, DiameterLineWithItsTerminatorsAndText) {
 }
 
 TEST_F(DimBreakFamiliesTest, RadiusLineTakesTheTerminatorOfItsEnd) {
-    // The radius family asks the host for the symbol scales with its selectors 10 and 11.
-    host.ExpectDiagnostic("2310: null scale or end other than 0 and 1");
+    // The radius family names its ends 10 and 11; the host is asked for the symbol scale of end
+    // 1, where this line keeps 2.5 (the scale of end 0 stays 1).
     const uint64_t line = NewLine({0, 0}, {5, 0}, 122, 0, 5);
+    ASSERT_EQ(HostSetEndSymbolScale(line, 1, 2.5), 1);
     const uint64_t group = Dimension({NewText("R5", 123, {2, 1}), line}, 2);
     DimRadiusRecord record{};
     ASSERT_EQ(DimBreakRadiusDimension(group, &record), 1);
     EXPECT_EQ(+record.terminator.code, 3);
     EXPECT_EQ(+record.terminator.state, 1);
+    EXPECT_EQ(+record.terminator.scale, 2.5);
     ExpectPoint(record.terminator.at, {5, 0});
     EXPECT_STREQ(record.text.characters.Text(), "R5");
 

@@ -140,8 +140,6 @@ TEST_F(DimRebuildTest, Diameter) {
 }
 
 TEST_F(DimRebuildTest, Radius) {
-    // The radius family asks the host for the symbol scales with its selectors 10 and 11.
-    host.ExpectDiagnostic("2310: null scale or end other than 0 and 1");
     DimRadiusRecord record{};
     record.line = {Head(), {0, 0}, {5, 0}};
     record.terminator = Term({5, 0});
