@@ -133,11 +133,6 @@ int32_t Bounded(int32_t count, int32_t capacity) { return count < 0 ? 0 : count 
 
 }  // namespace
 
-bool DimIsBareFileName(const char* name) {
-    return name != nullptr && name[0] != '\0' && std::strpbrk(name, "\\/:") == nullptr &&
-           std::strstr(name, "..") == nullptr;
-}
-
 void DimFillToleranceFromFitTable(uint64_t text, DimToleranceTextSet* set) {
     if (HostSendMessage(2019, 3, 0) == 0) return;
     uint8_t value[kHostEntityRecordBytes];

@@ -27,5 +27,3 @@ void DimPlaceTextAtLeaderEnd(double reference, uint64_t leader, uint64_t text, G
 int32_t DimDeleteToleranceTexts(DimToleranceTextSet* set);
 // The same for the list form and the given value text, without the mask.
 int32_t DimDeleteToleranceTextLists(uint64_t text, DimToleranceTextLists* lists);
-// True for a bare file name: not empty, without "\", "/", ":" and "..".
-bool DimIsBareFileName(const char* name);

@@ -1,3 +1,6 @@
+// The module state of the tolerance code: the current dimension text, the current fit-tolerance
+// table's file name (only ever a bare name, since it is joined onto the system data folder), the
+// fit-class override and the tolerance switches, and the tolerance fields of the attribute set.
 #include "dimension/dim_tolerance_state.h"
 
 #include <windows.h>
@@ -12,6 +15,7 @@
 namespace {
 
 constexpr size_t kNameBytes = 20;
+constexpr const char* kDefaultTable = "TolerDim.dat";
 constexpr size_t kOverrideChars = 3;
 constexpr size_t kSetClassChars = 2;
 constexpr uint16_t kShowUpper = 1u << 1, kShowLower = 1u << 2, kPlusMinus = 1u << 14;
@@ -35,7 +39,16 @@ uint16_t WithBit(uint16_t word, uint16_t bit, bool on) { return on ? word | bit 
 void DimSetCurrentText(uint64_t text) { g_state.currentText = text; }
 uint64_t DimGetCurrentText() { return g_state.currentText; }
 
-void DimSetFitTableFileName(const char* name) { DimCopyCut(g_state.tableFile, name, kNameBytes - 1); }
+bool DimIsBareFileName(const char* name) {
+    return name != nullptr && name[0] != '\0' && std::strpbrk(name, "\\/:") == nullptr &&
+           std::strstr(name, "..") == nullptr;
+}
+
+void DimSetFitTableFileName(const char* name) {
+    if (name != nullptr && (name[0] == '\0' || DimIsBareFileName(name))) {
+        DimCopyCut(g_state.tableFile, name, kNameBytes - 1);
+    }
+}
 
 const char* DimGetFitTableFileName(char* name) {
     if (g_state.tableFile[0] == 0) {
@@ -45,8 +58,8 @@ const char* DimGetFitTableFileName(char* name) {
         char key[16];
         std::snprintf(key, sizeof key, "%u", number);
         char read[16] = {};
-        GetPrivateProfileStringA("DIM_FITFILE_NAME", key, "TolerDim.dat", read, sizeof read, path);
-        DimSetFitTableFileName(read);
+        GetPrivateProfileStringA("DIM_FITFILE_NAME", key, kDefaultTable, read, sizeof read, path);
+        DimSetFitTableFileName(DimIsBareFileName(read) ? read : kDefaultTable);
     }
     DimCopyCut(name, g_state.tableFile, kNameBytes - 1);
     return name;

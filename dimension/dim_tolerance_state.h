@@ -9,11 +9,16 @@
 
 void DimSetCurrentText(uint64_t text);
 uint64_t DimGetCurrentText();
+// True for a bare file name: not empty, without "\", "/", ":" and "..".
+bool DimIsBareFileName(const char* name);
 // Sets the current table file name (at most 19 characters); a non-empty name is then used as it is.
+// The name is joined onto the system data folder, so only a bare file name is taken: any other
+// leaves the current name as it was. An empty name makes the next read consult the ini file.
 void DimSetFitTableFileName(const char* name);
 // The current table file name into 20 bytes of `name`; when none is set yet, the name of table
 // n (DIM_FITFILE / DIM_CURRENT_FITFILENO) of section DIM_FITFILE_NAME of "CMDDLGLO.INI", at most
-// 15 characters, "TolerDim.dat" by default, which is then kept.
+// 15 characters, "TolerDim.dat" by default or when the ini file names anything but a bare file
+// name, which is then kept.
 const char* DimGetFitTableFileName(char* name);
 
 // Mode 1 makes the class (at most 3 characters are kept) replace the attribute set's fit class;

@@ -157,6 +157,29 @@ TEST_F(DimFitTable, TablePathsAndTheCurrentTableName) {
     EXPECT_EQ(DimGetFitTablePath(1, path), base + "TolerDim.dat");
 }
 
+// A table name is joined onto the system data folder: a name that climbs out of it, names a
+// folder or a drive is not taken, whether a caller sets it or the ini file names it.
+TEST_F(DimFitTable, OnlyBareTableNamesAreTaken) {
+    char path[kDimFitPathSize];
+    WriteFile(SystemData("CMDDLGLO.INI"), "[DIM_FITFILE_NAME]\r\n0=First.dat\r\n");
+    const std::string first = DimGetFitTablePath(1, path);
+    ASSERT_EQ(first.substr(first.size() - 9), "First.dat");
+    const std::string folder = first.substr(0, first.size() - 9);
+    for (const char* name : {"..\\..\\secret.txt", "C:\\x\\evil.dat", "sub/a.dat", "..", "a:b"}) {
+        SCOPED_TRACE(name);
+        DimSetFitTableFileName("Own.dat");
+        DimSetFitTableFileName(name);  // refused: the name set before stays
+        EXPECT_EQ(DimGetFitTablePath(1, path), folder + "Own.dat");
+
+        DimSetFitTableFileName("");
+        WriteFile(SystemData("CMDDLGLO.INI"), std::string("[DIM_FITFILE_NAME]\r\n0=") + name + "\r\n");
+        EXPECT_EQ(DimGetFitTablePath(1, path), folder + "TolerDim.dat");
+    }
+    EXPECT_TRUE(DimIsBareFileName("TolerDim.dat"));
+    EXPECT_FALSE(DimIsBareFileName(""));
+    EXPECT_FALSE(DimIsBareFileName(nullptr));
+}
+
 TEST_F(DimFitTable, ToleranceSettingsOfTheAttributeSet) {
     Drawing().settings.scale = 1;
     Set<uint16_t>(HostBlock228(), kFlagWord, 0x4000 | 2 | 0x0100);
