@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -48,21 +50,28 @@ bool SkipWords(std::FILE* file, int64_t count) {
     return true;
 }
 
+// A count the table declares (N or M), bounded to the signed 32-bit range as it is read: the skips
+// computed from it (class index times M) then stay far inside 64 bits, whatever the file says.
+bool ReadCount(std::FILE* file, int32_t* count) {
+    std::string word;
+    if (!ReadTableWord(file, &word)) return false;
+    const long long value = std::strtoll(word.c_str(), nullptr, 10);
+    *count = static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    return true;
+}
+
 std::string BlockClass(const DimFitLookupBlock* block) {
     return std::string(block->fitClass, strnlen(block->fitClass, sizeof block->fitClass));
 }
 
 // Steps shared by both readers: the signature, N and M, and the search of the class among the
 // first min(N, 200) names. 0 with the class's index (from 1) and N and M; else the result code.
-int32_t FindClass(std::FILE* file, const DimFitLookupBlock* block, bool exactSignature, int32_t* index, long* n,
-                  long* m) {
+int32_t FindClass(std::FILE* file, const DimFitLookupBlock* block, bool exactSignature, int32_t* index, int32_t* n,
+                  int32_t* m) {
     std::string word;
     if (!ReadWord(file, &word)) return -1;
     if (exactSignature ? word != kSignature : word.compare(0, kSignatureBytes, kSignature) != 0) return 2;
-    if (!ReadTableWord(file, &word)) return -1;
-    *n = std::atol(word.c_str());
-    if (!ReadTableWord(file, &word)) return -1;
-    *m = std::atol(word.c_str());
+    if (!ReadCount(file, n) || !ReadCount(file, m)) return -1;
     const std::string wanted = BlockClass(block);
     for (int32_t i = 0;;) {
         if (i >= *n || i >= kMaxClasses || !ReadTableWord(file, &word)) return 3;
@@ -102,18 +111,18 @@ const char* DimGetFitTablePath(int32_t table, char* path) {
 
 int32_t DimFitTableHasClass(std::FILE* file, const DimFitLookupBlock* block) {
     int32_t index = 0;
-    long n = 0, m = 0;
+    int32_t n = 0, m = 0;
     return FindClass(file, block, true, &index, &n, &m);
 }
 
 int32_t DimReadFitClass(std::FILE* file, DimFitLookupBlock* block) {
     int32_t i = 0;
-    long n = 0, m = 0;
+    int32_t n = 0, m = 0;
     const int32_t found = FindClass(file, block, false, &i, &n, &m);
     if (found != 0) return found;
     if (!SkipWords(file, static_cast<int64_t>(n) - i)) return -1;
     std::string word;
-    for (long k = 0;;) {
+    for (int64_t k = 0;;) {
         if (k >= m || !ReadTableWord(file, &word)) return 4;
         const double lower = std::atof(word.c_str());
         if (k >= m || !ReadTableWord(file, &word)) return 4;

@@ -3,7 +3,8 @@
 // word by word ("//" starts a comment inside a word):
 //   FitToler  N  M  class1 ... classN  lower1 upper1 ... (M bounds in millimetres)
 //   then N rows of M deviations: upper, lower for each range ("*" a missing deviation).
-// A size s lies in a range when lower < s <= upper.
+// A size s lies in a range when lower < s <= upper. N and M are read as signed 32-bit counts: a
+// larger or smaller number counts as the largest or smallest of them.
 #pragma once
 
 #include <cstdint>

@@ -71,6 +71,12 @@ TEST_F(DimFitTable, LookupsOfTheWorkedTable) {
         {"Tolerance 2 4 H7 h6", "H7", 5, 2, 0, "", 0, ""},
         {"FitToler 2", "H7", 5, -1, 0, "", 0, ""},
         {"FitToler 2 4 H7 h6 3 6 6 10 12", "h6", 8, -1, 0, "", 0, ""},
+        // Counts beyond any table: the row of the class lies past the end of the file.
+        {"FitToler 2 4611686018427387904 H7 h6 3 6 6 10 12 0 15 0 0 -8 0 -9", "h6", 5, -1, 0, "", 0, ""},
+        {"FitToler 2 9223372036854775807 H7 h6 3 6 6 10 12 0 15 0 0 -8 0 -9", "h6", 5, -1, 0, "", 0, ""},
+        {"FitToler 1 99999999999999999999 g6 0 3 21 -1", "g6", 1, -1, 0, "", 0, ""},
+        {"FitToler 99999999999999999999 2 g6 0 3 21 -1", "g6", 1, -1, 0, "", 0, ""},
+        {"FitToler 1 -99999999999999999999 g6 0 3 21 -1", "g6", 1, 4, 0, "", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " / " + c.fitClass);

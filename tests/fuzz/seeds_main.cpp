@@ -154,6 +154,20 @@ void WriteUpdaterSeeds(const fs::path& root) {
     dates.Write("leap.txt", "Tue, 29 Feb 2000 23:59:59 GMT");
 }
 
+// The file's number, a fit class and a size on a line each, then the file (see the target).
+void WriteDimSettingsSeeds(const fs::path& root) {
+    const SeedWriter out(root, "dim_settings");
+    out.Write("table.dat", std::string("6H7\n8\nFitToler 2 4\nH7//hole h6\n3 6 6 10\n12 0 15 0\n0 -8 0 -9\n"));
+    out.Write("angle_table.dat", std::string("8g6\n1\nFitToler 1 2 g6 0 3 -2//upper * \n"));
+    out.Write("dialogs.ini",
+              std::string("3\n\n[DIM_FITFILE]\r\nDIM_CURRENT_FITFILENO=2\r\n"
+                          "[DIM_FITFILE_NAME]\r\n2=Second.dat\r\n[DIM_TOLERANCE]\r\nTOP_POSITION_X=12\r\n"));
+    out.Write("change.ini",
+              std::string("0\n\n[ChangeDimFlg]\nDrawTimeFlg=0\nDelAuxFlg=0\n[ChangeDimNo]\nDecimalNo=3\n"));
+    out.Write("attributes.ini", std::string("5\n\n[PREFIXSTRING]\nPREFIX_JPN=0,Phi,R,C,Square\\\n[MULTICONFIG]\n"
+                                            "DrawForm=1\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,5 +182,6 @@ int main(int argc, char** argv) {
     WriteIniSeeds(root);
     WriteImageSeeds(root);
     WriteUpdaterSeeds(root);
+    WriteDimSettingsSeeds(root);
     return 0;
 }
