@@ -32,11 +32,11 @@ int16_t SetAttribute15(uint64_t entity, int16_t value, WPARAM mode) {
 int64_t HostCountEntityParts(uint64_t entity) { return HostSendMessage(2346, 0, static_cast<LPARAM>(entity)); }
 
 int64_t HostRefreshEntityParts(uint64_t entity, int16_t value) {
-    g_hostArgumentBlock.slot[0] = 0;
-    g_hostArgumentBlock.slot[1] = entity;
-    g_hostArgumentBlock.slot[2] = static_cast<uint64_t>(int64_t{value});
+    HostArgumentBlock& block = HostFreshArgumentBlock();
+    block.slot[1] = entity;
+    block.slot[2] = HostSlotOf(value);
     const int64_t before = HostCountEntityParts(entity);
-    const int64_t answer = HostSendMessage(2344, 0, HostAddressParam(&g_hostArgumentBlock));
+    const int64_t answer = HostSendMessage(2344, 0, HostAddressParam(&block));
     if (HostSendMessage(1918, 0, 0) == 1) {
         return answer;
     }
@@ -55,9 +55,10 @@ int32_t HostSetPartRedraw(int32_t on) {
 }
 
 uint64_t HostReadEntityPart(uint64_t entity, uint16_t index, void* buffer) {
-    g_hostArgumentBlock.slot[0] = entity;
-    g_hostArgumentBlock.slot[1] = index;
-    const auto part = static_cast<uint64_t>(HostSendMessage(2345, 0, HostAddressParam(&g_hostArgumentBlock)));
+    HostArgumentBlock& block = HostFreshArgumentBlock();
+    block.slot[0] = entity;
+    block.slot[1] = index;
+    const auto part = static_cast<uint64_t>(HostSendMessage(2345, 0, HostAddressParam(&block)));
     if (part == 0 || !buffer) {
         return 0;
     }

@@ -124,22 +124,13 @@ int64_t HostShowTemporaryText(const void* record) {
 }
 
 int64_t HostShowTemporaryFigure7(const void* address, int64_t value, GeoPoint point, int32_t a, int32_t b) {
-    uint8_t request[40] = {};
-    const uint64_t where = reinterpret_cast<uint64_t>(address);
-    std::memcpy(request, &where, 8);
-    std::memcpy(request + 8, &value, 8);
-    std::memcpy(request + 16, &point, 16);
-    std::memcpy(request + 32, &a, 4);
-    std::memcpy(request + 36, &b, 4);
-    return HostSendMessage(kMsgPreview, 7, HostAddressParam(request));
+    const auto request = HostSlots(address, value, point.x, point.y, a, b);
+    return HostSendMessage(kMsgPreview, 7, HostAddressParam(request.data()));
 }
 
 int64_t HostShowTemporaryFigure8(GeoPoint point, double value, int32_t a) {
-    uint8_t request[32] = {};
-    std::memcpy(request, &point, 16);
-    std::memcpy(request + 16, &value, 8);
-    std::memcpy(request + 24, &a, 4);
-    return HostSendMessage(kMsgPreview, 8, HostAddressParam(request));
+    const auto request = HostSlots(point.x, point.y, value, a);
+    return HostSendMessage(kMsgPreview, 8, HostAddressParam(request.data()));
 }
 
 int64_t HostPreview1616W0(uint16_t value) { return HostSendMessage(kMsgPreview1616, 0, value); }

@@ -10,13 +10,13 @@ constexpr UINT kMsgViewFrame = 2015;
 
 int64_t SendViewFrame(WPARAM command, LPARAM value) { return HostSendMessage(kMsgViewFrame, command, value); }
 
-void SendGroupName(WPARAM direction, uint64_t drawing, int32_t group, const void* buffer) {
+int64_t SendGroupName(WPARAM direction, uint64_t drawing, int32_t group, const void* buffer) {
     const uint64_t target = drawing ? drawing : HostGetCurrentDrawing();
     if (target == 0 || buffer == nullptr) {
-        return;
+        return 0;
     }
-    HostLayerGroupNameRequest request{target, static_cast<uint16_t>(group), reinterpret_cast<uint64_t>(buffer)};
-    HostSendMessage(2099, direction, HostAddressParam(&request));
+    const HostLayerGroupNameRequest request{target, HostSlotOf(static_cast<uint16_t>(group)), HostSlotOf(buffer)};
+    return HostSendMessage(2099, direction, HostAddressParam(&request));
 }
 
 }  // namespace
@@ -57,13 +57,13 @@ uint64_t HostNextFrameView(uint64_t position, uint64_t* drawing) {
 
 int64_t HostActivateFrame(uint64_t frame) { return SendViewFrame(19, static_cast<LPARAM>(frame)); }
 
-void HostGetLayerGroupName(uint64_t drawing, int32_t group, char* buffer) {
+int64_t HostGetLayerGroupName(uint64_t drawing, int32_t group, char* buffer) {
     if (buffer) {
         buffer[0] = 0;
     }
-    SendGroupName(0, drawing, group, buffer);
+    return SendGroupName(0, drawing, group, buffer);
 }
 
-void HostSetLayerGroupName(uint64_t drawing, int32_t group, const char* name) {
-    SendGroupName(1, drawing, group, name);
+int64_t HostSetLayerGroupName(uint64_t drawing, int32_t group, const char* name) {
+    return SendGroupName(1, drawing, group, name);
 }

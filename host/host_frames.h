@@ -11,10 +11,10 @@
 // Room of a layer-group name buffer, the terminator included.
 constexpr int32_t kHostGroupNameSize = 257;
 
-// {drawing, 16-bit group index, name buffer}: the request of 2099.
+// {drawing, 16-bit group index zero-extended to its slot, name buffer}: the request of 2099.
 struct HostLayerGroupNameRequest {
     uint64_t drawing;
-    uint16_t group;
+    uint64_t group;
     uint64_t buffer;
 };
 static_assert(sizeof(HostLayerGroupNameRequest) == 24);
@@ -47,5 +47,7 @@ int64_t HostActivateFrame(uint64_t frame);                         // 2015 (19)
 
 // The name of a layer group (0 to 66) of a drawing, 0 meaning the current one; nothing without
 // a drawing. The buffer holds kHostGroupNameSize bytes.
-void HostGetLayerGroupName(uint64_t drawing, int32_t group, char* buffer);      // 2099 (0)
-void HostSetLayerGroupName(uint64_t drawing, int32_t group, const char* name);  // 2099 (1)
+// 2099 (0) and (1), drawing 0 the current one: 0 without a drawing (or without a buffer), else
+// the host's answer. The getter empties the buffer first.
+int64_t HostGetLayerGroupName(uint64_t drawing, int32_t group, char* buffer);
+int64_t HostSetLayerGroupName(uint64_t drawing, int32_t group, const char* name);

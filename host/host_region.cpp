@@ -13,13 +13,14 @@ constexpr uint64_t kClass0 = 0, kClass1 = 1, kClass2 = 2;
 
 uint64_t Address(const void* address) { return reinterpret_cast<uint64_t>(address); }
 
-// Writes the listed slots in order and sends the block.
+// Writes the listed slots in order (the rest 0) and sends the block.
 int64_t SendSlots(UINT message, WPARAM mode, std::initializer_list<uint64_t> slots) {
+    HostArgumentBlock& block = HostFreshArgumentBlock();
     size_t index = 0;
     for (uint64_t value : slots) {
-        g_hostArgumentBlock.slot[index++] = value;
+        block.slot[index++] = value;
     }
-    return HostSendMessage(message, mode, HostAddressParam(&g_hostArgumentBlock));
+    return HostSendMessage(message, mode, HostAddressParam(&block));
 }
 
 uint64_t GetLoop(uint64_t region, uint16_t index, uint64_t regionClass) {

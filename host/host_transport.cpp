@@ -12,3 +12,8 @@ HostDrawingBlockRequest g_hostLayerSettingsRequest = {};
 LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     return SendMessageA(g_hostWindow, message, wparam, lparam);
 }
+
+HostArgumentBlock& HostFreshArgumentBlock() {
+    g_hostArgumentBlock = {};
+    return g_hostArgumentBlock;
+}

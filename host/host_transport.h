@@ -3,7 +3,10 @@
 // pairs) and the one synchronous send that every wrapper goes through.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "win32/wintypes.h"
 
@@ -34,6 +37,34 @@ extern HostDrawingBlockRequest g_hostLayerSettingsRequest;
 
 // Sends one host message to the host window and returns the host's answer at once.
 LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+// The argument block with every slot zero, for a wrapper to write the slots its message uses: a
+// slot it leaves holds 0, never a value of an earlier message.
+HostArgumentBlock& HostFreshArgumentBlock();
+
+// The 64-bit slot of one request value: an unsigned integer zero-extended, a signed one
+// sign-extended, an address as its number, a double as its bits. A narrower value thus lies at
+// the start of its slot and the upper bytes carry nothing of the caller's stack.
+template <typename T>
+uint64_t HostSlotOf(T value) {
+    if constexpr (std::is_pointer_v<T>) {
+        return reinterpret_cast<uintptr_t>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        static_assert(sizeof(T) == 8);
+        return std::bit_cast<uint64_t>(value);
+    } else if constexpr (std::is_signed_v<T>) {
+        return static_cast<uint64_t>(static_cast<int64_t>(value));
+    } else {
+        static_assert(std::is_unsigned_v<T>);
+        return static_cast<uint64_t>(value);
+    }
+}
+
+// A request record of one 64-bit slot per value, in order (each value as `HostSlotOf` makes it).
+template <typename... T>
+std::array<uint64_t, sizeof...(T)> HostSlots(T... values) {
+    return {HostSlotOf(values)...};
+}
 
 // The address of a record or buffer as a long parameter.
 inline LPARAM HostAddressParam(const void* address) {

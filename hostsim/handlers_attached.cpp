@@ -53,21 +53,23 @@ LRESULT EndValues(SimHost& host, HostCall& call) {
     }
     if (call.wparam == 4 || call.wparam == 5) {
         auto* scale = reinterpret_cast<double*>(call.Slot(2));
-        if (!scale || call.Slot(1) > 1) {
+        const int32_t end = call.Narrow<int32_t>(1);
+        if (!scale || end < 0 || end > 1) {
             return call.Fail("null scale or end other than 0 and 1");
         }
-        double& kept = data->endScale[call.Slot(1)];
+        double& kept = data->endScale[end];
         (call.wparam == 4 ? *scale : kept) = (call.wparam == 4 ? kept : *scale);
         return 1;
     }
-    *values[call.wparam - 1] = static_cast<int64_t>(call.Slot(1));
+    // Settings 1 and 3 are 32-bit, setting 7 one byte.
+    *values[call.wparam - 1] = call.wparam == 7 ? call.Narrow<uint8_t>(1) : call.Narrow<int32_t>(1);
     return 1;
 }
 
 // {kind, address of a double}.
 LRESULT DefaultSize(SimHost& host, HostCall& call) {
     auto* size = reinterpret_cast<double*>(call.Slot(1));
-    const uint64_t kind = call.Slot(0);
+    const uint8_t kind = call.Narrow<uint8_t>(0);
     if (!size || kind > 15) {
         return call.Fail("null size or kind above 15");
     }

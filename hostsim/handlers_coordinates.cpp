@@ -49,7 +49,7 @@ LRESULT ConvertDirection(SimHost&, HostCall&) { return 1; }
 
 LRESULT ConvertLength(SimHost& host, HostCall& call) {
     const auto* request = call.Record<HostLengthRequest>();
-    const auto group = static_cast<uint16_t>(request->group & 0xFFFF);
+    const auto group = call.Narrow<uint16_t>(0);
     const double factor = GroupFactor(host, call, group);
     if (factor == 0.0) {
         return call.Fail("no layer group " + std::to_string(group));

@@ -108,15 +108,15 @@ LRESULT ViewFrame(SimHost& host, HostCall& call) {
 LRESULT ActiveView(SimHost& host, HostCall&) { return static_cast<LRESULT>(ActiveFrame(host)); }
 
 // wparam 0 copies the name into the caller's buffer, wparam 1 keeps the caller's name.
+// {drawing, 16-bit group index in its slot, name buffer}.
 LRESULT GroupName(SimHost& host, HostCall& call) {
-    const auto* request = call.Record<const HostLayerGroupNameRequest>();
-    if (!request || request->buffer == 0) return call.Fail("null group name request");
-    call.request.assign(reinterpret_cast<const uint8_t*>(request), reinterpret_cast<const uint8_t*>(request + 1));
-    SimDrawing* drawing = host.Drawings().Find(request->drawing);
+    const auto group = call.Narrow<uint16_t>(1);
+    char* buffer = reinterpret_cast<char*>(call.Slot(2));
+    if (buffer == nullptr) return call.Fail("null group name buffer");
+    SimDrawing* drawing = host.Drawings().Find(call.Slot(0));
     if (!drawing) return call.Fail("unknown drawing");
-    if (request->group >= kHostLayerGroups) return call.Fail("no layer group " + std::to_string(request->group));
-    std::string& name = drawing->groupNames[request->group];
-    char* buffer = reinterpret_cast<char*>(request->buffer);
+    if (group >= kHostLayerGroups) return call.Fail("no layer group " + std::to_string(group));
+    std::string& name = drawing->groupNames[group];
     if (call.wparam == 0) {
         const size_t length = std::min(name.size(), size_t(kHostGroupNameSize - 1));
         std::memcpy(buffer, name.data(), length);
@@ -186,7 +186,7 @@ LRESULT AroundViews(SimHost& host, HostCall& call) {
 void AddFrameHandlers(HandlerTable& table) {
     table[2015] = {ViewFrame, 0};
     table[1824] = {ActiveView, 0};
-    table[2099] = {GroupName, 0};
+    table[2099] = {GroupName, sizeof(HostLayerGroupNameRequest)};
     table[2104] = {DrawingUpdate, 0};
     table[2303] = {DrawingUpdate, 0};
     table[2304] = {DrawingUpdate, 0};

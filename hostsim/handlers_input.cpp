@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "host/host_entity_record.h"
 #include "hostsim/host_state.h"
@@ -143,8 +144,12 @@ LRESULT Preview(SimHost& host, HostCall& call) {
     SimPreview preview;
     preview.subcode = static_cast<uint32_t>(call.wparam);
     if (call.wparam == 7 || call.wparam == 8) {
-        if (!call.TakeRequest(call.wparam == 7 ? 40 : 28)) {
+        // 7: {address, 64-bit value, point, int32, int32}; 8: {point, double, int32}.
+        if (!call.TakeRequest(call.wparam == 7 ? 48 : 32)) {
             return call.failure;
+        }
+        for (size_t slot : call.wparam == 7 ? std::vector<size_t>{4, 5} : std::vector<size_t>{3}) {
+            call.Narrow<int32_t>(slot);
         }
     } else {
         const uint16_t expected = PreviewType(call.wparam);

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -133,6 +135,24 @@ struct HostCall {
     }
     // The 64-bit slot `index` of the request.
     uint64_t Slot(size_t index) { return Value<uint64_t>(index * 8); }
+    // A slot that holds a narrower integer T at its start: the value. The sender zero- or
+    // sign-extends it to the whole slot; upper bytes that are neither are misuse (the diagnostic;
+    // the value is still answered from the low bytes).
+    template <typename T>
+    T Narrow(size_t index) {
+        static_assert(std::is_integral_v<T> && sizeof(T) < 8);
+        const uint64_t slot = Slot(index);
+        const auto low = static_cast<std::make_unsigned_t<T>>(slot);
+        const auto zeroExtended = static_cast<uint64_t>(low);
+        const auto signExtended = static_cast<uint64_t>(static_cast<int64_t>(static_cast<std::make_signed_t<T>>(low)));
+        if (!overrun && slot != zeroExtended && slot != signExtended) {
+            char text[96];
+            std::snprintf(text, sizeof text, "slot %zu holds a %zu-bit value with stray upper bytes (0x%016llx)", index,
+                          sizeof(T) * 8, static_cast<unsigned long long>(slot));
+            Fail(text);
+        }
+        return static_cast<T>(low);
+    }
 };
 
 using HostHandler = LRESULT (*)(SimHost& host, HostCall& call);

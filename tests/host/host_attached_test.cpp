@@ -53,6 +53,19 @@ TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1) {
     EXPECT_EQ(host.Trace().Messages(), other);  // no parts: nothing erased
 }
 
+// The argument block is shared by its messages: each starts from zero, so a part read after a
+// refresh carries none of the refresh's slots beyond its own two.
+TEST_F(HostAttached, EveryArgumentBlockMessageStartsFromZero) {
+    HostRefreshEntityParts(entity, -2);
+    EXPECT_EQ(HostReadEntityPart(entity, 3, nullptr), 0u);
+    const auto read = host.Trace().Of(2345);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].request.size(), 48u);
+    const uint64_t expected[6] = {entity, 3, 0, 0, 0, 0};
+    for (size_t slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(RequestValue<uint64_t>(read[0], slot * 8), expected[slot]) << slot;
+}
+
 TEST_F(HostAttached, Attribute15RefreshesPartsOnlyWhenItChanges) {
     EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 0);
     EXPECT_EQ(host.Trace().Of(2344).size(), 1u);

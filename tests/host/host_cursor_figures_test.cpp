@@ -3,7 +3,10 @@
 // only when coordinates are converted; the kept values follow message 102; and the input
 // script's lines, its refusals and what a used-up script gives.
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,6 +63,80 @@ TEST(HostPreview, PreviewsAreRecordedWithTheirTypeAndAddNothingToTheDrawing) {
     EXPECT_EQ(previews.back().text, "abc");
     EXPECT_EQ(host->Entities().Handles(drawing).size(), before);
     EXPECT_EQ(host->Entities().Count(), before);
+}
+
+// Figures 7 and 8 give each value its own 64-bit slot; a 32-bit value is sign-extended.
+TEST(HostPreview, FigureRequestsGiveEachValueItsOwnSlot) {
+    TestHost host;
+    int anchor = 0;
+    const double x = 1.5, y = -2.25, value = 0.75;
+    EXPECT_EQ(HostShowTemporaryFigure7(&anchor, -9, {x, y}, -3, 7), 1);
+    EXPECT_EQ(HostShowTemporaryFigure8({x, y}, value, 5), 1);
+    const auto previews = host.Trace().Of(1621);
+    ASSERT_EQ(previews.size(), 2u);
+    const std::vector<std::vector<uint64_t>> expected = {
+        {reinterpret_cast<uintptr_t>(&anchor), uint64_t(-9), std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y),
+         uint64_t(-3), 7},
+        {std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(value), 5},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(previews[i].wparam);
+        ASSERT_EQ(previews[i].request.size(), expected[i].size() * 8);
+        for (size_t slot = 0; slot < expected[i].size(); ++slot) {
+            EXPECT_EQ(hostsim::RequestValue<uint64_t>(previews[i], slot * 8), expected[i][slot]) << slot;
+        }
+    }
+}
+
+// Where a slot holds a narrower integer, upper bytes that are neither its zero nor its sign
+// extension (what a request left uninitialised or packed too tight carries) are misuse.
+TEST(HostRequestSlots, StrayUpperBytesOfANarrowSlotAreMisuse) {
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wparam;
+        size_t slot;                     // the narrow slot
+        std::vector<uint64_t> accepted;  // zero- and sign-extended values
+        uint64_t stray;                  // an accepted value with stray upper bytes
+    };
+    const Case cases[] = {
+        {"group name, 16-bit group", 2099, 0, 1, {5, 66}, 0x5577000000000005},
+        {"figure 7, first 32-bit value", 1621, 7, 4, {7, uint64_t(-3)}, 0xFFFFFFFF00000007},
+        {"figure 7, second 32-bit value", 1621, 7, 5, {7, uint64_t(-3)}, 0x00000001FFFFFFFD},
+        {"figure 8, 32-bit value", 1621, 8, 3, {5, uint64_t(-1)}, 0x0000000700000005},
+        {"end symbol scale, 32-bit end", 2310, 4, 1, {0, 1}, 0x5577000000000001},
+        {"length conversion, 16-bit group", 2197, 0, 0, {0, 2}, 0x0000000100000002},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> values = c.accepted;
+        values.push_back(c.stray);
+        for (const uint64_t value : values) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(value));
+            TestHost host;
+            const uint64_t drawing = host->Drawings().Create("a");
+            uint8_t line[228] = {};
+            rec::Set<uint16_t>(line, rec::kType, rec::kLine);
+            const uint64_t entity = host->Entities().Create(drawing, line, sizeof line);
+            host->Entities().Find(entity)->complete = true;
+            char name[300] = {};
+            double number = 1;
+            // The other slots of each request: the drawing and a name buffer; the entity and a
+            // scale; a length to convert.
+            uint64_t request[6] = {};
+            if (c.message == 2099) {
+                request[0] = drawing;
+                request[2] = reinterpret_cast<uintptr_t>(name);
+            } else if (c.message == 2310) {
+                request[0] = entity;
+                request[2] = reinterpret_cast<uintptr_t>(&number);
+            } else if (c.message == 2197) {
+                request[1] = reinterpret_cast<uintptr_t>(&number);
+            }
+            request[c.slot] = value;
+            if (value == c.stray) host.ExpectDiagnostic("stray upper bytes");
+            EXPECT_EQ(SendMessageA(host->Window(), c.message, c.wparam, reinterpret_cast<LPARAM>(request)), 1);
+        }
+    }
 }
 
 TEST(HostPreview, ATextPreviewOfAnotherTypeAnswersTheTypeWithoutSending) {

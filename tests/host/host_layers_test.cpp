@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_current_attributes.h"
+#include "host/host_frames.h"
 #include "host/host_layers.h"
 #include "hostsim/test_host.h"
 
@@ -42,6 +43,28 @@ TEST(HostLayerTableLayout, FieldsLieAtTheirByteOffsets) {
     double scale = 0;
     std::memcpy(&scale, bytes + 34574 + 8 * 2, 8);
     EXPECT_EQ(scale, 0.5);
+}
+
+// Group names go through the current drawing when none is named; without any drawing nothing is
+// sent and the answer is 0; the group index fills its whole slot.
+TEST(HostLayerGroupNames, AnswerWhatTheHostSaid) {
+    TestHost host;
+    char name[kHostGroupNameSize] = "stale";
+    EXPECT_EQ(HostSetLayerGroupName(0, 5, "Plan"), 0);  // no drawing at all
+    EXPECT_EQ(HostGetLayerGroupName(0, 5, name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_TRUE(host.Trace().Of(2099).empty());
+
+    const uint64_t drawing = host->Drawings().Create("a");  // and current
+    EXPECT_EQ(HostSetLayerGroupName(0, 5, "Plan"), 1);
+    EXPECT_EQ(HostGetLayerGroupName(drawing, 5, name), 1);
+    EXPECT_STREQ(name, "Plan");
+    for (const auto& sent : host.Trace().Of(2099)) {
+        EXPECT_EQ(RequestValue<uint64_t>(sent, 0), drawing);
+        EXPECT_EQ(RequestValue<uint64_t>(sent, 8), 5u);
+    }
+    EXPECT_EQ(HostGetLayerGroupName(drawing, kHostLayerGroups, name), 0);  // the host refuses it
+    host.ExpectDiagnostic("no layer group 67");
 }
 
 TEST_F(HostLayers, GroupScaleOfLayer37IsTheDoubleOfGroup2) {
