@@ -1,7 +1,9 @@
 // The JWW import in-process through the substitute host: each real drawing, with the bare record
 // read of the same bytes timed in the same run and the ratio of the two (the goal for Test7.jww
 // is at most 10), and written drawings of 10,000 and 100,000 lines, whose time per line should
-// stay flat as the drawing grows.
+// stay flat as the drawing grows. The bare read of the 14 real drawings is also timed on its own
+// and set against figures measured for an independent reader on this kind of machine: the goal is
+// a ratio of at most 1 for every drawing with such a figure and at least 600 MB/s over all 14.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/jww_bench_drawings.h"
@@ -162,6 +165,107 @@ void ImportLines(benchmark::State& state) {
     ImportEach(state, host, bytes, size_t(state.range(0)) + 100);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// Bare read times of the same drawings by an independent reader, measured on this kind of
+// machine (Release build, the file in memory, one thread): its fastest and slowest runs.
+struct ReferenceTime {
+    const char* name;
+    double fastestMs;
+    double slowestMs;
+};
+constexpr ReferenceTime kIndependentReaderTimes[] = {
+    {"Test1.jww", 0.15, 0.18},
+    {"Test6.jww", 0.20, 0.24},
+    {"Test7.jww", 0.32, 0.44},
+};
+// The same reader's pace over real drawings.
+constexpr double kIndependentReaderMBPerSecond = 600;
+
+const ReferenceTime* ReferenceOf(const std::string& name) {
+    for (const ReferenceTime& r : kIndependentReaderTimes) {
+        if (name == r.name) return &r;
+    }
+    return nullptr;
+}
+
+// The real drawings, by their names below the JWW samples folder.
+std::vector<std::string> SampleNames() {
+    const std::filesystem::path root = std::filesystem::path(XANDREL_SAMPLES_DIR) / "jww";
+    std::vector<std::string> names;
+    for (const char* folder : {"", "blocks"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder, error)) {
+            if (entry.path().extension() == ".jww") {
+                names.push_back((std::filesystem::path(folder) / entry.path().filename()).generic_string());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes SampleBytes(const std::string& name) {
+    return ReadFile(std::filesystem::path(XANDREL_SAMPLES_DIR) / "jww" / name);
+}
+
+// The best of many rounds of f, in seconds.
+template <class F>
+double Best(F f, int rounds) {
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) best = std::min(best, Seconds(f));
+    return best;
+}
+
+// The bare read of one drawing; where the independent reader has a figure, our best time over its
+// slowest and its fastest run (at most 1 meets the goal).
+void BareReadSample(benchmark::State& state, const std::string& name) {
+    const Bytes bytes = SampleBytes(name);
+    if (bytes.empty()) {
+        state.SkipWithError("sample missing");
+        return;
+    }
+    for (auto _ : state) BareRead(bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    const double best = Best([&] { BareRead(bytes); }, 200);
+    state.counters["bare_read_us"] = best * 1e6;
+    if (const ReferenceTime* reference = ReferenceOf(name)) {
+        state.counters["per_reference_slowest"] = best * 1e3 / reference->slowestMs;
+        state.counters["per_reference_fastest"] = best * 1e3 / reference->fastestMs;
+    }
+}
+
+// The bare read of all the real drawings one after the other: MB/s, and our best time over the
+// time the independent reader's pace would take (at most 1 meets the goal).
+void BareReadAllSamples(benchmark::State& state) {
+    std::vector<Bytes> samples;
+    size_t total = 0;
+    for (const std::string& name : SampleNames()) {
+        samples.push_back(SampleBytes(name));
+        total += samples.back().size();
+    }
+    if (samples.empty()) {
+        state.SkipWithError("samples missing");
+        return;
+    }
+    const auto readAll = [&] {
+        for (const Bytes& bytes : samples) BareRead(bytes);
+    };
+    for (auto _ : state) readAll();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
+    const double best = Best(readAll, 100);
+    state.counters["drawings"] = double(samples.size());
+    state.counters["best_MB_per_s"] = double(total) / best / 1e6;
+    state.counters["per_reference_pace"] = best / (double(total) / (kIndependentReaderMBPerSecond * 1e6));
+}
+
+// One bare-read benchmark per real drawing, named after it.
+const bool kBareReadsRegistered = [] {
+    for (const std::string& name : SampleNames()) {
+        benchmark::RegisterBenchmark(("BareRead/" + name).c_str(), BareReadSample, name)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("BareReadAllSamples", BareReadAllSamples)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace
 
