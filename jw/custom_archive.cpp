@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include <bit>
+#include <algorithm>
 #include <vector>
 
 CCustomArchive::CCustomArchive(CFile* file, UINT mode, int bufferSize, void* buffer)
@@ -25,6 +25,17 @@ void CCustomArchive::RequireRemaining(uint64_t n) const {
     }
 }
 
+void CCustomArchive::StepProgress(UINT n) { JwStepProgress(n); }
+
+void CCustomArchive::ReportUnreported() {
+    constexpr uint64_t kLargestStep = uint64_t(1) << 30;  // a step is an int in the progress
+    while (m_unreported > 0) {
+        const uint64_t step = std::min(m_unreported, kLargestStep);
+        m_unreported -= step;
+        JwStepProgress(UINT(step));
+    }
+}
+
 void CCustomArchive::ReadExact(BYTE* bytes, UINT n) {
     if (IsStoring()) {
         Fail(CArchiveException::writeOnly);
@@ -33,63 +44,15 @@ void CCustomArchive::ReadExact(BYTE* bytes, UINT n) {
     if (CArchive::Read(bytes, n) != n) {
         Fail(CArchiveException::endOfFile);
     }
-    m_remaining -= n;
-    JwStepProgress(n);
+    Consumed(n);
 }
 
 UINT CCustomArchive::Read(void* buffer, UINT n) {
-    JwStepProgress(n);
+    Count(n);
     const UINT available = n > m_remaining ? UINT(m_remaining) : n;
     const UINT got = available ? CArchive::Read(buffer, available) : 0;
     m_remaining -= got;
     return got;
-}
-
-CCustomArchive& CCustomArchive::operator>>(BYTE& value) {
-    ReadExact(&value, 1);
-    return *this;
-}
-
-CCustomArchive& CCustomArchive::operator>>(WORD& value) {
-    BYTE b[2];
-    ReadExact(b, 2);
-    value = JwDecodeWord(b);
-    return *this;
-}
-
-CCustomArchive& CCustomArchive::operator>>(DWORD& value) {
-    BYTE b[4];
-    ReadExact(b, 4);
-    value = JwDecodeDword(b);
-    return *this;
-}
-
-CCustomArchive& CCustomArchive::operator>>(LONG& value) {
-    DWORD raw = 0;
-    *this >> raw;
-    value = LONG(raw);
-    return *this;
-}
-
-CCustomArchive& CCustomArchive::operator>>(float& value) {
-    DWORD raw = 0;
-    *this >> raw;
-    value = std::bit_cast<float>(raw);
-    return *this;
-}
-
-CCustomArchive& CCustomArchive::operator>>(double& value) {
-    BYTE b[8];
-    ReadExact(b, 8);
-    value = std::bit_cast<double>(JwDecodeQword(b));
-    return *this;
-}
-
-CCustomArchive& CCustomArchive::operator>>(LONGLONG& value) {
-    BYTE b[8];
-    ReadExact(b, 8);
-    value = LONGLONG(JwDecodeQword(b));
-    return *this;
 }
 
 // The length prefix of the text form; a UTF-16 marker sets wide and the prefix follows again.
@@ -119,6 +82,7 @@ uint64_t CCustomArchive::ReadLengthPrefix(bool& wide) {
 }
 
 void CCustomArchive::ReadString(CString& text) {
+    ProgressBatch batch(*this);
     bool wide = false;
     const uint64_t length = ReadLengthPrefix(wide);
     const uint64_t bytes = wide ? length * 2 : length;
@@ -138,10 +102,29 @@ void CCustomArchive::ReadString(CString& text) {
     text = ReadWideText(UINT(length));
 }
 
+namespace {
+
+// True when every UTF-16 unit of the little-endian bytes is below U+0080.
+bool IsAsciiText(const std::vector<BYTE>& raw) {
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        if (raw[i] >= 0x80 || raw[i + 1] != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Reads count UTF-16 characters and converts them to the thread's ANSI code page.
 CString CCustomArchive::ReadWideText(UINT count) {
     std::vector<BYTE> raw(size_t(count) * 2);
     if (!raw.empty()) ReadExact(raw.data(), UINT(raw.size()));
+    if (IsAsciiText(raw)) {
+        // Code page 932 gives each character below U+0080 as its own byte: no conversion needed.
+        CString text;
+        LPSTR out = text.GetBufferSetLength(int(count));
+        for (UINT i = 0; i < count; ++i) out[i] = char(raw[size_t(i) * 2]);
+        return text;
+    }
     std::vector<WCHAR> wide(count);
     for (UINT i = 0; i < count; ++i) {
         wide[i] = WCHAR(JwDecodeWord(&raw[size_t(i) * 2]));

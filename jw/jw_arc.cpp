@@ -27,8 +27,7 @@ int CJwArc::Load(CCustomArchive* archive, int formatFlag) {
     }
     CJwCommonElem::Load(*archive);
     LONG full = 0;
-    *archive >> m_centreX >> m_centreY >> m_radius >> m_startAngle >> m_arcAngle >> m_tilt;
-    *archive >> m_flatness >> full;
+    archive->ReadFields(m_centreX, m_centreY, m_radius, m_startAngle, m_arcAngle, m_tilt, m_flatness, full);
     m_fullCircle = full;
     return 1;
 }
@@ -40,8 +39,8 @@ void CJwArc::LoadJwc(CCustomArchive& archive) {
     WORD flatness = 0;
     DWORD start = 0, end = 0, tilt = 0;
     BYTE penColour = 0, layerByte = 0, skipped[3] = {};
-    archive >> cx >> cy >> radius >> flatness >> start >> end >> tilt;
-    archive >> m_penStyle >> penColour >> layerByte >> skipped[0] >> skipped[1] >> skipped[2];
+    archive.ReadFields(cx, cy, radius, flatness, start, end, tilt);
+    archive.ReadFields(m_penStyle, penColour, layerByte, skipped[0], skipped[1], skipped[2]);
     m_centreX = cx;
     m_centreY = cy;
     m_radius = radius;

@@ -26,7 +26,7 @@ int CJwBlock::Load(CCustomArchive* archive) {
     if (archive == nullptr || archive->IsStoring()) return 0;
     CJwCommonElem::Load(*archive);
     LONG number = 0;
-    *archive >> m_insertX >> m_insertY >> m_scaleX >> m_scaleY >> m_rotation >> number;
+    archive->ReadFields(m_insertX, m_insertY, m_scaleX, m_scaleY, m_rotation, number);
     m_number = number;
     if (m_scaleX == 0 || m_scaleY == 0) {
         JwReportError(ConversionErrorCode::BadBlock);
@@ -55,7 +55,7 @@ int CJwList::Load(CCustomArchive* archive) {
     CJwCommonElem::Load(*archive);
     LONG number = 0;
     LONG reference = 0;
-    *archive >> number >> reference;
+    archive->ReadFields(number, reference);
     m_number = number;
     m_referenceFlag = reference;
     archive->ReadTime(m_timeStamp);

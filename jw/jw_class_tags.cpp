@@ -110,7 +110,7 @@ int CJwClassTagList::ReadClassTag(CCustomArchive& archive, WORD tag, uint64_t ob
     if (tag == kJwNewClassTag) {
         WORD schema = 0;
         WORD nameLength = 0;
-        archive >> schema >> nameLength;
+        archive.ReadFields(schema, nameLength);
         archive.RequireRemaining(nameLength);
         CString name;
         if (nameLength > 0) {
@@ -124,7 +124,7 @@ int CJwClassTagList::ReadClassTag(CCustomArchive& archive, WORD tag, uint64_t ob
     if (tag == kJwLongClassTag) {
         WORD low = 0;
         WORD high = 0;
-        archive >> low >> high;
+        archive.ReadFields(low, high);
         kind = FindClassKindLong(low, high);
     } else if (tag & kJwClassTagBit) {
         kind = FindClassKind(tag);

@@ -34,13 +34,12 @@ void CJwCommonElem::Store(CFile& file) {
 
 void CJwCommonElem::Load(CCustomArchive& archive) {
     if (archive.IsStoring()) return;
-    LONG group = 0;
-    archive >> group >> m_penStyle >> m_penColour;
-    m_group = group;
+    static_assert(sizeof m_group == sizeof(LONG));
     if (m_version >= kJwVersionPenWidth) {
-        archive >> m_penWidth;
+        archive.ReadFields(m_group, m_penStyle, m_penColour, m_penWidth, m_layer, m_layerGroup, m_flags);
+    } else {
+        archive.ReadFields(m_group, m_penStyle, m_penColour, m_layer, m_layerGroup, m_flags);
     }
-    archive >> m_layer >> m_layerGroup >> m_flags;
 }
 
 void CJwCommonElem::SetJwcLayerByte(BYTE layerByte) {

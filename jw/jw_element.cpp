@@ -175,6 +175,18 @@ int CJwElement::ReadObject(CCustomArchive& archive) {
         m_objectsRead = std::max(m_objectsRead, m_elementCount);
         return 1;
     }
+    ReadKnownRecord(archive, kind);
+    ++m_objectsRead;
+    if (m_objectsRead == m_elementCount) m_mainListRead = true;
+    if (m_inDefinition && m_memberCountRead && m_membersLeft == 0) CloseDefinition();
+    if (m_sectionEnded) return 1;
+    if (m_objectsRead < m_elementCount) return 0;
+    return m_definitionsExpected ? 0 : 1;
+}
+
+// One record of a known kind, read and kept or built; its bytes go into the progress at its end.
+void CJwElement::ReadKnownRecord(CCustomArchive& archive, int kind) {
+    CCustomArchive::ProgressBatch batch(archive);
     switch (kind) {
         case kJwKindLine:
             ReadLine(archive);
@@ -201,12 +213,6 @@ int CJwElement::ReadObject(CCustomArchive& archive) {
             ReadBlockDefinition(archive);
             break;
     }
-    ++m_objectsRead;
-    if (m_objectsRead == m_elementCount) m_mainListRead = true;
-    if (m_inDefinition && m_memberCountRead && m_membersLeft == 0) CloseDefinition();
-    if (m_sectionEnded) return 1;
-    if (m_objectsRead < m_elementCount) return 0;
-    return m_definitionsExpected ? 0 : 1;
 }
 
 void CJwElement::KeepOrBuild(CJwCommonElem* element) {

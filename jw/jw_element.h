@@ -148,6 +148,7 @@ private:
     int ReadElementCount(CCustomArchive& archive);
     int ReadTaggedObject(CCustomArchive& archive);
     int ReadObject(CCustomArchive& archive);
+    void ReadKnownRecord(CCustomArchive& archive, int kind);
     bool IsCountExpected() const;
     bool TakeCount(DWORD count);
     void CloseDefinition();

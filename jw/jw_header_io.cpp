@@ -10,10 +10,12 @@
 #include "host/host_drawing_blocks.h"
 #include "host/host_drawings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -62,20 +64,26 @@ public:
     void Value(CString& text) { m_archive.ReadString(text); }
     template <class T, size_t N>
     void Values(T (&values)[N]) {
-        for (T& v : values) Value(v);
+        if constexpr (std::is_arithmetic_v<T>) {
+            m_archive.ReadFieldArray(values, N);
+        } else {
+            for (T& v : values) Value(v);
+        }
     }
-    void SkipDwords(int n) {
-        for (DWORD dropped = 0; n > 0; --n) m_archive >> dropped;
-    }
-    void SkipDoubles(int n) {
-        for (double dropped = 0; n > 0; --n) m_archive >> dropped;
-    }
+    void SkipDwords(int n) { Skip<DWORD>(n); }
+    void SkipDoubles(int n) { Skip<double>(n); }
     void MarkSxfBlock(ULONGLONG&) {}
     // A field whose value the header could not write back: the header is damaged.
     void Refuse() { m_refused = true; }
     bool Refused() const { return m_refused; }
 
 private:
+    template <class T>
+    void Skip(int n) {
+        T dropped[16];
+        for (; n > 0; n -= 16) m_archive.ReadFieldArray(dropped, size_t(std::min(n, 16)));
+    }
+
     CCustomArchive& m_archive;
     int m_version;
     bool m_refused = false;
@@ -135,7 +143,10 @@ int CJwHeader::ReadJww(CCustomArchive& archive) {
         return 0;
     }
     FieldReader reader(archive, m_version);
-    TransferFields(reader);
+    {
+        CCustomArchive::ProgressBatch batch(archive);
+        TransferFields(reader);
+    }
     if (reader.Refused()) {
         JwReportError(ConversionErrorCode::BadHeader);
         return 0;

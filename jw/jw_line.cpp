@@ -15,7 +15,7 @@ int CJwLine::Load(CCustomArchive* archive, int formatFlag, int quiet) {
     if (archive == nullptr || archive->IsStoring()) return 0;
     if (formatFlag == kJwFormatJww) {
         CJwCommonElem::Load(*archive);
-        *archive >> m_startX >> m_startY >> m_endX >> m_endY;
+        archive->ReadFields(m_startX, m_startY, m_endX, m_endY);
     } else {
         LoadJwc(*archive);
     }
@@ -33,8 +33,8 @@ void CJwLine::LoadJwc(CCustomArchive& archive) {
     float sx = 0, sy = 0, ex = 0, ey = 0;
     BYTE penColour = 0, layerByte = 0, skippedByte = 0;
     WORD skippedWord = 0;
-    archive >> sx >> sy >> ex >> ey >> m_penStyle >> penColour >> layerByte;
-    archive >> skippedByte >> skippedWord;
+    archive.ReadFields(sx, sy, ex, ey, m_penStyle, penColour, layerByte);
+    archive.ReadFields(skippedByte, skippedWord);
     m_startX = sx;
     m_startY = sy;
     m_endX = ex;

@@ -15,11 +15,11 @@ int CJwPoint::Load(CCustomArchive* archive, int formatFlag) {
     if (formatFlag == kJwFormatJww) {
         CJwCommonElem::Load(*archive);
         LONG temporary = 0;
-        *archive >> m_x >> m_y >> temporary;
+        archive->ReadFields(m_x, m_y, temporary);
         m_temporary = temporary;
         if (m_penStyle == kJwCodedPointStyle) {
             LONG code = 0;
-            *archive >> code >> m_angle >> m_scale;
+            archive->ReadFields(code, m_angle, m_scale);
             m_code = code;
         }
         m_formatFlag = kJwFormatJww;
@@ -36,7 +36,7 @@ void CJwPoint::LoadJwc(CCustomArchive& archive) {
     float x = 0, y = 0;
     BYTE layerByte = 0, penColour = 0;
     WORD skipped = 0;
-    archive >> x >> y >> layerByte >> penColour >> skipped;
+    archive.ReadFields(x, y, layerByte, penColour, skipped);
     m_x = x;
     m_y = y;
     m_penColour = penColour;

@@ -3,6 +3,7 @@
 #include "jw/jw_region.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "conversion/pen_conversion_table.h"
 #include "geometry/geo_vector.h"
@@ -36,7 +37,7 @@ void CJwRegion::SetCorner(int i, double x, double y) {
 int CJwRegion::Load(CCustomArchive* archive) {
     if (archive == nullptr || archive->IsStoring()) return 0;
     CJwCommonElem::Load(*archive);
-    for (double& value : m_corners) *archive >> value;
+    archive->ReadFieldArray(m_corners, std::size(m_corners));
     if (m_penColour == kJwRgbSolidColour) {
         DWORD colour = 0;
         *archive >> colour;

@@ -78,6 +78,7 @@ private:
         WORD tag = 0;
         m_archive >> tag;
         const int kind = m_tags.ReadClassTag(m_archive, tag, m_objects++);
+        CCustomArchive::ProgressBatch batch(m_archive);  // as the element section counts a record
         switch (kind) {
             case kJwKindLine:
                 CJwLine(m_version).Load(&m_archive, kJwFormatJww);

@@ -63,7 +63,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
         m_nBufSize = static_cast<UINT>(nBufSize);
     } else {
         m_nBufSize = std::max(static_cast<UINT>(std::max(nBufSize, 0)), kMinBufferSize);
-        m_ownBuffer = std::make_unique<BYTE[]>(m_nBufSize);
+        m_ownBuffer = std::make_unique_for_overwrite<BYTE[]>(m_nBufSize);
         m_lpBufStart = m_ownBuffer.get();
     }
     m_loadMap.push_back({false, nullptr, 0});
@@ -116,6 +116,16 @@ void CArchive::FillBuffer() {
     if (held > 0 && m_nCur > 0) std::memmove(m_lpBufStart, m_lpBufStart + m_nCur, held);
     m_nCur = 0;
     m_nEnd = held + m_pFile->Read(m_lpBufStart + held, m_nBufSize - held);
+}
+
+const BYTE* CArchive::TakeRefilled(UINT n) {
+    CheckLoading();
+    if (n > m_nBufSize) return nullptr;
+    if (m_nEnd - m_nCur < n) FillBuffer();
+    if (m_nEnd - m_nCur < n) return nullptr;
+    const BYTE* bytes = m_lpBufStart + m_nCur;
+    m_nCur += n;
+    return bytes;
 }
 
 void CArchive::FlushBuffer() {

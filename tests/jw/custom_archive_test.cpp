@@ -125,6 +125,25 @@ TEST(CustomArchiveTextWide, AUtf16TextComesBackInCodePage932) {
     EXPECT_EQ(next, 7);
 }
 
+// Characters below U+0080, a backslash and a tilde among them, are their own bytes in code page
+// 932; an empty UTF-16 text is an empty text.
+TEST(CustomArchiveTextWide, AnAsciiUtf16TextComesBackByteForByte) {
+    ByteBuilder builder;
+    builder.Byte(0xFF).Word(0xFFFE).Byte(6);
+    for (char c : std::string("A\\~z0 ")) builder.Word(BYTE(c));
+    builder.Byte(0xFF).Word(0xFFFE).Byte(0).Byte(7);
+    MemoryArchive ar(builder.Get());
+    CString read;
+    ar->ReadString(read);
+    EXPECT_EQ(read, CString("A\\~z0 "));
+    CString empty("x");
+    ar->ReadString(empty);
+    EXPECT_TRUE(empty.IsEmpty());
+    BYTE next = 0;
+    ar.Archive() >> next;
+    EXPECT_EQ(next, 7);
+}
+
 struct ShortLengthCase {
     const char* name;
     Bytes bytes;
@@ -194,6 +213,78 @@ TEST(CustomArchiveCount, ACountLargerThanTheDataCanHoldRaisesEndOfFile) {
         EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
         e->Delete();
     }
+}
+
+// A run of fields read in one call: decoded in file order, counted once; where the data ends
+// inside the run, the fields before the missing one are read and the end-of-file exception comes
+// at it, as reading them one by one does.
+TEST(CustomArchiveValues, ARunOfFieldsReadsAsTheFieldsOneByOne) {
+    const Bytes bytes = ByteBuilder().Long(-7).Byte(3).Word(0x1234).Double(2.5).Float(-1.0f).Get();
+    MemoryArchive whole(bytes);
+    int32_t group = 0;
+    BYTE style = 0;
+    WORD colour = 0;
+    double x = 0;
+    float f = 0;
+    whole->ReadFields(group, style, colour, x, f);
+    EXPECT_EQ(group, -7);
+    EXPECT_EQ(style, 3);
+    EXPECT_EQ(colour, 0x1234);
+    EXPECT_EQ(x, 2.5);
+    EXPECT_EQ(f, -1.0f);
+    EXPECT_EQ(whole->GetRemaining(), 0u);
+    EXPECT_EQ(ProgressCount(), int(bytes.size()));
+
+    const Bytes cut(bytes.begin(), bytes.begin() + 10);  // the double is cut after 3 bytes
+    MemoryArchive shortRun(cut);
+    group = 0;
+    style = 0;
+    colour = 0;
+    x = 9;
+    try {
+        shortRun->ReadFields(group, style, colour, x, f);
+        FAIL() << "no exception";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+        e->Delete();
+    }
+    EXPECT_EQ(group, -7);
+    EXPECT_EQ(style, 3);
+    EXPECT_EQ(colour, 0x1234);
+    EXPECT_EQ(x, 9);
+    EXPECT_EQ(shortRun->GetRemaining(), 3u);
+    EXPECT_EQ(ProgressCount(), 7);
+}
+
+// Inside a batch nothing is stepped; when it ends (also through an exception) the progress holds
+// every byte taken, as if each read had stepped it.
+TEST(CustomArchiveProgress, ABatchStepsOnceWhenItEnds) {
+    const Bytes bytes = ByteBuilder().Dword(1).ShortString("abc").Double(2).Word(5).Get();
+    MemoryArchive ar(bytes);
+    {
+        CCustomArchive::ProgressBatch batch(ar.Archive());
+        DWORD d = 0;
+        CString s;
+        ar.Archive() >> d;
+        {
+            CCustomArchive::ProgressBatch inner(ar.Archive());
+            ar->ReadString(s);
+        }
+        EXPECT_EQ(ProgressCount(), 0);
+        EXPECT_EQ(s, CString("abc"));
+    }
+    EXPECT_EQ(ProgressCount(), 8);
+    try {
+        CCustomArchive::ProgressBatch batch(ar.Archive());
+        double x = 0;
+        DWORD missing = 0;
+        ar.Archive() >> x >> missing;
+        FAIL() << "no exception";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+        e->Delete();
+    }
+    EXPECT_EQ(ProgressCount(), 16);
 }
 
 TEST(CustomArchiveRead, ReadsNoMoreThanRemainsAndCountsWhatWasAsked) {

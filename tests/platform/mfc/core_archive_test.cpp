@@ -509,3 +509,42 @@ TEST(CoreArchive, WorksThroughACallersSmallBuffer) {
     BYTE extra;
     EXPECT_EQ(ar.Read(&extra, 1), 0u);
 }
+
+// Bytes taken in place: across the end of a small buffer (the held bytes move to its start and
+// the rest follows from the file), none when more are asked than the buffer holds or the data
+// has, and a plain read still gets what was left.
+TEST(CoreArchive, TakeBufferedHandsOutBytesInPlaceAcrossRefills) {
+    Bytes bytes(300);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(i);
+    Load(
+        bytes,
+        [](CArchive& ar) {
+            const BYTE* first = ar.TakeBuffered(120);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first[0], 0);
+            EXPECT_EQ(first[119], 119);
+            const BYTE* straddling = ar.TakeBuffered(16);  // 8 held, 8 from the file
+            ASSERT_NE(straddling, nullptr);
+            EXPECT_EQ(straddling[0], 120);
+            EXPECT_EQ(straddling[15], 135);
+            EXPECT_EQ(ar.TakeBuffered(129), nullptr);  // more than the 128-byte buffer
+            const BYTE* next = ar.TakeBuffered(100);
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next[0], 136);
+            EXPECT_EQ(ar.TakeBuffered(65), nullptr);  // 64 left
+            BYTE rest[80] = {};
+            EXPECT_EQ(ar.Read(rest, sizeof rest), 64u);
+            EXPECT_EQ(rest[0], 236);
+            EXPECT_EQ(rest[63], 43);  // 299 as a byte
+            EXPECT_EQ(ar.TakeBuffered(1), nullptr);
+        },
+        128);
+}
+
+TEST(CoreArchive, TakeBufferedRefusesAStoringArchive) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << BYTE(1);
+    EXPECT_EQ(ThrownCause<CArchiveException>([&] { ar.TakeBuffered(1); }), CArchiveException::writeOnly);
+    ar.Close();
+}

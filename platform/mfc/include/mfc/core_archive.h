@@ -32,6 +32,17 @@ public:
     void Abort();  // detaches the file, dropping what is buffered
 
     UINT Read(void* lpBuf, UINT nMax);  // bytes read; fewer only at the end of the data
+    // Loading: the next n bytes in place in the load buffer, taken (refilled from the file when it
+    // holds fewer); null, nothing taken, when n exceeds the buffer or the data has fewer left.
+    // The pointer holds until the next read.
+    const BYTE* TakeBuffered(UINT n) {
+        if (n <= m_nEnd - m_nCur && m_nEnd != 0) {  // m_nEnd stays 0 while storing
+            const BYTE* bytes = m_lpBufStart + m_nCur;
+            m_nCur += n;
+            return bytes;
+        }
+        return TakeRefilled(n);
+    }
     void Write(const void* lpBuf, UINT nMax);
 
     CArchive& operator<<(BYTE by);
@@ -96,6 +107,7 @@ private:
     void ReadExact(void* lpBuf, UINT n);
     ULONGLONG ReadStringLength(bool& wide);
     void FillBuffer();
+    const BYTE* TakeRefilled(UINT n);
     void FlushBuffer();
     void CheckLoading();
     void CheckStoring();
