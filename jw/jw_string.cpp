@@ -5,6 +5,8 @@
 #include "jw/jw_archive_forms.h"
 #include "jw/jw_run_link.h"
 
+#include <cstring>
+
 IMPLEMENT_DYNCREATE(CJwString, CJwCommonElem)
 
 namespace {
@@ -21,7 +23,12 @@ CJwString::CJwString() : CJwString(kJwCurrentVersion) {}
 
 CJwString::CJwString(int version) : CJwCommonElem(version), m_fontName(kDefaultFont) {}
 
+bool JwHasCaretByte(const CString& text) {
+    return std::memchr(static_cast<LPCSTR>(text), '^', size_t(text.GetLength())) != nullptr;
+}
+
 void CJwString::RemoveLineEndCodes(CString& text) {
+    if (!JwHasCaretByte(text)) return;
     text.Replace(" ^m", "");
     text.Replace("^m", "");
 }
@@ -54,8 +61,7 @@ int CJwString::Load(CCustomArchive* archive, int quiet) {
     CJwCommonElem::Load(*archive);
     m_savedPenWidth = m_penWidth;
     DWORD kind = 0;
-    *archive >> m_startX >> m_startY >> m_endX >> m_endY >> kind;
-    *archive >> m_charWidth >> m_charHeight >> m_spacing >> m_angle;
+    archive->ReadFields(m_startX, m_startY, m_endX, m_endY, kind, m_charWidth, m_charHeight, m_spacing, m_angle);
     archive->ReadString(m_fontName);
     archive->ReadString(m_text);
     SplitKindOffsets(kind);

@@ -9,6 +9,9 @@
 
 class CJwHeader;
 
+// True when some byte of the text is '^' (a caret code may be there; a trail byte may be too).
+bool JwHasCaretByte(const CString& text);
+
 class CJwString : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwString)
 public:
@@ -131,6 +134,17 @@ private:
         int j = 0;
         int z = 0;
     };
+    // One walk over the characters of a text: how many, how many of them full width, whether the
+    // first and the last are half width, and where the last one starts and how many bytes it has.
+    struct TextWalk {
+        int count = 0;
+        int full = 0;
+        bool firstHalf = false;
+        bool lastHalf = false;
+        int lastStart = -1;
+        int lastBytes = 0;
+    };
+    static TextWalk WalkText(const CString& text);
     static CharCounts CountChars(const CString& text);
     int MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
                    GeoPoint* offset, double* total);

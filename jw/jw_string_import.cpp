@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion_strings.h"
+#include "conversion/extr_cmd_dll.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_text.h"
 #include "jw/jw_string.h"
@@ -53,6 +54,30 @@ bool EndsWithDigitCode(const CString& text, const char* code) {
            CharIs(text, starts, n - 1, CString(code + 1, 1), length);
 }
 
+// The full- and half-width leader dots of the plug-in's string table in the host's language,
+// loaded once for each resource module and language met.
+struct LeaderDots {
+    HINSTANCE module = nullptr;
+    WORD language = 0;
+    bool loaded = false;
+    CString full;
+    CString half;
+};
+
+const LeaderDots& HostLeaderDots() {
+    thread_local LeaderDots dots;
+    const HINSTANCE module = ConvGetResourceModule();
+    const WORD language = ConvHostLanguage();
+    if (!dots.loaded || dots.module != module || dots.language != language) {
+        dots.full = ConvLoadString(kStrFullWidthDot);
+        dots.half = ConvLoadString(kStrHalfWidthDot);
+        dots.module = module;
+        dots.language = language;
+        dots.loaded = true;
+    }
+    return dots;
+}
+
 // Jw_cad's alignment point 1 to 9 of a pen style: 0 and values above 9 count as 1, but 31 as 5.
 int AlignmentPoint(BYTE penStyle) {
     if (penStyle >= 1 && penStyle <= 9) return penStyle;
@@ -64,7 +89,8 @@ int AlignmentPoint(BYTE penStyle) {
 void CJwString::AdjustImportedText() {
     if (m_text.GetLength() <= 1) return;
     m_textAsRead = m_text;
-    const int digit = StripCaretCodes();
+    // Every caret code starts with '^': a text without that byte has none to take off.
+    const int digit = JwHasCaretByte(m_text) ? StripCaretCodes() : 0;
     const int dots = digit == 0 ? TrimTrailingDots() : 0;
     if (m_text == m_textAsRead) {
         AverageSpacing();
@@ -92,8 +118,15 @@ int CJwString::StripCaretCodes() {
 }
 
 int CJwString::TrimTrailingDots() {
-    const CString full = ConvLoadString(kStrFullWidthDot);
-    const CString half = ConvLoadString(kStrHalfWidthDot);
+    // The leader dots of the string tables are double-byte or half-width katakana characters: a
+    // text that ends in a plain single-byte character has none to take off, and with no dots
+    // taken off before, nothing to put back either.
+    const TextWalk walk = WalkText(m_text);
+    const bool plainLast = walk.lastBytes == 1 && static_cast<unsigned char>(m_text[walk.lastStart]) < 0x80;
+    if (plainLast && m_fullDotsRemoved == 0 && m_halfDotsRemoved != 1) return 0;
+    const LeaderDots& dots = HostLeaderDots();
+    const CString& full = dots.full;
+    const CString& half = dots.half;
     std::vector<int> starts = CharStarts(m_text);
     if (starts.empty()) return 0;
     int found = 0;

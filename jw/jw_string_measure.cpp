@@ -14,6 +14,14 @@ namespace {
 // One character of the walk: full width when its first byte is a lead byte.
 bool IsFullWidth(const char* character) { return GeoTextIsLeadByte(character) != 0; }
 
+// Bytes of the character at p as the text walk counts them; a plain single-byte character (no
+// escape can start with it) is decided here without the walk's calls.
+int CharBytesAt(const char* p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte != 0 && byte < 0x80 && byte != '\\') return 1;
+    return GeoTextCharBytes(p);
+}
+
 // Offset of the alignment point from the start of the run, import side (Jw_cad points 1 to 9).
 GeoPoint ImportOffset(int code, double length, double across) {
     const double alongFactor[] = {0, 0, 0.5, 1, 0, 0.5, 1, 0, 0.5, 1};
@@ -70,16 +78,28 @@ bool AppendFullWidth(CString& out, const char* character) {
 
 }  // namespace
 
-CJwString::CharCounts CJwString::CountChars(const CString& text) {
-    CharCounts counts;
-    char character[8];
-    bool lastFull = false;
-    for (const char* at = text; (at = GeoTextNextChar(at, character)) != nullptr;) {
-        if (counts.n > 0) (lastFull ? counts.i : counts.j) += 1;
-        lastFull = IsFullWidth(character);
-        ++counts.n;
+CJwString::TextWalk CJwString::WalkText(const CString& text) {
+    TextWalk walk;
+    const char* begin = text;
+    for (const char* at = begin; int bytes = CharBytesAt(at); at += bytes, ++walk.count) {
+        const bool half = static_cast<unsigned char>(*at) < 0x80 || !IsFullWidth(at);
+        if (!half) ++walk.full;
+        if (walk.count == 0) walk.firstHalf = half;
+        walk.lastHalf = half;
+        walk.lastStart = static_cast<int>(at - begin);
+        walk.lastBytes = bytes;
     }
-    counts.z = counts.n > 0 && !lastFull ? 1 : 0;
+    return walk;
+}
+
+CJwString::CharCounts CJwString::CountChars(const CString& text) {
+    const TextWalk walk = WalkText(text);
+    CharCounts counts;
+    counts.n = walk.count;
+    if (walk.count == 0) return counts;
+    counts.i = walk.full - (walk.lastHalf ? 0 : 1);
+    counts.j = walk.count - walk.full - (walk.lastHalf ? 1 : 0);
+    counts.z = walk.lastHalf ? 1 : 0;
     return counts;
 }
 
@@ -92,26 +112,29 @@ int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double acros
                           GeoPoint* offset, double* total) {
     const bool convert = exportRun && HostGetTextWidthMode() == 0 && JwChangeOneByteToTwoBytes() != 0;
     CString converted;
-    int full = 0;
-    int half = 0;
-    int count = 0;
-    bool firstHalf = false;
-    bool lastHalf = false;
-    char character[8];
-    for (const char* at = m_text; (at = GeoTextNextChar(at, character)) != nullptr; ++count) {
-        bool isHalf = !IsFullWidth(character);
-        if (convert) {
+    TextWalk walk;
+    if (!convert) {
+        walk = WalkText(m_text);
+    } else {
+        char character[8];
+        for (const char* at = m_text; (at = GeoTextNextChar(at, character)) != nullptr; ++walk.count) {
+            bool isHalf = !IsFullWidth(character);
             // A Unicode escape is one character: copied whole, never cut after its first byte.
             if (isHalf && !IsUnicodeEscape(character) && AppendFullWidth(converted, character)) {
                 isHalf = false;
             } else {
                 converted += character;
             }
+            if (!isHalf) ++walk.full;
+            if (walk.count == 0) walk.firstHalf = isHalf;
+            walk.lastHalf = isHalf;
         }
-        (isHalf ? half : full) += 1;
-        if (count == 0) firstHalf = isHalf;
-        lastHalf = isHalf;
     }
+    const int count = walk.count;
+    const int full = walk.full;
+    const int half = count - full;
+    const bool firstHalf = walk.firstHalf;
+    const bool lastHalf = walk.lastHalf;
     if (full == 0 && half == 0) return 0;
     const int k = count - 1;
     const double length = full * along + half * along / 2 + k * m_spacing;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "conversion/conversion_strings.h"
+#include "hostsim/test_host.h"
 #include "jw/jw_string.h"
 #include "jw_test_support.h"
 
@@ -246,6 +248,19 @@ TEST(JwStringAdjustTable, EachAwkwardTextIsAdjustedExactlyAsPinned) {
         EXPECT_EQ(archive->GetRemaining(), 0u) << i;
         ++i;
     }
+}
+
+// The dot pass is skipped for a text that ends in a plain single-byte character: that holds only
+// while the string table's dots are not such characters, in the host's language and without one.
+TEST(JwStringAdjustTable, TheLeaderDotsOfTheStringTableAreNoPlainCharacters) {
+    const auto notPlain = [](const CString& dot) {
+        return !dot.IsEmpty() && static_cast<unsigned char>(dot[0]) >= 0x80;
+    };
+    EXPECT_TRUE(notPlain(ConvLoadString(kStrFullWidthDot)));
+    EXPECT_TRUE(notPlain(ConvLoadString(kStrHalfWidthDot)));
+    hostsim::TestHost host;  // Japanese
+    EXPECT_TRUE(notPlain(ConvLoadString(kStrFullWidthDot)));
+    EXPECT_TRUE(notPlain(ConvLoadString(kStrHalfWidthDot)));
 }
 
 }  // namespace
