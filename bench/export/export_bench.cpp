@@ -4,7 +4,8 @@
 // printed. The time per entity should stay flat as the drawing grows.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -40,20 +41,30 @@ size_t Export() {
     return size_t(file.GetLength());
 }
 
+// Seconds of processor time this thread has used: on a busy machine a run waits for a processor
+// for longer than it runs, and the wall clock would time the wait.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The least processor time of f over the rounds.
 template <class F>
 double SecondsPer(F f, int rounds) {
     double best = 1e30;
     for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, ThreadSeconds() - start);
     }
     return best;
 }
 
 // One host keeping no trace, as a host would not, with the imported drawing current. The export
-// is timed; then the best of ten more exports and of three imports of the same bytes give the
-// ratio (each import makes a new current drawing of the same entities).
+// is timed; then the best of ten more exports and of up to ten imports of the same bytes, in processor
+// time, give the ratio (each import makes a new current drawing of the same entities; the goal is
+// at most 3).
 void ExportDrawing(benchmark::State& state, const Bytes& bytes) {
     hostsim::TestHost host;
     host.Trace().SetRecording(false);
@@ -64,7 +75,9 @@ void ExportDrawing(benchmark::State& state, const Bytes& bytes) {
         written = Export();
     }
     const double exportTime = SecondsPer([] { Export(); }, 10);
-    const double importTime = SecondsPer([&] { Import(bytes); }, 3);
+    // Up to ten imports, as many as the host's entity store still takes.
+    const int importRounds = int(std::clamp(double(hostsim::SimEntities::kCapacity) / entities - 2, 1.0, 10.0));
+    const double importTime = SecondsPer([&] { Import(bytes); }, importRounds);
     state.counters["entities"] = entities;
     state.counters["bytes"] = double(written);
     state.counters["export_ms"] = exportTime * 1e3;
