@@ -32,10 +32,11 @@ LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam)
 
 namespace win32ui {
 
-void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Hooks().empty()) return;
+bool RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Hooks().empty()) return false;
     CWPSTRUCT cwp{lParam, wParam, message, hwnd};
     CallFrom(0, WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
+    return true;
 }
 
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs) {

@@ -1,6 +1,8 @@
 // The registry of window classes and live windows: class registration, window creation and
 // destruction, and lookups by handle, class and title. Handles are never reused, so a stale handle
-// stays unknown for the life of the process.
+// stays unknown for the life of the process. A handle leads straight to its window: handles are
+// numbered in creation order, and the number is the window's place in the registry's table (every
+// message sent looks its window up, so the lookup must cost no search).
 #include "win32/ui_window_registry.h"
 #include "win32/winclock.h"
 
@@ -16,12 +18,21 @@ struct NameLess {
     bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
 
+constexpr uintptr_t kFirstHandle = 0x10004;
+constexpr uintptr_t kHandleStep = 4;
+
 struct Registry {
     std::map<std::string, std::shared_ptr<WindowClass>, NameLess> classes;
-    std::map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<HWND> order;  // every live window in creation order
-    uintptr_t nextHandle = 0x10000;
+    std::vector<std::unique_ptr<Window>> windows;  // by handle number; null once destroyed
+    std::vector<HWND> order;                       // every live window in creation order
 };
+
+// The place of a handle in the window table; none for a value that is no window handle.
+std::optional<size_t> SlotOf(HWND hwnd) {
+    const auto value = reinterpret_cast<uintptr_t>(hwnd);
+    if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return std::nullopt;
+    return (value - kFirstHandle) / kHandleStep;
+}
 
 Registry& TheRegistry() {
     static Registry registry;
@@ -43,9 +54,9 @@ void EnsureSystemClasses();
 }  // namespace
 
 Window* FindWindowRecord(HWND hwnd) {
-    auto& windows = TheRegistry().windows;
-    auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : it->second.get();
+    const auto& windows = TheRegistry().windows;
+    const std::optional<size_t> slot = SlotOf(hwnd);
+    return slot && *slot < windows.size() ? windows[*slot].get() : nullptr;
 }
 
 std::shared_ptr<WindowClass> FindClass(const char* name) {
@@ -98,17 +109,18 @@ void EnsureSystemClasses() {
     installing = false;
 }
 
+// The next handle; its place in the table stays empty until the window is inserted.
 HWND AllocateHandle() {
     Registry& r = TheRegistry();
-    r.nextHandle += 4;
-    return reinterpret_cast<HWND>(r.nextHandle);
+    r.windows.emplace_back();
+    return reinterpret_cast<HWND>(kFirstHandle + (r.windows.size() - 1) * kHandleStep);
 }
 
 Window* InsertWindow(std::unique_ptr<Window> window) {
     Registry& r = TheRegistry();
     Window* w = window.get();
     r.order.push_back(w->handle);
-    r.windows[w->handle] = std::move(window);
+    r.windows[*SlotOf(w->handle)] = std::move(window);
     if ((w->style & WS_CHILD) && w->parent) FindWindowRecord(w->parent)->children.push_back(w->handle);
     return w;
 }
@@ -119,7 +131,7 @@ void RemoveWindow(HWND hwnd) {
     if (!w) return;
     if (Window* p = FindWindowRecord(w->parent)) std::erase(p->children, hwnd);
     std::erase(r.order, hwnd);
-    r.windows.erase(hwnd);
+    r.windows[*SlotOf(hwnd)].reset();
 }
 
 int Coordinate(int value) { return value == CW_USEDEFAULT ? 0 : value; }
@@ -146,8 +158,8 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     auto cls = FindClass(className);
     if (!cls || (cls->info.style & CS_GLOBALCLASS)) return FALSE;
-    for (auto& [h, w] : TheRegistry().windows)
-        if (w->windowClass == cls) return FALSE;  // a class in use stays registered
+    for (const auto& w : TheRegistry().windows)
+        if (w && w->windowClass == cls) return FALSE;  // a class in use stays registered
     TheRegistry().classes.erase(className);
     return TRUE;
 }

@@ -321,8 +321,8 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) return 0;
-    RunCallWndProcHooks(hwnd, message, wParam, lParam);
-    if ((w = FindWindowRecord(hwnd)) == nullptr) return 0;
+    // A hook may destroy the window.
+    if (RunCallWndProcHooks(hwnd, message, wParam, lParam) && (w = FindWindowRecord(hwnd)) == nullptr) return 0;
     WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
     return proc(hwnd, message, wParam, lParam);
 }

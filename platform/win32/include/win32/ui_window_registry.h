@@ -150,8 +150,8 @@ LRESULT DefaultControlColor(UINT message, HDC dc);
 
 namespace win32ui {
 // ---- hooks (window_hooks.cpp) ----
-// Runs the WH_CALLWNDPROC hooks for a message about to be sent.
-void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the WH_CALLWNDPROC hooks for a message about to be sent; false when there are none.
+bool RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the WH_CBT hooks for a window about to be created; false when one refuses it.
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs);
 }  // namespace win32ui
