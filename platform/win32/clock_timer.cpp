@@ -1,5 +1,7 @@
-// The process clock (the machine's, or a manual one that tests advance) and the timers that run
-// on it. The tick count never goes back, including across a switch between the two clocks.
+// The process clock (the machine's; the machine's with waits jumped over; or a manual one that
+// tests advance) and the timers that run on it. The tick count never goes back, including across
+// a switch between the clocks.
+#include "win32/winunwatched.h"
 #include "win32/ui_window_registry.h"
 #include "win32/winclock.h"
 
@@ -17,8 +19,10 @@ using SystemClock = std::chrono::system_clock;
 
 struct Clock {
     bool manual = false;
+    bool jumping = false;  // the machine's clock, but a wait jumps over its time instead of sleeping
     SteadyClock::time_point realBase = SteadyClock::now();
     uint64_t realOffset = 1000;  // ticks of the real clock = offset + ms since realBase
+    int64_t jumpedMs = 0;        // time jumped over since the jumping clock began (calendar time too)
     uint64_t manualTick = 0;
     int64_t manualLocalMs = 0;  // local calendar time at manualTick, as ms since 1970 (no zone)
     uint64_t manualStartTick = 0;
@@ -77,7 +81,7 @@ int64_t RealLocalMs() {
 
 int64_t LocalMs() {
     Clock& c = TheClock();
-    if (!c.manual) return RealLocalMs();
+    if (!c.manual) return RealLocalMs() + c.jumpedMs;
     return c.manualLocalMs + (int64_t)(c.manualTick - c.manualStartTick);
 }
 
@@ -135,29 +139,45 @@ void Win32UseManualClock(const SYSTEMTIME* startLocalTime) {
     uint64_t tick = NowMs();
     c.manualLocalMs = startLocalTime ? ToMs(*startLocalTime) : LocalMs();
     c.manual = true;
+    c.jumping = false;
+    c.jumpedMs = 0;
     c.manualTick = tick;
     c.manualStartTick = tick;
 }
 
 void Win32UseRealClock() {
     Clock& c = TheClock();
+    c.jumping = false;
+    c.jumpedMs = 0;
     if (!c.manual) return;
     c.realBase = SteadyClock::now();
     c.realOffset = c.manualTick;
     c.manual = false;
 }
 
+void Win32UseJumpingClock() {
+    Win32UseRealClock();
+    TheClock().jumping = true;
+}
+
 bool Win32ClockIsManual() { return TheClock().manual; }
+
+bool Win32ClockJumps() { return TheClock().jumping; }
 
 void Win32AdvanceClock(DWORD milliseconds) {
     if (TheClock().manual) TheClock().manualTick += milliseconds;
 }
 
 void Sleep(DWORD milliseconds) {
-    if (TheClock().manual)
+    Clock& c = TheClock();
+    if (c.manual) {
         Win32AdvanceClock(milliseconds);
-    else
+    } else if (c.jumping) {
+        c.realOffset += milliseconds;
+        c.jumpedMs += milliseconds;
+    } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 }
 
 DWORD GetTickCount() { return (DWORD)NowMs(); }

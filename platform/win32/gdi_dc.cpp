@@ -1,6 +1,7 @@
 // Device contexts: memory DCs over bitmaps, window DCs over each window's own surface (its client
 // area as last painted), the screen DC that only answers questions, their drawing state, and the
 // pixel plumbing (targets, colours, palettes) that the raster and text sources draw through.
+#include "win32/winunwatched.h"
 #include "win32/ui_gdi_internal.h"
 
 #include <algorithm>
@@ -46,6 +47,11 @@ void FreeDc(HDC dc) {
     for (Object* o : held) FreeIfReleased(o);
 }
 
+bool& Painting() {
+    static bool painting = true;
+    return painting;
+}
+
 BYTE Luminance(COLORREF c) { return (BYTE)((GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100); }
 
 }  // namespace
@@ -82,15 +88,25 @@ void EnsureSurface(HWND hwnd) {
     w->surface.assign((size_t)width * height, RGB(255, 255, 255));
 }
 
+uint32_t* PixelsOf(Object* bitmap) {
+    const size_t count = (size_t)bitmap->width * bitmap->height;
+    if (bitmap->pixels.size() != count) bitmap->pixels.assign(count, 0);
+    return bitmap->pixels.data();
+}
+
+// With painting off a DC has nothing to draw on (only whether it is monochrome, which colours
+// depend on), so every drawing call leaves the pixels as they are.
 Target TargetOf(HDC dc) {
     DeviceContext* d = FindDc(dc);
     if (!d || d->screen) return {};
     if (d->memory) {
         Object* bm = d->state.bitmap;
-        return bm ? Target{bm->pixels.data(), bm->width, bm->height, bm->bitsPerPixel == 1} : Target{};
+        if (!bm) return {};
+        const bool monochrome = bm->bitsPerPixel == 1;
+        return Painting() ? Target{PixelsOf(bm), bm->width, bm->height, monochrome} : Target{nullptr, 0, 0, monochrome};
     }
     win32ui::Window* w = win32ui::FindWindowRecord(d->window);
-    if (!w) return {};
+    if (!w || !Painting()) return {};
     EnsureSurface(d->window);
     return Target{w->surface.data(), w->surfaceWidth, w->surfaceHeight, false};
 }
@@ -300,3 +316,9 @@ int SetBkMode(HDC dc, int mode) {
     return mode == TRANSPARENT || mode == OPAQUE ? Swap(dc, &DcState::bkMode, mode, 0) : 0;
 }
 int SetROP2(HDC dc, int mode) { return Swap(dc, &DcState::rop2, mode, 0); }
+
+BOOL Win32SetPainting(BOOL on) {
+    const BOOL before = Painting() ? TRUE : FALSE;
+    Painting() = on != FALSE;
+    return before;
+}

@@ -248,8 +248,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     o->width = width;
     o->height = height;
     o->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
-    o->pixels.assign((size_t)width * height, 0);
     if (!bits) return (HBITMAP)o;
+    PixelsOf(o);
     auto* bytes = static_cast<const BYTE*>(bits);
     size_t stride = bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : ((width * bitsPerPixel / 8 + 1) / 2) * 2;
     for (int y = 0; y < height; ++y)
@@ -279,6 +279,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
     Object* o = FindObject(bitmap);
     if (!o || o->kind != Kind::Bitmap || !bits) return 0;
     std::vector<BYTE> out;
+    PixelsOf(o);
     if (o->bitsPerPixel == 1) {
         size_t stride = ((o->width + 15) / 16) * 2;
         out.assign(stride * o->height, 0);

@@ -1,6 +1,10 @@
 // The process clock and its timers: the manual clock moves only when advanced or slept on,
-// timers tick once when due, and a waiting loop jumps to the next tick.
+// timers tick once when due, and a waiting loop jumps to the next tick; the jumping clock runs
+// the same timers and waits in the same order without sleeping through them.
 #include "window_test_support.h"
+#include "win32/winunwatched.h"
+
+#include <chrono>
 
 using namespace win32test;
 
@@ -12,6 +16,44 @@ void CALLBACK RecordTick(HWND hwnd, UINT message, UINT_PTR id, DWORD) {
 }
 
 bool TakeTimer(MSG* msg) { return PeekMessageA(msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); }
+
+// A run shaped like a progress dialog's: a 100 ms timer ticks until the work is done (at the
+// third tick), then the timer is killed, the window waits half a second and closes itself.
+struct RunEvent {
+    UINT message;
+    DWORD at;  // ms since the run began
+    bool operator==(const RunEvent&) const = default;
+};
+std::vector<RunEvent> g_run;
+DWORD g_runStart = 0;
+int g_ticks = 0;
+
+LRESULT CALLBACK ClosingRunProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER || message == WM_CLOSE || message == WM_DESTROY)
+        g_run.push_back({message, GetTickCount() - g_runStart});
+    if (message == WM_TIMER && ++g_ticks == 3) {
+        KillTimer(hwnd, 1);
+        Sleep(500);
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return message == WM_TIMER ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::vector<RunEvent> RunToClose() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ClosingRunProc;
+    wc.lpszClassName = "ClosingRun";
+    RegisterClassA(&wc);  // the first run registers it
+    g_run.clear();
+    g_ticks = 0;
+    g_runStart = GetTickCount();
+    HWND w = CreateWindowExA(0, "ClosingRun", "run", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(w, 1, 100, nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+    return g_run;
+}
 
 }  // namespace
 
@@ -106,6 +148,36 @@ TEST_F(WindowTest, WaitingForMessagesJumpsTheManualClockToTheNextTick) {
     }
     EXPECT_EQ(ids, (std::vector<WPARAM>{2, 2, 2, 1, 2})) << "at 500 both are due, the older timer first";
     EXPECT_EQ(GetTickCount(), start + 500);
+}
+
+TEST_F(WindowTest, TheJumpingClockRunsTimersAndWaitsInOrderWithoutSleeping) {
+    const std::vector<RunEvent> manual = RunToClose();
+    ASSERT_EQ(manual, (std::vector<RunEvent>{
+                          {WM_TIMER, 100}, {WM_TIMER, 200}, {WM_TIMER, 300}, {WM_CLOSE, 800}, {WM_DESTROY, 800}}));
+
+    Win32UseJumpingClock();
+    EXPECT_TRUE(Win32ClockJumps());
+    EXPECT_FALSE(Win32ClockIsManual());
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<RunEvent> jumping;
+    for (int run = 0; run < 8; ++run) jumping = RunToClose();  // 6.4 s of waiting
+    const DWORD beforeSleep = GetTickCount();
+    Sleep(4000);
+    const DWORD slept = GetTickCount() - beforeSleep;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    ASSERT_EQ(jumping.size(), manual.size());
+    for (size_t i = 0; i < manual.size(); ++i) {
+        EXPECT_EQ(jumping[i].message, manual[i].message) << i;
+        // The clock also runs with the work done between the waits, here next to nothing.
+        EXPECT_GE(jumping[i].at, manual[i].at) << i;
+        EXPECT_LT(jumping[i].at, manual[i].at + 1000) << i;
+    }
+    EXPECT_GE(slept, 4000u);
+    EXPECT_LT(wall, 5.0) << "10.4 s of the clock's time went by without being slept through";
+    Win32UseRealClock();
+    EXPECT_FALSE(Win32ClockJumps());
+    EXPECT_GE(GetTickCount(), beforeSleep + slept) << "the tick count does not go back";
 }
 
 TEST_F(WindowTest, SettingATimerAgainRestartsItAndKillingStopsIt) {

@@ -1,6 +1,7 @@
 // The raster: rectangles framed inside their bounds, lines without their end point, fills and
-// frames, palette colours and block transfers.
+// frames, palette colours and block transfers; with painting off, no pixel changes.
 #include "gdi_test_support.h"
+#include "win32/winunwatched.h"
 
 using namespace win32test;
 
@@ -94,6 +95,37 @@ TEST_F(GdiTest, BlockTransfersCopyBetweenDeviceContexts) {
     EXPECT_FALSE(BitBlt(dc_, 0, 0, 4, 4, nullptr, 0, 0, SRCCOPY));
     SelectObject(source, old);
     DeleteObject(pixels);
+    DeleteDC(source);
+}
+
+// Painting off, every drawing call still answers as it does, but no pixel changes and pixels
+// read as CLR_INVALID; a bitmap made from bits keeps them for GetBitmapBits; painting on again
+// draws exactly as before.
+TEST_F(GdiTest, WithPaintingOffNothingChangesAPixel) {
+    const BYTE bits[4] = {1, 2, 3, 0};  // one pixel, blue green red
+    HBITMAP data = CreateBitmap(1, 1, 1, 32, bits);
+    HDC source = CreateCompatibleDC(dc_);
+    HGDIOBJ old = SelectObject(source, data);
+    ASSERT_TRUE(Win32SetPainting(FALSE));
+    RECT all{0, 0, 40, 30};
+    EXPECT_NE(FillRect(dc_, &all, (HBRUSH)GetStockObject(BLACK_BRUSH)), 0);
+    EXPECT_TRUE(Rectangle(dc_, 2, 2, 8, 8));
+    EXPECT_TRUE(BitBlt(dc_, 0, 0, 1, 1, source, 0, 0, SRCCOPY));
+    EXPECT_TRUE(TextOutA(dc_, 0, 0, "abc", 3));
+    EXPECT_EQ(GetPixel(dc_, 3, 3), CLR_INVALID);
+    EXPECT_EQ(SetPixel(dc_, 3, 3, RGB(255, 0, 0)), CLR_INVALID);
+    EXPECT_FALSE(Win32SetPainting(TRUE)) << "the setting before";
+
+    EXPECT_EQ(Row(3, RGB(0, 0, 0)), "............") << "nothing was drawn while painting was off";
+    BYTE back[4] = {};
+    EXPECT_EQ(GetBitmapBits(data, sizeof back, back), 4);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 3), (std::vector<BYTE>{1, 2, 3}));
+    EXPECT_TRUE(BitBlt(dc_, 0, 0, 1, 1, source, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(3, 2, 1));
+    Rectangle(dc_, 2, 2, 8, 8);
+    EXPECT_EQ(Row(3, RGB(0, 0, 0)), "..#....#....");
+    SelectObject(source, old);
+    DeleteObject(data);
     DeleteDC(source);
 }
 

@@ -64,6 +64,9 @@ struct Target {
     bool monochrome = false;
 };
 Target TargetOf(HDC dc);
+// A bitmap's pixels, made (all 0) on first use: a bitmap made without bits takes no memory until
+// something draws on it or reads it.
+uint32_t* PixelsOf(Object* bitmap);
 // A colour as the DC stores it: palette indexes resolved, monochrome targets black or white.
 COLORREF Resolve(HDC dc, COLORREF color);
 // Plots a pixel with the DC's raster operation (already-resolved colour).

@@ -1,0 +1,20 @@
+// Our own: running where no person watches (a program such as korvan, which stands in for the
+// user itself): waits that need not be sat through and painting that nobody looks at.
+#pragma once
+
+#include "win32/wintypes.h"
+
+// The jumping clock: the machine's clock, except that Sleep and a message loop waiting for its
+// next timer move the clock (tick count and calendar time) forward by the time waited, at once.
+// Timers tick and waits end in the same order and at the same clock readings as on the machine's
+// clock (plus the time the work itself takes), without the idle time. Win32UseRealClock switches
+// back (the tick count keeps what was jumped; the calendar time is the machine's again), and so
+// does Win32UseManualClock to the manual one.
+void Win32UseJumpingClock();
+bool Win32ClockJumps();
+
+// Whether drawing reaches pixels (on at start); answers the setting before. Off, every call does
+// what it does but change a pixel: windows get no surfaces, drawing and blits into device
+// contexts leave pixels as they are, pixel reads of windows and DCs answer CLR_INVALID; bitmaps
+// keep the pixels they were made with (one made without bits reads as all 0).
+BOOL Win32SetPainting(BOOL on);
