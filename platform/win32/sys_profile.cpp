@@ -1,25 +1,131 @@
-// GetPrivateProfileStringA, GetPrivateProfileIntA and WritePrivateProfileStringA: each call reads
-// the file afresh (no cache), and each write replaces it whole and atomically.
+// GetPrivateProfileStringA, GetPrivateProfileIntA and WritePrivateProfileStringA. A file is parsed
+// once and kept until it changes (a write through these calls, or another size, identity or time
+// on disk), so reading the many keys of a settings file costs one parse; each write replaces the
+// file whole and atomically.
 #include "sys_internal.h"
 #include "sys_profile_document.h"
 
+#include <sys/stat.h>
 #include <windows.h>
 
+#include <ctime>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
 
 using win32sys::ProfileDocument;
 
-// The document of an ini file; none when the file is missing or cannot be read.
-std::optional<ProfileDocument> LoadDocument(LPCSTR fileName) {
+// What a file shows on disk without being read.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;  // ns since 1970
+    int64_t changed = 0;   // ns since 1970 (status change: a rename over the file, a chmod ...)
+    bool operator==(const FileStamp&) const = default;
+};
+
+int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+// A file's times come from a clock coarser than the machine's (a few ms), so a file changed
+// within this span of its last reading may change again without its time moving: such a file
+// is read again at each call and its bytes compared, until its time lies safely in the past.
+constexpr int64_t kRecentNs = 50'000'000;
+
+int64_t NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// A file as it was last read. The document never changes once kept, so callers read it without
+// the lock; the stamp and the recent flag are read and changed only under the lock.
+struct ParsedFile {
+    FileStamp stamp;
     std::string bytes;
-    if (!fileName || win32sys::ReadWholeFile(Win32MapPath(fileName), bytes) != win32sys::FileRead::Ok) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return std::nullopt;
+    ProfileDocument document;
+    bool recent = false;  // changed too shortly before it was read for its time to tell
+};
+
+// The parsed files, by the path they have on disk.
+class ParsedFiles {
+public:
+    // The document of the file as it is now; null when it is missing or cannot be read.
+    std::shared_ptr<const ParsedFile> Load(const std::string& path) {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        std::lock_guard lock(mutex_);
+        const auto found = files_.find(path);
+        const std::shared_ptr<ParsedFile> known = found == files_.end() ? nullptr : found->second;
+        if (!stamp) {
+            files_.erase(path);
+            return nullptr;
+        }
+        if (known && known->stamp == *stamp && !known->recent) return known;
+        const int64_t readAt = NowNs();
+        std::string bytes;
+        if (win32sys::ReadWholeFile(path, bytes) != win32sys::FileRead::Ok) return nullptr;
+        // A file that changed while it was read is read again at the next call.
+        const bool settled = StampOf(path) == stamp && !IsRecent(*stamp, readAt);
+        if (known && known->bytes == bytes) {
+            known->stamp = *stamp;
+            known->recent = !settled;
+            return known;
+        }
+        ProfileDocument document = ProfileDocument::Parse(bytes);
+        return Keep(path, *stamp, std::move(bytes), std::move(document), !settled);
     }
-    return ProfileDocument::Parse(bytes);
+
+    // Keeps what a write through this layer put in the file. Its time is that of the write
+    // itself, too recent to tell a later change: the next call compares the bytes.
+    void Written(const std::string& path, std::string bytes, ProfileDocument document) {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        std::lock_guard lock(mutex_);
+        Keep(path, stamp.value_or(FileStamp{}), std::move(bytes), std::move(document), true);
+    }
+
+private:
+    static constexpr size_t kMostFiles = 64;
+
+    // Only a change of the bytes matters, and every such change sets the modification time.
+    static bool IsRecent(const FileStamp& stamp, int64_t readAt) { return stamp.modified + kRecentNs > readAt; }
+
+    // Called with the lock held.
+    std::shared_ptr<const ParsedFile> Keep(const std::string& path, const FileStamp& stamp, std::string bytes,
+                                           ProfileDocument document, bool recent) {
+        auto file = std::make_shared<ParsedFile>();
+        file->stamp = stamp;
+        file->bytes = std::move(bytes);
+        file->document = std::move(document);
+        file->document.BuildIndex();
+        file->recent = recent;
+        if (files_.size() >= kMostFiles && !files_.contains(path)) files_.clear();
+        files_[path] = file;
+        return file;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<ParsedFile>> files_;
+};
+
+ParsedFiles& TheParsedFiles() {
+    static ParsedFiles files;
+    return files;
+}
+
+// The document of an ini file; null when the file is missing or cannot be read.
+std::shared_ptr<const ParsedFile> LoadDocument(LPCSTR fileName) {
+    std::shared_ptr<const ParsedFile> file = fileName ? TheParsedFiles().Load(Win32MapPath(fileName)) : nullptr;
+    if (!file) SetLastError(ERROR_FILE_NOT_FOUND);
+    return file;
 }
 
 DWORD CopyValue(std::string_view value, LPSTR out, DWORD size) {
@@ -59,7 +165,8 @@ std::string_view DefaultOf(LPCSTR defaultValue) {
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
                                       DWORD size, LPCSTR fileName) {
     if (!returnedString || size == 0) return 0;
-    const std::optional<ProfileDocument> doc = LoadDocument(fileName);
+    const std::shared_ptr<const ParsedFile> file = LoadDocument(fileName);
+    const ProfileDocument* doc = file ? &file->document : nullptr;
     if (!appName) return CopyNameList(doc ? doc->SectionNames() : std::vector<std::string>{}, returnedString, size);
     if (!keyName) {
         const auto keys = doc ? doc->KeyNames(appName) : std::nullopt;
@@ -70,8 +177,8 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR def
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
-    const std::optional<ProfileDocument> doc = appName && keyName ? LoadDocument(fileName) : std::nullopt;
-    const auto value = doc ? doc->Value(appName, keyName) : std::nullopt;
+    const std::shared_ptr<const ParsedFile> file = appName && keyName ? LoadDocument(fileName) : nullptr;
+    const auto value = file ? file->document.Value(appName, keyName) : std::nullopt;
     if (!value || value->empty()) return static_cast<UINT>(defaultValue);
     const char* p = value->c_str();
     while (*p == ' ' || *p == '\t') ++p;
@@ -94,12 +201,17 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR st
     static std::mutex writeMutex;
     std::lock_guard lock(writeMutex);
     const std::string path = Win32MapPath(fileName);
-    std::string bytes;
-    if (win32sys::ReadWholeFile(path, bytes) == win32sys::FileRead::Failed) return win32sys::Fail(ERROR_ACCESS_DENIED);
-    ProfileDocument doc = ProfileDocument::Parse(bytes);
+    const std::shared_ptr<const ParsedFile> file = TheParsedFiles().Load(path);
+    std::string ignored;
+    if (!file && win32sys::ReadWholeFile(path, ignored) == win32sys::FileRead::Failed)
+        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    ProfileDocument doc = file ? file->document : ProfileDocument();
     const bool changed = !keyName  ? doc.DeleteSection(appName)
                          : !string ? doc.DeleteKey(appName, keyName)
                                    : doc.SetValue(appName, keyName, string);
     if (!changed) return TRUE;  // nothing to write: a deletion never creates a missing file
-    return win32sys::ReplaceFileAtomically(path, doc.Serialize());
+    std::string bytes = doc.Serialize();
+    if (!win32sys::ReplaceFileAtomically(path, bytes)) return FALSE;
+    TheParsedFiles().Written(path, std::move(bytes), std::move(doc));
+    return TRUE;
 }

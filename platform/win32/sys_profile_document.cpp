@@ -3,6 +3,7 @@
 #include "sys_profile_document.h"
 
 #include "sys_internal.h"
+#include "win32/winnls.h"
 
 #include <algorithm>
 
@@ -33,6 +34,23 @@ std::optional<std::string_view> KeyNameOf(std::string_view line) {
     if (t.empty() || t[0] == ';' || t[0] == '[' || equals == std::string_view::npos) return std::nullopt;
     return Trim(t.substr(0, equals));
 }
+
+// A name as the case-blind compare sees it: ASCII letters in lower case; a double-byte character
+// (whose trail byte may look like a letter) as it is.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const auto c = static_cast<unsigned char>(folded[i]);
+        if (IsDBCSLeadByte(c) && i + 1 < folded.size()) {
+            ++i;
+        } else if (c >= 'A' && c <= 'Z') {
+            folded[i] = static_cast<char>(c + 32);
+        }
+    }
+    return folded;
+}
+
+std::string IndexKey(std::string_view section, std::string_view key) { return Folded(section) + '\n' + Folded(key); }
 
 std::string ValueOf(std::string_view line) {
     std::string_view v = Trim(line.substr(line.find('=') + 1));
@@ -85,13 +103,46 @@ std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_vi
 }
 
 std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
+    if (indexed_) {
+        const auto index = FindIndexedKey(section, key);
+        return index ? std::optional(ValueOf(lines_[*index].text)) : std::nullopt;
+    }
     const auto range = FindSection(section);
     const auto index = range ? FindKey(*range, key) : std::nullopt;
     if (!index) return std::nullopt;
     return ValueOf(lines_[*index].text);
 }
 
+// The first section of a name counts, and in it the first key of a name: later ones are not
+// indexed, as the walk of FindSection and FindKey would never reach them.
+void ProfileDocument::BuildIndex() {
+    keyLines_.clear();
+    std::unordered_map<std::string, size_t> firstSection;
+    std::string section;
+    bool counts = false;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (const auto name = SectionNameOf(lines_[i].text)) {
+            section = Folded(*name);
+            counts = firstSection.emplace(section, i).second;
+        } else if (const auto key = KeyNameOf(lines_[i].text); key && counts) {
+            keyLines_.emplace(section + '\n' + Folded(*key), i);
+        }
+    }
+    indexed_ = true;
+}
+
+void ProfileDocument::DropIndex() {
+    keyLines_.clear();
+    indexed_ = false;
+}
+
+std::optional<size_t> ProfileDocument::FindIndexedKey(std::string_view section, std::string_view key) const {
+    const auto found = keyLines_.find(IndexKey(Trim(section), Trim(key)));
+    return found == keyLines_.end() ? std::nullopt : std::optional(found->second);
+}
+
 bool ProfileDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+    DropIndex();
     const auto range = FindSection(section);
     if (!range) {
         InsertLine(lines_.size(), "[" + std::string(section) + "]");
@@ -114,6 +165,7 @@ bool ProfileDocument::SetValue(std::string_view section, std::string_view key, s
 }
 
 bool ProfileDocument::DeleteKey(std::string_view section, std::string_view key) {
+    DropIndex();
     const auto range = FindSection(section);
     const auto index = range ? FindKey(*range, key) : std::nullopt;
     if (!index) return false;
@@ -122,6 +174,7 @@ bool ProfileDocument::DeleteKey(std::string_view section, std::string_view key) 
 }
 
 bool ProfileDocument::DeleteSection(std::string_view section) {
+    DropIndex();
     const auto range = FindSection(section);
     if (!range) return false;
     lines_.erase(lines_.begin() + range->header, lines_.begin() + range->end);

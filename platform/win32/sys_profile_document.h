@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace win32sys {
@@ -21,6 +22,10 @@ public:
     std::optional<std::vector<std::string>> KeyNames(std::string_view section) const;
     // A value without the blanks around it and without one pair of enclosing quotes.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+    // Indexes the first section of each name and the first key of each name in it, so that
+    // Value answers without walking the lines. An edit drops the index.
+    void BuildIndex();
 
     // Replaces the key's line in place, or adds it after the last line of its section, or adds
     // the section at the end of the file. Each returns whether the text changed.
@@ -40,9 +45,14 @@ private:
 
     std::optional<Range> FindSection(std::string_view section) const;
     std::optional<size_t> FindKey(const Range& range, std::string_view key) const;
+    std::optional<size_t> FindIndexedKey(std::string_view section, std::string_view key) const;
+    void DropIndex();
     void InsertLine(size_t index, std::string text);
 
     std::vector<Line> lines_;
+    // Folded "section\nkey" to the key's line; empty when no index is built.
+    std::unordered_map<std::string, size_t> keyLines_;
+    bool indexed_ = false;
 };
 
 }  // namespace win32sys

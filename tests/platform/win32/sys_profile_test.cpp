@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -254,6 +256,45 @@ TEST_F(Profile, WritersOfOneFileLoseNoKey) {
     char keys[4096];
     const DWORD n = GetPrivateProfileStringA("S", nullptr, "", keys, sizeof keys, file.c_str());
     EXPECT_EQ(std::count(keys, keys + n, '\0'), 80);
+}
+
+// A file is parsed once and kept, but never past a change: an outside edit in place (same size,
+// at once or long after the file's last change), a file put in its place with the same size and
+// old time, a write through these calls followed at once by an outside edit, and a deletion.
+TEST_F(Profile, AKeptFileIsReadAgainWhenItChanges) {
+    const timespec longAgo[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01
+    const auto setLongAgo = [&](const std::string& path) {
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    };
+    win32test::WriteBytes(file, "[S]\r\nk=1\r\n");
+    EXPECT_EQ(Read("S", "k"), "1");
+    win32test::WriteBytes(file, "[S]\r\nk=2\r\n");
+    EXPECT_EQ(Read("S", "k"), "2") << "an edit as soon as the file was read";
+
+    setLongAgo(file);
+    EXPECT_EQ(Read("S", "k"), "2");
+    EXPECT_EQ(Read("S", "k"), "2");
+    win32test::WriteBytes(file, "[S]\r\nk=3\r\n");
+    EXPECT_EQ(Read("S", "k"), "3") << "an edit of a file last changed long ago";
+
+    const std::string replacement = scratch / "replacement.ini";
+    win32test::WriteBytes(replacement, "[S]\r\nk=4\r\n");
+    setLongAgo(replacement);
+    setLongAgo(file);
+    EXPECT_EQ(Read("S", "k"), "3");
+    ASSERT_EQ(std::rename(replacement.c_str(), file.c_str()), 0);
+    EXPECT_EQ(Read("S", "k"), "4") << "another file under the same name, size and time";
+
+    ASSERT_TRUE(Write("S", "k", "5"));
+    EXPECT_EQ(Read("S", "k"), "5");
+    EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, file.c_str()), 5u);
+    win32test::WriteBytes(file, "[S]\r\nk=6\r\n");
+    EXPECT_EQ(Read("S", "k"), "6") << "an outside edit just after a write through the layer";
+    ASSERT_TRUE(Write("S", "j", "7"));
+    EXPECT_EQ(win32test::ReadBytes(file), "[S]\r\nk=6\r\nj=7\r\n") << "a write starts from the file as it is";
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(Read("S", "k"), "dflt");
 }
 
 TEST_F(Profile, WindowsPathsAreMapped) {
