@@ -1,13 +1,18 @@
 // Code page 932 and UTF-8 conversions over glibc iconv ("CP932"), with the Windows return
 // conventions; lead bytes of code page 932 by their fixed ranges, independent of the locale.
+// Texts are converted often (every string resource loaded is UTF-16 turned into code page 932),
+// so a text of ASCII only is widened or narrowed without iconv, and each thread keeps its iconv
+// converters open.
 #include "sys_internal.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "WCHAR text is UTF-16LE in memory");
 
@@ -54,11 +59,66 @@ struct Recoded {
     std::string bytes;
 };
 
+// The thread's open converters, one per pair of encodings; closed when the thread ends.
+class Converters {
+public:
+    ~Converters() {
+        for (const Converter& c : open_) iconv_close(c.cd);
+    }
+    // A converter in its initial state; (iconv_t)-1 when iconv has none for the pair.
+    iconv_t For(const char* from, const char* to) {
+        for (const Converter& c : open_) {
+            if (c.from == from && c.to == to) {
+                iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+                return c.cd;
+            }
+        }
+        const iconv_t cd = iconv_open(to, from);
+        if (cd != reinterpret_cast<iconv_t>(-1)) open_.push_back({from, to, cd});
+        return cd;
+    }
+
+private:
+    struct Converter {
+        const char* from;
+        const char* to;
+        iconv_t cd;
+    };
+    std::vector<Converter> open_;
+};
+
+// ASCII is the same in code page 932, UTF-8 and UTF-16 (as 16-bit units): such a text is
+// converted unit by unit. False when the text holds anything else.
+bool RecodeAscii(const char* from, const char* to, std::string_view in, std::string& out) {
+    if (from == kUtf16) {
+        if (in.size() % 2 != 0) return false;
+        for (size_t i = 0; i < in.size(); i += 2) {
+            if (static_cast<unsigned char>(in[i]) >= 0x80 || in[i + 1] != 0) return false;
+        }
+        out.resize(in.size() / 2);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = in[2 * i];
+        return true;
+    }
+    if (!std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
+    if (to != kUtf16) {
+        out.assign(in);
+        return true;
+    }
+    out.assign(in.size() * 2, '\0');
+    for (size_t i = 0; i < in.size(); ++i) out[2 * i] = in[i];
+    return true;
+}
+
 // Converts `in` from one encoding to another. A character that is malformed or has no form in
 // the target is replaced by `replacement` (already in the target encoding).
 Recoded Recode(const char* from, const char* to, std::string_view in, std::string_view replacement) {
     Recoded result;
-    iconv_t cd = iconv_open(to, from);
+    if (RecodeAscii(from, to, in, result.bytes)) {
+        result.ok = true;
+        return result;
+    }
+    thread_local Converters converters;
+    const iconv_t cd = converters.For(from, to);
     if (cd == reinterpret_cast<iconv_t>(-1)) return result;
     result.ok = true;
     char* src = const_cast<char*>(in.data());
@@ -78,7 +138,6 @@ Recoded Recode(const char* from, const char* to, std::string_view in, std::strin
         out.append(replacement);
         ++result.replaced;
     }
-    iconv_close(cd);
     return result;
 }
 
