@@ -62,6 +62,35 @@ const HandlerTable& Handlers() {
     return table;
 }
 
+// The handlers by message number, one place per host message: what Dispatch looks up for every
+// message, without a search.
+class HandlerIndex {
+public:
+    explicit HandlerIndex(const HandlerTable& table) : entries_(SimHost::kLastMessage - SimHost::kFirstMessage + 1) {
+        for (const auto& [message, entry] : table) {
+            if (message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
+                entries_[message - SimHost::kFirstMessage] = entry;
+            }
+        }
+    }
+    // The handler of a message; null for a message without one.
+    const HandlerEntry* Find(UINT message) const {
+        if (message < SimHost::kFirstMessage || message > SimHost::kLastMessage) {
+            return nullptr;
+        }
+        const HandlerEntry& entry = entries_[message - SimHost::kFirstMessage];
+        return entry.handle ? &entry : nullptr;
+    }
+
+private:
+    std::vector<HandlerEntry> entries_;  // by message - SimHost::kFirstMessage; no handle: none
+};
+
+const HandlerIndex& Index() {
+    static const HandlerIndex index(Handlers());
+    return index;
+}
+
 }  // namespace
 
 SimHost::SimHost() : state_(std::make_unique<HostState>()), handlers_(Handlers()) {
@@ -130,8 +159,8 @@ bool SimHost::MeetsExpectation(UINT message, LPARAM lparam) const {
         uint64_t named = static_cast<uint64_t>(lparam);
         if (use.slot != kLparam) {
             // The slot is read only within the request size the message's handler declares.
-            const auto handler = handlers_.find(message);
-            const size_t requestBytes = handler == handlers_.end() ? 0 : handler->second.requestBytes;
+            const HandlerEntry* handler = Index().Find(message);
+            const size_t requestBytes = handler ? handler->requestBytes : 0;
             if (lparam == 0 || (use.slot + 1) * sizeof named > requestBytes) {
                 continue;
             }
@@ -152,8 +181,7 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
             Settle();
         }
     }
-    auto found = handlers_.find(message);
-    const HandlerEntry* handler = found == handlers_.end() ? nullptr : &found->second;
+    const HandlerEntry* handler = Index().Find(message);
     HostCall call(message, wparam, lparam, handler ? handler->failure : 0);
     TraceEntry entry;
     entry.message = message;
@@ -168,7 +196,7 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& entry) {
-    auto fixed = fixedAnswers_.find(call.message);
+    const auto fixed = fixedAnswers_.empty() ? fixedAnswers_.end() : fixedAnswers_.find(call.message);
     const bool isFixed = fixed != fixedAnswers_.end();
     // A handler whose requests differ in size by word parameter copies them itself (0 here); a
     // fixed answer's request size then stands.

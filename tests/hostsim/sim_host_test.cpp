@@ -78,14 +78,15 @@ TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent) {
     EXPECT_EQ(RequestValue<uint16_t>(entry, 16), 1);
 }
 
-TEST(SimHostTrace, RecordingOffStillCountsAndKeepsDiagnostics) {
+TEST(SimHostTrace, RecordingOffStillCountsAndKeepsWhatWentWrong) {
     SimHost host;
     host.Trace().SetRecording(false);
     Send(host, 1842, 0, 0);
     Send(host, 2225, 0, 0x1234);
-    EXPECT_EQ(host.Trace().MessageCount(), 2u);
-    ASSERT_EQ(host.Trace().Entries().size(), 1u);
-    EXPECT_EQ(host.Trace().Entries()[0].message, 2225u);
+    Send(host, 2599, 0, 0);  // no handler
+    EXPECT_EQ(host.Trace().MessageCount(), 3u);
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2225, 2599}));
+    EXPECT_EQ(host.Trace().Unhandled(), std::vector<UINT>{2599});
 }
 
 TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer) {
