@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     hostsim::KorvanWatchInterrupts();
     CLI::App app{"korvan: the substitute host; loads the plug-in by name and runs its commands"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "korvan 1.0");
     const std::vector<hostsim::KorvanVerb> verbs = {
         hostsim::AddKorvanDemoVerb(app),   hostsim::AddKorvanRunVerb(app),     hostsim::AddKorvanImportVerb(app),
         hostsim::AddKorvanExportVerb(app), hostsim::AddKorvanConvertVerb(app), hostsim::AddKorvanShowVerb(app),

@@ -22,15 +22,6 @@ struct RunOptions {
     std::string input;
 };
 
-void PrintTrace(SimHost& host) {
-    for (const TraceEntry& entry : host.Trace().Entries()) {
-        std::printf("  %u wparam=%llu answer=%lld%s%s%s\n", entry.message,
-                    static_cast<unsigned long long>(entry.wparam), static_cast<long long>(entry.answer),
-                    entry.handled ? "" : " (unhandled)", entry.diagnostic.empty() ? "" : " ! ",
-                    entry.diagnostic.c_str());
-    }
-}
-
 // Prints the report; the status is kKorvanDone only for a command that ran clean.
 int PrintReport(const CommandReport& report, const RunOptions& options) {
     if (!report.loaded) {
@@ -50,6 +41,7 @@ int PrintReport(const CommandReport& report, const RunOptions& options) {
 
 int RunCommand(const RunOptions& options) {
     SimHost host;
+    host.Trace().SetRecording(options.trace);
     host.Command().refuseCommands = options.refuse;
     std::string error;
     if (!options.input.empty() && !LoadInputScript(host, options.input, &error)) {
@@ -64,7 +56,7 @@ int RunCommand(const RunOptions& options) {
         return kKorvanStopped;
     }
     if (options.trace) {
-        PrintTrace(host);
+        KorvanPrintTrace(host);
     }
     return PrintReport(report, options);
 }

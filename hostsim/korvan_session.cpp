@@ -22,6 +22,7 @@
 #include "hostsim/korvan_interrupt.h"
 #include "win32/ui_controls.h"
 #include "win32/ui_driver.h"
+#include "win32/winunwatched.h"
 
 namespace hostsim {
 
@@ -399,6 +400,11 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
     const ErrorTexts texts(options.plugin);
     KorvanDriver driver(result, texts, options.filePaths, options.dialogs);
     Win32UserDriver* previous = Win32SetUserDriver(&driver);
+    const bool jump = !Win32ClockIsManual() && !Win32ClockJumps();
+    if (jump) {
+        Win32UseJumpingClock();
+    }
+    const BOOL painted = Win32SetPainting(options.showProgress ? TRUE : FALSE);
     TerminalProgress progress(options);
     HHOOK hook = nullptr;
     if (options.showProgress) {
@@ -424,6 +430,10 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
     }
     g_progress = nullptr;
     progress.EndLine();
+    Win32SetPainting(painted);
+    if (jump) {
+        Win32UseRealClock();
+    }
     Win32SetUserDriver(previous);
     return result;
 }

@@ -43,7 +43,10 @@ struct KorvanCommandOptions {
     Win32UserDriver* dialogs = nullptr;  // answers every other dialog (file dialogs, rule sheets)
 };
 
-// Runs one command of the plug-in with the user driver installed.
+// Runs one command of the plug-in with the user driver installed. Nobody watches its dialogs:
+// unless the clock is the tests' manual one, the platform's clock jumps over every wait (the
+// progress dialog's timer, its closing delay) for the command, and nothing is painted unless the
+// bar is shown (it is read from the bar's pixels).
 KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std::string& data,
                                      const KorvanCommandOptions& options);
 

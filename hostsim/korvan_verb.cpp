@@ -184,6 +184,15 @@ KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store) {
     return *plugin;
 }
 
+void KorvanPrintTrace(SimHost& host) {
+    for (const TraceEntry& entry : host.Trace().Entries()) {
+        std::printf("  %u wparam=%llu answer=%lld%s%s%s\n", entry.message,
+                    static_cast<unsigned long long>(entry.wparam), static_cast<long long>(entry.answer),
+                    entry.handled ? "" : " (unhandled)", entry.diagnostic.empty() ? "" : " ! ",
+                    entry.diagnostic.c_str());
+    }
+}
+
 int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data, const KorvanStoreOptions& store,
                          KorvanCommandResult& result, const KorvanCommandOptions& base) {
     KorvanPlugin& plugin = KorvanPluginOf(store);
@@ -194,7 +203,11 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     options.plugin = plugin.Library();
     options.showProgress = isatty(STDERR_FILENO) != 0;
     options.logMode = store.logMode;
+    host.Trace().SetRecording(store.trace);
     result = RunKorvanCommand(host, command, data, options);
+    if (store.trace) {
+        KorvanPrintTrace(host);
+    }
     if (!result.report.loaded) {
         return KorvanFail("plug-in library \"" + store.plugin + "\" not found beside korvan");
     }
@@ -219,6 +232,7 @@ void KorvanAddStoreOptions(CLI::App* verb, KorvanStoreOptions& store, bool withL
     verb->add_option("--rules", store.rules, "Conversion rules: a settings file with the sections JWCADIN/JWCADOUT");
     verb->add_option("--plugin", store.plugin, "Plug-in library name, looked up beside korvan")->capture_default_str();
     verb->add_option("--input", store.input, "The user's input (points, commands) as an input script");
+    verb->add_flag("--trace", store.trace, "Print every host message of each command");
     if (withLoad) {
         verb->add_option("--load", store.load, "Start from a store saved with --save");
     }

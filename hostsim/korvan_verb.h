@@ -44,6 +44,7 @@ struct KorvanStoreOptions {
     std::string input;
     bool black = false;
     bool logMode = false;
+    bool trace = false;  // keep and print the host messages of each command
 };
 
 // Answers to the dialogs of a command without paths (the file dialogs, the rule sheet).
@@ -76,6 +77,10 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
 
 // The plug-in of a run, loaded once with its rules for every command of the run.
 KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store);
+
+// Prints every host message the trace kept: number, word parameter, answer, and whether it was
+// unhandled or misused.
+void KorvanPrintTrace(SimHost& host);
 
 // Runs one plug-in command as a user: kKorvanDone when it ran without a host complaint,
 // kKorvanErrors with one, kKorvanUsage when the plug-in cannot be used, kKorvanStopped when a
