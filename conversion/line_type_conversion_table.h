@@ -47,6 +47,9 @@ private:
 
     int m_formatFlag = 1;
     uint8_t m_map[kRowCount] = {};
+    // Types whose host line type is settled as solid (0) for the run: the rules or the type
+    // itself say so, so that asking the host again would give the same answer.
+    bool m_settled[kRowCount] = {};
     std::vector<double> m_rows[kRowCount];
     int m_userCount = 0;
 };

@@ -140,7 +140,7 @@ int LineTypeConversionTable::GetHostLineType(int t) {
     if ((!m_formatFlag || (rules != nullptr && !rules->GetJwwAutoConvert())) && t >= 16 && t <= 19) {
         m_map[t] = t == 16 ? 6 : (t == 17 ? 8 : 3);
     }
-    if (m_map[t] == 0 && !(t >= 31 && t <= 46)) {
+    if (m_map[t] == 0 && !(t >= 31 && t <= 46) && !m_settled[t]) {
         CreateHostLineType(t);
     }
     return m_map[t];
@@ -150,14 +150,20 @@ void LineTypeConversionTable::CreateHostLineType(int t) {
     const CImportTransRuleCtl* rules = Rules();
     const uint64_t drawing = HostGetCurrentDrawing();
     uint16_t count = 0;
-    if (!m_formatFlag || rules == nullptr || drawing == 0 || !HostGetLineTypeCount(drawing, &count)) {
+    if (!m_formatFlag || rules == nullptr) {
+        m_settled[t] = true;
+        return;
+    }
+    if (drawing == 0 || !HostGetLineTypeCount(drawing, &count)) {
         return;
     }
     if (!rules->GetJwwAutoConvert() && !((t >= 16 && t <= 19) || t >= 32)) {
+        m_settled[t] = true;
         return;
     }
     if (t < 2 || (t >= 10 && t <= 15) || (t >= 20 && t <= 31)) {
         m_map[t] = 0;
+        m_settled[t] = true;
         return;
     }
     if (count >= 32) {

@@ -71,6 +71,31 @@ TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused) {
     EXPECT_EQ(again.GetHostLineType(2), h);
 }
 
+// A type that converts to solid asks the host once per file's table; a type whose creation the
+// host refused asks again at the next element, as it may succeed then.
+TEST_F(LineTypeImport, SolidTypesAskTheHostOnceAndRefusedTypesAgain) {
+    header.SetLineTypePattern(2, 0x99999999);
+    header.SetLineTypePitch(2, 1);
+    host->SetAnswer(2287, 1);  // the host refuses every new line type
+    LineTypeConversionTable table;
+    table.BuildFromJw(header);
+    struct Case {
+        int type;
+        bool asksAgain;
+    };
+    for (const Case c : {Case{1, false}, {0, false}, {12, false}, {25, false}, {2, true}}) {
+        EXPECT_EQ(table.GetHostLineType(c.type), 0) << c.type;
+        const size_t messages = host.Trace().MessageCount();
+        EXPECT_EQ(table.GetHostLineType(c.type), 0) << c.type;
+        EXPECT_EQ(host.Trace().MessageCount() > messages, c.asksAgain) << c.type;
+    }
+    LineTypeConversionTable next;  // the next file asks for itself
+    next.BuildFromJw(header);
+    const size_t messages = host.Trace().MessageCount();
+    EXPECT_EQ(next.GetHostLineType(1), 0);
+    EXPECT_GT(host.Trace().MessageCount(), messages);
+}
+
 TEST_F(LineTypeImport, AuxiliarySxfAndJwcTypesAreMappedWithoutCreating) {
     LineTypeConversionTable table;
     table.BuildFromJw(header);
