@@ -1,0 +1,135 @@
+// korvan as a user runs it: every case starts korvan as a process (its output to /dev/null), waits
+// for it to end, and is timed against `korvan --version` run the same way in the same run, which
+// is the cost of starting korvan at all. Goals: the import of Test7.jww, process start to exit, at
+// most 2 times the version's run (an independent JWW reader takes about that as a whole process);
+// the conversion of all 14 samples in one korvan within one second.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Korvan() { return fs::read_symlink("/proc/self/exe").parent_path() / "korvan"; }
+
+fs::path Sample(const char* name) { return fs::path(XANDREL_SAMPLES_DIR) / "jww" / name; }
+
+// Every sample drawing: the folder's and its blocks folder's, in name order.
+std::vector<std::string> AllSamples() {
+    std::vector<std::string> files;
+    for (const fs::path folder : {Sample(""), Sample("blocks")}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".jww") files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Runs korvan with the arguments and gives its exit status; -1 when it did not start or end.
+int RunKorvan(const std::vector<std::string>& args) {
+    const std::string program = Korvan().string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Seconds of one run of korvan; negative when it failed (status 2 or worse: bad input, a dialog
+// nobody answers, a crash). Status 1 (a drawing with errors) is a run like any other.
+double SecondsOf(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunKorvan(args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 || status == 1 ? seconds : -1;
+}
+
+// A scratch folder for the outputs, removed with what is in it.
+class OutputFolder {
+public:
+    OutputFolder() {
+        std::string pattern = (fs::temp_directory_path() / "korvan_bench_XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~OutputFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The best of `rounds` runs of the command and of `korvan --version`, taken in turns so that both
+// meet the same load of the machine.
+void CompareWithStart(benchmark::State& state, const std::vector<std::string>& args, int rounds) {
+    const std::vector<std::string> version{"--version"};
+    double best = 1e30;
+    double start = 1e30;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            const double run = SecondsOf(args);
+            const double bare = SecondsOf(version);
+            if (run < 0 || bare < 0) {
+                state.SkipWithError("korvan failed");
+                return;
+            }
+            best = std::min(best, run);
+            start = std::min(start, bare);
+        }
+    }
+    state.counters["korvan_ms"] = best * 1e3;
+    state.counters["version_ms"] = start * 1e3;
+    state.counters["ratio"] = best / start;
+}
+
+void ImportTest7(benchmark::State& state) { CompareWithStart(state, {"import", Sample("Test7.jww").string()}, 20); }
+
+void ImportTest7Saved(benchmark::State& state) {
+    OutputFolder out;
+    const std::string store = out.Path() + "/store.json";
+    const std::string svg = out.Path() + "/drawing.svg";
+    CompareWithStart(state, {"import", Sample("Test7.jww").string(), "--save", store, "--svg", svg}, 20);
+}
+
+void ConvertAllSamples(benchmark::State& state) {
+    OutputFolder out;
+    std::vector<std::string> args{"convert"};
+    const std::vector<std::string> files = AllSamples();
+    args.insert(args.end(), files.begin(), files.end());
+    args.push_back(out.Path());
+    state.counters["files"] = double(files.size());
+    CompareWithStart(state, args, 5);
+}
+
+}  // namespace
+
+BENCHMARK(ImportTest7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportTest7Saved)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertAllSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
