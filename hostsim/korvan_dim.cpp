@@ -50,11 +50,15 @@ uint64_t CommitGroup(std::vector<DimPrimitive>& records, int32_t count, bool arc
     return DimMakeDimensionGroup(header, list);
 }
 
-// The chamfer dimension's parts committed as one group of the current drawing.
+// The chamfer dimension's parts committed as one group of the current drawing. The generator
+// leaves the text's height and precision to its command: the dimension text height (paper units)
+// and the current precision, as the other dimension commands give their texts.
 uint64_t CommitChamfer(uint64_t line, GeoPoint at, std::string* text) {
     std::vector<DimPrimitive> records(kDimCommandRecords);
     const int32_t count = DimGenerateChamfer(1, 0, 0, line, 0, 0, "C", 1.0, &at, records.data());
     if (count <= 0) return 0;
+    records[2].height = dim_set::Get<double>(dim_set::Bytes144(DimReadHostAttributes()), dim_set::kTextHeight);
+    records[2].precision = DimGetPrecisionCode();
     *text = records[2].text;
     return CommitGroup(records, count, false);
 }
@@ -179,9 +183,12 @@ void KorvanDimensionSettings(SimHost& host, double textHeight) {
     uint8_t* text = reinterpret_cast<uint8_t*>(&s.dimText);
     dim_set::Set<double>(text, dim_set::kTextHeight, textHeight);
     dim_set::Set<double>(text, dim_set::kTextWidthFactor, 1.0);
-    const double lengths[][2] = {{0, 0.2 * textHeight}, {8, 1}, {16, 2}, {24, 3}, {32, 1}, {40, 1}, {48, 1}, {56, 1}};
-    for (const auto& l : lengths)
-        dim_set::Set<double>(s.dimLengths.data(), static_cast<size_t>(l[0]), l[1] * textHeight / 2.5);
+    // Paper lengths in text heights, each taken once: the text gap, the extension-line gap and
+    // overshoot, the stubs and the clearances and landing lengths (1, 2, 3 and 1 at height 2.5).
+    const double perHeight[][2] = {{0, 0.2},  {8, 0.4},  {16, 0.8}, {24, 1.2},
+                                   {32, 0.4}, {40, 0.4}, {48, 0.4}, {56, 0.4}};
+    for (const auto& l : perHeight)
+        dim_set::Set<double>(s.dimLengths.data(), static_cast<size_t>(l[0]), l[1] * textHeight);
     s.dimLengths[dim_set::kTerminatorType] = 1;
     s.dimLengths[dim_set::kEndTerminatorType] = 1;
 }
