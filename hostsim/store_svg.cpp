@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "host/host_entity_record.h"
@@ -83,10 +84,26 @@ double Sweep(double from, double to, bool clockwise) {
     return delta;
 }
 
+// The length on the drawing of one paper unit on each layer group: the denominator of the group's
+// scale, 1 / (drawing scale x group scale); 1 where the drawing gives no usable scale.
+std::vector<double> PaperUnits(const SimDrawing& drawing) {
+    std::vector<double> units(kHostLayerGroups, 1.0);
+    for (int g = 0; g < kHostLayerGroups; ++g) {
+        const double unit = 1.0 / (drawing.settings.scale * drawing.layers->groupScales[g]);
+        if (std::isfinite(unit) && unit > 0) units[g] = unit;
+    }
+    return units;
+}
+
 class SvgBuilder {
 public:
-    SvgBuilder(const SimStyleTables* styles, double paperScale, uint32_t foreground, uint32_t background)
-        : styles_(styles), paperScale_(paperScale), foreground_(foreground), background_(background) {}
+    SvgBuilder(const SimStyleTables* styles, double paperScale, uint32_t foreground, uint32_t background,
+               std::vector<double> paperUnits)
+        : styles_(styles),
+          paperScale_(paperScale),
+          foreground_(foreground),
+          background_(background),
+          paperUnits_(std::move(paperUnits)) {}
 
     void HiddenLayer() { ++drawn_.onHiddenLayers; }
 
@@ -429,8 +446,17 @@ public:
     }
 
 private:
+    // The length on the drawing of one unit of a text's sizes: a text with sizes in paper units
+    // (flag bit 0) is as large on the sheet at any scale of its layer group.
+    double TextUnit(const uint8_t* r) const {
+        const size_t group = hr::Layer(r) / 16;
+        const bool paper = (hr::Get<uint16_t>(r, hr::kTextFlags) & hr::kTextPaperSizes) != 0;
+        return paper && group < paperUnits_.size() ? paperUnits_[group] : 1.0;
+    }
+
     // A text fills its frame: from the frame's lower left corner along the base direction by the
     // advance, across it by the height. Without a frame, the origin, base direction and height.
+    // The frame of a text in paper units grows about its origin to the text's size on the drawing.
     void Text(const uint8_t* r) {
         const char* text = hr::Text(r);
         if (!text || !*text) {
@@ -442,8 +468,13 @@ private:
             ++drawn_.settingsTexts;  // a drawing's settings, carried as a text far below the figure
             return;
         }
+        const double unit = TextUnit(r);
         double frame[6];
         std::memcpy(frame, r + hr::kFrame, sizeof frame);
+        for (int i = 0; i < 4; i += 2) {
+            frame[i] = at.x + (frame[i] - at.x) * unit;
+            frame[i + 1] = at.y + (frame[i + 1] - at.y) * unit;
+        }
         double cosine = frame[4], sine = frame[5];
         // The corners in the text's own axes, whichever two opposite corners the frame holds.
         const double u1 = frame[0] * cosine + frame[1] * sine, v1 = -frame[0] * sine + frame[1] * cosine;
@@ -458,7 +489,7 @@ private:
             y = origin.y;
             cosine = hr::Double(r, hr::kBaseCos);
             sine = hr::Double(r, hr::kBaseSin);
-            height = hr::Double(r, hr::kHeight);
+            height = hr::Double(r, hr::kHeight) * unit;
             advance = 0;
             if (std::hypot(cosine, sine) < 0.5) {
                 cosine = 1;
@@ -493,6 +524,7 @@ private:
     uint32_t background_;
     std::vector<Shape> shapes_;
     SvgDrawn drawn_;
+    std::vector<double> paperUnits_;
     double minX_ = std::numeric_limits<double>::infinity();
     double minY_ = std::numeric_limits<double>::infinity();
     double maxX_ = -std::numeric_limits<double>::infinity();
@@ -524,7 +556,7 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
     const uint32_t background = options.blackBackground ? 0x000000 : 0xFFFFFF;
     const double scale = found->settings.scale;
     const double paperScale = std::isfinite(scale) && scale > 0 ? 1 / scale : 1;
-    SvgBuilder builder(host.StyleTables(drawing), paperScale, 0xFFFFFF - background, background);
+    SvgBuilder builder(host.StyleTables(drawing), paperScale, 0xFFFFFF - background, background, PaperUnits(*found));
     for (uint64_t entity : host.Entities().Handles(drawing)) {
         const uint8_t* record = host.Entities().Record(entity);
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0) {
