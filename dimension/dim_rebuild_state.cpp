@@ -138,7 +138,10 @@ double DimGetRecordTextFit(int32_t which) {
     double height = 1.0, widthFactor = 1.0;
     GeoTextFitFactors(text.height, text.boxLength, text.spacing, text.direction, text.characters.Text(),
                       text.fontName[0] == '@' ? 1 : 0, &height, &widthFactor);
-    return which == 1 ? height : widthFactor;
+    // The block holds the height divided by the drawing scale (a drawing length); the rebuilt text
+    // takes paper sizes, which the host multiplies by the scale's denominator once more. The
+    // height goes back to paper units here, as the spacing does through DimRecordLengthFromPaper.
+    return which == 1 ? height * g_state.drawingScale : widthFactor;
 }
 
 double DimGetRecordTextHeight() { return DimGetRecordTextFit(1); }

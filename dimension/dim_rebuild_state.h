@@ -31,6 +31,8 @@ double DimRecordLengthFromPaper(double length);
 void DimFetchCurrentTextBlock(DimTextBlock* block);
 const DimTextBlock* DimSetCurrentTextBlock(const DimTextBlock& block);  // answers the current block
 void DimGetRecordFontName(char* name);                                  // 36 bytes
+// The text fitted to the current block's box: the width factor (which 0) or the character height
+// in paper units (which 1), as the rebuilt text is made with its sizes in paper units.
 double DimGetRecordTextFit(int32_t which);
 double DimGetRecordTextHeight();
 double DimGetRecordTextSpacing();

@@ -88,8 +88,8 @@ struct DimTextBlock {
     char fontName[36];  // "@" + the font's name for vertical writing (direction code 2)
     DimOwnedChars characters;
     GeoPoint placement;
-    double height;     // paper units
-    double boxLength;  // the second size of the text box, paper units
+    double height;     // the text's height as read, divided by the drawing scale
+    double boxLength;  // the second size of the text box, divided likewise
     double spacing;    // converted for storing on the layer
     double angle;      // degrees, [0, 360)
     double slant;      // 15 for italic, else 0

@@ -126,6 +126,44 @@ TEST_F(DimRebuildTest, Linear) {
     }
 }
 
+// The text of a rebuilt dimension stands as high on the drawing as the text it was broken from,
+// at any drawing scale: the record keeps the height divided by the scale, the text is made in
+// paper units and the host takes them to the drawing once.
+TEST_F(DimRebuildTest, TheTextKeepsItsHeightOnTheDrawingAtEveryScale) {
+    for (double denominator : {1.0, 50.0, 200.0}) {
+        SCOPED_TRACE(denominator);
+        Drawing().settings.scale = 1 / denominator;
+        const double d = denominator;
+        DimSegmentRecord record{};
+        record.line = {Head(), {0, 0}, {30 * d, 0}};
+        record.firstExtension = {1, {0, -10 * d}, {0, -9 * d}, {0, 2 * d}};
+        record.secondExtension = {1, {30 * d, -10 * d}, {30 * d, -9 * d}, {30 * d, 2 * d}};
+        record.firstTerminator = Term({0, 0});
+        record.secondTerminator = Term({30 * d, 0});
+        record.text = Text("30", {15 * d, d});
+        record.text.height = 2.5 * d;
+        record.text.boxLength = 6 * d;
+        const uint64_t made = DimRebuildLinearDimension(record);
+        DimSegmentRecord* broken = nullptr;
+        ASSERT_EQ(DimBreakLinearDimension(made, &broken), 1);
+        EXPECT_NEAR(broken[0].text.height, 2.5 * d, 1e-9 * d);
+        const uint64_t again = DimRebuildLinearDimension(broken[0]);
+        DimFreeSegmentRecords(broken);
+        ExpectBracketClosed();  // size mode 1: heights read in drawing units
+        for (uint64_t group : {made, again}) {
+            bool text = false;
+            for (uint64_t m = HostFirstGroupMember(group); m != 0; m = HostNextGroupMember(m)) {
+                uint8_t r[kHostEntityRecordBytes];
+                if (HostReadEntity(m, 0, r) == nullptr || rec::Type(r) != rec::kText) continue;
+                text = true;
+                EXPECT_NEAR(rec::Double(r, rec::kHeight), 2.5 * d, 1e-9 * d);
+                EXPECT_NEAR(rec::Double(r, rec::kWidthFactor), 6.0 / (2 * 0.5 * 2.5), 1e-9);
+            }
+            EXPECT_TRUE(text);
+        }
+    }
+}
+
 TEST_F(DimRebuildTest, Diameter) {
     DimDiameterRecord record{};
     record.line = {Head(), {-5, 0}, {5, 0}};
