@@ -114,7 +114,8 @@ void PlaceCharacters(int32_t side, bool standard) {
     const bool reads = Reads(theta, t);
     GeoPoint p = Polar(w.vertex, w.radius, theta);
     if (w.operation == kDimAngularFollowLocation) {
-        double h = w.height;
+        // The text height in drawing units, as the one-entity placement moves the point by it.
+        double h = c;
         if (!standard) {
             const double scaled = w.height / w.scale;
             double converted = scaled;

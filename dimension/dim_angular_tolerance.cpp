@@ -182,7 +182,8 @@ void DimAngularPlaceToleranceCharacters(int32_t side, GeoPoint, double phi) {
     if (w.symmetric) {
         double rho = reads ? r - gap : r + gap;
         if (follow) {
-            rho = within ? (reads ? r + gap + w.height : r + gap) : (reads ? r - gap : r - gap - w.height);
+            const double h = StoredHeight(w.height);  // the drawing height, as the other rows take it
+            rho = within ? (reads ? r + gap + h : r + gap) : (reads ? r - gap : r - gap - h);
         }
         CharacterRow(side, d.choice == 0 ? 3 : 4, w.height, d.upper, rho, phi);
         return;

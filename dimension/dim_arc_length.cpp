@@ -383,12 +383,14 @@ void TextAlongArc(int32_t position) {
     const GeoPoint normal = U(g.thq), tangent = U(g.thq + kPi / 2);
     GeoPoint b0 = Add(g.qa, g.lower ? -gap : gap, normal);
     const double rho = GeoDistance(g.c, b0);
+    // The text length is a drawing length; the height (paper units) becomes one by the scale.
+    const double half = g.h / g.k / 2;
     if (position == 0) {
-        b0 = Add(g.qa, (g.lower ? -1 : 1) * (g.tw / 2 - g.h / 2), tangent);
+        b0 = Add(g.qa, (g.lower ? -1 : 1) * (g.tw / 2 - half), tangent);
     } else if (position == 1 && !g.lower) {
-        b0 = Add(g.qa, g.tw - g.h / 2, tangent);
+        b0 = Add(g.qa, g.tw - half, tangent);
     } else if (position == 2 && g.lower) {
-        b0 = Add(g.qa, -(g.tw - g.h / 2), tangent);
+        b0 = Add(g.qa, -(g.tw - half), tangent);
     }
     double theta = GeoSafeAtan2(b0.y - g.c.y, b0.x - g.c.x);
     GeoPoint at = Polar(g.c, rho, theta);

@@ -251,6 +251,41 @@ TEST_F(DimAngular, CharactersFollowTheArcOneWidthApart) {
     EXPECT_NEAR((standard[0] - standard[1]) / (mode0[0] - mode0[1]), 1.125, 1e-9);
 }
 
+// The settings are paper sizes: on a drawing at 1:100 the dimension of lines 100 times as long
+// through a location 100 times as far is the dimension at 1:1 grown 100 times, for the layouts,
+// the text along the arc and the text that follows the location; the text keeps its paper height.
+TEST_F(DimAngular, AtEveryScaleTheDimensionGrowsWithTheDrawing) {
+    for (int32_t operation : {kDimAngularPreview, kDimAngularFollowLocation}) {
+        for (int32_t variant : {kDimAngularStandard, kDimAngularCarryForward, kDimAngularArrowsOutside}) {
+            for (int32_t alongArc : {0, 1}) {
+                for (GeoPoint location : {GeoPoint{20, 20}, GeoPoint{4, 3}, GeoPoint{-6, 15}}) {
+                    SCOPED_TRACE(std::to_string(operation) + "/" + std::to_string(variant) + "/" +
+                                 std::to_string(alongArc) + " at " + std::to_string(location.x));
+                    Drawing().settings.scale = 1;
+                    Call one = RightAngle(10, location);
+                    one.operation = operation;
+                    one.variant = variant;
+                    one.alongArc = alongArc;
+                    one.text = "90";
+                    const Result a = Generate(one);
+                    Drawing().settings.scale = 0.01;
+                    Call hundred = RightAngle(1000, {100 * location.x, 100 * location.y});
+                    hundred.operation = operation;
+                    hundred.variant = variant;
+                    hundred.alongArc = alongArc;
+                    hundred.text = "90";
+                    const Result b = Generate(hundred);
+                    ASSERT_EQ(a.count, b.count);
+                    for (int32_t i = 0; i < a.count; ++i) {
+                        SCOPED_TRACE(i);
+                        ExpectGrown(a.records[i], b.records[i], 100);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DimAngular, TwoLinesWithTheLocationInsideGiveTheArcAndTheTextOnIt) {
     const Result r = Generate(RightAngle(10, {20, 20}));
     ASSERT_EQ(Kinds(r), (std::vector<std::pair<int, int>>{

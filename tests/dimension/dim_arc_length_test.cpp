@@ -190,6 +190,36 @@ TEST_F(DimArcLength, TextAlongTheArcIsOneRecordPerCharacter) {
     }
 }
 
+// The settings are paper sizes: on a drawing at 1:100 the same dimension of a circle 100 times as
+// large is the dimension at 1:1 grown 100 times, texts along the arc and straight, with and
+// without the arc symbols; the text heights stay paper heights.
+TEST_F(DimArcLength, AtEveryScaleTheDimensionGrowsWithTheDrawing) {
+    const uint64_t large = NewCircle({0, 0}, 1000);
+    for (int32_t alongArc : {0, 1}) {
+        for (int32_t arcMode : {kDimArcSymbolNone, kDimArcSymbolAbove, kDimArcSymbolInFront}) {
+            SCOPED_TRACE(alongArc * 10 + arcMode);
+            DimSetArcLengthArcMode(arcMode);
+            Drawing().settings.scale = 1;
+            Call one;
+            one.alongArc = alongArc;
+            const int32_t count = Generate(one);
+            ASSERT_GT(count, 0);
+            const std::vector<DimPrimitive> atOne(records.begin(), records.begin() + count + 1);
+            Drawing().settings.scale = 0.01;
+            Call hundred;
+            hundred.alongArc = alongArc;
+            hundred.first = AtDegrees(1000, 350);
+            hundred.second = AtDegrees(1000, 10);
+            hundred.offset = AtDegrees(1500, 0);
+            ASSERT_EQ(Generate(hundred, large), count);
+            for (int32_t i = 1; i <= count; ++i) {
+                SCOPED_TRACE(i);
+                ExpectGrown(atOne[i], records[i], 100);
+            }
+        }
+    }
+}
+
 // A text along the arc whose records would not fit the 199 slots generates nothing; a text
 // longer than 255 bytes is cut on a whole character.
 TEST_F(DimArcLength, TextsAreBoundedByTheSlotsAndTheBuffer) {

@@ -211,6 +211,43 @@ TEST_F(DimChamferGenerate, LeaderTextAndFrame) {
     }
 }
 
+// The settings are paper sizes: on a drawing at 1:100 the dimension of a corner 100 times as
+// large, its leader point 100 times as far, is the dimension at 1:1 grown 100 times, with and
+// without the shoulder; the text (the caller's, the same in both) keeps its paper height.
+TEST_F(DimChamferGenerate, AtEveryScaleTheDimensionGrowsWithTheDrawing) {
+    const double lengths[][2] = {{0, 0.5}, {16, 1}, {32, 1}, {40, 1}, {48, 1}, {56, 1}};
+    for (const auto& l : lengths) dim_set::Set<double>(HostBlock228(), static_cast<size_t>(l[0]), l[1]);
+    dim_set::Set<double>(HostBlock144(), dim_set::kTextHeight, 2.5);
+    dim_set::Set<double>(HostBlock144(), dim_set::kTextWidthFactor, 1);
+    // The corner at 1:1 about the origin, the one at 1:100 about (1000, 0).
+    uint64_t chamfers[2] = {};
+    for (int scale = 0; scale < 2; ++scale) {
+        const double d = scale == 0 ? 1 : 100, x = 1000.0 * scale;
+        NewLine({x + 10 * d, 0}, {x + 50 * d, 0});
+        NewLine({x, 10 * d}, {x, 50 * d});
+        chamfers[scale] = NewLine({x + 10 * d, 0}, {x, 10 * d});
+    }
+    for (int32_t style : {1, 2}) {
+        for (GeoPoint q : {GeoPoint{30, 30}, GeoPoint{-20, 25}}) {
+            SCOPED_TRACE(std::to_string(style) + " at " + std::to_string(q.x));
+            Generated at[2];
+            for (int scale = 0; scale < 2; ++scale) {
+                const double d = scale == 0 ? 1 : 100;
+                Drawing().settings.scale = 1 / d;
+                GeoPoint p{1000.0 * scale + d * q.x, d * q.y};
+                at[scale].count =
+                    DimGenerateChamfer(style, 0, 0, chamfers[scale], -1, 0, "C10", 1.0, &p, at[scale].records.data());
+                ASSERT_GT(at[scale].count, 0);
+            }
+            ASSERT_EQ(at[0].count, at[1].count);
+            for (int32_t i = 1; i <= at[0].count; ++i) {
+                SCOPED_TRACE(i);
+                ExpectGrown(at[0].records[i], at[1].records[i], 100, {1000, 0});
+            }
+        }
+    }
+}
+
 // An offset point near the middle of a 45-degree cut puts the arrow on the middle, the leader
 // along the line from the corner through it.
 TEST_F(DimChamferGenerate, NearTheMiddleOfAFortyFiveDegreeCut) {

@@ -74,6 +74,29 @@ void ExpectPoint(GeoPoint p, GeoPoint q) {
     EXPECT_NEAR(p.y, q.y, 1e-9);
 }
 
+// The settings are paper sizes: on a drawing at 1:100 the dimension of a circle 100 times as large
+// through a point 100 times as far is the dimension at 1:1 grown 100 times, in every layout of
+// both families; the text keeps its paper height.
+TEST_F(DimCircular, AtEveryScaleTheDimensionGrowsWithTheDrawing) {
+    const uint64_t large = NewCircle({0, 0}, 1000);
+    for (int32_t family : {1, 2}) {
+        for (int32_t variant = 1; variant <= 10; ++variant) {
+            for (GeoPoint point : {GeoPoint{3, 1}, GeoPoint{20, 5}, GeoPoint{-16, -9}}) {
+                SCOPED_TRACE(std::to_string(family) + "/" + std::to_string(variant) + " at " + std::to_string(point.x));
+                Drawing().settings.scale = 1;
+                const Generated one = Generate(family, variant, point);
+                Drawing().settings.scale = 0.01;
+                const Generated hundred = Generate(family, variant, {100 * point.x, 100 * point.y}, large);
+                ASSERT_EQ(one.count, hundred.count);
+                for (int32_t i = 1; i <= one.count; ++i) {
+                    SCOPED_TRACE(i);
+                    ExpectGrown(one[i], hundred[i], 100);
+                }
+            }
+        }
+    }
+}
+
 // Every family and variant on a circle with the point inside (3, 0) or outside (20, 0), (20, 5)
 // for the landings: the lines with their kinds and terminators, the text's kind and alignment,
 // and four frame lines after the lines.

@@ -18,6 +18,7 @@
 
 #include "dimension/dim_attribute_set.h"
 #include "dimension/dim_frame_lines.h"
+#include "dimension/dim_primitive.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
@@ -27,6 +28,28 @@
 #include "hostsim/host_state.h"
 #include "hostsim/sim_input.h"
 #include "hostsim/test_host.h"
+
+// A generated record `b` is record `a` of the same generation on a drawing `factor` times as large
+// (moved by `shift`): its points grown by the factor, the same type and angles, and the text at the
+// same paper height.
+inline void ExpectGrown(const DimPrimitive& a, const DimPrimitive& b, double factor, GeoPoint shift = {}) {
+    ASSERT_EQ(a.type, b.type);
+    const auto grown = [&](GeoPoint p, GeoPoint q) {
+        EXPECT_NEAR(q.x - shift.x, factor * p.x, 1e-9 * factor * (1 + std::fabs(p.x)));
+        EXPECT_NEAR(q.y - shift.y, factor * p.y, 1e-9 * factor * (1 + std::fabs(p.y)));
+    };
+    if (a.type == host_record::kText) {
+        grown(a.basePoint, b.basePoint);
+        EXPECT_EQ(b.height, a.height);
+        EXPECT_NEAR(b.angle, a.angle, 1e-9);
+    } else if (a.type == host_record::kArc || a.type == 10) {
+        grown(a.centre, b.centre);
+        EXPECT_NEAR(b.radius, factor * a.radius, 1e-9 * factor * (1 + a.radius));
+    } else {
+        grown(a.start, b.start);
+        grown(a.end, b.end);
+    }
+}
 
 class DimTest : public ::testing::Test {
 protected:
