@@ -23,7 +23,7 @@ struct Attributes {
     }
     template <typename T>
     void Put(size_t recordOffset, T v) {
-        std::memcpy(bytes + recordOffset - 24, &v, sizeof v);
+        std::memcpy(bytes + (recordOffset - 24), &v, sizeof v);
     }
     void Code(uint8_t c) { Put<uint8_t>(28, c); }
     void Vertical() { Put<uint8_t>(134, 0x20); }
