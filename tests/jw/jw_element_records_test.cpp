@@ -179,7 +179,8 @@ class JwRecordIdentity : public testing::TestWithParam<std::tuple<int, int>> {};
 // reading and writing keeps the record byte for byte. For versions that have every field the
 // first write equals the bytes read.
 TEST_P(JwRecordIdentity, WriteReadWriteKeepsTheRecord) {
-    const auto [kindIndex, version] = GetParam();
+    // Plain variables, not a structured binding: the lambda below captures the version.
+    const int kindIndex = std::get<0>(GetParam()), version = std::get<1>(GetParam());
     const RecordKind kind = AllKinds()[size_t(kindIndex)];
     const Bytes original = kind.encode(version);
     auto readAndWrite = [&](const Bytes& bytes, int readVersion) {
