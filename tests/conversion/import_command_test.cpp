@@ -187,6 +187,8 @@ TEST_F(ImportPaths, ReportsAMissingFileAndCreatesNoDrawing) {
 // as if no stop had come: an import, an export of that drawing, and an import of what was written.
 TEST_F(ImportPaths, AStopEndsWithItsCommandAndTheNextCommandsConvert) {
     TempFolder folder;
+    // The first error of the plug-in's life asks how to go on; from then on an error stops the run.
+    ConvGetModuleApp()->SetAskOnError(0);
     ConvStartExtrCmd(host_->Window(), "S:\\absent.jww");
     ASSERT_TRUE(ConvGetModuleApp()->IsStopRequested());  // the error list was closed with its end button
     ConvStartExtrCmd(host_->Window(), "S:\\blocks\\2blocks.jww");
