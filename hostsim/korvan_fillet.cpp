@@ -1,7 +1,7 @@
 // The fillet command as a host command runs it: inside a host command (id, confirmation,
 // tolerances, recorded memory given back at its end) it finds the element at each pick, reads the
-// two records, calls FilletElements, and on success replaces both elements by their trimmed
-// records and adds the arc.
+// two records, calls FilletElements, and on success adds the arc and replaces both elements by
+// their trimmed records, each checked against the host's answer.
 #include "hostsim/korvan_fillet.h"
 
 #include <cmath>
@@ -58,9 +58,18 @@ int32_t FilletBody(int32_t, void* context) {
         run->result = {1, text};
         return 0;
     }
-    HostReplaceEntity(entities[0], 0, records[0].bytes);
-    HostReplaceEntity(entities[1], 0, records[1].bytes);
-    HostAddEntity(arc.bytes);
+    // The arc first: when the host refuses it, the drawing is left as it was.
+    if (HostAddEntity(arc.bytes) == 0) {
+        run->result = {1, "fillet not stored: the host refused to add the arc"};
+        return 0;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (HostReplaceEntity(entities[i], 0, records[i].bytes) == 0) {
+            run->result = {1, "fillet not completed: the host refused to replace the element at " +
+                                  KorvanPointText(run->picks[i])};
+            return 0;
+        }
+    }
     run->result = {0, "fillet built"};
     return 1;
 }

@@ -1,6 +1,6 @@
 // korvan's fillet: a host editing command that calls the library's FilletElements as the host
 // would. The two elements are found at the picked points, filleted by the radius, written back
-// trimmed, and the arc joins the current drawing.
+// trimmed, and the arc joins the current drawing. What the host answers to each write is checked.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace hostsim {
 inline constexpr int32_t kKorvanFilletCommand = 4760;
 
 struct KorvanFilletResult {
-    int status = 2;       // 0 built, 1 no fillet (the library's answer), 2 bad input
+    int status = 2;       // 0 built, 1 no fillet or not stored, 2 bad input
     std::string message;  // one line for the user
 };
 

@@ -1,11 +1,10 @@
 // The offset command as a host command runs it: inside a host command it gathers the chain (the
-// elements at the selection points, or the curves of the current drawing), calls OffsetChainSide
-// or, with a pick, OffsetChain, and adds the offset elements to the drawing.
+// elements at the selection points), calls OffsetChainSide or, with a pick, OffsetChain, and adds
+// the offset elements to the drawing, counting what the host took.
 #include "hostsim/korvan_offset.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "curve/fillet_nearest.h"
@@ -17,7 +16,6 @@
 #include "host/host_memory.h"
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
-#include "hostsim/sim_entities.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -25,7 +23,6 @@ namespace hostsim {
 namespace {
 
 struct OffsetRun {
-    SimHost* host;
     const KorvanOffsetRequest* request;
     KorvanOffsetResult result;
 };
@@ -34,20 +31,6 @@ struct OffsetRun {
 // finds nothing usable.
 bool GatherChain(OffsetRun& run, std::vector<HostEntityRecord>& chain) {
     const KorvanOffsetRequest& request = *run.request;
-    if (request.selection.empty()) {
-        SimEntities& entities = run.host->Entities();
-        for (uint64_t handle : entities.Handles(run.host->Drawings().Current())) {
-            const SimEntity* entity = entities.Find(handle);
-            if (entity == nullptr || !entity->complete ||
-                !KorvanCurveKind(host_record::Type(entities.Record(handle)))) {
-                continue;
-            }
-            HostEntityRecord record{};
-            std::memcpy(record.bytes, entities.Record(handle), sizeof record.bytes);
-            chain.push_back(record);
-        }
-        return true;
-    }
     std::vector<uint64_t> found;
     for (GeoPoint p : request.selection) {
         uint64_t handle = 0;
@@ -94,10 +77,6 @@ int32_t OffsetBody(int32_t, void* context) {
     if (!GatherChain(*run, chain)) {
         return 0;
     }
-    if (chain.empty()) {
-        run->result.message = "no element to offset in the current drawing";
-        return 0;
-    }
     const int32_t connect = request.corner ? 0 : 1;
     const double corner = request.corner.value_or(0);
     const auto count = static_cast<int32_t>(chain.size());
@@ -110,8 +89,9 @@ int32_t OffsetBody(int32_t, void* context) {
         code = OffsetChain(connect, count, NearestElement(chain, request.pick), chain.data(), request.pick,
                            request.distance, corner, &n, &out);
     }
+    int32_t added = 0;
     for (int32_t i = 0; i < n; ++i) {
-        HostAddEntity(static_cast<uint8_t*>(out) + static_cast<size_t>(i) * kHostEntityRecordBytes);
+        added += HostAddEntity(static_cast<uint8_t*>(out) + static_cast<size_t>(i) * kHostEntityRecordBytes) != 0;
     }
     if (n > 0) {
         HostFreeBlock(out);
@@ -121,6 +101,11 @@ int32_t OffsetBody(int32_t, void* context) {
         std::snprintf(text, sizeof text, "no offset at the distance %g: no element could be offset", request.distance);
         run->result = {1, text};
         return 0;
+    }
+    if (added < n) {
+        std::snprintf(text, sizeof text, "%d of %d elements added; the host refused the others", added, n);
+        run->result = {1, text};
+        return added > 0 ? 1 : 0;
     }
     if (code == kOffsetChainDropped) {
         std::snprintf(text, sizeof text, "%d elements added; some elements could not be offset or joined", n);
@@ -138,6 +123,9 @@ int32_t OffsetBody(int32_t, void* context) {
 KorvanOffsetResult RunKorvanOffsetVerb(SimHost& host, const std::vector<std::string>& selection, double distance,
                                        std::optional<double> corner, const std::string& side, const std::string& pick) {
     KorvanOffsetRequest request;
+    if (selection.empty()) {
+        return {2, kKorvanOffsetNoSelection};
+    }
     for (const std::string& text : selection) {
         GeoPoint p{};
         if (!ParseKorvanPoint(text, &p)) {
@@ -172,7 +160,10 @@ KorvanOffsetResult RunKorvanOffset(SimHost& host, const KorvanOffsetRequest& req
     if (host.Drawings().Current() == 0) {
         return {2, "no current drawing"};
     }
-    OffsetRun run{&host, &request, {2, ""}};
+    if (request.selection.empty()) {
+        return {2, kKorvanOffsetNoSelection};
+    }
+    OffsetRun run{&request, {2, ""}};
     host.Command().commandId = kKorvanOffsetCommand;
     HostRunCommand(host.Window(), "", OffsetBody, &run);
     host.EndCommand();
@@ -198,7 +189,7 @@ KorvanVerb AddKorvanOffsetVerb(CLI::App& app) {
     verb->add_option("--side", options->side, "left or right of the chain's direction");
     verb->add_option("--pick", options->pick, "X,Y: a point on the side to offset to");
     verb->add_option("--select", options->selection,
-                     "X,Y: a point on an element of the chain, in chain order; none: every curve of the drawing");
+                     "X,Y: a point on an element of the chain, in chain order; at least one is required");
     KorvanAddEditOptions(verb, options->store);
     return {verb, [options] {
                 const std::optional<double> corner =

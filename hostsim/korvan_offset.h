@@ -1,7 +1,7 @@
 // korvan's offset: a host editing command that calls the library's chain offset as the host would.
-// The chain is the selected elements (found at the given points, in that order) or, without a
-// selection, every line, circle, arc, ellipse, elliptic arc and spline of the current drawing in
-// drawing order; its offset joins the current drawing, the chain stays as it was.
+// The chain is the selected elements (found at the given points, in that order); a selection is
+// required, as a drawing is no chain. Its offset joins the current drawing, the chain stays as it
+// was; elements the host refuses to add are counted and reported.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,7 @@ namespace hostsim {
 inline constexpr int32_t kKorvanOffsetCommand = 4761;
 
 struct KorvanOffsetRequest {
-    std::vector<GeoPoint> selection;  // points on the chain's elements; empty: the whole drawing
+    std::vector<GeoPoint> selection;  // points on the chain's elements, in chain order; required
     double distance = 0;
     std::optional<double> corner;  // given: no connecting arcs, corners rebuilt at this size
     int side = 0;                  // +1 left, -1 right, 0: from the pick
@@ -25,14 +25,18 @@ struct KorvanOffsetRequest {
 };
 
 struct KorvanOffsetResult {
-    int status = 2;       // 0 every element offset, 1 some were dropped or none built, 2 bad input
+    int status = 2;       // 0 every element offset, 1 some dropped, none built or refused, 2 bad input
     std::string message;  // one line for the user
 };
 
-// Runs the offset command in the host over its current drawing.
+// The reason given for an offset without a selection.
+inline constexpr const char* kKorvanOffsetNoSelection =
+    "offset needs the chain: --select X,Y on each of its elements, in chain order";
+
+// Runs the offset command in the host over its current drawing; status 2 without a selection.
 KorvanOffsetResult RunKorvanOffset(SimHost& host, const KorvanOffsetRequest& request);
-// The same from the verb's options: --select points "X,Y", --side "left" or "right" or a pick
-// "X,Y" (exactly one of the two); status 2 when they are not.
+// The same from the verb's options: --select points "X,Y" (at least one), --side "left" or
+// "right" or a pick "X,Y" (exactly one of the two); status 2 when they are not.
 KorvanOffsetResult RunKorvanOffsetVerb(SimHost& host, const std::vector<std::string>& selection, double distance,
                                        std::optional<double> corner, const std::string& side, const std::string& pick);
 

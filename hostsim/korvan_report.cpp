@@ -1,13 +1,17 @@
-// korvan's summary of a drawing, read from the store as the host holds it.
+// korvan's summary of a drawing, read from the store as the host holds it, and of what the host
+// found wrong during a command.
 #include "hostsim/korvan_report.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "host/host_entity_record.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
+#include "hostsim/korvan_verb.h"
 #include "hostsim/store_json_codec.h"
 
 namespace hostsim {
@@ -114,6 +118,51 @@ void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const s
     for (const KorvanError& error : mine) {
         std::fprintf(out, "    %d %s\n", error.code, error.text.c_str());
     }
+}
+
+size_t PrintUnhandled(std::FILE* out, const std::vector<UINT>& unhandled) {
+    std::map<UINT, size_t> times;
+    for (UINT message : unhandled) {
+        ++times[message];
+    }
+    for (const auto& [message, count] : times) {
+        std::fprintf(out, "host message %u reached no handler (%zu time%s)\n", message, count, count == 1 ? "" : "s");
+    }
+    return times.size();
+}
+
+std::string KorvanHostFindings(SimHost& host, size_t since) {
+    const std::vector<TraceFinding>& findings = host.Trace().Findings();
+    std::vector<UINT> unhandled;
+    std::vector<std::string> diagnostics;
+    for (size_t i = since; i < findings.size(); ++i) {
+        const TraceFinding& finding = findings[i];
+        if (finding.unhandled) {
+            unhandled.push_back(finding.message);
+        } else if (std::find(diagnostics.begin(), diagnostics.end(), finding.diagnostic) == diagnostics.end()) {
+            diagnostics.push_back(finding.diagnostic);
+        }
+    }
+    std::sort(unhandled.begin(), unhandled.end());
+    unhandled.erase(std::unique(unhandled.begin(), unhandled.end()), unhandled.end());
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    for (UINT message : unhandled) {
+        add("host message " + std::to_string(message) + " reached no handler");
+    }
+    for (const std::string& diagnostic : diagnostics) {
+        add("host diagnostic: " + diagnostic);
+    }
+    return text;
+}
+
+void KorvanSettleHostFindings(SimHost& host, size_t since, int* status, std::string* message) {
+    const std::string findings = KorvanHostFindings(host, since);
+    if (findings.empty()) {
+        return;
+    }
+    *message += (message->empty() ? "" : "; ") + findings;
+    *status = std::max(*status, static_cast<int>(kKorvanErrors));
 }
 
 }  // namespace hostsim

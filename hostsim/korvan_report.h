@@ -1,5 +1,6 @@
 // What korvan prints about a drawing of the store after a command: its paper and scale, its
-// entities by type, the layers they use, its groups and composites, and the errors of its file.
+// entities by type, the layers they use, its groups and composites, and the errors of its file;
+// and what the host found wrong during a command (messages without a handler, misuse).
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,14 @@ void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);
 // The errors listed for a file's path.
 std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const std::string& windowsPath);
 void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath);
+// One line per message number that reached no handler, with how often; the number of lines.
+size_t PrintUnhandled(std::FILE* out, const std::vector<UINT>& unhandled);
+
+// The host's findings from index `since` of its trace's findings on, as one text for the user:
+// the messages that reached no handler and the diagnostics of misuse; empty when there are none.
+std::string KorvanHostFindings(SimHost& host, size_t since);
+// Adds what the host found during an editing command to its one-line message; any finding makes
+// the status at least 1 (a bad-input status 2 stays).
+void KorvanSettleHostFindings(SimHost& host, size_t since, int* status, std::string* message);
 
 }  // namespace hostsim

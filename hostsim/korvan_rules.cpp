@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 
@@ -61,6 +63,9 @@ int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAn
         const CommandReport report = RunPluginCommand(host, library.Library(), command, ":OpenDlgOnly");
         if (!report.loaded || !report.entryFound) {
             status = KorvanFail("plug-in library \"" + options.plugin + "\" not usable");
+        }
+        if (PrintUnhandled(stdout, report.unhandled) > 0) {
+            status = std::max(status, static_cast<int>(kKorvanErrors));
         }
     } catch (const Win32NoInputError& e) {
         std::printf("korvan: the rule sheet stopped: %s\n", Win32SjisToUtf8(e.what()).c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_input.h"
@@ -22,7 +23,8 @@ struct RunOptions {
     std::string input;
 };
 
-// Prints the report; the status is kKorvanDone only for a command that ran clean.
+// Prints the report; the status is kKorvanDone only for a command that ran clean: no diagnostic
+// and no message without a handler.
 int PrintReport(const CommandReport& report, const RunOptions& options) {
     if (!report.loaded) {
         return KorvanFail("plug-in library \"" + options.plugin + "\" not found beside korvan");
@@ -36,7 +38,8 @@ int PrintReport(const CommandReport& report, const RunOptions& options) {
     for (const std::string& line : report.diagnostics) {
         std::printf("diagnostic: %s\n", line.c_str());
     }
-    return report.diagnostics.empty() ? kKorvanDone : kKorvanErrors;
+    const size_t unhandled = PrintUnhandled(stdout, report.unhandled);
+    return report.diagnostics.empty() && unhandled == 0 ? kKorvanDone : kKorvanErrors;
 }
 
 int RunCommand(const RunOptions& options) {

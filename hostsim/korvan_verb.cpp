@@ -222,7 +222,8 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     for (const std::string& line : result.report.diagnostics) {
         std::printf("host diagnostic: %s\n", line.c_str());
     }
-    return result.report.diagnostics.empty() ? kKorvanDone : kKorvanErrors;
+    const size_t unhandled = PrintUnhandled(stdout, result.report.unhandled);
+    return result.report.diagnostics.empty() && unhandled == 0 ? kKorvanDone : kKorvanErrors;
 }
 
 void KorvanAddStoreOptions(CLI::App* verb, KorvanStoreOptions& store, bool withLoad) {

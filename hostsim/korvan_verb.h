@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/sim_host.h"
 #include "win32/ui_driver.h"
@@ -83,8 +84,8 @@ KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store);
 void KorvanPrintTrace(SimHost& host);
 
 // Runs one plug-in command as a user: kKorvanDone when it ran without a host complaint,
-// kKorvanErrors with one, kKorvanUsage when the plug-in cannot be used, kKorvanStopped when a
-// dialog waited for nobody or the run was interrupted.
+// kKorvanErrors with one (a diagnostic of misuse, a message without a handler: each printed), kKorvanUsage when the
+// plug-in cannot be used, kKorvanStopped when a dialog waited for nobody or the run was interrupted.
 int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data, const KorvanStoreOptions& store,
                          KorvanCommandResult& result, const KorvanCommandOptions& base = {});
 
@@ -114,7 +115,8 @@ int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, con
                            const KorvanStoreOptions& store);
 
 // An editing verb over a saved drawing, as a host editing command calls the library: the store
-// is loaded, the verb runs in the host and reports one line; status 2 is bad input.
+// is loaded, the verb runs in the host and reports one line, with what the host found wrong
+// (messages without a handler, misuse), which makes the status at least 1; status 2 is bad input.
 template <typename Verb>
 int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb verb) {
     std::string error = KorvanCheckStoreOptions(store);
@@ -125,7 +127,9 @@ int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb ve
     if (!error.empty()) {
         return KorvanFail(error);
     }
-    const auto result = verb(host);
+    const size_t since = host.Trace().Findings().size();
+    auto result = verb(host);
+    KorvanSettleHostFindings(host, since, &result.status, &result.message);
     if (result.status == kKorvanUsage) {
         return KorvanFail(result.message);
     }

@@ -20,11 +20,18 @@ CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_
     if (entry) {
         const size_t before = host.Trace().MessageCount();
         const size_t diagnosticsBefore = host.Trace().Diagnostics().size();
+        const size_t findingsBefore = host.Trace().Findings().size();
         host.Command().commandId = commandId;
         report.result = entry(host.Window(), commandData.c_str());
         report.leftoverBlocks = host.EndCommand();
         report.messages = host.Trace().MessageCount() - before;
-        report.unhandled = host.Trace().Unhandled();
+        // This command's own: a host that ran earlier commands keeps their findings too.
+        const std::vector<TraceFinding>& findings = host.Trace().Findings();
+        for (size_t i = findingsBefore; i < findings.size(); ++i) {
+            if (findings[i].unhandled) {
+                report.unhandled.push_back(findings[i].message);
+            }
+        }
         const std::vector<std::string> all = host.Trace().Diagnostics();
         report.diagnostics.assign(all.begin() + static_cast<std::ptrdiff_t>(diagnosticsBefore), all.end());
     }

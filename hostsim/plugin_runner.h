@@ -17,7 +17,7 @@ struct CommandReport {
     int32_t result = 0;           // what the entry point returned
     size_t messages = 0;          // host messages the command sent
     size_t leftoverBlocks = 0;    // host blocks still live at the end
-    std::vector<UINT> unhandled;  // messages no handler answered
+    std::vector<UINT> unhandled;  // messages of this command no handler answered, in order
     std::vector<std::string> diagnostics;
 };
 

@@ -1,6 +1,6 @@
 // korvan's fillet verb as a user runs it on a saved drawing: the two picked elements come back
 // trimmed and the arc joins the drawing, in the saved store and in the SVG; bad input ends with
-// one line that says why.
+// one line that says why; a fillet the host refuses is not reported as built.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "hostsim/korvan_fillet.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/test_host.h"
 #include "korvan_edit_store.h"
@@ -113,6 +114,21 @@ TEST(KorvanFillet, BadInputAndNoFilletEndWithOneLineThatSaysWhy) {
         EXPECT_NE(output.find(c.reason), std::string::npos) << c.arguments << "\n" << output;
     }
     fs::remove(store);
+}
+
+// A fillet the host does not take is no fillet built: the run says what the host refused, and a
+// refused arc leaves both elements as they were.
+TEST(KorvanFillet, WhatTheHostRefusesIsNotReportedAsBuilt) {
+    hostsim::TestHost host;
+    host->Drawings().Create("fillet");
+    const uint64_t first = HostAddLine({0, 0}, {10, 0});
+    HostAddLine({0, 0}, {0, 10});
+    host->SetAnswer(2034, 0);  // the host refuses every new entity from here on
+    const hostsim::KorvanFilletResult r = hostsim::RunKorvanFillet(host.Host(), {5, 0}, {0, 5}, 1);
+    EXPECT_EQ(r.status, 1) << r.message;
+    EXPECT_EQ(r.message, "fillet not stored: the host refused to add the arc");
+    EXPECT_EQ(hr::Point(host->Entities().Record(first), hr::kLineStart).x, 0);
+    EXPECT_EQ(host->Entities().Handles(host->Drawings().Current()).size(), 2u);
 }
 
 }  // namespace

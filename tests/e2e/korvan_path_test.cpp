@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
 #include "korvan_program.h"
@@ -44,6 +45,33 @@ TEST(KorvanPath, BlocksThePluginLeavesOutsideTheTableAreReported) {
     EXPECT_NE(report.diagnostics[0].find("left over"), std::string::npos);
 }
 
+// Each command's report names the messages without a handler that it sent, not an earlier
+// command's in the same host.
+TEST(KorvanPath, UnhandledMessagesAreReportedPerCommand) {
+    SimHost host;
+    const CommandReport first = hostsim::RunPluginCommand(host, kPlugin, 4756, "unhandled blocks=0");
+    EXPECT_EQ(first.unhandled, std::vector<UINT>{2599});
+    const CommandReport second = hostsim::RunPluginCommand(host, kPlugin, 4756, "blocks=0");
+    EXPECT_TRUE(second.unhandled.empty());
+}
+
+// An editing verb adds what the host found to its line, and that fails the verb.
+TEST(KorvanPath, AnEditingVerbReportsMessagesWithoutAHandler) {
+    struct Result {
+        int status;
+        std::string message;
+    };
+    ::testing::internal::CaptureStdout();
+    const int status = hostsim::RunKorvanEditVerb(hostsim::KorvanStoreOptions{}, "edit", [](SimHost& host) {
+        SendMessageA(host.Window(), 2599, 0, 0);
+        SendMessageA(host.Window(), 2599, 0, 0);
+        return Result{0, "done"};
+    });
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(output, "edit: done; host message 2599 reached no handler\n");
+}
+
 TEST(KorvanPath, ARefusedCommandReturns0) {
     SimHost host;
     host.Command().refuseCommands = true;
@@ -72,6 +100,22 @@ TEST(KorvanProgram, ReportsLeftoversAndFailsOnThem) {
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("host memory left over: 1 block(s)"), std::string::npos) << output;
     EXPECT_NE(output.find("diagnostic: command end"), std::string::npos) << output;
+}
+
+// A message the host has no handler for is reported and fails the run, for the developer's run
+// and for a user's import alike.
+TEST(KorvanProgram, MessagesWithoutAHandlerAreReportedAndFailTheRun) {
+    const auto [output, status] = RunKorvan("run --plugin korvan_test_plugin --data \"blocks=0 unhandled\"");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("host messages: "), std::string::npos) << output;
+    EXPECT_NE(output.find("host message 2599 reached no handler (1 time)"), std::string::npos) << output;
+
+    const std::string drawing = ::testing::TempDir() + "unhandled.jww";
+    std::fclose(std::fopen(drawing.c_str(), "w"));
+    const auto [import, importStatus] = RunKorvan("import --plugin korvan_test_plugin " + drawing);
+    EXPECT_EQ(importStatus, 1) << import;
+    EXPECT_NE(import.find("host message 2599 reached no handler (1 time)"), std::string::npos) << import;
+    std::remove(drawing.c_str());
 }
 
 TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands) {

@@ -1,7 +1,8 @@
 // A small plug-in library for the korvan path tests: its entry point runs the host command start
 // sequence around a body that the command data string steers ("blocks=N loose=M": N recorded
-// host blocks left for the command end to free, M unrecorded blocks left behind). The result is
-// 100 + N. With "input" it takes the user's input until a command comes: 200 + 10 x the points
+// host blocks left for the command end to free, M unrecorded blocks left behind; a data string
+// that holds "unhandled", a file path too, sends a message the host has no handler for). The
+// result is 100 + N. With "input" it takes the user's input until a command comes: 200 + 10 x the points
 // picked + the command's code.
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,9 @@ int32_t TakeInput() {
 int32_t Body(int32_t, void*) {
     if (g_hostCommandData != nullptr && std::strcmp(g_hostCommandData, "input") == 0) {
         return TakeInput();
+    }
+    if (g_hostCommandData != nullptr && std::strstr(g_hostCommandData, "unhandled") != nullptr) {
+        HostSendMessage(2599, 0, 0);  // a message the substitute host has no handler for
     }
     int recorded = 0;
     int loose = 0;
