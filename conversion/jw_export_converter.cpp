@@ -6,8 +6,6 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/pen_conversion_table.h"
-#include "geometry/geo_matrix.h"
-#include "geometry/geo_transform.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
@@ -95,17 +93,26 @@ int WriteArcFamily(CFile& file, const CJwCommonElem& element, const void* scaled
     return 1;
 }
 
-// Sizes in paper units stay as they are: only the origin is scaled.
+// A text in JW units: its origin divided by the divisor, and its offset, height and spacing too
+// unless they are paper sizes; width factor and directions stay. Divided as points are, a text
+// that came from a JW file goes back as it came: a scale transform (the inverse multiplied, the
+// height by the length of the turned direction) moved a slanted text's size and origin by a bit
+// at every trip.
+void ScaleText(const void* record, double divisor, void* out) {
+    std::memcpy(out, record, kHostEntityRecordBytes);
+    hr::SetPoint(out, hr::kOrigin, Scaled(hr::Point(record, hr::kOrigin), divisor));
+    if (hr::Get<uint16_t>(record, hr::kTextFlags) & hr::kTextPaperSizes) return;
+    hr::SetPoint(out, hr::kOffsetX, Scaled(hr::Point(record, hr::kOffsetX), divisor));
+    for (const size_t length : {hr::kHeight, hr::kSpacing}) {
+        hr::Set<double>(out, length, hr::Get<double>(record, length) / divisor);
+    }
+}
+
 int WriteText(CFile& file, CJwCommonElem& element, const void* record, double divisor) {
     CJwString* text = dynamic_cast<CJwString*>(&element);
     if (text == nullptr) return 0;
     HostEntityRecord scaled{};
-    if (hr::Get<uint16_t>(record, hr::kTextFlags) & hr::kTextPaperSizes) {
-        std::memcpy(scaled.bytes, record, sizeof scaled.bytes);
-        hr::SetPoint(scaled.bytes, hr::kOrigin, Scaled(hr::Point(record, hr::kOrigin), divisor));
-    } else {
-        GeoTransformEntity(scaled.bytes, record, GeoMatrixScale(1 / divisor));
-    }
+    ScaleText(record, divisor, scaled.bytes);
     text->FromHostText(scaled.bytes);
     text->Store(&file);
     return 1;

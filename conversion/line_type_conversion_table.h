@@ -51,6 +51,8 @@ private:
     // itself say so, so that asking the host again would give the same answer.
     bool m_settled[kRowCount] = {};
     std::vector<double> m_rows[kRowCount];
+    // The names the file gives its SXF user line types (47 to 62), without the padding blanks.
+    CString m_userNames[kRowCount];
     int m_userCount = 0;
 };
 

@@ -1,5 +1,6 @@
 // The import side of the line-type table: JW dash patterns decoded into pitch rows, SXF
-// standard types mapped, and host line types found or created ("JwLineType%d") on first use.
+// standard types mapped, and host line types found or created on first use: under the name the
+// file gives a user line type, else (or when another host type has that name) "JwLineType%d".
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,19 @@ std::vector<double> Decode(DWORD pattern, int n, double u) {
     return out;
 }
 
+// Whether a defined line type of the drawing has this name: defining the name again would
+// change that type's pattern under the entities that use it.
+bool IsLineTypeNamed(uint64_t drawing, const CString& name) {
+    for (int j = 0; j < 32; ++j) {
+        uint8_t defined = 0;
+        char held[kHostLineTypeNameSize] = {};
+        if (HostGetLineTypeName(drawing, static_cast<uint8_t>(j), &defined, held) && defined && name == held) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int LineTypeConversionTable::NormalizePattern(DWORD in, DWORD* out) {
@@ -86,6 +100,8 @@ void LineTypeConversionTable::BuildRow(int i, const CJwHeader& header) {
     }
     std::vector<double> row;
     if (i >= 47) {
+        m_userNames[i] = header.GetSxfLineTypeName(i);
+        m_userNames[i].TrimRight(' ');
         const DWORD count = header.GetSxfLineTypeSegmentCount(i);
         for (DWORD j = 0; count <= 8 && j < count; ++j) {
             row.push_back(header.GetSxfLineTypePitch(i, static_cast<int>(j)));
@@ -190,8 +206,11 @@ void LineTypeConversionTable::CreateHostLineType(int t) {
             return;
         }
     }
-    CString name;
-    name.Format("JwLineType%d", t);
+    // The file's own name of a user line type goes with it, so that the export writes it back
+    // under that name; "JwLineType%d" named a user type by the number the last export gave it,
+    // so its name changed at every trip.
+    CString name = m_userNames[t];
+    if (name.IsEmpty() || IsLineTypeNamed(drawing, name)) name.Format("JwLineType%d", t);
     uint8_t index = 0;
     if (HostDefineLineType(drawing, static_cast<uint16_t>(n), record, name, &index) == 0) {  // 0: defined
         m_map[t] = index;

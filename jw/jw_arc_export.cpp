@@ -1,33 +1,35 @@
 // The arc record filled from the host's circles, arcs, ellipses and elliptic arcs on export:
-// angles from the direction vectors, the sweep signed by the direction flag.
-#include <algorithm>
+// angles from the direction vectors, the sweep signed by the direction flag. An arc's start and
+// sweep are the angles the import turns back into exactly the host's directions.
 #include <cmath>
 
 #include "geometry/geo_constants.h"
 #include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
 #include "jw/jw_arc.h"
+#include "jw/jw_exact_angle.h"
 
 namespace hr = host_record;
 
 namespace {
 
-// acos(x / |(x, y)|) with the sign of y (positive when y is 0); 0 for a zero vector. The ratio
-// is clamped so that a rounding beyond 1 cannot give NaN.
+// The angle of (x, y) from -pi to pi, pi when y is 0 or -0 and x negative; 0 for a zero
+// vector. The arc tangent, not the arc cosine: that one loses the low bits of angles near 0
+// and pi.
 double SignedAngle(double x, double y) {
-    const double length = std::hypot(x, y);
-    if (length == 0) return 0;
-    const double angle = std::acos(std::clamp(x / length, -1.0, 1.0));
-    return y < 0 ? -angle : angle;
+    if (x == 0 && y == 0) return 0;
+    return std::atan2(y == 0 ? 0.0 : y, x);
 }
 
-// End minus start, with the end moved by a turn so that the sweep runs counter-clockwise for
-// direction flag 0 and clockwise for flag 1.
-double Sweep(double start, double end, uint16_t directionFlag) {
+// The end moved by a turn so that the sweep from the start runs counter-clockwise for direction
+// flag 0 and clockwise for flag 1.
+double TurnedEnd(double start, double end, uint16_t directionFlag) {
     if (directionFlag == 0 && end < start) end += kGeoTwoPi;
     if (directionFlag == 1 && end > start) end -= kGeoTwoPi;
-    return end - start;
+    return end;
 }
+
+double Sweep(double start, double end, uint16_t directionFlag) { return TurnedEnd(start, end, directionFlag) - start; }
 
 void CopyPen(const CJwCommonElem& source, CJwArc& arc) {
     arc.SetGroup(source.GetGroup())
@@ -44,10 +46,16 @@ int CJwArc::FromHostArc(const CJwCommonElem* source, const void* record, CJwArc*
     if (record == nullptr || arc == nullptr) return 0;
     if (source) CopyPen(*source, *arc);
     if (hr::Type(record) == hr::kArc) {
-        const double start = SignedAngle(hr::Double(record, hr::kArcStartCos), hr::Double(record, hr::kArcStartSin));
-        const double end = SignedAngle(hr::Double(record, hr::kArcEndCos), hr::Double(record, hr::kArcEndSin));
+        const GeoPoint startDirection = hr::Point(record, hr::kArcStartCos);
+        const GeoPoint endDirection = hr::Point(record, hr::kArcEndCos);
+        const double start = JwExactAngle(SignedAngle(startDirection.x, startDirection.y), startDirection, JwDirection);
+        // The import turns start + sweep into the end direction: the end is matched in the turn
+        // the sweep reaches, then the sweep that adds up to it.
+        const double end = JwExactAngle(
+            TurnedEnd(start, SignedAngle(endDirection.x, endDirection.y), hr::Get<uint16_t>(record, hr::kArcDirection)),
+            endDirection, JwDirection);
         arc->SetStartAngle(start);
-        arc->SetArcAngle(Sweep(start, end, hr::Get<uint16_t>(record, hr::kArcDirection)));
+        arc->SetArcAngle(JwExactAngle(end - start, endDirection, [start](double a) { return JwDirection(start + a); }));
     } else {
         arc->SetStartAngle(0);
         arc->SetArcAngle(kGeoTwoPi);

@@ -2,6 +2,7 @@
 // angles (radians) or its JWC angles (degrees).
 #include "jw/jw_arc.h"
 
+#include "jw/jw_exact_angle.h"
 #include "jw/jw_run_link.h"
 
 #include "geometry/geo_angle.h"
@@ -12,8 +13,6 @@
 #include <cmath>
 
 namespace {
-
-GeoPoint Direction(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
 GeoPoint DirectionOfDegrees(double degrees) {
     GeoPoint out{};
@@ -67,7 +66,7 @@ int CJwDiameter::FromArc(const CJwArc* arc, int formatFlag) {
         const double s = arc->GetStartAngle(), a = arc->GetArcAngle(), t = arc->GetTilt();
         const double start = a > 0 ? s + t : s + a + t;
         const double end = a > 0 ? s + t + a : start - a;
-        SetDirections(Direction(start), Direction(end));
+        SetDirections(JwDirection(start), JwDirection(end));
     } else {
         const double tilt = arc->GetJwcTilt();
         const double c = arc->GetJwcStart() + tilt, d = arc->GetJwcEnd() + tilt;
@@ -108,8 +107,8 @@ int CJwEllipse::FromArc(const CJwArc* arc, int formatFlag) {
 int CJwEllipse::SweepJww(const CJwArc& arc) {
     const double p0 = arc.GetStartAngle();
     const double p1 = p0 + arc.GetArcAngle();
-    const GeoPoint start = Direction(EllipsePointAngle(p0, m_flatness) + arc.GetTilt());
-    const GeoPoint end = Direction(EllipsePointAngle(p1, m_flatness) + arc.GetTilt());
+    const GeoPoint start = JwDirection(EllipsePointAngle(p0, m_flatness) + arc.GetTilt());
+    const GeoPoint end = JwDirection(EllipsePointAngle(p1, m_flatness) + arc.GetTilt());
     if (GeoVectorAngle(start) == GeoVectorAngle(end)) {
         JwReportError(ConversionErrorCode::BadEllipticArc);
         return 0;

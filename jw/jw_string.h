@@ -116,6 +116,9 @@ public:
     void AdjustImportedText();
     // Host alignment, direction and origin of a JWW text from its pen style, angle and start.
     int PlaceImported();
+    // The host's base direction of a text at `degrees`: along the angle, or a quarter turn on
+    // from it for vertical text. The import's way, which the export's angle must give back.
+    static GeoPoint BaseDirection(double degrees, bool vertical);
     // Measures the text for alignment code `code` (import: Jw_cad point 1 to 9; export: host code
     // 1 to 11) with characters `along` wide and `across` high. Import: the offset from the start
     // point to the alignment point. Export: the offset from the host origin back to the start

@@ -7,6 +7,7 @@
 #include "dimension/dim_kind_category.h"
 #include "geometry/geo_angle.h"
 #include "host/host_entity_record.h"
+#include "jw/jw_exact_angle.h"
 #include "jw/jw_string.h"
 
 namespace hr = host_record;
@@ -51,6 +52,14 @@ private:
     int m_saved = 0;
 };
 
+// The JW angle in degrees of a text along `base` (vertical text: a quarter turn back), the one
+// the import turns into exactly `base` again where one lies next to the computed angle.
+double AngleOf(GeoPoint base, bool vertical) {
+    const double guess = GeoVectorAngleDegrees(base) - (vertical ? 90 : 0);
+    return JwExactAngle(guess, base,
+                        [vertical](double degrees) { return CJwString::BaseDirection(degrees, vertical); });
+}
+
 }  // namespace
 
 int CJwString::FromHostText(const void* record) {
@@ -85,12 +94,12 @@ int CJwString::FromHostText(const void* record) {
     if (!vertical) {
         MeasureText(code, m_text.GetLength(), m_charHeight, m_charWidth, m_spacing, &offset, &total);
         along = base;
-        m_angle = GeoVectorAngleDegrees(base);
+        m_angle = AngleOf(base, false);
         offset = {offset.x + shift.x, offset.y + shift.y};
     } else {
         MeasureText(code, m_text.GetLength(), m_charWidth, m_charHeight, m_spacing, &offset, &total);
         along = {base.y, -base.x};
-        m_angle = GeoVectorAngleDegrees(base) - 90;
+        m_angle = AngleOf(base, true);
         offset = {offset.x - shift.y, offset.y + shift.x};
     }
     SetPenStyle(BYTE(code == 10 ? 4 : code == 11 ? 6 : code));

@@ -10,6 +10,7 @@
 #include "conversion/extr_cmd_dll.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_text.h"
+#include "jw/jw_exact_angle.h"
 #include "jw/jw_string.h"
 
 namespace {
@@ -195,12 +196,15 @@ void CJwString::FitToCaretDigit() {
     }
 }
 
+GeoPoint CJwString::BaseDirection(double degrees, bool vertical) {
+    return JwDirection(GeoDegreesToRadians(vertical ? degrees + 90 : degrees));
+}
+
 int CJwString::PlaceImported() {
     const double a = GeoDegreesToRadians(m_angle);
     const int v = AlignmentPoint(m_penStyle);
     double across = m_charHeight;
     double along = m_charWidth;
-    double direction = a;
     if ((m_flags & kVerticalBit) == 0) {
         m_hostAlignment = kHorizontalAlignment[v];
         m_vertical = 0;
@@ -209,12 +213,12 @@ int CJwString::PlaceImported() {
         m_vertical = 1;
         across = m_charWidth;
         along = m_charHeight;
-        direction = GeoDegreesToRadians(m_angle + 90);
     }
     GeoPoint offset{0, 0};
     MeasureRun(false, v, m_text.GetLength(), across, along, m_spacing, &offset, nullptr);
-    m_directionX = std::cos(direction);
-    m_directionY = std::sin(direction);
+    const GeoPoint direction = BaseDirection(m_angle, m_vertical != 0);
+    m_directionX = direction.x;
+    m_directionY = direction.y;
     m_originX = m_startX + (offset.x * std::cos(a) - offset.y * std::sin(a));
     m_originY = m_startY + (offset.x * std::sin(a) + offset.y * std::cos(a));
     return 1;

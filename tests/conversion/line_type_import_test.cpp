@@ -1,8 +1,10 @@
 // The import's line-type table: JW dash patterns decoded into pitches, host line types created
-// once as "JwLineType%d" and reused, the auxiliary and SXF types mapped without creating.
+// once as "JwLineType%d" (a user line type under the file's name for it) and reused, the
+// auxiliary and SXF types mapped without creating.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "conversion/extr_cmd_dll.h"
@@ -69,6 +71,35 @@ TEST_F(LineTypeImport, AHostLineTypeIsCreatedOnceAndReused) {
     LineTypeConversionTable again;  // a second file finds the equal host type
     again.BuildFromJw(header);
     EXPECT_EQ(again.GetHostLineType(2), h);
+}
+
+// A user line type is created under the name the file gives it, without the padding blanks, so
+// that an export writes that name back; a blank name, or one a host line type already has (its
+// pattern must not change under its entities), gives "JwLineType%d".
+TEST_F(LineTypeImport, AUserLineTypeKeepsTheNameTheFileGivesIt) {
+    const std::string held = Tables().lineTypes[1].name;
+    ASSERT_FALSE(held.empty());
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {{"\x94\x6a\x90\xfc A     ", "\x94\x6a\x90\xfc A"},  // "破線 A"
+                          {held, "JwLineType47"},
+                          {"          ", "JwLineType47"}};
+    double pitch = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        header.SetSxfLineTypeName(17, c.name.c_str());  // type 47
+        header.SetSxfLineTypeSegmentCount(17, 2);
+        header.SetSxfLineTypePitch(17, 0, ++pitch);  // a new pattern: no host type has it yet
+        header.SetSxfLineTypePitch(17, 1, 1);
+        LineTypeConversionTable table;
+        table.BuildFromJw(header);
+        const int h = table.GetHostLineType(47);
+        ASSERT_GT(h, 1);
+        EXPECT_EQ(Tables().lineTypes[h].name, c.expected);
+        EXPECT_EQ(Tables().lineTypes[1].name, held);
+    }
 }
 
 // A type that converts to solid asks the host once per file's table; a type whose creation the

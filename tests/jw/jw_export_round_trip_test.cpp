@@ -139,6 +139,67 @@ TEST(JwExportRoundTripSolids, ComeBackAsTheyWereAndTripsAddNothing) {
     Win32UseRealClock();
 }
 
+// Texts and arcs at awkward angles, on a drawing whose group scale is not 1, go back as they
+// came: an angle the import turned into a direction is written again as that angle, a text's
+// size and origin are divided by the scale as its points are. Before, each trip moved the last
+// bits of slanted texts' sizes and angles and of arcs' sweeps, so every export differed.
+TEST(JwExportRoundTripAngles, TextsAndArcsAtAnyAngleGiveTheSameFileAtEveryTrip) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    jwtest::JwwFixture file(200);
+    // Angles whose direction's arc tangent is not the angle that gives that direction again:
+    // taken from it alone, they moved by a unit in the last place at every trip.
+    const double textAngles[] = {48.683238592944974,
+                                 -7.5819578397642715,
+                                 -47.146915620373306,
+                                 -92.289402298974451,
+                                 -0.017342745727063402,
+                                 109.52218340453,
+                                 179.9};
+    const double arcAngles[][2] = {
+        {2.3888882518531411, 1.5780311298370568},  {-0.089543607144079385, 1.4838553865812154},
+        {2.8160385697573482, 0.43040960160152308}, {-0.042023319215732435, 2.2356213956448516},
+        {0.17702336624292769, 5.5564350241215505}, {3.1, 0.5}};
+    file.Count(2 * std::size(textAngles) + std::size(arcAngles));
+    for (size_t i = 0; i < std::size(textAngles); ++i) {
+        for (const bool vertical : {false, true}) {
+            CJwString text;
+            text.SetText(vertical ? "\x8f\x63 12" : "-19.00599");
+            text.SetStart(10.0 * double(i), vertical ? 40.3 : 0.7);
+            text.SetCharWidth(2.5);
+            text.SetCharHeight(2.5);
+            text.SetSpacing(0.1 * double(i));
+            text.SetAngle(textAngles[i]);
+            text.SetPenStyle(1);  // the alignment point at the start
+            if (vertical) text.SetVertical();
+            file.Record(kJwKindText, text);
+        }
+    }
+    for (size_t i = 0; i < std::size(arcAngles); ++i) {
+        CJwArc arc;
+        arc.SetCentre(-31.7 * double(i), 12.25);
+        arc.SetRadius(3.3 + double(i));
+        arc.SetStartAngle(arcAngles[i][0]);
+        arc.SetArcAngle(arcAngles[i][1]);
+        file.Record(kJwKindArc, arc);
+    }
+    file.Count(0);
+    ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+    const Bytes first = Export();
+    Bytes last = first;
+    for (int trip = 2; trip <= 3; ++trip) {
+        SCOPED_TRACE(trip);
+        jwtest::ReportedErrors errors;
+        ASSERT_EQ(jwtest::ImportBytes(last), 1);
+        EXPECT_TRUE(errors.Codes().empty());
+        last = Export();
+        const auto differ = std::mismatch(first.begin(), first.end(), last.begin(), last.end());
+        EXPECT_TRUE(last == first) << "the export of trip " << trip << " differs from the first at byte "
+                                   << (differ.first - first.begin());
+    }
+    Win32UseRealClock();
+}
+
 TEST(JwExportRoundTripSymbols, AReferenceComesBackWhereItStood) {
     Win32UseManualClock(&kClockStart);
     hostsim::TestHost host;
