@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <cstdlib>
 #include <type_traits>
 
 namespace {
@@ -161,6 +161,9 @@ int CJwHeader::WriteJww(CFile* file) {
     HostDrawingSettings settings{};
     HostReadDrawingSettings(&settings);
     ChoosePaper(settings.paperWidth, settings.paperHeight);
+    // The drawing's memo, which the import put into the host's settings: written empty, it was
+    // lost at the first trip.
+    m_memo = CString(settings.text1570, int(strnlen(settings.text1570, sizeof settings.text1570)));
     WriteJwwHeader(*file);
     return 1;
 }
@@ -169,7 +172,7 @@ void CJwHeader::WriteJwwHeader(CFile& file) {
     m_version = kJwCurrentVersion;
     file.Write(kSignature, 8);
     JwWriteDword(file, DWORD(m_version));
-    JwWriteByte(file, 0);  // the memo is written empty
+    JwWriteString(file, m_memo);
     JwWriteLong(file, m_paperCode);
     FieldWriter writer(file);
     TransferFields(writer);

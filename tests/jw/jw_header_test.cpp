@@ -110,18 +110,18 @@ TEST(JwHeaderWrite, ANewHeaderIsWrittenByteForByte) {
 // Texts take their length form; the memo is always written empty.
 TEST(JwHeaderWrite, WritesNamesInTheTextForm) {
     CJwHeader header;
-    header.SetMemo("not written");
+    header.SetMemo("site plan");
     ASSERT_EQ(header.SetLayerName(0, 1, "Walls"), 1);
     ASSERT_EQ(header.SetGroupName(15, std::string(300, 'g').c_str()), 1);
     const Bytes bytes = WriteHeader(header);
-    EXPECT_EQ(bytes[12], 0);
-    ASSERT_EQ(bytes.size(), kHeaderSize + 5 + 302);
+    EXPECT_EQ(bytes[12], 9);  // the memo, kept
+    ASSERT_EQ(bytes.size(), kHeaderSize + 9 + 5 + 302);
     MemoryArchive ar(bytes);
     CJwHeader read;
     ASSERT_EQ(read.ReadJww(ar.Archive()), 1);
     EXPECT_EQ(read.GetLayerName(0, 1), CString("Walls"));
     EXPECT_EQ(read.GetGroupName(15).GetLength(), 300);
-    EXPECT_EQ(read.GetMemo(), CString());
+    EXPECT_EQ(read.GetMemo(), CString("site plan"));
     EXPECT_EQ(WriteHeader(read), bytes);
 }
 

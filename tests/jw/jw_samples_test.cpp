@@ -257,9 +257,9 @@ size_t NameBytes(const CJwHeader& header) {
 void Zero(Bytes& bytes, size_t from, size_t count) { std::fill_n(bytes.begin() + long(from), count, 0); }
 
 // A version 600 drawing keeps its texts in the one-byte form, so its header written again is
-// the header as Jw_cad saved it, but for the version (700), the memo (written empty) and the
-// values that are skipped on reading and written as zeros.
-TEST(JwSampleHeadersWritten, MatchTheSavedHeaderButForVersionAndMemo) {
+// the header as Jw_cad saved it, memo included, but for the version (700) and the values that
+// are skipped on reading and written as zeros.
+TEST(JwSampleHeadersWritten, MatchTheSavedHeaderButForVersion) {
     for (const SampleCase& c : kSamples) {
         const Bytes saved = LoadSample(jwtest::SamplesDir() / c.file);
         if (saved.empty()) continue;
@@ -270,13 +270,13 @@ TEST(JwSampleHeadersWritten, MatchTheSavedHeaderButForVersionAndMemo) {
         const Bytes written = jwtest::StoreBytes([&](CFile& f) { header.WriteJwwHeader(f); });
         Bytes expected(saved.begin(), saved.begin() + 8);
         jwtest::ByteBuilder version;
-        version.Dword(700).Byte(0);
+        version.Dword(700);
         expected.insert(expected.end(), version.Get().begin(), version.Get().end());
-        const size_t afterMemo = 12 + 1 + size_t(c.memoLength);
-        expected.insert(expected.end(), saved.begin() + long(afterMemo), saved.begin() + long(headerEnd));
-        Zero(expected, 2389, 14 * 4);                  // after the group records
-        Zero(expected, 2465, 4);                       // after the five settings
-        Zero(expected, 3137 + NameBytes(header), 44);  // after the eight value records
+        expected.insert(expected.end(), saved.begin() + 12, saved.begin() + long(headerEnd));
+        const size_t memo = size_t(c.memoLength);
+        Zero(expected, memo + 2389, 14 * 4);                  // after the group records
+        Zero(expected, memo + 2465, 4);                       // after the five settings
+        Zero(expected, memo + 3137 + NameBytes(header), 44);  // after the eight value records
         ASSERT_EQ(written.size(), expected.size()) << c.file;
         const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin());
         EXPECT_TRUE(mismatch.first == written.end())
