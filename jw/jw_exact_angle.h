@@ -13,14 +13,10 @@
 // came from lies within a few of its arc tangent.
 inline constexpr int kJwExactAngleSteps = 8;
 
-// The angle next to `guess` (itself first, then outwards) that `direction` (the import's way of
-// turning an angle into a direction) turns into exactly `target`; `guess` when none of them does.
-template <typename Direction>
-double JwExactAngle(double guess, GeoPoint target, Direction direction) {
-    const auto hits = [&](double angle) {
-        const GeoPoint d = direction(angle);
-        return d.x == target.x && d.y == target.y;
-    };
+// The double next to `guess` (itself first, then outwards, up to kJwExactAngleSteps units in the
+// last place) for which `hits` holds; `guess` when it holds for none of them.
+template <typename Hits>
+double JwExactValue(double guess, Hits hits) {
     if (!std::isfinite(guess) || hits(guess)) return guess;
     double above = guess;
     double below = guess;
@@ -31,6 +27,16 @@ double JwExactAngle(double guess, GeoPoint target, Direction direction) {
         if (hits(below)) return below;
     }
     return guess;
+}
+
+// The angle next to `guess` that `direction` (the import's way of turning an angle into a
+// direction) turns into exactly `target`; `guess` when none of them does.
+template <typename Direction>
+double JwExactAngle(double guess, GeoPoint target, Direction direction) {
+    return JwExactValue(guess, [&](double angle) {
+        const GeoPoint d = direction(angle);
+        return d.x == target.x && d.y == target.y;
+    });
 }
 
 // The direction of an angle in radians, as the import gives a JWW arc's ends.

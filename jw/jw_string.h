@@ -119,6 +119,11 @@ public:
     // The host's base direction of a text at `degrees`: along the angle, or a quarter turn on
     // from it for vertical text. The import's way, which the export's angle must give back.
     static GeoPoint BaseDirection(double degrees, bool vertical);
+    // The vector the import adds to a text's start to place its host origin: the alignment
+    // offset turned by the angle. With the spacing the import averages first for a text whose
+    // characters differ in width (the export's check of the start it writes).
+    GeoPoint ImportShift();
+    GeoPoint ImportShiftAfterSpacing();
     // Measures the text for alignment code `code` (import: Jw_cad point 1 to 9; export: host code
     // 1 to 11) with characters `along` wide and `across` high. Import: the offset from the start
     // point to the alignment point. Export: the offset from the host origin back to the start

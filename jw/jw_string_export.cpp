@@ -106,8 +106,12 @@ int CJwString::FromHostText(const void* record) {
 
     const GeoPoint origin = hr::Point(record, hr::kOrigin);
     const double p = along.x, q = along.y;
-    m_startX = origin.x + offset.x * p - offset.y * q;
-    m_startY = origin.y + offset.x * q + offset.y * p;
+    // The start that the import, adding its shift, turns back into exactly the host's origin
+    // where one lies next to the computed start: else a text placed by its centre or end moved
+    // by a unit in the last place now and then at every trip.
+    const GeoPoint placed = ImportShiftAfterSpacing();
+    m_startX = JwExactValue(origin.x + offset.x * p - offset.y * q, [&](double x) { return x + placed.x == origin.x; });
+    m_startY = JwExactValue(origin.y + offset.x * q + offset.y * p, [&](double y) { return y + placed.y == origin.y; });
     m_endX = m_startX + total * p;
     m_endY = m_startY + total * q;
     return 1;

@@ -201,7 +201,6 @@ GeoPoint CJwString::BaseDirection(double degrees, bool vertical) {
 }
 
 int CJwString::PlaceImported() {
-    const double a = GeoDegreesToRadians(m_angle);
     const int v = AlignmentPoint(m_penStyle);
     double across = m_charHeight;
     double along = m_charWidth;
@@ -214,12 +213,28 @@ int CJwString::PlaceImported() {
         across = m_charWidth;
         along = m_charHeight;
     }
-    GeoPoint offset{0, 0};
-    MeasureRun(false, v, m_text.GetLength(), across, along, m_spacing, &offset, nullptr);
     const GeoPoint direction = BaseDirection(m_angle, m_vertical != 0);
     m_directionX = direction.x;
     m_directionY = direction.y;
-    m_originX = m_startX + (offset.x * std::cos(a) - offset.y * std::sin(a));
-    m_originY = m_startY + (offset.x * std::sin(a) + offset.y * std::cos(a));
+    const GeoPoint shift = ImportShift();
+    m_originX = m_startX + shift.x;
+    m_originY = m_startY + shift.y;
     return 1;
+}
+
+GeoPoint CJwString::ImportShift() {
+    const double a = GeoDegreesToRadians(m_angle);
+    const bool vertical = (m_flags & kVerticalBit) != 0;
+    GeoPoint offset{0, 0};
+    MeasureRun(false, AlignmentPoint(m_penStyle), m_text.GetLength(), vertical ? m_charWidth : m_charHeight,
+               vertical ? m_charHeight : m_charWidth, m_spacing, &offset, nullptr);
+    return {offset.x * std::cos(a) - offset.y * std::sin(a), offset.x * std::sin(a) + offset.y * std::cos(a)};
+}
+
+GeoPoint CJwString::ImportShiftAfterSpacing() {
+    const double written = m_spacing;
+    if (m_text.GetLength() > 1) AverageSpacing();
+    const GeoPoint shift = ImportShift();
+    m_spacing = written;
+    return shift;
 }

@@ -170,7 +170,7 @@ TEST(JwExportRoundTripAngles, TextsAndArcsAtAnyAngleGiveTheSameFileAtEveryTrip) 
             text.SetCharHeight(2.5);
             text.SetSpacing(0.1 * double(i));
             text.SetAngle(textAngles[i]);
-            text.SetPenStyle(1);  // the alignment point at the start
+            text.SetPenStyle(BYTE(1 + i % 9));  // the alignment point
             if (vertical) text.SetVertical();
             file.Record(kJwKindText, text);
         }
