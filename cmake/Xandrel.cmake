@@ -35,6 +35,10 @@ function(xandrel_test target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  if(XANDREL_TEST_PCH)
+    # Reading these headers is most of the work of compiling a small test file.
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     XANDREL_SAMPLES_DIR="${XANDREL_SAMPLES_DIR}"
