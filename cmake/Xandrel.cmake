@@ -35,9 +35,12 @@ function(xandrel_test target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  if(XANDREL_TEST_PCH)
-    # Reading these headers is most of the work of compiling a small test file.
+  if(XANDREL_QUICK_TEST_BUILD)
+    # A test file is mostly GoogleTest's headers and long test bodies, whose optimisation costs
+    # more build time than it saves in a single run; the libraries under test keep the build's
+    # optimisation.
     target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
