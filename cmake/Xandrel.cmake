@@ -26,7 +26,7 @@ function(xandrel_library target kind)
 endfunction()
 
 # xandrel_test(<target> LIBS ...) builds every .cpp of the calling tests folder into one
-# GoogleTest program and registers its cases with CTest.
+# GoogleTest program and registers its cases with CTest (in a quick test build, its shards).
 function(xandrel_test target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -47,8 +47,19 @@ function(xandrel_test target)
     XANDREL_SAMPLES_DIR="${XANDREL_SAMPLES_DIR}"
     XANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     XANDREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(XANDREL_QUICK_TEST_BUILD)
+    # One run of every test: each program runs its cases in four processes (GoogleTest's
+    # shards) instead of one process per case, whose start under the sanitizers costs more than
+    # most cases; a failing case is named at the end of its shard's output.
+    foreach(shard RANGE 3)
+      add_test(NAME ${target}/${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+      set_tests_properties(${target}/${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  endif()
 endfunction()
 
 # xandrel_bench(<target> LIBS ...) builds every .cpp of the calling bench folder into one program.
