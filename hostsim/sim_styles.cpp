@@ -2,6 +2,10 @@
 // store.
 #include "hostsim/sim_styles.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace hostsim {
 
 namespace {
@@ -19,6 +23,23 @@ int FirstFree(const Table& table, Used used) {
     return -1;
 }
 
+// The host's own line types 2 to 15: their dashes and gaps, in units of the 32-bit patterns the
+// export gives these types (one unit a bit), dash first.
+const std::vector<std::vector<double>> kStandardPitches = {{11, 5},
+                                                           {27, 5},
+                                                           {3, 5},
+                                                           {3, 3, 7, 3},
+                                                           {5, 5, 17, 5},
+                                                           {2, 2, 2, 2, 6, 2},
+                                                           {4, 4, 4, 4, 12, 4},
+                                                           {2, 3, 2, 3, 2, 3, 14, 3},
+                                                           {1, 2, 3, 2},
+                                                           {7, 5, 3, 5, 7, 5},
+                                                           {2, 3, 2, 3, 3, 3},
+                                                           {6, 4, 2, 4, 2, 4, 6, 4},
+                                                           {3, 4, 3, 4, 3, 4, 7, 4},
+                                                           {3, 5}};
+
 }  // namespace
 
 SimStyleTables::SimStyleTables() {
@@ -31,6 +52,15 @@ SimStyleTables::SimStyleTables() {
     lineTypes[1].defined = true;
     lineTypes[1].number = 1;
     lineTypes[1].name = "Solid";
+    // A new drawing of the host starts with the host's own line types 0 to 15 (15 the auxiliary
+    // line); user line types take the slots from 16.
+    for (size_t i = 0; i < kStandardPitches.size(); ++i) {
+        SimLineType& type = lineTypes[i + 2];
+        type.defined = true;
+        type.number = static_cast<uint16_t>(kStandardPitches[i].size());
+        std::memcpy(type.pattern.data(), kStandardPitches[i].data(), kStandardPitches[i].size() * sizeof(double));
+        type.name = i + 2 == 15 ? "Auxiliary" : "Standard " + std::to_string(i + 2);
+    }
     widths[0] = {true, 0.0, 0};
     widths[1] = {true, 0.13, 13};
 }

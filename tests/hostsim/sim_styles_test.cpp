@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,27 @@ TEST(SimStyles, NewDrawingTablesDefineTheCurrentAttributesStyles) {
     EXPECT_TRUE(tables.lineTypes[entity[4]].defined);
     EXPECT_TRUE(tables.widths[entity[5]].inUse);
     EXPECT_EQ(host.StyleTables(drawing + 1), nullptr);
+}
+
+// A new drawing has the host's own line types 0 to 15 and nothing beyond: 1 solid, 2 to 15
+// dashed (an even count of dashes and gaps, none of 0), user line types from 16.
+TEST(SimStyles, NewDrawingTablesHoldTheHostsOwnLineTypes) {
+    SimHost host;
+    const hostsim::SimStyleTables& tables = *host.StyleTables(host.Drawings().Create("a"));
+    EXPECT_EQ(tables.FreeLineType(), 16);
+    EXPECT_EQ(tables.lineTypes[1].number, 1);
+    for (int type = 2; type < 16; ++type) {
+        const hostsim::SimLineType& t = tables.lineTypes[size_t(type)];
+        EXPECT_TRUE(t.defined) << type;
+        EXPECT_FALSE(t.name.empty()) << type;
+        ASSERT_TRUE(t.number >= 2 && t.number <= 12 && t.number % 2 == 0) << type;
+        for (int i = 0; i < t.number; ++i) {
+            double pitch = 0;
+            std::memcpy(&pitch, t.pattern.data() + 8 * i, sizeof pitch);
+            EXPECT_GT(pitch, 0) << type << " pitch " << i;
+        }
+    }
+    EXPECT_EQ(tables.lineTypes[15].name, "Auxiliary");
 }
 
 TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables) {
