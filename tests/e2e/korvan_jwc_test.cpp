@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "hostsim/sim_entities.h"
+#include "hostsim/store_json.h"
+#include "hostsim/test_host.h"
+#include "jw/jw_sample_walk.h"
 #include "korvan_program.h"
 #include "tests/jw/jwc_fixture.h"
 
@@ -51,6 +58,53 @@ TEST(KorvanJwc, ImportsAJwcDrawingWithItsPaperScaleElementsAndNames) {
     EXPECT_NE(saved.str().find("\"Walls\""), std::string::npos) << "the layer name from the name tables";
     fs::remove(jwc);
     fs::remove(store);
+}
+
+// The eight JWC pen styles (solid, three dotted, two chain, two double chain) keep their dashes:
+// they become the host's own line types, which a new host drawing has, and the export writes the
+// dashed ones as line types with their dash patterns.
+TEST(KorvanJwc, PenStylesBecomeHostLineTypesThatSurviveTheExport) {
+    jwtest::JwcHeaderFields fields;
+    fields.firstList = "8,0,0,0,0,0,0,0,0,0,0,3";  // eight lines, A3
+    jwtest::JwcFixture file(fields);
+    for (int style = 1; style <= 8; ++style) file.Line(0, float(10 * style), 100, float(10 * style), 1, 0, BYTE(style));
+    file.Names();
+    const jwtest::Bytes& bytes = file.Get();
+    const std::string jwc = TempPath("styles.jwc"), jww = TempPath("styles.jww"), store = TempPath("styles.json");
+    std::ofstream(jwc, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const auto [output, status] = korvan_program::Run("convert " + jwc + " " + jww + " --save " + store);
+    ASSERT_EQ(status, 0) << output;
+
+    std::vector<std::pair<double, int>> hostTypes;  // by height
+    {
+        hostsim::TestHost host;
+        std::string error;
+        std::stringstream saved;
+        saved << std::ifstream(store).rdbuf();
+        ASSERT_TRUE(hostsim::LoadStoreJsonText(host.Host(), saved.str(), error)) << error;
+        for (uint64_t e : host->Entities().Handles(host->Drawings().Current())) {
+            const uint8_t* r = host->Entities().Record(e);
+            if (host_record::Get<uint16_t>(r, host_record::kType) != host_record::kLine) continue;
+            hostTypes.emplace_back(host_record::Get<double>(r, host_record::kLineStart + 8),
+                                   host_record::Get<uint8_t>(r, host_record::kLineType));
+        }
+    }
+    std::sort(hostTypes.begin(), hostTypes.end());
+    std::vector<int> types;
+    for (const auto& [y, type] : hostTypes) types.push_back(type);
+    EXPECT_EQ(types, (std::vector<int>{0, 4, 2, 3, 5, 6, 7, 8}));
+
+    std::ifstream in(jww, std::ios::binary);
+    const jwtest::Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<jwtest::SampleLine> lines = jwtest::WalkSample(written).lines;
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y1 < b.y1; });
+    std::vector<int> styles;
+    for (const jwtest::SampleLine& line : lines) styles.push_back(line.penStyle);
+    // The solid line stays solid; each dashed host type goes, by the automatic conversion, as a
+    // user line type of its own with its dash pattern (JW 47 upward, in the order met).
+    EXPECT_EQ(styles, (std::vector<int>{1, 47, 48, 49, 50, 51, 52, 53}));
+    for (const std::string& path : {jwc, jww, store}) fs::remove(path);
 }
 
 }  // namespace
