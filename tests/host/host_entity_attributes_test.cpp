@@ -64,7 +64,7 @@ TEST_F(HostEntityAttributes, UndefinedIndexesTakeTheDefaults) {
 }
 
 TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept) {
-    // A new drawing has colours 0 to 7, line types 0 and 1 and widths 0 and 1.
+    // A new drawing has colours 0 to 7, the host's own line types 0 to 15 and widths 0 and 1.
     const struct {
         int16_t colour;
         uint8_t lineType;
@@ -75,7 +75,9 @@ TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept) {
     } cases[] = {
         {3, 1, 1, 3, 1, 1},
         {7, 0, 0, 7, 0, 0},
-        {8, 2, 2, kDefault, kDefault, kDefault},
+        {2, 4, 1, 2, 4, 1},                           // a dashed line type of the host
+        {5, 15, 0, 5, 15, 0},                         // the auxiliary line type, last of the host's own
+        {8, 16, 2, kDefault, kDefault, kDefault},     // one past each table's defined entries
         {256, 32, 16, kDefault, kDefault, kDefault},  // one past each table
         {-1, 255, 255, kDefault, kDefault, kDefault},
     };

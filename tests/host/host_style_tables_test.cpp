@@ -103,6 +103,7 @@ TEST_F(HostStyleTables, IndexPastEachTableIsNotDefinedAndLeavesOutputs) {
 }
 
 TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack) {
+    constexpr int kFirstUser = 16;  // entries 0 to 15 are the host's own line types
     for (int n = 1; n <= 3; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "JwLineType%d", n);
@@ -110,32 +111,33 @@ TEST_F(HostStyleTables, LineTypesDefinedByNameAreReadBack) {
         pattern[0] = static_cast<uint8_t>(n);
         uint8_t index = 0;
         ASSERT_EQ(HostDefineLineType(drawing, static_cast<uint16_t>(100 + n), pattern, name, &index), 0);
-        EXPECT_EQ(index, n + 1);  // entries 0 and 1 are the drawing's own
+        EXPECT_EQ(index, kFirstUser + n - 1);
     }
     uint8_t defined = 0;
     char name[257] = {};
-    ASSERT_EQ(HostGetLineTypeName(drawing, 3, &defined, name), 1);
+    ASSERT_EQ(HostGetLineTypeName(drawing, kFirstUser + 1, &defined, name), 1);
     EXPECT_EQ(defined, 1);
     EXPECT_STREQ(name, "JwLineType2");
     uint16_t number = 0;
     uint8_t pattern[96] = {};
-    ASSERT_EQ(HostGetLineTypeEntry(drawing, 4, &defined, &number, pattern), 1);
+    ASSERT_EQ(HostGetLineTypeEntry(drawing, kFirstUser + 2, &defined, &number, pattern), 1);
     EXPECT_EQ(number, 103);
     EXPECT_EQ(pattern[0], 3);
 
     uint8_t again = 0;
     uint8_t changed[96] = {9};
     EXPECT_EQ(HostDefineLineType(drawing, 200, changed, "JwLineType2", &again), 0);
-    EXPECT_EQ(again, 3);  // the same name is defined again in its slot
+    EXPECT_EQ(again, kFirstUser + 1);  // the same name is defined again in its slot
     uint16_t count = 0;
-    EXPECT_EQ(HostGetLineTypeCount(drawing, &count), 5);
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(HostGetLineTypeCount(drawing, &count), kFirstUser + 3);
+    EXPECT_EQ(count, kFirstUser + 3);
 
     std::vector<uint8_t> flags(32);
     std::vector<char> names(32 * 257);
     ASSERT_EQ(HostGetLineTypeNames(drawing, flags.data(), names.data()), 1);
-    EXPECT_STREQ(&names[4 * 257], "JwLineType3");
-    EXPECT_EQ(flags[5], 0);
+    EXPECT_STREQ(&names[(kFirstUser + 2) * 257], "JwLineType3");
+    EXPECT_EQ(flags[kFirstUser + 2], 1);
+    EXPECT_EQ(flags[kFirstUser + 3], 0);
 }
 
 TEST_F(HostStyleTables, LineTypeNameLongerThan256IsRefusedWithoutSending) {
