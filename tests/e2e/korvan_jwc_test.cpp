@@ -97,13 +97,35 @@ TEST(KorvanJwc, PenStylesBecomeHostLineTypesThatSurviveTheExport) {
 
     std::ifstream in(jww, std::ios::binary);
     const jwtest::Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<jwtest::SampleLine> lines = jwtest::WalkSample(written).lines;
+    const jwtest::SampleRecords records = jwtest::WalkSample(written);
+    std::vector<jwtest::SampleLine> lines = records.lines;
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y1 < b.y1; });
     std::vector<int> styles;
     for (const jwtest::SampleLine& line : lines) styles.push_back(line.penStyle);
     // The solid line stays solid; each dashed host type goes, by the automatic conversion, as a
     // user line type of its own with its dash pattern (JW 47 upward, in the order met).
     EXPECT_EQ(styles, (std::vector<int>{1, 47, 48, 49, 50, 51, 52, 53}));
+    // The user line types read back: the bit pattern the export gives each host type and the
+    // host type's dashes and gaps.
+    const struct {
+        int jw;
+        DWORD pattern;
+        std::vector<double> dashes;
+    } kWritten[] = {{47, 0xC1C1C1C1, {3, 5}},
+                    {48, 0xFC1FFC1F, {11, 5}},
+                    {49, 0xFFFC1FFF, {27, 5}},
+                    {50, 0xF1C7F1C7, {3, 3, 7, 3}},
+                    {51, 0xFF83E0FF, {5, 5, 17, 5}},
+                    {52, 0xE667E667, {2, 2, 2, 2, 6, 2}},
+                    {53, 0xFC3C3C3F, {4, 4, 4, 4, 12, 4}}};
+    for (const auto& w : kWritten) {
+        EXPECT_EQ(records.header->GetLineTypePattern(w.jw), w.pattern) << w.jw;
+        std::vector<double> dashes;
+        for (DWORD i = 0; i < records.header->GetSxfLineTypeSegmentCount(w.jw); ++i) {
+            dashes.push_back(records.header->GetSxfLineTypePitch(w.jw, int(i)));
+        }
+        EXPECT_EQ(dashes, w.dashes) << w.jw;
+    }
     for (const std::string& path : {jwc, jww, store}) fs::remove(path);
 }
 
