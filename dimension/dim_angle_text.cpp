@@ -1,3 +1,6 @@
+// The angle as text: decimal degrees and radians through the value format, degrees-minutes-seconds
+// through the geometry library's split, with the unit signs loaded from the resource library in
+// the host's language so the text reads as the user's host writes angles.
 #include "dimension/dim_angle_text.h"
 
 #include <windows.h>

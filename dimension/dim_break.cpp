@@ -1,3 +1,6 @@
+// The linear break and the steps every break shares. A break walks the pieces of the dimension
+// line from the group, follows the measured points along pieces that continue one another, and
+// fills one segment record per piece in a fixed heap block whose address the next break reuses.
 #include "dimension/dim_break.h"
 
 #include <windows.h>

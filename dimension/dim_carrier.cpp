@@ -1,3 +1,6 @@
+// Finding the carrier of a dimension text again: the text's placement looked up by its kind code,
+// then a box search around the anchor whose walk keeps the part the kind rules pick. The text
+// change state lives here because the search fills it and every text change reads it.
 #include "dimension/dim_carrier.h"
 
 #include <cmath>

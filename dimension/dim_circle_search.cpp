@@ -1,3 +1,6 @@
+// The searches around circles, arcs and chamfers. Each search saves the host's search conditions,
+// sets its mask, searches a box around the circle or a frame along the line, fills the contact
+// records from the result lists and restores the conditions on every path.
 #include "dimension/dim_circle_search.h"
 
 #include <algorithm>

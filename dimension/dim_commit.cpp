@@ -1,3 +1,6 @@
+// Committing a generation: each primitive becomes a host entity through the output functions and
+// joins one entity list, which becomes the dimension's group with its header and group record.
+// The texts the next dimension takes are kept here because the commit is what produces them.
 #include "dimension/dim_commit.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The angular and arc-length creators, one code path told apart by a small family record: the
+// ends where extension lines meet the arc, the arc cut where a terminator stands off its end, then
+// the parts through the creator state's part makers.
 #include "dimension/dim_create_angular.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The diameter and radius creators: the dimension line cut into pieces where a terminator stands
+// away from its end, and the parts made in the fixed drawing order the rebuilt groups keep.
 #include "dimension/dim_create_circular.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The linear creator: where the dimension line meets each extension line, the line cut into
+// pieces where it runs past one, and the parts made through the creator state's part makers.
 #include "dimension/dim_create_linear.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The creators' shared state and their part makers. Each maker builds a host record from the
+// current attributes and the rebuild's current record, so rebuilt parts look like the parts they
+// came from, shows and collects it, and sets the terminator scales.
 #include "dimension/dim_creator_state.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// Small questions and edits on the host entities of a dimension, grouped by topic (terminators,
+// texts, groups, kind filters, layer scales, elements shown for a while). Each reads the host
+// afresh; only the display list of elements shown for a while is kept between calls.
 #include "dimension/dim_element_helpers.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The library's writers of single parts: a replaced element has its text mask refreshed, a deleted
+// hidden-string text takes its mask with it. Beside them the unit code of a dimension, from the
+// attribute settings or else the host's default length or angle unit.
 #include "dimension/dim_element_ops.h"
 
 #include "dimension/dim_attribute_settings.h"

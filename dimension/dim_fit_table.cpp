@@ -1,3 +1,6 @@
+// Reading fit-tolerance tables word by word with a plain stdio reader: the signature, the counts,
+// the class's index, then a skip to its row. The counts are bounded as they are read so that the
+// skips stay far inside 64 bits whatever a file declares.
 #include "dimension/dim_fit_table.h"
 
 #include <windows.h>

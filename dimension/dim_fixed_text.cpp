@@ -1,3 +1,6 @@
+// Writing and reading fixed-width fields of the stored records: every field is printed into a
+// buffer large enough for any value and then cut to its width, so no field spills into the next;
+// a piece read past the end of a short record is empty.
 #include "dimension/dim_fixed_text.h"
 
 #include <algorithm>

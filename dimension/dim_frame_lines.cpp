@@ -1,3 +1,6 @@
+// Frame lines around a dimension text: the corners of the text's frame moved out by the margin
+// along both of its axes, four lines of kind 399 made, found by the value record or by a search
+// around the text, fitted again and deleted.
 #include "dimension/dim_frame_lines.h"
 
 #include <cmath>

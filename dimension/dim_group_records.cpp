@@ -1,3 +1,6 @@
+// The anchor, change and arc-line records on a rebuilt dimension's group. Anchors are fixed-width
+// texts under their names; the change and arc-line records are byte images copied no further than
+// the stored length, so a short record never reads past its data.
 #include "dimension/dim_group_records.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Dimension groups handled whole: the texts of a group collected up to the caller's capacity (a
+// text that does not fit whole is left out), all parts deleted, the group dissolved.
 #include "dimension/dim_groups.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Hidden strings: the margin read from the text's or the composite's record, the outline of the
+// text's box (or the composite's members) grown by it and encoded into a host block, the mask
+// created under the element and the texts marked. The block is freed on every path.
 #include "dimension/dim_hidden_string.h"
 
 #include <windows.h>

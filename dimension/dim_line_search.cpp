@@ -1,3 +1,6 @@
+// The searches around dimension and extension lines. Each saves the search conditions, searches a
+// small box around a point under a filter of set 6, walks the result lists picking parts by type,
+// kind, group and direction, and restores the conditions. The angle a search accepts is kept.
 #include "dimension/dim_line_search.h"
 
 #include <cmath>

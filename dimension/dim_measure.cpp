@@ -1,3 +1,6 @@
+// Measuring a standing dimension again: one function per category group reads the parts that carry
+// its measurement (the dimension line, the chain's base line, the arc and its circle, the kept
+// point) and answers the value its text states.
 #include "dimension/dim_measure.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The one way the library's parts reach the host: the output transform, the line width and the
+// text colour applied in DimOutputElement, with the small switches that feed it kept in one state.
 #include "dimension/dim_output.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Edits of dimension parts by their neighbours. Each edit reads what it needs afresh and writes the
+// changed element back off the screen and draws it again; a wrong type or a failed read ends it
+// without a change.
 #include "dimension/dim_part_edits.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Picking the geometry to dimension: box searches around the pick point under the library's
+// search conditions, walked for lines through the point, lines along one another or the element
+// the user chooses among candidates.
 #include "dimension/dim_pick_search.h"
 
 #include <cmath>

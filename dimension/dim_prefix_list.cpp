@@ -1,3 +1,5 @@
+// The prefix list read from the attribute file's PREFIXSTRING section in the host's language; each
+// entry is cut to its 32 bytes on a whole character.
 #include "dimension/dim_prefix_list.h"
 
 #include <windows.h>

@@ -1,3 +1,5 @@
+// The shared primitive array and the working text record: one array serves every generator, so a
+// generation starts it afresh and bounds its count by the array and the caller's capacity.
 #include "dimension/dim_primitive.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The radius and diameter commands over the circular generator: the value text composed with "R"
+// or the diameter sign, the generation from a pick or from numbers, and the commit into one group
+// of the family's header. The stored text of a rebuild is taken while rebuild mode is on.
 #include "dimension/dim_radius_commands.h"
 
 #include <cmath>

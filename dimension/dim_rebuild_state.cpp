@@ -1,3 +1,6 @@
+// The rebuild-mode switch and the current record. Switching on saves the search conditions and the
+// size mode and sets the rebuild's search items; switching off gives back only what a switch-on
+// saved, so an unmatched switch changes nothing.
 #include "dimension/dim_rebuild_state.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// Regeneration: the group's dimension records removed and, by its kind, chained linear dimensions
+// merged by following the dimension-line parts from each end, a circle dimension made again
+// through the radius and diameter creators, or only the dimension kind dropped.
 #include "dimension/dim_regenerate.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// One saved copy: the number of the host's current condition set and the conditions of set 4.
+// Restoring clears set 6's filter list, writes the saved item 3 into set 4 and selects the saved
+// set again.
 #include "dimension/dim_search_conditions.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The searches' shared state and geometry: the flag slots, the text-box factor and element, the
+// host's search block and tolerance, feet of perpendiculars and intersections. An element that
+// cannot be read is taken as a cleared record, so a walk passes over it.
 #include "dimension/dim_search_state.h"
 
 #include <cmath>

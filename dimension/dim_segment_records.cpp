@@ -1,3 +1,5 @@
+// The owned characters of text blocks: copying a block copies its characters and moving one hands
+// them over, and the 112-byte image is made on demand with the address of the block's own copy.
 #include "dimension/dim_segment_records.h"
 
 #include <cstring>

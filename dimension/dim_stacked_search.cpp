@@ -1,3 +1,6 @@
+// Stacked dimensions along a shared extension line: frames around the line are searched and the
+// distinct feet of the crossing pieces counted and ordered; and the lines and arcs of a group that
+// touch a point.
 #include "dimension/dim_stacked_search.h"
 
 #include <cmath>

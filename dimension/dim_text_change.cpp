@@ -1,3 +1,6 @@
+// Single changes of a dimension text. Each reads the text, changes its record, hands it to the
+// host off the screen and drawn again, then lets the carrier, the frame lines and the mask follow
+// through the text change state.
 #include "dimension/dim_text_change.h"
 
 #include <algorithm>

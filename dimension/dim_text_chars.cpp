@@ -1,3 +1,5 @@
+// Counting and cutting Shift-JIS texts by whole characters, with the lead-byte test of the code
+// page, so no cut leaves a lead byte without its trail byte; a variant keeps Unicode escapes whole.
 #include "dimension/dim_text_chars.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Questions about a standing dimension's texts and lines. The line finders search a thin frame
+// between two points under the library's search conditions, test each entity and restore the
+// conditions before they answer.
 #include "dimension/dim_text_checks.h"
 
 #include <cmath>

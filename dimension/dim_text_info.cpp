@@ -1,3 +1,6 @@
+// Reading a dimension text into its editing record and writing it back: the text split by its
+// value record, the value in its shown unit, the new string composed from the parts, then the
+// dimension's other parts following the changed text.
 #include "dimension/dim_text_info.h"
 
 #include <windows.h>

@@ -1,3 +1,7 @@
+// Masks behind dimension texts: the outline made from the text's frame, frame lines and tolerance
+// texts, pulled onto the carrier, and created as a hidden-string region. The host's masking is
+// refreshed at once or deferred while several masks change; a pending flag remembers that a
+// refresh is owed.
 #include "dimension/dim_text_mask.h"
 
 #include <cmath>

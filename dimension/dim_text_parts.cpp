@@ -1,3 +1,5 @@
+// The text parts record, the creator text block and the two record slots the commands fill and the
+// generators read, kept as module state; the setters cut texts on whole characters.
 #include "dimension/dim_text_parts.h"
 
 #include <algorithm>

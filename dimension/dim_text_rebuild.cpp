@@ -1,3 +1,6 @@
+// Rebuilding the carrier of a changed text, step by step: the carrier found, the length it needs
+// from its fixed point, its free end moved, the tolerance texts placed again and in move mode the
+// text set beside it. In preview mode the changed parts go to the preview primitives instead.
 #include "dimension/dim_text_rebuild.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The value and group records: fixed-width texts under id 10035 written and read through the host's
+// named attributes, the last listed record taken, element ids asked of the host and never a
+// handle stored. Every field accessor reads the record, changes it and writes it back.
 #include "dimension/dim_text_records.h"
 
 #include <windows.h>

@@ -1,3 +1,6 @@
+// Splitting a dimension text back into prefix, number and suffix: by the value record's format
+// when the text has one, else by the first number in the text; double-byte characters are copied
+// whole so a trail byte is never read as a backslash.
 #include "dimension/dim_text_split.h"
 
 #include <cctype>

@@ -1,3 +1,6 @@
+// Adding tolerance texts to a standing dimension: the request checked and permitted, room made
+// beside the value text (the text recentred or the carrier extended), the texts created under size
+// mode 1 with the mode given back on every exit, and their removal remembering the width.
 #include "dimension/dim_tolerance_add.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// What the tolerance operations share: the settings read from the attribute set, the plus-minus
+// sign from the resource library, the symmetric test and the tolerance layout of a text record.
 #include "dimension/dim_tolerance_common.h"
 
 #include <windows.h>

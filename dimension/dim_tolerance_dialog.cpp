@@ -1,3 +1,6 @@
+// The library's side of the tolerance dialog: the tables, settings and value handed over, the
+// callback answered for fit-class lookups and the result, and the result kept for the commands.
+// Text fields are read within their widths, as the dialog may leave them unterminated.
 #include "dimension/dim_tolerance_dialog.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Placing tolerance texts again after their value text changed: each text moved to its base point
+// with the value text's looks, walked along an arc for arc-length dimensions, set at a leader end,
+// or deleted with the tolerance kind cleared from the value record.
 #include "dimension/dim_tolerance_place.h"
 
 #include <cmath>

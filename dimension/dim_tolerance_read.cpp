@@ -1,3 +1,5 @@
+// Finding tolerance texts again, in order of trust: the value record's list, the group's members by
+// kind, then a geometric search of the strip beyond the text's end (or along the dimension line).
 #include "dimension/dim_tolerance_read.h"
 
 #include <cmath>

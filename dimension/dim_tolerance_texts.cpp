@@ -1,3 +1,6 @@
+// Measuring and creating tolerance texts beside a value text: one creation copies the value text
+// for each tolerance text, lays them out after its end, updates the value record and shows the new
+// parts at the end.
 #include "dimension/dim_tolerance_texts.h"
 
 #include <cmath>

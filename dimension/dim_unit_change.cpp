@@ -1,3 +1,6 @@
+// Changing the unit and scale of a dimension: each value text of the group read into a rewrite,
+// formatted again in the new unit and written back with its records; texts on the exclusion list
+// are passed over.
 #include "dimension/dim_unit_change.h"
 
 #include <cmath>

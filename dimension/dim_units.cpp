@@ -1,3 +1,5 @@
+// Units and small helpers: conversions between millimetres and the length units, the output layer,
+// the stopwatch on GetTickCount and the text style refreshed inside the attribute set.
 #include "dimension/dim_units.h"
 
 #include <windows.h>

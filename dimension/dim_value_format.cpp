@@ -1,3 +1,5 @@
+// Formatting a value: the whole printed form is made first, however long, then the precision,
+// zero suppression, digit grouping and inch mark applied; a result over 255 bytes is refused.
 #include "dimension/dim_value_format.h"
 
 #include <cmath>

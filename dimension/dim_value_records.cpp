@@ -1,3 +1,5 @@
+// The part-value, old-form, format, "DwgDxf" and "RelationDim" records, each written and read as a
+// named extended attribute; the format record's extras are kept for the next read.
 #include "dimension/dim_value_records.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// Dimension texts around their formatted values: characters counted, the formatted number found
+// inside a text, the decimals a value is printed with, and the text settings the text functions
+// read, kept as module state.
 #include "dimension/dim_value_text.h"
 
 #include <cstring>
