@@ -8,23 +8,23 @@
 #include <cstring>
 #include <vector>
 
-#include "dimension/dim_angular_commands.h"
-#include "dimension/dim_arc_length.h"
-#include "dimension/dim_attribute_set.h"
-#include "dimension/dim_chamfer.h"
-#include "dimension/dim_commit.h"
-#include "dimension/dim_element_helpers.h"
-#include "dimension/dim_radius_commands.h"
-#include "dimension/dim_units.h"
-#include "dimension/dim_value_format.h"
+#include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/attributes/dim_units.h"
+#include "dimension/commands/dim_angular_commands.h"
+#include "dimension/commands/dim_radius_commands.h"
+#include "dimension/generate/dim_arc_length.h"
+#include "dimension/generate/dim_chamfer.h"
+#include "dimension/generate/dim_commit.h"
+#include "dimension/parts/dim_element_helpers.h"
+#include "dimension/text/dim_value_format.h"
 #include "host/host_command_start.h"
-#include "hostsim/korvan_verb.h"
 #include "host/host_coordinates.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_list.h"
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
+#include "hostsim/korvan_verb.h"
 #include "hostsim/sim_settings.h"
 
 namespace hostsim {

@@ -4,7 +4,7 @@
 
 #include "conversion/conversion_strings.h"
 #include "conversion/extr_cmd_dll.h"
-#include "dimension/dim_kind_category.h"
+#include "dimension/attributes/dim_kind_category.h"
 #include "geometry/geo_angle.h"
 #include "host/host_entity_record.h"
 #include "jw/jw_exact_angle.h"

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "dimension/dim_attribute_set.h"
-#include "dimension/dim_frame_lines.h"
-#include "dimension/dim_primitive.h"
+#include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/generate/dim_primitive.h"
+#include "dimension/text/dim_frame_lines.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dimension/dim_break.h"
-#include "dimension/dim_rebuild.h"
-#include "dimension/dim_rebuild_state.h"
-#include "dimension/dim_text_block.h"
+#include "dimension/rebuild/dim_break.h"
+#include "dimension/rebuild/dim_rebuild.h"
+#include "dimension/rebuild/dim_rebuild_state.h"
+#include "dimension/rebuild/dim_text_block.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_group.h"

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <string>
 
-#include "dimension/dim_attribute_file.h"
-#include "dimension/dim_attribute_settings.h"
-#include "dimension/dim_fit_table.h"
-#include "dimension/dim_hidden_string.h"
-#include "dimension/dim_prefix_list.h"
-#include "dimension/dim_settings_files.h"
-#include "dimension/dim_tolerance_state.h"
+#include "dimension/attributes/dim_attribute_file.h"
+#include "dimension/attributes/dim_attribute_settings.h"
+#include "dimension/attributes/dim_settings_files.h"
+#include "dimension/text/dim_hidden_string.h"
+#include "dimension/text/dim_prefix_list.h"
+#include "dimension/tolerance/dim_fit_table.h"
+#include "dimension/tolerance/dim_tolerance_state.h"
 #include "fuzz_support.h"
 #include "hostsim/sim_settings.h"
 
