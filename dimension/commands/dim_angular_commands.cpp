@@ -9,7 +9,7 @@
 
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
-#include "dimension/generate/dim_angular.h"
+#include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_creator_state.h"
 #include "dimension/generate/dim_output.h"

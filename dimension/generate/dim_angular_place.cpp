@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dimension/generate/dim_angular.h"
+#include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_angular_state.h"
 #include "dimension/generate/dim_primitive.h"
 #include "dimension/text/dim_text_chars.h"

@@ -1,6 +1,7 @@
 // The working state of the angular generator: the call's parameters, the settings it read, the
 // two lines and their vertex, the arc, the directions and the value text with its sizes. Every
-// generation fills it afresh; the text and placement functions read and write it.
+// generation fills it afresh; the text and placement functions read and write it. Beside it the
+// angle helpers that compute into its work slots.
 #pragma once
 
 #include <cstddef>
@@ -82,6 +83,13 @@ void DimAngularAddBoxPreview(const GeoPoint* box);
 void DimAngularAddToleranceTexts(double alpha, GeoPoint corner);
 // A fresh state (the defaults above).
 void DimResetAngularWork();
+
+// Angle helpers over the angle work array.
+void DimFootOnLineIntoWork(int32_t slot, GeoPoint a, GeoPoint b, GeoPoint p);
+double DimDirectionDegrees(GeoPoint v);  // [0, 360); 180 for the zero vector
+void DimReduceWorkAngle(int32_t slot);
+double DimNormalizeDegrees(double degrees);  // [0, 360)
+int32_t DimSign(double value);
 
 // Lengths of the attribute set's 228-byte block used by the generator.
 namespace dim_angular {

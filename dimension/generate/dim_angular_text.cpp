@@ -1,6 +1,6 @@
-// The angular generator's working state and angle helpers, and the value text: the angle in
-// radians, degrees-minutes-seconds or decimal degrees with the signs of the host's language, the
-// text sizes of a generation and the measured width.
+// The value text of the angular generator: the angle in radians, degrees-minutes-seconds or
+// decimal degrees with the signs of the host's language, the text sizes of a generation and the
+// measured width.
 #include <windows.h>
 
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "dimension/attributes/dim_attribute_settings.h"
 #include "dimension/attributes/dim_settings_files.h"
 #include "dimension/attributes/dim_units.h"
-#include "dimension/generate/dim_angular.h"
+#include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_angular_state.h"
 #include "dimension/generate/dim_primitive.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
@@ -30,8 +30,6 @@
 namespace {
 
 using namespace host_record;
-
-DimAngularWorkState g_work;
 
 constexpr uint16_t kDegreeSign = 102, kMinuteSign = 103, kSecondSign = 104;
 constexpr size_t kSignBytes = 32;
@@ -129,66 +127,19 @@ double FrameWidth(uint8_t* record) {
 
 }  // namespace
 
-DimAngularWorkState& DimAngularWork() { return g_work; }
-
 void DimAngularSetTextRecord(uint8_t* record, int32_t kind, const char* text) {
     Set<uint16_t>(record, kType, kText);
     Set<uint16_t>(record, kKind, static_cast<uint16_t>(kind));
     SetText(record, text);
-    SetFont(record, g_work.set);
-    SetSizes(record, g_work.height, g_work.widthFactor, g_work.spacing);
+    const DimAngularWorkState& w = DimAngularWork();
+    SetFont(record, w.set);
+    SetSizes(record, w.height, w.widthFactor, w.spacing);
     record[kAlignment] = 6;
     Set<uint16_t>(record, kTextFlags, Get<uint16_t>(record, kTextFlags) | kTextPaperSizes);
 }
 
-void DimResetAngularWork() { g_work = DimAngularWorkState{}; }
-
-void DimFootOnLineIntoWork(int32_t slot, GeoPoint a, GeoPoint b, GeoPoint p) {
-    if (slot < 0 || slot + 6 > kDimAngularWorkSlots) {
-        return;
-    }
-    double* w = g_work.work;
-    const double dx = b.x - a.x, dy = b.y - a.y, c = a.x * b.y - a.y * b.x, s = dx * dx + dy * dy;
-    w[slot] = (dx * dx * p.x + dx * dy * p.y + dy * c) / s;
-    w[slot + 1] = (dy * dy * p.y + dx * dy * p.x - dx * c) / s;
-    w[slot + 2] = dx;
-    w[slot + 3] = dy;
-    w[slot + 4] = c;
-    w[slot + 5] = s;
-}
-
-int32_t DimSign(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
-
-double DimNormalizeDegrees(double degrees) {
-    if (!std::isfinite(degrees)) {
-        return 0;
-    }
-    degrees = std::fmod(degrees, 360.0);
-    if (degrees < 0) {
-        degrees += 360.0;
-    }
-    return degrees >= 360.0 ? 0 : degrees;
-}
-
-double DimDirectionDegrees(GeoPoint v) {
-    if (v.x == 0) {
-        return 180 - 90 * DimSign(v.y);
-    }
-    const double degrees = std::atan(v.y / v.x) * 180 / kGeoPi + 450 - 90 * DimSign(v.x);
-    return DimNormalizeDegrees(degrees);
-}
-
-void DimReduceWorkAngle(int32_t slot) {
-    if (slot < 0 || slot >= kDimAngularWorkSlots || !std::isfinite(g_work.work[slot])) {
-        return;
-    }
-    double& a = g_work.work[slot];
-    while (a >= 360) a -= 360;
-    while (a <= -360) a += 360;
-}
-
 void DimAngularPrepareText() {
-    DimAngularWorkState& w = g_work;
+    DimAngularWorkState& w = DimAngularWork();
     uint8_t* record = DimWorkTextRecord();
     uint8_t element[kHostEntityRecordBytes];
     if (w.textElement != 0 && HostReadEntity(w.textElement, 0, element) != nullptr) {
@@ -221,7 +172,7 @@ void DimAngularPrepareText() {
 }
 
 void DimAngularText() {
-    DimAngularWorkState& w = g_work;
+    DimAngularWorkState& w = DimAngularWork();
     const Signs signs = LoadSigns();
     w.locationDirection = DimDirectionDegrees({w.location.x - w.vertex.x, w.location.y - w.vertex.y});
     w.locationOffset = DimNormalizeDegrees(w.locationDirection - w.firstDirection + 360);
@@ -250,7 +201,7 @@ double DimAngularTextWidth(const char* text, double height) {
     if (!text || text[0] == '\0') {
         return 0;
     }
-    DimAngularWorkState& w = g_work;
+    DimAngularWorkState& w = DimAngularWork();
     if (DimGetBatchMode() != 0) {
         DimGetAttributeSet(&w.set);
     } else {

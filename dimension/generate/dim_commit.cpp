@@ -15,7 +15,7 @@
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/text/dim_text_parts.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "dimension/tolerance/dim_tolerance_texts.h"
 #include "geometry/geo_text.h"

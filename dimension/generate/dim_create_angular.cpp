@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "dimension/generate/dim_creator_state.h"
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/search/dim_search_state.h"
 #include "geometry/geo_angle.h"
 #include "host/host_list.h"

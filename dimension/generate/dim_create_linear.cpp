@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "dimension/generate/dim_creator_state.h"
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/search/dim_search_state.h"
-#include "dimension/text/dim_value_records.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_circle_ellipse.h"
 #include "host/host_list.h"

@@ -15,7 +15,7 @@
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/rebuild/dim_text_block.h"
 #include "dimension/text/dim_text_parts.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_text.h"
 #include "geometry/geo_vector.h"

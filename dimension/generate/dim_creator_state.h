@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_segment_records.h"
 #include "geometry/geo_records.h"
 

@@ -11,12 +11,12 @@
 #include <new>
 
 #include "dimension/attributes/dim_kind_category.h"
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/rebuild/dim_text_block.h"
 #include "dimension/search/dim_search_state.h"
 #include "dimension/search/dim_stacked_search.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_vector.h"

@@ -9,7 +9,7 @@
 
 #include "dimension/attributes/dim_kind_category.h"
 #include "dimension/commands/dim_radius_commands.h"
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/search/dim_circle_search.h"
 #include "dimension/search/dim_line_search.h"

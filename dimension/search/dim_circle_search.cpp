@@ -15,7 +15,7 @@
 #include "dimension/search/dim_pick_search.h"
 #include "dimension/search/dim_search_conditions.h"
 #include "dimension/search/dim_search_state.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_intersect_dispatch.h"
 #include "geometry/geo_vector.h"

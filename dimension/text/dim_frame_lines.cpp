@@ -9,7 +9,7 @@
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/search/dim_search_conditions.h"
 #include "dimension/search/dim_search_state.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_text.h"
 #include "host/host_command_state.h"

@@ -9,7 +9,7 @@
 #include "dimension/attributes/dim_kind_category.h"
 #include "dimension/search/dim_search_conditions.h"
 #include "dimension/text/dim_text_chars.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/tolerance/dim_tolerance_common.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "geometry/geo_circle_ellipse.h"

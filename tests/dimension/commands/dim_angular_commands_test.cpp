@@ -11,7 +11,7 @@
 
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/dim_test_support.h"
-#include "dimension/generate/dim_angular.h"
+#include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_creator_state.h"
 #include "dimension/rebuild/dim_rebuild_state.h"

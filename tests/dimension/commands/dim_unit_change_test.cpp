@@ -6,7 +6,7 @@
 #include "dimension/attributes/dim_settings_files.h"
 #include "dimension/commands/dim_unit_change.h"
 #include "dimension/text/dim_measure_test_support.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 
 namespace {
 

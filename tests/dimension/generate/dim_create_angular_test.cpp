@@ -7,7 +7,7 @@
 
 #include "dimension/generate/dim_create_angular.h"
 #include "dimension/generate/dim_creator_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "dimension/generate/dim_creator_state.h"
 #include "dimension/generate/dim_creator_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "host/host_end_symbol.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "dimension/dim_test_support.h"
 #include "dimension/generate/dim_creator_state.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
-#include "dimension/text/dim_value_records.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "geometry/geo_constants.h"
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"

@@ -2,8 +2,8 @@
 // substitute host's drawing, with the anchors that earlier creations left on them.
 #include <cmath>
 
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_break_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
 #include "dimension/rebuild/dim_rebuild.h"
 #include "host/host_end_symbol.h"
 

@@ -2,7 +2,7 @@
 #include "dimension/rebuild/dim_break_test_support.h"
 #include "dimension/rebuild/dim_rebuild.h"
 #include "dimension/text/dim_frame_lines.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 
 namespace {
 

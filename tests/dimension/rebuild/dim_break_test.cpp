@@ -5,9 +5,9 @@
 #include <tuple>
 #include <vector>
 
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_break.h"
 #include "dimension/rebuild/dim_break_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
 
 namespace {
 

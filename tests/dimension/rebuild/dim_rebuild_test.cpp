@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_break.h"
 #include "dimension/rebuild/dim_break_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
 #include "dimension/rebuild/dim_rebuild.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "dimension/attributes/dim_settings_files.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 #include "dimension/rebuild/dim_break_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
 #include "dimension/rebuild/dim_regenerate.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "dimension/text/dim_frame_lines.h"
 #include "dimension/text/dim_text_change_support.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "host/host_command_state.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "dimension/text/dim_auxiliary_records.h"
 #include "dimension/text/dim_measure.h"
 #include "dimension/text/dim_measure_test_support.h"
-#include "dimension/text/dim_text_records.h"
-#include "dimension/text/dim_value_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "host/host_ext_attr.h"
 
 namespace {

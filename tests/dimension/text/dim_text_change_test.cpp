@@ -14,7 +14,7 @@
 #include "dimension/text/dim_text_change_support.h"
 #include "dimension/text/dim_text_mask.h"
 #include "dimension/text/dim_text_rebuild.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/text/dim_value_text.h"
 #include "dimension/tolerance/dim_tolerance_read.h"
 #include "dimension/tolerance/dim_tolerance_state.h"

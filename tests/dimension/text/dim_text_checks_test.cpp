@@ -8,7 +8,7 @@
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/text/dim_measure_test_support.h"
 #include "dimension/text/dim_text_checks.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "host/host_search.h"
 
 namespace {

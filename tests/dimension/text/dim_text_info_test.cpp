@@ -5,10 +5,10 @@
 #include <string>
 
 #include "dimension/attributes/dim_attribute_settings.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "dimension/text/dim_measure_test_support.h"
 #include "dimension/text/dim_text_info.h"
-#include "dimension/text/dim_text_records.h"
-#include "dimension/text/dim_value_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/text/dim_value_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dimension/attributes/dim_attribute_set.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/tolerance/dim_tolerance_add.h"
 #include "dimension/tolerance/dim_tolerance_read.h"
 #include "dimension/tolerance/dim_tolerance_state.h"

@@ -6,7 +6,7 @@
 
 #include "dimension/text/dim_hidden_string.h"
 #include "dimension/text/dim_text_mask.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/tolerance/dim_tolerance_add.h"
 #include "dimension/tolerance/dim_tolerance_read.h"
 #include "dimension/tolerance/dim_tolerance_test_support.h"

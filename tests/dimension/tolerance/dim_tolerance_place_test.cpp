@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dimension/attributes/dim_attribute_set.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "dimension/tolerance/dim_tolerance_place.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "dimension/tolerance/dim_tolerance_test_support.h"

@@ -1,7 +1,7 @@
 // The arc-length dimension generator: measuring the arc between two points, the extension lines
 // and the dimension arc, the value text (straight or along the arc) with its frame, the arc symbol
 // and the outer arcs of a text beyond either end.
-#include "dimension/generate/dim_arc_length.h"
+#include "dimension/generate/dim_arc_length_generator.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,9 +13,9 @@
 #include "dimension/attributes/dim_units.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/text/dim_text_chars.h"
-#include "dimension/text/dim_text_records.h"
 #include "dimension/text/dim_text_split.h"
 #include "dimension/text/dim_value_format.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_constants.h"
 #include "geometry/geo_intersect_dispatch.h"

@@ -1,7 +1,7 @@
 // The radius and diameter generator. One layout function per variant places the dimension line,
 // its arrows and the value text from the direction and the measured circle; the text frame and
 // the auxiliary arcs follow where the direction misses the arc. Nothing reaches the host here.
-#include "dimension/generate/dim_circular.h"
+#include "dimension/generate/dim_radius_diameter_generator.h"
 
 #include <windows.h>
 

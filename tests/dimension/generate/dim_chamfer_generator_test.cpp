@@ -1,4 +1,4 @@
-#include "dimension/generate/dim_chamfer.h"
+#include "dimension/generate/dim_chamfer_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The circular dimension generator: the layouts of both families over the point inside and
 // outside the circle, the auxiliary arcs of an arc whose dimension direction misses it, the
 // upright text and the given directions.
-#include "dimension/generate/dim_circular.h"
+#include "dimension/generate/dim_radius_diameter_generator.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -9,7 +9,7 @@
 
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/dim_test_support.h"
-#include "dimension/generate/dim_angular.h"
+#include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_angular_state.h"
 #include "dimension/text/dim_text_chars.h"
 #include "geometry/geo_constants.h"

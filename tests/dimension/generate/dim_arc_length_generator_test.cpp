@@ -1,7 +1,7 @@
 // The arc-length dimension generator: the measured value, the records of each text position, the
 // text along the arc and the records it needs, the arc symbols, batch mode 1, the edits that
 // recompute the text, and the calls that generate nothing.
-#include "dimension/generate/dim_arc_length.h"
+#include "dimension/generate/dim_arc_length_generator.h"
 
 #include <cmath>
 #include <cstring>

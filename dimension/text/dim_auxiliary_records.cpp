@@ -1,6 +1,6 @@
 // The part-value, old-form, format, "DwgDxf" and "RelationDim" records, each written and read as a
 // named extended attribute; the format record's extras are kept for the next read.
-#include "dimension/text/dim_value_records.h"
+#include "dimension/text/dim_auxiliary_records.h"
 
 #include <cstdio>
 #include <cstring>

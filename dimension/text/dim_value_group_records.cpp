@@ -1,7 +1,7 @@
 // The value and group records: fixed-width texts under id 10035 written and read through the host's
 // named attributes, the last listed record taken, element ids asked of the host and never a
 // handle stored. Every field accessor reads the record, changes it and writes it back.
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_value_group_records.h"
 
 #include <windows.h>
 
@@ -16,10 +16,10 @@
 #include "dimension/attributes/dim_kind_category.h"
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "dimension/text/dim_fixed_text.h"
 #include "dimension/text/dim_measure.h"
 #include "dimension/text/dim_text_chars.h"
-#include "dimension/text/dim_value_records.h"
 #include "dimension/tolerance/dim_tolerance_common.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "host/host_attr_search.h"

@@ -8,9 +8,9 @@
 
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/dim_test_support.h"
-#include "dimension/text/dim_text_records.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "dimension/text/dim_text_split.h"
-#include "dimension/text/dim_value_records.h"
+#include "dimension/text/dim_value_group_records.h"
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
 

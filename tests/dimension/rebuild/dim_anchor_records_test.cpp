@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dimension/dim_test_support.h"
-#include "dimension/rebuild/dim_group_records.h"
-#include "dimension/text/dim_value_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "host/host_ext_attr.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "dimension/dim_test_support.h"
+#include "dimension/text/dim_auxiliary_records.h"
 #include "dimension/text/dim_fixed_text.h"
-#include "dimension/text/dim_value_records.h"
 #include "host/host_ext_attr.h"
 
 namespace {

@@ -35,13 +35,6 @@ int32_t DimGenerateAngular(int32_t operation, int32_t variant, int32_t textMode,
 int32_t DimGetAngularGroupInfo(uint64_t element, int32_t* alongArc, int32_t* variant, int32_t* reserved, int32_t* unit,
                                int32_t* toleranceMode);
 
-// Angle helpers over the angle work array.
-void DimFootOnLineIntoWork(int32_t slot, GeoPoint a, GeoPoint b, GeoPoint p);
-double DimDirectionDegrees(GeoPoint v);  // [0, 360); 180 for the zero vector
-void DimReduceWorkAngle(int32_t slot);
-double DimNormalizeDegrees(double degrees);  // [0, 360)
-int32_t DimSign(double value);
-
 // The value text.
 void DimAngularText();
 void DimAngularPrepareText();

@@ -1,7 +1,7 @@
 // The chamfer dimension and its analysis. The corner is found by searching boxes at both ends of
 // the chamfer line for the lines it cuts; the generator then lays out leader, text, shoulder,
 // extension line and frame as primitive records from that corner and the legs.
-#include "dimension/generate/dim_chamfer.h"
+#include "dimension/generate/dim_chamfer_generator.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,14 +1,14 @@
 // The anchor, change and arc-line records on a rebuilt dimension's group. Anchors are fixed-width
 // texts under their names; the change and arc-line records are byte images copied no further than
 // the stored length, so a short record never reads past its data.
-#include "dimension/rebuild/dim_group_records.h"
+#include "dimension/rebuild/dim_anchor_records.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "dimension/text/dim_auxiliary_records.h"
 #include "dimension/text/dim_fixed_text.h"
-#include "dimension/text/dim_value_records.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
