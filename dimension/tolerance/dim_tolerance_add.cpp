@@ -35,7 +35,7 @@ using namespace host_record;
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-double g_removedWidth = 0;
+double& g_removedWidth = DimToleranceModule().removedWidth;
 
 bool ReadRecord(uint64_t element, uint8_t* record) {
     return element != 0 && HostReadEntity(element, 0, record) != nullptr;

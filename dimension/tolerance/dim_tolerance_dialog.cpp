@@ -14,20 +14,11 @@
 
 namespace {
 
-constexpr size_t kClassChars = 11;
-constexpr size_t kDeviationChars = 15;
-constexpr size_t kValueTextChars = 255;
+constexpr size_t kClassChars = DimToleranceModuleState::kClassChars;
+constexpr size_t kDeviationChars = DimToleranceModuleState::kDeviationChars;
+constexpr size_t kValueTextChars = DimToleranceModuleState::kValueTextChars;
 
-struct DialogState {
-    int32_t choice = 0;
-    int32_t value = 0;
-    char fitClass[kClassChars + 1] = {};
-    char upper[kDeviationChars + 1] = {};
-    char lower[kDeviationChars + 1] = {};
-    int32_t valueTextFlag = 0;
-    char valueText[kValueTextChars + 1] = {};
-};
-DialogState g_dialog;
+DimToleranceModuleState::Dialog& g_dialog = DimToleranceModule().dialog;
 
 // A text field of the dialog, which may fill its field without a terminator, cut to `limit`.
 void CopyField(char* out, const char* field, size_t fieldBytes, size_t limit) {

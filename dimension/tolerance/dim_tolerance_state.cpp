@@ -14,27 +14,23 @@
 
 namespace {
 
-constexpr size_t kNameBytes = 20;
+constexpr size_t kNameBytes = DimToleranceModuleState::kTableNameBytes;
 constexpr const char* kDefaultTable = "TolerDim.dat";
-constexpr size_t kOverrideChars = 3;
+constexpr size_t kOverrideChars = DimToleranceModuleState::kOverrideChars;
 constexpr size_t kSetClassChars = 2;
 constexpr uint16_t kShowUpper = 1u << 1, kShowLower = 1u << 2, kPlusMinus = 1u << 14;
 
-struct ToleranceState {
-    uint64_t currentText = 0;
-    char tableFile[kNameBytes] = {};
-    int32_t overrideFlag = 0;
-    char overrideClass[kOverrideChars + 1] = {};
-    int32_t refitOnPlace = 1;
-    int32_t showTexts = 1;
-};
-ToleranceState g_state;
+DimToleranceModuleState g_module;
+DimToleranceModuleState& g_state = g_module;
 
 uint16_t FlagWord(const DimAttributeSet& set) { return dim_set::Get<uint16_t>(set.block228, dim_set::kFlagWord); }
 
 uint16_t WithBit(uint16_t word, uint16_t bit, bool on) { return on ? word | bit : word & ~bit; }
 
 }  // namespace
+
+DimToleranceModuleState& DimToleranceModule() { return g_module; }
+void DimResetToleranceModule() { g_module = DimToleranceModuleState{}; }
 
 void DimSetCurrentText(uint64_t text) { g_state.currentText = text; }
 uint64_t DimGetCurrentText() { return g_state.currentText; }

@@ -1,11 +1,55 @@
-// The module state that the tolerance code shares: the current dimension text, the fit class that
-// overrides the attribute set's, the file name of the current fit-tolerance table, the switches of
-// refitting and showing tolerance texts, and the tolerance fields of the attribute set.
+// The module state that the tolerance code shares, in one object with one reset: the current
+// dimension text, the fit class that overrides the attribute set's, the file name of the current
+// fit-tolerance table, the switches of refitting and showing tolerance texts, the dialog's result,
+// the form and texts of the last tolerance layout and the width removed last; beside it the
+// tolerance fields of the attribute set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "dimension/tolerance/dim_tolerance_texts.h"
 #include "graventh.h"
+
+struct DimToleranceModuleState {
+    static constexpr size_t kTableNameBytes = 20, kOverrideChars = 3;
+    static constexpr size_t kClassChars = 11, kDeviationChars = 15, kValueTextChars = 255;
+
+    // The current text, table and switches (dim_tolerance_state).
+    uint64_t currentText = 0;
+    char tableFile[kTableNameBytes] = {};
+    int32_t overrideFlag = 0;
+    char overrideClass[kOverrideChars + 1] = {};
+    int32_t refitOnPlace = 1;
+    int32_t showTexts = 1;
+
+    // What the tolerance dialog handed back (dim_tolerance_dialog).
+    struct Dialog {
+        int32_t choice = 0;
+        int32_t value = 0;
+        char fitClass[kClassChars + 1] = {};
+        char upper[kDeviationChars + 1] = {};
+        char lower[kDeviationChars + 1] = {};
+        int32_t valueTextFlag = 0;
+        char valueText[kValueTextChars + 1] = {};
+    } dialog;
+
+    // The form the markers of the last layout chose and the texts of the last creation or
+    // read-back (dim_tolerance_texts).
+    struct Form {
+        int32_t symmetric = 0;
+        int32_t upperOnly = 0;
+        int32_t lowerOnly = 0;
+    } form;
+    DimToleranceTextSet textSet{};
+
+    // The width of the tolerance texts removed last (dim_tolerance_add).
+    double removedWidth = 0;
+};
+
+// The one state object of the tolerance code, and its reset to the state at load.
+DimToleranceModuleState& DimToleranceModule();
+void DimResetToleranceModule();
 
 void DimSetCurrentText(uint64_t text);
 uint64_t DimGetCurrentText();

@@ -30,13 +30,8 @@ using namespace host_record;
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-struct ToleranceForm {
-    int32_t symmetric = 0;
-    int32_t upperOnly = 0;
-    int32_t lowerOnly = 0;
-};
-ToleranceForm g_form;
-DimToleranceTextSet g_set{};
+DimToleranceModuleState::Form& g_form = DimToleranceModule().form;
+DimToleranceTextSet& g_set = DimToleranceModule().textSet;
 
 using WidthOf = std::function<double(const char* text, double height)>;
 
@@ -50,7 +45,7 @@ double Measure(int32_t type, double height, char* upper, char* lower, int32_t fl
     const bool empty = upper[0] == '\0' && lower[0] == '\0';
     if (empty && (!fit || s.display == 0)) return 0;
 
-    g_form = ToleranceForm{};
+    g_form = DimToleranceModuleState::Form{};
     for (int i = 0; i < 4; ++i) flags[i] = 0;
     if (std::strcmp(lower, "T") == 0) g_form.symmetric = 1;
     if (std::strcmp(lower, "U") == 0) g_form.upperOnly = 1;

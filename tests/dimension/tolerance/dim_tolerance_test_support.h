@@ -1,7 +1,7 @@
 // A fixture for the tolerance-text tests: drawing scale 1, the attribute set's tolerance gaps
 // (deviations 1, between lower and upper 0.5, fit class 2), deviation height factor 0.5, upper and
-// lower deviations shown, fit class "H7", the current table name unset; and small readers of text
-// entities.
+// lower deviations shown, fit class "H7", the tolerance code in its state at load; and small
+// readers of text entities.
 #pragma once
 
 #include <cstring>
@@ -22,13 +22,9 @@ protected:
         SetGaps(1, 0.5, 2, 0.5);
         SetFlags(2 | 4);
         std::memcpy(HostBlock228() + dim_set::kFitClassText, "H7", 3);
-        DimSetFitTableFileName("");
+        DimResetToleranceModule();
     }
-    ~DimToleranceTest() override {
-        DimSetShowToleranceTexts(1);
-        DimSetRefitOnPlace(1);
-        DimSetFitTableFileName("");
-    }
+    ~DimToleranceTest() override { DimResetToleranceModule(); }
 
     void SetGaps(double tol, double between, double fit, double factor) {
         dim_set::Set<double>(HostBlock228(), 104, tol);
