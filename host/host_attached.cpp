@@ -8,6 +8,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_entity_store.h"
 #include "host/host_ext_attr.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -20,7 +21,7 @@ int64_t Stored(int16_t value) { return value == 0 ? kHostAttributeUnset : value;
 
 int16_t SetAttribute15(uint64_t entity, int16_t value, WPARAM mode) {
     const int64_t request[3] = {15, Stored(value), static_cast<int64_t>(entity)};
-    const int16_t previous = AsShort(HostSendMessage(2040, mode, HostAddressParam(request)));
+    const int16_t previous = AsShort(HostSendMessage(kMsgSetNumberedAttribute, mode, HostAddressParam(request)));
     if (previous != value) {
         HostRefreshEntityParts(entity, value);
     }
@@ -29,21 +30,23 @@ int16_t SetAttribute15(uint64_t entity, int16_t value, WPARAM mode) {
 
 }  // namespace
 
-int64_t HostCountEntityParts(uint64_t entity) { return HostSendMessage(2346, 0, static_cast<LPARAM>(entity)); }
+int64_t HostCountEntityParts(uint64_t entity) {
+    return HostSendMessage(kMsgCountEntityParts, 0, static_cast<LPARAM>(entity));
+}
 
 int64_t HostRefreshEntityParts(uint64_t entity, int16_t value) {
     HostArgumentBlock& block = HostFreshArgumentBlock();
     block.slot[1] = entity;
     block.slot[2] = HostSlotOf(value);
     const int64_t before = HostCountEntityParts(entity);
-    const int64_t answer = HostSendMessage(2344, 0, HostAddressParam(&block));
-    if (HostSendMessage(1918, 0, 0) == 1) {
+    const int64_t answer = HostSendMessage(kMsgRefreshEntityParts, 0, HostAddressParam(&block));
+    if (HostSendMessage(kMsgViewMode, 0, 0) == 1) {
         return answer;
     }
     const int64_t after = HostCountEntityParts(entity);
     if (g_redrawAfterRefresh && (before != 0 || after != 0)) {
         HostEraseEntityDisplay(entity, 0);
-        HostSendMessage(2204, 0, static_cast<LPARAM>(entity));
+        HostSendMessage(kMsgLiveEntity2204, 0, static_cast<LPARAM>(entity));
     }
     return answer;
 }
@@ -58,7 +61,7 @@ uint64_t HostReadEntityPart(uint64_t entity, uint16_t index, void* buffer) {
     HostArgumentBlock& block = HostFreshArgumentBlock();
     block.slot[0] = entity;
     block.slot[1] = index;
-    const auto part = static_cast<uint64_t>(HostSendMessage(2345, 0, HostAddressParam(&block)));
+    const auto part = static_cast<uint64_t>(HostSendMessage(kMsgReadEntityPart, 0, HostAddressParam(&block)));
     if (part == 0 || !buffer) {
         return 0;
     }
@@ -83,8 +86,8 @@ int16_t HostGetNumberedAttribute15(uint64_t entity) { return AsShort(HostGetNumb
 int16_t HostSetNumberedAttribute16(uint64_t entity, int16_t value) {
     const int16_t previous = AsShort(HostSetNumberedAttribute(entity, 0, 16, Stored(value)));
     if (previous != value) {
-        if (const auto drawing = HostSendMessage(2031, 0, static_cast<LPARAM>(entity))) {
-            HostSendMessage(2102, 0, drawing);
+        if (const auto drawing = HostSendMessage(kMsgOwnerDrawing, 0, static_cast<LPARAM>(entity))) {
+            HostSendMessage(kMsgSetNumberedAttribute16, 0, drawing);
         }
     }
     return previous;
@@ -94,7 +97,7 @@ int16_t HostGetNumberedAttribute16(uint64_t entity) { return AsShort(HostGetNumb
 
 int32_t HostSetNumberedAttribute22(uint64_t entity, int32_t value) {
     const int32_t percent = value < 0 ? 0 : value;
-    const bool region = HostSendMessage(2350, 0, static_cast<LPARAM>(entity)) != 0;
+    const bool region = HostSendMessage(kMsgGetRegionInfo, 0, static_cast<LPARAM>(entity)) != 0;
     const int64_t stored = (percent < 100 && region) ? percent : kHostAttributeUnset;
     const int64_t previous = HostSetNumberedAttribute(entity, 0, 22, stored);
     return previous == kHostAttributeUnset ? 100 : static_cast<int32_t>(previous);

@@ -14,6 +14,7 @@
 #include "host/host_group.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -286,7 +287,7 @@ int64_t HostMessage2374(const void* a, const void* b, int32_t n) {
     }
     const uint64_t request[3] = {reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b),
                                  static_cast<uint64_t>(static_cast<int64_t>(n))};
-    return HostSendMessage(2374, 0, HostAddressParam(request));
+    return HostSendMessage(kMsg2374, 0, HostAddressParam(request));
 }
 
 void HostFormatExtraInfoName(int32_t number, char* name) {

@@ -7,6 +7,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -91,7 +92,7 @@ HostAttributeSearchRequest HostBuildAttributeSearchRequest(int32_t a, int32_t b)
 
 uint64_t HostSearchByAttributes(int32_t a, int32_t b) {
     const HostAttributeSearchRequest request = HostBuildAttributeSearchRequest(a, b);
-    return static_cast<uint64_t>(HostSendMessage(2049, 0, HostAddressParam(&request)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgSearchByAttributes, 0, HostAddressParam(&request)));
 }
 
 uint64_t HostSearchByAttribute1(int32_t b) { return HostSearchByAttributes(1, b); }
@@ -99,7 +100,7 @@ uint64_t HostSearchByAttribute1(int32_t b) { return HostSearchByAttributes(1, b)
 int64_t HostSearchByAttributes2143(uint64_t handle, int32_t a, int32_t b) {
     const HostAttributeSearchRequest request = HostBuildAttributeSearchRequest(a, b);
     const uint64_t pair[2] = {handle, reinterpret_cast<uintptr_t>(&request)};
-    return HostSendMessage(2143, 0, HostAddressParam(pair));
+    return HostSendMessage(kMsgSearchByAttributes2143, 0, HostAddressParam(pair));
 }
 
 void HostSaveEntityAttributes(uint64_t entity, int32_t sub) {

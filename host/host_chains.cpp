@@ -1,6 +1,7 @@
 // Chain walks of entity types 26 and 28.
 #include "host/host_chains.h"
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 uint64_t HostNextChainEntity26(uint64_t entity, void* record) {
@@ -8,9 +9,9 @@ uint64_t HostNextChainEntity26(uint64_t entity, void* record) {
         uint64_t entity;
         uint64_t record;
     } request{entity, reinterpret_cast<uint64_t>(record)};
-    return static_cast<uint64_t>(HostSendMessage(2500, 0, HostAddressParam(&request)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgNextChainEntity26, 0, HostAddressParam(&request)));
 }
 
 uint64_t HostNextChainEntity28(uint64_t entity) {
-    return static_cast<uint64_t>(HostSendMessage(2389, 0, static_cast<LPARAM>(entity)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgNextChainEntity28, 0, static_cast<LPARAM>(entity)));
 }

@@ -3,6 +3,7 @@
 
 #include "host/host_command_state.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
@@ -12,7 +13,7 @@ int64_t g_startValue = 0;
 }
 
 int64_t HostQueryStartValue() {
-    g_startValue = HostSendMessage(1986, 0, 0);
+    g_startValue = HostSendMessage(kMsgQueryStartValue, 0, 0);
     return g_startValue;
 }
 

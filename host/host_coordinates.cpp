@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/host_entity_size.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -20,7 +21,7 @@ int32_t ConvertPoint(WPARAM wparam, uint16_t flags, int32_t layer, GeoPoint* poi
         return 0;
     }
     HostPointRequest request = {point->x, point->y, static_cast<uint16_t>(layer / 16)};
-    if (HostSendMessage(2195, wparam, HostAddressParam(&request)) == 0) {
+    if (HostSendMessage(kMsgConvertPoint, wparam, HostAddressParam(&request)) == 0) {
         return 0;
     }
     point->x = request.x;
@@ -32,7 +33,7 @@ int32_t ConvertVector(WPARAM wparam, GeoPoint* vector) {
     if (!vector) {
         return 0;
     }
-    HostSendMessage(2196, wparam, HostAddressParam(vector));
+    HostSendMessage(kMsgConvertDirection, wparam, HostAddressParam(vector));
     return 1;
 }
 
@@ -41,7 +42,7 @@ int32_t ConvertAngle(WPARAM wparam, double* angle) {
         return 0;
     }
     GeoPoint direction = {std::cos(*angle), std::sin(*angle)};
-    HostSendMessage(2196, wparam, HostAddressParam(&direction));
+    HostSendMessage(kMsgConvertDirection, wparam, HostAddressParam(&direction));
     *angle = std::atan2(direction.y, direction.x);
     return 1;
 }
@@ -51,7 +52,7 @@ int32_t ConvertLength(WPARAM wparam, int32_t layer, double* length) {
         return 0;
     }
     HostLengthRequest request = {static_cast<uint16_t>(layer / 16), reinterpret_cast<uint64_t>(length)};
-    HostSendMessage(2197, wparam, HostAddressParam(&request));
+    HostSendMessage(kMsgConvertLength, wparam, HostAddressParam(&request));
     return 1;
 }
 
@@ -65,7 +66,7 @@ int32_t ConvertRecord(WPARAM wparam, void* record) {
     if (size == 0) {
         return 0;
     }
-    const LRESULT copy = HostSendMessage(2198, wparam, HostAddressParam(record));
+    const LRESULT copy = HostSendMessage(kMsgConvertRecord, wparam, HostAddressParam(record));
     if (copy == 0) {
         return 0;
     }
@@ -75,7 +76,9 @@ int32_t ConvertRecord(WPARAM wparam, void* record) {
 
 }  // namespace
 
-uint16_t HostGetCoordinateFlags() { return static_cast<uint16_t>(HostSendMessage(1773, 0, 0) & 0xFFFF); }
+uint16_t HostGetCoordinateFlags() {
+    return static_cast<uint16_t>(HostSendMessage(kMsgGetCoordinateFlags, 0, 0) & 0xFFFF);
+}
 
 int32_t HostConvertPoint(uint16_t flags, int32_t layer, GeoPoint* point) {
     return ConvertPoint(ToStored(flags), flags, layer, point);

@@ -5,23 +5,24 @@
 
 #include "host/host_command_state.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "host/host_text_record.h"
 #include "host/host_transport.h"
 
 int64_t HostGetCurrentAttributes(void* attributes) {
-    return attributes ? HostSendMessage(1826, 0, HostAddressParam(attributes)) : 0;
+    return attributes ? HostSendMessage(kMsgGetCurrentAttributes, 0, HostAddressParam(attributes)) : 0;
 }
 
 int64_t HostGetCurrentAttributesB(void* attributes) { return HostGetCurrentAttributes(attributes); }
 
 int64_t HostSetCurrentAttributes(const void* attributes) {
-    return attributes ? HostSendMessage(1827, 1, HostAddressParam(attributes)) : 0;
+    return attributes ? HostSendMessage(kMsgSetCurrentAttributes, 1, HostAddressParam(attributes)) : 0;
 }
 
 int64_t HostSetCurrentAttributesB(const void* attributes) { return HostSetCurrentAttributes(attributes); }
 
 int32_t HostGetCurrentTextAttributes(void* attributes) {
-    if (!attributes || HostSendMessage(1828, 0, HostAddressParam(attributes)) == 0) {
+    if (!attributes || HostSendMessage(kMsgGetCurrentTextAttributes, 0, HostAddressParam(attributes)) == 0) {
         return 0;
     }
     return HostConvertTextAttributeSizes(1, attributes);
@@ -38,7 +39,7 @@ int64_t HostSetCurrentTextAttributes(const void* attributes) {
     if (!HostConvertTextAttributeSizes(0, copy)) {
         return 0;
     }
-    return HostSendMessage(1829, 1, HostAddressParam(copy));
+    return HostSendMessage(kMsgSetCurrentTextAttributes, 1, HostAddressParam(copy));
 }
 
 int64_t HostSetCurrentTextAttributesB(const void* attributes) { return HostSetCurrentTextAttributes(attributes); }

@@ -5,20 +5,16 @@
 
 #include "host/host_coordinates.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
-
-constexpr UINT kMsgFigure = 1614;
-constexpr UINT kMsgStopFigure = 1615;
-constexpr UINT kMsgPreview1616 = 1616;
-constexpr UINT kMsgPreview = 1621;
 
 int64_t g_figureValue = 0;
 double g_keptValue104 = 1.0;
 double g_keptValue106 = 1.0;
 
-LRESULT Figure(WPARAM sub, LPARAM lparam = 0) { return HostSendMessage(kMsgFigure, sub, lparam); }
+LRESULT Figure(WPARAM sub, LPARAM lparam = 0) { return HostSendMessage(kMsgCursorFigure, sub, lparam); }
 
 // The kept double of 104 or 106: the host writes it in place only while 102 answers 0.
 double KeptValue(WPARAM sub, double* kept) {
@@ -33,7 +29,7 @@ int64_t ShowAs(WPARAM sub, uint16_t type, void* record) {
         return 0;
     }
     host_record::Set<uint16_t>(record, host_record::kType, type);
-    return HostSendMessage(kMsgPreview, sub, HostAddressParam(record));
+    return HostSendMessage(kMsgShowTemporaryFigure, sub, HostAddressParam(record));
 }
 
 }  // namespace
@@ -64,8 +60,8 @@ int64_t HostRubberBandData(const void* address, int32_t value, int64_t value2) {
 }
 
 int64_t HostRubberBandFigureValue() { return g_figureValue; }
-int64_t HostStopRubberBand(uint16_t id) { return HostSendMessage(kMsgStopFigure, id, 0); }
-int64_t HostStopRubberBands() { return HostSendMessage(kMsgStopFigure, 0, 0); }
+int64_t HostStopRubberBand(uint16_t id) { return HostSendMessage(kMsgStopRubberBands, id, 0); }
+int64_t HostStopRubberBands() { return HostSendMessage(kMsgStopRubberBands, 0, 0); }
 int64_t HostRubberBand21(uint16_t value) { return Figure(21, value); }
 int64_t HostRubberBand22() { return Figure(22); }
 int64_t HostRubberBand30(int32_t value) { return Figure(30, static_cast<LPARAM>(value)); }
@@ -120,17 +116,17 @@ int64_t HostShowTemporaryText(const void* record) {
     if (type != host_record::kText) {
         return type;
     }
-    return HostSendMessage(kMsgPreview, 10, HostAddressParam(record));
+    return HostSendMessage(kMsgShowTemporaryFigure, 10, HostAddressParam(record));
 }
 
 int64_t HostShowTemporaryFigure7(const void* address, int64_t value, GeoPoint point, int32_t a, int32_t b) {
     const auto request = HostSlots(address, value, point.x, point.y, a, b);
-    return HostSendMessage(kMsgPreview, 7, HostAddressParam(request.data()));
+    return HostSendMessage(kMsgShowTemporaryFigure, 7, HostAddressParam(request.data()));
 }
 
 int64_t HostShowTemporaryFigure8(GeoPoint point, double value, int32_t a) {
     const auto request = HostSlots(point.x, point.y, value, a);
-    return HostSendMessage(kMsgPreview, 8, HostAddressParam(request.data()));
+    return HostSendMessage(kMsgShowTemporaryFigure, 8, HostAddressParam(request.data()));
 }
 
 int64_t HostPreview1616W0(uint16_t value) { return HostSendMessage(kMsgPreview1616, 0, value); }

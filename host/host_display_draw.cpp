@@ -10,6 +10,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_entity_size.h"
 #include "host/host_entity_store.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace hr = host_record;
@@ -34,7 +35,9 @@ bool CopyToBuffer(const void* record, HostEntityRecord& buffer) {
     return HostStoreEntityRecord(&local, &buffer, size) != 0;
 }
 
-int64_t SetPen(WPARAM which, uint64_t value) { return HostSendMessage(2206, which, static_cast<LPARAM>(value)); }
+int64_t SetPen(WPARAM which, uint64_t value) {
+    return HostSendMessage(kMsgTemporaryPen, which, static_cast<LPARAM>(value));
+}
 
 uint64_t Highlight(uint64_t handle, int32_t sub, int32_t form) { return HostSetEntityHighlight(handle, sub, form); }
 
@@ -60,7 +63,7 @@ uint64_t HostRedrawEntityWithPen(uint64_t handle, int32_t sub, int16_t colour, u
     return answer;
 }
 
-int64_t HostRedrawDrawing(uint64_t drawing) { return HostSendMessage(2015, 38, static_cast<LPARAM>(drawing)); }
+int64_t HostRedrawDrawing(uint64_t drawing) { return HostSendMessage(kMsgViewFrame, 38, static_cast<LPARAM>(drawing)); }
 int64_t HostRedrawCurrentDrawing() { return HostRedrawDrawing(HostGetCurrentDrawing()); }
 int64_t HostRedrawDrawing0() { return HostRedrawDrawing(0); }
 
@@ -69,7 +72,7 @@ int32_t HostDrawRecord(const void* record) {
         return 0;
     }
     hr::Set<uint32_t>(&g_drawBuffer, hr::kFlags, 0);
-    return static_cast<int32_t>(HostSendMessage(2078, 0, HostAddressParam(&g_drawBuffer)));
+    return static_cast<int32_t>(HostSendMessage(kMsgDrawRecord, 0, HostAddressParam(&g_drawBuffer)));
 }
 
 bool HostEraseRecord(const void* record) {
@@ -79,14 +82,14 @@ bool HostEraseRecord(const void* record) {
     hr::Set<uint32_t>(&g_eraseBuffer, hr::kFlags, 0);
     const uint64_t buffer = reinterpret_cast<uintptr_t>(&g_eraseBuffer);
     const uint64_t set[2] = {hr::kFlagEraseDraw, buffer};
-    HostSendMessage(2264, 0, HostAddressParam(set));
-    HostSendMessage(2078, 0, static_cast<LPARAM>(buffer));
+    HostSendMessage(kMsgEntityFlags2264, 0, HostAddressParam(set));
+    HostSendMessage(kMsgDrawRecord, 0, static_cast<LPARAM>(buffer));
     const uint64_t clear[2] = {hr::kFlagEraseDraw, buffer};
-    return HostSendMessage(2265, 0, HostAddressParam(clear)) != 0;
+    return HostSendMessage(kMsgEntityFlags2265, 0, HostAddressParam(clear)) != 0;
 }
 
 int64_t HostDrawRecordMode(int32_t mode, const void* record) {
-    return HostSendMessage(2078, static_cast<WPARAM>(mode), HostAddressParam(record));
+    return HostSendMessage(kMsgDrawRecord, static_cast<WPARAM>(mode), HostAddressParam(record));
 }
 
 int64_t HostDrawRecordSample(int64_t value, double number, int64_t second, const void* record) {
@@ -95,10 +98,10 @@ int64_t HostDrawRecordSample(int64_t value, double number, int64_t second, const
     }
     const uint64_t request[3] = {reinterpret_cast<uintptr_t>(&number), static_cast<uint64_t>(second),
                                  reinterpret_cast<uintptr_t>(&g_sampleBuffer)};
-    return HostSendMessage(2083, static_cast<WPARAM>(value), HostAddressParam(request));
+    return HostSendMessage(kMsgDrawRecordSample, static_cast<WPARAM>(value), HostAddressParam(request));
 }
 
-int64_t HostMessage1711(int64_t value) { return HostSendMessage(1711, 0, static_cast<LPARAM>(value)); }
+int64_t HostMessage1711(int64_t value) { return HostSendMessage(kMsg1711, 0, static_cast<LPARAM>(value)); }
 
 uint64_t HostHideEntity(uint64_t handle, int32_t sub) {
     const uint64_t entity = HostResolveDisplayEntity(handle, sub);
@@ -106,9 +109,9 @@ uint64_t HostHideEntity(uint64_t handle, int32_t sub) {
         return 0;
     }
     HostChangeEntityFlags(entity, 0, hr::kFlagEraseDraw, 0);
-    HostSendMessage(2074, 0, static_cast<LPARAM>(entity));
+    HostSendMessage(kMsgLiveEntity, 0, static_cast<LPARAM>(entity));
     const uint64_t request[2] = {entity, 1};
-    HostSendMessage(1918, 13, HostAddressParam(request));
+    HostSendMessage(kMsgViewMode, 13, HostAddressParam(request));
     HostChangeEntityFlags(entity, 0, hr::kFlagEraseDraw, 1);
     HostChangeEntityFlags(entity, 0, hr::kFlagHidden, 0);
     return entity;
@@ -121,8 +124,8 @@ uint64_t HostShowHiddenEntity(uint64_t handle, int32_t sub) {
     }
     HostChangeEntityFlags(entity, 0, hr::kFlagHidden, 1);
     const uint64_t request[2] = {entity, 0};
-    HostSendMessage(1918, 13, HostAddressParam(request));
-    HostSendMessage(2074, 0, static_cast<LPARAM>(entity));
+    HostSendMessage(kMsgViewMode, 13, HostAddressParam(request));
+    HostSendMessage(kMsgLiveEntity, 0, static_cast<LPARAM>(entity));
     return entity;
 }
 
@@ -156,9 +159,9 @@ uint64_t HostBlinkEntity(uint64_t handle) {
     return Highlight(handle, 0, 0);
 }
 
-int64_t HostDrawTemporary(uint64_t e) { return HostSendMessage(2205, 1, static_cast<LPARAM>(e)); }
-int64_t HostDrawTemporary2(uint64_t e) { return HostSendMessage(2205, 2, static_cast<LPARAM>(e)); }
-int64_t HostUndrawTemporary(uint64_t e) { return HostSendMessage(2205, 0, static_cast<LPARAM>(e)); }
+int64_t HostDrawTemporary(uint64_t e) { return HostSendMessage(kMsgDrawTemporary, 1, static_cast<LPARAM>(e)); }
+int64_t HostDrawTemporary2(uint64_t e) { return HostSendMessage(kMsgDrawTemporary, 2, static_cast<LPARAM>(e)); }
+int64_t HostUndrawTemporary(uint64_t e) { return HostSendMessage(kMsgDrawTemporary, 0, static_cast<LPARAM>(e)); }
 int64_t HostUndrawTemporaryB(uint64_t e) { return HostUndrawTemporary(e); }
 
 uint8_t HostDrawWithPen(uint64_t entityOrList, int16_t colour, uint8_t lineType) {
@@ -174,11 +177,13 @@ uint8_t HostDrawWithPen(uint64_t entityOrList, int16_t colour, uint8_t lineType)
     return static_cast<uint8_t>(answer & 0xFF);
 }
 
-int64_t HostShowEntityList(uint64_t list) { return HostSendMessage(2075, 1, static_cast<LPARAM>(list)); }
-int64_t HostRefreshEntityList(uint64_t list) { return HostSendMessage(2076, 0, static_cast<LPARAM>(list)); }
-int64_t HostMessage2077On(int64_t value) { return HostSendMessage(2077, 1, static_cast<LPARAM>(value)); }
-int64_t HostMessage2077Off(int64_t value) { return HostSendMessage(2077, 0, static_cast<LPARAM>(value)); }
-int64_t HostMessage2200On() { return HostSendMessage(2200, 0, 1); }
-int64_t HostMessage2200Off() { return HostSendMessage(2200, 0, 0); }
-int64_t HostMessage2167On() { return HostSendMessage(2167, 1, 0); }
-int64_t HostMessage2167Off() { return HostSendMessage(2167, 0, 0); }
+int64_t HostShowEntityList(uint64_t list) { return HostSendMessage(kMsgShowEntityList, 1, static_cast<LPARAM>(list)); }
+int64_t HostRefreshEntityList(uint64_t list) {
+    return HostSendMessage(kMsgRefreshEntityList, 0, static_cast<LPARAM>(list));
+}
+int64_t HostMessage2077On(int64_t value) { return HostSendMessage(kMsg2077, 1, static_cast<LPARAM>(value)); }
+int64_t HostMessage2077Off(int64_t value) { return HostSendMessage(kMsg2077, 0, static_cast<LPARAM>(value)); }
+int64_t HostMessage2200On() { return HostSendMessage(kMsg2200, 0, 1); }
+int64_t HostMessage2200Off() { return HostSendMessage(kMsg2200, 0, 0); }
+int64_t HostMessage2167On() { return HostSendMessage(kMsg2167, 1, 0); }
+int64_t HostMessage2167Off() { return HostSendMessage(kMsg2167, 0, 0); }

@@ -7,6 +7,7 @@
 
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace hr = host_record;
@@ -26,7 +27,7 @@ uint16_t ServiceWithOutputs(WPARAM subcode, uint16_t first, uint16_t second, uin
     uint8_t block[24] = {};
     std::memcpy(block, &first, sizeof first);
     std::memcpy(block + 2, &second, sizeof second);
-    const auto answer = static_cast<uint16_t>(HostSendMessage(2166, subcode, HostAddressParam(block)));
+    const auto answer = static_cast<uint16_t>(HostSendMessage(kMsgTextService, subcode, HostAddressParam(block)));
     if (value) {
         std::memcpy(value, block + 8, sizeof *value);
     }
@@ -62,10 +63,10 @@ void HostMarkMembers(uint64_t group, int32_t flag) {
 }
 
 int64_t HostShowErrorMessage(const char* text) {
-    if (const int64_t answer = HostSendMessage(1985, 0, HostAddressParam(text))) {
+    if (const int64_t answer = HostSendMessage(kMsgNotShown, 0, HostAddressParam(text))) {
         return answer;
     }
-    const auto owner = reinterpret_cast<HWND>(HostSendMessage(1716, 0, 0));
+    const auto owner = reinterpret_cast<HWND>(HostSendMessage(kMsgShowErrorMessage, 0, 0));
     return MessageBoxA(owner, text, "Error Message", MB_ICONWARNING | MB_TASKMODAL);
 }
 
@@ -81,10 +82,10 @@ int64_t HostDrawStyleSample(HDC deviceContext, uint16_t kind, uint8_t a, uint8_t
     std::memcpy(request.values, values, sizeof values);
     request.first = first;
     request.second = second;
-    return HostSendMessage(2080, 0, HostAddressParam(&request));
+    return HostSendMessage(kMsgDrawStyleSample, 0, HostAddressParam(&request));
 }
 
-int64_t HostService2166W0() { return HostSendMessage(2166, 0, 0); }
+int64_t HostService2166W0() { return HostSendMessage(kMsgTextService, 0, 0); }
 
 uint16_t HostService2166W1(uint16_t first, uint16_t second, uint64_t* value, uint8_t* byte) {
     return ServiceWithOutputs(1, first, second, value, byte);
@@ -94,23 +95,23 @@ uint16_t HostService2166W2(uint64_t* value, uint8_t* byte) { return ServiceWithO
 
 uint16_t HostToFullWidthChar(uint8_t character) {
     uint8_t block[32] = {character};
-    return static_cast<uint16_t>(HostSendMessage(2166, 11, HostAddressParam(block)));
+    return static_cast<uint16_t>(HostSendMessage(kMsgTextService, 11, HostAddressParam(block)));
 }
 
 int64_t HostService2166Value(WPARAM subcode, int64_t value) {
-    return HostSendMessage(2166, subcode, static_cast<LPARAM>(value));
+    return HostSendMessage(kMsgTextService, subcode, static_cast<LPARAM>(value));
 }
 
-int64_t HostService2166W50() { return HostSendMessage(2166, 50, 0); }
-int64_t HostService2166W51() { return HostSendMessage(2166, 51, 0); }
-int64_t HostService2166W52() { return HostSendMessage(2166, 52, 0); }
+int64_t HostService2166W50() { return HostSendMessage(kMsgTextService, 50, 0); }
+int64_t HostService2166W51() { return HostSendMessage(kMsgTextService, 51, 0); }
+int64_t HostService2166W52() { return HostSendMessage(kMsgTextService, 52, 0); }
 
 int64_t HostService2166W61(const void* address, uint16_t value, uint64_t first, uint64_t second) {
     const uint64_t request[4] = {reinterpret_cast<uintptr_t>(address), value, first, second};
-    return HostSendMessage(2166, 61, HostAddressParam(request));
+    return HostSendMessage(kMsgTextService, 61, HostAddressParam(request));
 }
 
 int64_t HostService2166W62(const void* first, const void* second) {
     const uint64_t request[2] = {reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(second)};
-    return HostSendMessage(2166, 62, HostAddressParam(request));
+    return HostSendMessage(kMsgTextService, 62, HostAddressParam(request));
 }

@@ -3,6 +3,7 @@
 #include "host/host_drawing_blocks.h"
 
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -26,39 +27,43 @@ int32_t TransferCurrent(UINT message, const void* buffer) {
 
 }  // namespace
 
-int32_t HostReadDrawingSettings(HostDrawingSettings* settings) { return TransferCurrent(2085, settings); }
-int32_t HostWriteDrawingSettings(const HostDrawingSettings* settings) { return TransferCurrent(2086, settings); }
+int32_t HostReadDrawingSettings(HostDrawingSettings* settings) {
+    return TransferCurrent(kMsgReadDrawingSettings, settings);
+}
+int32_t HostWriteDrawingSettings(const HostDrawingSettings* settings) {
+    return TransferCurrent(kMsgWriteDrawingSettings, settings);
+}
 
-int32_t HostReadLayerTable(HostLayerTable* table) { return TransferCurrent(2093, table); }
+int32_t HostReadLayerTable(HostLayerTable* table) { return TransferCurrent(kMsgReadLayerTable, table); }
 
 int32_t HostReadLayerTableOf(uint64_t drawing, HostLayerTable* table) {
-    return Transfer(2093, 0, drawing, table, g_hostDrawingBlockRequest);
+    return Transfer(kMsgReadLayerTable, 0, drawing, table, g_hostDrawingBlockRequest);
 }
 
 int32_t HostWriteLayerTable(const HostLayerTable* table) {
-    if (!TransferCurrent(2094, table)) {
+    if (!TransferCurrent(kMsgWriteLayerTable, table)) {
         return 0;
     }
-    HostSendMessage(1808, 0, 0);
+    HostSendMessage(kMsgLayerDisplayChanged, 0, 0);
     return 1;
 }
 
 int32_t HostReadLayerSettings(HostLayerSettingsBlock* block) {
-    return Transfer(2518, 0, 0, block, g_hostLayerSettingsRequest);
+    return Transfer(kMsgReadLayerSettings, 0, 0, block, g_hostLayerSettingsRequest);
 }
 
 int32_t HostWriteLayerSettings(const HostLayerSettingsBlock* block) {
-    return Transfer(2519, 0, 0, block, g_hostLayerSettingsRequest);
+    return Transfer(kMsgWriteLayerSettings, 0, 0, block, g_hostLayerSettingsRequest);
 }
 
-int32_t HostReadDrawingBlock2111(void* buffer) { return TransferCurrent(2111, buffer); }
+int32_t HostReadDrawingBlock2111(void* buffer) { return TransferCurrent(kMsgReadDrawingBlock2111, buffer); }
 
 int32_t HostReadDrawingBlock2111Of(uint64_t drawing, void* buffer) {
-    return Transfer(2111, 0, drawing, buffer, g_hostDrawingBlockRequest);
+    return Transfer(kMsgReadDrawingBlock2111, 0, drawing, buffer, g_hostDrawingBlockRequest);
 }
 
-int32_t HostWriteDrawingBlock2112(const void* buffer) { return TransferCurrent(2112, buffer); }
-int32_t HostReadDrawingBlock2113(void* buffer) { return TransferCurrent(2113, buffer); }
-int32_t HostWriteDrawingBlock2114(const void* buffer) { return TransferCurrent(2114, buffer); }
-int32_t HostReadDrawingBlock2115(void* buffer) { return TransferCurrent(2115, buffer); }
-int32_t HostWriteDrawingBlock2116(const void* buffer) { return TransferCurrent(2116, buffer); }
+int32_t HostWriteDrawingBlock2112(const void* buffer) { return TransferCurrent(kMsgWriteDrawingBlock2112, buffer); }
+int32_t HostReadDrawingBlock2113(void* buffer) { return TransferCurrent(kMsgReadDrawingBlock2113, buffer); }
+int32_t HostWriteDrawingBlock2114(const void* buffer) { return TransferCurrent(kMsgWriteDrawingBlock2114, buffer); }
+int32_t HostReadDrawingBlock2115(void* buffer) { return TransferCurrent(kMsgReadDrawingBlock2115, buffer); }
+int32_t HostWriteDrawingBlock2116(const void* buffer) { return TransferCurrent(kMsgWriteDrawingBlock2116, buffer); }

@@ -2,6 +2,7 @@
 #include "host/host_end_symbol.h"
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_settings.h"
 #include "host/host_transport.h"
 
@@ -16,7 +17,7 @@ const bool g_ratiosInitialised = (HostResetEndSymbolRatios(), true);
 
 int64_t SendValue(WPARAM wparam, uint64_t entity, uint64_t value) {
     const uint64_t request[2] = {entity, value};
-    return HostSendMessage(2310, wparam, HostAddressParam(request));
+    return HostSendMessage(kMsgEndSymbolValue, wparam, HostAddressParam(request));
 }
 
 // The display-rate size of a kind: byte 20 for kinds 2, 5 and 6, byte 12 otherwise.
@@ -43,37 +44,43 @@ void HostResetEndSymbolRatios() {
     g_displayRateSetting = kSettingNotRead;
 }
 
-int64_t HostGetEndSymbolMode(uint64_t entity) { return HostSendMessage(2310, 0, static_cast<LPARAM>(entity)); }
+int64_t HostGetEndSymbolMode(uint64_t entity) {
+    return HostSendMessage(kMsgEndSymbolValue, 0, static_cast<LPARAM>(entity));
+}
 int64_t HostSetEndSymbolMode(uint64_t entity, int32_t value) {
     return SendValue(1, entity, static_cast<uint64_t>(int64_t{value}));
 }
-int64_t HostGetEndSymbolSetting2(uint64_t entity) { return HostSendMessage(2310, 2, static_cast<LPARAM>(entity)); }
+int64_t HostGetEndSymbolSetting2(uint64_t entity) {
+    return HostSendMessage(kMsgEndSymbolValue, 2, static_cast<LPARAM>(entity));
+}
 int64_t HostSetEndSymbolSetting2(uint64_t entity, int32_t value) {
     return SendValue(3, entity, static_cast<uint64_t>(int64_t{value}));
 }
-int64_t HostGetEndSymbolSetting6(uint64_t entity) { return HostSendMessage(2310, 6, static_cast<LPARAM>(entity)); }
+int64_t HostGetEndSymbolSetting6(uint64_t entity) {
+    return HostSendMessage(kMsgEndSymbolValue, 6, static_cast<LPARAM>(entity));
+}
 int64_t HostSetEndSymbolSetting6(uint64_t entity, uint8_t value) { return SendValue(7, entity, value); }
 
 double HostGetEndSymbolScale(uint64_t entity, int32_t end) {
     double scale = 1.0;
     const uint64_t request[3] = {entity, static_cast<uint64_t>(int64_t{end}), reinterpret_cast<uintptr_t>(&scale)};
-    HostSendMessage(2310, 4, HostAddressParam(request));
+    HostSendMessage(kMsgEndSymbolValue, 4, HostAddressParam(request));
     return scale;
 }
 
 int64_t HostSetEndSymbolScale(uint64_t entity, int32_t end, double scale) {
     const uint64_t request[3] = {entity, static_cast<uint64_t>(int64_t{end}), reinterpret_cast<uintptr_t>(&scale)};
-    return HostSendMessage(2310, 5, HostAddressParam(request));
+    return HostSendMessage(kMsgEndSymbolValue, 5, HostAddressParam(request));
 }
 
 double HostGetEndSymbolSize(uint8_t kind) {
     double size = 1.0;
     const uint64_t request[2] = {kind, reinterpret_cast<uintptr_t>(&size)};
-    HostSendMessage(2311, 0, HostAddressParam(request));
+    HostSendMessage(kMsgGetEndSymbolSize, 0, HostAddressParam(request));
     return size;
 }
 
-int64_t HostAreEndSymbolsScaled() { return HostSendMessage(2301, 0, 0); }
+int64_t HostAreEndSymbolsScaled() { return HostSendMessage(kMsgAreEndSymbolsScaled, 0, 0); }
 
 double HostGetEndSymbolRatio(uint64_t entity, int32_t end) {
     if (g_displayRateSetting == kSettingNotRead) {

@@ -16,6 +16,7 @@
 #include "host/host_entity_validation.h"
 #include "host/host_ext_attr.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "host/host_transport.h"
 
@@ -31,14 +32,14 @@ uint16_t TypeOf(uint64_t handle) { return hr::Type(Rec(handle)); }
 
 uint64_t DrawingOf(uint64_t handle) {
     if (handle != 0 && handle != kByIndex) {
-        return static_cast<uint64_t>(HostSendMessage(2031, 0, static_cast<LPARAM>(handle)));
+        return static_cast<uint64_t>(HostSendMessage(kMsgOwnerDrawing, 0, static_cast<LPARAM>(handle)));
     }
     return HostGetCurrentDrawing();
 }
 
 uint64_t Send2037(uint64_t drawing, uint64_t handle, int32_t sub) {
     const uint64_t request[3] = {drawing, handle, static_cast<uint64_t>(int64_t{sub})};
-    return static_cast<uint64_t>(HostSendMessage(2037, 0, HostAddressParam(request)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgResolveEntity, 0, HostAddressParam(request)));
 }
 
 uint64_t Target(uint64_t drawing, uint64_t handle, int32_t sub) {
@@ -76,7 +77,8 @@ void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessag
     uint64_t own[3];
     ArrayAddresses(Rec(entity), made);
     ArrayAddresses(caller, own);
-    SendSlots(type == hr::kSpline ? 2487 : 2490, arrayMode, {drawing, entity, made[0], made[1], made[2]});
+    SendSlots(type == hr::kSpline ? kMsgSplineArrays : kMsgImageStrings, arrayMode,
+              {drawing, entity, made[0], made[1], made[2]});
     for (int i = 0; i < 3; ++i) {
         if (made[i] != own[i] && made[i] != 0) {
             HostFreeBlock(Rec(made[i]));
@@ -87,7 +89,7 @@ void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessag
 void Finish(uint64_t entity) {
     HostRefreshEntityParts(entity, 0);
     if (HostGetRecordingState() != 0) {
-        HostSendMessage(2239, 0, static_cast<LPARAM>(entity));
+        HostSendMessage(kMsgRecordChange, 0, static_cast<LPARAM>(entity));
     }
 }
 
@@ -142,11 +144,11 @@ uint64_t HostResolveEntityB(uint64_t drawing, uint64_t handle, int32_t sub) {
 
 uint64_t HostAddEntity(void* record) {
     uint64_t drawing = 0;
-    const uint64_t entity = NewRecord(record, 2034, &drawing);
+    const uint64_t entity = NewRecord(record, kMsgAddEntity, &drawing);
     if (entity == 0) {
         return 0;
     }
-    AttachData(drawing, entity, record, 2039, 0);
+    AttachData(drawing, entity, record, kMsgAddEntityText, 0);
     HostUpdateEndSymbolScale(entity, 0);
     HostUpdateEndSymbolScale(entity, 1);
     Finish(entity);
@@ -166,12 +168,12 @@ int64_t HostAddTextEntity(void* record) {
 
 uint64_t HostAddWorkEntity(void* record) {
     uint64_t drawing = 0;
-    const uint64_t entity = NewRecord(record, 2050, &drawing);
+    const uint64_t entity = NewRecord(record, kMsgAddWorkEntity, &drawing);
     if (entity == 0) {
         return 0;
     }
     hr::Set<uint32_t>(Rec(entity), hr::kState, hr::Get<uint32_t>(Rec(entity), hr::kState) | hr::kStateWork);
-    AttachData(drawing, entity, record, 2052, 4);
+    AttachData(drawing, entity, record, kMsgWorkEntityText, 4);
     Finish(entity);
     return entity;
 }
@@ -218,12 +220,13 @@ uint64_t HostAddEntityAt(uint64_t handle, int32_t sub, void* record) {
     if (!PrepareAt(handle, sub, record, &drawing, &target, &size)) {
         return 0;
     }
-    const auto entity = static_cast<uint64_t>(SendSlots(2035, 0, {drawing, target, static_cast<uint64_t>(size)}));
+    const auto entity =
+        static_cast<uint64_t>(SendSlots(kMsgAddEntityAt, 0, {drawing, target, static_cast<uint64_t>(size)}));
     if (entity == 0) {
         return 0;
     }
     HostStoreEntityRecord(record, Rec(entity), size);
-    AttachData(drawing, entity, record, 2039, 0);
+    AttachData(drawing, entity, record, kMsgAddEntityText, 0);
     Finish(entity);
     return entity;
 }
@@ -241,8 +244,8 @@ uint64_t HostReplaceEntity(uint64_t handle, int32_t sub, void* record) {
         ends && hr::Get<uint8_t>(record, hr::kEndLineEnd) != hr::Get<uint8_t>(Rec(target), hr::kEndLineEnd);
     HostEntityRecord local{};
     HostStoreReplacementRecord(drawing, record, &local, size);
-    SendSlots(2038, 0, {target, AsU(&local)});
-    HostSendMessage(2054, 0, static_cast<LPARAM>(target));
+    SendSlots(kMsgOverwriteEntity, 0, {target, AsU(&local)});
+    HostSendMessage(kMsgTakeIntoDrawing, 0, static_cast<LPARAM>(target));
     if (startChanged) {
         HostUpdateEndSymbolScale(target, 0);
     }
@@ -252,7 +255,7 @@ uint64_t HostReplaceEntity(uint64_t handle, int32_t sub, void* record) {
     const HostExtAttrRecord dwgDxf = HostMakeExtAttrRecord(10038, "DwgDxf");
     HostDeleteExtAttr(kHostOwnerEntity, target, &dwgDxf);
     if (HostGetRecordingState() != 0) {
-        HostSendMessage(2240, 0, static_cast<LPARAM>(handle));
+        HostSendMessage(kMsgRecordReplacement, 0, static_cast<LPARAM>(handle));
     }
     return target;
 }
@@ -281,7 +284,7 @@ int64_t HostDeleteEntity(uint64_t handle, int32_t sub) {
     }
     // The host releases the entity's text and arrays itself when it deletes; a refusal leaves
     // the entity whole.
-    const int64_t answer = SendSlots(2036, 0, {drawing, target});
+    const int64_t answer = SendSlots(kMsgDeleteEntity, 0, {drawing, target});
     return answer != 0 ? answer : -1;
 }
 
@@ -295,11 +298,11 @@ int64_t HostDeleteWorkEntity(uint64_t entity) {
     }
     const uint16_t type = TypeOf(entity);
     if (type == hr::kText) {
-        SendSlots(2052, 2, {drawing, entity, 0});
+        SendSlots(kMsgWorkEntityText, 2, {drawing, entity, 0});
     } else if (type == hr::kSpline || type == hr::kImage) {
-        SendSlots(type == hr::kSpline ? 2487 : 2490, 5, {drawing, entity, 0, 0, 0});
+        SendSlots(type == hr::kSpline ? kMsgSplineArrays : kMsgImageStrings, 5, {drawing, entity, 0, 0, 0});
     }
-    return SendSlots(2051, 0, {drawing, entity});
+    return SendSlots(kMsgDeleteWorkEntity, 0, {drawing, entity});
 }
 
 int64_t HostDeleteWorkCopy(uint64_t entity) {
@@ -321,7 +324,7 @@ const void* HostReadEntityOf(uint64_t drawing, uint64_t handle, int32_t sub, voi
     if (size == 0) {
         return nullptr;
     }
-    const auto owner = static_cast<uint64_t>(HostSendMessage(2031, 0, static_cast<LPARAM>(entity)));
+    const auto owner = static_cast<uint64_t>(HostSendMessage(kMsgOwnerDrawing, 0, static_cast<LPARAM>(entity)));
     if (HostLoadEntityRecord(owner, Rec(entity), buffer, size) == 0) {
         return nullptr;
     }
@@ -447,23 +450,25 @@ void HostActivateDrawingViews(uint64_t drawing) {
     if (drawing == 0) {
         return;
     }
-    HostSendMessage(2033, 0, static_cast<LPARAM>(drawing));
-    const int64_t windows = HostSendMessage(1525, 0, static_cast<LPARAM>(drawing));
+    HostSendMessage(kMsgActivateDrawingViews2033, 0, static_cast<LPARAM>(drawing));
+    const int64_t windows = HostSendMessage(kMsgStartWindowWalk, 0, static_cast<LPARAM>(drawing));
     for (int64_t i = 0; i < windows; ++i) {
-        HostSendMessage(1525, 0, static_cast<LPARAM>(drawing));
+        HostSendMessage(kMsgStartWindowWalk, 0, static_cast<LPARAM>(drawing));
         LRESULT window = 0;
         for (int64_t step = 0; step <= i; ++step) {
-            window = HostSendMessage(1526, 0, 0);
+            window = HostSendMessage(kMsgNextWindow, 0, 0);
         }
-        HostSendMessage(1704, static_cast<WPARAM>(window), 0);
+        HostSendMessage(kMsgActivateView, static_cast<WPARAM>(window), 0);
     }
-    HostSendMessage(2090, 0, 0);
-    HostSendMessage(1557, 0, 0);
+    HostSendMessage(kMsgDrawingSequence2090, 0, 0);
+    HostSendMessage(kMsgActivateDrawingViews1557, 0, 0);
 }
 
-int64_t HostMessage2234() { return HostSendMessage(2234, 0, 0); }
-int64_t HostDrawingMessage2235() { return HostSendMessage(2235, 0, static_cast<LPARAM>(HostGetCurrentDrawing())); }
+int64_t HostMessage2234() { return HostSendMessage(kMsg2234, 0, 0); }
+int64_t HostDrawingMessage2235() {
+    return HostSendMessage(kMsgDrawing2235, 0, static_cast<LPARAM>(HostGetCurrentDrawing()));
+}
 int64_t HostDrawingMessage2254(int16_t value) {
-    return HostSendMessage(2254, static_cast<WPARAM>(static_cast<uint16_t>(value)),
+    return HostSendMessage(kMsgDrawing2254, static_cast<WPARAM>(static_cast<uint16_t>(value)),
                            static_cast<LPARAM>(HostGetCurrentDrawing()));
 }

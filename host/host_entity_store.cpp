@@ -6,6 +6,7 @@
 #include "host/host_coordinates.h"
 #include "host/host_entity_record.h"
 #include "host/host_layer_override.h"
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "host/host_text_record.h"
 #include "host/host_transport.h"
@@ -27,10 +28,10 @@ const void* SourceForStoring(void* caller, const uint64_t* drawing) {
     }
     const uint16_t wparam = flags | kToStored;
     if (!drawing) {
-        return reinterpret_cast<const void*>(HostSendMessage(2198, wparam, HostAddressParam(caller)));
+        return reinterpret_cast<const void*>(HostSendMessage(kMsgConvertRecord, wparam, HostAddressParam(caller)));
     }
     const uint64_t request[3] = {wparam, *drawing, reinterpret_cast<uintptr_t>(caller)};
-    return reinterpret_cast<const void*>(HostSendMessage(2201, 0, HostAddressParam(request)));
+    return reinterpret_cast<const void*>(HostSendMessage(kMsgReplacementConversion, 0, HostAddressParam(request)));
 }
 
 // Steps shared by both stores: override, conversion, copy, cleared header words, text sizes and
@@ -61,7 +62,7 @@ int64_t TakeIntoDrawing(void* record) {
     if (hr::Type(record) == hr::kSymbolReference) {
         return 32;
     }
-    return HostSendMessage(2054, 0, HostAddressParam(record));
+    return HostSendMessage(kMsgTakeIntoDrawing, 0, HostAddressParam(record));
 }
 
 }  // namespace
@@ -92,7 +93,8 @@ int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buf
     const uint16_t flags = HostGetCoordinateFlags();
     const void* source = hostRecord;
     if ((flags & 0x3) != 0) {
-        source = reinterpret_cast<const void*>(HostSendMessage(2199, flags & 0x7FFF, HostAddressParam(hostRecord)));
+        source = reinterpret_cast<const void*>(
+            HostSendMessage(kMsgLoadEntityRecord, flags & 0x7FFF, HostAddressParam(hostRecord)));
         if (!source) {
             return 0;
         }
@@ -103,13 +105,13 @@ int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buf
 
 uint32_t HostGetRecordingState() {
     uint8_t block[24] = {};
-    HostSendMessage(2241, 0, HostAddressParam(block));
+    HostSendMessage(kMsgGetRecordingState, 0, HostAddressParam(block));
     return hr::Get<uint32_t>(block, 0);
 }
 
 int32_t HostCloseRecordingStep() {
     if (HostGetRecordingState() != 0) {
-        HostSendMessage(2242, 0, 0);
+        HostSendMessage(kMsgCloseRecordingStep, 0, 0);
     }
     return 1;
 }
@@ -117,7 +119,7 @@ int32_t HostCloseRecordingStep() {
 int64_t HostRecordReplacement(uint64_t entity) {
     const uint32_t state = HostGetRecordingState();
     if (state != 0 && entity != 0) {
-        return HostSendMessage(2240, 0, static_cast<LPARAM>(entity));
+        return HostSendMessage(kMsgRecordReplacement, 0, static_cast<LPARAM>(entity));
     }
     return state;
 }

@@ -1,6 +1,7 @@
 // Host settings of the export.
 #include "host/host_export_options.h"
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
-int32_t HostExcludesEncodedTexts() { return static_cast<int32_t>(HostSendMessage(1730, 0, 0)); }
+int32_t HostExcludesEncodedTexts() { return static_cast<int32_t>(HostSendMessage(kMsgExcludesEncodedTexts, 0, 0)); }

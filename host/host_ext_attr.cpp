@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host_entity_store.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -26,7 +27,7 @@ uint32_t SendFreeSlots(UINT message, uint64_t first, uint64_t second) {
 // 2037 {0, entity, sub}: the host's record of the entity, 0 when none.
 uint64_t ResolveForAttribute(uint64_t entity, int32_t sub) {
     const uint64_t request[3] = {0, entity, static_cast<uint64_t>(static_cast<int64_t>(sub))};
-    return static_cast<uint64_t>(HostSendMessage(2037, 0, HostAddressParam(request)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgResolveEntity, 0, HostAddressParam(request)));
 }
 
 uint64_t NumberedTarget(uint64_t entity, int32_t sub) { return sub != 0 ? ResolveForAttribute(entity, sub) : entity; }
@@ -34,7 +35,7 @@ uint64_t NumberedTarget(uint64_t entity, int32_t sub) { return sub != 0 ? Resolv
 int64_t SetNumbered(WPARAM mode, uint64_t entity, int32_t sub, int32_t number, int64_t value) {
     const uint64_t target = NumberedTarget(entity, sub);
     const int64_t request[3] = {number, value, static_cast<int64_t>(target)};
-    return HostSendMessage(2040, mode, HostAddressParam(request));
+    return HostSendMessage(kMsgSetNumberedAttribute, mode, HostAddressParam(request));
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ uint32_t HostGeneralExtAttrId(uint16_t ownerKind) {
 
 HostExtAttrResult HostGetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
     HostExtAttrResult result{};
-    const auto* answer = reinterpret_cast<const HostExtAttrResult*>(SendAttr(2324, ownerKind, owner, record));
+    const auto* answer = reinterpret_cast<const HostExtAttrResult*>(SendAttr(kMsgGetExtAttr, ownerKind, owner, record));
     if (answer) {
         std::memcpy(&result, answer, sizeof result);
     }
@@ -71,7 +72,7 @@ HostExtAttrResult HostGetExtAttr(uint16_t ownerKind, uint64_t owner, const HostE
 }
 
 uint32_t HostSetExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
-    return static_cast<uint32_t>(SendAttr(2325, ownerKind, owner, record));
+    return static_cast<uint32_t>(SendAttr(kMsgSetExtAttr, ownerKind, owner, record));
 }
 
 int32_t HostSetPointMarker(uint64_t point, const void* data) {
@@ -85,17 +86,21 @@ int32_t HostSetPointMarker(uint64_t point, const void* data) {
         return 0;
     }
     if (HostGetRecordingState() != 0) {
-        HostSendMessage(2239, 0, static_cast<LPARAM>(point));
+        HostSendMessage(kMsgRecordChange, 0, static_cast<LPARAM>(point));
     }
     return 1;
 }
 
 uint32_t HostDeleteExtAttr(uint16_t ownerKind, uint64_t owner, const HostExtAttrRecord* record) {
-    return static_cast<uint32_t>(SendAttr(2326, ownerKind, owner, record));
+    return static_cast<uint32_t>(SendAttr(kMsgDeleteExtAttr, ownerKind, owner, record));
 }
 
-uint32_t HostExtAttrMessage2327(uint64_t first, uint64_t second) { return SendFreeSlots(2327, first, second); }
-uint32_t HostExtAttrMessage2328(uint64_t first, uint64_t second) { return SendFreeSlots(2328, first, second); }
+uint32_t HostExtAttrMessage2327(uint64_t first, uint64_t second) {
+    return SendFreeSlots(kMsgExtAttr2327, first, second);
+}
+uint32_t HostExtAttrMessage2328(uint64_t first, uint64_t second) {
+    return SendFreeSlots(kMsgExtAttr2328, first, second);
+}
 
 int32_t HostReadExtAttr(uint16_t ownerKind, uint64_t owner, uint32_t id, const char* name, void* buffer,
                         size_t capacity) {
@@ -116,7 +121,8 @@ int32_t HostReadExtAttr(uint16_t ownerKind, uint64_t owner, uint32_t id, const c
 }
 
 int64_t HostGetNumberedAttribute(uint64_t entity, int32_t sub, int32_t number) {
-    return HostSendMessage(2041, static_cast<WPARAM>(number), static_cast<LPARAM>(NumberedTarget(entity, sub)));
+    return HostSendMessage(kMsgGetNumberedAttribute, static_cast<WPARAM>(number),
+                           static_cast<LPARAM>(NumberedTarget(entity, sub)));
 }
 
 int64_t HostSetNumberedAttribute(uint64_t entity, int32_t sub, int32_t number, int64_t value) {
@@ -151,7 +157,7 @@ void HostWriteExtBlock(uint64_t entity, const int16_t* words, int32_t* status) {
     uint8_t block[256] = {};
     std::memcpy(block, words, static_cast<size_t>(count) * 2);
     const uint64_t request[4] = {entity, 37, sizeof block, reinterpret_cast<uintptr_t>(block)};
-    out = HostSendMessage(2042, 0, HostAddressParam(request)) != 0 ? 0 : 3;
+    out = HostSendMessage(kMsgWriteBlock, 0, HostAddressParam(request)) != 0 ? 0 : 3;
 }
 
 void HostReadWordArrayBlock(uint64_t entity, int16_t* buffer, size_t capacity, int32_t* status) {
@@ -161,7 +167,8 @@ void HostReadWordArrayBlock(uint64_t entity, int16_t* buffer, size_t capacity, i
         out = 1;
         return;
     }
-    const auto* block = reinterpret_cast<const uint8_t*>(HostSendMessage(2043, 37, static_cast<LPARAM>(entity)));
+    const auto* block =
+        reinterpret_cast<const uint8_t*>(HostSendMessage(kMsgReadBlock, 37, static_cast<LPARAM>(entity)));
     if (!block) {
         out = 4;
         return;
@@ -184,7 +191,7 @@ void HostDeleteWordArrayBlock(uint64_t entity, int32_t* status) {
         out = 1;
         return;
     }
-    out = HostSendMessage(2044, 37, static_cast<LPARAM>(entity)) != 0 ? 0 : 4;
+    out = HostSendMessage(kMsgDeleteBlock, 37, static_cast<LPARAM>(entity)) != 0 ? 0 : 4;
 }
 
 const char* HostReadNameBlock(uint64_t entity, int32_t sub) {
@@ -192,7 +199,7 @@ const char* HostReadNameBlock(uint64_t entity, int32_t sub) {
     if (target == 0) {
         return nullptr;
     }
-    const auto* block = reinterpret_cast<const char*>(HostSendMessage(2043, 36, static_cast<LPARAM>(target)));
+    const auto* block = reinterpret_cast<const char*>(HostSendMessage(kMsgReadBlock, 36, static_cast<LPARAM>(target)));
     return block ? block + 8 : nullptr;
 }
 
@@ -202,8 +209,8 @@ int64_t HostWriteNameBlock(uint64_t entity, int32_t sub, const char* text) {
         return 0;
     }
     if (!text) {
-        return HostSendMessage(2044, 36, static_cast<LPARAM>(target));
+        return HostSendMessage(kMsgDeleteBlock, 36, static_cast<LPARAM>(target));
     }
     const uint64_t request[4] = {target, 36, std::strlen(text) + 1, reinterpret_cast<uintptr_t>(text)};
-    return HostSendMessage(2042, 0, HostAddressParam(request)) != 0 ? 1 : 0;
+    return HostSendMessage(kMsgWriteBlock, 0, HostAddressParam(request)) != 0 ? 1 : 0;
 }

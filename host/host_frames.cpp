@@ -2,11 +2,10 @@
 #include "host/host_frames.h"
 
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
-
-constexpr UINT kMsgViewFrame = 2015;
 
 int64_t SendViewFrame(WPARAM command, LPARAM value) { return HostSendMessage(kMsgViewFrame, command, value); }
 
@@ -16,12 +15,12 @@ int64_t SendGroupName(WPARAM direction, uint64_t drawing, int32_t group, const v
         return 0;
     }
     const HostLayerGroupNameRequest request{target, HostSlotOf(static_cast<uint16_t>(group)), HostSlotOf(buffer)};
-    return HostSendMessage(2099, direction, HostAddressParam(&request));
+    return HostSendMessage(kMsgLayerGroupName, direction, HostAddressParam(&request));
 }
 
 }  // namespace
 
-HWND HostGetActiveView() { return reinterpret_cast<HWND>(HostSendMessage(1824, 0, 0)); }
+HWND HostGetActiveView() { return reinterpret_cast<HWND>(HostSendMessage(kMsgGetActiveView, 0, 0)); }
 
 int64_t HostViewCommand0(HWND view) {
     const HWND target = view ? view : HostGetActiveView();

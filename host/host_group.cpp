@@ -5,6 +5,7 @@
 
 #include "host/host_attached.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr uint16_t kRefusedMemberA = 27, kRefusedMemberB = 31;
 
 uint64_t MakeOwner(const void* record, uint64_t list, WPARAM mode, size_t bytes, uint16_t type) {
-    const auto made = static_cast<uint64_t>(HostSendMessage(2174, mode, static_cast<LPARAM>(list)));
+    const auto made = static_cast<uint64_t>(HostSendMessage(kMsgMakeOwnerGroup, mode, static_cast<LPARAM>(list)));
     if (made == 0) {
         return 0;
     }
@@ -56,7 +57,7 @@ uint64_t HostMakeGroup(const void* record, uint64_t list) {
     if (group == 0) {
         return 0;
     }
-    const auto value = static_cast<int16_t>(HostSendMessage(2019, 4, 0));
+    const auto value = static_cast<int16_t>(HostSendMessage(kMsgMakeGroup, 4, 0));
     if (value != 0) {
         HostSetNumberedAttribute15(group, value);
         HostMemberWalk walk(group);
@@ -67,14 +68,14 @@ uint64_t HostMakeGroup(const void* record, uint64_t list) {
     return group;
 }
 
-int64_t HostDissolveGroup(uint64_t group) { return Send(2175, 0, static_cast<int64_t>(group)); }
-int64_t HostDissolveGroup1(uint64_t group) { return Send(2175, 1, static_cast<int64_t>(group)); }
+int64_t HostDissolveGroup(uint64_t group) { return Send(kMsgDissolveGroup, 0, static_cast<int64_t>(group)); }
+int64_t HostDissolveGroup1(uint64_t group) { return Send(kMsgDissolveGroup, 1, static_cast<int64_t>(group)); }
 
 uint64_t HostFirstGroupMember(uint64_t group) {
-    return static_cast<uint64_t>(Send(2176, 0, static_cast<int64_t>(group)));
+    return static_cast<uint64_t>(Send(kMsgFirstGroupMember, 0, static_cast<int64_t>(group)));
 }
 uint64_t HostNextGroupMember(uint64_t member) {
-    return static_cast<uint64_t>(Send(2177, 0, static_cast<int64_t>(member)));
+    return static_cast<uint64_t>(Send(kMsgNextGroupMember, 0, static_cast<int64_t>(member)));
 }
 uint64_t HostMemberWalk::Next() {
     if (started_ && last_ == 0) {
@@ -87,7 +88,7 @@ uint64_t HostMemberWalk::Next() {
 }
 
 uint64_t HostNextGroupMemberVariant(uint64_t member) {
-    return static_cast<uint64_t>(Send(2177, 1, static_cast<int64_t>(member)));
+    return static_cast<uint64_t>(Send(kMsgNextGroupMember, 1, static_cast<int64_t>(member)));
 }
 
 int64_t HostAddToGroup(const void* group, uint64_t entity, uint64_t subIndex) {
@@ -95,14 +96,14 @@ int64_t HostAddToGroup(const void* group, uint64_t entity, uint64_t subIndex) {
         return 0;
     }
     const HostGroupMemberRequest request{reinterpret_cast<uint64_t>(group), entity, subIndex};
-    return HostSendMessage(2178, 0, HostAddressParam(&request));
+    return HostSendMessage(kMsgAddToGroup, 0, HostAddressParam(&request));
 }
 
 int64_t HostRemoveFromGroup(uint64_t group, uint64_t entity) {
     if (group == 0 || entity == 0) {
         return 0;
     }
-    return SendPair(2179, 0, group, entity);
+    return SendPair(kMsgRemoveFromGroup, 0, group, entity);
 }
 
 int64_t HostReplaceGroupMember(const void* group, uint64_t entity, uint64_t subIndex, uint64_t old) {
@@ -113,32 +114,32 @@ int64_t HostReplaceGroupMember(const void* group, uint64_t entity, uint64_t subI
 }
 
 uint64_t HostGetOwnerGroup(uint64_t entity) {
-    return static_cast<uint64_t>(Send(2180, 0, static_cast<int64_t>(entity)));
+    return static_cast<uint64_t>(Send(kMsgGetOwnerGroup, 0, static_cast<int64_t>(entity)));
 }
 
 int64_t HostCountGroupMembers(uint64_t group, int16_t kind) {
-    return HostSendMessage(2181, static_cast<uint16_t>(kind), static_cast<LPARAM>(group));
+    return HostSendMessage(kMsgCountGroupMembers, static_cast<uint16_t>(kind), static_cast<LPARAM>(group));
 }
 
 int64_t HostSetGroupName(uint64_t group, const char* name) {
-    return SendPair(2182, 0, group, reinterpret_cast<uint64_t>(name));
+    return SendPair(kMsgGroupName, 0, group, reinterpret_cast<uint64_t>(name));
 }
 
 int64_t HostGetGroupName(uint64_t group, char* buffer, uint64_t size) {
     const HostGroupNameRequest request{group, reinterpret_cast<uint64_t>(buffer), size};
-    return HostSendMessage(2182, 3, HostAddressParam(&request));
+    return HostSendMessage(kMsgGroupName, 3, HostAddressParam(&request));
 }
 
-int64_t HostGroupName2182W1(uint64_t first, uint64_t second) { return SendPair(2182, 1, first, second); }
-int64_t HostGroupName2182W2(int64_t value) { return Send(2182, 2, value); }
-int64_t HostGroupName2182W4(uint64_t first, uint64_t second) { return SendPair(2182, 4, first, second); }
-int64_t HostGroupName2182W6(int64_t value) { return Send(2182, 6, value); }
+int64_t HostGroupName2182W1(uint64_t first, uint64_t second) { return SendPair(kMsgGroupName, 1, first, second); }
+int64_t HostGroupName2182W2(int64_t value) { return Send(kMsgGroupName, 2, value); }
+int64_t HostGroupName2182W4(uint64_t first, uint64_t second) { return SendPair(kMsgGroupName, 4, first, second); }
+int64_t HostGroupName2182W6(int64_t value) { return Send(kMsgGroupName, 6, value); }
 int64_t HostGroupName2182W7(uint64_t address, int32_t value) {
-    return SendPair(2182, 7, address, static_cast<uint64_t>(static_cast<uint32_t>(value)));
+    return SendPair(kMsgGroupName, 7, address, static_cast<uint64_t>(static_cast<uint32_t>(value)));
 }
 
-int64_t HostMessage2011W1(int64_t value) { return value == 0 ? 0 : Send(2011, 1, value); }
-int64_t HostMessage2011W2(int64_t value) { return Send(2011, 2, value); }
-int64_t HostMessage2011W3(int64_t value) { return Send(2011, 3, value); }
-int64_t HostMessage2021W0(int64_t value) { return Send(2021, 0, value); }
-int64_t HostMessage2021W1(int64_t value) { return Send(2021, 1, value); }
+int64_t HostMessage2011W1(int64_t value) { return value == 0 ? 0 : Send(kMsg2011, 1, value); }
+int64_t HostMessage2011W2(int64_t value) { return Send(kMsg2011, 2, value); }
+int64_t HostMessage2011W3(int64_t value) { return Send(kMsg2011, 3, value); }
+int64_t HostMessage2021W0(int64_t value) { return Send(kMsg2021, 0, value); }
+int64_t HostMessage2021W1(int64_t value) { return Send(kMsg2021, 1, value); }

@@ -3,12 +3,10 @@
 
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
-
-constexpr UINT kMsgImageLibrary = 2491;
-constexpr UINT kMsgExportSupport = 1922;
 
 LRESULT SendPair(UINT message, WPARAM wparam, uint64_t first, uint64_t second) {
     const uint64_t request[2] = {first, second};

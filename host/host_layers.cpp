@@ -8,6 +8,7 @@
 
 #include "host/host_drawing_blocks.h"
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool IsLayerNumber(int32_t layer) { return layer >= 0 && layer < kHostLayerCount
 const HostLayerTable* HostOwnLayerTable(uint64_t drawing) {
     g_hostDrawingBlockRequest = {drawing, 0};
     return reinterpret_cast<const HostLayerTable*>(
-        HostSendMessage(2093, 1, HostAddressParam(&g_hostDrawingBlockRequest)));
+        HostSendMessage(kMsgReadLayerTable, 1, HostAddressParam(&g_hostDrawingBlockRequest)));
 }
 
 // The scale of a layer's group in the current drawing's own table; 1.0 when the host cannot
@@ -57,14 +58,14 @@ double HostGetDrawingScaleOf(uint64_t drawing) {
     }
     HostDrawingSettings settings = {};
     g_hostDrawingBlockRequest = {drawing, reinterpret_cast<uint64_t>(&settings)};
-    HostSendMessage(2085, 0, HostAddressParam(&g_hostDrawingBlockRequest));
+    HostSendMessage(kMsgReadDrawingSettings, 0, HostAddressParam(&g_hostDrawingBlockRequest));
     return settings.scale;
 }
 
 double HostGetTextDrawingScale() { return HostGetDrawingScale(); }
 
 uint64_t HostGetLinkedDrawing2391(uint64_t drawing) {
-    return static_cast<uint64_t>(HostSendMessage(2391, 0, static_cast<LPARAM>(drawing)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgGetLinkedDrawing2391, 0, static_cast<LPARAM>(drawing)));
 }
 
 int32_t HostGetCurrentLayer() {
@@ -103,30 +104,30 @@ int64_t HostLayerMessage2100(int32_t layer) {
         return layer;
     }
     uint64_t request[2] = {0, static_cast<uint32_t>(layer)};
-    return HostSendMessage(2100, 1, HostAddressParam(request));
+    return HostSendMessage(kMsgLayer2100, 1, HostAddressParam(request));
 }
 
-int64_t HostMessage2100W2() { return HostSendMessage(2100, 2, 0); }
-int64_t HostMessage2100W3() { return HostSendMessage(2100, 3, 0); }
+int64_t HostMessage2100W2() { return HostSendMessage(kMsgLayer2100, 2, 0); }
+int64_t HostMessage2100W3() { return HostSendMessage(kMsgLayer2100, 3, 0); }
 
 int64_t HostDrawingMessage2101(uint64_t drawing, int32_t value) {
     const uint64_t tail[1] = {static_cast<uint32_t>(value)};
-    return SendDrawingRequest(2101, 0, drawing, tail, 1);
+    return SendDrawingRequest(kMsgDrawing2101, 0, drawing, tail, 1);
 }
 
 int64_t HostDrawingMessage2101W2(uint64_t drawing, int32_t value, uint64_t wide) {
     const uint64_t tail[3] = {static_cast<uint32_t>(value), 0, wide};
-    return SendDrawingRequest(2101, 2, drawing, tail, 3);
+    return SendDrawingRequest(kMsgDrawing2101, 2, drawing, tail, 3);
 }
 
 int64_t HostDrawingMessage2103(uint64_t drawing, int32_t value) {
     const uint64_t tail[1] = {static_cast<uint32_t>(value)};
-    return SendDrawingRequest(2103, 0, drawing, tail, 1);
+    return SendDrawingRequest(kMsgDrawing2103, 0, drawing, tail, 1);
 }
 
 int64_t HostDrawingMessage2105(uint64_t drawing, int32_t value) {
     const uint64_t tail[1] = {static_cast<uint32_t>(value)};
-    return SendDrawingRequest(2105, 0, drawing, tail, 1);
+    return SendDrawingRequest(kMsgDrawing2105, 0, drawing, tail, 1);
 }
 
 int32_t HostReadDrawingValue2095(double* value, GeoPoint* point) {
@@ -136,7 +137,7 @@ int32_t HostReadDrawingValue2095(double* value, GeoPoint* point) {
     }
     double area[3] = {0, 0, 0};
     uint64_t request[2] = {drawing, reinterpret_cast<uint64_t>(area)};
-    HostSendMessage(2095, 0, HostAddressParam(request));
+    HostSendMessage(kMsgReadDrawingValue2095, 0, HostAddressParam(request));
     *value = area[0];
     *point = {area[1], area[2]};
     return 1;
@@ -149,12 +150,12 @@ int32_t HostWriteDrawingValue2096(double value, GeoPoint point) {
     }
     double area[3] = {value, point.x, point.y};
     uint64_t request[2] = {drawing, reinterpret_cast<uint64_t>(area)};
-    return static_cast<int32_t>(HostSendMessage(2096, 0, HostAddressParam(request)));
+    return static_cast<int32_t>(HostSendMessage(kMsgWriteDrawingValue2096, 0, HostAddressParam(request)));
 }
 
 void HostSetCurrentGroupAndLayer(int32_t group, int32_t layer) {
     if (group < 1 || group > kHostLayerGroups || layer < 1 || layer > 16) {
         return;
     }
-    HostSendMessage(1955, static_cast<WPARAM>((group - 1) * 16 + (layer - 1)), 0);
+    HostSendMessage(kMsgSetCurrentGroupAndLayer, static_cast<WPARAM>((group - 1) * 16 + (layer - 1)), 0);
 }

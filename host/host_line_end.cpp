@@ -3,19 +3,20 @@
 
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
 
 int64_t KindMessage(WPARAM wparam, uint64_t kind, uint64_t value) {
     uint64_t request[2] = {kind, value};
-    return HostSendMessage(1941, wparam, HostAddressParam(request));
+    return HostSendMessage(kMsgLineEnds, wparam, HostAddressParam(request));
 }
 
 }  // namespace
 
 int32_t HostReadLineEndWordList(uint8_t c, uint16_t* words, size_t capacity) {
-    const auto* list = reinterpret_cast<const uint16_t*>(HostSendMessage(1941, c, 0));
+    const auto* list = reinterpret_cast<const uint16_t*>(HostSendMessage(kMsgLineEnds, c, 0));
     if (!list || !words) {
         return 0;
     }
@@ -27,7 +28,7 @@ int32_t HostReadLineEndWordList(uint8_t c, uint16_t* words, size_t capacity) {
     return count;
 }
 
-uint16_t HostGetLineEndValue1() { return static_cast<uint16_t>(HostSendMessage(1941, 1, 0)); }
+uint16_t HostGetLineEndValue1() { return static_cast<uint16_t>(HostSendMessage(kMsgLineEnds, 1, 0)); }
 int64_t HostLineEndMessageW2(uint8_t kind, uint64_t value) { return KindMessage(2, kind, value); }
 int64_t HostLineEndMessageW3(uint16_t kind, uint64_t value) { return KindMessage(3, kind, value); }
 int64_t HostLineEndMessageW5(uint8_t kind, uint64_t value) { return KindMessage(5, kind, value); }

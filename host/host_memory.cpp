@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 HostBlockTable g_hostBlockTable = {nullptr, 0};
@@ -25,10 +26,10 @@ BlockTableIndex& Index() {
 }
 
 uint64_t AskHostForBlock(uint64_t bytes) {
-    return static_cast<uint64_t>(HostSendMessage(2224, 0, static_cast<LPARAM>(bytes)));
+    return static_cast<uint64_t>(HostSendMessage(kMsgAllocateBlock, 0, static_cast<LPARAM>(bytes)));
 }
 
-LRESULT GiveBlockBack(uint64_t address) { return HostSendMessage(2225, 0, static_cast<LPARAM>(address)); }
+LRESULT GiveBlockBack(uint64_t address) { return HostSendMessage(kMsgFreeBlock, 0, static_cast<LPARAM>(address)); }
 
 // The first slot from slot 0 upwards that holds 0, or -1 when every slot is in use.
 int32_t FindFreeSlot() {

@@ -7,22 +7,12 @@
 #include "host/host_coordinates.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
 
-constexpr UINT kMsgUserInput = 1592;
-constexpr UINT kMsgCurrentSet = 1593;
-constexpr UINT kMsgSelectSet = 1594;
-constexpr UINT kMsgReadItem = 1595;
-constexpr UINT kMsgWriteItem = 1596;
-constexpr UINT kMsgSearchBox = 2048;
-constexpr UINT kMsgFindAtPoint = 2053;
-constexpr UINT kMsgSearchCircle = 2119;
-constexpr UINT kMsgSearchFence = 2484;
-constexpr UINT kMsgFence2485 = 2485;
-
-LRESULT SelectSet(int16_t set) { return HostSendMessage(kMsgSelectSet, 0, static_cast<LPARAM>(set)); }
+LRESULT SelectSet(int16_t set) { return HostSendMessage(kMsgSelectConditionSet, 0, static_cast<LPARAM>(set)); }
 LRESULT WriteItem(WPARAM item, LPARAM value) { return HostSendMessage(kMsgWriteItem, item, value); }
 LRESULT ReadItem(WPARAM item, LPARAM value = 0) { return HostSendMessage(kMsgReadItem, item, value); }
 
@@ -127,10 +117,10 @@ LRESULT OptionPair(UINT message, WPARAM sub, const void* first, const void* seco
 // ---- user input ----
 
 int32_t HostGetUserInput(HostUserInput* input) {
-    return static_cast<int32_t>(HostSendMessage(kMsgUserInput, 0, HostAddressParam(input)));
+    return static_cast<int32_t>(HostSendMessage(kMsgGetUserInput, 0, HostAddressParam(input)));
 }
 
-int64_t HostGetCurrentConditionSet() { return HostSendMessage(kMsgCurrentSet, 0, 0); }
+int64_t HostGetCurrentConditionSet() { return HostSendMessage(kMsgGetCurrentConditionSet, 0, 0); }
 
 bool HostCopyConditionSet(int16_t set, uint8_t (&record)[kHostSearchConditionsSize]) {
     SelectSet(set);
@@ -144,7 +134,9 @@ bool HostCopyConditionSet(int16_t set, uint8_t (&record)[kHostSearchConditionsSi
 
 // ---- condition sets ----
 
-int64_t HostSelectConditionSet(int16_t set) { return HostSendMessage(kMsgSelectSet, 1, static_cast<LPARAM>(set)); }
+int64_t HostSelectConditionSet(int16_t set) {
+    return HostSendMessage(kMsgSelectConditionSet, 1, static_cast<LPARAM>(set));
+}
 int64_t HostSetConditionItem2(int64_t value) { return WriteItem(2, value); }
 int64_t HostGetConditionItem2() { return ReadItem(2); }
 int64_t HostSetConditionItem3(int16_t set, uint32_t value) { return WriteItemOf(set, 3, value); }
@@ -320,25 +312,35 @@ void HostConditionNoOp() {}
 
 // ---- options ----
 
-int64_t HostSetOption2405Sub0(uint16_t value) { return HostSendMessage(2405, 0, value); }
-int64_t HostGetOption2405Sub1() { return HostSendMessage(2405, 1, 0); }
-int64_t HostGetOption2405Sub2() { return HostSendMessage(2405, 2, 0); }
-int64_t HostSetOption2405Sub4(int32_t value) { return HostSendMessage(2405, 4, static_cast<LPARAM>(value)); }
-int64_t HostSetOption2405Sub8(int64_t value) { return HostSendMessage(2405, 8, value); }
-int64_t HostOption2405Sub9(const void* first, const void* second) { return OptionPair(2405, 9, first, second); }
-int64_t HostOption2405Sub10(const void* first, const void* second) { return OptionPair(2405, 10, first, second); }
-int64_t HostSetOption2405Sub11(int32_t value) { return HostSendMessage(2405, 11, static_cast<LPARAM>(value)); }
-int64_t HostOption2521Sub0(const void* first, const void* second) { return OptionPair(2521, 0, first, second); }
-int64_t HostOption2521Sub1(const void* first, const void* second) { return OptionPair(2521, 1, first, second); }
-int64_t HostSetOption2521Sub2(int32_t value) { return HostSendMessage(2521, 2, static_cast<LPARAM>(value)); }
+int64_t HostSetOption2405Sub0(uint16_t value) { return HostSendMessage(kMsgOption2405, 0, value); }
+int64_t HostGetOption2405Sub1() { return HostSendMessage(kMsgOption2405, 1, 0); }
+int64_t HostGetOption2405Sub2() { return HostSendMessage(kMsgOption2405, 2, 0); }
+int64_t HostSetOption2405Sub4(int32_t value) { return HostSendMessage(kMsgOption2405, 4, static_cast<LPARAM>(value)); }
+int64_t HostSetOption2405Sub8(int64_t value) { return HostSendMessage(kMsgOption2405, 8, value); }
+int64_t HostOption2405Sub9(const void* first, const void* second) {
+    return OptionPair(kMsgOption2405, 9, first, second);
+}
+int64_t HostOption2405Sub10(const void* first, const void* second) {
+    return OptionPair(kMsgOption2405, 10, first, second);
+}
+int64_t HostSetOption2405Sub11(int32_t value) {
+    return HostSendMessage(kMsgOption2405, 11, static_cast<LPARAM>(value));
+}
+int64_t HostOption2521Sub0(const void* first, const void* second) {
+    return OptionPair(kMsgOption2521, 0, first, second);
+}
+int64_t HostOption2521Sub1(const void* first, const void* second) {
+    return OptionPair(kMsgOption2521, 1, first, second);
+}
+int64_t HostSetOption2521Sub2(int32_t value) { return HostSendMessage(kMsgOption2521, 2, static_cast<LPARAM>(value)); }
 
 int64_t HostOption2521Sub3(const void* address) {
     const uint64_t request[3] = {reinterpret_cast<uint64_t>(address), 0, 0};
-    return HostSendMessage(2521, 3, HostAddressParam(request));
+    return HostSendMessage(kMsgOption2521, 3, HostAddressParam(request));
 }
 
-int64_t HostSetOption2521Sub4(int32_t value) { return HostSendMessage(2521, 4, static_cast<LPARAM>(value)); }
-int64_t HostGetOption2521Sub5() { return HostSendMessage(2521, 5, 0); }
+int64_t HostSetOption2521Sub4(int32_t value) { return HostSendMessage(kMsgOption2521, 4, static_cast<LPARAM>(value)); }
+int64_t HostGetOption2521Sub5() { return HostSendMessage(kMsgOption2521, 5, 0); }
 
 // ---- searches ----
 
@@ -375,7 +377,8 @@ int32_t HostSearchEntitiesInCircle(GeoPoint centre, double radius, uint64_t* lis
     request.centre = centre;
     request.radius = radius;
     std::memcpy(request.items, set + 56, sizeof request.items);
-    const HostSearchResult result = CopyResult(HostSendMessage(kMsgSearchCircle, 0, HostAddressParam(&request)));
+    const HostSearchResult result =
+        CopyResult(HostSendMessage(kMsgSearchEntitiesInCircle, 0, HostAddressParam(&request)));
     return HandOutLists(result, mode, list, secondList);
 }
 
@@ -394,7 +397,7 @@ bool HostFindEntityAtPoint(GeoPoint point, uint64_t* entity) {
     request.first = point;
     std::memset(bytes + 48, 0, 4);
     bytes[516] = 2;
-    const uint64_t found = static_cast<uint64_t>(HostSendMessage(kMsgFindAtPoint, 0, HostAddressParam(&request)));
+    const uint64_t found = static_cast<uint64_t>(HostSendMessage(kMsgFindEntityAtPoint, 0, HostAddressParam(&request)));
     if (entity != nullptr) {
         *entity = found;
     }
@@ -432,7 +435,8 @@ int32_t HostSearchEntitiesInFence(GeoPoint* points, int32_t count, uint64_t* lis
     if (!BuildFenceRequest(points, count, &request)) {
         return 0;
     }
-    const HostSearchResult result = CopyResult(HostSendMessage(kMsgSearchFence, 0, HostAddressParam(&request)));
+    const HostSearchResult result =
+        CopyResult(HostSendMessage(kMsgSearchEntitiesInFence, 0, HostAddressParam(&request)));
     *list = KeepIfFilled(result.first);
     if (secondList != nullptr) {
         *secondList = KeepIfFilled(result.second);
@@ -447,7 +451,7 @@ int64_t HostSearchFence2485(GeoPoint* points, int32_t count) {
     if (!BuildFenceRequest(points, count, &request)) {
         return 0;
     }
-    return HostSendMessage(kMsgFence2485, 0, HostAddressParam(&request));
+    return HostSendMessage(kMsgSearchFence2485, 0, HostAddressParam(&request));
 }
 
 uint64_t HostSearchEntitiesMode7() {

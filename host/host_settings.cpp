@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -51,28 +52,28 @@ int32_t ReadDouble(UINT message, const char* section, const char* key, double* v
 }  // namespace
 
 int32_t HostReadSystemSetting(const char* section, const char* key, char* buffer, size_t capacity) {
-    return ReadText(1853, section, key, buffer, capacity);
+    return ReadText(kMsgReadSystemSetting, section, key, buffer, capacity);
 }
 int32_t HostReadSystemSettingInt(const char* section, const char* key, int32_t* value) {
-    return ReadInt(1853, section, key, value);
+    return ReadInt(kMsgReadSystemSetting, section, key, value);
 }
 int32_t HostReadSystemSettingDouble(const char* section, const char* key, double* value) {
-    return ReadDouble(1853, section, key, value);
+    return ReadDouble(kMsgReadSystemSetting, section, key, value);
 }
 int32_t HostReadUserSetting(const char* section, const char* key, char* buffer, size_t capacity) {
-    return ReadText(1854, section, key, buffer, capacity);
+    return ReadText(kMsgReadUserSetting, section, key, buffer, capacity);
 }
 int32_t HostReadUserSettingInt(const char* section, const char* key, int32_t* value) {
-    return ReadInt(1854, section, key, value);
+    return ReadInt(kMsgReadUserSetting, section, key, value);
 }
 int32_t HostReadUserSettingDouble(const char* section, const char* key, double* value) {
-    return ReadDouble(1854, section, key, value);
+    return ReadDouble(kMsgReadUserSetting, section, key, value);
 }
 
 int32_t HostWriteSetting(const char* section, const char* key, const char* value) {
     uint64_t request[3] = {reinterpret_cast<uintptr_t>(section), reinterpret_cast<uintptr_t>(key),
                            reinterpret_cast<uintptr_t>(value)};
-    HostSendMessage(1855, 0, HostAddressParam(request));
+    HostSendMessage(kMsgWriteSetting, 0, HostAddressParam(request));
     return 1;
 }
 
@@ -114,31 +115,31 @@ const char* HostGetSystemDataFolder() {
 
 void HostForgetSystemDataFolder() { g_systemDataFolder[0] = '\0'; }
 
-int32_t HostCountTextStyles() { return static_cast<int32_t>(HostSendMessage(1874, 4093, 0)); }
+int32_t HostCountTextStyles() { return static_cast<int32_t>(HostSendMessage(kMsgTextStyles, 4093, 0)); }
 
 int64_t HostReadTextStyle(int32_t n, HostTextStyleEntry* entry) {
     const uint32_t number = static_cast<uint32_t>(n) + 1;
     if (!entry || number < 1 || number > static_cast<uint32_t>(HostCountTextStyles())) {
         return 0;
     }
-    return HostSendMessage(1874, number, HostAddressParam(entry));
+    return HostSendMessage(kMsgTextStyles, number, HostAddressParam(entry));
 }
 
 int32_t HostSelectTextStyle(uint32_t n) {
     if (n < 1 || n > static_cast<uint32_t>(HostCountTextStyles())) {
         return 0;
     }
-    HostSendMessage(1874, 4094, static_cast<LPARAM>(n));
+    HostSendMessage(kMsgTextStyles, 4094, static_cast<LPARAM>(n));
     return 1;
 }
 
 int32_t HostGetCurrentTextStyle() {
-    const auto current = static_cast<int32_t>(HostSendMessage(1874, 4095, 0));
+    const auto current = static_cast<int32_t>(HostSendMessage(kMsgTextStyles, 4095, 0));
     return current == -1 ? 0 : current;
 }
 
 void HostGetCurrentGroupAndLayer(int32_t* group, int32_t* layer) {
-    const auto n = static_cast<int32_t>(HostSendMessage(1954, 0, 0));
+    const auto n = static_cast<int32_t>(HostSendMessage(kMsgGetCurrentGroupAndLayer, 0, 0));
     if (group) {
         *group = n / 16 + 1;
     }
@@ -147,9 +148,9 @@ void HostGetCurrentGroupAndLayer(int32_t* group, int32_t* layer) {
     }
 }
 
-int64_t HostMessage1942() { return HostSendMessage(1942, 0, 0); }
+int64_t HostMessage1942() { return HostSendMessage(kMsg1942, 0, 0); }
 int64_t HostMessage1943(int32_t value) {
-    return HostSendMessage(1943, static_cast<WPARAM>(static_cast<int64_t>(value)), 0);
+    return HostSendMessage(kMsg1943, static_cast<WPARAM>(static_cast<int64_t>(value)), 0);
 }
 
 namespace {
@@ -163,17 +164,17 @@ int64_t FolderQuery(UINT message, char* buffer, int32_t size) {
 
 }  // namespace
 
-int64_t HostGetOpenFolder(char* buffer, int32_t size) { return FolderQuery(1956, buffer, size); }
-int64_t HostGetSaveFolder(char* buffer, int32_t size) { return FolderQuery(1957, buffer, size); }
-int64_t HostGetFolder1958(char* buffer, int32_t size) { return FolderQuery(1958, buffer, size); }
-int64_t HostGetFolder1959(char* buffer, int32_t size) { return FolderQuery(1959, buffer, size); }
-int64_t HostGetFolder1960(char* buffer, int32_t size) { return FolderQuery(1960, buffer, size); }
-int64_t HostGetFolder1961(char* buffer, int32_t size) { return FolderQuery(1961, buffer, size); }
-int64_t HostGetFolder1962(char* buffer, int32_t size) { return FolderQuery(1962, buffer, size); }
-int64_t HostGetFolder1963(char* buffer, int32_t size) { return FolderQuery(1963, buffer, size); }
-int64_t HostGetFolder1964(char* buffer, int32_t size) { return FolderQuery(1964, buffer, size); }
-int64_t HostGetFolder1965(char* buffer, int32_t size) { return FolderQuery(1965, buffer, size); }
-int64_t HostGetFolder1966(char* buffer, int32_t size) { return FolderQuery(1966, buffer, size); }
-int64_t HostGetFolder1967(char* buffer, int32_t size) { return FolderQuery(1967, buffer, size); }
-int64_t HostGetFolder1969(char* buffer, int32_t size) { return FolderQuery(1969, buffer, size); }
-int64_t HostGetFolder1970(char* buffer, int32_t size) { return FolderQuery(1970, buffer, size); }
+int64_t HostGetOpenFolder(char* buffer, int32_t size) { return FolderQuery(kMsgGetOpenFolder, buffer, size); }
+int64_t HostGetSaveFolder(char* buffer, int32_t size) { return FolderQuery(kMsgGetSaveFolder, buffer, size); }
+int64_t HostGetFolder1958(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1958, buffer, size); }
+int64_t HostGetFolder1959(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1959, buffer, size); }
+int64_t HostGetFolder1960(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1960, buffer, size); }
+int64_t HostGetFolder1961(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1961, buffer, size); }
+int64_t HostGetFolder1962(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1962, buffer, size); }
+int64_t HostGetFolder1963(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1963, buffer, size); }
+int64_t HostGetFolder1964(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1964, buffer, size); }
+int64_t HostGetFolder1965(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1965, buffer, size); }
+int64_t HostGetFolder1966(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1966, buffer, size); }
+int64_t HostGetFolder1967(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1967, buffer, size); }
+int64_t HostGetFolder1969(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1969, buffer, size); }
+int64_t HostGetFolder1970(char* buffer, int32_t size) { return FolderQuery(kMsgGetFolder1970, buffer, size); }

@@ -6,6 +6,7 @@
 
 #include "host/host_drawing_blocks.h"
 #include "host/host_drawing_records.h"
+#include "host/host_messages.h"
 #include "host/host_settings.h"
 #include "host/host_transport.h"
 
@@ -37,10 +38,10 @@ int32_t HostGetDimensionAttributes(uint64_t* a, uint64_t* b, uint8_t* record, ui
     if (!(scale > 0) || !a || !b || !record || !styleBlock || !lengthBlock) {
         return 0;
     }
-    HostSendMessage(1832, 0, HostAddressParam(styleBlock));
-    HostSendMessage(1834, 0, HostAddressParam(lengthBlock));
+    HostSendMessage(kMsgGetDimensionAttributes1832, 0, HostAddressParam(styleBlock));
+    HostSendMessage(kMsgGetDimensionAttributes1834, 0, HostAddressParam(lengthBlock));
     HostDimTextBlock text{};
-    HostSendMessage(1848, 0, HostAddressParam(&text));
+    HostSendMessage(kMsgGetDimensionAttributes1848, 0, HostAddressParam(&text));
     *a = text.a;
     *b = text.b;
     std::memcpy(record, text.record, sizeof text.record);
@@ -60,9 +61,9 @@ int32_t HostWriteDimensionAttributes(const uint64_t* a, const uint64_t* b, const
     uint8_t lengths[kDimLengthBlockSize];
     std::memcpy(lengths, lengthBlock, sizeof lengths);
     ScaleLengths(lengths, scale, false);
-    HostSendMessage(1833, 0, HostAddressParam(style));
-    HostSendMessage(1835, 0, HostAddressParam(lengths));
-    HostSendMessage(1849, 0, HostAddressParam(&text));
+    HostSendMessage(kMsgWriteDimensionAttributes1833, 0, HostAddressParam(style));
+    HostSendMessage(kMsgWriteDimensionAttributes1835, 0, HostAddressParam(lengths));
+    HostSendMessage(kMsgWriteDimensionAttributes1849, 0, HostAddressParam(&text));
     return 1;
 }
 

@@ -4,40 +4,41 @@
 
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "host/host_settings.h"
 #include "host/host_transport.h"
 
-int32_t HostGetInputStepCount() { return static_cast<int32_t>(HostSendMessage(1695, 0, 0)); }
+int32_t HostGetInputStepCount() { return static_cast<int32_t>(HostSendMessage(kMsgGetInputStepCount, 0, 0)); }
 
 int32_t HostSetInputStep(int32_t n) {
     if (n <= 0 || n > HostGetInputStepCount()) {
         return 0;
     }
-    HostSendMessage(1698, 0, n);
+    HostSendMessage(kMsgSetInputStep, 0, n);
     return 1;
 }
 
 int32_t HostSetLastInputStep() {
     const int32_t count = HostGetInputStepCount();
     if (count > 0) {
-        HostSendMessage(1698, 0, count);
+        HostSendMessage(kMsgSetInputStep, 0, count);
     }
     return 1;
 }
 
 int32_t HostResetInputStep() {
-    HostSendMessage(1698, 0, -1);
+    HostSendMessage(kMsgSetInputStep, 0, -1);
     return 1;
 }
 
 namespace {
 
-HWND ActiveView() { return reinterpret_cast<HWND>(HostSendMessage(1824, 0, 0)); }
+HWND ActiveView() { return reinterpret_cast<HWND>(HostSendMessage(kMsgGetActiveView, 0, 0)); }
 
 // 1794 for one client point of the view; false when the host answers no drawing point.
 bool ConvertPoint(HWND view, POINT point, double* output) {
     const auto* answer = reinterpret_cast<const double*>(
-        HostSendMessage(1794, reinterpret_cast<WPARAM>(view), HostAddressParam(&point)));
+        HostSendMessage(kMsgScreenToDrawing, reinterpret_cast<WPARAM>(view), HostAddressParam(&point)));
     if (!answer) {
         return false;
     }
@@ -106,7 +107,7 @@ HWND ChildUnder(HWND parent, POINT screen, HWND area) {
 
 int32_t HostCursorToDrawing(double drawingPoint[2]) {
     POINT cursor{};
-    const auto area = reinterpret_cast<HWND>(HostSendMessage(2017, 98, 0));
+    const auto area = reinterpret_cast<HWND>(HostSendMessage(kMsgFrameCommand, 98, 0));
     if (!drawingPoint || !area || !GetCursorPos(&cursor)) {
         return 0;
     }
@@ -129,17 +130,17 @@ double ReadDouble(UINT message) {
 
 }  // namespace
 
-double HostGetValue1939(int32_t) { return ReadDouble(1939); }
-double HostGetValue1840() { return ReadDouble(1840); }
-int64_t HostMessage2020(int64_t value) { return HostSendMessage(2020, 0, value); }
-int64_t HostMessage1769(int64_t value) { return HostSendMessage(1769, 0, value); }
-int64_t HostMessage1770(int64_t value) { return HostSendMessage(1770, 0, value); }
+double HostGetValue1939(int32_t) { return ReadDouble(kMsgGetValue1939); }
+double HostGetValue1840() { return ReadDouble(kMsgGetValue1840); }
+int64_t HostMessage2020(int64_t value) { return HostSendMessage(kMsg2020, 0, value); }
+int64_t HostMessage1769(int64_t value) { return HostSendMessage(kMsg1769, 0, value); }
+int64_t HostMessage1770(int64_t value) { return HostSendMessage(kMsg1770, 0, value); }
 int64_t HostMessage1975(int64_t value, int32_t n) {
-    return HostSendMessage(1975, static_cast<WPARAM>(static_cast<int64_t>(n)), value);
+    return HostSendMessage(kMsg1975, static_cast<WPARAM>(static_cast<int64_t>(n)), value);
 }
-int64_t HostMessage1976(int64_t value) { return HostSendMessage(1976, 0, value); }
-int64_t HostMessage1977() { return HostSendMessage(1977, 0, 0); }
-int64_t HostMessage1978() { return HostSendMessage(1978, 0, 0); }
+int64_t HostMessage1976(int64_t value) { return HostSendMessage(kMsg1976, 0, value); }
+int64_t HostMessage1977() { return HostSendMessage(kMsg1977, 0, 0); }
+int64_t HostMessage1978() { return HostSendMessage(kMsg1978, 0, 0); }
 int64_t HostMessage1979(int32_t n, int64_t value) {
-    return HostSendMessage(1979, static_cast<WPARAM>(static_cast<int64_t>(n)), value);
+    return HostSendMessage(kMsg1979, static_cast<WPARAM>(static_cast<int64_t>(n)), value);
 }

@@ -1,10 +1,10 @@
 // The solid outline of a fill region: one request of message 1922 to get it, one to give it back.
 #include "host/host_solid_outline.h"
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
-constexpr UINT kExportSupport = 1922;
 constexpr WPARAM kGetOutline = 10, kReleaseOutline = 11;
 }  // namespace
 
@@ -14,12 +14,12 @@ uint32_t HostGetSolidOutline(uint64_t region, const GeoMatrix* matrix, HostSolid
     }
     const HostSolidOutlineRequest request{region, reinterpret_cast<uint64_t>(matrix),
                                           reinterpret_cast<uint64_t>(outline)};
-    return uint32_t(HostSendMessage(kExportSupport, kGetOutline, HostAddressParam(&request)));
+    return uint32_t(HostSendMessage(kMsgExportSupport, kGetOutline, HostAddressParam(&request)));
 }
 
 int64_t HostReleaseSolidOutline(HostSolidOutline* outline) {
     if (outline == nullptr) {
         return 0;
     }
-    return HostSendMessage(kExportSupport, kReleaseOutline, HostAddressParam(outline));
+    return HostSendMessage(kMsgExportSupport, kReleaseOutline, HostAddressParam(outline));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -65,7 +66,7 @@ int32_t HostGetColorEntry(uint64_t drawing, uint16_t index, uint16_t mode, uint3
     HostColorRequest request = ColorRequest(drawing);
     request.index = index;
     request.mode = mode;
-    if (SendRequest(2267, request) == 0) {
+    if (SendRequest(kMsgGetColorEntry, request) == 0) {
         return 0;
     }
     if (colour) {
@@ -80,7 +81,7 @@ int32_t HostGetColorEntry(uint64_t drawing, uint16_t index, uint16_t mode, uint3
 int32_t HostGetColorTable(uint64_t drawing, uint32_t* colours, uint8_t* flags) {
     HostColorTableBlock block{};
     block.drawing = drawing;
-    if (SendRequest(2268, block) == 0) {
+    if (SendRequest(kMsgGetColorTable, block) == 0) {
         return 0;
     }
     if (colours) {
@@ -94,7 +95,7 @@ int32_t HostGetColorTable(uint64_t drawing, uint32_t* colours, uint8_t* flags) {
 
 int32_t HostGetColorCount(uint64_t drawing, uint16_t* count) {
     HostColorRequest request = ColorRequest(drawing);
-    const auto answer = static_cast<int32_t>(SendRequest(2269, request));
+    const auto answer = static_cast<int32_t>(SendRequest(kMsgGetColorCount, request));
     if (count) {
         *count = request.mode;
     }
@@ -105,40 +106,40 @@ int32_t HostSetColorEntry(uint64_t drawing, uint16_t index, int32_t colour) {
     HostColorRequest request = ColorRequest(drawing);
     request.index = index;
     request.colour = static_cast<uint32_t>(colour);
-    return static_cast<int32_t>(SendRequest(2270, request));
+    return static_cast<int32_t>(SendRequest(kMsgSetColorEntry, request));
 }
 
 int64_t HostColorEntryMessage2271(uint64_t drawing, uint16_t index) {
     HostColorRequest request = ColorRequest(drawing);
     request.index = index;
-    return SendRequest(2271, request);
+    return SendRequest(kMsgColorEntry2271, request);
 }
 
 int32_t HostAddColor(uint64_t drawing, int32_t colour, int16_t* index) {
-    return ColorLookup(2272, drawing, colour, index);
+    return ColorLookup(kMsgAddColor, drawing, colour, index);
 }
 int32_t HostFindColor(uint64_t drawing, int32_t colour, int16_t* index) {
-    return ColorLookup(2273, drawing, colour, index);
+    return ColorLookup(kMsgFindColor, drawing, colour, index);
 }
 int32_t HostColorLookup2300(uint64_t drawing, int32_t value, int16_t* index) {
-    return ColorLookup(2300, drawing, value, index);
+    return ColorLookup(kMsgColorLookup2300, drawing, value, index);
 }
 int32_t HostStyleLookup2306(uint64_t drawing, int32_t value, int16_t* result) {
-    return ColorLookup(2306, drawing, value, result);
+    return ColorLookup(kMsgStyleLookup2306, drawing, value, result);
 }
 
-int64_t HostColorMessage2274() { return HostSendMessage(2274, 0, 0); }
-int64_t HostColorMessage2275() { return HostSendMessage(2275, 0, 0); }
-uint32_t HostGetBackgroundColor() { return static_cast<uint32_t>(HostSendMessage(2276, 0, 0)); }
-int64_t HostColorMessage2277(uint32_t value) { return HostSendMessage(2277, 0, value); }
-int64_t HostColorMessage2278() { return HostSendMessage(2278, 0, 0); }
-int64_t HostColorMessage2279(uint32_t value) { return HostSendMessage(2279, 0, value); }
-int64_t HostColorMessage2280(uint32_t value) { return HostSendMessage(2280, 0, value); }
+int64_t HostColorMessage2274() { return HostSendMessage(kMsgColor2274, 0, 0); }
+int64_t HostColorMessage2275() { return HostSendMessage(kMsgColor2275, 0, 0); }
+uint32_t HostGetBackgroundColor() { return static_cast<uint32_t>(HostSendMessage(kMsgGetBackgroundColor, 0, 0)); }
+int64_t HostColorMessage2277(uint32_t value) { return HostSendMessage(kMsgColor2277, 0, value); }
+int64_t HostColorMessage2278() { return HostSendMessage(kMsgColor2278, 0, 0); }
+int64_t HostColorMessage2279(uint32_t value) { return HostSendMessage(kMsgColor2279, 0, value); }
+int64_t HostColorMessage2280(uint32_t value) { return HostSendMessage(kMsgColor2280, 0, value); }
 
 int32_t HostGetLineTypeEntry(uint64_t drawing, uint8_t index, uint8_t* defined, uint16_t* value, uint8_t* pattern) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
-    if (SendRequest(2281, request) == 0) {
+    if (SendRequest(kMsgGetLineTypeEntry, request) == 0) {
         return 0;
     }
     if (defined) {
@@ -156,7 +157,7 @@ int32_t HostGetLineTypeEntry(uint64_t drawing, uint8_t index, uint8_t* defined, 
 int32_t HostGetLineTypeTable(uint64_t drawing, uint8_t* flags, uint16_t* values, uint8_t* patterns) {
     auto block = std::make_unique<HostLineTypeTableBlock>();
     block->drawing = drawing;
-    if (SendRequest(2282, *block) == 0) {
+    if (SendRequest(kMsgGetLineTypeTable, *block) == 0) {
         return 0;
     }
     if (flags) {
@@ -174,7 +175,7 @@ int32_t HostGetLineTypeTable(uint64_t drawing, uint8_t* flags, uint16_t* values,
 int32_t HostGetLineTypeName(uint64_t drawing, uint8_t index, uint8_t* defined, char* name) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
-    if (SendRequest(2283, request) == 0) {
+    if (SendRequest(kMsgGetLineTypeName, request) == 0) {
         return 0;
     }
     if (defined) {
@@ -190,7 +191,7 @@ int32_t HostGetLineTypeName(uint64_t drawing, uint8_t index, uint8_t* defined, c
 int32_t HostGetLineTypeNames(uint64_t drawing, uint8_t* flags, char* names) {
     auto block = std::make_unique<HostLineTypeNameBlock>();
     block->drawing = drawing;
-    if (SendRequest(2284, *block) == 0) {
+    if (SendRequest(kMsgGetLineTypeNames, *block) == 0) {
         return 0;
     }
     if (flags) {
@@ -205,12 +206,12 @@ int32_t HostGetLineTypeNames(uint64_t drawing, uint8_t* flags, char* names) {
 int32_t HostLineTypeMessage2285(uint64_t drawing, uint8_t index) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
     request.index = index;
-    return SendRequest(2285, request) != 0 ? 1 : 0;
+    return SendRequest(kMsgLineType2285, request) != 0 ? 1 : 0;
 }
 
 int32_t HostGetLineTypeValue2286(uint64_t drawing, double* value) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
-    if (SendRequest(2286, request) == 0) {
+    if (SendRequest(kMsgGetLineTypeValue2286, request) == 0) {
         return 0;
     }
     if (value) {
@@ -229,7 +230,7 @@ int64_t HostDefineLineType(uint64_t drawing, uint16_t number, const uint8_t* pat
     if (pattern) {
         std::memcpy(request.pattern, pattern, kHostLinePatternSize);
     }
-    const LRESULT answer = SendRequest(2287, request);
+    const LRESULT answer = SendRequest(kMsgDefineLineType, request);
     if (index) {
         *index = request.index;
     }
@@ -243,7 +244,7 @@ int64_t HostSetLineTypePattern(uint64_t drawing, uint8_t index, uint16_t number,
     if (pattern) {
         std::memcpy(request.pattern, pattern, kHostLinePatternSize);
     }
-    return SendRequest(2288, request);
+    return SendRequest(kMsgSetLineTypePattern, request);
 }
 
 int64_t HostSetLineTypeName(uint64_t drawing, uint8_t index, const char* name) {
@@ -252,7 +253,7 @@ int64_t HostSetLineTypeName(uint64_t drawing, uint8_t index, const char* name) {
     if (!PutName(request, name)) {
         return 0;
     }
-    return SendRequest(2289, request);
+    return SendRequest(kMsgSetLineTypeName, request);
 }
 
 int32_t HostLineTypeMessage2290(uint64_t drawing, uint16_t number, const uint8_t* pattern, const uint8_t* byte) {
@@ -262,12 +263,12 @@ int32_t HostLineTypeMessage2290(uint64_t drawing, uint16_t number, const uint8_t
     if (pattern) {
         std::memcpy(request.pattern, pattern, kHostLinePatternSize);
     }
-    return SendRequest(2290, request) != 0 ? 1 : 0;
+    return SendRequest(kMsgLineType2290, request) != 0 ? 1 : 0;
 }
 
 int32_t HostGetLineTypeCount(uint64_t drawing, uint16_t* count) {
     HostLineTypeRequest request = LineTypeRequest(drawing);
-    const auto answer = static_cast<int32_t>(SendRequest(2298, request));
+    const auto answer = static_cast<int32_t>(SendRequest(kMsgGetLineTypeCount, request));
     if (count) {
         *count = request.value;
     }
@@ -277,7 +278,7 @@ int32_t HostGetLineTypeCount(uint64_t drawing, uint16_t* count) {
 int32_t HostGetLineWidthEntry(uint64_t drawing, uint8_t index, uint8_t* inUse, double* width, int32_t* value) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.index = index;
-    if (SendRequest(2291, request) == 0) {
+    if (SendRequest(kMsgGetLineWidthEntry, request) == 0) {
         return 0;
     }
     if (inUse) {
@@ -295,7 +296,7 @@ int32_t HostGetLineWidthEntry(uint64_t drawing, uint8_t index, uint8_t* inUse, d
 int32_t HostGetLineWidthTable(uint64_t drawing, uint8_t* flags, double* widths, int32_t* values) {
     HostLineWidthTableBlock block{};
     block.drawing = drawing;
-    if (SendRequest(2292, block) == 0) {
+    if (SendRequest(kMsgGetLineWidthTable, block) == 0) {
         return 0;
     }
     if (flags) {
@@ -316,19 +317,19 @@ int64_t HostSetLineWidthEntry(uint64_t drawing, uint8_t index, double width, int
     request.inUse = 1;
     request.width = width;
     request.value = value;
-    return SendRequest(2293, request);
+    return SendRequest(kMsgSetLineWidthEntry, request);
 }
 
 int32_t HostLineWidthMessage2294(uint64_t drawing, uint8_t index) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.index = index;
-    return SendRequest(2294, request) != 0 ? 1 : 0;
+    return SendRequest(kMsgLineWidth2294, request) != 0 ? 1 : 0;
 }
 
 int32_t HostLineWidthLookup2296(uint64_t drawing, double width, uint8_t* index) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
     request.width = width;
-    if (SendRequest(2296, request) == 0) {
+    if (SendRequest(kMsgLineWidthLookup2296, request) == 0) {
         return 0;
     }
     if (index) {
@@ -342,7 +343,7 @@ int64_t HostFindLineWidth(uint64_t drawing, double width, int32_t value, uint8_t
     request.inUse = 1;
     request.width = width;
     request.value = value;
-    const LRESULT answer = SendRequest(2297, request);
+    const LRESULT answer = SendRequest(kMsgFindLineWidth, request);
     if (index) {
         *index = request.index;
     }
@@ -351,7 +352,7 @@ int64_t HostFindLineWidth(uint64_t drawing, double width, int32_t value, uint8_t
 
 int32_t HostGetLineWidthCount(uint64_t drawing, uint16_t* count) {
     HostLineWidthRequest request = LineWidthRequest(drawing);
-    const auto answer = static_cast<int32_t>(SendRequest(2299, request));
+    const auto answer = static_cast<int32_t>(SendRequest(kMsgGetLineWidthCount, request));
     if (count) {
         *count = request.count;
     }
@@ -362,7 +363,7 @@ int32_t HostFindLineWidthByValue(uint64_t drawing, int32_t value) {
     for (int32_t index = 0; index < kHostLineWidthCount; ++index) {
         HostLineWidthRequest request = LineWidthRequest(drawing);
         request.index = static_cast<uint8_t>(index);
-        if (SendRequest(2291, request) == 0) {
+        if (SendRequest(kMsgGetLineWidthEntry, request) == 0) {
             return index;
         }
         if (request.inUse && request.value == value) {
@@ -379,7 +380,7 @@ int32_t ReadDefault(WPARAM which, Value* output) {
     if (!output) {
         return 0;
     }
-    *output = static_cast<Value>(HostSendMessage(2007, which, 0));
+    *output = static_cast<Value>(HostSendMessage(kMsgDefaultStyle, which, 0));
     return 1;
 }
 
@@ -390,40 +391,48 @@ int32_t HostGetDefaultLineType(uint8_t* lineType) { return ReadDefault(1, lineTy
 int32_t HostGetDefaultLineWidth(uint8_t* lineWidth) { return ReadDefault(2, lineWidth); }
 
 int64_t HostStyleMessage2307(uint64_t handle, uint16_t value, uint64_t wide) {
-    return HandleValueMessage(2307, handle, value, wide);
+    return HandleValueMessage(kMsgStyle2307, handle, value, wide);
 }
 int64_t HostStyleMessage2308(uint64_t handle, uint8_t value, uint64_t wide) {
-    return HandleValueMessage(2308, handle, value, wide);
+    return HandleValueMessage(kMsgStyle2308, handle, value, wide);
 }
 int64_t HostStyleMessage2309(uint64_t handle, uint8_t value, uint64_t wide) {
-    return HandleValueMessage(2309, handle, value, wide);
+    return HandleValueMessage(kMsgStyle2309, handle, value, wide);
 }
 
-int64_t HostDrawingMessage2302(uint64_t value) { return HostSendMessage(2302, 0, static_cast<LPARAM>(value)); }
-int64_t HostUpdateDrawing2303(uint64_t drawing) { return HostSendMessage(2303, 0, static_cast<LPARAM>(drawing)); }
-int64_t HostUpdateDrawing2304(uint64_t drawing) { return HostSendMessage(2304, 0, static_cast<LPARAM>(drawing)); }
-int64_t HostUpdateDrawing2305(uint64_t drawing) { return HostSendMessage(2305, 0, static_cast<LPARAM>(drawing)); }
+int64_t HostDrawingMessage2302(uint64_t value) {
+    return HostSendMessage(kMsgDrawing2302, 0, static_cast<LPARAM>(value));
+}
+int64_t HostUpdateDrawing2303(uint64_t drawing) {
+    return HostSendMessage(kMsgUpdateDrawing2303, 0, static_cast<LPARAM>(drawing));
+}
+int64_t HostUpdateDrawing2304(uint64_t drawing) {
+    return HostSendMessage(kMsgUpdateDrawing2304, 0, static_cast<LPARAM>(drawing));
+}
+int64_t HostUpdateDrawing2305(uint64_t drawing) {
+    return HostSendMessage(kMsgUpdateDrawing2305, 0, static_cast<LPARAM>(drawing));
+}
 
 double HostGetValue2210() {
     double request[2] = {0, 0};
-    HostSendMessage(2210, 0, HostAddressParam(request));
+    HostSendMessage(kMsgGetValue2210, 0, HostAddressParam(request));
     return request[0];
 }
 
 double HostMessage2207(uint64_t handle, double a, double b) {
     uint64_t request[3] = {handle, reinterpret_cast<uintptr_t>(&a), reinterpret_cast<uintptr_t>(&b)};
-    HostSendMessage(2207, 0, HostAddressParam(request));
+    HostSendMessage(kMsg2207, 0, HostAddressParam(request));
     return HostGetValue2210();
 }
 
 int64_t HostMessage2208(uint64_t handle, uint64_t value, int32_t signedValue, uint32_t unsignedValue) {
     uint64_t request[4] = {handle, value, static_cast<uint64_t>(static_cast<int64_t>(signedValue)), unsignedValue};
-    return HostSendMessage(2208, 0, HostAddressParam(request));
+    return HostSendMessage(kMsg2208, 0, HostAddressParam(request));
 }
 
 void* HostGetMatrix2209(void* output) {
     uint8_t record[52] = {};
-    HostSendMessage(2209, 0, HostAddressParam(record));
+    HostSendMessage(kMsgGetMatrix2209, 0, HostAddressParam(record));
     if (output) {
         std::memcpy(output, record, sizeof record);
     }
@@ -432,13 +441,13 @@ void* HostGetMatrix2209(void* output) {
 
 int64_t HostMessage2016(uint64_t handle, uint64_t a, uint64_t b, uint32_t value) {
     uint64_t request[4] = {handle, a, b, value};
-    return HostSendMessage(2016, 0, HostAddressParam(request));
+    return HostSendMessage(kMsg2016, 0, HostAddressParam(request));
 }
 
-int64_t HostMessage2236(uint64_t value) { return HostSendMessage(2236, 0, static_cast<LPARAM>(value)); }
-int64_t HostMessage1944() { return HostSendMessage(1944, 8, 0); }
+int64_t HostMessage2236(uint64_t value) { return HostSendMessage(kMsg2236, 0, static_cast<LPARAM>(value)); }
+int64_t HostMessage1944() { return HostSendMessage(kMsg1944, 8, 0); }
 int32_t HostStubTrue(int32_t) { return 1; }
-int64_t HostMessage2003(int64_t a, int64_t b) { return HostSendMessage(2003, static_cast<WPARAM>(a), b); }
+int64_t HostMessage2003(int64_t a, int64_t b) { return HostSendMessage(kMsg2003, static_cast<WPARAM>(a), b); }
 
 namespace {
 
@@ -449,9 +458,9 @@ int64_t PairMessage(UINT message, uint64_t a, uint64_t b) {
 
 }  // namespace
 
-int64_t HostMessage1968(uint64_t a, uint64_t b) { return PairMessage(1968, a, b); }
-int64_t HostMessage1983(uint64_t a, uint64_t b) { return PairMessage(1983, a, b); }
-int64_t HostMessage1984(uint64_t a, uint64_t b) { return PairMessage(1984, a, b); }
-int64_t HostMessage1981() { return HostSendMessage(1981, 0, 0); }
-int64_t HostMessage1982(int64_t value) { return HostSendMessage(1982, 0, value); }
-int64_t HostMessage1982Code(int64_t a, int64_t b) { return HostSendMessage(1982, static_cast<WPARAM>(b), a); }
+int64_t HostMessage1968(uint64_t a, uint64_t b) { return PairMessage(kMsg1968, a, b); }
+int64_t HostMessage1983(uint64_t a, uint64_t b) { return PairMessage(kMsg1983, a, b); }
+int64_t HostMessage1984(uint64_t a, uint64_t b) { return PairMessage(kMsg1984, a, b); }
+int64_t HostMessage1981() { return HostSendMessage(kMsg1981, 0, 0); }
+int64_t HostMessage1982(int64_t value) { return HostSendMessage(kMsg1982, 0, value); }
+int64_t HostMessage1982Code(int64_t a, int64_t b) { return HostSendMessage(kMsg1982, static_cast<WPARAM>(b), a); }

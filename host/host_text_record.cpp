@@ -4,6 +4,7 @@
 #include "host/host_command_state.h"
 #include "host/host_entity_record.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr size_t kBlockFlags = host_record::kTextFlags - 24;
 int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const void* textAttributes, void* frame) {
     const uint64_t request[4] = {reinterpret_cast<uintptr_t>(text), reinterpret_cast<uintptr_t>(origin),
                                  reinterpret_cast<uintptr_t>(textAttributes), reinterpret_cast<uintptr_t>(frame)};
-    return HostSendMessage(2165, 0, HostAddressParam(request));
+    return HostSendMessage(kMsgComputeTextFrame, 0, HostAddressParam(request));
 }
 
 bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeMode, double scale) {

@@ -4,11 +4,12 @@
 
 #include <cassert>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 HostToleranceRecord* g_hostTolerance = nullptr;
 
-void HostFetchTolerances() { HostSendMessage(2164, 0, HostAddressParam(&g_hostTolerance)); }
+void HostFetchTolerances() { HostSendMessage(kMsgFetchTolerances, 0, HostAddressParam(&g_hostTolerance)); }
 
 void HostFetchTolerancesB() { HostFetchTolerances(); }
 
@@ -41,4 +42,4 @@ int32_t HostSetAngleTolerance(double value) {
     return StoreTolerance(&HostToleranceRecord::angle, &HostToleranceRecord::angleSet, value);
 }
 
-int32_t HostGetTextWidthMode() { return static_cast<int32_t>(HostSendMessage(2117, 0, 0)); }
+int32_t HostGetTextWidthMode() { return static_cast<int32_t>(HostSendMessage(kMsgGetTextWidthMode, 0, 0)); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host_command_state.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -98,7 +99,7 @@ int32_t HostTrackPopupMenu(const HostMenuRow* rows, int32_t count) {
     POINT cursor{};
     GetCursorPos(&cursor);
     const uint64_t request[2] = {1, 0};
-    HostSendMessage(1918, 12, HostAddressParam(request));
+    HostSendMessage(kMsgViewMode, 12, HostAddressParam(request));
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
     int32_t result = 0;
     MSG message{};
@@ -156,45 +157,47 @@ int32_t HostGetImeStatus(HWND window) {
 }
 
 int32_t HostApplyImeState(HWND window) {
-    const auto state = static_cast<int32_t>(HostSendMessage(1989, 0, 0));
+    const auto state = static_cast<int32_t>(HostSendMessage(kMsgImeState, 0, 0));
     return HostSetImeOpen(window, state);
 }
 
 int32_t HostSaveImeState(HWND window) {
     const int32_t status = HostGetImeStatus(window);
-    HostSendMessage(1989, 1, status);
+    HostSendMessage(kMsgImeState, 1, status);
     return HostSetImeOpen(window, 0);
 }
 
 int64_t HostMessage1987(int32_t a, int32_t b) {
     const WPARAM word = (static_cast<WPARAM>(static_cast<uint32_t>(a)) << 16) | (static_cast<uint32_t>(b) & 0xFFFF);
-    return HostSendMessage(1987, word, 0);
+    return HostSendMessage(kMsg1987, word, 0);
 }
 
-int64_t HostMessage1914(int64_t value) { return HostSendMessage(1914, 0, value); }
-int64_t HostMessage1916(int64_t value) { return HostSendMessage(1916, 0, value); }
+int64_t HostMessage1914(int64_t value) { return HostSendMessage(kMsg1914, 0, value); }
+int64_t HostMessage1916(int64_t value) { return HostSendMessage(kMsg1916, 0, value); }
 
 int64_t HostPlaceWindow1917(HWND window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
     const int64_t request[6] = {static_cast<int64_t>(reinterpret_cast<uintptr_t>(window)), a, b, c, d, e};
-    return HostSendMessage(1917, 0, HostAddressParam(request));
+    return HostSendMessage(kMsgPlaceWindow1917, 0, HostAddressParam(request));
 }
 
 BOOL HostSetWindowPos(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags) {
     return SetWindowPos(window, nullptr, x, y, width, height, flags);
 }
 
-int64_t HostMessage1825(int64_t value) { return HostSendMessage(1825, static_cast<WPARAM>(value), 0); }
-int64_t HostMessage1878(int64_t value) { return HostSendMessage(1878, static_cast<WPARAM>(value), 0); }
+int64_t HostMessage1825(int64_t value) { return HostSendMessage(kMsg1825, static_cast<WPARAM>(value), 0); }
+int64_t HostMessage1878(int64_t value) { return HostSendMessage(kMsg1878, static_cast<WPARAM>(value), 0); }
 
 int64_t HostMessage1909(int64_t a, int64_t b) { return HostMessage1909Code(a, b, 0); }
 
 int64_t HostMessage1909Code(int64_t a, int64_t b, uint16_t code) {
     const int64_t request[2] = {a, b};
-    return HostSendMessage(1909, code, HostAddressParam(request));
+    return HostSendMessage(kMsg1909, code, HostAddressParam(request));
 }
 
-int64_t HostMessage1910(int64_t value) { return HostSendMessage(1910, 0, value); }
-int64_t HostMessage1911(int32_t code, int64_t value) { return HostSendMessage(1911, static_cast<WPARAM>(code), value); }
+int64_t HostMessage1910(int64_t value) { return HostSendMessage(kMsg1910, 0, value); }
+int64_t HostMessage1911(int32_t code, int64_t value) {
+    return HostSendMessage(kMsg1911, static_cast<WPARAM>(code), value);
+}
 int64_t HostMessage1911Plus128(int32_t code, int64_t value) {
-    return HostSendMessage(1911, static_cast<WPARAM>(code + 128), value);
+    return HostSendMessage(kMsg1911, static_cast<WPARAM>(code + 128), value);
 }
