@@ -5,6 +5,8 @@
 // entity's attribute 16 is told to its drawing (2102); 2347 keeps the masking mode.
 #include <cstring>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
@@ -99,14 +101,14 @@ LRESULT Masking(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddAttachedHandlers(HandlerTable& table) {
-    table[2346] = {CountParts, 0};
-    table[2344] = {RefreshParts, 48};
-    table[2345] = {ReadPart, 48};
-    table[2301] = {Scaled, 0};
-    table[2310] = {EndValues, 0};
-    table[2311] = {DefaultSize, 16};
-    table[2102] = {Attribute16Changed, 0};
-    table[2347] = {Masking, 0};
+    table[kMsgCountEntityParts] = {CountParts, 0};
+    table[kMsgRefreshEntityParts] = {RefreshParts, 48};
+    table[kMsgReadEntityPart] = {ReadPart, 48};
+    table[kMsgAreEndSymbolsScaled] = {Scaled, 0};
+    table[kMsgEndSymbolValue] = {EndValues, 0};
+    table[kMsgGetEndSymbolSize] = {DefaultSize, 16};
+    table[kMsgSetNumberedAttribute16] = {Attribute16Changed, 0};
+    table[kMsgMasking] = {Masking, 0};
 }
 
 }  // namespace hostsim

@@ -9,6 +9,7 @@
 
 #include "host/host_attr_search.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
@@ -81,9 +82,9 @@ LRESULT PatternMessage(SimHost&, HostCall& call) {
 }  // namespace
 
 void AddAttrSearchHandlers(HandlerTable& table) {
-    table[2049] = {Search, sizeof(HostAttributeSearchRequest)};
-    table[2143] = {SearchInto, 16};
-    table[2374] = {PatternMessage, 24};
+    table[kMsgSearchByAttributes] = {Search, sizeof(HostAttributeSearchRequest)};
+    table[kMsgSearchByAttributes2143] = {SearchInto, 16};
+    table[kMsg2374] = {PatternMessage, 24};
 }
 
 }  // namespace hostsim

@@ -1,6 +1,8 @@
 // Handlers of the command state: command id and confirmation, start value, busy state, modes,
 // unit codes, interface language, and waiting input events.
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_host.h"
 #include "hostsim/sim_input.h"
 
@@ -90,17 +92,17 @@ LRESULT InputEvents(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddCommandHandlers(HandlerTable& table) {
-    table[1766] = {CommandId, 0};
-    table[1772] = {ConfirmCommand, 0};
-    table[1986] = {StartValue, 0};
-    table[1568] = {ConfirmCandidate, 0};
-    table[1724] = {UiLanguage, 0};
-    table[2157] = {GetBusy, 0};
-    table[2158] = {SetBusy, 0};
-    table[1774] = {Mode1774, 0};
-    table[1860] = {SizeMode, 0};
-    table[1907] = {UnitCode, 0};
-    table[1798] = {InputEvents, 0};
+    table[kMsgGetCommandId] = {CommandId, 0};
+    table[kMsgConfirmCommand] = {ConfirmCommand, 0};
+    table[kMsgQueryStartValue] = {StartValue, 0};
+    table[kMsgConfirmCandidate] = {ConfirmCandidate, 0};
+    table[kMsgGetUiLanguage] = {UiLanguage, 0};
+    table[kMsgGetCommandBusy] = {GetBusy, 0};
+    table[kMsgSetCommandBusy] = {SetBusy, 0};
+    table[kMsgSetMode1774] = {Mode1774, 0};
+    table[kMsgSizeMode] = {SizeMode, 0};
+    table[kMsgGetDefaultUnit] = {UnitCode, 0};
+    table[kMsgInputEvents] = {InputEvents, 0};
 }
 
 }  // namespace hostsim

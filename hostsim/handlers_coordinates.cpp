@@ -9,6 +9,7 @@
 
 #include "host/host_coordinates.h"
 #include "host/host_entity_size.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
 
@@ -143,11 +144,11 @@ LRESULT ConvertRecord(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddCoordinateHandlers(HandlerTable& table) {
-    table[1773] = {CoordinateFlags, 0};
-    table[2195] = {ConvertPoint, sizeof(HostPointRequest)};
-    table[2196] = {ConvertDirection, 16};
-    table[2197] = {ConvertLength, sizeof(HostLengthRequest)};
-    table[2198] = {ConvertRecord, 0};
+    table[kMsgGetCoordinateFlags] = {CoordinateFlags, 0};
+    table[kMsgConvertPoint] = {ConvertPoint, sizeof(HostPointRequest)};
+    table[kMsgConvertDirection] = {ConvertDirection, 16};
+    table[kMsgConvertLength] = {ConvertLength, sizeof(HostLengthRequest)};
+    table[kMsgConvertRecord] = {ConvertRecord, 0};
 }
 
 }  // namespace hostsim

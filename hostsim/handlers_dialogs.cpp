@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_host.h"
 #include "hostsim/sim_styles.h"
 
@@ -40,6 +42,6 @@ LRESULT SelectHostPalette(SimHost& host, HostCall& call) {
 
 }  // namespace
 
-void AddDialogHandlers(HandlerTable& table) { table[1569] = {SelectHostPalette, 0}; }
+void AddDialogHandlers(HandlerTable& table) { table[kMsgSelectHostPalette] = {SelectHostPalette, 0}; }
 
 }  // namespace hostsim

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "host/host_messages.h"
+
 #include "hostsim/host_state.h"
 #include "hostsim/sim_dimension.h"
 #include "hostsim/sim_search.h"
@@ -48,8 +50,8 @@ LRESULT SelectedSet(SimHost& host, HostCall&) { return SearchStateOf(host).selec
 SimDimensionState& DimensionStateOf(SimHost& host) { return host.State().dimension; }
 
 void AddDimensionHandlers(HandlerTable& table) {
-    table[2019] = {Switch, 0};
-    table[1593] = {SelectedSet, 0};
+    table[kMsgMakeGroup] = {Switch, 0};
+    table[kMsgGetCurrentConditionSet] = {SelectedSet, 0};
 }
 
 }  // namespace hostsim

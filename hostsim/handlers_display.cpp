@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/host_entity_size.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
@@ -32,13 +33,13 @@ bool ErasesRecord(SimHost& host, HostCall& call, uint64_t record, uint32_t bits)
         return false;
     }
     uint64_t& erased = host.EntityOps().erasedRecord;
-    if (call.message == 2264) {
+    if (call.message == kMsgEntityFlags2264) {
         erased = record;
-        host.ExpectNext({{2078, SimHost::kLparam}}, record,
+        host.ExpectNext({{kMsgDrawRecord, SimHost::kLparam}}, record,
                         "2264: unknown entity (a record outside the drawing that is not drawn next)");
         return true;
     }
-    if (call.message == 2265 && erased == record) {
+    if (call.message == kMsgEntityFlags2265 && erased == record) {
         erased = 0;
         return true;
     }
@@ -58,10 +59,10 @@ LRESULT Flags(SimHost& host, HostCall& call) {
     uint8_t* record = host.Entities().Record(entity);
     uint32_t flags = 0;
     std::memcpy(&flags, record, sizeof flags);
-    if (call.message == 2266) {
+    if (call.message == kMsgEntityFlags2266) {
         return (flags & bits) == bits ? 1 : 0;
     }
-    flags = call.message == 2264 ? (flags | bits) : (flags & ~bits);
+    flags = call.message == kMsgEntityFlags2264 ? (flags | bits) : (flags & ~bits);
     std::memcpy(record, &flags, sizeof flags);
     return 1;
 }
@@ -149,23 +150,23 @@ LRESULT NotShown(SimHost&, HostCall&) { return 0; }
 }  // namespace
 
 void AddDisplayHandlers(HandlerTable& table) {
-    table[2074] = {LiveEntity, 0};
-    table[2204] = {LiveEntity, 0};
-    table[2264] = {Flags, 16};
-    table[2265] = {Flags, 16};
-    table[2266] = {Flags, 16};
-    table[2078] = {DrawRecord, 0};
-    table[2083] = {DrawSample, 24};
-    table[2206] = {TemporaryPen, 0};
-    table[2205] = {DrawTemporary, 0};
-    table[2075] = {ShowList, 0};
-    table[2076] = {ShowList, 0};
-    table[2080] = {StyleSample, 36};
-    table[2352] = {RegionDisplay, 0};
-    table[2354] = {RegionDisplay, 0};
-    table[1716] = {MainWindow, 0};
-    table[1554] = {MessageLine, 0};
-    table[1985] = {NotShown, 0};
+    table[kMsgLiveEntity] = {LiveEntity, 0};
+    table[kMsgLiveEntity2204] = {LiveEntity, 0};
+    table[kMsgEntityFlags2264] = {Flags, 16};
+    table[kMsgEntityFlags2265] = {Flags, 16};
+    table[kMsgEntityFlags2266] = {Flags, 16};
+    table[kMsgDrawRecord] = {DrawRecord, 0};
+    table[kMsgDrawRecordSample] = {DrawSample, 24};
+    table[kMsgTemporaryPen] = {TemporaryPen, 0};
+    table[kMsgDrawTemporary] = {DrawTemporary, 0};
+    table[kMsgShowEntityList] = {ShowList, 0};
+    table[kMsgRefreshEntityList] = {ShowList, 0};
+    table[kMsgDrawStyleSample] = {StyleSample, 36};
+    table[kMsgEntity2352] = {RegionDisplay, 0};
+    table[kMsgEntity2354] = {RegionDisplay, 0};
+    table[kMsgShowErrorMessage] = {MainWindow, 0};
+    table[kMsgMessageLine] = {MessageLine, 0};
+    table[kMsgNotShown] = {NotShown, 0};
 }
 
 }  // namespace hostsim

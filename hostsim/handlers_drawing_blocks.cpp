@@ -3,6 +3,7 @@
 // pair, and of the current attribute blocks (1826 to 1829).
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_host.h"
 
@@ -18,25 +19,26 @@ struct BlockPlace {
 
 BlockPlace PlaceOf(SimDrawing& drawing, UINT message) {
     switch (message) {
-        case 2085:
-        case 2086:
+        case kMsgReadDrawingSettings:
+        case kMsgWriteDrawingSettings:
             return {&drawing.settings, sizeof drawing.settings};
-        case 2093:
-        case 2094:
+        case kMsgReadLayerTable:
+        case kMsgWriteLayerTable:
             return {drawing.layers.get(), sizeof(HostLayerTable)};
-        case 2518:
-        case 2519:
+        case kMsgReadLayerSettings:
+        case kMsgWriteLayerSettings:
             return {drawing.layerSettings.get(), sizeof(HostLayerSettingsBlock)};
         default: {
-            auto& block = drawing.blocks[(message - 2111) / 2];
+            auto& block = drawing.blocks[(message - kMsgReadDrawingBlock2111) / 2];
             return {block.data(), block.size()};
         }
     }
 }
 
 bool IsWriter(UINT message) {
-    return message == 2086 || message == 2094 || message == 2519 || message == 2112 || message == 2114 ||
-           message == 2116;
+    return message == kMsgWriteDrawingSettings || message == kMsgWriteLayerTable || message == kMsgWriteLayerSettings ||
+           message == kMsgWriteDrawingBlock2112 || message == kMsgWriteDrawingBlock2114 ||
+           message == kMsgWriteDrawingBlock2116;
 }
 
 // The layer table (2093, 2094) and the layer settings (2518, 2519) are two views of one layer
@@ -46,7 +48,7 @@ void SyncLayerViews(SimDrawing& drawing, UINT written) {
     HostLayerTable& table = *drawing.layers;
     HostLayerSettingsBlock& settings = *drawing.layerSettings;
     constexpr size_t kShort = sizeof table.names[0] - 1;
-    if (written == 2519) {
+    if (written == kMsgWriteLayerSettings) {
         table.currentLayer = settings.currentLayer;
         std::memcpy(table.shown, settings.shown, sizeof table.shown);
         std::memcpy(table.editable, settings.editable, sizeof table.editable);
@@ -79,7 +81,7 @@ LRESULT TransferBlock(SimHost& host, HostCall& call) {
     const BlockPlace place = PlaceOf(*drawing, call.message);
     if (IsWriter(call.message)) {
         std::memcpy(place.block, data, place.size);
-        if (call.message == 2094 || call.message == 2519) {
+        if (call.message == kMsgWriteLayerTable || call.message == kMsgWriteLayerSettings) {
             SyncLayerViews(*drawing, call.message);
         }
     } else {
@@ -142,15 +144,18 @@ SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, co
 
 void AddDrawingBlockHandlers(HandlerTable& table) {
     const HandlerEntry transfer = {TransferBlock, sizeof(HostDrawingBlockRequest)};
-    for (UINT message : {2085u, 2086u, 2094u, 2518u, 2519u, 2111u, 2112u, 2113u, 2114u, 2115u, 2116u}) {
+    for (UINT message :
+         {kMsgReadDrawingSettings, kMsgWriteDrawingSettings, kMsgWriteLayerTable, kMsgReadLayerSettings,
+          kMsgWriteLayerSettings, kMsgReadDrawingBlock2111, kMsgWriteDrawingBlock2112, kMsgReadDrawingBlock2113,
+          kMsgWriteDrawingBlock2114, kMsgReadDrawingBlock2115, kMsgWriteDrawingBlock2116}) {
         table[message] = transfer;
     }
-    table[2093] = {ReadLayerTable, sizeof(HostDrawingBlockRequest)};
-    table[1808] = {LayerDisplayChanged, 0};
-    table[1826] = {GetEntityAttributes, 8};
-    table[1827] = {SetEntityAttributes, 8};
-    table[1828] = {GetTextAttributes, 128};
-    table[1829] = {SetTextAttributes, 128};
+    table[kMsgReadLayerTable] = {ReadLayerTable, sizeof(HostDrawingBlockRequest)};
+    table[kMsgLayerDisplayChanged] = {LayerDisplayChanged, 0};
+    table[kMsgGetCurrentAttributes] = {GetEntityAttributes, 8};
+    table[kMsgSetCurrentAttributes] = {SetEntityAttributes, 8};
+    table[kMsgGetCurrentTextAttributes] = {GetTextAttributes, 128};
+    table[kMsgSetCurrentTextAttributes] = {SetTextAttributes, 128};
 }
 
 }  // namespace hostsim

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -125,17 +127,17 @@ LRESULT SetCurrentLayer(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddDrawingHandlers(HandlerTable& table) {
-    table[1842] = {CurrentDrawing, 0};
-    table[1994] = {MultiDocument, 0};
-    table[2000] = {CreateTitledDrawing, 0};
-    table[2026] = {CreateDrawing, 0};
-    table[2027] = {CloseDrawing, 0};
-    table[1524] = {NewViewWindow, 0};
-    table[1797] = {AttachDrawing, 0};
-    table[1704] = {ActivateView, 0};
-    table[2095] = {ReadDrawingValue, 16};
-    table[2096] = {WriteDrawingValue, 16};
-    table[1955] = {SetCurrentLayer, 0};
+    table[kMsgGetCurrentDrawing] = {CurrentDrawing, 0};
+    table[kMsgMultiDocument] = {MultiDocument, 0};
+    table[kMsgCreateTitledDrawing] = {CreateTitledDrawing, 0};
+    table[kMsgCreateDrawing] = {CreateDrawing, 0};
+    table[kMsgCloseDrawing] = {CloseDrawing, 0};
+    table[kMsgNewViewWindow] = {NewViewWindow, 0};
+    table[kMsgAttachDrawing] = {AttachDrawing, 0};
+    table[kMsgActivateView] = {ActivateView, 0};
+    table[kMsgReadDrawingValue2095] = {ReadDrawingValue, 16};
+    table[kMsgWriteDrawingValue2096] = {WriteDrawingValue, 16};
+    table[kMsgSetCurrentGroupAndLayer] = {SetCurrentLayer, 0};
 }
 
 }  // namespace hostsim

@@ -5,6 +5,8 @@
 // (2039, 2052, 2487, 2490).
 #include <cstring>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
@@ -89,8 +91,11 @@ LRESULT TakeIssued(SimHost& host, HostCall& call) {
         // record outside the drawing is drawn next (2078, 2083, or 2264 to erase it). A record
         // the host did not issue that is not used so is answered as taken, so that the caller
         // goes on, but kept nowhere and noted.
-        host.ExpectNext({{2038, 1}, {2078, SimHost::kLparam}, {2083, 2}, {2264, 1}}, static_cast<uint64_t>(call.lparam),
-                        "2054: ignored: a record the host did not issue");
+        host.ExpectNext({{kMsgOverwriteEntity, 1},
+                         {kMsgDrawRecord, SimHost::kLparam},
+                         {kMsgDrawRecordSample, 2},
+                         {kMsgEntityFlags2264, 1}},
+                        static_cast<uint64_t>(call.lparam), "2054: ignored: a record the host did not issue");
         return 1;
     }
     entity->complete = true;
@@ -153,7 +158,7 @@ LRESULT HandText(SimHost& host, HostCall& call) {
 // {drawing, entity, three addresses}: wparam 0 and 4 attach copies, 2 and 5 release them.
 LRESULT HandArrays(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
-    const uint16_t wanted = call.message == 2487 ? 10 : 11;
+    const uint16_t wanted = call.message == kMsgSplineArrays ? 10 : 11;
     if (!NamedEntity(host, call, entity)) {
         return 0;
     }
@@ -175,19 +180,19 @@ LRESULT HandArrays(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddEntityOpsHandlers(HandlerTable& table) {
-    table[2031] = {OwnerDrawing, 0};
-    table[2037] = {Resolve, 24};
-    table[2034] = {NewEntity, 16};
-    table[2050] = {NewEntity, 16};
-    table[2035] = {NewEntityAt, 24};
-    table[2054] = {TakeIssued, 0};
-    table[2038] = {Overwrite, 16};
-    table[2036] = {Delete, 16};
-    table[2051] = {Delete, 16};
-    table[2039] = {HandText, 24};
-    table[2052] = {HandText, 24};
-    table[2487] = {HandArrays, 40};
-    table[2490] = {HandArrays, 40};
+    table[kMsgOwnerDrawing] = {OwnerDrawing, 0};
+    table[kMsgResolveEntity] = {Resolve, 24};
+    table[kMsgAddEntity] = {NewEntity, 16};
+    table[kMsgAddWorkEntity] = {NewEntity, 16};
+    table[kMsgAddEntityAt] = {NewEntityAt, 24};
+    table[kMsgTakeIntoDrawing] = {TakeIssued, 0};
+    table[kMsgOverwriteEntity] = {Overwrite, 16};
+    table[kMsgDeleteEntity] = {Delete, 16};
+    table[kMsgDeleteWorkEntity] = {Delete, 16};
+    table[kMsgAddEntityText] = {HandText, 24};
+    table[kMsgWorkEntityText] = {HandText, 24};
+    table[kMsgSplineArrays] = {HandArrays, 40};
+    table[kMsgImageStrings] = {HandArrays, 40};
 }
 
 }  // namespace hostsim

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
 
@@ -24,9 +26,9 @@ LRESULT ConvertCopy(SimHost& host, HostCall& call, WPARAM flags, LPARAM record) 
     static const HostHandler convert = [] {
         HandlerTable coordinates;
         AddCoordinateHandlers(coordinates);
-        return coordinates[2198].handle;
+        return coordinates[kMsgConvertRecord].handle;
     }();
-    HostCall inner(2198, flags, record);
+    HostCall inner(kMsgConvertRecord, flags, record);
     const LRESULT answer = convert(host, inner);
     if (!inner.diagnostic.empty()) {
         call.diagnostic = std::to_string(call.message) + ": " + inner.diagnostic;
@@ -116,7 +118,7 @@ LRESULT RecordChange(SimHost& host, HostCall& call) {
     if (!recording.on) {
         return call.Fail("change recorded while not recording");
     }
-    auto& changes = call.message == 2239 ? recording.additions : recording.replacements;
+    auto& changes = call.message == kMsgRecordChange ? recording.additions : recording.replacements;
     changes.push_back(static_cast<uint64_t>(call.lparam));
     return 1;
 }
@@ -145,13 +147,13 @@ LRESULT CloseStep(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddEntityRecordHandlers(HandlerTable& table) {
-    table[2199] = {LoadConversion, 0};
-    table[2201] = {ReplacementConversion, 24};
-    table[2165] = {TextFrame, 32};
-    table[2239] = {RecordChange, 0};
-    table[2240] = {RecordChange, 0};
-    table[2241] = {RecordingState, 0};
-    table[2242] = {CloseStep, 0};
+    table[kMsgLoadEntityRecord] = {LoadConversion, 0};
+    table[kMsgReplacementConversion] = {ReplacementConversion, 24};
+    table[kMsgComputeTextFrame] = {TextFrame, 32};
+    table[kMsgRecordChange] = {RecordChange, 0};
+    table[kMsgRecordReplacement] = {RecordChange, 0};
+    table[kMsgGetRecordingState] = {RecordingState, 0};
+    table[kMsgCloseRecordingStep] = {CloseStep, 0};
 }
 
 }  // namespace hostsim

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_host.h"
@@ -204,16 +206,16 @@ LRESULT DeleteBlock(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddExtAttrHandlers(HandlerTable& table) {
-    table[2324] = {GetAttr, 32};
-    table[2325] = {SetAttr, 32};
-    table[2326] = {DeleteAttr, 32};
-    table[2327] = {AnswerOne, 32};
-    table[2328] = {AnswerOne, 32};
-    table[2040] = {SetNumbered, 24, kUnset};
-    table[2041] = {GetNumbered, 0, kUnset};
-    table[2042] = {WriteBlock, 32};
-    table[2043] = {ReadBlock, 0};
-    table[2044] = {DeleteBlock, 0};
+    table[kMsgGetExtAttr] = {GetAttr, 32};
+    table[kMsgSetExtAttr] = {SetAttr, 32};
+    table[kMsgDeleteExtAttr] = {DeleteAttr, 32};
+    table[kMsgExtAttr2327] = {AnswerOne, 32};
+    table[kMsgExtAttr2328] = {AnswerOne, 32};
+    table[kMsgSetNumberedAttribute] = {SetNumbered, 24, kUnset};
+    table[kMsgGetNumberedAttribute] = {GetNumbered, 0, kUnset};
+    table[kMsgWriteBlock] = {WriteBlock, 32};
+    table[kMsgReadBlock] = {ReadBlock, 0};
+    table[kMsgDeleteBlock] = {DeleteBlock, 0};
 }
 
 }  // namespace hostsim

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "host/host_frames.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/sim_solid_outline.h"
 #include "hostsim/sim_host_services.h"
@@ -177,29 +178,30 @@ LRESULT NextWindow(SimHost& host, HostCall& call) {
 // says what the host does; a named drawing must be one it holds.
 LRESULT AroundViews(SimHost& host, HostCall& call) {
     const auto drawing = static_cast<uint64_t>(call.lparam);
-    const bool named = call.message == 2033 || (call.message == 2090 && drawing != 0);
+    const bool named =
+        call.message == kMsgActivateDrawingViews2033 || (call.message == kMsgDrawingSequence2090 && drawing != 0);
     return !named || host.Drawings().Find(drawing) ? 1 : call.Fail("unknown drawing");
 }
 
 }  // namespace
 
 void AddFrameHandlers(HandlerTable& table) {
-    table[2015] = {ViewFrame, 0};
-    table[1824] = {ActiveView, 0};
-    table[2099] = {GroupName, sizeof(HostLayerGroupNameRequest)};
-    table[2104] = {DrawingUpdate, 0};
-    table[2303] = {DrawingUpdate, 0};
-    table[2304] = {DrawingUpdate, 0};
-    table[2305] = {DrawingUpdate, 0};
-    table[1922] = {ImportBatch, 0};
-    table[2008] = {Acknowledge, 0};
-    table[2014] = {Acknowledge, 0};
-    table[2391] = {LinkedDrawing, 0};
-    table[1525] = {StartWindowWalk, 0};
-    table[1526] = {NextWindow, 0};
-    table[2033] = {AroundViews, 0};
-    table[2090] = {AroundViews, 0};
-    table[1557] = {AroundViews, 0};
+    table[kMsgViewFrame] = {ViewFrame, 0};
+    table[kMsgGetActiveView] = {ActiveView, 0};
+    table[kMsgLayerGroupName] = {GroupName, sizeof(HostLayerGroupNameRequest)};
+    table[kMsgDrawingUpdate] = {DrawingUpdate, 0};
+    table[kMsgUpdateDrawing2303] = {DrawingUpdate, 0};
+    table[kMsgUpdateDrawing2304] = {DrawingUpdate, 0};
+    table[kMsgUpdateDrawing2305] = {DrawingUpdate, 0};
+    table[kMsgExportSupport] = {ImportBatch, 0};
+    table[kMsgAnnounceImport] = {Acknowledge, 0};
+    table[kMsgNotifyConversionEnd] = {Acknowledge, 0};
+    table[kMsgGetLinkedDrawing2391] = {LinkedDrawing, 0};
+    table[kMsgStartWindowWalk] = {StartWindowWalk, 0};
+    table[kMsgNextWindow] = {NextWindow, 0};
+    table[kMsgActivateDrawingViews2033] = {AroundViews, 0};
+    table[kMsgDrawingSequence2090] = {AroundViews, 0};
+    table[kMsgActivateDrawingViews1557] = {AroundViews, 0};
 }
 
 }  // namespace hostsim

@@ -5,6 +5,7 @@
 
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
 #include "hostsim/sim_host.h"
@@ -121,15 +122,15 @@ LRESULT Name(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddGroupHandlers(HandlerTable& table) {
-    table[2174] = {Make, 0};
-    table[2175] = {Dissolve, 0};
-    table[2176] = {First, 0};
-    table[2177] = {Next, 0};
-    table[2178] = {Add, sizeof(HostGroupMemberRequest)};
-    table[2179] = {Remove, 16};
-    table[2180] = {Owner, 0};
-    table[2181] = {Count, 0};
-    table[2182] = {Name, 0};
+    table[kMsgMakeOwnerGroup] = {Make, 0};
+    table[kMsgDissolveGroup] = {Dissolve, 0};
+    table[kMsgFirstGroupMember] = {First, 0};
+    table[kMsgNextGroupMember] = {Next, 0};
+    table[kMsgAddToGroup] = {Add, sizeof(HostGroupMemberRequest)};
+    table[kMsgRemoveFromGroup] = {Remove, 16};
+    table[kMsgGetOwnerGroup] = {Owner, 0};
+    table[kMsgCountGroupMembers] = {Count, 0};
+    table[kMsgGroupName] = {Name, 0};
 }
 
 }  // namespace hostsim

@@ -12,6 +12,7 @@
 
 #include "host/host_entity_record.h"
 #include "host/host_image_library.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_host_services.h"
@@ -24,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace hr = host_record;
 
-constexpr UINT kMsgExportSupport = 1922;
 HandlerEntry g_previous1922;
 
 std::string LowerExtension(const std::string& path) {
@@ -215,12 +215,12 @@ std::string SimImageDataUri(SimHost& host, const uint8_t* imageRecord) {
 }
 
 void AddImageHandlers(HandlerTable& table) {
-    table[2491] = {ImageLibrary, 0};
+    table[kMsgImageLibrary] = {ImageLibrary, 0};
     const auto found = table.find(kMsgExportSupport);
     if (found != table.end() && found->second.handle != ExportSupport) g_previous1922 = found->second;
     table[kMsgExportSupport] = {ExportSupport, 0};
-    table[2444] = {RasterBackground, 0};
-    table[2091] = {DrawingRequest, sizeof(HostDrawingBlockRequest)};
+    table[kMsgRasterBackground] = {RasterBackground, 0};
+    table[kMsgDrawingRequest2091] = {DrawingRequest, sizeof(HostDrawingBlockRequest)};
 }
 
 }  // namespace hostsim

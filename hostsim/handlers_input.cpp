@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_input.h"
 
@@ -244,11 +245,11 @@ bool LoadInputScript(SimHost& host, const std::string& path, std::string* error)
 }
 
 void AddInputHandlers(HandlerTable& table) {
-    table[1592] = {TakeInput, 0};
-    table[1614] = {CursorFigure, 0};
-    table[1615] = {StopFigure, 0};
-    table[1616] = {Preview1616, 0};
-    table[1621] = {Preview, 0};
+    table[kMsgGetUserInput] = {TakeInput, 0};
+    table[kMsgCursorFigure] = {CursorFigure, 0};
+    table[kMsgStopRubberBands] = {StopFigure, 0};
+    table[kMsgPreview1616] = {Preview1616, 0};
+    table[kMsgShowTemporaryFigure] = {Preview, 0};
 }
 
 }  // namespace hostsim

@@ -3,6 +3,7 @@
 // clear and fill (2066), appending one list to another (2062 wparam 3), and 2061, 2476 and 2502.
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
@@ -171,21 +172,21 @@ LRESULT Switch2502(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddListHandlers(HandlerTable& table) {
-    table[2055] = {Create, 0};
-    table[2058] = {Free, 0};
-    table[2056] = {Rewind, 0};
-    table[2073] = {Cursor, 0};
-    table[2059] = {Next, 0};
-    table[2057] = {End, 0};
-    table[2060] = {Count, 0};
-    table[2064] = {Append, kPairBytes};
-    table[2065] = {Remove, kPairBytes};
-    table[2067] = {Contains, kPairBytes};
-    table[2066] = {ClearOrFill, 0};
-    table[2062] = {ListPair, 0};  // wparam 5 carries a value
-    table[2061] = {KnownList, 0};
-    table[2476] = {KnownList, 0};
-    table[2502] = {Switch2502, 0};
+    table[kMsgCreateEntityList] = {Create, 0};
+    table[kMsgFreeEntityList] = {Free, 0};
+    table[kMsgRewindEntityList] = {Rewind, 0};
+    table[kMsgListCursor] = {Cursor, 0};
+    table[kMsgNextListEntity] = {Next, 0};
+    table[kMsgEndListIteration] = {End, 0};
+    table[kMsgCountListEntities] = {Count, 0};
+    table[kMsgAppendToList] = {Append, kPairBytes};
+    table[kMsgRemoveFromList] = {Remove, kPairBytes};
+    table[kMsgListContains] = {Contains, kPairBytes};
+    table[kMsgClearOrFillEntityList] = {ClearOrFill, 0};
+    table[kMsgListPair] = {ListPair, 0};  // wparam 5 carries a value
+    table[kMsgList2061] = {KnownList, 0};
+    table[kMsgList2476] = {KnownList, 0};
+    table[kMsg2502] = {Switch2502, 0};
 }
 
 }  // namespace hostsim

@@ -1,5 +1,7 @@
 // Handlers of host memory: 2224 allocates a block of lparam bytes, 2225 frees the block at
 // lparam, both through the strict allocator.
+#include "host/host_messages.h"
+
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -17,8 +19,8 @@ LRESULT FreeBlock(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddMemoryHandlers(HandlerTable& table) {
-    table[2224] = {AllocateBlock, 0};
-    table[2225] = {FreeBlock, 0};
+    table[kMsgAllocateBlock] = {AllocateBlock, 0};
+    table[kMsgFreeBlock] = {FreeBlock, 0};
 }
 
 }  // namespace hostsim

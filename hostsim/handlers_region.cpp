@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
@@ -236,16 +237,16 @@ LRESULT MaskInfo(SimHost& host, HostCall& call) {
 
 void AddRegionHandlers(HandlerTable& table) {
     constexpr size_t kBlock = sizeof(HostArgumentBlock);
-    table[2335] = {Encode, kBlock};
-    table[2336] = {CreateMask, kBlock};
-    table[2338] = {Prepare, kBlock};
-    table[2349] = {SetOuter, kBlock, kRefused};
-    table[2337] = {AddLoop, kBlock, kRefused};
-    table[2343] = {Commit, kBlock};
-    table[2341] = {GetLoop, kBlock};
-    table[2342] = {ReadItem, kBlock};
-    table[2350] = {Info, 0};
-    table[2340] = {MaskInfo, 0};
+    table[kMsgBuildRegionLoop] = {Encode, kBlock};
+    table[kMsgCreateFilledRegion] = {CreateMask, kBlock};
+    table[kMsgPrepareRegion] = {Prepare, kBlock};
+    table[kMsgSetRegionOuterLoop] = {SetOuter, kBlock, kRefused};
+    table[kMsgAddRegionLoop] = {AddLoop, kBlock, kRefused};
+    table[kMsgCommitRegion] = {Commit, kBlock};
+    table[kMsgGetRegionLoop] = {GetLoop, kBlock};
+    table[kMsgReadRegionLoop] = {ReadItem, kBlock};
+    table[kMsgGetRegionInfo] = {Info, 0};
+    table[kMsgMaskInfo] = {MaskInfo, 0};
 }
 
 }  // namespace hostsim

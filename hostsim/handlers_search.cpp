@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_search.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
@@ -439,19 +440,19 @@ bool PassesConditions(const uint8_t* record, const uint8_t* conditions) {
 }
 
 void AddSearchHandlers(HandlerTable& table) {
-    table[1594] = {SelectSet, 0};
-    table[1595] = {ReadItem, 0};
-    table[1596] = {WriteItem, 0};
-    table[2405] = {Option2405, 0};
-    table[2521] = {Option2521, 0};
-    table[2048] = {Search, sizeof(HostSearchRequest)};
-    table[2119] = {SearchCircle, 640};
-    table[2484] = {SearchFence, kFenceRequest};
-    table[2485] = {CountFence, kFenceRequest};
-    table[2053] = {FindAtPoint, sizeof(HostSearchRequest)};
-    table[2097] = {WriteBegins, 0};
-    table[2098] = {WriteEnds, 0};
-    table[1730] = {ExcludesEncodedTexts, 0};
+    table[kMsgSelectConditionSet] = {SelectSet, 0};
+    table[kMsgReadItem] = {ReadItem, 0};
+    table[kMsgWriteItem] = {WriteItem, 0};
+    table[kMsgOption2405] = {Option2405, 0};
+    table[kMsgOption2521] = {Option2521, 0};
+    table[kMsgSearchBox] = {Search, sizeof(HostSearchRequest)};
+    table[kMsgSearchEntitiesInCircle] = {SearchCircle, 640};
+    table[kMsgSearchEntitiesInFence] = {SearchFence, kFenceRequest};
+    table[kMsgSearchFence2485] = {CountFence, kFenceRequest};
+    table[kMsgFindEntityAtPoint] = {FindAtPoint, sizeof(HostSearchRequest)};
+    table[kMsgWriteBegins] = {WriteBegins, 0};
+    table[kMsgWriteEnds] = {WriteEnds, 0};
+    table[kMsgExcludesEncodedTexts] = {ExcludesEncodedTexts, 0};
 }
 
 }  // namespace hostsim

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
@@ -81,19 +82,20 @@ LRESULT DrawingMessage2089(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddServiceHandlers(HandlerTable& table) {
-    table[1607] = {Preview, 0};
-    table[1794] = {ClientToDrawing, 0};
-    table[1795] = {DrawingToClient, 0};
-    table[1541] = {ControlWindow, 0};
-    for (UINT message : {1544u, 1545u, 1566u, 1712u, 1783u, 1870u, 1995u, 1996u, 2471u, 2472u}) {
+    table[kMsgPreview] = {Preview, 0};
+    table[kMsgScreenToDrawing] = {ClientToDrawing, 0};
+    table[kMsgDrawingPointToScreen] = {DrawingToClient, 0};
+    table[kMsgEnableWindow1541] = {ControlWindow, 0};
+    for (UINT message :
+         {kMsg1544, kMsg1545, kMsg1566, kMsg1712, kMsg1783, kMsg1870, kMsg1995, kMsg1996, kMsg2471, kMsg2472}) {
         table[message] = {KeepLparam, 0};
     }
-    table[2017] = {FrameCommand, 0};
-    table[2022] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 24); }, 0};
-    table[2517] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 32); }, 0};
-    table[2068] = {ListMessage, 0};
-    table[2089] = {DrawingMessage2089, 0};
-    table[2106] = {DrawingRequest, 0};
+    table[kMsgFrameCommand] = {FrameCommand, 0};
+    table[kMsg2022] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 24); }, 0};
+    table[kMsg2517] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 32); }, 0};
+    table[kMsgList2068] = {ListMessage, 0};
+    table[kMsgDrawingSequence2089] = {DrawingMessage2089, 0};
+    table[kMsgDrawingRequest2106] = {DrawingRequest, 0};
 }
 
 }  // namespace hostsim

@@ -3,6 +3,8 @@
 // 1849) and the step-wise command input (1695, 1698).
 #include <cstring>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_settings.h"
 
 namespace hostsim {
@@ -122,22 +124,24 @@ LRESULT SetInputStep(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddSettingsHandlers(HandlerTable& table) {
-    table[1853] = {ReadSystem, 2 * sizeof(uint64_t)};
-    table[1854] = {ReadUser, 2 * sizeof(uint64_t)};
-    table[1855] = {WriteUser, 3 * sizeof(uint64_t)};
-    table[1874] = {TextStyles, 0};
-    table[1954] = {CurrentLayer, 0};
-    for (UINT message : {1956, 1957, 1958, 1959, 1960, 1961, 1962, 1963, 1964, 1965, 1966, 1967, 1969, 1970}) {
+    table[kMsgReadSystemSetting] = {ReadSystem, 2 * sizeof(uint64_t)};
+    table[kMsgReadUserSetting] = {ReadUser, 2 * sizeof(uint64_t)};
+    table[kMsgWriteSetting] = {WriteUser, 3 * sizeof(uint64_t)};
+    table[kMsgTextStyles] = {TextStyles, 0};
+    table[kMsgGetCurrentGroupAndLayer] = {CurrentLayer, 0};
+    for (UINT message : {kMsgGetOpenFolder, kMsgGetSaveFolder, kMsgGetFolder1958, kMsgGetFolder1959, kMsgGetFolder1960,
+                         kMsgGetFolder1961, kMsgGetFolder1962, kMsgGetFolder1963, kMsgGetFolder1964, kMsgGetFolder1965,
+                         kMsgGetFolder1966, kMsgGetFolder1967, kMsgGetFolder1969, kMsgGetFolder1970}) {
         table[message] = {Folder, 0};
     }
-    table[1832] = {ReadDimStyle, 0};
-    table[1833] = {WriteDimStyle, kDimStyleBlockSize};
-    table[1834] = {ReadDimLengths, 0};
-    table[1835] = {WriteDimLengths, kDimLengthBlockSize};
-    table[1848] = {ReadDimText, 0};
-    table[1849] = {WriteDimText, sizeof(HostDimTextBlock)};
-    table[1695] = {InputStepCount, 0};
-    table[1698] = {SetInputStep, 0};
+    table[kMsgGetDimensionAttributes1832] = {ReadDimStyle, 0};
+    table[kMsgWriteDimensionAttributes1833] = {WriteDimStyle, kDimStyleBlockSize};
+    table[kMsgGetDimensionAttributes1834] = {ReadDimLengths, 0};
+    table[kMsgWriteDimensionAttributes1835] = {WriteDimLengths, kDimLengthBlockSize};
+    table[kMsgGetDimensionAttributes1848] = {ReadDimText, 0};
+    table[kMsgWriteDimensionAttributes1849] = {WriteDimText, sizeof(HostDimTextBlock)};
+    table[kMsgGetInputStepCount] = {InputStepCount, 0};
+    table[kMsgSetInputStep] = {SetInputStep, 0};
 }
 
 }  // namespace hostsim

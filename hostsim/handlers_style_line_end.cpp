@@ -3,6 +3,8 @@
 // Wparams 2, 3 and 5 are recorded and answered 0.
 #include <cstring>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_styles.h"
 
 namespace hostsim {
@@ -59,6 +61,6 @@ LRESULT LineEnds(SimHost& host, HostCall& call) {
 
 }  // namespace
 
-void AddLineEndHandlers(HandlerTable& table) { table[1941] = {LineEnds, 0}; }
+void AddLineEndHandlers(HandlerTable& table) { table[kMsgLineEnds] = {LineEnds, 0}; }
 
 }  // namespace hostsim

@@ -3,6 +3,8 @@
 // ("not defined"); an unknown drawing is misuse.
 #include <cstring>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_styles.h"
 
 namespace hostsim {
@@ -275,28 +277,28 @@ LRESULT DefaultStyle(SimHost& host, HostCall& call) {
 }  // namespace
 
 void AddStyleHandlers(HandlerTable& table) {
-    table[2267] = {OnTables<HostColorRequest, GetColorEntry>, sizeof(HostColorRequest)};
-    table[2268] = {OnTables<HostColorTableBlock, GetColorTable>, sizeof(uint64_t)};
-    table[2269] = {OnTables<HostColorRequest, GetColorCount>, sizeof(HostColorRequest)};
-    table[2270] = {OnTables<HostColorRequest, SetColorEntry>, sizeof(HostColorRequest)};
-    table[2272] = {OnTables<HostColorRequest, AddColor>, sizeof(HostColorRequest)};
-    table[2273] = {OnTables<HostColorRequest, FindColorEntry>, sizeof(HostColorRequest)};
-    table[2276] = {BackgroundColor, 0};
-    table[2281] = {OnTables<HostLineTypeRequest, GetLineTypeEntry>, sizeof(HostLineTypeRequest)};
-    table[2282] = {OnTables<HostLineTypeTableBlock, GetLineTypeTable>, sizeof(uint64_t)};
-    table[2283] = {OnTables<HostLineTypeRequest, GetLineTypeName>, sizeof(HostLineTypeRequest)};
-    table[2284] = {OnTables<HostLineTypeNameBlock, GetLineTypeNames>, sizeof(uint64_t)};
-    table[2287] = {OnTables<HostLineTypeRequest, DefineLineType>, sizeof(HostLineTypeRequest)};
-    table[2288] = {OnTables<HostLineTypeRequest, SetLineTypePattern>, sizeof(HostLineTypeRequest)};
-    table[2289] = {OnTables<HostLineTypeRequest, SetLineTypeName>, sizeof(HostLineTypeRequest)};
-    table[2298] = {OnTables<HostLineTypeRequest, GetLineTypeCount>, sizeof(HostLineTypeRequest)};
-    table[2291] = {OnTables<HostLineWidthRequest, GetLineWidthEntry>, sizeof(HostLineWidthRequest)};
-    table[2292] = {OnTables<HostLineWidthTableBlock, GetLineWidthTable>, sizeof(uint64_t)};
-    table[2293] = {OnTables<HostLineWidthRequest, SetLineWidthEntry>, sizeof(HostLineWidthRequest)};
-    table[2296] = {OnTables<HostLineWidthRequest, LookupLineWidth>, sizeof(HostLineWidthRequest)};
-    table[2297] = {OnTables<HostLineWidthRequest, FindLineWidth>, sizeof(HostLineWidthRequest)};
-    table[2299] = {OnTables<HostLineWidthRequest, GetLineWidthCount>, sizeof(HostLineWidthRequest)};
-    table[2007] = {DefaultStyle, 0};
+    table[kMsgGetColorEntry] = {OnTables<HostColorRequest, GetColorEntry>, sizeof(HostColorRequest)};
+    table[kMsgGetColorTable] = {OnTables<HostColorTableBlock, GetColorTable>, sizeof(uint64_t)};
+    table[kMsgGetColorCount] = {OnTables<HostColorRequest, GetColorCount>, sizeof(HostColorRequest)};
+    table[kMsgSetColorEntry] = {OnTables<HostColorRequest, SetColorEntry>, sizeof(HostColorRequest)};
+    table[kMsgAddColor] = {OnTables<HostColorRequest, AddColor>, sizeof(HostColorRequest)};
+    table[kMsgFindColor] = {OnTables<HostColorRequest, FindColorEntry>, sizeof(HostColorRequest)};
+    table[kMsgGetBackgroundColor] = {BackgroundColor, 0};
+    table[kMsgGetLineTypeEntry] = {OnTables<HostLineTypeRequest, GetLineTypeEntry>, sizeof(HostLineTypeRequest)};
+    table[kMsgGetLineTypeTable] = {OnTables<HostLineTypeTableBlock, GetLineTypeTable>, sizeof(uint64_t)};
+    table[kMsgGetLineTypeName] = {OnTables<HostLineTypeRequest, GetLineTypeName>, sizeof(HostLineTypeRequest)};
+    table[kMsgGetLineTypeNames] = {OnTables<HostLineTypeNameBlock, GetLineTypeNames>, sizeof(uint64_t)};
+    table[kMsgDefineLineType] = {OnTables<HostLineTypeRequest, DefineLineType>, sizeof(HostLineTypeRequest)};
+    table[kMsgSetLineTypePattern] = {OnTables<HostLineTypeRequest, SetLineTypePattern>, sizeof(HostLineTypeRequest)};
+    table[kMsgSetLineTypeName] = {OnTables<HostLineTypeRequest, SetLineTypeName>, sizeof(HostLineTypeRequest)};
+    table[kMsgGetLineTypeCount] = {OnTables<HostLineTypeRequest, GetLineTypeCount>, sizeof(HostLineTypeRequest)};
+    table[kMsgGetLineWidthEntry] = {OnTables<HostLineWidthRequest, GetLineWidthEntry>, sizeof(HostLineWidthRequest)};
+    table[kMsgGetLineWidthTable] = {OnTables<HostLineWidthTableBlock, GetLineWidthTable>, sizeof(uint64_t)};
+    table[kMsgSetLineWidthEntry] = {OnTables<HostLineWidthRequest, SetLineWidthEntry>, sizeof(HostLineWidthRequest)};
+    table[kMsgLineWidthLookup2296] = {OnTables<HostLineWidthRequest, LookupLineWidth>, sizeof(HostLineWidthRequest)};
+    table[kMsgFindLineWidth] = {OnTables<HostLineWidthRequest, FindLineWidth>, sizeof(HostLineWidthRequest)};
+    table[kMsgGetLineWidthCount] = {OnTables<HostLineWidthRequest, GetLineWidthCount>, sizeof(HostLineWidthRequest)};
+    table[kMsgDefaultStyle] = {DefaultStyle, 0};
 }
 
 }  // namespace hostsim

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
@@ -235,21 +236,21 @@ bool SimTakeIntoFigure(SimHost& host, uint64_t definition, uint64_t entity) {
 }
 
 void AddSymbolHandlers(HandlerTable& table) {
-    table[2124] = {CreateDefinition, 0};
-    table[2126] = {PlaceReference, 0};
-    table[2127] = {DefinitionOfReference, 0};
-    table[2129] = {FirstDefinitionElement, 0};
-    table[2130] = {NextDefinitionElement, 0};
-    table[2131] = {FirstReference, 0};
-    table[2132] = {NextReference, 0};
-    table[2137] = {Symbol2137, 0};
-    table[2136] = {Symbol2136, 0};
-    table[2125] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 24); }, 0};
-    table[2138] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 24); }, 0};
-    table[2133] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 16); }, 0};
-    table[2455] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 16); }, 0};
-    table[2128] = {KeepLparam, 0};
-    table[1861] = {KeepLparam, 0};
+    table[kMsgCreateDefinition] = {CreateDefinition, 0};
+    table[kMsgPlaceReference] = {PlaceReference, 0};
+    table[kMsgDefinitionOfReference] = {DefinitionOfReference, 0};
+    table[kMsgFirstDefinitionElement] = {FirstDefinitionElement, 0};
+    table[kMsgNextDefinitionElement] = {NextDefinitionElement, 0};
+    table[kMsgFirstReference] = {FirstReference, 0};
+    table[kMsgNextReference] = {NextReference, 0};
+    table[kMsgSymbol2137] = {Symbol2137, 0};
+    table[kMsgSymbol2136] = {Symbol2136, 0};
+    table[kMsgSymbolRequest2125] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 24); }, 0};
+    table[kMsgSymbol2138] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 24); }, 0};
+    table[kMsgSymbolRequest2133] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 16); }, 0};
+    table[kMsgSymbol2455] = {[](SimHost& host, HostCall& call) { return KeepRequest(host, call, 16); }, 0};
+    table[kMsgKeepLparam2128] = {KeepLparam, 0};
+    table[kMsgKeepLparam1861] = {KeepLparam, 0};
 }
 
 }  // namespace hostsim

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/host_messages.h"
+
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -54,6 +56,6 @@ LRESULT TextService(SimHost&, HostCall& call) {
 
 // The requests of 2166 differ by word parameter (some carry a value, not an address): the
 // handler copies its own.
-void AddTextCharacterHandlers(HandlerTable& table) { table[2166] = {TextService, 0}; }
+void AddTextCharacterHandlers(HandlerTable& table) { table[kMsgTextService] = {TextService, 0}; }
 
 }  // namespace hostsim

@@ -1,4 +1,6 @@
 // Handlers of the tolerance binding (2164) and the text width mode (2117).
+#include "host/host_messages.h"
+
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -16,8 +18,8 @@ LRESULT TextWidthMode(SimHost& host, HostCall&) { return host.Command().textWidt
 }  // namespace
 
 void AddToleranceHandlers(HandlerTable& table) {
-    table[2164] = {BindTolerances, sizeof(void*)};
-    table[2117] = {TextWidthMode, 0};
+    table[kMsgFetchTolerances] = {BindTolerances, sizeof(void*)};
+    table[kMsgGetTextWidthMode] = {TextWidthMode, 0};
 }
 
 }  // namespace hostsim

@@ -2,6 +2,8 @@
 // of the input method editor (1989: wparam 1 keeps lparam, wparam 0 answers what was kept, 0 at
 // first) and the window messages whose meaning no Part gives beyond their requests (1825, 1878,
 // 1909 to 1911, 1914, 1916, 1917, 1987), which are recorded and answered 1.
+#include "host/host_messages.h"
+
 #include "hostsim/host_state.h"
 #include "hostsim/sim_input.h"
 
@@ -26,12 +28,12 @@ LRESULT Recorded(SimHost&, HostCall&) { return 1; }
 }  // namespace
 
 void AddUiSupportHandlers(HandlerTable& table) {
-    table[1989] = {ImeState, 0};
-    for (UINT message : {1825u, 1878u, 1910u, 1911u, 1914u, 1916u, 1987u}) {
+    table[kMsgImeState] = {ImeState, 0};
+    for (UINT message : {kMsg1825, kMsg1878, kMsg1910, kMsg1911, kMsg1914, kMsg1916, kMsg1987}) {
         table[message] = {Recorded, 0};
     }
-    table[1909] = {Recorded, 16};
-    table[1917] = {Recorded, 48};
+    table[kMsg1909] = {Recorded, 16};
+    table[kMsgPlaceWindow1917] = {Recorded, 48};
 }
 
 }  // namespace hostsim

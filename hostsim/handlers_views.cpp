@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
@@ -60,7 +61,7 @@ LRESULT ViewMode(SimHost& host, HostCall& call) {
 
 // 2494 {type-27 record, value} and 2495 {value, 0, type-26 record}: the host keeps the request.
 LRESULT HandOver(SimHost& host, HostCall& call) {
-    const bool kind27 = call.message == 2494;
+    const bool kind27 = call.message == kMsg2494;
     if (!call.TakeRequest(kind27 ? 64 : 98)) return 0;
     const uint16_t type = call.Value<uint16_t>(kind27 ? 16 : 32);
     if (type != (kind27 ? hr::kKind27 : hr::kKind26)) return call.Fail("record of type " + std::to_string(type));
@@ -192,24 +193,24 @@ LRESULT ViewCommandValue(SimHost& host, HostCall& call) {
 }
 
 void AddViewHandlers(HandlerTable& table) {
-    table[1918] = {ViewMode, 0};
-    for (UINT message :
-         {1587u, 2018u, 2009u, 2010u, 1920u, 1921u, 2520u, 2497u, 2503u, 2504u, 2507u, 2508u, 2386u, 2392u, 2394u}) {
+    table[kMsgViewMode] = {ViewMode, 0};
+    for (UINT message : {kMsg1587, kMsg2018, kMsg2009, kMsg2010, kMsg1920, kMsg1921, kMsg2520, kMsg2497, kMsg2503,
+                         kMsg2504, kMsg2507, kMsg2508, kMsg2386, kMsg2392, kMsg2394}) {
         table[message] = {KeepLparam, 0};
     }
-    for (UINT message : {2498u, 2499u, 2505u, 2506u, 2509u, 2384u, 2387u, 2388u}) {
+    for (UINT message : {kMsg2498, kMsg2499, kMsg2505, kMsg2506, kMsg2509, kMsg2384, kMsg2387, kMsg2388}) {
         table[message] = {Pair, 0};
     }
-    table[2510] = {Triple, 0};
-    table[2494] = {HandOver, 0};
-    table[2495] = {HandOver, 0};
-    table[2501] = {Type26Entity, 0};
-    table[2511] = {ChainKind, 0};
-    table[2030] = {OwnerOf, 0};
-    table[2390] = {Kind28, 0};
-    table[2389] = {Kind28Chain, 0};
-    table[2393] = {DrawingValue, 0};
-    table[2395] = {Message2395, 0};
+    table[kMsg2510] = {Triple, 0};
+    table[kMsg2494] = {HandOver, 0};
+    table[kMsgStoreType26Record] = {HandOver, 0};
+    table[kMsgGetType26Entity2501] = {Type26Entity, 0};
+    table[kMsgFindEntity2511] = {ChainKind, 0};
+    table[kMsgOwnerOf] = {OwnerOf, 0};
+    table[kMsgGetType28Record] = {Kind28, 0};
+    table[kMsgNextChainEntity28] = {Kind28Chain, 0};
+    table[kMsgDrawing2393] = {DrawingValue, 0};
+    table[kMsg2395] = {Message2395, 0};
 }
 
 }  // namespace hostsim

@@ -93,6 +93,8 @@ const HandlerIndex& Index() {
 
 }  // namespace
 
+bool HasHandler(UINT message) { return Handlers().count(message) != 0; }
+
 SimHost::SimHost() : state_(std::make_unique<HostState>()), handlers_(Handlers()) {
     RegisterWindowClassOnce(kHostClassName, HostWindowProc);
     RegisterWindowClassOnce(kViewClassName, DefWindowProcA);

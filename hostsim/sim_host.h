@@ -259,6 +259,9 @@ private:
 // when the drawing is unknown or the address null (named by `bufferName`).
 SimDrawing* RequestedDrawing(SimHost& host, HostCall& call, uint8_t** buffer, const char* bufferName);
 
+// Whether the substitute host registers a handler for `message`.
+bool HasHandler(UINT message);
+
 // The families of handlers, one file each.
 void AddToleranceHandlers(HandlerTable& table);
 void AddMemoryHandlers(HandlerTable& table);
