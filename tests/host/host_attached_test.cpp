@@ -9,6 +9,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/test_host.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
-        host->SetAnswer(2007, 6);
+        host->SetAnswer(kMsgDefaultStyle, 6);
         drawing = host->Drawings().Create("a");
         host->Drawings().SetCurrent(drawing);
         HostEntityRecord record{};
@@ -39,17 +40,17 @@ protected:
 
 TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1) {
     EXPECT_EQ(HostRefreshEntityParts(entity, -2), 1);
-    const auto refresh = host.Trace().Of(2344);
+    const auto refresh = host.Trace().Of(kMsgRefreshEntityParts);
     ASSERT_EQ(refresh.size(), 1u);
     EXPECT_EQ(RequestValue<uint64_t>(refresh[0], 0), 0u);
     EXPECT_EQ(RequestValue<uint64_t>(refresh[0], 8), entity);
     EXPECT_EQ(RequestValue<int64_t>(refresh[0], 16), -2);
-    const std::vector<UINT> viewMode1 = {2346, 2344, 1918};
+    const std::vector<UINT> viewMode1 = {kMsgCountEntityParts, kMsgRefreshEntityParts, kMsgViewMode};
     EXPECT_EQ(host.Trace().Messages(), viewMode1);
     host->Command().activateNewWindows = 0;  // another view mode: parts counted again
     host.Trace().Clear();
     HostRefreshEntityParts(entity, 0);
-    const std::vector<UINT> other = {2346, 2344, 1918, 2346};
+    const std::vector<UINT> other = {kMsgCountEntityParts, kMsgRefreshEntityParts, kMsgViewMode, kMsgCountEntityParts};
     EXPECT_EQ(host.Trace().Messages(), other);  // no parts: nothing erased
 }
 
@@ -68,22 +69,22 @@ TEST_F(HostAttached, EveryArgumentBlockMessageStartsFromZero) {
 
 TEST_F(HostAttached, Attribute15RefreshesPartsOnlyWhenItChanges) {
     EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 0);
-    EXPECT_EQ(host.Trace().Of(2344).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgRefreshEntityParts).size(), 1u);
     EXPECT_EQ(HostSetNumberedAttribute15(entity, 4), 4);
-    EXPECT_EQ(host.Trace().Of(2344).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgRefreshEntityParts).size(), 1u);
     EXPECT_EQ(HostGetNumberedAttribute15(entity), 4);
     EXPECT_EQ(HostSetNumberedAttribute15B(entity, 0), 4);
-    EXPECT_EQ(host.Trace().Of(2040).back().wparam, 1u);
-    EXPECT_EQ(RequestValue<int64_t>(host.Trace().Of(2040).back(), 8), kHostAttributeUnset);
+    EXPECT_EQ(host.Trace().Of(kMsgSetNumberedAttribute).back().wparam, 1u);
+    EXPECT_EQ(RequestValue<int64_t>(host.Trace().Of(kMsgSetNumberedAttribute).back(), 8), kHostAttributeUnset);
     EXPECT_EQ(HostGetNumberedAttribute15(entity), 0);
 }
 
 TEST_F(HostAttached, Attribute16TellsTheOwnerDrawingWhenItChanges) {
     EXPECT_EQ(HostSetNumberedAttribute16(entity, 7), 0);
-    ASSERT_EQ(host.Trace().Of(2102).size(), 1u);
-    EXPECT_EQ(static_cast<uint64_t>(host.Trace().Of(2102)[0].lparam), drawing);
+    ASSERT_EQ(host.Trace().Of(kMsgSetNumberedAttribute16).size(), 1u);
+    EXPECT_EQ(static_cast<uint64_t>(host.Trace().Of(kMsgSetNumberedAttribute16)[0].lparam), drawing);
     EXPECT_EQ(HostSetNumberedAttribute16(entity, 7), 7);
-    EXPECT_EQ(host.Trace().Of(2102).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgSetNumberedAttribute16).size(), 1u);
     EXPECT_EQ(HostGetNumberedAttribute16(entity), 7);
 }
 
@@ -96,14 +97,14 @@ TEST_F(HostAttached, Attribute22IsAPercentageOfFillRegionsOnly) {
     const Case cases[] = {{40, true, 40}, {-5, true, 0}, {150, true, 100}, {100, true, 100}, {40, false, 100}};
     for (const Case& c : cases) {
         if (c.region) {
-            host->SetAnswer(2350, 1);
+            host->SetAnswer(kMsgGetRegionInfo, 1);
         } else {
-            host->ClearAnswer(2350);
+            host->ClearAnswer(kMsgGetRegionInfo);
         }
         HostSetNumberedAttribute22(entity, c.value);
         EXPECT_EQ(HostGetNumberedAttribute22(entity), c.read) << c.value;
     }
-    host->SetAnswer(2350, 1);
+    host->SetAnswer(kMsgGetRegionInfo, 1);
     HostSetNumberedAttribute22(entity, 30);
     EXPECT_EQ(HostSetNumberedAttribute22(entity, 200), 30);
     EXPECT_EQ(HostSetNumberedAttribute22(entity, 10), 100);
@@ -118,7 +119,7 @@ TEST_F(HostAttached, FlagsAreSetTestedAndClearedAndHiddenIsRead) {
     EXPECT_EQ(HostChangeEntityFlags(entity, 0, hidden, 1), entity);
     EXPECT_EQ(HostIsEntityHidden(reinterpret_cast<void*>(entity)), 0u);
     EXPECT_EQ(HostEraseEntityDisplay(entity, 0), entity);
-    const std::vector<UINT> erase = {2264, 2074, 2265};
+    const std::vector<UINT> erase = {kMsgEntityFlags2264, kMsgLiveEntity, kMsgEntityFlags2265};
     const auto all = host.Trace().Messages();
     EXPECT_EQ(std::vector<UINT>(all.end() - 3, all.end()), erase);
     EXPECT_EQ(hr::Get<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags) & hr::kFlagEraseDraw, 0u);
@@ -130,7 +131,7 @@ TEST_F(HostAttached, MessagesGoToTheMessageLineWhenTheHostDoesNotShowThem) {
     HostShowPrompt("Pick a line");
     HostShowCommandTitle("Trim");
     HostShowMessage("Done");
-    const auto line = host.Trace().Of(1554);
+    const auto line = host.Trace().Of(kMsgMessageLine);
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line[0].wparam, 0u);
     EXPECT_EQ(line[1].wparam, 2u);

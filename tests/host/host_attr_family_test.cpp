@@ -14,6 +14,7 @@
 #include "host/host_group.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/test_host.h"
@@ -112,7 +113,7 @@ TEST_F(HostAttrFamily, ExtraInformationIsKeptUnderItsNumberedName) {
     EXPECT_EQ(HostSetExtraInfo(entity, 7, data, 0), 2);
     EXPECT_EQ(HostSetExtraInfo(entity, 7, nullptr, 6), 2);
     EXPECT_EQ(HostSetExtraInfo(0, 7, data, 6), 2);
-    EXPECT_TRUE(host.Trace().Of(2325).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSetExtAttr).empty());
     EXPECT_EQ(HostReplaceExtraInfo(entity, 7, data, 6), 16);  // none yet
     ASSERT_EQ(HostSetExtraInfo(entity, 7, data, 6), 1);
     EXPECT_EQ(StoredAttributeLength(kHostOwnerEntity, entity, 10054, "ExtraInfo_0007"), 6);
@@ -174,7 +175,7 @@ TEST_F(HostAttrFamily, HatchPatternDataIsCopiedIntoANewBlockOnlyWhenThereIsAPlac
     host.Trace().Clear();
     EXPECT_EQ(HostGetHatchPatternDataEx(group, nullptr, &length), 1);
     EXPECT_EQ(length, 10);
-    EXPECT_TRUE(host.Trace().Of(2224).empty());  // nothing allocated
+    EXPECT_TRUE(host.Trace().Of(kMsgAllocateBlock).empty());  // nothing allocated
     void* block = nullptr;
     EXPECT_EQ(HostGetHatchPatternDataEx(group, &block, nullptr), 0);
     ASSERT_NE(block, nullptr);
@@ -283,9 +284,9 @@ TEST_F(HostAttrFamily, APointMarkerWrittenWhileTheHostRecordsIsRecordedAsAnAddit
 TEST_F(HostAttrFamily, Message2374RefusesNullAddresses) {
     int a = 0, b = 0;
     EXPECT_EQ(HostMessage2374(nullptr, &b, 3), 0);
-    EXPECT_TRUE(host.Trace().Of(2374).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsg2374).empty());
     EXPECT_EQ(HostMessage2374(&a, &b, -3), 1);
-    const auto sent = host.Trace().Of(2374).at(0);
+    const auto sent = host.Trace().Of(kMsg2374).at(0);
     EXPECT_EQ(RequestValue<int64_t>(sent, 16), -3);
 }
 

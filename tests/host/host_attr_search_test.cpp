@@ -12,6 +12,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
 
@@ -85,7 +86,7 @@ TEST_F(HostAttrSearch, PresetsAreCarriedByTheRequestAtTheirPlaces) {
     for (int32_t value : HostBuildAttributeSearchRequest(0, 0).values) EXPECT_EQ(value, -1);
 
     HostSearchByAttribute1(4);
-    const auto sent = host.Trace().Of(2049).at(0);
+    const auto sent = host.Trace().Of(kMsgSearchByAttributes).at(0);
     ASSERT_EQ(sent.request.size(), 600u);
     EXPECT_EQ(RequestValue<int32_t>(sent, 52), 1);
     EXPECT_EQ(RequestValue<int32_t>(sent, 56), 4);
@@ -169,10 +170,10 @@ TEST_F(HostSavedAttributes, AttributesSavedFromAnEntityAreRestoredOntoItsReplace
     HostSaveEntityAttributes(old, 0);
     const uint64_t replacement = NewEntity(0);
     const uint64_t request[2] = {drawing, old};
-    HostSendMessage(2036, 0, HostAddressParam(request));  // the old entity goes with its attributes
+    HostSendMessage(kMsgDeleteEntity, 0, HostAddressParam(request));  // the old entity goes with its attributes
     host.Trace().Clear();
     HostRestoreEntityAttributes(replacement, 0);
-    EXPECT_EQ(host.Trace().Of(2040).size(), 2u);  // only the attributes that were set
+    EXPECT_EQ(host.Trace().Of(kMsgSetNumberedAttribute).size(), 2u);  // only the attributes that were set
     ExpectDressed(replacement);
     HostRestoreEntityAttributes(NewEntity(0), 0);  // a restore leaves the slot as it was
     ExpectDressed(host->Entities().Handles(drawing).back());
@@ -184,8 +185,8 @@ TEST_F(HostSavedAttributes, NothingIsRestoredThatWasNotThere) {
     const uint64_t target = Dressed();
     host.Trace().Clear();
     HostRestoreEntityAttributes(target, 0);
-    EXPECT_TRUE(host.Trace().Of(2040).empty());
-    EXPECT_TRUE(host.Trace().Of(2042).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSetNumberedAttribute).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgWriteBlock).empty());
     ExpectDressed(target);  // untouched
 }
 
@@ -195,11 +196,13 @@ TEST_F(HostSavedAttributes, AnEntityThatCannotBeReadGivesAndTakesNothing) {
     host.Trace().Clear();
     HostRestoreEntityAttributes(~uint64_t{0}, 999);  // no such entity
     HostSaveEntityAttributes(~uint64_t{0}, 999);
-    for (UINT message : {2040u, 2041u, 2042u, 2043u}) EXPECT_TRUE(host.Trace().Of(message).empty()) << message;
+    for (UINT message : {kMsgSetNumberedAttribute, kMsgGetNumberedAttribute, kMsgWriteBlock, kMsgReadBlock})
+        EXPECT_TRUE(host.Trace().Of(message).empty()) << message;
     const uint64_t target = NewEntity(0);
     host.Trace().Clear();
     HostRestoreEntityAttributes(target, 0);  // the failed save emptied the slot
-    for (UINT message : {2040u, 2042u}) EXPECT_TRUE(host.Trace().Of(message).empty()) << message;
+    for (UINT message : {kMsgSetNumberedAttribute, kMsgWriteBlock})
+        EXPECT_TRUE(host.Trace().Of(message).empty()) << message;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_find_entity.h"
 #include "host/host_group.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
 
@@ -17,9 +18,9 @@ using hostsim::TestHost;
 
 TEST(HostBoundedWalks, DrainingStopsWhenTheHostAlwaysAnswersMoreEvents) {
     TestHost host;
-    host->SetAnswer(1798, 3);  // three waiting, and ever three more
+    host->SetAnswer(kMsgInputEvents, 3);  // three waiting, and ever three more
     EXPECT_EQ(HostDrainInputEvents(), 2);
-    const size_t sent = host.Trace().Of(1798).size();
+    const size_t sent = host.Trace().Of(kMsgInputEvents).size();
     EXPECT_EQ(sent, 1u + 3u + 256u);
 }
 
@@ -29,14 +30,14 @@ TEST(HostBoundedWalks, AMemberWalkEndsWhereTheHostsLinksRunInACircle) {
     auto& store = host.Host().Entities();
     const uint64_t first = store.Create(drawing, nullptr, 0);
     const uint64_t second = store.Create(drawing, nullptr, 0);
-    host->SetAnswer(2176, static_cast<LRESULT>(first));
-    host->SetAnswer(2177, static_cast<LRESULT>(second));  // second's next is second again
+    host->SetAnswer(kMsgFirstGroupMember, static_cast<LRESULT>(first));
+    host->SetAnswer(kMsgNextGroupMember, static_cast<LRESULT>(second));  // second's next is second again
     HostMemberWalk walk(77);
     EXPECT_EQ(walk.Next(), first);
     EXPECT_EQ(walk.Next(), second);
     EXPECT_EQ(walk.Next(), 0u);
     EXPECT_EQ(walk.Next(), 0u);
-    EXPECT_EQ(host.Trace().Of(2177).size(), 2u);
+    EXPECT_EQ(host.Trace().Of(kMsgNextGroupMember).size(), 2u);
 
     HostMarkMembers(77, 1);
     EXPECT_NE(host_record::Get<uint32_t>(store.Record(first), host_record::kFlags) & host_record::kFlagMarked, 0u);
@@ -57,11 +58,11 @@ TEST(HostBoundedWalks, TheChainSearchEndsAtTheAcceptedEntityOrWhereTheChainComes
     };
     for (const Case& c : cases) {
         TestHost host;
-        host->SetAnswer(2030, c.next);
-        host->SetAnswer(2511, c.accepts);
+        host->SetAnswer(kMsgOwnerOf, c.next);
+        host->SetAnswer(kMsgFindEntity2511, c.accepts);
         EXPECT_EQ(HostFindEntity2511(5), c.result);
-        EXPECT_EQ(host.Trace().Of(2030).size(), c.steps);
-        EXPECT_EQ(host.Trace().Of(2030)[0].lparam, 5);
+        EXPECT_EQ(host.Trace().Of(kMsgOwnerOf).size(), c.steps);
+        EXPECT_EQ(host.Trace().Of(kMsgOwnerOf)[0].lparam, 5);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/host_command_start.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "hostsim/test_host.h"
 
@@ -55,9 +56,11 @@ TEST_F(HostCommandStart, RunsTheSequenceInOrderAndReturnsTheBodysResult) {
     EXPECT_EQ(g_hostWindow, host->Window());
     EXPECT_EQ(g_hostCommandData, data);
     EXPECT_EQ(HostGetStartValue(), 77);
-    const std::vector<UINT> expected = {1766, 1772, 2164, 1986, 2224, 2224, 2224, 2225, 2225, 2225};
+    const std::vector<UINT> expected = {kMsgGetCommandId,  kMsgConfirmCommand, kMsgFetchTolerances, kMsgQueryStartValue,
+                                        kMsgAllocateBlock, kMsgAllocateBlock,  kMsgAllocateBlock,   kMsgFreeBlock,
+                                        kMsgFreeBlock,     kMsgFreeBlock};
     EXPECT_EQ(host.Trace().Messages(), expected);
-    EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 4756);
+    EXPECT_EQ(host.Trace().Of(kMsgConfirmCommand)[0].lparam, 4756);
     EXPECT_EQ(host->EndCommand(), 0u) << "no host block survives a command";
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
@@ -66,14 +69,14 @@ TEST_F(HostCommandStart, ARefusedConfirmationReturns0AndSendsNothingAfter1772) {
     host->Command().refuseCommands = true;
     EXPECT_EQ(HostRunCommand(host->Window(), "", RecordingBody, &log), 0);
     EXPECT_EQ(log.calls, 0);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1766, 1772}));
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgGetCommandId, kMsgConfirmCommand}));
     EXPECT_EQ(g_hostTolerance, nullptr);
 }
 
 TEST_F(HostCommandStart, TheConfirmationCarriesOnlyThe16BitId) {
     host->Command().commandId = 0x12345;
     EXPECT_EQ(HostRunCommand(host->Window(), "", RecordingBody, &log), 0);
-    EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 0x2345);
+    EXPECT_EQ(host.Trace().Of(kMsgConfirmCommand)[0].lparam, 0x2345);
 }
 
 TEST_F(HostCommandStart, ATextEncodingLeftPendingByAnEarlierCommandIsCleared) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/host_command_state.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostCommandState, Message1777KeepsTheLow16Bits) {
     TestHost host;
-    host->SetAnswer(1777, 65537);
+    host->SetAnswer(kMsg1777, 65537);
     EXPECT_EQ(HostGetMessage1777(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "host/host_coordinates.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(HostCoordinates, PerGroupFlagsRefuseLayer1072WithoutSending) {
 TEST_F(HostCoordinates, WithoutPerGroupFlagsLayer1072SendsGroup67) {
     GeoPoint point = {1, 2};
     EXPECT_EQ(HostConvertPoint(1, 1072, &point), 1);
-    const auto sent = host.Trace().Of(2195);
+    const auto sent = host.Trace().Of(kMsgConvertPoint);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wparam, 0x8001u);
     ASSERT_EQ(sent[0].request.size(), 18u);
@@ -50,11 +51,11 @@ TEST_F(HostCoordinates, PointsGoIntoAndOutOfTheGroupsStoredScale) {
     ASSERT_EQ(HostConvertPointFromStored(0x8003, 35, &point), 1);
     EXPECT_EQ(point.x, 1.5);
     EXPECT_EQ(point.y, -2.0);
-    EXPECT_EQ(host.Trace().Of(2195)[1].wparam, 3u) << "bit 15 cleared out of stored coordinates";
+    EXPECT_EQ(host.Trace().Of(kMsgConvertPoint)[1].wparam, 3u) << "bit 15 cleared out of stored coordinates";
 }
 
 TEST_F(HostCoordinates, ARefusedPointIsLeftUnchanged) {
-    host->SetAnswer(2195, 0);
+    host->SetAnswer(kMsgConvertPoint, 0);
     host->Coordinates().groupScale[0] = 3.0;
     GeoPoint point = {1, 1};
     EXPECT_EQ(HostConvertPoint(1, 0, &point), 0);
@@ -68,7 +69,7 @@ TEST_F(HostCoordinates, LengthOfLayer35SendsGroup2) {
     EXPECT_EQ(length, 5.0);
     EXPECT_EQ(HostLengthFromStored(35, &length), 1);
     EXPECT_EQ(length, 10.0);
-    const auto sent = host.Trace().Of(2197);
+    const auto sent = host.Trace().Of(kMsgConvertLength);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].wparam, 0x8002u);
     EXPECT_EQ(sent[1].wparam, 2u);
@@ -83,7 +84,7 @@ TEST_F(HostCoordinates, AnglesComeBackThroughTheArcTangentOfTheirDirection) {
     angle = 3 * std::numbers::pi / 2;
     EXPECT_EQ(HostConvertAngleFromStored(&angle), 1);
     EXPECT_NEAR(angle, -std::numbers::pi / 2, 1e-15);
-    const auto sent = host.Trace().Of(2196);
+    const auto sent = host.Trace().Of(kMsgConvertDirection);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].wparam, 0x8001u);
     EXPECT_EQ(sent[1].wparam, 1u);
@@ -94,11 +95,11 @@ TEST_F(HostCoordinates, VectorsSendTheirOwnAddress) {
     GeoPoint vector = {0, 1};
     EXPECT_EQ(HostConvertVectorToStored(&vector), 1);
     EXPECT_EQ(HostConvertVectorFromStored(&vector), 1);
-    const auto sent = host.Trace().Of(2196);
+    const auto sent = host.Trace().Of(kMsgConvertDirection);
     EXPECT_EQ(sent[0].lparam, reinterpret_cast<LPARAM>(&vector));
     EXPECT_EQ(sent[1].wparam, 1u);
     EXPECT_EQ(HostConvertVectorToStored(nullptr), 0);
-    EXPECT_EQ(host.Trace().Of(2196).size(), 2u);
+    EXPECT_EQ(host.Trace().Of(kMsgConvertDirection).size(), 2u);
 }
 
 // A line record: type 1, 68 bytes.
@@ -117,14 +118,14 @@ struct LineBuffer {
 TEST_F(HostCoordinates, RecordsAreReplacedByTheHostsCopyOfTheirSize) {
     LineBuffer line;
     line.bytes[100] = 0xAB;  // beyond the line's size: never touched
-    host->SetAnswer(2198, reinterpret_cast<LRESULT>(host->ConversionBuffer()));
+    host->SetAnswer(kMsgConvertRecord, reinterpret_cast<LRESULT>(host->ConversionBuffer()));
     std::memset(host->ConversionBuffer(), 0x5A, 228);
     EXPECT_EQ(HostConvertRecordForStoring(1, line.bytes), 1);
     EXPECT_EQ(line.bytes[0], 0x5A);
     EXPECT_EQ(line.bytes[67], 0x5A);
     EXPECT_EQ(line.bytes[68], 0);
     EXPECT_EQ(line.bytes[100], 0xAB);
-    EXPECT_EQ(host.Trace().Of(2198)[0].wparam, 0x8001u);
+    EXPECT_EQ(host.Trace().Of(kMsgConvertRecord)[0].wparam, 0x8001u);
 }
 
 TEST_F(HostCoordinates, TheSubstituteCopiesRecordsUnchangedAndTracesThem) {
@@ -132,7 +133,7 @@ TEST_F(HostCoordinates, TheSubstituteCopiesRecordsUnchangedAndTracesThem) {
     const LineBuffer original;
     EXPECT_EQ(HostConvertRecordFromStored(0x8002, line.bytes), 1);
     EXPECT_EQ(std::memcmp(line.bytes, original.bytes, 228), 0);
-    const auto sent = host.Trace().Of(2198);
+    const auto sent = host.Trace().Of(kMsgConvertRecord);
     EXPECT_EQ(sent[0].wparam, 2u);
     EXPECT_EQ(sent[0].request.size(), 68u);
 }
@@ -141,7 +142,7 @@ TEST_F(HostCoordinates, TheSubstituteCopiesRecordsUnchangedAndTracesThem) {
 TEST_F(HostCoordinates, ANullConvertedRecordFailsAndLeavesTheRecord) {
     LineBuffer line;
     const LineBuffer original;
-    host->SetAnswer(2198, 0);
+    host->SetAnswer(kMsgConvertRecord, 0);
     EXPECT_EQ(HostConvertRecordForStoring(3, line.bytes), 0);
     EXPECT_EQ(HostConvertRecordFromStored(3, line.bytes), 0);
     EXPECT_EQ(std::memcmp(line.bytes, original.bytes, 228), 0);
@@ -158,7 +159,7 @@ TEST_F(HostCoordinates, ARecordWithoutASizeIsRefusedWithoutSending) {
 TEST_F(HostCoordinates, FlagsAreTheLow16BitsOf1773) {
     host->Coordinates().flags = 3;
     EXPECT_EQ(HostGetCoordinateFlags(), 3);
-    host->SetAnswer(1773, 0x10002);
+    host->SetAnswer(kMsgGetCoordinateFlags, 0x10002);
     EXPECT_EQ(HostGetCoordinateFlags(), 2);
 }
 

@@ -14,6 +14,7 @@
 #include "host/host_coordinates.h"
 #include "host/host_cursor_figures.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_search.h"
 #include "hostsim/host_state.h"
 #include "hostsim/test_host.h"
@@ -152,7 +153,7 @@ TEST(HostPreview, ARecordOfTheWrongTypeForItsSubcodeIsMisuse) {
     uint8_t circle[228] = {};
     rec::Set<uint16_t>(circle, rec::kType, rec::kCircle);
     host.ExpectDiagnostic("a record of type 3 under subcode 0");
-    EXPECT_EQ(HostSendMessage(1621, 0, HostAddressParam(circle)), 0);
+    EXPECT_EQ(HostSendMessage(kMsgShowTemporaryFigure, 0, HostAddressParam(circle)), 0);
 }
 
 TEST(HostCursorFigure, TheConversionMessageComesFirstOnlyWhenCoordinatesAreConverted) {
@@ -164,7 +165,7 @@ TEST(HostCursorFigure, TheConversionMessageComesFirstOnlyWhenCoordinatesAreConve
         const int64_t id = HostStartRubberBand(&record);
         EXPECT_GT(id, 0);
         std::vector<WPARAM> sent;
-        for (const auto& entry : host.Trace().Of(1614)) {
+        for (const auto& entry : host.Trace().Of(kMsgCursorFigure)) {
             sent.push_back(entry.wparam);
         }
         const std::vector<WPARAM> expected =
@@ -178,10 +179,10 @@ TEST(HostCursorFigure, TheConversionMessageComesFirstOnlyWhenCoordinatesAreConve
 TEST(HostCursorFigure, KeptValuesAreAskedForOnlyWhile102AnswersZero) {
     TestHost host;
     EXPECT_EQ(HostRubberBandValue104(), 1.0);
-    EXPECT_TRUE(host.Trace().Of(1614).size() == 1);  // 102 only: the host answers 1
-    host->SetAnswer(1614, 0);
+    EXPECT_TRUE(host.Trace().Of(kMsgCursorFigure).size() == 1);  // 102 only: the host answers 1
+    host->SetAnswer(kMsgCursorFigure, 0);
     EXPECT_EQ(HostRubberBandValue104(), 1.0);
-    EXPECT_EQ(host.Trace().Of(1614).back().wparam, 104u);
+    EXPECT_EQ(host.Trace().Of(kMsgCursorFigure).back().wparam, 104u);
     EXPECT_EQ(HostStartRubberBandFigure601(nullptr), 0);
 }
 

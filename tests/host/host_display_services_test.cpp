@@ -4,6 +4,7 @@
 
 #include "host/host_display_services.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -21,8 +22,8 @@ TEST(HostDisplayServices, MarksReachEveryMemberOfAGroup) {
     hr::Set<uint16_t>(&inner, hr::kType, hr::kComposite);
     hr::Set<uint16_t>(&member, hr::kType, hr::kLine);
     // Every first member is the line, which has no next one.
-    host->SetAnswer(2176, reinterpret_cast<LRESULT>(&member));
-    host->SetAnswer(2177, 0);
+    host->SetAnswer(kMsgFirstGroupMember, reinterpret_cast<LRESULT>(&member));
+    host->SetAnswer(kMsgNextGroupMember, 0);
     EXPECT_EQ(HostMarkEntity(&group), 1);
     EXPECT_EQ(hr::Get<uint32_t>(&group, hr::kFlags), hr::kFlagMarked);
     EXPECT_EQ(hr::Get<uint32_t>(&member, hr::kFlags), hr::kFlagMarked);
@@ -37,32 +38,32 @@ TEST(HostDisplayServices, MarksReachEveryMemberOfAGroup) {
 
 TEST(HostDisplayServices, AnErrorTheHostShowsNeedsNoBox) {
     TestHost host;
-    host->SetAnswer(1985, 5);
+    host->SetAnswer(kMsgNotShown, 5);
     EXPECT_EQ(HostShowErrorMessage("Wrong"), 5);
-    EXPECT_TRUE(host.Trace().Of(1716).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgShowErrorMessage).empty());
 }
 
 TEST(HostDisplayServices, RequestsCarryTheirValuesAtTheirOffsets) {
     TestHost host;
-    host->SetAnswer(2080, 1, sizeof(HostStyleSampleRequest));
+    host->SetAnswer(kMsgDrawStyleSample, 1, sizeof(HostStyleSampleRequest));
     HostDrawStyleSample(reinterpret_cast<HDC>(0x1234), 3, 1, 2, 3, 250, 77, 88);
-    const auto sample = host.Trace().Of(2080).at(0);
+    const auto sample = host.Trace().Of(kMsgDrawStyleSample).at(0);
     EXPECT_EQ(RequestValue<uint64_t>(sample, 0), 0x1234u);
     EXPECT_EQ(RequestValue<uint16_t>(sample, 8), 3);
     EXPECT_EQ(RequestValue<uint16_t>(sample, 16), 250);
     EXPECT_EQ(RequestValue<uint64_t>(sample, 20), 77u);
     EXPECT_EQ(RequestValue<uint64_t>(sample, 28), 88u);
 
-    host->SetAnswer(2166, 0x8260, 32);
+    host->SetAnswer(kMsgTextService, 0x8260, 32);
     EXPECT_EQ(HostToFullWidthChar('A'), 0x8260);
-    const auto service = host.Trace().Of(2166).back();
+    const auto service = host.Trace().Of(kMsgTextService).back();
     EXPECT_EQ(service.wparam, 11u);
     EXPECT_EQ(RequestValue<uint8_t>(service, 0), 'A');
-    host->SetAnswer(2166, 0x12345, 24);
+    host->SetAnswer(kMsgTextService, 0x12345, 24);
     uint64_t value = 1;
     uint8_t byte = 1;
     EXPECT_EQ(HostService2166W1(7, 9, &value, &byte), 0x2345);
-    EXPECT_EQ(RequestValue<uint16_t>(host.Trace().Of(2166).back(), 2), 9);
+    EXPECT_EQ(RequestValue<uint16_t>(host.Trace().Of(kMsgTextService).back(), 2), 9);
     EXPECT_EQ(value, 0u);  // what the host left in the block
     EXPECT_EQ(byte, 0);
 }

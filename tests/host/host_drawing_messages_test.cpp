@@ -9,6 +9,7 @@
 
 #include "host/host_drawings.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -67,39 +68,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostDrawingMessages, Drawing1999Or2015FollowsTheAnswerOf1994) {
     TestHost host;
-    host->SetAnswer(1999, 1);
-    host->SetAnswer(2015, 2);
+    host->SetAnswer(kMsgSendDrawing1999, 1);
+    host->SetAnswer(kMsgViewFrame, 2);
     EXPECT_EQ(HostSendDrawing1999Or2015(0x55), 1);
     host->Command().multiDocument = 0;
     EXPECT_EQ(HostSendDrawing1999Or2015(0x55), 2);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1994, 1999, 1994, 2015}));
-    EXPECT_EQ(host.Trace().Of(2015)[0].wparam, 7u);
-    EXPECT_EQ(host.Trace().Of(2015)[0].lparam, 0x55);
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgMultiDocument, kMsgSendDrawing1999, kMsgMultiDocument, kMsgViewFrame}));
+    EXPECT_EQ(host.Trace().Of(kMsgViewFrame)[0].wparam, 7u);
+    EXPECT_EQ(host.Trace().Of(kMsgViewFrame)[0].lparam, 0x55);
 }
 
 TEST(HostDrawingMessages, Drawing2385WritesTheSettingsToTheDrawingItAnswers) {
     TestHost host;
     const uint64_t drawing = host->Drawings().Create("a");
-    host->SetAnswer(2385, static_cast<LRESULT>(drawing));
+    host->SetAnswer(kMsgCreateDrawing2385, static_cast<LRESULT>(drawing));
     HostDrawingSettings settings{};
     std::strcpy(settings.drawingName, "from 2385");
     EXPECT_EQ(HostCreateDrawing2385(3, &settings), static_cast<int64_t>(drawing));
     EXPECT_STREQ(host->Drawings().Find(drawing)->settings.drawingName, "from 2385");
-    host->SetAnswer(2385, 0);
+    host->SetAnswer(kMsgCreateDrawing2385, 0);
     host.Trace().Clear();
     EXPECT_EQ(HostCreateDrawing2385(3, &settings), 0);
-    EXPECT_TRUE(host.Trace().Of(2086).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgWriteDrawingSettings).empty());
 }
 
 TEST(HostDrawingMessages, Messages2103And2105PutTheValueInTheFourthSlot) {
     TestHost host;
     const uint64_t drawing = host->Drawings().Create("a");
-    host->SetAnswer(2103, 1, 32);
-    host->SetAnswer(2105, 1, 32);
+    host->SetAnswer(kMsgDrawing2103, 1, 32);
+    host->SetAnswer(kMsgDrawing2105, 1, 32);
     HostDrawingMessage2103(0, 41);
     HostDrawingMessage2105(drawing, -1);
-    const auto first = host.Trace().Of(2103)[0];
-    const auto second = host.Trace().Of(2105)[0];
+    const auto first = host.Trace().Of(kMsgDrawing2103)[0];
+    const auto second = host.Trace().Of(kMsgDrawing2105)[0];
     EXPECT_EQ(hostsim::RequestValue<uint64_t>(first, 0), drawing);
     EXPECT_EQ(hostsim::RequestValue<int32_t>(first, 24), 41);
     EXPECT_EQ(hostsim::RequestValue<int32_t>(second, 24), -1);

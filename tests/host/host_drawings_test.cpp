@@ -8,6 +8,7 @@
 
 #include "host/host_drawing_blocks.h"
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -36,8 +37,10 @@ TEST_F(HostDrawings, OpeningAWindowSendsTheSequenceAndTheDrawingBecomesCurrent) 
     const HostDrawingSettings settings = Settings("plan.jww", "");
     const uint64_t drawing = HostOpenDrawingWindow(&settings);
     ASSERT_NE(drawing, 0u);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1994, 2000, 2086, 1524, 1797, 1918, 1704}));
-    const auto created = host.Trace().Of(2000)[0];
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgMultiDocument, kMsgCreateTitledDrawing, kMsgWriteDrawingSettings,
+                                 kMsgNewViewWindow, kMsgAttachDrawing, kMsgViewMode, kMsgActivateView}));
+    const auto created = host.Trace().Of(kMsgCreateTitledDrawing)[0];
     EXPECT_STREQ(reinterpret_cast<const char*>(created.request.data()), "plan.jww")
         << "an empty name at byte 290 titles the drawing with the name at byte 2";
     hostsim::SimDrawing* stored = host->Drawings().Find(drawing);
@@ -51,19 +54,22 @@ TEST_F(HostDrawings, OpeningAWindowSendsTheSequenceAndTheDrawingBecomesCurrent) 
 TEST_F(HostDrawings, TheTitleAtByte290WinsAndASingleDocumentHostUses2026) {
     const HostDrawingSettings titled = Settings("plan.jww", "Ground floor");
     HostOpenDrawingWindow(&titled);
-    EXPECT_STREQ(reinterpret_cast<const char*>(host.Trace().Of(2000)[0].request.data()), "Ground floor");
+    EXPECT_STREQ(reinterpret_cast<const char*>(host.Trace().Of(kMsgCreateTitledDrawing)[0].request.data()),
+                 "Ground floor");
     host->Command().multiDocument = 0;
     host.Trace().Clear();
     ASSERT_NE(HostOpenDrawingWindow(&titled), 0u);
-    EXPECT_EQ(host.Trace().Of(2026).size(), 1u);
-    EXPECT_TRUE(host.Trace().Of(2000).empty());
+    EXPECT_EQ(host.Trace().Of(kMsgCreateDrawing).size(), 1u);
+    EXPECT_TRUE(host.Trace().Of(kMsgCreateTitledDrawing).empty());
 }
 
 TEST_F(HostDrawings, ADrawingThatGetsNoWindowIsClosedAndReportedAs0) {
-    host->SetAnswer(1524, 0);
+    host->SetAnswer(kMsgNewViewWindow, 0);
     const HostDrawingSettings settings = Settings("plan.jww", "");
     EXPECT_EQ(HostOpenDrawingWindow(&settings), 0u);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1994, 2000, 2086, 1524, 2027}));
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgMultiDocument, kMsgCreateTitledDrawing, kMsgWriteDrawingSettings,
+                                 kMsgNewViewWindow, kMsgCloseDrawing}));
     EXPECT_EQ(host->Drawings().Count(), 0u);
 }
 
@@ -77,7 +83,7 @@ TEST_F(HostDrawings, SettingsTravelWholeThroughTheRequestPair) {
     HostDrawingSettings read{};
     ASSERT_EQ(HostReadDrawingSettings(&read), 1);
     EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
-    const auto sent = host.Trace().Of(2085);
+    const auto sent = host.Trace().Of(kMsgReadDrawingSettings);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 0), drawing);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 8), reinterpret_cast<uint64_t>(&read));
 }
@@ -105,8 +111,10 @@ TEST_F(HostDrawings, WritingTheLayerTableIsFollowedBy1808) {
     ASSERT_EQ(HostReadLayerTable(table.get()), 1);
     table->groupScales[66] = 2.5;
     ASSERT_EQ(HostWriteLayerTable(table.get()), 1);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842, 2093, 1842, 2094, 1808}));
-    EXPECT_EQ(host.Trace().Of(2093)[0].wparam, 0u);
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgGetCurrentDrawing, kMsgReadLayerTable, kMsgGetCurrentDrawing, kMsgWriteLayerTable,
+                                 kMsgLayerDisplayChanged}));
+    EXPECT_EQ(host.Trace().Of(kMsgReadLayerTable)[0].wparam, 0u);
     EXPECT_EQ(double(host->Drawings().Find(host->Drawings().Current())->layers->groupScales[66]), 2.5);
 }
 
@@ -119,7 +127,7 @@ TEST_F(HostDrawings, LayerSettingsUseTheSecondPair) {
     ASSERT_EQ(HostWriteLayerSettings(block.get()), 1);
     EXPECT_EQ(g_hostLayerSettingsRequest.drawing, drawing);
     EXPECT_EQ(g_hostLayerSettingsRequest.data, reinterpret_cast<uint64_t>(block.get()));
-    EXPECT_EQ(host.Trace().Of(2519)[0].lparam, reinterpret_cast<LPARAM>(&g_hostLayerSettingsRequest));
+    EXPECT_EQ(host.Trace().Of(kMsgWriteLayerSettings)[0].lparam, reinterpret_cast<LPARAM>(&g_hostLayerSettingsRequest));
     EXPECT_STREQ(host->Drawings().Find(drawing)->layerSettings->names[1071], "markup");
 }
 
@@ -143,8 +151,8 @@ TEST_F(HostDrawings, BusyStateAndMessagesOfTheCurrentDrawing) {
     EXPECT_EQ(HostGetCommandBusy(), 1);
     EXPECT_EQ(HostSetCommandBusy(0), 1);
     EXPECT_EQ(HostGetCommandBusy(), 0);
-    EXPECT_EQ(host.Trace().Of(2098).size(), 0u);
-    EXPECT_EQ(host.Trace().Of(2158)[0].lparam, 1);
+    EXPECT_EQ(host.Trace().Of(kMsgWriteEnds).size(), 0u);
+    EXPECT_EQ(host.Trace().Of(kMsgSetCommandBusy)[0].lparam, 1);
 }
 
 struct DrainCase {
@@ -159,7 +167,7 @@ TEST_P(HostInputEvents, DrainingAnswersTheCountLessOneAndEmptiesTheQueue) {
     host->Command().inputEvents = GetParam().waiting;
     EXPECT_EQ(HostDrainInputEvents(), GetParam().result);
     EXPECT_EQ(host->Command().inputEvents, 0);
-    EXPECT_EQ(host.Trace().Of(1798)[0].wparam, 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgInputEvents)[0].wparam, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HostInputEvents,
@@ -167,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, HostInputEvents,
 
 TEST_F(HostDrawings, Message2406CarriesItsFiveSlots) {
     int target = 0;
-    host->SetAnswer(2406, 9, 40);
+    host->SetAnswer(kMsg2406, 9, 40);
     EXPECT_EQ(HostMessage2406(nullptr, 1, 2, 3, 4), 0);
     EXPECT_EQ(HostMessage2406(&target, 1, -2, 0x1122334455667788ull, 4), 9);
-    const auto sent = host.Trace().Of(2406);
+    const auto sent = host.Trace().Of(kMsg2406);
     ASSERT_EQ(sent.size(), 1u) << "a null address sends nothing";
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 0), reinterpret_cast<uint64_t>(&target));
     EXPECT_EQ(RequestValue<int32_t>(sent[0], 8), 1);

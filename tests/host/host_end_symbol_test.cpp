@@ -7,6 +7,7 @@
 #include "host/host_entity_builders.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
-        host->SetAnswer(2007, 6);
+        host->SetAnswer(kMsgDefaultStyle, 6);
         HostResetEndSymbolRatios();
         host->Drawings().SetCurrent(host->Drawings().Create("a"));
         auto& ends = host.Host().Styles().lineEnds;
@@ -128,7 +129,7 @@ TEST_F(HostEndSymbol, NewAndReplacedEntitiesTakeTheDefaultScaleOfTheirSymbols) {
     hr::Set<uint8_t>(&record, hr::kEndLineEnd, 15);
     host.Trace().Clear();
     ASSERT_EQ(HostReplaceEntity(line, 0, &record), line);
-    EXPECT_EQ(host.Trace().Of(2310).size(), 1u);  // only the start changed
+    EXPECT_EQ(host.Trace().Of(kMsgEndSymbolValue).size(), 1u);  // only the start changed
     EXPECT_EQ(hr::Get<uint8_t>(reinterpret_cast<void*>(line), hr::kStartLineEnd), 0x43);
     EXPECT_EQ(HostIsEndSymbolScaled(reinterpret_cast<void*>(line), 0), 1u);
     EXPECT_EQ(HostIsEndSymbolScaled(reinterpret_cast<void*>(line), 1), 0u);

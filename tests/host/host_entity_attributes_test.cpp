@@ -8,6 +8,7 @@
 
 #include "host/host_entity_record.h"
 #include "host/host_entity_validation.h"
+#include "host/host_messages.h"
 #include "host/host_style_records.h"
 #include "hostsim/test_host.h"
 
@@ -23,14 +24,14 @@ class HostEntityAttributes : public ::testing::Test {
 protected:
     void SetUp() override {
         drawing = host->Drawings().Create("a");
-        host->SetAnswer(2007, kDefault);
+        host->SetAnswer(kMsgDefaultStyle, kDefault);
         host.Trace().Clear();
     }
     // Every style query answers "no such entry".
     void Undefined() {
-        host->SetAnswer(2267, 0, sizeof(HostColorRequest));
-        host->SetAnswer(2283, 0, sizeof(HostLineTypeRequest));
-        host->SetAnswer(2291, 0, sizeof(HostLineWidthRequest));
+        host->SetAnswer(kMsgGetColorEntry, 0, sizeof(HostColorRequest));
+        host->SetAnswer(kMsgGetLineTypeName, 0, sizeof(HostLineTypeRequest));
+        host->SetAnswer(kMsgGetLineWidthEntry, 0, sizeof(HostLineWidthRequest));
     }
     void Fill(uint16_t type, int16_t colour, uint8_t lineType, uint8_t width) {
         hr::Set(record, hr::kType, type);
@@ -52,12 +53,12 @@ TEST_F(HostEntityAttributes, UndefinedIndexesTakeTheDefaults) {
     EXPECT_EQ(record[hr::kLineType], kDefault);
     EXPECT_EQ(record[hr::kLineWidth], kDefault);
     EXPECT_EQ(hr::Get<uint16_t>(record, hr::kStartLineEnd), 0x0201);  // line ends untouched
-    const auto lineType = host.Trace().Of(2283);
+    const auto lineType = host.Trace().Of(kMsgGetLineTypeName);
     ASSERT_EQ(lineType.size(), 1u);
     EXPECT_EQ(RequestValue<uint64_t>(lineType[0], 0), drawing);
     EXPECT_EQ(RequestValue<uint8_t>(lineType[0], 8), 40);
-    EXPECT_EQ(RequestValue<uint8_t>(host.Trace().Of(2291)[0], 8), 9);
-    const auto colour = host.Trace().Of(2267);
+    EXPECT_EQ(RequestValue<uint8_t>(host.Trace().Of(kMsgGetLineWidthEntry)[0], 8), 9);
+    const auto colour = host.Trace().Of(kMsgGetColorEntry);
     ASSERT_EQ(colour.size(), 1u);
     EXPECT_EQ(RequestValue<uint16_t>(colour[0], 8), 300);
     EXPECT_EQ(RequestValue<uint16_t>(colour[0], 10), 1);
@@ -92,9 +93,9 @@ TEST_F(HostEntityAttributes, DefinedEntriesOfTheDrawingsTablesAreKept) {
 }
 
 TEST_F(HostEntityAttributes, AClearedFlagCountsAsUndefined) {
-    host->SetAnswer(2267, 1, sizeof(HostColorRequest));
-    host->SetAnswer(2283, 1, sizeof(HostLineTypeRequest));
-    host->SetAnswer(2291, 1, sizeof(HostLineWidthRequest));
+    host->SetAnswer(kMsgGetColorEntry, 1, sizeof(HostColorRequest));
+    host->SetAnswer(kMsgGetLineTypeName, 1, sizeof(HostLineTypeRequest));
+    host->SetAnswer(kMsgGetLineWidthEntry, 1, sizeof(HostLineWidthRequest));
     Fill(hr::kCircle, 3, 2, 1);
     HostValidateAttributes(drawing, record);
     EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
@@ -108,8 +109,8 @@ TEST_F(HostEntityAttributes, TextChecksOnlyItsColour) {
     HostValidateAttributes(drawing, record);
     EXPECT_EQ(record[hr::kLineType], 40);  // the text's alignment byte
     EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), kDefault);
-    EXPECT_TRUE(host.Trace().Of(2283).empty());
-    EXPECT_TRUE(host.Trace().Of(2291).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgGetLineTypeName).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgGetLineWidthEntry).empty());
 }
 
 TEST_F(HostEntityAttributes, Kind26KeepsItsNoneValues) {
@@ -119,8 +120,8 @@ TEST_F(HostEntityAttributes, Kind26KeepsItsNoneValues) {
     EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), -1);
     EXPECT_EQ(record[hr::kLineType], 255);
     EXPECT_EQ(record[hr::kLineWidth], 255);
-    EXPECT_TRUE(host.Trace().Of(2283).empty());
-    EXPECT_TRUE(host.Trace().Of(2267).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgGetLineTypeName).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgGetColorEntry).empty());
     Fill(hr::kKind26, 500, 255, 40);  // only the none values are kept
     HostValidateAttributes(drawing, record);
     EXPECT_EQ(record[hr::kLineType], 255);

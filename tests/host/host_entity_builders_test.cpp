@@ -9,6 +9,7 @@
 
 #include "host/host_entity_builders.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(HostEntityBuilders, LineCarriesItsPointsAndTheCurrentAttributes) {
     const std::vector<UINT> sent = host.Trace().Messages();
     EXPECT_EQ(sent.front(), 1766u);  // command id, then the current layer, then the attributes
     EXPECT_EQ(sent.back(), 1826u);
-    EXPECT_EQ(host.Trace().Of(1826).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgGetCurrentAttributes).size(), 1u);
 }
 
 TEST_F(HostEntityBuilders, InfiniteLineReachesFiveDrawingWidthsBeyondBothPoints) {
@@ -166,7 +167,7 @@ TEST_F(HostEntityBuilders, TextTakesTheTextAttributesCountAndFrame) {
     EXPECT_EQ(hr::Get<uint16_t>(record, 168), 0);
     EXPECT_EQ(hr::Get<uint16_t>(record, hr::kCharCount), 3);
     EXPECT_EQ(hr::Text(record), string);  // the address, not a copy
-    const auto frame = host.Trace().Of(2165);
+    const auto frame = host.Trace().Of(kMsgComputeTextFrame);
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_EQ(RequestValue<uint64_t>(frame[0], 0), reinterpret_cast<uint64_t>(string));
     EXPECT_EQ(RequestValue<uint64_t>(frame[0], 16), reinterpret_cast<uint64_t>(record + 24));
@@ -203,7 +204,7 @@ TEST_F(HostEntityBuilders, ImageBoxComesFromTheTwoPointsWithoutAttributes) {
     EXPECT_EQ(hr::Get<uint64_t>(record, 138), reinterpret_cast<uint64_t>(resolved));
     EXPECT_EQ(hr::Get<uint64_t>(record, 146), reinterpret_cast<uint64_t>(name));
     EXPECT_EQ(record[154], 0xCC);  // nothing past the image's size
-    EXPECT_TRUE(host.Trace().Of(1826).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgGetCurrentAttributes).empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "host/host_entity_size.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_entities.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
-        host->SetAnswer(2007, 6);
+        host->SetAnswer(kMsgDefaultStyle, 6);
         drawing = host->Drawings().Create("a");
         host->Drawings().SetCurrent(drawing);
         host.Trace().Clear();
@@ -177,12 +178,17 @@ TEST_F(HostEntityOps, AnAdditionSendsItsMessagesInOrder) {
     const auto from = std::find(messages.begin(), messages.end(), 2034u);
     ASSERT_NE(from, messages.end());
     // The store step's own queries (layer override, conversion, sizes) fall between these.
-    const std::vector<UINT> steps = {2034, 2054, 2039, 2301, 2346, 2344, 1918, 2241};
+    const std::vector<UINT> steps = {
+        kMsgAddEntity,        kMsgTakeIntoDrawing,    kMsgAddEntityText, kMsgAreEndSymbolsScaled,
+        kMsgCountEntityParts, kMsgRefreshEntityParts, kMsgViewMode,      kMsgGetRecordingState};
     std::vector<UINT> tail;
     std::copy_if(from, messages.end(), std::back_inserter(tail),
                  [&](UINT m) { return std::find(steps.begin(), steps.end(), m) != steps.end(); });
     // New record, taken, text attached, both end-symbol checks, part refresh, recording state.
-    const std::vector<UINT> expected = {2034, 2054, 2039, 2301, 2301, 2346, 2344, 1918, 2241};
+    const std::vector<UINT> expected = {
+        kMsgAddEntity,           kMsgTakeIntoDrawing,  kMsgAddEntityText,      kMsgAreEndSymbolsScaled,
+        kMsgAreEndSymbolsScaled, kMsgCountEntityParts, kMsgRefreshEntityParts, kMsgViewMode,
+        kMsgGetRecordingState};
     EXPECT_EQ(tail, expected);
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
@@ -195,12 +201,12 @@ TEST_F(HostEntityOps, RefusalsReturnZeroAndSendNothingAfterTheFailingStep) {
     hr::Set<uint16_t>(&record, hr::kType, 9);
     host.Trace().Clear();
     EXPECT_EQ(HostAddEntity(&record), 0u);
-    EXPECT_TRUE(host.Trace().Of(2034).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgAddEntity).empty());
     HostEntityRecord text = Record(hr::kText);
     EXPECT_EQ(HostAddHiddenWorkCopy(&text), 0u);
     uint8_t buffer[228];
     EXPECT_EQ(HostReadEntity(0, 0, buffer), nullptr);  // resolved with 2037 {drawing, 0, 0}
-    const auto resolve = host.Trace().Of(2037);
+    const auto resolve = host.Trace().Of(kMsgResolveEntity);
     ASSERT_FALSE(resolve.empty());
     EXPECT_EQ(hostsim::RequestValue<uint64_t>(resolve.back(), 0), drawing);
 }
@@ -209,7 +215,7 @@ TEST_F(HostEntityOps, ReadingReturnsNullWhenTheHostGivesNoConvertedRecord) {
     HostEntityRecord record = Record(hr::kLine);
     const uint64_t entity = HostAddEntity(&record);
     host->Coordinates().flags = 1;
-    host->SetAnswer(2199, 0);
+    host->SetAnswer(kMsgLoadEntityRecord, 0);
     uint8_t buffer[228];
     EXPECT_EQ(HostReadEntity(entity, 0, buffer), nullptr);
 }
@@ -221,9 +227,9 @@ TEST_F(HostEntityOps, AReplacementsOwnBufferIsTakenAndOtherRecordsTheHostDidNotI
     const uint64_t entity = HostAddEntity(&record);
     host.Trace().Clear();
     ASSERT_EQ(HostReplaceEntity(entity, 0, &record), entity);
-    const auto taken = host.Trace().Of(2054);
+    const auto taken = host.Trace().Of(kMsgTakeIntoDrawing);
     ASSERT_EQ(taken.size(), 2u);
-    const auto overwrite = host.Trace().Of(2038);
+    const auto overwrite = host.Trace().Of(kMsgOverwriteEntity);
     ASSERT_EQ(overwrite.size(), 1u);
     EXPECT_EQ(hostsim::RequestValue<uint64_t>(overwrite[0], 8), static_cast<uint64_t>(taken[0].lparam));
     EXPECT_EQ(static_cast<uint64_t>(taken[1].lparam), entity);
@@ -266,11 +272,11 @@ TEST_F(HostEntityOps, ARefusedDeletionLeavesTheEntityWholeAndGivesMinusOne) {
     HostEntityRecord record = Record(hr::kText);
     const uint64_t entity = HostAddEntity(&record);
     hr::Set<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags, 0x30000001);
-    host->SetAnswer(2036, 0);
+    host->SetAnswer(kMsgDeleteEntity, 0);
     EXPECT_EQ(HostDeleteEntity(entity, 0), -1);
     EXPECT_EQ(hr::Get<uint32_t>(reinterpret_cast<void*>(entity), hr::kFlags), 0x30000001u);
     EXPECT_STREQ(hr::Text(reinterpret_cast<void*>(entity)), "ABC");
-    host->ClearAnswer(2036);
+    host->ClearAnswer(kMsgDeleteEntity);
     EXPECT_EQ(HostDeleteEntity(entity, 0), 1);
     EXPECT_EQ(HostDeleteEntity(entity, 0), 0);  // no owner drawing any more
 }
@@ -292,10 +298,10 @@ TEST_F(HostEntityOps, ConversionArraysAreFreedByBothAddForms) {
         hr::Set<uint64_t>(&converted, hr::kWeights, reinterpret_cast<uintptr_t>(weights));
         hr::Set<uint64_t>(&converted, hr::kControlPoints, reinterpret_cast<uintptr_t>(points));
         host->Coordinates().flags = 1;
-        host->SetAnswer(2198, reinterpret_cast<LRESULT>(&converted));
+        host->SetAnswer(kMsgConvertRecord, reinterpret_cast<LRESULT>(&converted));
         const size_t live = host->Memory().LiveCount();
         const uint64_t entity = form == 0 ? HostAddEntity(&spline) : HostAddEntityAt(reference, 0, &spline);
-        host->ClearAnswer(2198);
+        host->ClearAnswer(kMsgConvertRecord);
         host->Coordinates().flags = 0;
         ASSERT_NE(entity, 0u) << "form " << form;
         EXPECT_EQ(host->Memory().LiveCount(), live - 3) << "form " << form;
@@ -312,14 +318,14 @@ TEST_F(HostEntityOps, MakeAndAddOperationsRedrawWhatTheyAdd) {
                              HostAddEllipse({0, 0}, 4, 2, 0),
                              HostAddEllipticArc({0, 0}, 4, 2, 0, 0, 1, 0),
                              HostAddSpline(0, 2, 6, 3, 1, 1, 0, 0, 1, kKnots, kWeights, kPoints)};
-    const auto redraws = host.Trace().Of(2074);
+    const auto redraws = host.Trace().Of(kMsgLiveEntity);
     ASSERT_EQ(redraws.size(), std::size(made));
     for (size_t i = 0; i < std::size(made); ++i) {
         ASSERT_NE(made[i], 0u) << i;
         EXPECT_EQ(static_cast<uint64_t>(redraws[i].lparam), made[i]);
     }
     EXPECT_EQ(HostAddCircle({0, 0}, -1), 0u);  // refused geometry: nothing added, nothing drawn
-    EXPECT_EQ(host.Trace().Of(2074).size(), std::size(made));
+    EXPECT_EQ(host.Trace().Of(kMsgLiveEntity).size(), std::size(made));
     EXPECT_EQ(host->EndCommand(), 0u);
 }
 
@@ -329,12 +335,12 @@ TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData) {
     const uint64_t work = HostAddWorkEntity(&spline);
     ASSERT_NE(work, 0u);
     EXPECT_EQ(HostIsWorkEntity(reinterpret_cast<void*>(work)), 1u);
-    EXPECT_EQ(host.Trace().Of(2050).size(), 1u);
-    EXPECT_EQ(host.Trace().Of(2487).back().wparam, 4u);
-    EXPECT_TRUE(host.Trace().Of(2301).empty());  // no end-symbol update for work entities
+    EXPECT_EQ(host.Trace().Of(kMsgAddWorkEntity).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgSplineArrays).back().wparam, 4u);
+    EXPECT_TRUE(host.Trace().Of(kMsgAreEndSymbolsScaled).empty());  // no end-symbol update for work entities
     EXPECT_NE(HostDeleteWorkEntity(work), 0);
-    EXPECT_EQ(host.Trace().Of(2487).back().wparam, 5u);
-    EXPECT_EQ(host.Trace().Of(2051).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgSplineArrays).back().wparam, 5u);
+    EXPECT_EQ(host.Trace().Of(kMsgDeleteWorkEntity).size(), 1u);
     EXPECT_EQ(HostDeleteWorkEntity(0), 0);
 
     HostEntityRecord line = Record(hr::kLine);
@@ -353,19 +359,22 @@ TEST_F(HostEntityOps, WorkEntitiesCarryTheirBitAndAreRemovedWithTheirData) {
 
 TEST_F(HostEntityOps, DrawingViewsAreActivatedOneAfterTheOther) {
     const uint64_t other = host->Drawings().Create("b");
-    const auto view = static_cast<uint64_t>(HostSendMessage(1524, 1, 0));
+    const auto view = static_cast<uint64_t>(HostSendMessage(kMsgNewViewWindow, 1, 0));
     ASSERT_NE(view, 0u);
-    HostSendMessage(1797, static_cast<WPARAM>(view), static_cast<LPARAM>(drawing));
+    HostSendMessage(kMsgAttachDrawing, static_cast<WPARAM>(view), static_cast<LPARAM>(drawing));
     host->Drawings().SetCurrent(other);
     host.Trace().Clear();
     HostActivateDrawingViews(drawing);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2033, 1525, 1525, 1526, 1704, 2090, 1557}));
-    EXPECT_EQ(host.Trace().Of(1704)[0].wparam, view);
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgActivateDrawingViews2033, kMsgStartWindowWalk, kMsgStartWindowWalk, kMsgNextWindow,
+                                 kMsgActivateView, kMsgDrawingSequence2090, kMsgActivateDrawingViews1557}));
+    EXPECT_EQ(host.Trace().Of(kMsgActivateView)[0].wparam, view);
     EXPECT_EQ(host->Drawings().Current(), drawing);
     // A drawing without a window has none to activate.
     host.Trace().Clear();
     HostActivateDrawingViews(other);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2033, 1525, 2090, 1557}));
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgActivateDrawingViews2033, kMsgStartWindowWalk,
+                                                          kMsgDrawingSequence2090, kMsgActivateDrawingViews1557}));
     host.Trace().Clear();
     HostActivateDrawingViews(0);
     EXPECT_TRUE(host.Trace().Messages().empty());

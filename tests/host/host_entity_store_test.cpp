@@ -9,6 +9,7 @@
 #include "host/host_entity_builders.h"
 #include "host/host_entity_record.h"
 #include "host/host_entity_store.h"
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "host/host_text_record.h"
 #include "hostsim/sim_entities.h"
@@ -55,17 +56,18 @@ TEST_F(HostEntityStore, NewRecordIsCopiedWithClearedHeaderWordsAndRegistered) {
     }
     EXPECT_EQ(RecordOf(entity)[68], 0);  // nothing past the size
     EXPECT_TRUE(host.Host().Entities().Find(entity)->complete);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2405, 1773, 2054}));
-    EXPECT_EQ(host.Trace().Of(2054)[0].lparam, LPARAM(entity));
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgOption2405, kMsgGetCoordinateFlags, kMsgTakeIntoDrawing}));
+    EXPECT_EQ(host.Trace().Of(kMsgTakeIntoDrawing)[0].lparam, LPARAM(entity));
 }
 
 TEST_F(HostEntityStore, LayerOverrideAppliesToTheCopyOnly) {
-    host->SetAnswer(2405, 0x10042);  // only the low 16 bits count
+    host->SetAnswer(kMsgOption2405, 0x10042);  // only the low 16 bits count
     uint8_t* target = RecordOf(NewEntity());
     EXPECT_EQ(HostStoreEntityRecord(line, target, 68), 1);
     EXPECT_EQ(hr::Layer(target), 0x42);
     EXPECT_EQ(hr::Layer(line), 0x13);
-    EXPECT_EQ(host.Trace().Of(2405)[0].wparam, WPARAM(3));
+    EXPECT_EQ(host.Trace().Of(kMsgOption2405)[0].wparam, WPARAM(3));
 }
 
 TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy) {
@@ -75,7 +77,7 @@ TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy) {
     EXPECT_EQ(HostStoreEntityRecord(line, target, 68), 1);
     EXPECT_EQ(hr::Point(target, hr::kLineEnd).x, 6);
     EXPECT_EQ(hr::Point(line, hr::kLineEnd).x, 3);
-    const auto sent = host.Trace().Of(2198);
+    const auto sent = host.Trace().Of(kMsgConvertRecord);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wparam, WPARAM(0x8001));
     EXPECT_EQ(sent[0].lparam, LPARAM(reinterpret_cast<uintptr_t>(line)));
@@ -83,13 +85,13 @@ TEST_F(HostEntityStore, CoordinateFlagsSendTheCallersRecordForAConvertedCopy) {
 
 TEST_F(HostEntityStore, NoConvertedCopyIsRefusedAndTheCallersLayerComesBack) {
     host->Coordinates().flags = 2;
-    host->SetAnswer(2198, 0);
-    host->SetAnswer(2405, 7);
+    host->SetAnswer(kMsgConvertRecord, 0);
+    host->SetAnswer(kMsgOption2405, 7);
     uint8_t target[kHostEntityRecordBytes] = {};
     EXPECT_EQ(HostStoreEntityRecord(line, target, 68), 0);
     EXPECT_EQ(hr::Layer(line), 0x13);
     EXPECT_EQ(hr::Type(target), 0);
-    EXPECT_TRUE(host.Trace().Of(2054).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgTakeIntoDrawing).empty());
 }
 
 TEST_F(HostEntityStore, RefusesNullRecordsAndSizesThatDoNotFit) {
@@ -109,7 +111,7 @@ TEST_F(HostEntityStore, SymbolReferenceIsCopiedButNotRegistered) {
     uint8_t target[kHostEntityRecordBytes] = {};
     EXPECT_EQ(HostStoreEntityRecord(reference, target, 74), 32);
     EXPECT_EQ(hr::Double(target, hr::kSymbolScale), 2.0);
-    EXPECT_TRUE(host.Trace().Of(2054).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgTakeIntoDrawing).empty());
 }
 
 TEST_F(HostEntityStore, TextIsStoredWithItsCountEncodingAndWrittenSizes) {
@@ -142,12 +144,12 @@ TEST_F(HostEntityStore, ReplacementConvertsInItsDrawingAndKeepsTheEncodingBits) 
     EXPECT_EQ(HostStoreReplacementRecord(drawing, text, target, 228), 1);
     EXPECT_EQ(hr::Get<uint16_t>(target, hr::kTextFlags), 0x80);
     EXPECT_EQ(hr::Get<uint16_t>(target, hr::kCharCount), 3);  // stops at the terminator
-    const auto sent = host.Trace().Of(2201);
+    const auto sent = host.Trace().Of(kMsgReplacementConversion);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 0), 0x8001u);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 8), drawing);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 16), reinterpret_cast<uint64_t>(text));
-    EXPECT_EQ(host.Trace().Of(2054)[0].lparam, LPARAM(reinterpret_cast<uintptr_t>(target)));
+    EXPECT_EQ(host.Trace().Of(kMsgTakeIntoDrawing)[0].lparam, LPARAM(reinterpret_cast<uintptr_t>(target)));
     EXPECT_EQ(HostTakeTextEncoding(), 1);  // the pending value was left alone
     // The step alone: no entity is overwritten from the buffer, so the host notes it.
     host.ExpectDiagnostic("2054: ignored: a record the host did not issue");
@@ -159,8 +161,8 @@ TEST_F(HostEntityStore, LoadConvertsFromStoredAndRefusesWithoutACopy) {
     uint8_t buffer[kHostEntityRecordBytes] = {};
     EXPECT_EQ(HostLoadEntityRecord(drawing, line, buffer, 68), 1);
     EXPECT_EQ(hr::Point(buffer, hr::kLineEnd).y, 2);
-    EXPECT_EQ(host.Trace().Of(2199)[0].wparam, WPARAM(3));
-    host->SetAnswer(2199, 0);
+    EXPECT_EQ(host.Trace().Of(kMsgLoadEntityRecord)[0].wparam, WPARAM(3));
+    host->SetAnswer(kMsgLoadEntityRecord, 0);
     uint8_t untouched[kHostEntityRecordBytes];
     std::memset(untouched, 0xCC, sizeof untouched);
     EXPECT_EQ(HostLoadEntityRecord(drawing, line, untouched, 68), 0);
@@ -224,7 +226,8 @@ TEST_F(HostEntityStore, RecordingMessagesAreSentOnlyWhileRecording) {
     EXPECT_EQ(HostGetRecordingState(), 0u);
     EXPECT_EQ(HostCloseRecordingStep(), 1);
     EXPECT_EQ(HostRecordReplacement(0x1234), 0);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2241, 2241, 2241}));
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgGetRecordingState, kMsgGetRecordingState, kMsgGetRecordingState}));
     recording.on = true;
     EXPECT_EQ(HostGetRecordingState(), 1u);
     EXPECT_EQ(HostCloseRecordingStep(), 1);
@@ -232,7 +235,7 @@ TEST_F(HostEntityStore, RecordingMessagesAreSentOnlyWhileRecording) {
     EXPECT_EQ(HostRecordReplacement(0), 1);  // the state
     EXPECT_EQ(recording.closedSteps, 1);
     EXPECT_EQ(recording.replacements, (std::vector<uint64_t>{0x1234}));
-    EXPECT_EQ(host.Trace().Of(2242)[0].lparam, 0);
+    EXPECT_EQ(host.Trace().Of(kMsgCloseRecordingStep)[0].lparam, 0);
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 

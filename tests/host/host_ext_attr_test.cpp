@@ -9,6 +9,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/test_host.h"
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         // The defaults of new entities are cached for the plug-in's life by the first addition;
         // answer them as the attribute tests of this program expect, whichever runs first.
-        host->SetAnswer(2007, 6);
+        host->SetAnswer(kMsgDefaultStyle, 6);
         host->Drawings().SetCurrent(host->Drawings().Create("a"));
         HostEntityRecord record{};
         HostBuildLineRecord({0, 0}, {1, 1}, &record);
@@ -33,7 +34,7 @@ protected:
     void PutWordBlock(int16_t count) {
         int16_t words[128] = {count, 7, 8};
         const uint64_t request[4] = {entity, 37, sizeof words, reinterpret_cast<uintptr_t>(words)};
-        HostSendMessage(2042, 0, HostAddressParam(request));
+        HostSendMessage(kMsgWriteBlock, 0, HostAddressParam(request));
     }
     TestHost host;
     uint64_t entity = 0;
@@ -59,7 +60,7 @@ TEST_F(HostExtAttr, AttributesAreWrittenReadBackWithTheirCountAndDeleted) {
     record.length = sizeof data;
     record.data = reinterpret_cast<uintptr_t>(data);
     EXPECT_NE(HostSetExtAttr(kHostOwnerEntity, entity, &record), 0u);
-    const auto sent = host.Trace().Of(2325).back();
+    const auto sent = host.Trace().Of(kMsgSetExtAttr).back();
     EXPECT_EQ(RequestValue<uint16_t>(sent, 0), kHostOwnerEntity);
     EXPECT_EQ(RequestValue<uint64_t>(sent, 8), entity);
     EXPECT_EQ(RequestValue<uint64_t>(sent, 24), reinterpret_cast<uintptr_t>(&record));
@@ -99,11 +100,11 @@ TEST_F(HostExtAttr, NumberedAttributesAreSetUnsetAndReadWithTheirPreviousValues)
     EXPECT_EQ(HostGetAttribute1(entity, 0), 9);
     EXPECT_EQ(HostSetNumberedAttribute(entity, 0, 3, kHostAttributeUnset), 43);
     EXPECT_EQ(HostGetNumberedAttribute(entity, 0, 3), kHostAttributeUnset);
-    const auto set = host.Trace().Of(2040).front();
+    const auto set = host.Trace().Of(kMsgSetNumberedAttribute).front();
     EXPECT_EQ(RequestValue<int64_t>(set, 0), 3);
     EXPECT_EQ(RequestValue<int64_t>(set, 8), 42);
     EXPECT_EQ(RequestValue<uint64_t>(set, 16), entity);
-    EXPECT_TRUE(host.Trace().Of(2037).empty());  // sub-index 0 uses the handle unchanged
+    EXPECT_TRUE(host.Trace().Of(kMsgResolveEntity).empty());  // sub-index 0 uses the handle unchanged
 }
 
 TEST_F(HostExtAttr, WordArraysAreWrittenZeroPaddedAndReadBackWithTheirCount) {
@@ -121,13 +122,13 @@ TEST_F(HostExtAttr, WordArraysAreWrittenZeroPaddedAndReadBackWithTheirCount) {
         host.Trace().Clear();
         HostWriteExtBlock(entity, words, &status);
         EXPECT_EQ(status, c.status) << c.count;
-        ASSERT_EQ(host.Trace().Of(2042).size(), c.sent ? 1u : 0u) << c.count;
+        ASSERT_EQ(host.Trace().Of(kMsgWriteBlock).size(), c.sent ? 1u : 0u) << c.count;
         if (!c.sent) {
             continue;
         }
-        EXPECT_EQ(RequestValue<uint64_t>(host.Trace().Of(2042)[0], 16), 256u);
+        EXPECT_EQ(RequestValue<uint64_t>(host.Trace().Of(kMsgWriteBlock)[0], 16), 256u);
         const auto* block =
-            reinterpret_cast<const int16_t*>(HostSendMessage(2043, 37, static_cast<LPARAM>(entity)) + 8);
+            reinterpret_cast<const int16_t*>(HostSendMessage(kMsgReadBlock, 37, static_cast<LPARAM>(entity)) + 8);
         for (int i = c.count; i < 128; ++i) {
             ASSERT_EQ(block[i], 0) << "word " << i << " of count " << c.count;
         }
@@ -170,7 +171,7 @@ TEST_F(HostExtAttr, AWordArrayIsReadOnlyWhenItsCountFitsTheBuffer) {
 TEST_F(HostExtAttr, NameBlocksAreWrittenReadAndDeleted) {
     EXPECT_EQ(HostReadNameBlock(entity, 0), nullptr);
     EXPECT_EQ(HostWriteNameBlock(entity, 0, "Part name"), 1);
-    EXPECT_EQ(RequestValue<uint64_t>(host.Trace().Of(2042).back(), 16), 10u);
+    EXPECT_EQ(RequestValue<uint64_t>(host.Trace().Of(kMsgWriteBlock).back(), 16), 10u);
     ASSERT_NE(HostReadNameBlock(entity, 0), nullptr);
     EXPECT_STREQ(HostReadNameBlock(entity, 0), "Part name");
     EXPECT_EQ(HostWriteNameBlock(entity, 0, nullptr), 1);

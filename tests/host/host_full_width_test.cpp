@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_display_services.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(HostFullWidthChar, FullWidthFormsComeLeadByteFirst) {
         EXPECT_EQ(code & 0xFF, c.lead) << int(c.character);
         EXPECT_EQ(code >> 8, c.trail) << int(c.character);
     }
-    const auto entries = host.Trace().Of(2166);
+    const auto entries = host.Trace().Of(kMsgTextService);
     const auto& last = entries.back();
     ASSERT_EQ(last.request.size(), 32u);
     EXPECT_EQ(last.request[0], 0xE0);
@@ -34,7 +35,7 @@ TEST(HostFullWidthChar, OtherServicesAreDiagnosed) {
     hostsim::TestHost host;
     host.ExpectDiagnostic("2166: text service 0 not modelled");
     EXPECT_EQ(HostService2166W0(), 0);
-    EXPECT_FALSE(host.Trace().Of(2166).back().diagnostic.empty());
+    EXPECT_FALSE(host.Trace().Of(kMsgTextService).back().diagnostic.empty());
 }
 
 }  // namespace

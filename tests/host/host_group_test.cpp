@@ -9,6 +9,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
 
@@ -174,14 +175,14 @@ TEST_F(HostGroup, ReplacingAddsTheNewMemberThenRemovesTheOld) {
 
 TEST_F(HostGroup, MakingAGroupSetsAttribute15AndRefreshesEveryMemberOnlyWhenTheHostGivesAValue) {
     MakeGroup({NewEntity(host_record::kLine)});
-    EXPECT_TRUE(host.Trace().Of(2040).empty());
-    EXPECT_TRUE(host.Trace().Of(2344).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSetNumberedAttribute).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgRefreshEntityParts).empty());
 
     host->Command().switches[4] = 9;
     host.Trace().Clear();
     const uint64_t group = MakeGroup(lines);
-    ASSERT_EQ(host.Trace().Of(2040).size(), 1u);
-    const auto refreshes = host.Trace().Of(2344);
+    ASSERT_EQ(host.Trace().Of(kMsgSetNumberedAttribute).size(), 1u);
+    const auto refreshes = host.Trace().Of(kMsgRefreshEntityParts);
     ASSERT_EQ(refreshes.size(), 4u);  // the group itself, then its three members in order
     for (size_t i = 0; i < 4; ++i) {
         uint64_t entity = 0, value = 0;

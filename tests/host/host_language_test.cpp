@@ -16,6 +16,7 @@
 
 #include "host/host_dialog_position.h"
 #include "host/host_language.h"
+#include "host/host_messages.h"
 #include "host/host_ui_support.h"
 #include "hostsim/host_state.h"
 #include "hostsim/test_host.h"
@@ -273,7 +274,7 @@ TEST_F(HostLanguage, TheImeStateGoesThroughLingvaraAndTheHostKeepsIt) {
     EXPECT_EQ(HostGetImeStatus(window), 0);
     EXPECT_EQ(HostApplyImeState(window), 1);
     EXPECT_EQ(HostGetImeStatus(window), 1);
-    EXPECT_EQ(host.Trace().Of(1989).size(), 2u);
+    EXPECT_EQ(host.Trace().Of(kMsgImeState).size(), 2u);
 }
 
 TEST_F(HostLanguage, ADismissedPopupMenuGivesNothingAndNestedRowsBuildSubmenus) {
@@ -282,10 +283,10 @@ TEST_F(HostLanguage, ADismissedPopupMenuGivesNothingAndNestedRowsBuildSubmenus) 
         {nullptr, 0, 0},        {"Three", 13, MF_STRING},
     };
     EXPECT_EQ(HostTrackPopupMenu(rows, 5), 0);
-    ASSERT_EQ(host.Trace().Of(1918).size(), 1u);
-    EXPECT_EQ(host.Trace().Of(1918)[0].wparam, 12u);
+    ASSERT_EQ(host.Trace().Of(kMsgViewMode).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgViewMode)[0].wparam, 12u);
     EXPECT_EQ(HostTrackPopupMenu(rows, 0), 0);
-    EXPECT_EQ(host.Trace().Of(1918).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgViewMode).size(), 1u);
 
     // The nested menu ends at the row without text; the walk goes on after it.
     HMENU menu = CreatePopupMenu();

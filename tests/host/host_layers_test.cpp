@@ -9,6 +9,7 @@
 #include "host/host_current_attributes.h"
 #include "host/host_frames.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -70,31 +71,32 @@ TEST(HostLayerGroupNames, AnswerWhatTheHostSaid) {
 TEST_F(HostLayers, GroupScaleOfLayer37IsTheDoubleOfGroup2) {
     Table().groupScales[2] = 0.25;
     EXPECT_EQ(HostGetLayerGroupScale(37), 0.25);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842, 2391, 2093}));
-    EXPECT_EQ(host.Trace().Of(2093)[0].wparam, 1u);
+    EXPECT_EQ(host.Trace().Messages(),
+              (std::vector<UINT>{kMsgGetCurrentDrawing, kMsgGetLinkedDrawing2391, kMsgReadLayerTable}));
+    EXPECT_EQ(host.Trace().Of(kMsgReadLayerTable)[0].wparam, 1u);
 }
 
 TEST_F(HostLayers, GroupScaleOfLayer1072Is1WithoutAnyMessageAfter1842) {
     Table().groupScales[66] = 4.0;
     EXPECT_EQ(HostGetLayerGroupScale(1072), 1.0);
     EXPECT_EQ(HostGetLayerGroupScale(-1), 1.0);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842, 1842}));
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgGetCurrentDrawing, kMsgGetCurrentDrawing}));
 }
 
 TEST_F(HostLayers, GroupScalesFallBackTo1WhenTheHostCannotTell) {
     Table().groupScales[0] = 3.0;
-    host->SetAnswer(2391, 0x999);
+    host->SetAnswer(kMsgGetLinkedDrawing2391, 0x999);
     EXPECT_EQ(HostGetCurrentGroupScale(), 1.0) << "a linked drawing stands in";
-    host->ClearAnswer(2391);
-    host->SetAnswer(2093, 0);
+    host->ClearAnswer(kMsgGetLinkedDrawing2391);
+    host->SetAnswer(kMsgReadLayerTable, 0);
     EXPECT_EQ(HostGetCurrentGroupScale(), 1.0) << "no table";
-    host->ClearAnswer(2093);
+    host->ClearAnswer(kMsgReadLayerTable);
     EXPECT_EQ(HostGetCurrentGroupScale(), 3.0);
 }
 
 TEST_F(HostLayers, CurrentLayerFollows1955) {
     HostSetCurrentGroupAndLayer(3, 4);
-    EXPECT_EQ(host.Trace().Of(1955)[0].wparam, 35u);
+    EXPECT_EQ(host.Trace().Of(kMsgSetCurrentGroupAndLayer)[0].wparam, 35u);
     EXPECT_EQ(HostGetCurrentLayer(), 35);
     Table().groupScales[2] = 0.1;
     EXPECT_EQ(HostGetCurrentGroupScale(), 0.1);
@@ -114,7 +116,7 @@ TEST_P(HostSetGroupAndLayer, SendsOnlyForGroups1To67AndLayers1To16) {
     TestHost host;
     host->Drawings().Create("a");
     HostSetCurrentGroupAndLayer(c.group, c.layer);
-    const auto sent = host.Trace().Of(1955);
+    const auto sent = host.Trace().Of(kMsgSetCurrentGroupAndLayer);
     ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
     if (c.sent) {
         EXPECT_EQ(sent[0].wparam, c.wparam);
@@ -170,21 +172,21 @@ TEST_F(HostLayers, DrawingScaleIsByte1866OfTheSettings) {
 }
 
 TEST_F(HostLayers, Message2100SendsLayersBelow1072AndAnswersTheRestItself) {
-    host->SetAnswer(2100, 6, 16);
+    host->SetAnswer(kMsgLayer2100, 6, 16);
     EXPECT_EQ(HostLayerMessage2100(1072), 1072);
     EXPECT_TRUE(host.Trace().Entries().empty());
     EXPECT_EQ(HostLayerMessage2100(40), 6);
-    const auto sent = host.Trace().Of(2100);
+    const auto sent = host.Trace().Of(kMsgLayer2100);
     EXPECT_EQ(sent[0].wparam, 1u);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 0), 0u);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 8), 40u);
 }
 
 TEST_F(HostLayers, DrawingRequestsOf2101PutTheValueInTheFourthSlot) {
-    host->SetAnswer(2101, 1, 48);
+    host->SetAnswer(kMsgDrawing2101, 1, 48);
     HostDrawingMessage2101(0, 7);
     HostDrawingMessage2101W2(0x55, 8, 0xABCDEF);
-    const auto sent = host.Trace().Of(2101);
+    const auto sent = host.Trace().Of(kMsgDrawing2101);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 0), drawing) << "0 means the current drawing";
     EXPECT_EQ(RequestValue<uint64_t>(sent[0], 24), 7u);
@@ -248,13 +250,13 @@ TEST_F(HostLayers, TextAttributesAreRefusedForANonPositiveScale) {
     uint8_t block[128] = {};
     EXPECT_EQ(HostConvertTextAttributeSizes(1, block), 0);
     EXPECT_EQ(HostSetCurrentTextAttributes(block), 0);
-    EXPECT_TRUE(host.Trace().Of(1829).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSetCurrentTextAttributes).empty());
 }
 
 TEST_F(HostLayers, CurrentAttributesRoundTripThroughTheHost) {
     const uint8_t attributes[8] = {1, 0, 7, 0, 2, 3, 0, 0};
     EXPECT_EQ(HostSetCurrentAttributes(attributes), 1);
-    EXPECT_EQ(host.Trace().Of(1827)[0].wparam, 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgSetCurrentAttributes)[0].wparam, 1u);
     uint8_t read[8] = {};
     EXPECT_EQ(HostGetCurrentAttributes(read), 1);
     EXPECT_EQ(std::memcmp(read, attributes, 8), 0);

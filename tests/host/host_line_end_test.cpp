@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_line_end.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
 
@@ -47,7 +48,7 @@ TEST(HostLineEnds, EveryKindHasItsDefinitionAndOthersNone) {
     ASSERT_NE(HostGetLineEndDefinition(3, &third), 0);
     const double sizeD = third.sizeD;
     EXPECT_EQ(sizeD, 4.25);
-    const auto sent = host.Trace().Of(1941);
+    const auto sent = host.Trace().Of(kMsgLineEnds);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().wparam, 4u);
     uint64_t slots[2];
@@ -83,9 +84,9 @@ TEST(HostLineEnds, WordListReaderRefusesCountsAboveItsCapacity) {
             const uint16_t expected = i < static_cast<size_t>(c.result) ? c.list[i] : 0xAAAA;
             EXPECT_EQ(words[i], expected) << c.name << " word " << i;
         }
-        ASSERT_EQ(host.Trace().Of(1941).size(), 1u);
-        EXPECT_EQ(host.Trace().Of(1941)[0].wparam, 9u);
-        EXPECT_EQ(host.Trace().Of(1941)[0].lparam, 0);
+        ASSERT_EQ(host.Trace().Of(kMsgLineEnds).size(), 1u);
+        EXPECT_EQ(host.Trace().Of(kMsgLineEnds)[0].wparam, 9u);
+        EXPECT_EQ(host.Trace().Of(kMsgLineEnds)[0].lparam, 0);
     }
 }
 
@@ -93,7 +94,7 @@ TEST(HostLineEnds, KindMessagesSendKindAndValue) {
     TestHost host;
     EXPECT_EQ(HostGetLineEndValue1(), 12);
     HostLineEndMessageW3(0x1234, 77);
-    const auto sent = host.Trace().Of(1941);
+    const auto sent = host.Trace().Of(kMsgLineEnds);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].wparam, 3u);
     uint64_t slots[2];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_lists.h"
 #include "hostsim/test_host.h"
@@ -84,14 +85,14 @@ TEST_F(HostList, WalkInTheWrongStateIsRefusedWithoutAMessage) {
     EXPECT_EQ(HostRewindEntityList(list), 1);
     EXPECT_EQ(HostListState(list), kHostListWalking);
     EXPECT_EQ(HostRewindEntityList(list), 0);  // second rewind without an end
-    EXPECT_EQ(host.Trace().Of(2056).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgRewindEntityList).size(), 1u);
     EXPECT_EQ(HostNextListEntity(list), int64_t(entities[0]));
     EXPECT_EQ(HostNextListEntity(list), 0);
     EXPECT_EQ(HostNextListEntity(list), 0);  // stays at the end
     EXPECT_EQ(HostEndListIteration(list), 1);
     EXPECT_EQ(HostEndListIteration(list), 0);
-    EXPECT_EQ(host.Trace().Of(2057).size(), 1u);
-    EXPECT_EQ(host.Trace().Of(2056)[0].wparam, WPARAM(0xFFFFFFFF));
+    EXPECT_EQ(host.Trace().Of(kMsgEndListIteration).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgRewindEntityList)[0].wparam, WPARAM(0xFFFFFFFF));
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
@@ -120,7 +121,7 @@ TEST_F(HostList, CreateWithoutADrawingSendsOnlyTheDrawingQuery) {
     host->Drawings().Discard(drawing);
     host.Trace().Clear();
     EXPECT_EQ(HostCreateEntityList(), 0u);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1842}));
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgGetCurrentDrawing}));
 }
 
 TEST_F(HostList, ContainsComparesOnlyTheLowByteWithThree) {
@@ -130,10 +131,10 @@ TEST_F(HostList, ContainsComparesOnlyTheLowByteWithThree) {
         int32_t contained;
     } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {0x103, 1}, {0x302, 0}};
     for (const auto& c : cases) {
-        host->SetAnswer(2067, c.answer, sizeof(HostListEntityRequest));
+        host->SetAnswer(kMsgListContains, c.answer, sizeof(HostListEntityRequest));
         EXPECT_EQ(HostListContains(list, entities[1]), c.contained) << c.answer;
     }
-    const auto sent = host.Trace().Of(2067).back();
+    const auto sent = host.Trace().Of(kMsgListContains).back();
     EXPECT_EQ(RequestValue<uint64_t>(sent, 0), list);
     EXPECT_EQ(RequestValue<uint64_t>(sent, 8), entities[1]);
 }
@@ -171,7 +172,7 @@ TEST_F(HostList, FillTakesTheCompleteEntitiesOfTheListsDrawing) {
     host->Drawings().SetCurrent(drawing);
     const uint64_t list = ListOf({});
     EXPECT_EQ(HostFillEntityList(list), 1);
-    EXPECT_EQ(host.Trace().Of(2066).back().wparam, WPARAM(3));
+    EXPECT_EQ(host.Trace().Of(kMsgClearOrFillEntityList).back().wparam, WPARAM(3));
     EXPECT_EQ(Walk(list), (std::vector<int64_t>{int64_t(entities[0]), int64_t(entities[2])}));
 }
 
@@ -182,13 +183,13 @@ TEST_F(HostList, AppendingOneListToAnother) {
     EXPECT_EQ(Walk(destination),
               (std::vector<int64_t>{int64_t(entities[0]), int64_t(entities[1]), int64_t(entities[2])}));
     EXPECT_EQ(HostCountListEntities(source), 3);
-    host->SetAnswer(2062, 7, 16);
+    host->SetAnswer(kMsgListPair, 7, 16);
     EXPECT_EQ(HostAppendEntityList(destination, source), 0);
     EXPECT_EQ(HostListOperation1(destination, source), 0);
-    host->SetAnswer(2062, 0);
+    host->SetAnswer(kMsgListPair, 0);
     EXPECT_EQ(HostListOperation5(42), 1);
-    EXPECT_EQ(host.Trace().Of(2062).back().lparam, LPARAM(42));
-    EXPECT_EQ(host.Trace().Of(2062).back().wparam, WPARAM(5));
+    EXPECT_EQ(host.Trace().Of(kMsgListPair).back().lparam, LPARAM(42));
+    EXPECT_EQ(host.Trace().Of(kMsgListPair).back().wparam, WPARAM(5));
 }
 
 TEST_F(HostList, TheSubstituteDiagnosesEntitiesItDoesNotHold) {
@@ -204,7 +205,7 @@ TEST_F(HostList, TheSubstituteDiagnosesEntitiesItDoesNotHold) {
 TEST_F(HostList, SimpleMessagesCarryTheListAndTheirSubcodes) {
     const uint64_t list = ListOf({});
     host.Trace().Clear();
-    host->SetAnswer(2069, 77);
+    host->SetAnswer(kMsgList2069, 77);
     EXPECT_EQ(HostListMessage2061(list, 9), 1);
     EXPECT_EQ(HostListMessage2069(list), 77);
     EXPECT_EQ(HostListMessage2476W1(list), 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -14,7 +15,7 @@ using hostsim::TestHost;
 
 std::vector<LPARAM> FreedAddresses(hostsim::MessageTrace& trace) {
     std::vector<LPARAM> freed;
-    for (const auto& entry : trace.Of(2225)) {
+    for (const auto& entry : trace.Of(kMsgFreeBlock)) {
         freed.push_back(entry.lparam);
     }
     return freed;
@@ -34,7 +35,7 @@ TEST_F(HostMemory, FirstAllocationCreatesA256SlotTable) {
     ASSERT_NE(g_hostBlockTable.slots, nullptr);
     EXPECT_EQ(g_hostBlockTable.slotCount, 256);
     EXPECT_EQ(g_hostBlockTable.slots[0], reinterpret_cast<uint64_t>(block));
-    const auto asked = host.Trace().Of(2224);
+    const auto asked = host.Trace().Of(kMsgAllocateBlock);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].lparam, 40);
     EXPECT_EQ(asked[1].lparam, 256 * 8);
@@ -46,7 +47,7 @@ TEST_F(HostMemory, The257thBlockGrowsTheTableTo512AndFreesTheOldArrayOnce) {
     for (int i = 0; i < 257; ++i) {
         blocks.push_back(HostAllocMemory(8));
     }
-    const auto firstTable = host.Trace().Of(2224)[1].answer;
+    const auto firstTable = host.Trace().Of(kMsgAllocateBlock)[1].answer;
     EXPECT_EQ(g_hostBlockTable.slotCount, 512);
     for (int i = 0; i < 257; ++i) {
         EXPECT_EQ(g_hostBlockTable.slots[i], reinterpret_cast<uint64_t>(blocks[i])) << "slot " << i;
@@ -55,7 +56,7 @@ TEST_F(HostMemory, The257thBlockGrowsTheTableTo512AndFreesTheOldArrayOnce) {
         ASSERT_EQ(g_hostBlockTable.slots[i], 0u) << "slot " << i;
     }
     EXPECT_EQ(FreedAddresses(host.Trace()), std::vector<LPARAM>{firstTable});
-    EXPECT_EQ(host.Trace().Of(2224).back().lparam, 512 * 8);
+    EXPECT_EQ(host.Trace().Of(kMsgAllocateBlock).back().lparam, 512 * 8);
 }
 
 TEST_F(HostMemory, FreeingTheOnlyBlockReleasesTheTableAndTheNextAllocationMakesANewOne) {
@@ -68,7 +69,7 @@ TEST_F(HostMemory, FreeingTheOnlyBlockReleasesTheTableAndTheNextAllocationMakesA
     EXPECT_EQ(host->Memory().LiveCount(), 0u);
     ASSERT_NE(HostAllocMemory(16), nullptr);
     EXPECT_EQ(g_hostBlockTable.slotCount, 256);
-    EXPECT_EQ(host.Trace().Of(2224).back().lparam, 256 * 8);
+    EXPECT_EQ(host.Trace().Of(kMsgAllocateBlock).back().lparam, 256 * 8);
 }
 
 TEST_F(HostMemory, AFreedSlotIsTheFirstReused) {
@@ -86,7 +87,7 @@ TEST_F(HostMemory, FreeingAnUnrecordedBlockAnswers0AndDoesNotFreeIt) {
     void* loose = HostAllocBlock(8);
     host.Trace().Clear();
     EXPECT_EQ(HostFreeMemory(loose), 0);
-    EXPECT_TRUE(host.Trace().Of(2225).empty()) << "a recorded block is left, so the table stays";
+    EXPECT_TRUE(host.Trace().Of(kMsgFreeBlock).empty()) << "a recorded block is left, so the table stays";
     EXPECT_TRUE(host->Memory().IsLive(reinterpret_cast<uint64_t>(loose)));
     EXPECT_EQ(HostFreeBlock(loose), 1);
     EXPECT_EQ(HostFreeMemory(recorded), 1);
@@ -130,8 +131,8 @@ TEST_F(HostMemory, ARefusedAllocationRecordsNothing) {
     host->Memory().FailAllocation(1);
     EXPECT_EQ(HostAllocMemory(8), nullptr);
     EXPECT_EQ(g_hostBlockTable.slots, nullptr);
-    EXPECT_EQ(host.Trace().Of(2224).size(), 1u);
-    EXPECT_TRUE(host.Trace().Of(2225).empty());
+    EXPECT_EQ(host.Trace().Of(kMsgAllocateBlock).size(), 1u);
+    EXPECT_TRUE(host.Trace().Of(kMsgFreeBlock).empty());
 }
 
 TEST_F(HostMemory, ATableThatCannotGrowGivesTheNewBlockBackAndStaysAsItWas) {
@@ -143,7 +144,7 @@ TEST_F(HostMemory, ATableThatCannotGrowGivesTheNewBlockBackAndStaysAsItWas) {
     host->Memory().FailAllocation(2);  // the block succeeds, the larger table does not
     host.Trace().Clear();
     EXPECT_EQ(HostAllocMemory(8), nullptr);
-    const LPARAM refusedGrowthBlock = host.Trace().Of(2224)[0].answer;
+    const LPARAM refusedGrowthBlock = host.Trace().Of(kMsgAllocateBlock)[0].answer;
     EXPECT_EQ(FreedAddresses(host.Trace()), std::vector<LPARAM>{refusedGrowthBlock});
     EXPECT_EQ(g_hostBlockTable.slots, table);
     EXPECT_EQ(g_hostBlockTable.slotCount, 256);

@@ -8,6 +8,7 @@
 
 #include "geometry/geo_circle_ellipse.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "host/host_region.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
@@ -192,7 +193,7 @@ TEST_F(HostRegion, RewriteTransformsAndKeepsEveryLoop) {
         EXPECT_EQ(back.starts[0].x, loops[i].starts[0].x + 100) << i;
     }
     EXPECT_EQ(double(ReadLoop(region, 1).items[1].centre[0]), 105.0);
-    EXPECT_EQ(host.Trace().Of(2337).size(), 4u + 4u);  // four holes, set twice
+    EXPECT_EQ(host.Trace().Of(kMsgAddRegionLoop).size(), 4u + 4u);  // four holes, set twice
 }
 
 TEST_F(HostRegion, SettersFillTheArgumentBlockSlots) {
@@ -200,13 +201,13 @@ TEST_F(HostRegion, SettersFillTheArgumentBlockSlots) {
     host.ExpectDiagnostic("2343: no mask to commit");
     const uint8_t loop[2] = {};
     HostAddRegionLoopC2(77, loop, 2);
-    const auto entry = host.Trace().Of(2337).back();
+    const auto entry = host.Trace().Of(kMsgAddRegionLoop).back();
     ASSERT_EQ(entry.request.size(), 48u);
     EXPECT_EQ(At<uint64_t>(entry.request, 0), 77u);
     EXPECT_EQ(At<uint64_t>(entry.request, 8), reinterpret_cast<uint64_t>(loop));
     EXPECT_EQ(At<uint64_t>(entry.request, 24), 2u);
     HostCommitRegion(55);
-    const auto commit = host.Trace().Of(2343).back();
+    const auto commit = host.Trace().Of(kMsgCommitRegion).back();
     EXPECT_EQ(At<uint64_t>(commit.request, 0), 0u);
     EXPECT_EQ(At<uint64_t>(commit.request, 8), 55u);
     EXPECT_EQ(At<uint64_t>(commit.request, 16), 0u);
@@ -259,16 +260,16 @@ TEST_F(HostRegion, MaskingRefreshRestoresAModeThatWasOn) {
     const Case cases[] = {{3, {1, 0, 1}}, {0, {1, 0}}};
     for (const Case& c : cases) {
         host.Trace().Clear();
-        host->SetAnswer(2347, c.previousMode);
+        host->SetAnswer(kMsgMasking, c.previousMode);
         EXPECT_EQ(HostRefreshMasking(), c.previousMode);
         std::vector<WPARAM> modes;
-        for (const auto& entry : host.Trace().Of(2347)) {
+        for (const auto& entry : host.Trace().Of(kMsgMasking)) {
             modes.push_back(entry.wparam);
         }
         EXPECT_EQ(modes, c.modes) << c.previousMode;
-        EXPECT_EQ(host.Trace().Of(2347).front().lparam, 0);
+        EXPECT_EQ(host.Trace().Of(kMsgMasking).front().lparam, 0);
         if (c.previousMode != 0) {
-            EXPECT_EQ(host.Trace().Of(2347).back().lparam, c.previousMode) << "the previous mode comes back";
+            EXPECT_EQ(host.Trace().Of(kMsgMasking).back().lparam, c.previousMode) << "the previous mode comes back";
         }
     }
 }

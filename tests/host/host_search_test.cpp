@@ -17,6 +17,7 @@
 #include "host/host_cursor_figures.h"
 #include "host/host_entity_record.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "host/host_search.h"
 #include "hostsim/host_state.h"
 #include "hostsim/test_host.h"
@@ -281,7 +282,7 @@ TEST_F(HostSearch, APointFindsTheNearestEntityWithinThePickDistance) {
     EXPECT_EQ(found, circle);
     EXPECT_FALSE(HostFindEntityAtPoint({20, 20}, &found));
     EXPECT_EQ(found, 0u);
-    const auto request = host.Trace().Of(2053).back().request;
+    const auto request = host.Trace().Of(kMsgFindEntityAtPoint).back().request;
     EXPECT_EQ(request[0], 2);
     EXPECT_EQ(request[1], 1);
     EXPECT_EQ(request[516], 2);
@@ -366,7 +367,7 @@ TEST_F(HostSearch, ACodeListReachesTheHostAsCountAndPairsInAFreedBlock) {
     std::memcpy(&words[1], set.data() + hostsim::search_items::kCodes, 8);
     EXPECT_EQ(std::vector<int16_t>(words, words + 5), (std::vector<int16_t>{-2, 5, 5, 9, 9}));
     EXPECT_EQ(host->Memory().LiveCount(), blocksBefore);
-    const auto selects = host.Trace().Of(1594);
+    const auto selects = host.Trace().Of(kMsgSelectConditionSet);
     ASSERT_FALSE(selects.empty());
     EXPECT_EQ(selects.back().lparam, 6);
 
@@ -379,13 +380,13 @@ TEST_F(HostSearch, ACodeListReachesTheHostAsCountAndPairsInAFreedBlock) {
 
 TEST_F(HostSearch, EmptyResultsAreFreedAndTwoListsHandedOutWhenEitherHoldsEntities) {
     Add(Line({5, 5}, {15, 5}));  // crosses the box's right side
-    const size_t listsBefore = host.Trace().Of(2058).size();
+    const size_t listsBefore = host.Trace().Of(kMsgFreeEntityList).size();
     uint64_t list = 77, second = 88;
     HostSetConditionItem16(kHostSearchModeBox);
     EXPECT_EQ(HostSearchEntitiesInBox({20, 20}, {30, 30}, &list, &second), 0);
     EXPECT_EQ(list, 77u);
     EXPECT_EQ(second, 88u);
-    EXPECT_EQ(host.Trace().Of(2058).size(), listsBefore + 1);
+    EXPECT_EQ(host.Trace().Of(kMsgFreeEntityList).size(), listsBefore + 1);
 
     HostSetConditionItem16(kHostSearchModeTwo);
     EXPECT_EQ(HostSearchEntitiesInBox({0, 0}, {10, 10}, &list, &second), 1);
@@ -402,10 +403,10 @@ TEST_F(HostSearch, ConditionNamesAreRefusedPastTheirLimitsAndReadBackAsNumbers) 
     const char* accepted[] = {"12", "-5", longest.c_str()};
     const char* refused[] = {"12", tooLong.c_str()};
     EXPECT_EQ(HostSetConditionNames(5, 3, values, accepted), 1);
-    const size_t writes = host.Trace().Of(1596).size();
+    const size_t writes = host.Trace().Of(kMsgWriteItem).size();
     EXPECT_EQ(HostSetConditionNames(5, 2, values, refused), 0);
     EXPECT_EQ(HostSetConditionNames(5, 11, values, accepted), 0);
-    EXPECT_EQ(host.Trace().Of(1596).size(), writes);
+    EXPECT_EQ(host.Trace().Of(kMsgWriteItem).size(), writes);
 
     int32_t out[3] = {};
     EXPECT_EQ(HostGetConditionNames(5, out, 3), 3);
@@ -438,17 +439,18 @@ TEST_F(HostSearch, ItemsWrittenAreReadBackFromTheSet) {
     HostSelectConditionSet(6);
     EXPECT_EQ(HostGetCurrentConditionSet(), 6);
     HostSetConditionItem21(0xF, 0x100, 0x1);
-    EXPECT_EQ(host.Trace().Of(1596).back().lparam, 0x1 | 0x100 | (7 << 6));
+    EXPECT_EQ(host.Trace().Of(kMsgWriteItem).back().lparam, 0x1 | 0x100 | (7 << 6));
 }
 
 TEST(HostSearchItem14, AnswersZeroOneOrTwo) {
     const std::pair<LRESULT, int32_t> cases[] = {{0, 0}, {0x10000, 0}, {1, 1}, {2, 2}, {0x10001, 2}, {-1, 2}};
     for (const auto& [answer, expected] : cases) {
         TestHost host;
-        host->SetAnswer(1595, answer);
+        host->SetAnswer(kMsgReadItem, answer);
         EXPECT_EQ(HostGetConditionItem14(5), expected) << answer;
-        EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1593, 1594, 1595}));
-        EXPECT_EQ(host.Trace().Of(1595)[0].lparam, 5);
+        EXPECT_EQ(host.Trace().Messages(),
+                  (std::vector<UINT>{kMsgGetCurrentConditionSet, kMsgSelectConditionSet, kMsgReadItem}));
+        EXPECT_EQ(host.Trace().Of(kMsgReadItem)[0].lparam, 5);
     }
 }
 

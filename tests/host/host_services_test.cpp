@@ -12,6 +12,7 @@
 
 #include "host/host_drawing_records.h"
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_services.h"
 #include "hostsim/host_state.h"
 #include "hostsim/test_host.h"
@@ -109,9 +110,9 @@ TEST(HostServices, TheFrameCommandTakesOneOfThreeForms) {
     };
     for (const Case& c : cases) {
         host.Trace().Clear();
-        host->SetAnswer(2017, c.answerTo7);
+        host->SetAnswer(kMsgFrameCommand, c.answerTo7);
         EXPECT_EQ(HostFrameCommand2017(c.a, c.value, c.mode), c.result);
-        const auto sent = host.Trace().Of(2017);
+        const auto sent = host.Trace().Of(kMsgFrameCommand);
         ASSERT_EQ(sent.size(), c.sent.size());
         for (size_t i = 0; i < sent.size(); ++i) {
             EXPECT_EQ(sent[i].wparam, c.sent[i].first);
@@ -133,13 +134,13 @@ TEST(HostServices, TheWindowsOfADrawingAreWalkedFromOneOfThem) {
     EXPECT_EQ(HostFindDrawingWindow(0, 0), 0u);
     host.Trace().Clear();
     EXPECT_EQ(HostViewCommand9ForDrawing(drawing), 0);
-    const auto nine = host.Trace().Of(2015).at(0);
+    const auto nine = host.Trace().Of(kMsgViewFrame).at(0);
     EXPECT_EQ(nine.wparam, 9u);
     EXPECT_EQ(static_cast<uint64_t>(nine.lparam), view);
     const uint64_t bare = host->Drawings().Create("no window");
     host.Trace().Clear();
     EXPECT_EQ(HostViewCommand9ForDrawing(bare), 0);
-    EXPECT_TRUE(host.Trace().Of(2015).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgViewFrame).empty());
     EXPECT_EQ(HostGetEntityDrawing(0), 0u);
 }
 
@@ -161,7 +162,7 @@ TEST(HostServices, PreviewsConvertThePlugInsPointsWhenTheFlagsAskForIt) {
     GeoPoint first{1, 1}, second{2, 2};
     HostPreviewSegment(&first, &second);
     EXPECT_EQ(second.x, 4.0);
-    const auto segment = host.Trace().Of(1607).back();
+    const auto segment = host.Trace().Of(kMsgPreview).back();
     EXPECT_EQ(segment.wparam, 6u);
     EXPECT_EQ(RequestValue<double>(segment, 0), 2.0);
     EXPECT_EQ(RequestValue<double>(segment, 16), 4.0);
@@ -170,7 +171,7 @@ TEST(HostServices, PreviewsConvertThePlugInsPointsWhenTheFlagsAskForIt) {
     std::memcpy(record + 2, at, sizeof at);
     HostPreviewRecord(record);
     EXPECT_EQ(std::memcmp(record + 2, at, sizeof at), 0);  // the caller's record is unchanged
-    const auto shown = host.Trace().Of(1607).back();
+    const auto shown = host.Trace().Of(kMsgPreview).back();
     EXPECT_EQ(shown.wparam, 2u);
     EXPECT_EQ(RequestValue<double>(shown, 2), 10.0);
     EXPECT_EQ(host->State().views.previews.size(), 5u);

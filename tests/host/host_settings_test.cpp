@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/host_messages.h"
 #include "host/host_settings.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/test_host.h"
@@ -132,7 +133,7 @@ TEST_F(HostSettings, TextStylesAreReadWithinTheCount) {
     EXPECT_EQ(HostReadTextStyle(3, &entry), 0);
     EXPECT_EQ(HostReadTextStyle(-1, &entry), 0);
     EXPECT_EQ(HostReadTextStyle(0, nullptr), 0);
-    EXPECT_EQ(host.Trace().Of(1874).size(), 1u);  // only the count for 3
+    EXPECT_EQ(host.Trace().Of(kMsgTextStyles).size(), 1u);  // only the count for 3
     EXPECT_EQ(HostGetCurrentTextStyle(), 0);
     EXPECT_EQ(HostSelectTextStyle(4), 0);
     EXPECT_EQ(HostSelectTextStyle(0), 0);
@@ -212,7 +213,7 @@ TEST_F(HostSettings, DimensionAttributesRefuseWithoutScaleOrArgument) {
 TEST_F(HostSettings, InputStepsStayWithinTheCount) {
     Settings().inputStepCount = 3;
     EXPECT_EQ(HostSetInputStep(4), 0);
-    EXPECT_EQ(host.Trace().Messages(), std::vector<UINT>{1695});
+    EXPECT_EQ(host.Trace().Messages(), std::vector<UINT>{kMsgGetInputStepCount});
     EXPECT_EQ(HostSetInputStep(0), 0);
     EXPECT_EQ(HostSetInputStep(3), 1);
     EXPECT_EQ(Settings().inputStep, 3);
@@ -227,12 +228,12 @@ TEST_F(HostSettings, ViewPointsNeedAnActiveView) {
     double drawingPoint[2] = {9, 9};
     EXPECT_EQ(HostViewPointToDrawing(point, drawingPoint), 0);
     static const double converted[2] = {1.5, -2.5};
-    host->SetAnswer(1824, 0x5000);
-    host->SetAnswer(1794, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(converted)), 8);
+    host->SetAnswer(kMsgGetActiveView, 0x5000);
+    host->SetAnswer(kMsgScreenToDrawing, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(converted)), 8);
     EXPECT_EQ(HostViewPointToDrawing(point, drawingPoint), 1);
     EXPECT_EQ(drawingPoint[0], 1.5);
     EXPECT_EQ(drawingPoint[1], -2.5);
-    const auto sent = host.Trace().Of(1794);
+    const auto sent = host.Trace().Of(kMsgScreenToDrawing);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wparam, 0x5000u);
     int32_t request[2];
@@ -255,8 +256,8 @@ protected:
         area = Child(host->Window(), 10, 10, 600, 400);
         frame = Child(area, 20, 20, 300, 200);
         view = Child(frame, 0, 0, 300, 200);
-        host->SetAnswer(2017, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(area)));
-        host->SetAnswer(1794, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(converted)), 8);
+        host->SetAnswer(kMsgFrameCommand, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(area)));
+        host->SetAnswer(kMsgScreenToDrawing, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(converted)), 8);
     }
     POINT ScreenOf(HWND window, int x, int y) {
         POINT point{x, y};
@@ -274,14 +275,14 @@ TEST_F(HostCursor, CursorOverAViewIsConvertedInItsClientCoordinates) {
     ASSERT_EQ(HostCursorToDrawing(point), 1);
     EXPECT_EQ(point[0], 7.0);
     EXPECT_EQ(point[1], 8.0);
-    const auto sent = host.Trace().Of(1794);
+    const auto sent = host.Trace().Of(kMsgScreenToDrawing);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wparam, reinterpret_cast<uintptr_t>(view));
     int32_t request[2];
     std::memcpy(request, sent[0].request.data(), sizeof request);
     EXPECT_EQ(request[0], 5);
     EXPECT_EQ(request[1], 6);
-    EXPECT_EQ(host.Trace().Of(2017)[0].wparam, 98u);
+    EXPECT_EQ(host.Trace().Of(kMsgFrameCommand)[0].wparam, 98u);
 }
 
 TEST_F(HostCursor, CursorOutsideTheViewsGivesNothing) {
@@ -292,17 +293,17 @@ TEST_F(HostCursor, CursorOutsideTheViewsGivesNothing) {
         EXPECT_EQ(HostCursorToDrawing(point), 0);
         EXPECT_EQ(point[0], 1);
     }
-    EXPECT_TRUE(host.Trace().Of(1794).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgScreenToDrawing).empty());
 }
 
 TEST_F(HostCursor, ViewExtentConvertsBothCornersOfTheClientRectangle) {
     double extent[4] = {};
     EXPECT_EQ(HostGetViewDrawingExtent(extent), 0);  // no active view
-    host->SetAnswer(1824, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(view)));
+    host->SetAnswer(kMsgGetActiveView, static_cast<LRESULT>(reinterpret_cast<uintptr_t>(view)));
     ASSERT_EQ(HostGetViewDrawingExtent(extent), 1);
     EXPECT_EQ(extent[2], 7.0);
     EXPECT_EQ(extent[3], 8.0);
-    const auto sent = host.Trace().Of(1794);
+    const auto sent = host.Trace().Of(kMsgScreenToDrawing);
     ASSERT_EQ(sent.size(), 2u);
     int32_t corner[2];
     std::memcpy(corner, sent[0].request.data(), sizeof corner);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_messages.h"
 #include "host/host_style_tables.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
@@ -186,14 +187,14 @@ TEST_F(HostStyleTables, FindLineWidthByValueWalksTheSixteenEntries) {
     EXPECT_EQ(HostFindLineWidthByValue(drawing, 104), 15);  // entry not in use does not match
     host.Trace().Clear();
     EXPECT_EQ(HostFindLineWidthByValue(drawing, 999), 15);  // none matches: 15, not 16
-    EXPECT_EQ(host.Trace().Of(2291).size(), 16u);
+    EXPECT_EQ(host.Trace().Of(kMsgGetLineWidthEntry).size(), 16u);
     EXPECT_EQ(HostFindLineWidthByValue(drawing, 115), 15);  // 15 as a real index
 }
 
 TEST_F(HostStyleTables, FindLineWidthByValueStopsAtTheFirstRefusedIndex) {
-    host->SetAnswer(2291, 0, sizeof(HostLineWidthRequest));
+    host->SetAnswer(kMsgGetLineWidthEntry, 0, sizeof(HostLineWidthRequest));
     EXPECT_EQ(HostFindLineWidthByValue(drawing, 0), 0);
-    EXPECT_EQ(host.Trace().Of(2291).size(), 1u);
+    EXPECT_EQ(host.Trace().Of(kMsgGetLineWidthEntry).size(), 1u);
 }
 
 TEST_F(HostStyleTables, DefaultsComeFromTheCurrentAttributes) {
@@ -225,9 +226,9 @@ TEST_F(HostStyleTables, UnknownDrawingIsReportedAsMisuse) {
 }
 
 TEST_F(HostStyleTables, HandleMessagesSendTheirSlots) {
-    host->SetAnswer(2307, 5, 24);
+    host->SetAnswer(kMsgStyle2307, 5, 24);
     EXPECT_EQ(HostStyleMessage2307(0xAB, 0xFFFF, 0x1122334455667788ull), 5);
-    const auto entries = host.Trace().Of(2307);
+    const auto entries = host.Trace().Of(kMsgStyle2307);
     ASSERT_EQ(entries.size(), 1u);
     uint64_t slots[3];
     std::memcpy(slots, entries[0].request.data(), sizeof slots);

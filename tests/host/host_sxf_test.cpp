@@ -16,6 +16,7 @@
 
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
+#include "host/host_messages.h"
 #include "host/host_sxf.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
@@ -115,7 +116,7 @@ TEST_F(HostSxf, EachFamilyIsKeptUnderItsOwnerKindIdNameAndSize) {
         if (c.wrongOwner) {
             host.Trace().Clear();
             EXPECT_EQ(c.get(c.wrongOwner, buffer.data()), 0);
-            EXPECT_TRUE(host.Trace().Of(2324).empty());  // refused before asking
+            EXPECT_TRUE(host.Trace().Of(kMsgGetExtAttr).empty());  // refused before asking
         }
         EXPECT_EQ(c.set(0), 0);
     }
@@ -187,7 +188,7 @@ TEST_F(HostSxf, AFileThatReadsShortOfItsSizeIsRefused) {
     const uint64_t composite = NewEntity(hr::kComposite);
     host.Trace().Clear();
     EXPECT_EQ(HostLoadSxfRasterFile(composite, shortFile), 0);
-    EXPECT_TRUE(host.Trace().Of(2325).empty());  // nothing kept
+    EXPECT_TRUE(host.Trace().Of(kMsgSetExtAttr).empty());  // nothing kept
 }
 
 TEST_F(HostSxf, AWriteThatFallsShortLeavesNoFile) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/host_messages.h"
 #include "host/host_text_characters.h"
 #include "hostsim/test_host.h"
 
@@ -101,7 +102,7 @@ TEST(HostTextEncoding, PendingValueIsTakenOnceThenTheLanguageDecides) {
     host->Command().uiLanguage = 2052;
     EXPECT_EQ(HostTakeTextEncoding(), 0);
     EXPECT_EQ(HostTakeTextEncoding(), 1);
-    EXPECT_EQ(host.Trace().Of(1724).size(), 2u);
+    EXPECT_EQ(host.Trace().Of(kMsgGetUiLanguage).size(), 2u);
 }
 
 }  // namespace

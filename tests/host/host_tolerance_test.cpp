@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/host_messages.h"
 #include "host/host_tolerance.h"
 #include "hostsim/test_host.h"
 
@@ -19,7 +20,7 @@ TEST(HostTolerance, FetchPointsAtTheHostRecordAndSendsTheAddressOfThePointer) {
     EXPECT_EQ(g_hostTolerance, &host->Tolerance());
     HostFetchTolerancesB();
     EXPECT_EQ(g_hostTolerance, &host->Tolerance());
-    const auto sent = host.Trace().Of(2164);
+    const auto sent = host.Trace().Of(kMsgFetchTolerances);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].wparam, 0u);
     EXPECT_EQ(sent[0].lparam, reinterpret_cast<LPARAM>(&g_hostTolerance));
@@ -85,7 +86,7 @@ TEST(HostTolerance, TextWidthModeIsTheHostsValue) {
     EXPECT_EQ(HostGetTextWidthMode(), 0);
     host->Command().textWidthMode = 1;
     EXPECT_EQ(HostGetTextWidthMode(), 1);
-    const auto sent = host.Trace().Of(2117);
+    const auto sent = host.Trace().Of(kMsgGetTextWidthMode);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].wparam, 0u);
     EXPECT_EQ(sent[0].lparam, 0);

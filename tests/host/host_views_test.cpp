@@ -12,6 +12,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_list.h"
 #include "host/host_image_library.h"
+#include "host/host_messages.h"
 #include "host/host_views.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_entities.h"
@@ -143,7 +144,7 @@ TEST(HostViews, TheHostKeepsViewValuesAndSwitchesAndAnswersWhatTheyReplace) {
     EXPECT_STREQ(text, "plan");
     EXPECT_EQ(HostGetViewText17(0, text, 3), 1);
     EXPECT_STREQ(text, "pl");  // cut at the caller's room
-    host->SetAnswer(2015, 0);
+    host->SetAnswer(kMsgViewFrame, 0);
     std::memset(text, '#', sizeof text);
     EXPECT_EQ(HostGetViewText16(0, text, sizeof text), 0);
     EXPECT_EQ(text[0], '#');  // untouched without a text
@@ -207,7 +208,7 @@ TEST_F(HostViewEntities, TheModifyItemNamesTheFirstEntityOfItsList) {
     host.ExpectDiagnostic("2060: unknown list");
     host.Trace().Clear();
     EXPECT_EQ(HostGetModifyTarget("Modify:18446744073709551615", record), 0);
-    EXPECT_TRUE(host.Trace().Of(2056).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgRewindEntityList).empty());
 }
 
 TEST_F(HostViewEntities, KindsTwentySixToTwentyEightAreCheckedAndHandedOver) {
@@ -223,14 +224,14 @@ TEST_F(HostViewEntities, KindsTwentySixToTwentyEightAreCheckedAndHandedOver) {
     EXPECT_EQ(type27[kHostType27Bytes], 0xEE);
 
     EXPECT_EQ(HostMessage2494Type27(type27, -5), 1);
-    const auto handed = host.Trace().Of(2494).at(0);
+    const auto handed = host.Trace().Of(kMsg2494).at(0);
     EXPECT_EQ(std::memcmp(handed.request.data(), type27, kHostType27Bytes), 0);
     EXPECT_EQ(RequestValue<int64_t>(handed, 56), -5);
 
     uint8_t type26[228];
     std::memcpy(type26, reinterpret_cast<const void*>(kind26), sizeof type26);
     EXPECT_EQ(HostStoreType26Record(77, type26), 1);
-    const auto stored = host.Trace().Of(2495).at(0);
+    const auto stored = host.Trace().Of(kMsgStoreType26Record).at(0);
     EXPECT_EQ(RequestValue<int64_t>(stored, 0), 77);
     EXPECT_EQ(RequestValue<int64_t>(stored, 8), 0);
     EXPECT_EQ(RequestValue<uint16_t>(stored, 16 + hr::kType), hr::kKind26);
@@ -238,7 +239,7 @@ TEST_F(HostViewEntities, KindsTwentySixToTwentyEightAreCheckedAndHandedOver) {
 
     EXPECT_EQ(HostGetType26Entity2501(static_cast<int64_t>(kind26)), kind26);
     EXPECT_EQ(HostGetType26Entity2501(static_cast<int64_t>(line)), 0u);
-    host->SetAnswer(2501, static_cast<LRESULT>(line));
+    host->SetAnswer(kMsgGetType26Entity2501, static_cast<LRESULT>(line));
     EXPECT_EQ(HostGetType26Entity2501(1), 0u);  // the host answered an entity of another type
     EXPECT_EQ(HostGetType28Record(kind28), kind28);
     host.Trace().Clear();
@@ -247,14 +248,14 @@ TEST_F(HostViewEntities, KindsTwentySixToTwentyEightAreCheckedAndHandedOver) {
     EXPECT_EQ(HostMessage2511(static_cast<int64_t>(kind27)), 1);
     EXPECT_EQ(HostMessage2511(static_cast<int64_t>(line)), 0);
     EXPECT_EQ(HostDrawingMessage2393(0), 0);
-    EXPECT_EQ(static_cast<uint64_t>(host.Trace().Of(2393).at(0).lparam), drawing);
+    EXPECT_EQ(static_cast<uint64_t>(host.Trace().Of(kMsgDrawing2393).at(0).lparam), drawing);
 }
 
 TEST(HostViews, TheImageLibraryRecordCarriesItsNineValuesAtTheirPlaces) {
     TestHost host;
     const uint8_t third[32] = {3}, fifth[48] = {5}, sixth[16] = {6};
     EXPECT_EQ(HostImageLibraryMessage5(0x1111, -2, third, 0x4444, fifth, sixth, 0x7777, 8, -9), 1);
-    const auto sent = host.Trace().Of(2491).back();
+    const auto sent = host.Trace().Of(kMsgImageLibrary).back();
     ASSERT_EQ(sent.request.size(), kHostImageLibraryRecordBytes);
     EXPECT_EQ(RequestValue<uint64_t>(sent, 0), 0x1111u);
     EXPECT_EQ(RequestValue<int32_t>(sent, 8), -2);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_entity_size.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
 
@@ -65,16 +66,16 @@ TEST(SimEntities, HandlesOfADrawingAreItsCompleteLiveEntitiesInOrder) {
 
 TEST(SimEntityHandlers, MisuseIsAnsweredWithDiagnostics) {
     hostsim::SimHost host;
-    EXPECT_EQ(host.Dispatch(2054, 0, 0), 0);
-    EXPECT_EQ(host.Dispatch(2239, 0, 0x1000), 0);  // not recording
-    EXPECT_EQ(host.Dispatch(2242, 0, 0), 0);
+    EXPECT_EQ(host.Dispatch(kMsgTakeIntoDrawing, 0, 0), 0);
+    EXPECT_EQ(host.Dispatch(kMsgRecordChange, 0, 0x1000), 0);  // not recording
+    EXPECT_EQ(host.Dispatch(kMsgCloseRecordingStep, 0, 0), 0);
     uint64_t request[3] = {0x8001, 0x1234, 0};  // unknown drawing
-    EXPECT_EQ(host.Dispatch(2201, 0, reinterpret_cast<LPARAM>(request)), 0);
+    EXPECT_EQ(host.Dispatch(kMsgReplacementConversion, 0, reinterpret_cast<LPARAM>(request)), 0);
     uint64_t frame[4] = {};
-    EXPECT_EQ(host.Dispatch(2165, 0, reinterpret_cast<LPARAM>(frame)), 0);
+    EXPECT_EQ(host.Dispatch(kMsgComputeTextFrame, 0, reinterpret_cast<LPARAM>(frame)), 0);
     EXPECT_EQ(host.Trace().Diagnostics().size(), 5u);
     host.Entities().Recording().on = true;
-    EXPECT_EQ(host.Dispatch(2239, 0, 0x1000), 1);
+    EXPECT_EQ(host.Dispatch(kMsgRecordChange, 0, 0x1000), 1);
     EXPECT_EQ(host.Entities().Recording().additions, (std::vector<uint64_t>{0x1000}));
 }
 
@@ -84,12 +85,12 @@ TEST(SimEntityHandlers, AReadAfterDeleteIsCaught) {
     hostsim::SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
     uint64_t create[2] = {drawing, 68};
-    const auto entity = static_cast<uint64_t>(host.Dispatch(2034, 0, reinterpret_cast<LPARAM>(create)));
+    const auto entity = static_cast<uint64_t>(host.Dispatch(kMsgAddEntity, 0, reinterpret_cast<LPARAM>(create)));
     ASSERT_NE(entity, 0u);
     reinterpret_cast<uint8_t*>(entity)[16] = 1;  // a line
-    EXPECT_EQ(host.Dispatch(2054, 0, static_cast<LPARAM>(entity)), 1);
+    EXPECT_EQ(host.Dispatch(kMsgTakeIntoDrawing, 0, static_cast<LPARAM>(entity)), 1);
     uint64_t remove[2] = {drawing, entity};
-    ASSERT_EQ(host.Dispatch(2036, 0, reinterpret_cast<LPARAM>(remove)), 1);
+    ASSERT_EQ(host.Dispatch(kMsgDeleteEntity, 0, reinterpret_cast<LPARAM>(remove)), 1);
     uint16_t type = 0;
     std::memcpy(&type, reinterpret_cast<const void*>(entity + 16), sizeof type);
     EXPECT_EQ(type, SimEntities::kDeletedType);

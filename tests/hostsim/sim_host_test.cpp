@@ -12,6 +12,7 @@
 #include "host/host_coordinates.h"
 #include "host/host_drawing_blocks.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/test_host.h"
@@ -61,17 +62,17 @@ TEST(SimHostDispatch, MessagesOutsideTheHostRangeAreNotTraced) {
 TEST(SimHostDispatch, AFixedAnswerReplacesTheHandler) {
     SimHost host;
     host.Command().commandId = 4756;
-    host.SetAnswer(1766, 99);
-    EXPECT_EQ(Send(host, 1766, 0, 0), 99);
-    host.ClearAnswer(1766);
-    EXPECT_EQ(Send(host, 1766, 0, 0), 4756);
+    host.SetAnswer(kMsgGetCommandId, 99);
+    EXPECT_EQ(Send(host, kMsgGetCommandId, 0, 0), 99);
+    host.ClearAnswer(kMsgGetCommandId);
+    EXPECT_EQ(Send(host, kMsgGetCommandId, 0, 0), 4756);
 }
 
 TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent) {
     SimHost host;
     host.Coordinates().groupScale[1] = 10.0;
     HostPointRequest request = {1.0, 2.0, 1};
-    EXPECT_EQ(Send(host, 2195, 0x8000, Address(&request)), 1);
+    EXPECT_EQ(Send(host, kMsgConvertPoint, 0x8000, Address(&request)), 1);
     EXPECT_EQ(request.x, 10.0);
     const auto& entry = host.Trace().Entries()[0];
     EXPECT_EQ(RequestValue<double>(entry, 0), 1.0);
@@ -81,17 +82,19 @@ TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent) {
 TEST(SimHostTrace, RecordingOffStillCountsAndKeepsWhatWentWrong) {
     SimHost host;
     host.Trace().SetRecording(false);
-    Send(host, 1842, 0, 0);
-    Send(host, 2225, 0, 0x1234);
+    Send(host, kMsgGetCurrentDrawing, 0, 0);
+    Send(host, kMsgFreeBlock, 0, 0x1234);
     Send(host, 2599, 0, 0);  // no handler
     EXPECT_EQ(host.Trace().MessageCount(), 3u);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{2225, 2599}));
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgFreeBlock, 2599}));
     EXPECT_EQ(host.Trace().Unhandled(), std::vector<UINT>{2599});
 }
 
 TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer) {
     SimHost host;
-    for (UINT message : {2195u, 2197u, 2085u, 2086u, 2093u, 2518u, 1826u, 1829u, 2164u}) {
+    for (UINT message :
+         {kMsgConvertPoint, kMsgConvertLength, kMsgReadDrawingSettings, kMsgWriteDrawingSettings, kMsgReadLayerTable,
+          kMsgReadLayerSettings, kMsgGetCurrentAttributes, kMsgSetCurrentTextAttributes, kMsgFetchTolerances}) {
         host.Trace().Clear();
         EXPECT_EQ(Send(host, message, 0, 0), 0) << message;
         EXPECT_TRUE(HasDiagnostic(host, "null request")) << message;
@@ -123,52 +126,53 @@ TEST(SimHostRequests, AnUnknownDrawingHandleGetsTheFailureAnswer) {
     const uint64_t drawing = host.Drawings().Create("a");
     auto table = std::make_unique<HostLayerTable>();
     HostDrawingBlockRequest pair = {drawing + 1, reinterpret_cast<uint64_t>(table.get())};
-    for (UINT message : {2085u, 2086u, 2093u, 2094u, 2111u, 2116u}) {
+    for (UINT message : {kMsgReadDrawingSettings, kMsgWriteDrawingSettings, kMsgReadLayerTable, kMsgWriteLayerTable,
+                         kMsgReadDrawingBlock2111, kMsgWriteDrawingBlock2116}) {
         host.Trace().Clear();
         EXPECT_EQ(Send(host, message, 0, Address(&pair)), 0) << message;
         EXPECT_TRUE(HasDiagnostic(host, "unknown drawing")) << message;
     }
     pair = {drawing, 0};
-    EXPECT_EQ(Send(host, 2093, 0, Address(&pair)), 0);
+    EXPECT_EQ(Send(host, kMsgReadLayerTable, 0, Address(&pair)), 0);
     EXPECT_TRUE(HasDiagnostic(host, "null block buffer"));
 }
 
 TEST(SimHostRequests, AClosedDrawingIsUnknownFromThenOn) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
-    EXPECT_EQ(Send(host, 2027, 0, static_cast<LPARAM>(drawing)), 1);
+    EXPECT_EQ(Send(host, kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing)), 1);
     EXPECT_EQ(host.Drawings().Current(), 0u);
-    EXPECT_EQ(Send(host, 2027, 0, static_cast<LPARAM>(drawing)), 0);
+    EXPECT_EQ(Send(host, kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing)), 0);
     EXPECT_TRUE(HasDiagnostic(host, "2027: unknown drawing"));
     HostDrawingSettings settings{};
     HostDrawingBlockRequest pair = {drawing, reinterpret_cast<uint64_t>(&settings)};
-    EXPECT_EQ(Send(host, 2085, 0, Address(&pair)), 0);
+    EXPECT_EQ(Send(host, kMsgReadDrawingSettings, 0, Address(&pair)), 0);
 }
 
 TEST(SimHostRequests, ViewsAndDrawingsAreCheckedWhenTheyComeBack) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
-    const LRESULT view = Send(host, 1524, 1, 0);
+    const LRESULT view = Send(host, kMsgNewViewWindow, 1, 0);
     ASSERT_NE(view, 0);
     EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(view)));
-    EXPECT_EQ(Send(host, 1797, static_cast<WPARAM>(drawing), static_cast<LPARAM>(drawing)), 0);
+    EXPECT_EQ(Send(host, kMsgAttachDrawing, static_cast<WPARAM>(drawing), static_cast<LPARAM>(drawing)), 0);
     EXPECT_TRUE(HasDiagnostic(host, "1797: unknown view"));
-    EXPECT_EQ(Send(host, 1797, static_cast<WPARAM>(view), 12345), 0);
+    EXPECT_EQ(Send(host, kMsgAttachDrawing, static_cast<WPARAM>(view), 12345), 0);
     EXPECT_TRUE(HasDiagnostic(host, "1797: unknown drawing"));
-    EXPECT_EQ(Send(host, 1704, 0, static_cast<LPARAM>(drawing)), 0);
+    EXPECT_EQ(Send(host, kMsgActivateView, 0, static_cast<LPARAM>(drawing)), 0);
     EXPECT_TRUE(HasDiagnostic(host, "1704: unknown view"));
-    EXPECT_EQ(Send(host, 1797, static_cast<WPARAM>(view), static_cast<LPARAM>(drawing)), 1);
-    EXPECT_EQ(Send(host, 2027, 0, static_cast<LPARAM>(drawing)), 1);
+    EXPECT_EQ(Send(host, kMsgAttachDrawing, static_cast<WPARAM>(view), static_cast<LPARAM>(drawing)), 1);
+    EXPECT_EQ(Send(host, kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing)), 1);
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(view))) << "closing a drawing closes its window";
 }
 
 TEST(SimHostRequests, ActivatingAViewMakesItsDrawingCurrent) {
     SimHost host;
     const uint64_t first = host.Drawings().Create("a");
-    const LRESULT view = Send(host, 1524, 1, 0);
-    Send(host, 1797, static_cast<WPARAM>(view), static_cast<LPARAM>(first));
+    const LRESULT view = Send(host, kMsgNewViewWindow, 1, 0);
+    Send(host, kMsgAttachDrawing, static_cast<WPARAM>(view), static_cast<LPARAM>(first));
     host.Drawings().Create("b");
-    EXPECT_EQ(Send(host, 1704, 0, view), 1);
+    EXPECT_EQ(Send(host, kMsgActivateView, 0, view), 1);
     EXPECT_EQ(host.Drawings().Current(), first);
 }
 
@@ -176,7 +180,7 @@ TEST(SimHostRequests, ARecordOfNoKnownTypeGetsTheFailureAnswer) {
     SimHost host;
     uint8_t record[228] = {};
     record[16] = 9;
-    EXPECT_EQ(Send(host, 2198, 0x8001, Address(record)), 0);
+    EXPECT_EQ(Send(host, kMsgConvertRecord, 0x8001, Address(record)), 0);
     EXPECT_TRUE(HasDiagnostic(host, "2198: record of unknown type 9"));
     EXPECT_EQ(host.Trace().Entries()[0].request.size(), 18u);
 }
@@ -184,13 +188,13 @@ TEST(SimHostRequests, ARecordOfNoKnownTypeGetsTheFailureAnswer) {
 TEST(SimHostRequests, PointsAndLengthsOfAGroupTheHostDoesNotHaveAreRefused) {
     SimHost host;
     HostPointRequest point = {1.0, 2.0, 68};
-    EXPECT_EQ(Send(host, 2195, 0x8000, Address(&point)), 0);
+    EXPECT_EQ(Send(host, kMsgConvertPoint, 0x8000, Address(&point)), 0);
     EXPECT_EQ(point.x, 1.0);
     double length = 1;
     HostLengthRequest request = {90, reinterpret_cast<uint64_t>(&length)};
-    EXPECT_EQ(Send(host, 2197, 2, Address(&request)), 0);
+    EXPECT_EQ(Send(host, kMsgConvertLength, 2, Address(&request)), 0);
     request = {0, 0};
-    EXPECT_EQ(Send(host, 2197, 2, Address(&request)), 0);
+    EXPECT_EQ(Send(host, kMsgConvertLength, 2, Address(&request)), 0);
     EXPECT_TRUE(HasDiagnostic(host, "2195: no layer group 68"));
     EXPECT_TRUE(HasDiagnostic(host, "2197: no layer group 90"));
     EXPECT_TRUE(HasDiagnostic(host, "2197: null length address"));
@@ -199,29 +203,29 @@ TEST(SimHostRequests, PointsAndLengthsOfAGroupTheHostDoesNotHaveAreRefused) {
 TEST(SimHostCommand, ConfirmsOnlyTheRunningCommand) {
     SimHost host;
     host.Command().commandId = 4757;
-    EXPECT_EQ(Send(host, 1772, 0, 4757), 1);
-    EXPECT_EQ(Send(host, 1772, 0, 4756), 0);
+    EXPECT_EQ(Send(host, kMsgConfirmCommand, 0, 4757), 1);
+    EXPECT_EQ(Send(host, kMsgConfirmCommand, 0, 4756), 0);
     EXPECT_TRUE(HasDiagnostic(host, "1772: command 4756 is not the running command 4757"));
     host.Command().refuseCommands = true;
-    EXPECT_EQ(Send(host, 1772, 0, 4757), 0);
+    EXPECT_EQ(Send(host, kMsgConfirmCommand, 0, 4757), 0);
 }
 
 TEST(SimHostCommand, SizeModeTakesOnly1Or2) {
     SimHost host;
-    EXPECT_EQ(Send(host, 1860, 1, 3), 0);
-    EXPECT_EQ(Send(host, 1860, 0, 0), 1);
-    EXPECT_EQ(Send(host, 1860, 1, 2), 1);
-    EXPECT_EQ(Send(host, 1860, 0, 0), 2);
+    EXPECT_EQ(Send(host, kMsgSizeMode, 1, 3), 0);
+    EXPECT_EQ(Send(host, kMsgSizeMode, 0, 0), 1);
+    EXPECT_EQ(Send(host, kMsgSizeMode, 1, 2), 1);
+    EXPECT_EQ(Send(host, kMsgSizeMode, 0, 0), 2);
     EXPECT_TRUE(HasDiagnostic(host, "1860: size mode must be 1 or 2"));
 }
 
 TEST(SimHostCommand, SettingTheCurrentLayerNeedsADrawing) {
     SimHost host;
-    EXPECT_EQ(Send(host, 1955, 35, 0), 0);
+    EXPECT_EQ(Send(host, kMsgSetCurrentGroupAndLayer, 35, 0), 0);
     EXPECT_TRUE(HasDiagnostic(host, "1955: no current drawing"));
     const uint64_t drawing = host.Drawings().Create("a");
-    EXPECT_EQ(Send(host, 1955, 1072, 0), 0);
-    EXPECT_EQ(Send(host, 1955, 35, 0), 1);
+    EXPECT_EQ(Send(host, kMsgSetCurrentGroupAndLayer, 1072, 0), 0);
+    EXPECT_EQ(Send(host, kMsgSetCurrentGroupAndLayer, 35, 0), 1);
     EXPECT_EQ(host.Drawings().Find(drawing)->layers->currentLayer, 35);
     EXPECT_EQ(host.Drawings().Find(drawing)->layerSettings->currentLayer, 35);
 }

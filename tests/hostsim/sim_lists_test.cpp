@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_lists.h"
 
@@ -51,19 +52,19 @@ TEST(SimLists, MembershipHasNoDuplicatesAndRemovalKeepsTheWalk) {
 TEST(SimListHandlers, WalkMessagesOutOfStateAreDiagnosed) {
     hostsim::SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
-    const auto list = static_cast<uint64_t>(host.Dispatch(2055, 1, static_cast<LPARAM>(drawing)));
+    const auto list = static_cast<uint64_t>(host.Dispatch(kMsgCreateEntityList, 1, static_cast<LPARAM>(drawing)));
     ASSERT_NE(list, 0u);
-    const LRESULT cursor = host.Dispatch(2073, 1, static_cast<LPARAM>(list));
-    EXPECT_EQ(host.Dispatch(2059, 0, cursor), 0);  // not rewound
-    EXPECT_EQ(host.Dispatch(2057, 0, cursor), 0);
-    EXPECT_EQ(host.Dispatch(2056, 0xFFFFFFFF, static_cast<LPARAM>(list)), 1);
-    EXPECT_EQ(host.Dispatch(2056, 0xFFFFFFFF, static_cast<LPARAM>(list)), 0);
-    EXPECT_EQ(host.Dispatch(2059, 0, static_cast<LPARAM>(list)), 0);  // the list is no cursor
-    EXPECT_EQ(host.Dispatch(2055, 1, 0x999), 0);                      // unknown drawing
-    EXPECT_EQ(host.Dispatch(2066, 2, static_cast<LPARAM>(list)), 0);  // unknown subcode
+    const LRESULT cursor = host.Dispatch(kMsgListCursor, 1, static_cast<LPARAM>(list));
+    EXPECT_EQ(host.Dispatch(kMsgNextListEntity, 0, cursor), 0);  // not rewound
+    EXPECT_EQ(host.Dispatch(kMsgEndListIteration, 0, cursor), 0);
+    EXPECT_EQ(host.Dispatch(kMsgRewindEntityList, 0xFFFFFFFF, static_cast<LPARAM>(list)), 1);
+    EXPECT_EQ(host.Dispatch(kMsgRewindEntityList, 0xFFFFFFFF, static_cast<LPARAM>(list)), 0);
+    EXPECT_EQ(host.Dispatch(kMsgNextListEntity, 0, static_cast<LPARAM>(list)), 0);         // the list is no cursor
+    EXPECT_EQ(host.Dispatch(kMsgCreateEntityList, 1, 0x999), 0);                           // unknown drawing
+    EXPECT_EQ(host.Dispatch(kMsgClearOrFillEntityList, 2, static_cast<LPARAM>(list)), 0);  // unknown subcode
     EXPECT_EQ(host.Trace().Diagnostics().size(), 6u);
-    EXPECT_EQ(host.Dispatch(2058, 0, static_cast<LPARAM>(list)), 1);
-    EXPECT_EQ(host.Dispatch(2058, 0, static_cast<LPARAM>(list)), 0);
+    EXPECT_EQ(host.Dispatch(kMsgFreeEntityList, 0, static_cast<LPARAM>(list)), 1);
+    EXPECT_EQ(host.Dispatch(kMsgFreeEntityList, 0, static_cast<LPARAM>(list)), 0);
 }
 
 }  // namespace

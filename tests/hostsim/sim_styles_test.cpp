@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/host_messages.h"
 #include "hostsim/sim_settings.h"
 #include "hostsim/sim_styles.h"
 
@@ -86,29 +87,29 @@ TEST(SimStyles, FullTablesRefuseToAdd) {
     HostColorRequest colour{};
     colour.drawing = drawing;
     colour.colour = 2;
-    EXPECT_NE(Send(host, 2272, 0, &colour), 0);  // not added
+    EXPECT_NE(Send(host, kMsgAddColor, 0, &colour), 0);  // not added
     HostLineWidthRequest width{};
     width.drawing = drawing;
     width.width = 2.0;
-    EXPECT_EQ(Send(host, 2297, 0, &width), 0);
+    EXPECT_EQ(Send(host, kMsgFindLineWidth, 0, &width), 0);
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
 TEST(SimStyles, MisuseIsAnsweredZeroWithADiagnostic) {
     SimHost host;
     uint64_t kind[2] = {3, 0};
-    EXPECT_EQ(Send(host, 1941, 4, kind), 0);
+    EXPECT_EQ(Send(host, kMsgLineEnds, 4, kind), 0);
     EXPECT_TRUE(OnlyDiagnosticHas(host, "null definition buffer"));
     host.Trace().Clear();
-    EXPECT_EQ(Send(host, 1941, 4, nullptr), 0);
+    EXPECT_EQ(Send(host, kMsgLineEnds, 4, nullptr), 0);
     EXPECT_TRUE(OnlyDiagnosticHas(host, "null request record"));
     host.Trace().Clear();
     HostTextStyleEntry entry{};
-    EXPECT_EQ(Send(host, 1874, 1, &entry), 0);  // the list is empty
+    EXPECT_EQ(Send(host, kMsgTextStyles, 1, &entry), 0);  // the list is empty
     EXPECT_TRUE(OnlyDiagnosticHas(host, "no text style 1"));
     host.Trace().Clear();
     uint64_t key[2] = {0, 0};
-    EXPECT_EQ(Send(host, 1853, 0, key), 0);
+    EXPECT_EQ(Send(host, kMsgReadSystemSetting, 0, key), 0);
     EXPECT_TRUE(OnlyDiagnosticHas(host, "null section or key"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(TestHostTeardown, AnUnexpectedDiagnosticFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(
         {
             hostsim::TestHost host;
-            Send(host, 2027, 0, 0x1234);  // closing a drawing the host never made
+            Send(host, kMsgCloseDrawing, 0, 0x1234);  // closing a drawing the host never made
         },
         "diagnostic \"2027: unknown drawing\"");
 }
@@ -56,7 +57,7 @@ TEST(TestHostTeardown, DeclaredFindingsPassAndLeaveTheOthersReported) {
     host.ExpectDiagnostic("unknown drawing");
     Send(host, kNoHandler, 0, 0);
     Send(host, kNoHandler, 1, 0);
-    Send(host, 2027, 0, 0x1234);
+    Send(host, kMsgCloseDrawing, 0, 0x1234);
     EXPECT_TRUE(host.Unexpected().empty());
     Send(host, 2598, 0, 0);
     EXPECT_EQ(host.Unexpected(), std::vector<std::string>{"message 2598 reached no handler"});
