@@ -7,16 +7,17 @@
 #include "host/host_command_start.h"
 #include "host/host_command_state.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
 
 namespace {
 
 // The host's busy state for the plug-in's command (message 2158): 1 on, 0 off.
-void SetCommandBusy(int value) { HostSendMessage(2158, 0, value); }
+void SetCommandBusy(int value) { HostSendMessage(kMsgSetCommandBusy, 0, value); }
 
 // Tells the host that the Jw_cad import is about to run (message 2008).
-void AnnounceImport(int value) { HostSendMessage(2008, static_cast<WPARAM>(value), 0); }
+void AnnounceImport(int value) { HostSendMessage(kMsgAnnounceImport, static_cast<WPARAM>(value), 0); }
 
 ConvCommandRun g_importRun = nullptr;
 ConvCommandRun g_exportRun = nullptr;

@@ -12,6 +12,7 @@
 #include "conversion/process_ctl_dlg.h"
 #include "host/host_display_draw.h"
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kBatchSection = "IMPORT_FROM_EXPLORER";
 constexpr const char* kDialogOnly = ":OpenDlgOnly";
 constexpr const char* kBitmapOnly = ":OpenBitMapOnly";
-constexpr UINT kMsgImportBatch = 1922;
 constexpr DWORD kBatchValueSize = 512;
 
 // What the host tells of an import started with paths (1922 wparam 0).
@@ -95,7 +95,7 @@ void ConversionCommand::ConvertPaths() {
     const int n = int(m_paths.GetSize());
     app.SetImportRun(1);
     ImportBatchInfo batch{};
-    HostSendMessage(kMsgImportBatch, 0, HostAddressParam(&batch));
+    HostSendMessage(kMsgConversionSupport, 0, HostAddressParam(&batch));
     app.SetDiscardImages(batch.discardImages);
     if (n > 1 || (batch.logMode == 0 && batch.count > 1)) app.SetSeveralFiles(1);
     CProcessCtlDlg::SetImportRunner(&ConvRunImportFile);

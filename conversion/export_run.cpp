@@ -10,6 +10,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "jw/jw_archive_forms.h"
 #include "jw/jw_common_elem.h"
@@ -19,8 +20,6 @@ IMPLEMENT_DYNCREATE(CKorvanDataAnalysis, CObject)
 namespace {
 
 constexpr int kTargetPathLimit = 256;
-constexpr UINT kMsgWriteBegins = 2097;
-constexpr UINT kMsgWriteEnds = 2098;
 
 CString g_tempFolder;
 

@@ -2,18 +2,15 @@
 // position of the header's SXF line-type block.
 #include "conversion/extr_cmd_dll.h"
 
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
-namespace {
-
-constexpr UINT kMsgGetViewMode = 1918;
-
-}  // namespace
+namespace {}  // namespace
 
 void CExtrCmdDLL::LoadRules() {
     if (m_mode == 1) {
         m_exportRules.Load();
-        m_viewMode = static_cast<int>(HostSendMessage(kMsgGetViewMode, 0, 0));
+        m_viewMode = static_cast<int>(HostSendMessage(kMsgViewMode, 0, 0));
     } else {
         m_importRules.Load();
     }

@@ -6,6 +6,7 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/rule_dialog_support.h"
 #include "conversion/rule_dialog_templates.h"
+#include "host/host_messages.h"
 #include "host/host_selector.h"
 #include "host/host_style_tables.h"
 #include "host/host_display_services.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kHelpButton = 9;
-constexpr UINT kMsgSelectPalette = 1569;
 
 CExtrCmdDLL& App() { return *ConvGetApp(); }
 
@@ -177,7 +177,7 @@ void CInTransRuleJwcAttribute::OnPaint() {
         control->GetClientRect(&rect);
         rect.DeflateRect(2, 2);
         CDC* dc = control->GetDC();
-        HostSendMessage(kMsgSelectPalette, reinterpret_cast<uint64_t>(dc->GetSafeHdc()), 0);
+        HostSendMessage(kMsgSelectHostPalette, reinterpret_cast<uint64_t>(dc->GetSafeHdc()), 0);
         CBrush brush(0x01000000u | static_cast<COLORREF>(kPalette[k]));
         dc->FillRect(rect, &brush);
         brush.DeleteObject();

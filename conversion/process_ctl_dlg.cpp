@@ -6,6 +6,7 @@
 #include "conversion/conversion_strings.h"
 #include "conversion/error_status.h"
 #include "conversion/extr_cmd_dll.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr UINT_PTR kRunTimer = 1;
 constexpr UINT kRunTimerMs = 100;
 constexpr DWORD kCloseDelayMs = 500;
-constexpr UINT kMsgNotifyConversionEnd = 2014;
 
 ConvFileRunner g_importRunner = nullptr;
 ConvFileRunner g_exportRunner = nullptr;

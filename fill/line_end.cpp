@@ -20,6 +20,7 @@
 #include "host/host_end_symbol.h"
 #include "host/host_entity_record.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -251,8 +252,8 @@ double LineEndLayerScale(uint16_t layer) {
     double scale = HostGetDrawingScale();
     if (g_scaleDrawing != 0) {
         g_hostDrawingBlockRequest = {g_scaleDrawing, 0};
-        const auto* table =
-            reinterpret_cast<const uint8_t*>(HostSendMessage(2093, 1, HostAddressParam(&g_hostDrawingBlockRequest)));
+        const auto* table = reinterpret_cast<const uint8_t*>(
+            HostSendMessage(kMsgReadLayerTable, 1, HostAddressParam(&g_hostDrawingBlockRequest)));
         if (table != nullptr && layer / 16 < kHostLayerGroups) {
             double group = 0;
             std::memcpy(&group, table + offsetof(HostLayerTable, groupScales) + 8 * size_t(layer / 16), sizeof group);

@@ -11,11 +11,11 @@
 
 #include "host/host_drawing_blocks.h"
 #include "host/host_drawings.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
 
-constexpr UINT kMsgBackground = 2444, kMsgDrawingRequest = 2091;
 constexpr WPARAM kBackgroundRequest = 91;
 
 // {drawing, buffer} to the host for the current drawing: the host's answer, or nothing sent and
@@ -30,7 +30,7 @@ bool SendToDrawing(UINT message, WPARAM wparam, const void* buffer, LRESULT* ans
 
 int32_t SendRecord(WPARAM wparam, const void* record) {
     LRESULT answer = 0;
-    return SendToDrawing(kMsgBackground, wparam, record, &answer) ? 1 : 0;
+    return SendToDrawing(kMsgRasterBackground, wparam, record, &answer) ? 1 : 0;
 }
 
 // {drawing, buffer, flag}.
@@ -46,7 +46,7 @@ int64_t SendBackgroundRequest(void* buffer, uint8_t flag) {
     const uint64_t drawing = HostGetCurrentDrawing();
     if (drawing == 0) return 0;
     BackgroundRequest request{{drawing, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer))}, flag};
-    return HostSendMessage(kMsgBackground, kBackgroundRequest, HostAddressParam(&request));
+    return HostSendMessage(kMsgRasterBackground, kBackgroundRequest, HostAddressParam(&request));
 }
 
 bool HasImage(const RasterBackgroundRecord& r) { return r.kind != 0 || r.state != 0; }
@@ -83,7 +83,7 @@ int64_t RasterBackgroundRequestOff(void* buffer) { return SendBackgroundRequest(
 
 int64_t RasterDrawingRequest(void* buffer) {
     LRESULT answer = 0;
-    return SendToDrawing(kMsgDrawingRequest, 0, buffer, &answer) ? answer : 0;
+    return SendToDrawing(kMsgDrawingRequest2091, 0, buffer, &answer) ? answer : 0;
 }
 
 void RasterClearPathRecord(RasterPathRecord* record) {

@@ -18,6 +18,7 @@
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -186,12 +187,12 @@ int64_t SymbolCreateDefinition(uint64_t handle, const void* record) {
 
 int64_t SymbolRequest2125(uint64_t a, uint64_t b) {
     const uint64_t request[3] = {a, 0, b};
-    return SendSlots(2125, 0, request);
+    return SendSlots(kMsgSymbolRequest2125, 0, request);
 }
 
 int64_t SymbolRequest2125Ex(uint64_t a, uint64_t b, uint64_t c) {
     const uint64_t request[3] = {a, c, b};
-    return SendSlots(2125, 1, request);
+    return SendSlots(kMsgSymbolRequest2125, 1, request);
 }
 
 int64_t SymbolPlaceReference(uint64_t definition, const void* record) { return Place(0, definition, 0, record, 1.0); }
@@ -216,13 +217,15 @@ int64_t SymbolPlaceReferenceMode(uint64_t wparam, uint64_t definition, const voi
 }
 
 uint64_t SymbolGetDefinition(uint64_t reference) {
-    return uint64_t(HostSendMessage(2127, 0, static_cast<LPARAM>(reference)));
+    return uint64_t(HostSendMessage(kMsgDefinitionOfReference, 0, static_cast<LPARAM>(reference)));
 }
 
-int64_t SymbolRequest2128(uint64_t handle) { return HostSendMessage(2128, 0, static_cast<LPARAM>(handle)); }
+int64_t SymbolRequest2128(uint64_t handle) {
+    return HostSendMessage(kMsgKeepLparam2128, 0, static_cast<LPARAM>(handle));
+}
 
 uint64_t SymbolFirstDefinitionElement(uint64_t definition) {
-    return uint64_t(HostSendMessage(2129, 0, static_cast<LPARAM>(definition)));
+    return uint64_t(HostSendMessage(kMsgFirstDefinitionElement, 0, static_cast<LPARAM>(definition)));
 }
 
 uint64_t SymbolNextDefinitionElement(uint64_t definition, uint64_t element) {
@@ -230,7 +233,7 @@ uint64_t SymbolNextDefinitionElement(uint64_t definition, uint64_t element) {
 }
 
 uint64_t SymbolFirstReference(uint64_t definition) {
-    return uint64_t(HostSendMessage(2131, 0, static_cast<LPARAM>(definition)));
+    return uint64_t(HostSendMessage(kMsgFirstReference, 0, static_cast<LPARAM>(definition)));
 }
 
 uint64_t SymbolNextReference(uint64_t definition, uint64_t reference) {
@@ -248,12 +251,16 @@ int64_t SymbolRequest2136Count(uint64_t a, int32_t n) {
     uint8_t request[16] = {};
     std::memcpy(request, &a, 8);
     std::memcpy(request + 8, &n, 4);
-    return HostSendMessage(2136, 1, HostAddressParam(request));
+    return HostSendMessage(kMsgSymbol2136, 1, HostAddressParam(request));
 }
 
-int64_t SymbolRequest2136W2(uint64_t a) { return a == 0 ? 0 : HostSendMessage(2136, 2, static_cast<LPARAM>(a)); }
+int64_t SymbolRequest2136W2(uint64_t a) {
+    return a == 0 ? 0 : HostSendMessage(kMsgSymbol2136, 2, static_cast<LPARAM>(a));
+}
 
-int64_t SymbolRequest2136W3(uint64_t a) { return a == 0 ? 0 : HostSendMessage(2136, 3, static_cast<LPARAM>(a)); }
+int64_t SymbolRequest2136W3(uint64_t a) {
+    return a == 0 ? 0 : HostSendMessage(kMsgSymbol2136, 3, static_cast<LPARAM>(a));
+}
 
 int64_t SymbolRequest2137(uint64_t a) { return a == 0 ? 0 : HostSendMessage(kSymbol2137, 1, static_cast<LPARAM>(a)); }
 
@@ -278,7 +285,7 @@ double SymbolGetAspect(uint64_t reference) {
 
 int64_t SymbolRequest2138(uint64_t a, uint64_t b) {
     const uint64_t request[3] = {HostGetCurrentDrawing(), a, b};
-    return SendSlots(2138, 0, request);
+    return SendSlots(kMsgSymbol2138, 0, request);
 }
 
 int64_t SymbolRequest2455(uint64_t a, const void* record) {
@@ -289,15 +296,15 @@ int64_t SymbolRequest2455(uint64_t a, const void* record) {
 }
 
 int64_t HostSend1861Item0(uint16_t value, uint8_t flag) {
-    return HostSendMessage(1861, flag != 0 ? 768 : 256, static_cast<LPARAM>(value));
+    return HostSendMessage(kMsgKeepLparam1861, flag != 0 ? 768 : 256, static_cast<LPARAM>(value));
 }
 
 int64_t HostSend1861Item1(uint16_t value, uint8_t flag) {
-    return value >= 16 ? 0 : HostSendMessage(1861, flag != 0 ? 769 : 257, static_cast<LPARAM>(value));
+    return value >= 16 ? 0 : HostSendMessage(kMsgKeepLparam1861, flag != 0 ? 769 : 257, static_cast<LPARAM>(value));
 }
 
 int64_t HostSend1861Item2(uint16_t value, uint8_t flag) {
-    return value >= 3 ? 0 : HostSendMessage(1861, flag != 0 ? 770 : 258, static_cast<LPARAM>(value));
+    return value >= 3 ? 0 : HostSendMessage(kMsgKeepLparam1861, flag != 0 ? 770 : 258, static_cast<LPARAM>(value));
 }
 
 int32_t SymbolReadDefinition(uint64_t definition, void* record) {
@@ -315,7 +322,7 @@ uint64_t SymbolReplaceDefinition(uint64_t definition, void* record) {
     const uint64_t replaced = HostReplaceEntity(definition, 0, record);
     if (replaced != 0) {
         for (uint64_t r = SymbolFirstReference(definition); r != 0; r = SymbolNextReference(definition, r)) {
-            HostSendMessage(2054, 0, static_cast<LPARAM>(r));
+            HostSendMessage(kMsgTakeIntoDrawing, 0, static_cast<LPARAM>(r));
         }
     }
     return replaced;

@@ -57,7 +57,7 @@ uint64_t HostMakeGroup(const void* record, uint64_t list) {
     if (group == 0) {
         return 0;
     }
-    const auto value = static_cast<int16_t>(HostSendMessage(kMsgMakeGroup, 4, 0));
+    const auto value = static_cast<int16_t>(HostSendMessage(kMsgHostSwitch, 4, 0));
     if (value != 0) {
         HostSetNumberedAttribute15(group, value);
         HostMemberWalk walk(group);

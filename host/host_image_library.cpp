@@ -72,9 +72,9 @@ uint32_t HostHoldImage(const char* name, int32_t count) {
 }
 
 uint32_t HostGetImageRaster(uint64_t entity, HostImageRasterRecord* record) {
-    return static_cast<uint32_t>(SendPair(kMsgExportSupport, 13, entity, AddressOf(record)));
+    return static_cast<uint32_t>(SendPair(kMsgConversionSupport, 13, entity, AddressOf(record)));
 }
 
 int64_t HostReleaseImageRaster(HostImageRasterRecord* record) {
-    return HostSendMessage(kMsgExportSupport, 14, HostAddressParam(record));
+    return HostSendMessage(kMsgConversionSupport, 14, HostAddressParam(record));
 }

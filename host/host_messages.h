@@ -92,7 +92,8 @@ inline constexpr UINT kMsgPlaceWindow1917 = 1917;
 inline constexpr UINT kMsgViewMode = 1918;
 inline constexpr UINT kMsg1920 = 1920;
 inline constexpr UINT kMsg1921 = 1921;
-inline constexpr UINT kMsgExportSupport = 1922;
+// What a converter asks by subcode: the import batch of the file manager, image export records.
+inline constexpr UINT kMsgConversionSupport = 1922;
 inline constexpr UINT kMsgGetValue1939 = 1939;
 inline constexpr UINT kMsgLineEnds = 1941;
 inline constexpr UINT kMsg1942 = 1942;
@@ -144,7 +145,8 @@ inline constexpr UINT kMsgViewFrame = 2015;
 inline constexpr UINT kMsg2016 = 2016;
 inline constexpr UINT kMsgFrameCommand = 2017;
 inline constexpr UINT kMsg2018 = 2018;
-inline constexpr UINT kMsgMakeGroup = 2019;
+// The host's switches and small services, asked by subcode (output switches, making a group).
+inline constexpr UINT kMsgHostSwitch = 2019;
 inline constexpr UINT kMsg2020 = 2020;
 inline constexpr UINT kMsg2021 = 2021;
 inline constexpr UINT kMsg2022 = 2022;

@@ -214,9 +214,9 @@ int64_t HostPreviewMessage4() { return HostSendMessage(kMsgPreview, 4, 0); }
 int64_t HostPreviewMessage5() { return HostSendMessage(kMsgPreview, 5, 0); }
 int64_t HostPreviewMessage7() { return HostSendMessage(kMsgPreview, 7, 0); }
 
-int64_t HostMessage1922(int64_t value) { return HostSendMessage(kMsgExportSupport, 0, V(value)); }
+int64_t HostMessage1922(int64_t value) { return HostSendMessage(kMsgConversionSupport, 0, V(value)); }
 uint32_t HostRasterMessage12(int64_t value) {
-    return static_cast<uint32_t>(HostSendMessage(kMsgExportSupport, 12, V(value)));
+    return static_cast<uint32_t>(HostSendMessage(kMsgConversionSupport, 12, V(value)));
 }
 
 int64_t HostNotifyConversionEnd() { return HostSendMessage(kMsgNotifyConversionEnd, 0, 0); }
@@ -228,7 +228,7 @@ int64_t HostMessage2517W2(int64_t a, int64_t b, int64_t c, int64_t d) {
     return HostSendMessage(kMsg2517, 2, HostAddressParam(request));
 }
 
-int64_t HostMessage2019W5(int64_t value) { return HostSendMessage(kMsgMakeGroup, 5, V(value)); }
+int64_t HostMessage2019W5(int64_t value) { return HostSendMessage(kMsgHostSwitch, 5, V(value)); }
 
 int64_t HostEnableWindow1541(int32_t enable) {
     const auto window = reinterpret_cast<HWND>(HostSendMessage(kMsgEnableWindow1541, 2, 0));

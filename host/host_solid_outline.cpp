@@ -14,12 +14,12 @@ uint32_t HostGetSolidOutline(uint64_t region, const GeoMatrix* matrix, HostSolid
     }
     const HostSolidOutlineRequest request{region, reinterpret_cast<uint64_t>(matrix),
                                           reinterpret_cast<uint64_t>(outline)};
-    return uint32_t(HostSendMessage(kMsgExportSupport, kGetOutline, HostAddressParam(&request)));
+    return uint32_t(HostSendMessage(kMsgConversionSupport, kGetOutline, HostAddressParam(&request)));
 }
 
 int64_t HostReleaseSolidOutline(HostSolidOutline* outline) {
     if (outline == nullptr) {
         return 0;
     }
-    return HostSendMessage(kMsgExportSupport, kReleaseOutline, HostAddressParam(outline));
+    return HostSendMessage(kMsgConversionSupport, kReleaseOutline, HostAddressParam(outline));
 }

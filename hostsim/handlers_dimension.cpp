@@ -50,7 +50,7 @@ LRESULT SelectedSet(SimHost& host, HostCall&) { return SearchStateOf(host).selec
 SimDimensionState& DimensionStateOf(SimHost& host) { return host.State().dimension; }
 
 void AddDimensionHandlers(HandlerTable& table) {
-    table[kMsgMakeGroup] = {Switch, 0};
+    table[kMsgHostSwitch] = {Switch, 0};
     table[kMsgGetCurrentConditionSet] = {SelectedSet, 0};
 }
 

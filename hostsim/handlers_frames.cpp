@@ -193,7 +193,7 @@ void AddFrameHandlers(HandlerTable& table) {
     table[kMsgUpdateDrawing2303] = {DrawingUpdate, 0};
     table[kMsgUpdateDrawing2304] = {DrawingUpdate, 0};
     table[kMsgUpdateDrawing2305] = {DrawingUpdate, 0};
-    table[kMsgExportSupport] = {ImportBatch, 0};
+    table[kMsgConversionSupport] = {ImportBatch, 0};
     table[kMsgAnnounceImport] = {Acknowledge, 0};
     table[kMsgNotifyConversionEnd] = {Acknowledge, 0};
     table[kMsgGetLinkedDrawing2391] = {LinkedDrawing, 0};

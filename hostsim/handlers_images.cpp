@@ -216,9 +216,9 @@ std::string SimImageDataUri(SimHost& host, const uint8_t* imageRecord) {
 
 void AddImageHandlers(HandlerTable& table) {
     table[kMsgImageLibrary] = {ImageLibrary, 0};
-    const auto found = table.find(kMsgExportSupport);
+    const auto found = table.find(kMsgConversionSupport);
     if (found != table.end() && found->second.handle != ExportSupport) g_previous1922 = found->second;
-    table[kMsgExportSupport] = {ExportSupport, 0};
+    table[kMsgConversionSupport] = {ExportSupport, 0};
     table[kMsgRasterBackground] = {RasterBackground, 0};
     table[kMsgDrawingRequest2091] = {DrawingRequest, sizeof(HostDrawingBlockRequest)};
 }

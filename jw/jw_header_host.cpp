@@ -8,6 +8,7 @@
 
 #include "host/host_drawings.h"
 #include "host/host_frames.h"
+#include "host/host_messages.h"
 #include "host/host_style_tables.h"
 #include "host/host_transport.h"
 #include "jw/custom_archive.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr uint16_t kImportSettingsCode = 1900;
-constexpr UINT kMsgDrawingOpened = 2104;
 
 void CopyField(char* field, size_t size, const CString& text) {
     const size_t length = std::min(size_t(text.GetLength()), size - 1);
@@ -98,7 +98,7 @@ uint64_t CJwHeader::CreateHostDrawing() {
     } else {
         HostViewCommand0(nullptr);
     }
-    HostSendMessage(kMsgDrawingOpened, 0, static_cast<LPARAM>(drawing));
+    HostSendMessage(kMsgDrawingUpdate, 0, static_cast<LPARAM>(drawing));
     ActivateDrawingWindow(drawing, 1);
     HostUpdateDrawing2303(drawing);
     HostUpdateDrawing2304(drawing);

@@ -16,6 +16,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_memory.h"
+#include "host/host_messages.h"
 #include "host/host_search.h"
 #include "host/host_transport.h"
 
@@ -38,7 +39,7 @@ OutputState g_output;
 
 // The host's switches of dimension output (2019): 6 texts take the dimension text colour, 7 the
 // dimension line width, 8 whether a font refuses the text style bits.
-int64_t AskOutputSwitch(WPARAM subcode, LPARAM value = 0) { return HostSendMessage(2019, subcode, value); }
+int64_t AskOutputSwitch(WPARAM subcode, LPARAM value = 0) { return HostSendMessage(kMsgHostSwitch, subcode, value); }
 
 uint8_t LineWidthForOutput() {
     if (g_output.oneShotWidth == kNoWidth) {
@@ -61,7 +62,7 @@ int16_t DimensionTextColour() {
     return dim_set::Get<int16_t>(dim_set::Bytes144(set), dim_set::kTextColour);
 }
 
-int32_t ViewMode() { return static_cast<int32_t>(HostSendMessage(1918, 0, 0)); }
+int32_t ViewMode() { return static_cast<int32_t>(HostSendMessage(kMsgViewMode, 0, 0)); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -142,7 +143,7 @@ int32_t DimSetManualText(uint64_t text, const char* string) {
     if (!TakeString(text, string, &record)) return 0;
     Prepare(record);
     SetString(record);
-    if (HostSendMessage(2019, 6, 0) == 0) {
+    if (HostSendMessage(kMsgHostSwitch, 6, 0) == 0) {
         int32_t colour = 0;
         DimGetManualCharColor(0, &colour);
         Set<int16_t>(record.bytes, kColour, static_cast<int16_t>(colour + 1));

@@ -28,6 +28,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_layers.h"
+#include "host/host_messages.h"
 #include "host/host_region.h"
 #include "host/host_search.h"
 #include "host/host_transport.h"
@@ -399,7 +400,7 @@ int32_t DimSuspendMaskRefresh(int32_t value) {
     return value;
 }
 
-int32_t DimGetHostSwitch9() { return static_cast<int32_t>(HostSendMessage(2019, 9, 0)); }
+int32_t DimGetHostSwitch9() { return static_cast<int32_t>(HostSendMessage(kMsgHostSwitch, 9, 0)); }
 
 int32_t DimFilterKind14Search(int32_t mode) {
     if (DimGetHostSwitch9() == 0) return 0;

@@ -26,6 +26,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
@@ -137,7 +138,7 @@ int32_t Bounded(int32_t count, int32_t capacity) { return count < 0 ? 0 : count 
 }  // namespace
 
 void DimFillToleranceFromFitTable(uint64_t text, DimToleranceTextSet* set) {
-    if (HostSendMessage(2019, 3, 0) == 0) return;
+    if (HostSendMessage(kMsgHostSwitch, 3, 0) == 0) return;
     uint8_t value[kHostEntityRecordBytes];
     if (!ReadRecord(text, value)) return;
     char saved[20] = {};

@@ -22,7 +22,7 @@
 namespace {
 
 using hostsim::TestHost;
-namespace rec = host_record;
+namespace hr = host_record;
 
 TEST(HostPreview, PreviewsAreRecordedWithTheirTypeAndAddNothingToTheDrawing) {
     TestHost host;
@@ -35,30 +35,30 @@ TEST(HostPreview, PreviewsAreRecordedWithTheirTypeAndAddNothingToTheDrawing) {
         uint32_t subcode;
     };
     const Case cases[] = {
-        {HostShowTemporaryLine, rec::kLine, 0},
-        {HostShowTemporaryLine1, rec::kLine, 1},
-        {HostShowTemporaryLine9, rec::kLine, 9},
-        {HostShowTemporaryCircle, rec::kCircle, 2},
-        {HostShowTemporaryArc, rec::kArc, 3},
-        {HostShowTemporaryEllipse, rec::kEllipse, 4},
-        {HostShowTemporaryEllipticArc, rec::kEllipticArc, 5},
-        {HostShowTemporarySpline, rec::kSpline, 6},
+        {HostShowTemporaryLine, hr::kLine, 0},
+        {HostShowTemporaryLine1, hr::kLine, 1},
+        {HostShowTemporaryLine9, hr::kLine, 9},
+        {HostShowTemporaryCircle, hr::kCircle, 2},
+        {HostShowTemporaryArc, hr::kArc, 3},
+        {HostShowTemporaryEllipse, hr::kEllipse, 4},
+        {HostShowTemporaryEllipticArc, hr::kEllipticArc, 5},
+        {HostShowTemporarySpline, hr::kSpline, 6},
     };
     for (const Case& c : cases) {
         uint8_t record[228] = {};
-        rec::SetPoint(record, 32, {1, 2});
+        hr::SetPoint(record, 32, {1, 2});
         EXPECT_EQ(c.show(record), 1);
-        EXPECT_EQ(rec::Type(record), c.type);
+        EXPECT_EQ(hr::Type(record), c.type);
     }
     uint8_t text[228] = {};
-    rec::Set<uint16_t>(text, rec::kType, rec::kText);
-    rec::SetText(text, "abc");
+    hr::Set<uint16_t>(text, hr::kType, hr::kText);
+    hr::SetText(text, "abc");
     EXPECT_EQ(HostShowTemporaryText(text), 1);
     const auto& previews = hostsim::InteractionOf(host.Host()).previews;
     ASSERT_EQ(previews.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(previews[i].subcode, cases[i].subcode);
-        EXPECT_EQ(rec::Type(previews[i].bytes.data()), cases[i].type);
+        EXPECT_EQ(hr::Type(previews[i].bytes.data()), cases[i].type);
         EXPECT_EQ(previews[i].bytes.size(), static_cast<size_t>(HostEntityRecordSize(cases[i].type)));
     }
     EXPECT_EQ(previews.back().text, "abc");
@@ -116,7 +116,7 @@ TEST(HostRequestSlots, StrayUpperBytesOfANarrowSlotAreMisuse) {
             TestHost host;
             const uint64_t drawing = host->Drawings().Create("a");
             uint8_t line[228] = {};
-            rec::Set<uint16_t>(line, rec::kType, rec::kLine);
+            hr::Set<uint16_t>(line, hr::kType, hr::kLine);
             const uint64_t entity = host->Entities().Create(drawing, line, sizeof line);
             host->Entities().Find(entity)->complete = true;
             char name[300] = {};
@@ -143,7 +143,7 @@ TEST(HostRequestSlots, StrayUpperBytesOfANarrowSlotAreMisuse) {
 TEST(HostPreview, ATextPreviewOfAnotherTypeAnswersTheTypeWithoutSending) {
     TestHost host;
     uint8_t line[228] = {};
-    rec::Set<uint16_t>(line, rec::kType, rec::kLine);
+    hr::Set<uint16_t>(line, hr::kType, hr::kLine);
     EXPECT_EQ(HostShowTemporaryText(line), 1);
     EXPECT_TRUE(host.Trace().Messages().empty());
 }
@@ -151,7 +151,7 @@ TEST(HostPreview, ATextPreviewOfAnotherTypeAnswersTheTypeWithoutSending) {
 TEST(HostPreview, ARecordOfTheWrongTypeForItsSubcodeIsMisuse) {
     TestHost host;
     uint8_t circle[228] = {};
-    rec::Set<uint16_t>(circle, rec::kType, rec::kCircle);
+    hr::Set<uint16_t>(circle, hr::kType, hr::kCircle);
     host.ExpectDiagnostic("a record of type 3 under subcode 0");
     EXPECT_EQ(HostSendMessage(kMsgShowTemporaryFigure, 0, HostAddressParam(circle)), 0);
 }

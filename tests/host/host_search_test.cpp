@@ -25,25 +25,25 @@
 namespace {
 
 using hostsim::TestHost;
-namespace rec = host_record;
+namespace hr = host_record;
 
 struct Record {
     uint8_t bytes[228] = {};
     Record(uint16_t type, uint16_t layer = 0, int16_t kind = 0) {
-        rec::Set(bytes, rec::kType, type);
-        rec::Set(bytes, rec::kLayer, layer);
-        rec::Set(bytes, rec::kKind, kind);
+        hr::Set(bytes, hr::kType, type);
+        hr::Set(bytes, hr::kLayer, layer);
+        hr::Set(bytes, hr::kKind, kind);
     }
     Record& At(size_t offset, GeoPoint p) {
-        rec::SetPoint(bytes, offset, p);
+        hr::SetPoint(bytes, offset, p);
         return *this;
     }
     Record& At(size_t offset, double value) {
-        rec::Set(bytes, offset, value);
+        hr::Set(bytes, offset, value);
         return *this;
     }
     Record& Word(size_t offset, uint16_t value) {
-        rec::Set(bytes, offset, value);
+        hr::Set(bytes, offset, value);
         return *this;
     }
 };
@@ -53,32 +53,32 @@ GeoPoint Direction(double degrees) {
     return {std::cos(a), std::sin(a)};
 }
 
-Record Line(GeoPoint p, GeoPoint q) { return Record(rec::kLine).At(rec::kLineStart, p).At(rec::kLineEnd, q); }
-Record Point(GeoPoint p) { return Record(rec::kPoint).At(rec::kPointAt, p); }
-Record Circle(GeoPoint c, double r) { return Record(rec::kCircle).At(rec::kCentre, c).At(rec::kRadius, r); }
+Record Line(GeoPoint p, GeoPoint q) { return Record(hr::kLine).At(hr::kLineStart, p).At(hr::kLineEnd, q); }
+Record Point(GeoPoint p) { return Record(hr::kPoint).At(hr::kPointAt, p); }
+Record Circle(GeoPoint c, double r) { return Record(hr::kCircle).At(hr::kCentre, c).At(hr::kRadius, r); }
 Record Arc(GeoPoint c, double r, double from, double to, uint16_t clockwise) {
-    return Record(rec::kArc)
-        .At(rec::kCentre, c)
-        .At(rec::kRadius, r)
-        .At(rec::kArcStartCos, Direction(from))
-        .At(rec::kArcEndCos, Direction(to))
-        .Word(rec::kArcDirection, clockwise);
+    return Record(hr::kArc)
+        .At(hr::kCentre, c)
+        .At(hr::kRadius, r)
+        .At(hr::kArcStartCos, Direction(from))
+        .At(hr::kArcEndCos, Direction(to))
+        .Word(hr::kArcDirection, clockwise);
 }
 Record Ellipse(GeoPoint c, GeoPoint axisEnd, double ratio) {
-    return Record(rec::kEllipse).At(rec::kCentre, c).At(rec::kAxisEnd, axisEnd).At(rec::kAxisRatio, ratio);
+    return Record(hr::kEllipse).At(hr::kCentre, c).At(hr::kAxisEnd, axisEnd).At(hr::kAxisRatio, ratio);
 }
 Record EllipticArc(GeoPoint c, GeoPoint axisEnd, double ratio, double from, double to, uint16_t clockwise) {
-    return Record(rec::kEllipticArc)
-        .At(rec::kCentre, c)
-        .At(rec::kAxisEnd, axisEnd)
-        .At(rec::kAxisRatio, ratio)
-        .At(rec::kEllipticStartCos, Direction(from))
-        .At(rec::kEllipticEndCos, Direction(to))
-        .Word(rec::kEllipticDirection, clockwise);
+    return Record(hr::kEllipticArc)
+        .At(hr::kCentre, c)
+        .At(hr::kAxisEnd, axisEnd)
+        .At(hr::kAxisRatio, ratio)
+        .At(hr::kEllipticStartCos, Direction(from))
+        .At(hr::kEllipticEndCos, Direction(to))
+        .Word(hr::kEllipticDirection, clockwise);
 }
 // A text whose frame runs from its upper-left to its lower-right corner along the x axis.
 Record Text(GeoPoint upperLeft, GeoPoint lowerRight) {
-    return Record(rec::kText).At(rec::kFrame, upperLeft).At(rec::kFrame + 16, lowerRight).At(rec::kFrame + 32, {1, 0});
+    return Record(hr::kText).At(hr::kFrame, upperLeft).At(hr::kFrame + 16, lowerRight).At(hr::kFrame + 32, {1, 0});
 }
 
 class HostSearch : public ::testing::Test {
@@ -166,8 +166,8 @@ TEST_F(HostSearch, EntitiesLieInsideCrossingOrOutsideABox) {
 TEST_F(HostSearch, AGroupLiesWhereItsMembersLieAndAloneIsFound) {
     const uint64_t in = Add(Line({1, 1}, {2, 2}));
     const uint64_t out = Add(Line({5, 5}, {20, 5}));
-    const uint64_t group = Add(Record(rec::kGroup));
-    host->Groups().Open(group, rec::kGroup);
+    const uint64_t group = Add(Record(hr::kGroup));
+    host->Groups().Open(group, hr::kGroup);
     ASSERT_TRUE(host->Groups().Add(group, in));
     ASSERT_TRUE(host->Groups().Add(group, out));
     const uint64_t lone = Add(Line({3, 3}, {4, 4}));
@@ -185,13 +185,13 @@ TEST_F(HostSearch, TheFilterSetOpensGroupsAndCompositesUntilSetFoursMaskIsWritte
         for (uint64_t m : members) EXPECT_TRUE(host->Groups().Add(made, m));
         return made;
     };
-    const uint64_t piece = Add(Record(rec::kLine, 0, 112).At(rec::kLineStart, {1, 1}).At(rec::kLineEnd, {2, 1}));
+    const uint64_t piece = Add(Record(hr::kLine, 0, 112).At(hr::kLineStart, {1, 1}).At(hr::kLineEnd, {2, 1}));
     const uint64_t text = Add(Text({1, 3}, {2, 2}));
     const uint64_t deep = Add(Line({3, 3}, {4, 3}));
-    const uint64_t inner = owner(rec::kGroup, {deep});
-    const uint64_t group = owner(rec::kGroup, {piece, text, inner});
+    const uint64_t inner = owner(hr::kGroup, {deep});
+    const uint64_t group = owner(hr::kGroup, {piece, text, inner});
     const uint64_t part = Add(Line({5, 5}, {6, 5}));
-    const uint64_t composite = owner(rec::kComposite, {part});
+    const uint64_t composite = owner(hr::kComposite, {part});
     const uint64_t lone = Add(Line({7, 7}, {8, 8}));
     auto found = [&] {
         auto [inside, crossing] = SearchBox({0, 0}, {10, 10});
@@ -309,9 +309,9 @@ TEST_F(HostSearch, KindMaskCodeListAndLayerWordsAgreeWithAFilterOfTheStore) {
                                      : Arc(p, 2, 10, 200, 0);
         const uint16_t layer = static_cast<uint16_t>(random() % 48);
         const int16_t kind = kinds[random() % 5];
-        rec::Set(record.bytes, rec::kLayer, layer);
-        rec::Set(record.bytes, rec::kKind, kind);
-        made.push_back({Add(record), rec::Type(record.bytes), layer, kind});
+        hr::Set(record.bytes, hr::kLayer, layer);
+        hr::Set(record.bytes, hr::kKind, kind);
+        made.push_back({Add(record), hr::Type(record.bytes), layer, kind});
     }
     struct Conditions {
         uint32_t mask;

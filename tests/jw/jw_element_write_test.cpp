@@ -21,6 +21,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_symbols.h"
 #include "hostsim/test_host.h"
 #include "jw/jw_element.h"
@@ -33,7 +34,6 @@ using jwtest::ByteBuilder;
 using jwtest::Bytes;
 
 const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
-constexpr UINT kMsgAddWorkEntity = 2050;
 
 // A section written from the export list of a host drawing the test fills, into a memory file.
 class ElementWriteTest : public testing::Test {

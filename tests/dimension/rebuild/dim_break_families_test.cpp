@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimBreakFamiliesTest : public DimBreakFixture {
 protected:
@@ -19,8 +19,8 @@ protected:
         arc = NewArc({0, 0}, 10, 30, 120, arcKind);  // with terminator 5 at both ends
         uint8_t record[kHostEntityRecordBytes];
         HostReadEntity(arc, 0, record);
-        record[rec::kStartLineEnd] = 5;
-        record[rec::kEndLineEnd] = 5;
+        record[hr::kStartLineEnd] = 5;
+        record[hr::kEndLineEnd] = 5;
         HostReplaceEntity(arc, 0, record);
         const uint64_t start = NewLine(At(11, 30), At(3, 30), 130);
         const uint64_t end = NewLine(At(11, 120), At(3, 120), 130);
@@ -130,7 +130,7 @@ TEST_F(DimBreakFamiliesTest, AngularArcWithItsExtensionLines) {
     ExpectBracketClosed();
 
     // Direction flag 1: start and end exchanged, with the blocks and the terminators.
-    SetWord(arc, rec::kArcDirection, 1);
+    SetWord(arc, hr::kArcDirection, 1);
     ASSERT_EQ(DimBreakAngularDimension(group, &record), 1);
     EXPECT_NEAR(record.arc.startAngle, 120, 1e-9);
     EXPECT_NEAR(record.arc.endAngle, 30, 1e-9);
@@ -138,7 +138,7 @@ TEST_F(DimBreakFamiliesTest, AngularArcWithItsExtensionLines) {
     ExpectPoint(record.startTerminator.at, At(10, 120));
 
     // A full-circle arc's record gives the end angle from its sweep.
-    SetWord(arc, rec::kArcDirection, 0);
+    SetWord(arc, hr::kArcDirection, 0);
     DimArcLineRecord line{{0, 0}, 10, 30, 30, 350};
     ASSERT_NE(DimWriteArcLineRecord(arc, line), 0);
     ASSERT_EQ(DimBreakAngularDimension(group, &record), 1);

@@ -6,7 +6,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimBreakKindTest : public DimBreakFixture {
 protected:

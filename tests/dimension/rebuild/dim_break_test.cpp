@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimBreakTest : public DimBreakFixture {
 protected:

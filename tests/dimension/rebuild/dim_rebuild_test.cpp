@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimRebuildTest : public DimBreakFixture {
 protected:
@@ -29,20 +29,20 @@ protected:
         for (uint64_t m = HostFirstGroupMember(group); m != 0; m = HostNextGroupMember(m)) {
             uint8_t r[kHostEntityRecordBytes];
             if (HostReadEntity(m, 0, r) == nullptr) continue;
-            Part p{rec::Type(r), rec::Get<uint16_t>(r, rec::kKind), {}, {}, {}, 0, 0};
-            if (p.type == rec::kLine) {
-                p.a = rec::Point(r, rec::kLineStart);
-                p.b = rec::Point(r, rec::kLineEnd);
-            } else if (p.type == rec::kArc) {
-                p.a = rec::Point(r, rec::kCentre);
-                p.b = rec::Point(r, rec::kArcStartCos);
-                p.c = rec::Point(r, rec::kArcEndCos);
-            } else if (p.type == rec::kText) {
-                p.a = rec::Point(r, rec::kOrigin);
+            Part p{hr::Type(r), hr::Get<uint16_t>(r, hr::kKind), {}, {}, {}, 0, 0};
+            if (p.type == hr::kLine) {
+                p.a = hr::Point(r, hr::kLineStart);
+                p.b = hr::Point(r, hr::kLineEnd);
+            } else if (p.type == hr::kArc) {
+                p.a = hr::Point(r, hr::kCentre);
+                p.b = hr::Point(r, hr::kArcStartCos);
+                p.c = hr::Point(r, hr::kArcEndCos);
+            } else if (p.type == hr::kText) {
+                p.a = hr::Point(r, hr::kOrigin);
             }
-            if (p.type != rec::kText) {
-                p.startEnd = r[rec::kStartLineEnd];
-                p.endEnd = r[rec::kEndLineEnd];
+            if (p.type != hr::kText) {
+                p.startEnd = r[hr::kStartLineEnd];
+                p.endEnd = r[hr::kEndLineEnd];
             }
             parts.push_back(p);
         }
@@ -154,10 +154,10 @@ TEST_F(DimRebuildTest, TheTextKeepsItsHeightOnTheDrawingAtEveryScale) {
             bool text = false;
             for (uint64_t m = HostFirstGroupMember(group); m != 0; m = HostNextGroupMember(m)) {
                 uint8_t r[kHostEntityRecordBytes];
-                if (HostReadEntity(m, 0, r) == nullptr || rec::Type(r) != rec::kText) continue;
+                if (HostReadEntity(m, 0, r) == nullptr || hr::Type(r) != hr::kText) continue;
                 text = true;
-                EXPECT_NEAR(rec::Double(r, rec::kHeight), 2.5 * d, 1e-9 * d);
-                EXPECT_NEAR(rec::Double(r, rec::kWidthFactor), 6.0 / (2 * 0.5 * 2.5), 1e-9);
+                EXPECT_NEAR(hr::Double(r, hr::kHeight), 2.5 * d, 1e-9 * d);
+                EXPECT_NEAR(hr::Double(r, hr::kWidthFactor), 6.0 / (2 * 0.5 * 2.5), 1e-9);
             }
             EXPECT_TRUE(text);
         }

@@ -10,14 +10,14 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimRegenerateTest : public DimBreakFixture {
 protected:
     uint16_t Word(uint64_t entity, size_t offset) {
         uint8_t record[kHostEntityRecordBytes] = {};
         HostReadEntity(entity, 0, record);
-        return rec::Get<uint16_t>(record, offset);
+        return hr::Get<uint16_t>(record, offset);
     }
     std::vector<uint64_t> Members(uint64_t group) {
         std::vector<uint64_t> members;
@@ -34,7 +34,7 @@ protected:
     // A group of the members with the kind code 301 and word 48 set, carrying "B1" and "C9".
     uint64_t Standing(const std::vector<uint64_t>& members, uint16_t type, uint16_t layout) {
         const uint64_t group = Dimension(members, type, 0, layout);
-        SetWord(group, rec::kKind, 301);
+        SetWord(group, hr::kKind, 301);
         SetWord(group, 48, 7);
         GeoPoint base{};
         DimWriteAnchorRecord(group, &base, {1, 1}, 3, 1, 1, "B1", 1);
@@ -53,7 +53,7 @@ TEST_F(DimRegenerateTest, OtherKindsOnlyLoseTheirDimensionKind) {
         uint64_t handle = group;
         EXPECT_EQ(DimRegenerateCircleDimension(&handle), 1);
         EXPECT_EQ(handle, group);
-        EXPECT_EQ(Word(group, rec::kKind), 0);
+        EXPECT_EQ(Word(group, hr::kKind), 0);
         EXPECT_EQ(Word(group, 48), 0);
         EXPECT_EQ(Members(group).size(), 2u);
         EXPECT_FALSE(HasAnchor(group, "B1"));
@@ -72,7 +72,7 @@ TEST_F(DimRegenerateTest, CircleDimensionWithoutCircleOrTextKeepsTheOldGroup) {
         uint64_t handle = group;
         EXPECT_EQ(DimRegenerateCircleDimension(&handle), 0);
         EXPECT_EQ(handle, group);
-        EXPECT_EQ(Word(group, rec::kKind), 301);  // still a dimension, without its records
+        EXPECT_EQ(Word(group, hr::kKind), 301);  // still a dimension, without its records
         EXPECT_EQ(Members(group), members);
         EXPECT_FALSE(HasAnchor(group, "B1"));
     }
@@ -86,7 +86,7 @@ TEST_F(DimRegenerateTest, RadiusDimensionIsMadeAgain) {
     ASSERT_EQ(DimRegenerateCircleDimension(&handle), 1);
     EXPECT_NE(handle, group);
     EXPECT_TRUE(host->Entities().IsDeleted(group));
-    EXPECT_EQ(Word(handle, rec::kType), rec::kGroup);
+    EXPECT_EQ(Word(handle, hr::kType), hr::kGroup);
     EXPECT_EQ(Word(handle, 32), 2);
     EXPECT_FALSE(host->Entities().IsDeleted(circle));
     EXPECT_NEAR(DimGetCircleDistance(), 1, 1e-9);  // the text lies 1 off the line
@@ -103,7 +103,7 @@ TEST_F(DimRegenerateTest, DiameterDimensionIsMadeAgain) {
     EXPECT_NE(handle, group);
     EXPECT_TRUE(host->Entities().IsDeleted(group));
     EXPECT_FALSE(host->Entities().IsDeleted(circle));
-    EXPECT_EQ(Word(handle, rec::kType), rec::kGroup);
+    EXPECT_EQ(Word(handle, hr::kType), hr::kGroup);
     EXPECT_EQ(Word(handle, 32), 2);
     EXPECT_EQ(Word(handle, 34), 1);  // a diameter
     // Its text reads the diameter sign and twice the radius; its leader ends on the circle.
@@ -113,12 +113,12 @@ TEST_F(DimRegenerateTest, DiameterDimensionIsMadeAgain) {
     for (uint64_t m : Members(handle)) {
         uint8_t record[kHostEntityRecordBytes] = {};
         HostReadEntity(m, 0, record);
-        if (rec::Type(record) == rec::kText) {
+        if (hr::Type(record) == hr::kText) {
             ++texts;
-            EXPECT_EQ(std::string(rec::Text(record)), std::string(sign) + "10");
-        } else if (rec::Type(record) == rec::kLine) {
+            EXPECT_EQ(std::string(hr::Text(record)), std::string(sign) + "10");
+        } else if (hr::Type(record) == hr::kLine) {
             ++lines;
-            const GeoPoint end = rec::Point(record, rec::kLineEnd);
+            const GeoPoint end = hr::Point(record, hr::kLineEnd);
             EXPECT_NEAR(std::hypot(end.x, end.y), 5, 1e-9);
         }
     }
@@ -131,7 +131,7 @@ TEST_F(DimRegenerateTest, LinearGroupWithoutDimensionLine) {
     uint64_t handle = group;
     EXPECT_EQ(DimRegenerateCircleDimension(&handle), 0);
     EXPECT_FALSE(HasAnchor(group, "B1"));
-    EXPECT_EQ(Word(group, rec::kKind), 301);
+    EXPECT_EQ(Word(group, hr::kKind), 301);
 }
 
 TEST_F(DimRegenerateTest, ChainedLinearDimensionsAreMergedIntoTheGroup) {
@@ -148,14 +148,14 @@ TEST_F(DimRegenerateTest, ChainedLinearDimensionsAreMergedIntoTheGroup) {
     uint64_t handle = group;
     EXPECT_EQ(DimRegenerateCircleDimension(&handle), 1);
     EXPECT_EQ(handle, group);
-    EXPECT_EQ(Word(group, rec::kKind), 0);
+    EXPECT_EQ(Word(group, hr::kKind), 0);
     const std::vector<uint64_t> members = Members(group);
     EXPECT_EQ(members.size(), 6u);
     for (uint64_t m : {line2, shared, text}) EXPECT_EQ(HostGetOwnerGroup(m), group);
     EXPECT_TRUE(host->Entities().IsDeleted(far));
     EXPECT_TRUE(Members(other).empty());
     EXPECT_EQ(Members(apart).size(), 1u);
-    EXPECT_EQ(Word(apart, rec::kKind), 301);
+    EXPECT_EQ(Word(apart, hr::kKind), 301);
 }
 
 TEST_F(DimRegenerateTest, ClosedChainEnds) {
@@ -165,7 +165,7 @@ TEST_F(DimRegenerateTest, ClosedChainEnds) {
                                      1);
     EXPECT_EQ(DimMergeChainedLinearGroups(group), 1);
     EXPECT_EQ(Members(group).size(), 4u);
-    EXPECT_EQ(Word(group, rec::kKind), 0);
+    EXPECT_EQ(Word(group, hr::kKind), 0);
 }
 
 }  // namespace

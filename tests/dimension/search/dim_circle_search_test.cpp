@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimCircleSearch : public DimTest {
 protected:
@@ -114,7 +114,7 @@ TEST_F(DimCircleSearch, ClassifyContact) {
         {"arc crossing once",
          true,
          [&] {
-             return NewCircle({8, 0}, 5, rec::kArc, kPi / 2, kPi);
+             return NewCircle({8, 0}, 5, hr::kArc, kPi / 2, kPi);
          },
          1,
          11,
@@ -220,7 +220,7 @@ TEST_F(DimCircleAtLineEnds, TwoCandidatesWithAndWithoutTheNoChoiceFlag) {
     f = Search(line);
     EXPECT_EQ(f.result, 0);
     EXPECT_EQ(f.circle, second);
-    EXPECT_EQ(f.type, rec::kCircle);
+    EXPECT_EQ(f.type, hr::kCircle);
     EXPECT_DOUBLE_EQ(f.radius, 3);
     EXPECT_DOUBLE_EQ(f.centre.x, 7);
     EXPECT_TRUE(Script().empty());
@@ -259,7 +259,7 @@ TEST_F(DimCircleAtLineEnds, PassesAndHalfSizes) {
     const double gap = 1;
     std::memcpy(HostBlock228() + 8, &gap, sizeof gap);
     const uint64_t near = NewCircle({31.2, 40}, 1);  // 0.2 from the arc's end point (30, 40)
-    const uint64_t arc = NewCircle({20, 40}, 10, rec::kArc, kPi / 2, 0);
+    const uint64_t arc = NewCircle({20, 40}, 10, hr::kArc, kPi / 2, 0);
     EXPECT_EQ(Search(arc, 0.1).circle, near);
     NewCircle({31.2, 60}, 1);
     EXPECT_EQ(Search(NewLine({25, 60}, {30, 60}), 0.1).result, 1);
@@ -339,7 +339,7 @@ TEST_F(DimCircleSearch, CirclesAlongASegment) {
     std::vector<uint64_t> circles;
     for (int i = 1; i <= 25; ++i) circles.push_back(NewCircle({0, 0}, i));
     NewCircle({0.5, 0}, 2);                  // centre away from the start
-    NewCircle({0, 0}, 3, rec::kArc, -1, 1);  // an arc
+    NewCircle({0, 0}, 3, hr::kArc, -1, 1);  // an arc
     HostSetConditionItem3(kHostSearchSet, 0xFFFF);
     uint64_t found[kDimSegmentCircles + 1] = {};
     found[kDimSegmentCircles] = 77;

@@ -7,7 +7,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 // The group: dimension line (0, 0)-(10, 0), a piece running on to (15, 0), extension lines at
 // x = 0 and x = 10, an outer piece at (15, 0) and the value text. The strays: a piece at the

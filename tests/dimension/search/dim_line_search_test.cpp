@@ -7,7 +7,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 // The lines stand ungrouped in the drawing (the host's searches answer top-level entities), so
 // they all count as parts of one dimension.
@@ -173,9 +173,9 @@ TEST_F(DimLineSearch, PartsOfTheSameDimensionNearAPoint) {
 
     // Among the members of a group, in a box of 0.5 whatever the scale.
     uint8_t record[kHostEntityRecordBytes] = {};
-    rec::Set<uint16_t>(record, rec::kType, rec::kGroup);
+    hr::Set<uint16_t>(record, hr::kType, hr::kGroup);
     const uint64_t group = NewEntity(record);
-    host->Groups().Open(group, rec::kGroup);
+    host->Groups().Open(group, hr::kGroup);
     const uint64_t member = NewLine({20, 0}, {20, 8}, 110);
     const uint64_t other = NewLine({20, 8}, {20, 9}, 151);  // folded by its category: 111
     const uint64_t memberPiece = NewLine({20.4, 8.4}, {30, 8.4}, 152);

@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimPartEdits : public DimTest {
 protected:
@@ -24,15 +24,15 @@ protected:
     std::vector<uint8_t> TextRecord(GeoPoint base, const char* text, uint16_t kind = 0) {
         std::vector<uint8_t> record(kHostEntityRecordBytes);
         uint8_t* r = record.data();
-        rec::Set<uint16_t>(r, rec::kType, rec::kText);
-        rec::Set<uint16_t>(r, rec::kKind, kind);
-        rec::Set<double>(r, rec::kHeight, 2);
-        rec::Set<double>(r, rec::kWidthFactor, 1);
-        rec::SetPoint(r, rec::kBaseCos, {1, 0});
-        rec::SetPoint(r, rec::kOrigin, base);
+        hr::Set<uint16_t>(r, hr::kType, hr::kText);
+        hr::Set<uint16_t>(r, hr::kKind, kind);
+        hr::Set<double>(r, hr::kHeight, 2);
+        hr::Set<double>(r, hr::kWidthFactor, 1);
+        hr::SetPoint(r, hr::kBaseCos, {1, 0});
+        hr::SetPoint(r, hr::kOrigin, base);
         texts_.emplace_back(text);
-        rec::Set<uint16_t>(r, rec::kCharCount, static_cast<uint16_t>(texts_.back().size()));
-        rec::SetText(r, texts_.back().c_str());
+        hr::Set<uint16_t>(r, hr::kCharCount, static_cast<uint16_t>(texts_.back().size()));
+        hr::SetText(r, texts_.back().c_str());
         return record;
     }
     uint64_t Text(GeoPoint base, const char* text, uint16_t kind = 0) {
@@ -42,12 +42,12 @@ protected:
     // 1 wide and 2 high about the base point.
     uint64_t EmptyText(GeoPoint base) {
         std::vector<uint8_t> record = TextRecord(base, "");
-        rec::SetPoint(record.data(), rec::kFrame, {base.x - 0.5, base.y + 1});
-        rec::SetPoint(record.data(), rec::kFrame + 16, {base.x + 0.5, base.y - 1});
-        rec::SetPoint(record.data(), rec::kFrame + 32, {1, 0});
+        hr::SetPoint(record.data(), hr::kFrame, {base.x - 0.5, base.y + 1});
+        hr::SetPoint(record.data(), hr::kFrame + 16, {base.x + 0.5, base.y - 1});
+        hr::SetPoint(record.data(), hr::kFrame + 32, {1, 0});
         return NewEntity(record.data());
     }
-    GeoPoint PointOf(uint64_t entity, size_t offset) { return rec::Point(host->Entities().Record(entity), offset); }
+    GeoPoint PointOf(uint64_t entity, size_t offset) { return hr::Point(host->Entities().Record(entity), offset); }
     bool FilterLeftInForce() { return hostsim::SearchStateOf(host.Host()).filterInForce; }
 
 private:
@@ -69,12 +69,12 @@ TEST_F(DimPartEdits, SeparateOverlappingText) {
 
     EXPECT_EQ(DimSeparateOverlappingText(nullptr, 0, dimLine, text, 1.5, 1), 2);
     EXPECT_EQ(DimSeparateOverlappingText(&skipped, 1, dimLine, text, 1.5, 1), 1);  // keep: counted only
-    EXPECT_EQ(PointOf(text, rec::kOrigin).y, 3);
+    EXPECT_EQ(PointOf(text, hr::kOrigin).y, 3);
     EXPECT_EQ(DimSeparateOverlappingText(&skipped, 1, dimLine, text, 1.5, 0), 1);
-    EXPECT_DOUBLE_EQ(PointOf(text, rec::kOrigin).x, 10);
-    EXPECT_DOUBLE_EQ(PointOf(text, rec::kOrigin).y, 1.5);  // gap from the middle
+    EXPECT_DOUBLE_EQ(PointOf(text, hr::kOrigin).x, 10);
+    EXPECT_DOUBLE_EQ(PointOf(text, hr::kOrigin).y, 1.5);  // gap from the middle
     EXPECT_EQ(DimSeparateOverlappingText(&skipped, 1, dimLine, text, 1.5, 0), 1);
-    EXPECT_DOUBLE_EQ(PointOf(text, rec::kOrigin).y, 2 + 2 * 1.5);  // it stood at gap: height + 2 gap
+    EXPECT_DOUBLE_EQ(PointOf(text, hr::kOrigin).y, 2 + 2 * 1.5);  // it stood at gap: height + 2 gap
     EXPECT_FALSE(FilterLeftInForce());
     EXPECT_EQ(DimSeparateOverlappingText(nullptr, 0, dimLine, text, 1.5, 0), 0);  // clear of the others now
 
@@ -82,7 +82,7 @@ TEST_F(DimPartEdits, SeparateOverlappingText) {
     EXPECT_EQ(DimSeparateOverlappingText(nullptr, 0, dimLine, dimLine, 1.5, 0), 0);  // no text
     SetFlags(0x20);
     EXPECT_EQ(DimSeparateOverlappingText(nullptr, 0, dimLine, text, 1.5, 0), 0);
-    EXPECT_DOUBLE_EQ(PointOf(text, rec::kOrigin).y, 5);
+    EXPECT_DOUBLE_EQ(PointOf(text, hr::kOrigin).y, 5);
     SetFlags(0x10);
     EXPECT_EQ(DimSeparateOverlappingText(nullptr, 0, dimLine, text, 1.5, 1), 1);
 }
@@ -95,7 +95,7 @@ TEST_F(DimPartEdits, CountOverlappingTextsOfARecord) {
     Text({30, 30}, "far");
     std::vector<uint8_t> record = TextRecord({10, 3}, "50");
     const GeoPoint origin{10, 3};
-    HostComputeTextFrame("50", &origin, record.data() + rec::kTextAttributes, record.data() + rec::kFrame);
+    HostComputeTextFrame("50", &origin, record.data() + hr::kTextAttributes, record.data() + hr::kFrame);
     EXPECT_EQ(DimCountOverlappingTexts(record.data()), 0);  // the bit is clear
     SetFlags(0x10);
     EXPECT_EQ(DimCountOverlappingTexts(record.data()), 2);
@@ -118,8 +118,8 @@ TEST_F(DimPartEdits, NewLineLengths) {
     for (const Case& c : cases) {
         const uint64_t line = NewLine({0, 0}, {10, 0}, c.kind);
         (c.extraOnly ? DimSetExtraLineLength : DimSetLineLength)(line, c.secondIsText ? text : line, 4);
-        EXPECT_DOUBLE_EQ(PointOf(line, rec::kLineStart).x, c.startX) << c.name;
-        EXPECT_DOUBLE_EQ(PointOf(line, rec::kLineEnd).x, 10) << c.name;
+        EXPECT_DOUBLE_EQ(PointOf(line, hr::kLineStart).x, c.startX) << c.name;
+        EXPECT_DOUBLE_EQ(PointOf(line, hr::kLineEnd).x, 10) << c.name;
     }
 }
 
@@ -127,14 +127,14 @@ TEST_F(DimPartEdits, TextFollowsItsLine) {
     const uint64_t line = NewLine({0, 0}, {10, 10});
     const uint64_t beside = Text({0, 2}, "a");  // sqrt 2 to the left of the line
     DimMoveTextAlongLine(line, beside, 0, std::sqrt(2.0) * 4);
-    EXPECT_NEAR(PointOf(beside, rec::kOrigin).x, 5, 1e-9);
-    EXPECT_NEAR(PointOf(beside, rec::kOrigin).y, 7, 1e-9);
+    EXPECT_NEAR(PointOf(beside, hr::kOrigin).x, 5, 1e-9);
+    EXPECT_NEAR(PointOf(beside, hr::kOrigin).y, 7, 1e-9);
     const uint64_t on = Text({3, 3}, "b");
     DimMoveTextAlongLine(line, on, 0, std::sqrt(2.0));
-    EXPECT_NEAR(PointOf(on, rec::kOrigin).x, 9, 1e-9);
-    EXPECT_NEAR(PointOf(on, rec::kOrigin).y, 9, 1e-9);
+    EXPECT_NEAR(PointOf(on, hr::kOrigin).x, 9, 1e-9);
+    EXPECT_NEAR(PointOf(on, hr::kOrigin).y, 9, 1e-9);
     DimMoveTextAlongLine(beside, on, 0, 1);  // the line is a text: nothing
-    EXPECT_NEAR(PointOf(on, rec::kOrigin).x, 9, 1e-9);
+    EXPECT_NEAR(PointOf(on, hr::kOrigin).x, 9, 1e-9);
 }
 
 TEST_F(DimPartEdits, GroupFlagAndTerminators) {
@@ -148,9 +148,9 @@ TEST_F(DimPartEdits, GroupFlagAndTerminators) {
     const uint64_t group = Group({firstMember, outer, piece, other, value}, 1);
     auto setFlag = [&] {
         uint8_t* record = host->Entities().Record(group);
-        rec::Set<uint16_t>(record, 52, 2);
+        hr::Set<uint16_t>(record, 52, 2);
     };
-    auto flag = [&] { return rec::Get<uint16_t>(host->Entities().Record(group), 52) & 2; };
+    auto flag = [&] { return hr::Get<uint16_t>(host->Entities().Record(group), 52) & 2; };
     setFlag();
 
     // One value text: modes 2 and 4 leave the group as it is.

@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimPickSearch : public DimTest {
 protected:
@@ -74,7 +74,7 @@ TEST_F(DimPickSearch, LinesThroughAPointWithin1e5) {
     EXPECT_EQ(found, through);
 
     // For an arc only the lines along its radius at the point count.
-    const uint64_t arc = NewCircle({10, 0}, 10, rec::kArc, kPi / 2, 3 * kPi / 2);
+    const uint64_t arc = NewCircle({10, 0}, 10, hr::kArc, kPi / 2, 3 * kPi / 2);
     const double off = 0.005 * kPi / 180;  // 90.005 degrees to the radius
     NewLine({-std::sin(off), -std::cos(off)}, {std::sin(off), std::cos(off)}, 0);
     const double back = 0.00005 * kPi / 180;
@@ -107,12 +107,12 @@ TEST_F(DimPickSearch, DimensionLinesNearAPointAndAText) {
     EXPECT_EQ(first, 0u);
 
     uint8_t record[kHostEntityRecordBytes] = {};
-    rec::Set<uint16_t>(record, rec::kType, rec::kText);
-    rec::SetPoint(record, rec::kOrigin, {5, 0.1});
+    hr::Set<uint16_t>(record, hr::kType, hr::kText);
+    hr::SetPoint(record, hr::kOrigin, {5, 0.1});
     const char chars[] = "10";
-    rec::SetText(record, chars);
+    hr::SetText(record, chars);
     for (uint8_t alignment : {0, 5}) {
-        record[rec::kAlignment] = alignment;
+        record[hr::kAlignment] = alignment;
         const uint64_t text = NewEntity(record);
         EXPECT_EQ(DimFindDimensionLineAtText(text, 0.2), alignment == 5 ? 0u : piece) << int{alignment};
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimSearchState : public DimTest {
 protected:
@@ -20,18 +20,18 @@ protected:
     }
     uint64_t NewArc(GeoPoint centre, double radius, double from, double to) {
         uint8_t record[kHostEntityRecordBytes] = {};
-        rec::Set<uint16_t>(record, rec::kType, rec::kArc);
-        rec::SetPoint(record, rec::kCentre, centre);
-        rec::Set<double>(record, rec::kRadius, radius);
-        rec::SetPoint(record, rec::kArcStartCos, {std::cos(from), std::sin(from)});
-        rec::SetPoint(record, rec::kArcEndCos, {std::cos(to), std::sin(to)});
+        hr::Set<uint16_t>(record, hr::kType, hr::kArc);
+        hr::SetPoint(record, hr::kCentre, centre);
+        hr::Set<double>(record, hr::kRadius, radius);
+        hr::SetPoint(record, hr::kArcStartCos, {std::cos(from), std::sin(from)});
+        hr::SetPoint(record, hr::kArcEndCos, {std::cos(to), std::sin(to)});
         return NewEntity(record);
     }
     uint64_t NewGroup(std::initializer_list<uint64_t> members) {
         uint8_t record[kHostEntityRecordBytes] = {};
-        rec::Set<uint16_t>(record, rec::kType, rec::kGroup);
+        hr::Set<uint16_t>(record, hr::kType, hr::kGroup);
         const uint64_t group = NewEntity(record);
-        host->Groups().Open(group, rec::kGroup);
+        host->Groups().Open(group, hr::kGroup);
         for (uint64_t m : members) EXPECT_TRUE(host->Groups().Add(group, m));
         return group;
     }

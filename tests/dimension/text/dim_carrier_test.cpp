@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 using DimCarrier = DimTextChangeTest;
 
@@ -154,7 +154,7 @@ TEST_F(DimCarrier, TheLineAlongATextRunsExactlyWithOrAgainstIt) {
     const uint64_t tilted = NewLine({-10, -tiny}, {10, tiny}, 112);
     const uint64_t away = NewLine({20, 0}, {30, 0}, 112);      // along, but the foot lies beyond its end
     const uint64_t against = NewLine({10, 0}, {-10, 0}, 112);  // drawn against the text
-    const uint64_t arc = NewCircle({0, 0}, 5, rec::kArc, 0, 1);
+    const uint64_t arc = NewCircle({0, 0}, 5, hr::kArc, 0, 1);
     DimensionGroup({tilted, away, text, arc, against}, 1, 0);
     EXPECT_EQ(DimFindLineAlongText(text, {0, 1}), against);
 
@@ -165,7 +165,7 @@ TEST_F(DimCarrier, TheLineAlongATextRunsExactlyWithOrAgainstIt) {
     EXPECT_EQ(DimFindLineAlongText(second, {0, 1}), next);  // none qualifies: the line after the text
 
     const uint64_t third = Text(114, 3, {0, 1});
-    DimensionGroup({NewLine({-10, -tiny}, {10, tiny}, 112), third, NewCircle({0, 0}, 5, rec::kArc, 0, 1)}, 1, 0);
+    DimensionGroup({NewLine({-10, -tiny}, {10, tiny}, 112), third, NewCircle({0, 0}, 5, hr::kArc, 0, 1)}, 1, 0);
     EXPECT_EQ(DimFindLineAlongText(third, {0, 1}), 0u);         // the member after it is no line
     EXPECT_EQ(DimFindLineAlongText(Text(114, 3), {0, 0}), 0u);  // no group
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimFrameLines : public DimTextChangeTest {
 protected:
@@ -26,9 +26,9 @@ protected:
             SCOPED_TRACE(slot);
             uint8_t record[kHostEntityRecordBytes];
             ASSERT_NE(HostReadEntity(lines[slot], 0, record), nullptr);
-            EXPECT_EQ(rec::Get<uint16_t>(record, rec::kKind), kDimFrameLineKind);
-            ExpectPoint(rec::Point(record, rec::kLineStart), want[slot]);
-            ExpectPoint(rec::Point(record, rec::kLineEnd), want[(slot + 1) % 4]);
+            EXPECT_EQ(hr::Get<uint16_t>(record, hr::kKind), kDimFrameLineKind);
+            ExpectPoint(hr::Point(record, hr::kLineStart), want[slot]);
+            ExpectPoint(hr::Point(record, hr::kLineEnd), want[(slot + 1) % 4]);
         }
     }
     DimValueRecord Record(uint64_t text) {
@@ -106,7 +106,7 @@ TEST_F(DimFrameLines, FittedToAMovedTextAndDeleted) {
 
     uint8_t record[kHostEntityRecordBytes];
     HostReadEntity(text, 0, record);
-    rec::SetPoint(record, rec::kOrigin, {3, 4});
+    hr::SetPoint(record, hr::kOrigin, {3, 4});
     HostReplaceEntity(text, 0, record);
     HostSetSizeMode(1);
     const uint64_t withOther[4] = {lines[0], other, lines[2], lines[3]};

@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimTextMask : public DimTextChangeTest {
 protected:
@@ -115,7 +115,7 @@ TEST_F(DimTextMask, ReplacingAHiddenDimensionTextMasksItAgainWhereItNowStands) {
 
     uint8_t record[kHostEntityRecordBytes];
     HostReadEntity(text, 0, record);
-    rec::SetPoint(record, rec::kOrigin, {3, 0.8});
+    hr::SetPoint(record, hr::kOrigin, {3, 0.8});
     ASSERT_EQ(DimReplaceElement(text, 0, record), text);
     const Corners box = TextCorners(text);
     ASSERT_NE(Mask(text), nullptr);
@@ -185,22 +185,22 @@ TEST_F(DimTextMask, KindCode14IsKeptOutOfSet3OnlyWithTheHostsSwitch) {
     uint8_t set3[kHostSearchConditionsSize];
     EXPECT_EQ(DimFilterKind14Search(1), 0);  // switch 9 off: nothing written
     ASSERT_TRUE(HostCopyConditionSet(3, set3));
-    EXPECT_EQ(rec::Get<int16_t>(set3, 56), 0);
+    EXPECT_EQ(hr::Get<int16_t>(set3, 56), 0);
 
     host.Host().Command().switches[9] = 1;
     EXPECT_EQ(DimGetHostSwitch9(), 1);
     EXPECT_EQ(DimFilterKind14Search(1), 1);
     ASSERT_TRUE(HostCopyConditionSet(3, set3));
-    EXPECT_EQ(rec::Get<int16_t>(set3, 56), -1);
-    EXPECT_EQ(rec::Get<int16_t>(set3, 68), 14);
-    EXPECT_EQ(rec::Get<int16_t>(set3, 70), 14);
+    EXPECT_EQ(hr::Get<int16_t>(set3, 56), -1);
+    EXPECT_EQ(hr::Get<int16_t>(set3, 68), 14);
+    EXPECT_EQ(hr::Get<int16_t>(set3, 70), 14);
     EXPECT_EQ(DimFilterKind14Search(0), 1);
     ASSERT_TRUE(HostCopyConditionSet(3, set3));
-    EXPECT_EQ(rec::Get<int16_t>(set3, 56), 0);
+    EXPECT_EQ(hr::Get<int16_t>(set3, 56), 0);
 }
 
 TEST_F(DimTextMask, TheEdgeOnAnArcIsTakenOnlyWhereTheLineMeetsIt) {
-    const uint64_t arc = NewCircle({0, 0}, 10, rec::kArc, 0, 3.141592653589793);
+    const uint64_t arc = NewCircle({0, 0}, 10, hr::kArc, 0, 3.141592653589793);
     ExpectPoint(DimMaskEdgeOnArc({0, 12}, {0, 5}, arc), {0, 10});  // on the segment and the arc
     ExpectPoint(DimMaskEdgeOnArc({9, 9}, {2, 2}, arc), {std::sqrt(50.0), std::sqrt(50.0)});
     ExpectPoint(DimMaskEdgeOnArc({0, -20}, {0, -12}, arc), {0, -12});  // only the circle beyond the arc

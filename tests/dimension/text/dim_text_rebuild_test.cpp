@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace rec = host_record;
+namespace hr = host_record;
 
 class DimTextRebuild : public DimTextChangeTest {
 protected:
@@ -46,7 +46,7 @@ protected:
     void SetWidthFactor(uint64_t element, double factor) {
         uint8_t record[kHostEntityRecordBytes];
         HostReadEntity(element, 0, record);
-        rec::Set<double>(record, rec::kWidthFactor, factor);
+        hr::Set<double>(record, hr::kWidthFactor, factor);
         HostReplaceEntity(element, 0, record);
     }
     uint64_t text = 0, carrier = 0;
@@ -104,7 +104,7 @@ TEST_F(DimTextRebuild, AMovedTextLandsBesideItsCarrierOrShowsAsAPreview) {
     ExpectPoint(DimTextChange().moveTarget, {-5, 0});  // the target's foot on the carrier
     uint8_t record[kHostEntityRecordBytes];
     HostReadEntity(text, 0, record);
-    ExpectPoint(rec::Point(record, rec::kOrigin), {-5, 1});  // g0 above the carrier
+    ExpectPoint(hr::Point(record, hr::kOrigin), {-5, 1});  // g0 above the carrier
     ExpectPoint(LineStart(carrier), {-(w + 0.5 + 5), 0});
     ExpectPoint(p[1].start, TextCorners(text)[0]);  // the preview showed where the text went
 }
@@ -121,7 +121,7 @@ TEST_F(DimTextRebuild, NothingToRebuildAndUnusableCarriers) {
 
     const uint64_t alone = Text(114, 3, {50, 50.5});
     const uint64_t piece = NewLine({40, 50}, {60, 52}, 112);  // a piece, and no line along the text
-    DimensionGroup({alone, NewCircle({50, 40}, 3, rec::kArc, 0, 1), piece}, 1, 0);
+    DimensionGroup({alone, NewCircle({50, 40}, 3, hr::kArc, 0, 1), piece}, 1, 0);
     DimTextChange().storedCarrier = piece;
     EXPECT_EQ(DimRebuildParts(alone, 2), 2);
 }
@@ -140,16 +140,16 @@ TEST_F(DimTextRebuild, AnArcCarrierTurnsItsDirectionOnTheTextsSide) {
     const double pi = 3.141592653589793;
     const GeoPoint at{10.5 * std::cos(pi / 6), 10.5 * std::sin(pi / 6)};
     const uint64_t value = Text(135, 3, at);
-    const uint64_t arc = NewCircle({0, 0}, 10, rec::kArc, 0, pi / 2);
+    const uint64_t arc = NewCircle({0, 0}, 10, hr::kArc, 0, pi / 2);
     DimensionGroup({value, arc}, 3, 0);
     DimSetRebuildShift(at, 1, 0, 0);
     ASSERT_EQ(DimRebuildParts(value, 1), 0);
     const double length = 10 * pi / 3 + Width(value) + 0.5;
     uint8_t record[kHostEntityRecordBytes];
     HostReadEntity(arc, 0, record);
-    ExpectPoint(rec::Point(record, rec::kArcStartCos),
+    ExpectPoint(hr::Point(record, hr::kArcStartCos),
                 {std::cos(pi / 2 - length / 10), std::sin(pi / 2 - length / 10)});
-    ExpectPoint(rec::Point(record, rec::kArcEndCos), {0, 1});
+    ExpectPoint(hr::Point(record, hr::kArcEndCos), {0, 1});
 }
 
 TEST_F(DimTextRebuild, ACarrierWhoseTypeDoesNotFitTheFormIsLeftWhole) {
@@ -164,14 +164,14 @@ TEST_F(DimTextRebuild, ACarrierWhoseTypeDoesNotFitTheFormIsLeftWhole) {
     ExpectPoint(LineEnd(line), {12, 0});
 
     LinearDimension();
-    const uint64_t arc = NewCircle({-8, -10}, 10, rec::kArc, 1, 2);
+    const uint64_t arc = NewCircle({-8, -10}, 10, hr::kArc, 1, 2);
     DimSetCarrierOverride(arc);
     EXPECT_EQ(DimRebuildParts(text, 1), 0);
     DimSetCarrierOverride(0);
     uint8_t record[kHostEntityRecordBytes];
     HostReadEntity(arc, 0, record);
-    EXPECT_DOUBLE_EQ(rec::Get<double>(record, rec::kRadius), 10);
-    ExpectPoint(rec::Point(record, rec::kArcStartCos), {std::cos(1.0), std::sin(1.0)});
+    EXPECT_DOUBLE_EQ(hr::Get<double>(record, hr::kRadius), 10);
+    ExpectPoint(hr::Point(record, hr::kArcStartCos), {std::cos(1.0), std::sin(1.0)});
 }
 
 TEST_F(DimTextRebuild, RefittingAWiderTextBringsCarrierFrameAndMaskAlong) {
