@@ -1,11 +1,12 @@
 // A test host's teardown fails the running test for what the host saw go wrong and the
-// test did not declare: a message no handler knew, a diagnostic of misuse, and a declaration
-// that never came true.
+// test did not declare: a message no handler knew, a diagnostic of misuse, host blocks left at
+// its end that no command end gives back, and a declaration that never came true.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include "host/host_memory.h"
 #include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
@@ -71,6 +72,45 @@ TEST(TestHostTeardown, BlocksLeftAtACommandEndAreDiagnostics) {
     const uint64_t block = host->Memory().Allocate(16, diagnostic);
     EXPECT_EQ(host->EndCommand(), 1u);
     host->Memory().Free(block, diagnostic);
+}
+
+// A block outside the block table is a leak: no command end gives it back. A recorded block is
+// given back as at a command end, and a block freed without the recording form loses its slot.
+TEST(TestHostTeardown, HostBlocksNoCommandEndGivesBackFailTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            HostAllocMemory(32);
+            HostFreeBlock(HostAllocMemory(48));
+            HostAllocBlock(16);
+            HostAllocBlock(24);
+        },
+        "2 host block(s) left at the end of the test: ");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            HostAllocBlock(24);
+        },
+        "of 24 bytes");
+    {
+        hostsim::TestHost host;
+        HostAllocMemory(32);
+    }
+}
+
+TEST(TestHostTeardown, DeclaredLeftBlocksPassAndADeclarationWithoutThemFails) {
+    {
+        hostsim::TestHost host;
+        host.ExpectLeftBlocks("the block is the test's own");
+        HostAllocBlock(16);
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            hostsim::TestHost host;
+            host.ExpectLeftBlocks("a reason");
+            HostFreeBlock(HostAllocBlock(16));
+        },
+        "expected host blocks left at the end (a reason); none were");
 }
 
 }  // namespace
