@@ -40,7 +40,7 @@ uint64_t DrawingStore::Create(const std::string& title) {
     FillNewSettings(drawing->settings, title);
     drawing->layers = std::make_unique<HostLayerTable>();
     FillNewLayers(*drawing->layers);
-    drawing->layerSettings = std::make_unique<HostLayerSettingsBlock>();
+    drawing->layerSettings = std::make_unique<SimLayerSettings>();
     FillNewLayers(*drawing->layerSettings);
     for (auto& block : drawing->blocks) {
         block.assign(kHostDrawingBlockSize, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_drawing_records.h"
+#include "hostsim/sim_layer_settings.h"
 
 namespace hostsim {
 
@@ -19,7 +20,7 @@ struct SimDrawing {
     std::string title;
     HostDrawingSettings settings{};
     std::unique_ptr<HostLayerTable> layers;
-    std::unique_ptr<HostLayerSettingsBlock> layerSettings;
+    std::unique_ptr<SimLayerSettings> layerSettings;
     std::array<std::vector<uint8_t>, 3> blocks;            // 2111, 2113, 2115
     uint64_t view = 0;                                     // 0 without a window
     std::array<std::string, kHostLayerGroups> groupNames;  // 2099

@@ -1,7 +1,9 @@
 // Handlers of the whole per-drawing blocks (settings, layer table, layer settings, blocks 2111
 // to 2116), each copied into or out of the caller's buffer named by a {drawing, data} request
 // pair, and of the current attribute blocks (1826 to 1829).
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "host/host_messages.h"
 #include "host/host_transport.h"
@@ -25,9 +27,6 @@ BlockPlace PlaceOf(SimDrawing& drawing, UINT message) {
         case kMsgReadLayerTable:
         case kMsgWriteLayerTable:
             return {drawing.layers.get(), sizeof(HostLayerTable)};
-        case kMsgReadLayerSettings:
-        case kMsgWriteLayerSettings:
-            return {drawing.layerSettings.get(), sizeof(HostLayerSettingsBlock)};
         default: {
             auto& block = drawing.blocks[(message - kMsgReadDrawingBlock2111) / 2];
             return {block.data(), block.size()};
@@ -36,26 +35,29 @@ BlockPlace PlaceOf(SimDrawing& drawing, UINT message) {
 }
 
 bool IsWriter(UINT message) {
-    return message == kMsgWriteDrawingSettings || message == kMsgWriteLayerTable || message == kMsgWriteLayerSettings ||
-           message == kMsgWriteDrawingBlock2112 || message == kMsgWriteDrawingBlock2114 ||
+    return message == kMsgWriteDrawingSettings || message == kMsgWriteLayerTable || message == kMsgWriteDrawingBlock2112 || message == kMsgWriteDrawingBlock2114 ||
            message == kMsgWriteDrawingBlock2116;
 }
 
 // The layer table (2093, 2094) and the layer settings (2518, 2519) are two views of one layer
 // state of the drawing: what is written through one is read through both. A table name holds
 // 31 bytes; a longer settings name is kept while the table carries its first 31 bytes.
+constexpr size_t kTableNameLength = sizeof(HostLayerTable::names[0]) - 1;
+
+// The length of a name's text as the table holds it.
+size_t TableLength(std::string_view name) { return strnlen(name.data(), std::min(kTableNameLength, name.size())); }
+
 void SyncLayerViews(SimDrawing& drawing, UINT written) {
     HostLayerTable& table = *drawing.layers;
-    HostLayerSettingsBlock& settings = *drawing.layerSettings;
-    constexpr size_t kShort = sizeof table.names[0] - 1;
+    SimLayerSettings& settings = *drawing.layerSettings;
     if (written == kMsgWriteLayerSettings) {
         table.currentLayer = settings.currentLayer;
         std::memcpy(table.shown, settings.shown, sizeof table.shown);
         std::memcpy(table.editable, settings.editable, sizeof table.editable);
         std::memcpy(table.groupScales, settings.groupScales, sizeof table.groupScales);
-        for (int n = 0; n < kHostLayerCount; ++n) {
-            std::memset(table.names[n], 0, sizeof table.names[n]);
-            std::memcpy(table.names[n], settings.names[n], strnlen(settings.names[n], kShort));
+        std::memset(table.names, 0, sizeof table.names);
+        for (const auto& [n, name] : settings.Names()) {
+            std::memcpy(table.names[n], name.data(), TableLength(name));
         }
         return;
     }
@@ -64,12 +66,23 @@ void SyncLayerViews(SimDrawing& drawing, UINT written) {
     std::memcpy(settings.editable, table.editable, sizeof settings.editable);
     std::memcpy(settings.groupScales, table.groupScales, sizeof settings.groupScales);
     for (int n = 0; n < kHostLayerCount; ++n) {
-        const size_t length = strnlen(table.names[n], kShort);
-        if (strnlen(settings.names[n], kShort) != length || std::memcmp(settings.names[n], table.names[n], length)) {
-            std::memset(settings.names[n], 0, sizeof settings.names[n]);
-            std::memcpy(settings.names[n], table.names[n], length);
+        const std::string_view name(table.names[n], strnlen(table.names[n], kTableNameLength));
+        const std::string_view kept = settings.Name(n);
+        if (kept.substr(0, TableLength(kept)) != name) {
+            settings.SetName(n, name);
         }
     }
+}
+
+// 2518 and 2519: the layer settings, which the host keeps in a form of its own.
+void TransferLayerSettings(SimDrawing& drawing, UINT message, uint8_t* data) {
+    auto* block = reinterpret_cast<HostLayerSettingsBlock*>(data);
+    if (message == kMsgReadLayerSettings) {
+        drawing.layerSettings->WriteTo(*block);
+        return;
+    }
+    drawing.layerSettings->ReadFrom(*block);
+    SyncLayerViews(drawing, message);
 }
 
 LRESULT TransferBlock(SimHost& host, HostCall& call) {
@@ -78,10 +91,14 @@ LRESULT TransferBlock(SimHost& host, HostCall& call) {
     if (!drawing) {
         return 0;
     }
+    if (call.message == kMsgReadLayerSettings || call.message == kMsgWriteLayerSettings) {
+        TransferLayerSettings(*drawing, call.message, data);
+        return 1;
+    }
     const BlockPlace place = PlaceOf(*drawing, call.message);
     if (IsWriter(call.message)) {
         std::memcpy(place.block, data, place.size);
-        if (call.message == kMsgWriteLayerTable || call.message == kMsgWriteLayerSettings) {
+        if (call.message == kMsgWriteLayerTable) {
             SyncLayerViews(*drawing, call.message);
         }
     } else {

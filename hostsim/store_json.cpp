@@ -132,6 +132,19 @@ void LayersFromJson(const Json& j, Table& table) {
     }
 }
 
+// The layer settings in the JSON form of a whole block.
+Json LayerSettingsToJson(const SimLayerSettings& settings) {
+    const auto block = std::make_unique<HostLayerSettingsBlock>();
+    settings.WriteTo(*block);
+    return LayersToJson(*block);
+}
+
+void LayerSettingsFromJson(const Json& j, SimLayerSettings& settings) {
+    const auto block = std::make_unique<HostLayerSettingsBlock>();
+    LayersFromJson(j, *block);
+    settings.ReadFrom(*block);
+}
+
 Json StylesToJson(const SimStyleTables& styles) {
     Json colours = Json::array(), lineTypes = Json::array(), widths = Json::array();
     for (const SimColorEntry& c : styles.colours) {
@@ -461,7 +474,7 @@ Json DrawingToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
                  {"view", d.view != 0},
                  {"settings", SettingsToJson(d.settings)},
                  {"layers", LayersToJson(*d.layers)},
-                 {"layerSettings", LayersToJson(*d.layerSettings)},
+                 {"layerSettings", LayerSettingsToJson(*d.layerSettings)},
                  {"blocks", blocks},
                  {"value2095", Real(d.value2095)},
                  {"point2095", Point(point)}};
@@ -528,7 +541,7 @@ uint64_t DrawingFromJson(SimHost& host, const Json& j) {
     SimDrawing& d = *store.Find(handle);
     SettingsFromJson(j.at("settings"), d.settings);
     LayersFromJson(j.at("layers"), *d.layers);
-    LayersFromJson(j.at("layerSettings"), *d.layerSettings);
+    LayerSettingsFromJson(j.at("layerSettings"), *d.layerSettings);
     const Json& blocks = j.at("blocks");
     if (blocks.size() != d.blocks.size()) {
         throw StoreJsonError("a drawing has 3 blocks");

@@ -1,9 +1,10 @@
-// The JWW import in-process through the substitute host: each real drawing, with the bare record
-// read of the same bytes timed in the same run and the ratio of the two (the goal for Test7.jww
-// is at most 10), and written drawings of 10,000 and 100,000 lines, whose time per line should
-// stay flat as the drawing grows. The bare read of the 14 real drawings is also timed on its own
-// and set against figures measured for an independent reader on this kind of machine: the goal is
-// a ratio of at most 1 for every drawing with such a figure and at least 600 MB/s over all 14.
+// The JWW import in-process through the substitute host: each of the 14 real drawings, with the
+// bare record read of the same bytes timed in the same run and the ratio of the two (the goal is
+// at most 3 for every drawing), and written drawings of 1,000, 10,000 and 100,000 lines, whose
+// time per line should stay flat as the drawing grows. The bare read of the 14 real drawings is
+// also timed on its own and set against figures measured for an independent reader on this kind
+// of machine: the goal is a ratio of at most 1 for every drawing with such a figure and at least
+// 600 MB/s over all 14.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,37 +135,27 @@ double Seconds(F f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ImportSample(benchmark::State& state, const char* name) {
-    const std::filesystem::path path = std::filesystem::path(XANDREL_SAMPLES_DIR) / "jww" / name;
-    const Bytes bytes = ReadFile(path);
-    if (bytes.empty()) {
-        state.SkipWithError("sample missing");
-        return;
-    }
-    BenchHost host;
-    const size_t entities = bytes.size() / 16;  // more than a record can make
-    ImportEach(state, host, bytes, entities);
-    // The best of many rounds of each, taken in turns so that both meet the same load of the
-    // machine; room in the host is made untimed before each import.
-    constexpr int kRounds = 30;
-    double bare = 1e30;
-    double import = 1e30;
-    for (int r = 0; r < kRounds; ++r) {
-        bare = std::min(bare, Seconds([&] { BareRead(bytes); }));
+// The best of `rounds` imports of the bytes, in seconds; room in the host is made untimed before
+// each import.
+double BestImport(BenchHost& host, const Bytes& bytes, size_t entities, int rounds) {
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) {
         host.MakeRoom(entities);
-        import = std::min(import, Seconds([&] { Import(bytes);
-    }));
+        best = std::min(best, Seconds([&] { Import(bytes); }));
+    }
+    return best;
 }
-state.counters["bare_read_us"] = bare * 1e6;
-state.counters["import_us"] = import * 1e6;
-state.counters["ratio"] = import / bare;
-}  // namespace
 
+// A drawing of n lines written by our own writer: the time per line of the best import, which
+// should stay flat as the drawing grows.
 void ImportLines(benchmark::State& state) {
-    const Bytes bytes = LinesDrawing(int(state.range(0)));
+    const int n = int(state.range(0));
+    const Bytes bytes = LinesDrawing(n);
     BenchHost host;
-    ImportEach(state, host, bytes, size_t(state.range(0)) + 100);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    ImportEach(state, host, bytes, size_t(n) + 100);
+    state.SetItemsProcessed(state.iterations() * n);
+    const int rounds = n >= 100000 ? 5 : 20;
+    state.counters["import_us_per_line"] = BestImport(host, bytes, size_t(n) + 100, rounds) * 1e6 / n;
 }
 
 // Bare read times of the same drawings by an independent reader, measured on this kind of
@@ -207,6 +198,30 @@ std::vector<std::string> SampleNames() {
 
 Bytes SampleBytes(const std::string& name) {
     return ReadFile(std::filesystem::path(XANDREL_SAMPLES_DIR) / "jww" / name);
+}
+
+// The import of one real drawing against the bare record read of the same bytes: the best of
+// many rounds of each, taken in turns so that both meet the same load of the machine, and their
+// ratio (the goal is at most 3).
+void ImportSample(benchmark::State& state, const std::string& name) {
+    const Bytes bytes = SampleBytes(name);
+    if (bytes.empty()) {
+        state.SkipWithError("sample missing");
+        return;
+    }
+    BenchHost host;
+    const size_t entities = bytes.size() / 16;  // more than a record can make
+    ImportEach(state, host, bytes, entities);
+    constexpr int kRounds = 30;
+    double bare = 1e30;
+    double import = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        bare = std::min(bare, Seconds([&] { BareRead(bytes); }));
+        import = std::min(import, BestImport(host, bytes, entities, 1));
+    }
+    state.counters["bare_read_us"] = bare * 1e6;
+    state.counters["import_us"] = import * 1e6;
+    state.counters["ratio"] = import / bare;
 }
 
 // The best of many rounds of f, in seconds.
@@ -264,18 +279,14 @@ const bool kBareReadsRegistered = [] {
     for (const std::string& name : SampleNames()) {
         benchmark::RegisterBenchmark(("BareRead/" + name).c_str(), BareReadSample, name)->Unit(benchmark::kMicrosecond);
     }
+    for (const std::string& name : SampleNames()) {
+        benchmark::RegisterBenchmark(("ImportSample/" + name).c_str(), ImportSample, name)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("BareReadAllSamples", BareReadAllSamples)->Unit(benchmark::kMillisecond);
     return true;
 }();
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ImportSample, Test1, "Test1.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, Test2, "Test2.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, Test3, "Test3.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, Test4, "Test4.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, Test5, "Test5.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, Test6, "Test6.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, Test7, "Test7.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ImportSample, blocks_2blocks, "blocks/2blocks.jww")->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -192,6 +192,8 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
     if (!appName || !fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    // An empty name names no file: the write fails before it touches the file system.
+    if (!*fileName) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
     // A line end inside a name or value would start lines of its own, which could shadow a
     // later section or key: such a write is refused.
     for (LPCSTR text : {appName, keyName, string}) {

@@ -185,6 +185,15 @@ TEST_F(Profile, FailedWritesLeaveNoTrace) {
     EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", (scratch / "no/such/dir/x.ini").c_str()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
 
+    // An empty name is no file: nothing is written, not even a temporary file in the current folder.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", ""));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    std::filesystem::current_path(here);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+
     win32test::WriteBytes(file, "[S]\r\nk=old\r\n");
     chmod(file.c_str(), 0444);  // read-only, even for a user with root rights
     SetLastError(0);

@@ -1,0 +1,64 @@
+// The substitute host's layer settings of one drawing, kept without their empty name fields.
+#include "hostsim/sim_layer_settings.h"
+
+#include <cstring>
+
+namespace hostsim {
+
+namespace {
+
+// The length of a field up to its last non-zero byte. Most fields are empty or a short text
+// followed by zeros: the text's end is found first and the rest compared with zeros at once.
+size_t UsedLength(const char* field, size_t size) {
+    static const char kZeros[SimLayerSettings::kNameSize] = {};
+    const size_t text = strnlen(field, size);
+    if (std::memcmp(field + text, kZeros, size - text) == 0) return text;
+    size_t length = size;
+    while (field[length - 1] == 0) --length;
+    return length;
+}
+
+}  // namespace
+
+void SimLayerSettings::WriteTo(HostLayerSettingsBlock& block) const {
+    block.currentLayer = currentLayer;
+    std::memcpy(block.shown, shown, sizeof shown);
+    std::memcpy(block.editable, editable, sizeof editable);
+    std::memcpy(block.groupScales, groupScales, sizeof groupScales);
+    std::memset(block.names, 0, sizeof block.names);
+    for (const auto& [n, bytes] : names_) {
+        std::memcpy(block.names[n], bytes.data(), bytes.size());
+    }
+}
+
+void SimLayerSettings::ReadFrom(const HostLayerSettingsBlock& block) {
+    currentLayer = block.currentLayer;
+    std::memcpy(shown, block.shown, sizeof shown);
+    std::memcpy(editable, block.editable, sizeof editable);
+    std::memcpy(groupScales, block.groupScales, sizeof groupScales);
+    for (int n = 0; n < kHostLayerCount; ++n) {
+        SetName(n, std::string_view(block.names[n], UsedLength(block.names[n], kNameSize)));
+    }
+}
+
+std::string_view SimLayerSettings::Name(int n) const {
+    const auto found = names_.find(n);
+    return found == names_.end() ? std::string_view() : std::string_view(found->second);
+}
+
+void SimLayerSettings::SetName(int n, std::string_view bytes) {
+    bytes = bytes.substr(0, kNameSize);
+    while (!bytes.empty() && bytes.back() == 0) bytes.remove_suffix(1);
+    if (bytes.empty()) {
+        names_.erase(n);
+        return;
+    }
+    const auto found = names_.find(n);
+    if (found == names_.end()) {
+        names_.emplace(n, bytes);
+    } else if (found->second != bytes) {
+        found->second.assign(bytes);
+    }
+}
+
+}  // namespace hostsim
