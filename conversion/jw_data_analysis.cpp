@@ -5,6 +5,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "host/host_drawings.h"
+#include "host/host_entity_validation.h"
 #include "jw/custom_archive.h"
 
 IMPLEMENT_DYNCREATE(CJwwDataAnalysis, CObject)
@@ -40,6 +41,7 @@ CJwwDataAnalysis::CJwwDataAnalysis() {
 
 void CJwwDataAnalysis::Read(CCustomArchive& archive) {
     if (archive.IsStoring()) return;
+    const HostStyleAnswerScope styleAnswers;  // one question per style index of the drawing
     const uint64_t drawing = ReadDrawingSetup(archive, m_header, m_layer, m_pens);
     if (drawing == 0) return;
     m_elements.SetVersion(m_header.GetVersion());
@@ -67,6 +69,7 @@ CJwcDataAnalysis::CJwcDataAnalysis() {
 
 void CJwcDataAnalysis::Read(CCustomArchive& archive) {
     if (archive.IsStoring()) return;
+    const HostStyleAnswerScope styleAnswers;  // one question per style index of the drawing
     const uint64_t drawing = ReadDrawingSetup(archive, m_header, m_layer, m_pens);
     if (drawing == 0) return;
     m_elements.SetHeader(&m_header);

@@ -15,3 +15,20 @@ int32_t HostValidateGeometry(const void* record);
 // while it is 0). Texts keep their line-type and width bytes; kind 26 keeps its none values;
 // composites, groups, kind 28 and symbol references are left untouched. Always 1.
 int32_t HostValidateAttributes(uint64_t drawing, void* record);
+
+// While a scope stands (the import of one file), HostValidateAttributes asks the host about each
+// line type, line width and colour index of a drawing once and takes the same answer for every
+// later record of that style; a message that may change the style tables (anything but their
+// reads), another drawing or another host window forgets the answers. Without a scope every
+// record is asked about afresh.
+class HostStyleAnswerScope {
+public:
+    HostStyleAnswerScope();
+    ~HostStyleAnswerScope();
+    HostStyleAnswerScope(const HostStyleAnswerScope&) = delete;
+    HostStyleAnswerScope& operator=(const HostStyleAnswerScope&) = delete;
+};
+
+// Forgets the answers kept for the scope (sent before every style message that may change the
+// tables).
+void HostForgetStyleAnswers();

@@ -5,14 +5,45 @@
 #include <cstring>
 #include <memory>
 
+#include "host/host_entity_validation.h"
 #include "host/host_messages.h"
 #include "host/host_transport.h"
 
 namespace {
 
+// The style messages that only read the tables; any other may change them, and the answers that
+// attribute validation keeps are forgotten before it is sent.
+bool OnlyReads(UINT message) {
+    switch (message) {
+        case kMsgGetColorEntry:
+        case kMsgGetColorTable:
+        case kMsgGetColorCount:
+        case kMsgGetBackgroundColor:
+        case kMsgGetLineTypeEntry:
+        case kMsgGetLineTypeTable:
+        case kMsgGetLineTypeName:
+        case kMsgGetLineTypeNames:
+        case kMsgGetLineWidthEntry:
+        case kMsgGetLineWidthTable:
+        case kMsgGetLineTypeCount:
+        case kMsgGetLineWidthCount:
+        case kMsgDefaultStyle:
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT SendStyle(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!OnlyReads(message)) {
+        HostForgetStyleAnswers();
+    }
+    return HostSendMessage(message, wparam, lparam);
+}
+
 template <typename Request>
 LRESULT SendRequest(UINT message, Request& request, WPARAM wparam = 0) {
-    return HostSendMessage(message, wparam, HostAddressParam(&request));
+    return SendStyle(message, wparam, HostAddressParam(&request));
 }
 
 HostColorRequest ColorRequest(uint64_t drawing) {
@@ -128,13 +159,13 @@ int32_t HostStyleLookup2306(uint64_t drawing, int32_t value, int16_t* result) {
     return ColorLookup(kMsgStyleLookup2306, drawing, value, result);
 }
 
-int64_t HostColorMessage2274() { return HostSendMessage(kMsgColor2274, 0, 0); }
-int64_t HostColorMessage2275() { return HostSendMessage(kMsgColor2275, 0, 0); }
-uint32_t HostGetBackgroundColor() { return static_cast<uint32_t>(HostSendMessage(kMsgGetBackgroundColor, 0, 0)); }
-int64_t HostColorMessage2277(uint32_t value) { return HostSendMessage(kMsgColor2277, 0, value); }
-int64_t HostColorMessage2278() { return HostSendMessage(kMsgColor2278, 0, 0); }
-int64_t HostColorMessage2279(uint32_t value) { return HostSendMessage(kMsgColor2279, 0, value); }
-int64_t HostColorMessage2280(uint32_t value) { return HostSendMessage(kMsgColor2280, 0, value); }
+int64_t HostColorMessage2274() { return SendStyle(kMsgColor2274, 0, 0); }
+int64_t HostColorMessage2275() { return SendStyle(kMsgColor2275, 0, 0); }
+uint32_t HostGetBackgroundColor() { return static_cast<uint32_t>(SendStyle(kMsgGetBackgroundColor, 0, 0)); }
+int64_t HostColorMessage2277(uint32_t value) { return SendStyle(kMsgColor2277, 0, value); }
+int64_t HostColorMessage2278() { return SendStyle(kMsgColor2278, 0, 0); }
+int64_t HostColorMessage2279(uint32_t value) { return SendStyle(kMsgColor2279, 0, value); }
+int64_t HostColorMessage2280(uint32_t value) { return SendStyle(kMsgColor2280, 0, value); }
 
 int32_t HostGetLineTypeEntry(uint64_t drawing, uint8_t index, uint8_t* defined, uint16_t* value, uint8_t* pattern) {
     HostLineTypeRequest request = LineTypeRequest(drawing);

@@ -7,8 +7,6 @@ namespace hostsim {
 
 namespace {
 
-constexpr uint64_t kHandleStep = 0x10;
-
 void FillNewSettings(HostDrawingSettings& settings, const std::string& title) {
     settings.settingsCode = 1900;
     std::strncpy(settings.drawingName, title.c_str(), sizeof settings.drawingName - 1);
@@ -46,14 +44,18 @@ uint64_t DrawingStore::Create(const std::string& title) {
         block.assign(kHostDrawingBlockSize, 0);
     }
     const uint64_t handle = drawing->handle;
+    byNumber_.push_back(drawing.get());
     drawings_[handle] = std::move(drawing);
     current_ = handle;
     return handle;
 }
 
 SimDrawing* DrawingStore::Find(uint64_t handle) {
-    auto found = drawings_.find(handle);
-    return found == drawings_.end() ? nullptr : found->second.get();
+    if (handle < kFirstHandle || (handle - kFirstHandle) % kHandleStep != 0) {
+        return nullptr;
+    }
+    const uint64_t number = (handle - kFirstHandle) / kHandleStep;
+    return number < byNumber_.size() ? byNumber_[number] : nullptr;
 }
 
 bool DrawingStore::Discard(uint64_t handle) {
@@ -66,6 +68,7 @@ bool DrawingStore::Discard(uint64_t handle) {
             drawing = 0;
         }
     }
+    byNumber_[(handle - kFirstHandle) / kHandleStep] = nullptr;
     drawings_.erase(found);
     if (current_ == handle) {
         current_ = drawings_.empty() ? 0 : drawings_.rbegin()->first;

@@ -15,6 +15,8 @@
 
 namespace hostsim {
 
+struct SimStyleTables;
+
 struct SimDrawing {
     uint64_t handle = 0;
     std::string title;
@@ -23,6 +25,7 @@ struct SimDrawing {
     std::unique_ptr<SimLayerSettings> layerSettings;
     std::array<std::vector<uint8_t>, 3> blocks;            // 2111, 2113, 2115
     uint64_t view = 0;                                     // 0 without a window
+    SimStyleTables* styles = nullptr;                      // the host's style tables, once used
     std::array<std::string, kHostLayerGroups> groupNames;  // 2099
     double value2095 = 0;
     double point2095[2] = {0, 0};
@@ -48,9 +51,14 @@ public:
 
 private:
     std::map<uint64_t, std::unique_ptr<SimDrawing>> drawings_;
+    // By handle number ((handle - first handle) / step), null once discarded: Find, which most
+    // messages ask, indexes it instead of searching the map.
+    std::vector<SimDrawing*> byNumber_;
     std::map<uint64_t, uint64_t> views_;  // view -> drawing
     uint64_t current_ = 0;
-    uint64_t nextHandle_ = 0x44440010;
+    static constexpr uint64_t kFirstHandle = 0x44440010;
+    static constexpr uint64_t kHandleStep = 0x10;
+    uint64_t nextHandle_ = kFirstHandle;
 };
 
 }  // namespace hostsim

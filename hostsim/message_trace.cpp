@@ -11,7 +11,7 @@ void MessageTrace::Add(TraceEntry entry) {
     if (!entry.diagnostic.empty()) {
         findings_.push_back({entry.message, false, entry.diagnostic});
     }
-    if (recording_ || !entry.handled || !entry.diagnostic.empty()) {
+    if (Keeps(entry.handled, !entry.diagnostic.empty())) {
         entries_.push_back(std::move(entry));
     }
 }

@@ -33,6 +33,10 @@ struct TraceFinding {
 class MessageTrace {
 public:
     void Add(TraceEntry entry);
+    // Counts a message that the trace does not keep (see Keeps).
+    void CountOnly() { ++count_; }
+    // Whether Add keeps an entry with these findings (all while recording).
+    bool Keeps(bool handled, bool diagnosed) const { return recording_ || !handled || diagnosed; }
     // A diagnostic that belongs to no single message (blocks left over at command end).
     void AddNote(std::string note);
 

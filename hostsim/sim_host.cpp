@@ -17,8 +17,27 @@ namespace hostsim {
 
 namespace {
 
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+// The host of the window that was last sent a message: the plug-in sends nearly all its messages
+// to one host window, which thus leads straight to its host. A host forgets it when it goes.
+struct LastHost {
+    HWND window = nullptr;
+    SimHost* host = nullptr;
+};
+thread_local LastHost t_lastHost;
+
+SimHost* HostOf(HWND window) {
+    if (window == t_lastHost.window) {
+        return t_lastHost.host;
+    }
     auto* host = reinterpret_cast<SimHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (host) {  // none yet while the window is being created
+        t_lastHost = {window, host};
+    }
+    return host;
+}
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    SimHost* host = HostOf(window);
     if (host && message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
         return host->Dispatch(message, wparam, lparam);
     }
@@ -107,6 +126,9 @@ SimHost::SimHost() : state_(std::make_unique<HostState>()), handlers_(Handlers()
 }
 
 SimHost::~SimHost() {
+    if (t_lastHost.window == window_) {
+        t_lastHost = {};
+    }
     if (window_) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -122,10 +144,14 @@ SimSettings& SimHost::Settings() { return state_->settings; }
 SimEntityOps& SimHost::EntityOps() { return state_->entityOps; }
 
 SimStyleTables* SimHost::StyleTables(uint64_t drawing) {
-    if (!drawings_.Find(drawing)) {
+    SimDrawing* found = drawings_.Find(drawing);
+    if (!found) {
         return nullptr;
     }
-    return &state_->styles.drawings[drawing];
+    if (!found->styles) {
+        found->styles = &state_->styles.drawings[drawing];
+    }
+    return found->styles;
 }
 
 size_t SimHost::EndCommand() {
@@ -185,19 +211,28 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     const HandlerEntry* handler = Index().Find(message);
     HostCall call(message, wparam, lparam, handler ? handler->failure : 0);
-    TraceEntry entry;
-    entry.message = message;
-    entry.wparam = wparam;
-    entry.lparam = lparam;
-    Answer(call, handler, entry);
-    entry.request = std::move(call.request);
-    entry.diagnostic = std::move(call.diagnostic);
-    const LRESULT answer = entry.answer;
-    trace_.Add(std::move(entry));
+    call.request.swap(spareRequest_);
+    call.request.clear();
+    bool handled = false;
+    const LRESULT answer = Answer(call, handler, handled);
+    if (trace_.Keeps(handled, !call.diagnostic.empty())) {
+        TraceEntry entry;
+        entry.message = message;
+        entry.wparam = wparam;
+        entry.lparam = lparam;
+        entry.request = call.request;  // a copy: the buffer serves the next message
+        entry.answer = answer;
+        entry.handled = handled;
+        entry.diagnostic = std::move(call.diagnostic);
+        trace_.Add(std::move(entry));
+    } else {
+        trace_.CountOnly();
+    }
+    spareRequest_.swap(call.request);
     return answer;
 }
 
-void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& entry) {
+LRESULT SimHost::Answer(HostCall& call, const HandlerEntry* handler, bool& handled) {
     const auto fixed = fixedAnswers_.empty() ? fixedAnswers_.end() : fixedAnswers_.find(call.message);
     const bool isFixed = fixed != fixedAnswers_.end();
     // A handler whose requests differ in size by word parameter copies them itself (0 here); a
@@ -209,21 +244,17 @@ void SimHost::Answer(HostCall& call, const HandlerEntry* handler, TraceEntry& en
         call.request.assign(bytes, bytes + requestBytes);
     }
     if (isFixed) {
-        entry.handled = true;
-        entry.answer = fixed->second.answer;
-        return;
+        handled = true;
+        return fixed->second.answer;
     }
     if (!handler) {
-        entry.handled = false;
-        entry.answer = 0;
-        return;
+        handled = false;
+        return 0;
     }
-    entry.handled = true;
-    entry.answer =
+    handled = true;
+    const LRESULT answer =
         requestBytes != 0 && call.lparam == 0 ? call.Fail("null request record") : handler->handle(*this, call);
-    if (call.overrun) {
-        entry.answer = call.failure;
-    }
+    return call.overrun ? call.failure : answer;
 }
 
 }  // namespace hostsim

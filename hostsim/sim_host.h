@@ -227,7 +227,8 @@ public:
     static constexpr UINT kLastMessage = 2600;
 
 private:
-    void Answer(HostCall& call, const HandlerEntry* entry, TraceEntry& entry_out);
+    // The answer of a message; `handled` false for one that no handler or fixed answer knows.
+    LRESULT Answer(HostCall& call, const HandlerEntry* entry, bool& handled);
     bool MeetsExpectation(UINT message, LPARAM lparam) const;
 
     struct NextMessage {
@@ -252,6 +253,9 @@ private:
     };
     std::unordered_map<UINT, FixedAnswer> fixedAnswers_;
     std::array<uint8_t, 228> conversion_{};
+    // The request buffer of the next message: a message's request is copied into it and the
+    // trace takes its own copy only of what it keeps, so a message costs no allocation.
+    std::vector<uint8_t> spareRequest_;
     const HandlerTable& handlers_;
 };
 

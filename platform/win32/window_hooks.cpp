@@ -21,6 +21,14 @@ std::vector<Hook>& Hooks()  // newest first
     return hooks;
 }
 
+// How many WH_CALLWNDPROC hooks stand: every sent message asks, most often to hear none.
+size_t g_callWndProcHooks = 0;
+
+void CountCallWndProcHooks() {
+    g_callWndProcHooks =
+        size_t(std::count_if(Hooks().begin(), Hooks().end(), [](const Hook& h) { return h.kind == WH_CALLWNDPROC; }));
+}
+
 LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam) {
     auto& hooks = Hooks();
     for (size_t i = index; i < hooks.size(); ++i)
@@ -32,8 +40,10 @@ LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam)
 
 namespace win32ui {
 
+// With no hook of this kind installed (creation hooks may stand) nothing runs and the answer is
+// false, so the sender need not look its window up again.
 bool RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Hooks().empty()) return false;
+    if (g_callWndProcHooks == 0) return false;
     CWPSTRUCT cwp{lParam, wParam, message, hwnd};
     CallFrom(0, WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
     return true;
@@ -52,11 +62,13 @@ HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
     if (!proc || (kind != WH_CALLWNDPROC && kind != WH_CBT)) return nullptr;
     HHOOK handle = reinterpret_cast<HHOOK>(next += 4);
     Hooks().insert(Hooks().begin(), Hook{handle, kind, proc});
+    CountCallWndProcHooks();
     return handle;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
     size_t removed = std::erase_if(Hooks(), [hook](const Hook& h) { return h.handle == hook; });
+    CountCallWndProcHooks();
     return removed ? TRUE : FALSE;
 }
 

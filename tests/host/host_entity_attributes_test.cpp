@@ -10,6 +10,7 @@
 #include "host/host_entity_validation.h"
 #include "host/host_messages.h"
 #include "host/host_style_records.h"
+#include "host/host_style_tables.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -138,6 +139,39 @@ TEST_F(HostEntityAttributes, CompositesGroupsKind28AndReferencesAreUntouched) {
         EXPECT_EQ(record[hr::kLineType], 40) << type;
     }
     EXPECT_TRUE(host.Trace().Messages().empty());
+}
+
+// Within an answer scope each style index of a drawing is asked about once; a message that may
+// change the tables, or another drawing, asks again. Without a scope every record asks.
+TEST_F(HostEntityAttributes, AScopeAsksOncePerStyleIndex) {
+    const auto asked = [&] { return host.Trace().Of(2283).size(); };
+    Fill(hr::kLine, 3, 1, 1);
+    HostValidateAttributes(drawing, record);
+    HostValidateAttributes(drawing, record);
+    EXPECT_EQ(asked(), 2u);
+    {
+        const HostStyleAnswerScope scope;
+        for (int i = 0; i < 3; ++i) HostValidateAttributes(drawing, record);
+        EXPECT_EQ(asked(), 3u);
+        EXPECT_EQ(host.Trace().Of(2291).size(), 3u);
+        EXPECT_EQ(host.Trace().Of(2267).size(), 3u);
+        Fill(hr::kLine, 3, 40, 1);  // another line type: asked, and undefined as before
+        HostValidateAttributes(drawing, record);
+        EXPECT_EQ(asked(), 4u);
+        EXPECT_EQ(record[hr::kLineType], kDefault);
+        uint8_t index = 0;
+        const uint8_t pattern[8] = {1, 1};
+        ASSERT_EQ(HostDefineLineType(drawing, 2, pattern, "dash", &index), 0);  // the tables change
+        Fill(hr::kLine, 3, index, 1);
+        HostValidateAttributes(drawing, record);
+        EXPECT_EQ(asked(), 5u);
+        EXPECT_EQ(record[hr::kLineType], index);  // the new line type counts as defined
+        const uint64_t other = host->Drawings().Create("b");
+        HostValidateAttributes(other, record);
+        EXPECT_EQ(asked(), 6u);
+    }
+    HostValidateAttributes(drawing, record);
+    EXPECT_EQ(asked(), 7u);
 }
 
 }  // namespace

@@ -265,4 +265,23 @@ TEST(SimHostLayers, TheTableAndTheSettingsAreViewsOfOneState) {
     EXPECT_EQ(current, 5);
 }
 
+// The host keeps the layer settings it is given byte for byte: bytes after a name's end, a name
+// that fills its whole field and a field cleared again all come back as they were written.
+TEST(SimHostLayers, TheSettingsComeBackByteForByte) {
+    hostsim::TestHost host;
+    host->Drawings().Create("a");
+    auto written = std::make_unique<HostLayerSettingsBlock>();
+    ASSERT_TRUE(HostReadLayerSettings(written.get()));
+    std::memcpy(written->names[3], "ab\0cd", 5);                              // bytes after the end
+    std::memset(written->names[1071], 'z', sizeof written->names[1071]);    // no terminator
+    std::memcpy(written->names[4], "x", 1);
+    ASSERT_TRUE(HostWriteLayerSettings(written.get()));
+    std::memset(written->names[4], 0, sizeof written->names[4]);  // cleared again
+    ASSERT_TRUE(HostWriteLayerSettings(written.get()));
+    auto read = std::make_unique<HostLayerSettingsBlock>();
+    std::memset(read.get(), 0xEE, sizeof *read);
+    ASSERT_TRUE(HostReadLayerSettings(read.get()));
+    EXPECT_EQ(std::memcmp(read.get(), written.get(), sizeof *read), 0);
+}
+
 }  // namespace
