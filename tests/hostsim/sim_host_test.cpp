@@ -272,8 +272,8 @@ TEST(SimHostLayers, TheSettingsComeBackByteForByte) {
     host->Drawings().Create("a");
     auto written = std::make_unique<HostLayerSettingsBlock>();
     ASSERT_TRUE(HostReadLayerSettings(written.get()));
-    std::memcpy(written->names[3], "ab\0cd", 5);                              // bytes after the end
-    std::memset(written->names[1071], 'z', sizeof written->names[1071]);    // no terminator
+    std::memcpy(written->names[3], "ab\0cd", 5);                          // bytes after the end
+    std::memset(written->names[1071], 'z', sizeof written->names[1071]);  // no terminator
     std::memcpy(written->names[4], "x", 1);
     ASSERT_TRUE(HostWriteLayerSettings(written.get()));
     std::memset(written->names[4], 0, sizeof written->names[4]);  // cleared again
