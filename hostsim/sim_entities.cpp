@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <span>
+#include <vector>
 
 namespace hostsim {
 
@@ -20,9 +22,36 @@ constexpr size_t kTypeOffset = 16;
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargestRun = size_t{8} << 20;
 
+// The regions of stores that are gone, kept for the next store of the same size: their pages are
+// ready, so a new host does not pay again for memory the process already holds. A few at most.
+struct KeptRegion {
+    void* mapping;
+    size_t mapped;
+    uint8_t* base;
+    size_t bytes;
+    size_t committed;
+};
+constexpr size_t kMostKeptRegions = 4;
+std::mutex g_keptMutex;
+std::vector<KeptRegion> g_kept;
+
 }  // namespace
 
 SimEntities::Reserved::Reserved(size_t bytes) {
+    {
+        const std::lock_guard lock(g_keptMutex);
+        const auto kept =
+            std::find_if(g_kept.begin(), g_kept.end(), [&](const KeptRegion& r) { return r.bytes == bytes; });
+        if (kept != g_kept.end()) {
+            mapping_ = kept->mapping;
+            mapped_ = kept->mapped;
+            base_ = kept->base;
+            bytes_ = kept->bytes;
+            committed_ = kept->committed;
+            g_kept.erase(kept);
+            return;
+        }
+    }
     const size_t mapped = bytes + kLargePage;
     void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) {
@@ -37,9 +66,15 @@ SimEntities::Reserved::Reserved(size_t bytes) {
 }
 
 SimEntities::Reserved::~Reserved() {
-    if (mapping_) {
-        munmap(mapping_, mapped_);
+    if (!mapping_) {
+        return;
     }
+    const std::lock_guard lock(g_keptMutex);
+    if (g_kept.size() < kMostKeptRegions) {
+        g_kept.push_back({mapping_, mapped_, base_, bytes_, committed_});
+        return;
+    }
+    munmap(mapping_, mapped_);
 }
 
 // The run's pages are made ready in one call, which costs far less than a fault for each page on
@@ -59,8 +94,8 @@ SimEntities::SimEntities() : records_(kCapacity * kSlotBytes), entities_(kCapaci
 
 SimEntities::~SimEntities() = default;
 
-// A slot is never reused and the region reads as zeros until written, so a new slot holds zeros
-// beyond the record given without clearing it.
+// A new slot holds the record given and zeros after it (the region may have served a store
+// before).
 uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) {
     if (!records_.Base() || !entities_.Base() || count_ >= kCapacity || size > kRecordBytes) {
         return 0;
@@ -68,9 +103,11 @@ uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) 
     records_.Commit((count_ + 1) * kSlotBytes);
     entities_.Commit((count_ + 1) * sizeof(SimEntity));
     uint8_t* slot = records_.Base() + count_ * kSlotBytes;
-    if (record && size != 0) {
-        std::memcpy(slot, record, size);
+    const size_t given = record ? size : 0;
+    if (given != 0) {
+        std::memcpy(slot, record, given);
     }
+    std::memset(slot + given, 0, kSlotBytes - given);
     auto* entity = new (entities_.Base() + count_ * sizeof(SimEntity)) SimEntity;
     entity->handle = reinterpret_cast<uint64_t>(slot);
     entity->drawing = drawing;

@@ -128,7 +128,7 @@ TEST_F(HostDrawings, LayerSettingsUseTheSecondPair) {
     EXPECT_EQ(g_hostLayerSettingsRequest.drawing, drawing);
     EXPECT_EQ(g_hostLayerSettingsRequest.data, reinterpret_cast<uint64_t>(block.get()));
     EXPECT_EQ(host.Trace().Of(kMsgWriteLayerSettings)[0].lparam, reinterpret_cast<LPARAM>(&g_hostLayerSettingsRequest));
-    EXPECT_STREQ(host->Drawings().Find(drawing)->layerSettings->names[1071], "markup");
+    EXPECT_EQ(host->Drawings().Find(drawing)->layerSettings->Name(1071), "markup");
 }
 
 TEST_F(HostDrawings, FurtherBlocksAreKeptPerDrawing) {

@@ -54,13 +54,13 @@ protected:
 
 TEST_F(JwLayerExport, TakesWriteLayersStatesScalesAndNamesFromTheHost) {
     SetCurrentLayer(37);  // group 2, layer 5
-    HostLayerSettingsBlock& block = *drawing().layerSettings;
+    hostsim::SimLayerSettings& block = *drawing().layerSettings;
     block.groupScales[2] = 0.5;
     block.shown[4] = 0x0006;     // layers 1 and 2 shown
     block.editable[4] = 0x0004;  // layer 2 also in the second state
     block.shown[5] = 0x0002;
     block.editable[5] = 0;
-    std::strcpy(block.names[4 * 16 + 1], "Wall");
+    block.SetName(4 * 16 + 1, "Wall");
     HostSetLayerGroupName(drawing_, 4, "Plan");
     const std::unique_ptr<CJwHeader> built = Build();
     const CJwHeader& header = *built;
@@ -84,7 +84,7 @@ TEST_F(JwLayerExport, TakesWriteLayersStatesScalesAndNamesFromTheHost) {
 }
 
 TEST_F(JwLayerExport, AGroupWhoseLayersAreAllHiddenKeepsTheHeaderDefaultsWhenHiddenLayersAreLeftOut) {
-    HostLayerSettingsBlock& block = *drawing().layerSettings;
+    hostsim::SimLayerSettings& block = *drawing().layerSettings;
     block.shown[7] = 0;
     block.editable[7] = 0;
     block.groupScales[7] = 0.25;
