@@ -45,7 +45,9 @@ bool IsWriter(UINT message) {
 constexpr size_t kTableNameLength = sizeof(HostLayerTable::names[0]) - 1;
 
 // The length of a name's text as the table holds it.
-size_t TableLength(std::string_view name) { return strnlen(name.data(), std::min(kTableNameLength, name.size())); }
+size_t TableLength(std::string_view name) {
+    return name.empty() ? 0 : strnlen(name.data(), std::min(kTableNameLength, name.size()));
+}
 
 void SyncLayerViews(SimDrawing& drawing, UINT written) {
     HostLayerTable& table = *drawing.layers;
