@@ -160,7 +160,7 @@ TEST_F(HostEntityAttributes, AScopeAsksOncePerStyleIndex) {
         EXPECT_EQ(asked(), 4u);
         EXPECT_EQ(record[hr::kLineType], kDefault);
         uint8_t index = 0;
-        const uint8_t pattern[8] = {1, 1};
+        const uint8_t pattern[kHostLinePatternSize] = {1, 1};
         ASSERT_EQ(HostDefineLineType(drawing, 2, pattern, "dash", &index), 0);  // the tables change
         Fill(hr::kLine, 3, index, 1);
         HostValidateAttributes(drawing, record);
