@@ -144,7 +144,7 @@ TEST_F(HostEntityAttributes, CompositesGroupsKind28AndReferencesAreUntouched) {
 // Within an answer scope each style index of a drawing is asked about once; a message that may
 // change the tables, or another drawing, asks again. Without a scope every record asks.
 TEST_F(HostEntityAttributes, AScopeAsksOncePerStyleIndex) {
-    const auto asked = [&] { return host.Trace().Of(2283).size(); };
+    const auto asked = [&] { return host.Trace().Of(kMsgGetLineTypeName).size(); };
     Fill(hr::kLine, 3, 1, 1);
     HostValidateAttributes(drawing, record);
     HostValidateAttributes(drawing, record);
@@ -153,8 +153,8 @@ TEST_F(HostEntityAttributes, AScopeAsksOncePerStyleIndex) {
         const HostStyleAnswerScope scope;
         for (int i = 0; i < 3; ++i) HostValidateAttributes(drawing, record);
         EXPECT_EQ(asked(), 3u);
-        EXPECT_EQ(host.Trace().Of(2291).size(), 3u);
-        EXPECT_EQ(host.Trace().Of(2267).size(), 3u);
+        EXPECT_EQ(host.Trace().Of(kMsgGetLineWidthEntry).size(), 3u);
+        EXPECT_EQ(host.Trace().Of(kMsgGetColorEntry).size(), 3u);
         Fill(hr::kLine, 3, 40, 1);  // another line type: asked, and undefined as before
         HostValidateAttributes(drawing, record);
         EXPECT_EQ(asked(), 4u);
