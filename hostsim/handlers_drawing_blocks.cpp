@@ -35,7 +35,8 @@ BlockPlace PlaceOf(SimDrawing& drawing, UINT message) {
 }
 
 bool IsWriter(UINT message) {
-    return message == kMsgWriteDrawingSettings || message == kMsgWriteLayerTable || message == kMsgWriteDrawingBlock2112 || message == kMsgWriteDrawingBlock2114 ||
+    return message == kMsgWriteDrawingSettings || message == kMsgWriteLayerTable ||
+           message == kMsgWriteDrawingBlock2112 || message == kMsgWriteDrawingBlock2114 ||
            message == kMsgWriteDrawingBlock2116;
 }
 

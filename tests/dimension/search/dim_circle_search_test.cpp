@@ -338,7 +338,7 @@ TEST_F(DimCircleSearch, ContactsAlongALine) {
 TEST_F(DimCircleSearch, CirclesAlongASegment) {
     std::vector<uint64_t> circles;
     for (int i = 1; i <= 25; ++i) circles.push_back(NewCircle({0, 0}, i));
-    NewCircle({0.5, 0}, 2);                  // centre away from the start
+    NewCircle({0.5, 0}, 2);                 // centre away from the start
     NewCircle({0, 0}, 3, hr::kArc, -1, 1);  // an arc
     HostSetConditionItem3(kHostSearchSet, 0xFFFF);
     uint64_t found[kDimSegmentCircles + 1] = {};

@@ -147,8 +147,7 @@ TEST_F(DimTextRebuild, AnArcCarrierTurnsItsDirectionOnTheTextsSide) {
     const double length = 10 * pi / 3 + Width(value) + 0.5;
     uint8_t record[kHostEntityRecordBytes];
     HostReadEntity(arc, 0, record);
-    ExpectPoint(hr::Point(record, hr::kArcStartCos),
-                {std::cos(pi / 2 - length / 10), std::sin(pi / 2 - length / 10)});
+    ExpectPoint(hr::Point(record, hr::kArcStartCos), {std::cos(pi / 2 - length / 10), std::sin(pi / 2 - length / 10)});
     ExpectPoint(hr::Point(record, hr::kArcEndCos), {0, 1});
 }
 
