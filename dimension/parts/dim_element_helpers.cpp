@@ -37,7 +37,8 @@ constexpr uint16_t kGroupFlagBit = 2;
 constexpr size_t kAttributeStyle = 0, kBaseOffsetX = 6, kBaseOffsetY = 14, kAttributeFlags = 110;
 constexpr uint16_t kPaperUnits = 1, kStyleBits = 0x1E, kFurtherStyleBit = 0x20;
 
-uint64_t g_displayList = 0;
+DimPartsModuleState g_module;
+uint64_t& g_displayList = g_module.displayList;
 
 bool IsOneOf(int32_t value, std::initializer_list<int32_t> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -125,6 +126,9 @@ void ReleaseDisplayList() {
 }
 
 }  // namespace
+
+DimPartsModuleState& DimPartsModule() { return g_module; }
+void DimResetPartsModule() { g_module = DimPartsModuleState{}; }
 
 // ---- terminators ----
 

@@ -1,11 +1,22 @@
 // Helpers on the host entities that make up a dimension: terminators of dimension lines and arcs,
 // the style bits of dimension texts, the kind code of new dimension groups, small questions about
-// parts, groups and layer scales, and the list of elements drawn or shown for a while.
+// parts, groups and layer scales, and the list of elements drawn or shown for a while, the one
+// module state of the parts code.
 #pragma once
 
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+
+struct DimPartsModuleState {
+    // The host list of the elements drawn or shown for a while; 0 while none is collected.
+    uint64_t displayList = 0;
+};
+
+// The one state object of the parts code, and its reset to the state at load. The reset forgets
+// the list without giving it back to the host (whose lists a new host does not keep).
+DimPartsModuleState& DimPartsModule();
+void DimResetPartsModule();
 
 // ---- terminators (host line-end symbol kinds 1 to 12; 2, 5 and 6 are dimension terminators) ----
 int32_t DimIsDimensionTerminator(int32_t code);  // by the low byte

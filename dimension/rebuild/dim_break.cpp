@@ -35,10 +35,10 @@ constexpr size_t kRecordBytes = sizeof(DimSegmentRecord);
 constexpr int32_t kLastFoundSlot = 9;
 
 // The address of the last array a break gave out.
-DimSegmentRecord* g_segments = nullptr;
+DimSegmentRecord*& g_segments = DimRebuildModule().segments;
 // Set for each element whose terminators are filled: a dimension line of kind 118 that draws
 // both terminators itself.
-bool g_ownSymbols = false;
+bool& g_ownSymbols = DimRebuildModule().ownSymbols;
 
 uint16_t Kind(const uint8_t* record) { return Get<uint16_t>(record, kKind); }
 bool Read(uint64_t element, uint8_t* record) { return element != 0 && HostReadEntity(element, 0, record) != nullptr; }

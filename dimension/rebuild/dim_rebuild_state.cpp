@@ -20,21 +20,8 @@
 
 namespace {
 
-struct RebuildState {
-    int32_t on = 0;
-    uint16_t savedSizeMode = 0;
-    int32_t skipGroupRecords = 0;
-    uint16_t lineSearchMode = 0;
-    int32_t centreAnchor = 0;
-    DimAttributeHead head{};
-    DimTextBlock text{};
-    uint16_t direction[2] = {2, 2};
-    uint16_t breakKindMask = 55;
-    uint16_t spare = 1;
-    double circleDistance = 0;
-    double drawingScale = 1.0;
-};
-RebuildState g_state;
+DimRebuildModuleState g_module;
+DimRebuildModuleState& g_state = g_module;
 
 // The items of condition set 6 that a rebuild searches with, in the order they are written.
 void WriteRebuildFilter() {
@@ -59,6 +46,9 @@ double DegreesOf(GeoPoint v) {
 bool InLeftHalf(double degrees) { return degrees > 90 && degrees <= 270; }
 
 }  // namespace
+
+DimRebuildModuleState& DimRebuildModule() { return g_module; }
+void DimResetRebuildModule() { g_module = DimRebuildModuleState{}; }
 
 void DimSetRebuildMode(int32_t on) {
     DimRefreshRebuildDrawingScale();

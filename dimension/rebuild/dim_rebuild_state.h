@@ -1,12 +1,42 @@
-// The module state of breaking and rebuilding dimensions: the rebuild-mode switch that the part
-// makers, generators and output functions consult, the current record whose attributes and text
-// they take while a record is rebuilt, and the small settings of the breaks.
+// The module state of breaking and rebuilding dimensions, in one object with one reset: the
+// rebuild-mode switch that the part makers, generators and output functions consult, the current
+// record whose attributes and text they take while a record is rebuilt, the small settings of the
+// breaks and the array a break gave out last.
 #pragma once
 
 #include <cstdint>
 
 #include "dimension/rebuild/dim_segment_records.h"
 #include "geometry/geo_records.h"
+
+struct DimRebuildModuleState {
+    // Rebuild mode with what a switch-on saved, the switches and the current record
+    // (dim_rebuild_state).
+    int32_t on = 0;
+    uint16_t savedSizeMode = 0;
+    int32_t skipGroupRecords = 0;
+    uint16_t lineSearchMode = 0;
+    int32_t centreAnchor = 0;
+    DimAttributeHead head{};
+    DimTextBlock text{};
+    uint16_t direction[2] = {2, 2};
+    uint16_t breakKindMask = 55;
+    uint16_t spare = 1;
+    double circleDistance = 0;
+    double drawingScale = 1.0;
+
+    // The address of the last array a break gave out, and whether the element whose terminators
+    // were filled last is a dimension line of kind 118 that draws both terminators itself
+    // (dim_break).
+    DimSegmentRecord* segments = nullptr;
+    bool ownSymbols = false;
+};
+
+// The one state object of the rebuild code, and its reset to the state at load. The reset forgets
+// the array a break gave out without freeing it (its caller owns it) and gives nothing back to
+// the host.
+DimRebuildModuleState& DimRebuildModule();
+void DimResetRebuildModule();
 
 // Switching on saves the host's search conditions, writes the rebuild filter into condition set
 // 6 and sets the host's size mode 2; switching off gives both back. Switching on while on and off

@@ -32,11 +32,7 @@ constexpr int16_t kFilterSet = 6;
 constexpr int16_t kSearchSet = 4;
 constexpr int32_t kSearchCrossing = 2;
 
-struct LineSearchAngle {
-    double angle = 0;
-    int32_t mode = 0;
-};
-LineSearchAngle g_angle;
+DimSearchModuleState::LineAngle& g_angle = DimSearchModule().lineAngle;
 
 bool IsPieceKind(uint16_t folded) { return folded == 112 || folded == 113 || folded == 118 || folded == 119; }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "dimension/search/dim_search_state.h"
 #include "host/host_search.h"
 
 namespace {
@@ -13,11 +14,7 @@ constexpr int16_t kSavedSet = 4;
 constexpr int16_t kFilterSet = 6;
 constexpr size_t kItem3Offset = 64;
 
-struct Saved {
-    uint16_t set = 0;
-    uint8_t record[kHostSearchConditionsSize] = {};
-};
-Saved g_saved;
+DimSearchModuleState::Saved& g_saved = DimSearchModule().saved;
 
 }  // namespace
 

@@ -21,15 +21,8 @@ using namespace host_record;
 constexpr size_t kToleranceOffset = 12;
 constexpr double kFootTolerance = 1e-5;
 
-struct SearchState {
-    double textBoxFactor = 1.0;
-    uint64_t textBoxElement = 0;
-    int32_t noCandidateChoice = 0;
-    int32_t slots[kDimFlagSlots] = {};
-    int32_t slotValue = 0;
-    uint8_t block[kDimSearchBlockBytes] = {};
-};
-SearchState g_state;
+DimSearchModuleState g_module;
+DimSearchModuleState& g_state = g_module;
 
 // The element's record, or a cleared one when it cannot be read.
 void ReadOrClear(uint64_t element, uint8_t* record) {
@@ -46,6 +39,9 @@ void BuildLine(GeoPoint a, GeoPoint b, uint8_t* record) {
 }
 
 }  // namespace
+
+DimSearchModuleState& DimSearchModule() { return g_module; }
+void DimResetSearchModule() { g_module = DimSearchModuleState{}; }
 
 void DimSetTextBoxSearchFactor(double factor) { g_state.textBoxFactor = factor; }
 double DimGetTextBoxSearchFactor() { return g_state.textBoxFactor; }

@@ -1,7 +1,8 @@
-// The state that the dimension searches share and the small geometry they all use: the text-box
-// search factor and element, the no-candidate-choice flag, 30 flag slots for the library's
-// callers, the host's per-drawing search block with its tolerance, the foot of a perpendicular,
-// the near-the-middle test and the intersections of two elements and of a line with an arc.
+// The state that the dimension searches share, in one object with one reset, and the small
+// geometry they all use: the text-box search factor and element, the no-candidate-choice flag, 30
+// flag slots for the library's callers, the host's per-drawing search block with its tolerance,
+// the saved search conditions, the line searches' angle; the foot of a perpendicular, the
+// near-the-middle test and the intersections of two elements and of a line with an arc.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,33 @@
 
 constexpr int32_t kDimFlagSlots = 30;
 constexpr int32_t kDimSearchBlockBytes = 256;
+
+struct DimSearchModuleState {
+    // The shared switches, the flag slots and the host's search block (dim_search_state).
+    double textBoxFactor = 1.0;
+    uint64_t textBoxElement = 0;
+    int32_t noCandidateChoice = 0;
+    int32_t slots[kDimFlagSlots] = {};
+    int32_t slotValue = 0;
+    uint8_t block[kDimSearchBlockBytes] = {};
+
+    // The one saved copy of the host's search conditions: the current set's number and the
+    // conditions of set 4 (dim_search_conditions).
+    struct Saved {
+        uint16_t set = 0;
+        uint8_t record[kHostSearchConditionsSize] = {};
+    } saved;
+
+    // The angle and mode of the line searches (dim_line_search).
+    struct LineAngle {
+        double angle = 0;
+        int32_t mode = 0;
+    } lineAngle;
+};
+
+// The one state object of the search code, and its reset to the state at load.
+DimSearchModuleState& DimSearchModule();
+void DimResetSearchModule();
 
 void DimSetTextBoxSearchFactor(double factor);
 double DimGetTextBoxSearchFactor();

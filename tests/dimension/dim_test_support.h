@@ -1,6 +1,7 @@
 // A substitute host with one current drawing for the dimension tests, a folder of the test's own
-// that holds the dimension attribute file and the system data folder, and helpers to set the
-// host's current dimension attribute blocks and to make entities in the drawing.
+// that holds the dimension attribute file and the system data folder, every area of the dimension
+// code in its state at load before and after each test, and helpers to set the host's current
+// dimension attribute blocks and to make entities in the drawing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,11 @@
 
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/generate/dim_primitive.h"
+#include "dimension/parts/dim_element_helpers.h"
+#include "dimension/rebuild/dim_rebuild_state.h"
+#include "dimension/search/dim_search_state.h"
 #include "dimension/text/dim_frame_lines.h"
+#include "dimension/tolerance/dim_tolerance_state.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
@@ -51,9 +56,19 @@ inline void ExpectGrown(const DimPrimitive& a, const DimPrimitive& b, double fac
     }
 }
 
+// Every area of the dimension code back in its state at load: a test starts without the switches,
+// lists and records an earlier test of the same program left behind, and leaves none behind.
+inline void DimResetModules() {
+    DimResetPartsModule();
+    DimResetRebuildModule();
+    DimResetSearchModule();
+    DimResetToleranceModule();
+}
+
 class DimTest : public ::testing::Test {
 protected:
     DimTest() {
+        DimResetModules();
         static int serial = 0;
         root_ = std::filesystem::temp_directory_path() /
                 ("xandrel-dim-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
@@ -62,7 +77,10 @@ protected:
         host->Settings().SetSystem("CONFIG", "DIMATTRFILE", AttributeFile());
         host->Settings().UseFolders((root_ / "home").string(), "sysdata");
     }
-    ~DimTest() override { std::filesystem::remove_all(root_); }
+    ~DimTest() override {
+        DimResetModules();
+        std::filesystem::remove_all(root_);
+    }
 
     std::string AttributeFile() const { return (root_ / "dimattr.ini").string(); }
     std::filesystem::path SystemData(const std::string& name) const { return root_ / "home" / "sysdata" / name; }

@@ -19,7 +19,6 @@ protected:
     ~DimUnits() override {
         DimEndBatchMode();
         DimSetBatchLayer(-1, -1);
-        DimSetRebuildMode(0);
     }
 };
 

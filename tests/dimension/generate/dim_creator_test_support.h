@@ -48,7 +48,6 @@ protected:
         block.direction = 1;
         DimSetCurrentTextBlock(block);
     }
-    ~DimCreatorTest() override { DimSetRebuildMode(0); }
 
     // A member as the tests compare it: type, kind, its two ends (line) or centre-relative
     // directions in radians (arc: a.x start, b.x end), terminator bytes.

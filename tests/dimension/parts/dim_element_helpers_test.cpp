@@ -17,11 +17,7 @@ using namespace dim_set;
 
 class DimElementHelpers : public DimTest {
 protected:
-    ~DimElementHelpers() override {
-        DimEndBatchMode();
-        DimSetRebuildMode(0);
-        DimCollectForShowing(0, 0, 0, 1);
-    }
+    ~DimElementHelpers() override { DimEndBatchMode(); }
     void Terminators(uint8_t start, uint8_t end) {
         HostBlock228()[kTerminatorType] = start;
         HostBlock228()[kEndTerminatorType] = end;

@@ -10,7 +10,6 @@ namespace hr = host_record;
 
 class DimBreakKindTest : public DimBreakFixture {
 protected:
-    ~DimBreakKindTest() override { DimSetBreakKindMask(55); }
     // One line of the kind (or an arc for the angular and arc-length kinds) and a value text.
     uint64_t Standing(uint16_t type, uint16_t subType, uint16_t layout, uint16_t kind, uint16_t textKind = 0) {
         const uint64_t part = (kind >= 130 && kind <= 139) || (kind >= 180 && kind <= 189)

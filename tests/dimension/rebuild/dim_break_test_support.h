@@ -25,10 +25,7 @@ protected:
         host_record::Set<double>(HostBlock228(), dim_set::kExtensionGap, 1);  // origins 1 before the lines
         host->Command().sizeMode = 1;
     }
-    ~DimBreakFixture() override {
-        DimSetSkipGroupRecords(0);
-        Win32FailGlobalAllocAfter(-1);
-    }
+    ~DimBreakFixture() override { Win32FailGlobalAllocAfter(-1); }
     // A dimension group of the members with its type, sub-type and layout code.
     uint64_t Dimension(const std::vector<uint64_t>& members, uint16_t type, uint16_t subType = 0, uint16_t layout = 1) {
         const uint64_t list = HostCreateEntityList();

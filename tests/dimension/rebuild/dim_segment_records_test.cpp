@@ -61,8 +61,6 @@ TEST(DimDirectionCode, BothSlotsGiveOneCodeForOneDirection) {
 
 class DimRecords : public DimTest {
 protected:
-    ~DimRecords() override { DimSetRebuildMode(0); }
-
     uint64_t NewText(const char* text, double spacing, uint16_t flags = 0) {
         uint8_t record[kHostEntityRecordBytes] = {};
         Set<uint16_t>(record, kType, kText);

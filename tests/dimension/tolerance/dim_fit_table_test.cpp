@@ -22,9 +22,6 @@ constexpr const char* kTable =
 
 class DimFitTable : public DimTest {
 protected:
-    DimFitTable() { DimResetToleranceModule(); }
-    ~DimFitTable() override { DimResetToleranceModule(); }
-
     // Writes the table as table 1 and looks the class up for the size.
     int32_t Lookup(const std::string& table, const char* fitClass, double size, DimFitLookupBlock* block) {
         WriteFile(SystemData("TolerDim.dat"), table);

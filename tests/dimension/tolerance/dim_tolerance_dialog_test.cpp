@@ -26,7 +26,6 @@ class DimToleranceDialog : public DimTest {
 protected:
     DimToleranceDialog() {
         Drawing().settings.scale = 1;
-        DimSetFitTableFileName("");
         WriteFile(SystemData("TolerDim.dat"), "FitToler 2 4 H7 h6 3 6 6 10 12 0 15 0 0 -8 0 -9");
         Set<uint16_t>(HostBlock228(), kFlagWord, 2);
         std::memcpy(HostBlock228() + kFitClassText, "H7", 3);

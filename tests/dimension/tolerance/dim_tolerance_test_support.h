@@ -22,9 +22,7 @@ protected:
         SetGaps(1, 0.5, 2, 0.5);
         SetFlags(2 | 4);
         std::memcpy(HostBlock228() + dim_set::kFitClassText, "H7", 3);
-        DimResetToleranceModule();
     }
-    ~DimToleranceTest() override { DimResetToleranceModule(); }
 
     void SetGaps(double tol, double between, double fit, double factor) {
         dim_set::Set<double>(HostBlock228(), 104, tol);
