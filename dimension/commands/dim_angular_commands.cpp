@@ -9,6 +9,8 @@
 
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/commands/dim_commands_state.h"
+#include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_creator_state.h"
@@ -39,20 +41,10 @@ namespace {
 using namespace host_record;
 
 constexpr double kTwoPi = 2 * kGeoPi;
-constexpr size_t kTextBytes = 256;
+constexpr size_t kTextBytes = DimCommandsModuleState::kAngularTextBytes;
 constexpr int32_t kGeneratedText = 9, kGivenText = 0;
 
-struct Commands {
-    GeoPoint vertex{};
-    GeoPoint linePoints[2] = {};
-    GeoPoint anglePoint{};
-    char text[kTextBytes] = {};
-    int32_t textFlag = 0, toleranceMode = 0, variant = 0, option = 0, extraText = 0;
-    double radius = 0;
-    int32_t rebuildText = 0;
-    DimCreatorTextBlock stored{};
-};
-Commands g;
+DimCommandsModuleState::Angular& g = DimCommandsModule().angular;
 
 double Reduce(double angle) {
     angle = std::fmod(angle, kTwoPi);

@@ -11,6 +11,7 @@
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/attributes/dim_settings_files.h"
 #include "dimension/attributes/dim_units.h"
+#include "dimension/commands/dim_commands_state.h"
 #include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_radius_diameter_generator.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
@@ -33,16 +34,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr uint16_t kDiameterSignString = 114;
 constexpr uint16_t kDiameterSignFlag = 0x40;
 
-struct Commands {
-    char text[kDimValueTextSize] = {};
-    int32_t textFlag = 0;
-    int32_t toleranceMode = 0;
-    double toleranceExtent = 0;
-    int32_t variant = 0;
-    bool rebuildText = false;
-    DimCreatorTextBlock stored{};
-};
-Commands g_cmd;
+DimCommandsModuleState::Circular& g_cmd = DimCommandsModule().circular;
 
 GeoPoint U(double radians) { return {std::cos(radians), std::sin(radians)}; }
 GeoPoint Along(GeoPoint p, double length, double radians) {

@@ -12,6 +12,7 @@
 #include "dimension/attributes/dim_kind_category.h"
 #include "dimension/attributes/dim_settings_files.h"
 #include "dimension/attributes/dim_units.h"
+#include "dimension/commands/dim_commands_state.h"
 #include "dimension/text/dim_measure.h"
 #include "dimension/text/dim_text_change.h"
 #include "dimension/text/dim_text_split.h"
@@ -28,12 +29,8 @@ using namespace host_record;
 
 constexpr char kInchMark = '"';
 
-struct Exclusions {
-    uint64_t texts[kDimExclusionCapacity] = {};
-    int32_t count = 0;
-};
-Exclusions g_excluded;
-int32_t g_groupChangeMode = 0;
+DimCommandsModuleState::Exclusions& g_excluded = DimCommandsModule().excluded;
+int32_t& g_groupChangeMode = DimCommandsModule().groupChangeMode;
 
 bool Excluded(uint64_t text) {
     for (int32_t i = 0; i < g_excluded.count; ++i) {

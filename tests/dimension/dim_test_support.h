@@ -19,6 +19,7 @@
 
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/generate/dim_primitive.h"
+#include "dimension/commands/dim_commands_state.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/search/dim_search_state.h"
@@ -59,6 +60,7 @@ inline void ExpectGrown(const DimPrimitive& a, const DimPrimitive& b, double fac
 // Every area of the dimension code back in its state at load: a test starts without the switches,
 // lists and records an earlier test of the same program left behind, and leaves none behind.
 inline void DimResetModules() {
+    DimResetCommandsModule();
     DimResetPartsModule();
     DimResetRebuildModule();
     DimResetSearchModule();

@@ -12,15 +12,8 @@ namespace {
 
 class DimUnitChange : public DimMeasureTest {
 protected:
-    DimUnitChange() {
-        settings_ = DimKeptChangeDimSettings();
-        DimExcludeFromChange(0, 1);
-    }
-    ~DimUnitChange() override {
-        DimKeptChangeDimSettings() = settings_;
-        DimExcludeFromChange(0, 1);
-        DimSetGroupChangeMode(0);
-    }
+    DimUnitChange() { settings_ = DimKeptChangeDimSettings(); }
+    ~DimUnitChange() override { DimKeptChangeDimSettings() = settings_; }
     // A group of the members with a group record of unit 0 and scale 1.
     uint64_t RecordedGroup(const std::vector<uint64_t>& members, uint16_t type = 1) {
         const uint64_t group = DimGroup(members, type);
