@@ -11,12 +11,13 @@
 #include <cstring>
 #include <string>
 
+#include "dimension/attributes/dim_attributes_state.h"
 #include "host/host_command_state.h"
 #include "host/host_settings.h"
 
 namespace {
 
-char g_path[kHostFolderSize] = "";
+char (&g_path)[kHostFolderSize] = DimAttributesModule().path;
 
 constexpr const char* kProportion = "PROPORTION";
 constexpr const char* kMulti = "MULTICONFIG";

@@ -5,31 +5,16 @@
 
 #include <memory>
 
+#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/attributes/dim_settings_files.h"
 #include "host/host_command_state.h"
 #include "host/host_drawing_blocks.h"
 
 namespace {
 
-DimAttributeSet g_hostCopy{};
-
-struct Override {
-    int32_t active = 0;
-    double factor = 1.0;
-    DimAttributeSet set{};
-};
-Override g_override;
-
-struct BatchState {
-    int32_t mode = 0;
-    uint16_t savedSizeMode = 0;
-    bool sizeModeSaved = false;  // a begin saved the host's size mode that the end gives back
-    int32_t group = -1;
-    int32_t layer = -1;
-    int32_t textColour = -1;
-    int32_t changeMode = 0;
-};
-BatchState g_batch;
+DimAttributeSet& g_hostCopy = DimAttributesModule().hostCopy;
+DimAttributesModuleState::Override& g_override = DimAttributesModule().overrideSet;
+DimAttributesModuleState::Batch& g_batch = DimAttributesModule().batch;
 
 void ScaleLengths(uint8_t* block228, double factor) {
     for (size_t offset : kDimLengthOffsets) {

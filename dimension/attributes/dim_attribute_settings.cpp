@@ -4,27 +4,13 @@
 
 #include <cstring>
 
+#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
 
 namespace {
 
-struct ModuleCopy {
-    int32_t zeroSuppression = 0;
-    int32_t precision = 0;
-    int32_t terminatorType = 0;
-    int32_t textStyle = 0;
-    double textHeight = 0;
-    int32_t grouping = 0;
-    int32_t unit = 0;
-    int32_t textColour = 0;
-    int32_t lineColour = 0;
-    int32_t firstColour = 0;
-    int32_t manualColour = 0;  // 1-based
-    int32_t angleFlag = 0;
-    int32_t angleNumber = 0;
-};
-ModuleCopy g_copy;
+DimAttributesModuleState::ModuleCopy& g_copy = DimAttributesModule().copy;
 
 using namespace dim_set;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dimension/attributes/dim_attributes_state.h"
 #include "host/host_drawings.h"
 #include "host/host_language.h"
 #include "host/host_settings.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-DimChangeDimSettings g_change;
+DimChangeDimSettings& g_change = DimAttributesModule().change;
 
 int32_t ReadInt(const char* file, const char* section, const char* key, int32_t fallback) {
     char path[kDimSystemPathSize];

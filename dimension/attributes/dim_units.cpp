@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-DWORD g_stopwatchStart = 0;
+DWORD& g_stopwatchStart = DimAttributesModule().stopwatchStart;
 
 }  // namespace
 

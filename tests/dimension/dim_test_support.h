@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/generate/dim_primitive.h"
 #include "dimension/commands/dim_commands_state.h"
 #include "dimension/parts/dim_element_helpers.h"
@@ -60,6 +61,7 @@ inline void ExpectGrown(const DimPrimitive& a, const DimPrimitive& b, double fac
 // Every area of the dimension code back in its state at load: a test starts without the switches,
 // lists and records an earlier test of the same program left behind, and leaves none behind.
 inline void DimResetModules() {
+    DimResetAttributesModule();
     DimResetCommandsModule();
     DimResetPartsModule();
     DimResetRebuildModule();

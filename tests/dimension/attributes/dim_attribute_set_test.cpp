@@ -10,11 +10,6 @@ using namespace dim_set;
 
 class DimAttributeSetTest : public DimTest {
 protected:
-    ~DimAttributeSetTest() override {
-        DimEndBatchMode();
-        DimSetBatchLayer(-1, -1);
-        DimSetTextColour(-1);
-    }
     // An override set whose extension gap is `gap` and text colour `colour`.
     void InstallOverride(double gap, int16_t colour) {
         DimAttributeSet set{};

@@ -14,13 +14,7 @@ namespace {
 
 using namespace dim_set;
 
-class DimUnits : public DimTest {
-protected:
-    ~DimUnits() override {
-        DimEndBatchMode();
-        DimSetBatchLayer(-1, -1);
-    }
-};
+class DimUnits : public DimTest {};
 
 TEST_F(DimUnits, LengthsInEachUnit) {
     const double factors[] = {1, 10, 1000, 1000000, 25.4, 304.8, 914.4, 1609340};

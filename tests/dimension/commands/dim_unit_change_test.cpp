@@ -12,8 +12,6 @@ namespace {
 
 class DimUnitChange : public DimMeasureTest {
 protected:
-    DimUnitChange() { settings_ = DimKeptChangeDimSettings(); }
-    ~DimUnitChange() override { DimKeptChangeDimSettings() = settings_; }
     // A group of the members with a group record of unit 0 and scale 1.
     uint64_t RecordedGroup(const std::vector<uint64_t>& members, uint16_t type = 1) {
         const uint64_t group = DimGroup(members, type);
@@ -36,7 +34,6 @@ protected:
         DimReadGroupRecord(&record);
         return record;
     }
-    DimChangeDimSettings settings_;
 };
 
 TEST_F(DimUnitChange, RecordedValueInMetres) {

@@ -31,7 +31,6 @@ protected:
     ~DimOutput() override {
         GeoMatrix none{};
         DimSetOutputTransform(0, none);
-        DimEndBatchMode();
     }
     hostsim::SimDimensionState& Dimension() { return hostsim::DimensionStateOf(host.Host()); }
 

@@ -17,7 +17,6 @@ using namespace dim_set;
 
 class DimElementHelpers : public DimTest {
 protected:
-    ~DimElementHelpers() override { DimEndBatchMode(); }
     void Terminators(uint8_t start, uint8_t end) {
         HostBlock228()[kTerminatorType] = start;
         HostBlock228()[kEndTerminatorType] = end;

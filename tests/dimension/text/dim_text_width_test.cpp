@@ -16,7 +16,6 @@ protected:
         hr::Set<double>(host->Attributes().text, hr::kWidthFactor - hr::kTextAttributes, 1.0);
         ds::Set<double>(HostBlock144(), ds::kTextWidthFactor, 2.0);
     }
-    ~DimTextWidth() override { DimEndBatchMode(); }
 };
 
 TEST_F(DimTextWidth, StyleFlagTakesTheSetsWidthFactor) {
