@@ -8,17 +8,14 @@
 
 #include "dimension/text/dim_fixed_text.h"
 #include "dimension/text/dim_text_split.h"
+#include "dimension/text/dim_text_state.h"
 #include "host/host_drawings.h"
 #include "host/host_ext_attr.h"
 #include "host/host_list.h"
 
 namespace {
 
-struct FormatExtras {
-    int32_t first = 0;
-    int32_t second = 0;
-};
-FormatExtras g_extras;
+DimTextModuleState::FormatExtras& g_extras = DimTextModule().formatExtras;
 
 constexpr const char* kOldName = "V2.5-1-01";
 

@@ -9,6 +9,7 @@
 #include "dimension/search/dim_line_search.h"
 #include "dimension/search/dim_search_conditions.h"
 #include "dimension/search/dim_search_state.h"
+#include "dimension/text/dim_text_state.h"
 #include "dimension/text/dim_value_text.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_circle_ellipse.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kCarrierTypes = 0xA200009;  // lines and arcs, inside groups 
 constexpr int32_t kSearchCrossing = 2;
 constexpr size_t kGroupDimensionType = 32, kGroupVariant = 40;
 
-DimTextChangeState g_state{};
+DimTextChangeState& g_state = DimTextModule().textChange;
 
 bool ReadRecord(uint64_t element, uint8_t* record) {
     return element != 0 && HostReadEntity(element, 0, record) != nullptr;

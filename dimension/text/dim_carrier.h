@@ -14,8 +14,9 @@
 inline constexpr int32_t kDimTextChangePreviewCapacity = 200;
 inline constexpr int32_t kDimTextChangeTextBytes = 256;
 
-// One module instance, zero at load. Each text operation sets what it needs before it searches or
-// rebuilds; nothing resets the items afterwards.
+// One module instance in the text code's module state (`DimTextModuleState`), zero at load. Each
+// text operation sets what it needs before it searches or rebuilds; nothing resets the items
+// afterwards.
 struct DimTextChangeState {
     GeoPoint anchor;          // where the carrier search looks
     double searchDistance;    // half the search box, less the host's search tolerance

@@ -14,6 +14,7 @@
 #include "dimension/text/dim_frame_lines.h"
 #include "dimension/text/dim_hidden_string.h"
 #include "dimension/text/dim_text_rebuild.h"
+#include "dimension/text/dim_text_state.h"
 #include "dimension/tolerance/dim_tolerance_add.h"
 #include "dimension/tolerance/dim_tolerance_place.h"
 #include "dimension/tolerance/dim_tolerance_read.h"
@@ -39,12 +40,7 @@ using namespace host_record;
 
 constexpr size_t kGroupSubType = 34;
 
-struct MaskState {
-    DimMaskPartList parts{};
-    int32_t pending = 0;
-    int32_t suspended = 0;
-};
-MaskState g_mask;
+DimTextModuleState::Mask& g_mask = DimTextModule().mask;
 
 bool ReadRecord(uint64_t element, uint8_t* record) {
     return element != 0 && HostReadEntity(element, 0, record) != nullptr;

@@ -7,16 +7,17 @@
 #include <string>
 
 #include "dimension/text/dim_text_chars.h"
+#include "dimension/text/dim_text_state.h"
 #include "dimension/text/dim_text_width.h"
 #include "dimension/text/dim_value_format.h"
 #include "host/host_entity_record.h"
 
 namespace {
 
-DimTextParts g_parts{};
-DimCreatorTextBlock g_creator{};
-uint8_t g_slots[2][kHostEntityRecordBytes] = {};
-int32_t g_manualTextFlag = 0;
+DimTextParts& g_parts = DimTextModule().parts;
+DimCreatorTextBlock& g_creator = DimTextModule().creator;
+uint8_t (&g_slots)[2][kHostEntityRecordBytes] = DimTextModule().slots;
+int32_t& g_manualTextFlag = DimTextModule().manualTextFlag;
 
 constexpr size_t kPartCut = 60;
 

@@ -11,14 +11,11 @@
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/parts/dim_element_ops.h"
+#include "dimension/text/dim_text_state.h"
 
 namespace {
 
-struct UnitChange {
-    int32_t on = 0;
-    int32_t inch = 0;
-};
-UnitChange g_unitChange;
+DimTextModuleState::UnitChange& g_unitChange = DimTextModule().unitChange;
 
 // The whole printed form, however long; the caller refuses what does not fit.
 std::string Print(double value, int decimals) {

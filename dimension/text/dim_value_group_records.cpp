@@ -20,6 +20,7 @@
 #include "dimension/text/dim_fixed_text.h"
 #include "dimension/text/dim_measure.h"
 #include "dimension/text/dim_text_chars.h"
+#include "dimension/text/dim_text_state.h"
 #include "dimension/tolerance/dim_tolerance_common.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "host/host_attr_search.h"
@@ -42,16 +43,7 @@ constexpr const char* kNewName = "V2.5-1-02";
 constexpr size_t kGroupDimensionType = 32, kGroupPrecision = 46, kGroupArcWord = 50;
 constexpr uint16_t kFrameLineKind = 399;
 
-struct RecordState {
-    int32_t oldForm = 0;
-    DimValueRecord last{};
-    double nextSecond = 0;
-    double nextGroupScale = 1.0;
-    double type9[2] = {};
-    int32_t type9Naming = 0;
-    int32_t batchArcFlag = 0;
-};
-RecordState g_state;
+DimTextModuleState::Records& g_state = DimTextModule().records;
 
 bool ReadRecord(uint64_t element, uint8_t (&record)[kHostEntityRecordBytes]) {
     return element != 0 && HostReadEntity(element, 0, record) != nullptr;

@@ -8,6 +8,7 @@
 
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/text/dim_text_chars.h"
+#include "dimension/text/dim_text_state.h"
 #include "dimension/text/dim_value_format.h"
 #include "host/host_command_state.h"
 #include "host/host_entity_ops.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-DimTextSettings g_settings;
+DimTextSettings& g_settings = DimTextModule().settings;
 
 uint16_t KindOf(uint64_t element) {
     uint8_t record[kHostEntityRecordBytes];

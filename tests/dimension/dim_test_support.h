@@ -19,12 +19,13 @@
 
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/attributes/dim_attributes_state.h"
-#include "dimension/generate/dim_primitive.h"
 #include "dimension/commands/dim_commands_state.h"
+#include "dimension/generate/dim_primitive.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/search/dim_search_state.h"
 #include "dimension/text/dim_frame_lines.h"
+#include "dimension/text/dim_text_state.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
@@ -66,6 +67,7 @@ inline void DimResetModules() {
     DimResetPartsModule();
     DimResetRebuildModule();
     DimResetSearchModule();
+    DimResetTextModule();
     DimResetToleranceModule();
 }
 

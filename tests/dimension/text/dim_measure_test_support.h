@@ -20,7 +20,6 @@ protected:
     DimMeasureTest() {
         SetSearchTolerance(0.1);
         Drawing().settings.scale = 1;
-        DimTextChange().measuringScale = 0;
         DimTextChange().valuePrecision = 1;
         HMODULE library = DimLoadResourceLibrary();
         EXPECT_NE(library, nullptr);
@@ -31,7 +30,6 @@ protected:
         }
         FreeLibrary(library);
     }
-    ~DimMeasureTest() override { DimTextChange().measuringScale = 0; }
 
     // A dimension group: type (word 32), sub-type (34), angle unit (36), variant (40) and
     // precision code (46).

@@ -27,7 +27,6 @@ namespace {
 
 class DimTextChanges : public DimMeasureTest {
 protected:
-    ~DimTextChanges() override { DimSetNoRedraw(0); }
     // A value text alone in its dimension group (nothing to rebuild).
     uint64_t LoneText(const char* string, uint16_t kind = 112) {
         const uint64_t text = NewText(string, kind, {5, 1});
@@ -207,15 +206,12 @@ protected:
     DimTextChangeFollows() {
         dim_set::Set<double>(HostBlock228(), 0, 1);     // g0: between a text and its line
         dim_set::Set<double>(HostBlock228(), 40, 0.5);  // g40
-        DimTextChange().moveFlag = 0;
-        DimTextChange().previewFlag = 0;
         text = Text(114, 3, {-8, 0.5});
         carrier = NewLine({-12, 0}, {0, 0}, 114);
         DimensionGroup({NewLine({0, -3}, {0, 3}, 111), text, carrier}, 1, 0);
         DimSetRebuildShift({-8, 0.5}, 1, 0, 0);
         EXPECT_EQ(DimRebuildParts(text, 1), 0);
     }
-    ~DimTextChangeFollows() override { DimSetMaskRefreshPending(0); }
     static double RightMost(const std::vector<GeoPoint>& points) {
         double x = -1e300;
         for (const GeoPoint& p : points) x = std::max(x, p.x);

@@ -24,7 +24,6 @@ protected:
         FreeLibrary(library);
         separator_ = text;
     }
-    ~DimTextInfoTest() override { DimSetComposeFlag(0); }
     static DimTextInfo Info(int32_t readMode, double scale = 1) {
         DimTextInfo info{};
         info.readMode = readMode;

@@ -21,10 +21,6 @@ namespace hr = host_record;
 
 class DimTextMask : public DimTextChangeTest {
 protected:
-    ~DimTextMask() override {
-        DimSetMaskRefreshSuspended(0);
-        DimSetMaskRefreshPending(0);
-    }
     hostsim::SimRegion* Mask(uint64_t owner) { return host->Regions().FindMask(owner); }
     void ExpectLoop(uint64_t owner, const Corners& want) {
         const std::vector<GeoPoint> got = MaskLoop(owner);

@@ -20,7 +20,6 @@ protected:
         Set<double>(HostBlock144(), kTextHeight, 2);
         Set<double>(HostBlock144(), kTextWidthFactor, 1);
         Set<double>(HostBlock102(), kToleranceHeightFactor, 0.5);
-        DimResetTextParts();
     }
     DimTextParts Parts() {
         DimTextParts parts;

@@ -23,13 +23,6 @@ protected:
         dim_set::Set<double>(HostBlock228(), 0, 1);     // g0: between a text and its line
         dim_set::Set<double>(HostBlock228(), 40, 0.5);  // g40
         dim_set::Set<double>(HostBlock228(), 72, 0.7);  // g72
-        DimTextChange().moveFlag = 0;
-        DimTextChange().previewFlag = 0;
-        DimTextChange().previewCount = 0;
-    }
-    ~DimTextRebuild() override {
-        DimTextChange().moveFlag = 0;
-        DimTextChange().previewFlag = 0;
     }
     // A linear dimension's outer piece from (-12, 0) to its fixed end (0, 0), the value text above
     // it at (-8, 0.5).

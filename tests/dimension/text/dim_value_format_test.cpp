@@ -14,7 +14,6 @@ using namespace dim_set;
 
 class DimValueFormat : public DimTest {
 protected:
-    ~DimValueFormat() override { DimSetUnitChangeFormatting(0, 0); }
     std::string Format(double value, int32_t mode, int32_t precision, int32_t grouping) {
         char text[kDimValueTextSize];
         EXPECT_EQ(DimFormatValue(value, text, mode, precision, grouping), 1);

@@ -23,7 +23,6 @@ protected:
     DimTextRecords() {
         dim_set::Set<double>(HostBlock228(), dim_set::kTextGap, 1.0);
         DimSetCommaMode(1);
-        DimSetOldRecordMode(0);
     }
     // The stored text of the named record, empty when there is none.
     static std::string Stored(uint16_t ownerKind, uint64_t owner, const char* name) {
