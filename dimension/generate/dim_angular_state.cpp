@@ -1,15 +1,16 @@
-// The angular generator's working state, kept once for the module and filled afresh by every
-// generation, and the angle helpers that compute into its work slots: the foot of a point on a
-// line, directions in degrees, angles brought into one turn.
+// The angular generator's working state, kept in the generators' module state and filled afresh
+// by every generation, and the angle helpers that compute into its work slots: the foot of a
+// point on a line, directions in degrees, angles brought into one turn.
 #include "dimension/generate/dim_angular_state.h"
 
 #include <cmath>
 
+#include "dimension/generate/dim_generate_state.h"
 #include "geometry/geo_constants.h"
 
 namespace {
 
-DimAngularWorkState g_work;
+DimAngularWorkState& g_work = DimGenerateModule().angularWork;
 
 }  // namespace
 

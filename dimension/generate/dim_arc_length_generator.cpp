@@ -11,6 +11,7 @@
 #include "dimension/attributes/dim_attribute_settings.h"
 #include "dimension/attributes/dim_settings_files.h"
 #include "dimension/attributes/dim_units.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/text/dim_text_chars.h"
 #include "dimension/text/dim_text_split.h"
@@ -33,7 +34,7 @@ namespace {
 using namespace host_record;
 
 constexpr double kPi = kGeoPi, kTwoPi = 2 * kGeoPi;
-constexpr size_t kTextBytes = 256;  // at most 255 bytes and the terminator
+constexpr size_t kTextBytes = DimGenerateModuleState::kArcLengthTextBytes;
 constexpr int32_t kLastSlot = kDimPrimitiveCapacity - 1;
 // Lengths of the attribute set's 228-byte block.
 constexpr size_t kTextGap = 0, kExtensionGap = 8, kOvershoot = 16, kTailLength = 24, kLeaderLength = 40;
@@ -43,40 +44,12 @@ constexpr size_t kCurrentHeight = kHeight - kTextAttributes, kCurrentWidthFactor
                  kCurrentFlags = kTextFlags - kTextAttributes;
 constexpr double kSymbolSize = 3 * 0.94;
 
-int32_t g_frameOnly = 0;
-int32_t g_keepText = 0;
+int32_t& g_frameOnly = DimGenerateModule().arcLengthFrameOnly;
+int32_t& g_keepText = DimGenerateModule().arcLengthKeepText;
 
-struct Corners {
-    GeoPoint c[4] = {};
-};
-
-struct ArcLength {
-    // The call and its settings.
-    int32_t editMode = 0, kind = 1, alongArc = 0, arcMode = 0;
-    uint64_t textElement = 0;
-    bool batch1 = false;
-    DimAttributeSet set{};
-    double k = 1, tau = 0;
-    int32_t styleFlag = 1, heightFlag = 1;
-    int32_t precision = 0, unit = 0, zeroSuppression = 0, grouping = 0;
-    char text[kTextBytes] = {};
-    char character[3] = {};                     // the character placed last along the arc
-    uint8_t work[kHostEntityRecordBytes] = {};  // the text record as the element or the attributes give it
-
-    // Geometry.
-    GeoPoint c{}, p1{}, p2{}, q{}, qa{}, m{}, z{};
-    double r = 0, rd = 0, a1 = 0, a2 = 0, sigma = 0, chi = 0, thq = 0, length = 0;
-    int32_t s = 1, g = -1, position = 0;
-    bool lower = false;
-
-    // The text.
-    double h = 0, w = 1, sp = 0, hc = 0, baseAngle = 0, tw = 0;
-    Corners straight;  // frame of the straight text
-    GeoPoint firstC1{}, firstC2{}, lastC3{}, lastC4{}, firstOrigin{}, lastOrigin{};
-    GeoPoint textOrigin{};   // of the straight text or the last character
-    double textSpacing = 0;  // spacing in the straight text's record
-};
-ArcLength g;
+using Corners = DimGenerateModuleState::Corners;
+using ArcLength = DimGenerateModuleState::ArcLength;
+ArcLength& g = DimGenerateModule().arcLength;
 
 DimPrimitive* Slots() { return DimSharedPrimitives().records; }
 int32_t& Count() { return DimSharedPrimitives().count; }

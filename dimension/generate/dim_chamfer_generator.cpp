@@ -14,6 +14,7 @@
 #include "dimension/attributes/dim_settings_files.h"
 #include "dimension/attributes/dim_units.h"
 #include "dimension/generate/dim_commit.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/generate/dim_primitive.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/search/dim_line_search.h"
@@ -45,13 +46,7 @@ constexpr int32_t kTwoLists = 11;
 constexpr uint16_t kSeparatorString = 113;
 constexpr double kEqualLegs = 1e-5;
 
-struct ChamferState {
-    GeoPoint p1{}, p2{}, corner{}, middle{};
-    double a = 0, b = 0, rawA = 0, rawB = 0;
-    bool is45 = false, unequal = false;
-    char text[256] = {};
-};
-ChamferState g_chamfer;
+DimGenerateModuleState::Chamfer& g_chamfer = DimGenerateModule().chamfer;
 
 bool Read(uint64_t element, uint8_t* record) { return element != 0 && HostReadEntity(element, 0, record) != nullptr; }
 
@@ -119,14 +114,7 @@ std::string Separator() {
 
 // What one analysis works from: the generator's arguments, or for a text-only analysis mode 0,
 // no text element, text source 0, size factor 1 and the caller's precision.
-struct Request {
-    int32_t mode = 0;
-    uint64_t textElement = 0;
-    int64_t textSource = 0;
-    const char* callerText = "";
-    double factor = 1.0;
-    int32_t precision = 0;
-};
+using Request = DimGenerateModuleState::ChamferRequest;
 
 // The number of chamfers of a mode-3 size factor (its integer part; 0 when it has none).
 int32_t ChamferCount(double factor) {
@@ -216,16 +204,8 @@ constexpr size_t kGap = 0, kOvershoot = 16, kExtensionStart = 32, kLeaderExtra =
                  kShoulderExtra = 56;
 constexpr int32_t kKindLeft = 140, kKindRight = 141, kKindExtension = 142, kKindShoulderText = 143, kKindShoulder = 195;
 
-struct Generation {
-    DimAttributeSet set{};
-    int32_t style = 0;
-    Request request;
-    char callerText[256] = {};
-    GeoPoint q{};
-    double scale = 1, tolerance = 0, height = 0, widthFactor = 0, spacing = 0, baseAngle = 0, textWidth = 0;
-    double terminator = 0;
-};
-Generation g_gen;
+using Generation = DimGenerateModuleState::ChamferGeneration;
+Generation& g_gen = DimGenerateModule().chamferGeneration;
 
 double Length(size_t offset) { return dim_set::Get<double>(g_gen.set.block228, offset); }
 GeoPoint Along(GeoPoint p, double length, double angle) {

@@ -1,6 +1,7 @@
 // Committing a generation: each primitive becomes a host entity through the output functions and
 // joins one entity list, which becomes the dimension's group with its header and group record.
-// The texts the next dimension takes are kept here because the commit is what produces them.
+// The texts the next dimension takes are kept with the commit's state, in the generators' module
+// state, because the commit is what produces them.
 #include "dimension/generate/dim_commit.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/attributes/dim_attribute_settings.h"
 #include "dimension/attributes/dim_units.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/generate/dim_output.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/parts/dim_element_ops.h"
@@ -33,12 +35,12 @@ using host_record::Get;
 using host_record::Set;
 namespace hr = host_record;
 
-DimTextInput g_input{};
-uint8_t g_record[kHostEntityRecordBytes];
-DimAttributeSet g_set{};
-uint8_t g_lastText[kHostEntityRecordBytes];
-bool g_haveLastText = false;
-uint8_t g_header[kDimGroupHeaderBytes];
+DimTextInput& g_input = DimGenerateModule().textInput;
+uint8_t (&g_record)[kHostEntityRecordBytes] = DimGenerateModule().record;
+DimAttributeSet& g_set = DimGenerateModule().set;
+uint8_t (&g_lastText)[kHostEntityRecordBytes] = DimGenerateModule().lastText;
+bool& g_haveLastText = DimGenerateModule().haveLastText;
+uint8_t (&g_header)[kDimGroupHeaderBytes] = DimGenerateModule().header;
 
 struct Flags {
     int32_t style = 0, height = 0, textColour = 0, lineColour = 0, leaderColour = 0;

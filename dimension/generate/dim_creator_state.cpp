@@ -10,6 +10,7 @@
 
 #include "dimension/attributes/dim_units.h"
 #include "dimension/generate/dim_commit.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/generate/dim_output.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
@@ -29,15 +30,7 @@ namespace {
 
 using namespace host_record;
 
-struct CreatorState {
-    DimTerminatorSlot slots[2]{};
-    DimPartTerminators entries{};
-    int32_t partKind = 0;
-    uint64_t list = 0;
-    int32_t pending = 0;
-    DimArcLineRecord arcLine{};
-};
-CreatorState g_state;
+DimGenerateModuleState::Creator& g_state = DimGenerateModule().creator;
 
 constexpr uint8_t kFlag40 = 0x40, kFlag80 = 0x80;
 constexpr double kFullCircleAngle = 1e-5, kFullCircleTurnBack = 0.001, kNoScale = 1e-8;

@@ -8,6 +8,7 @@
 
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "geometry/geo_transform.h"
 #include "host/host_current_attributes.h"
@@ -24,18 +25,10 @@ namespace {
 
 using namespace host_record;
 
-constexpr uint8_t kNoWidth = 255;
-constexpr size_t kIdCapacity = 20;
+constexpr uint8_t kNoWidth = DimGenerateModuleState::kNoOutputWidth;
+constexpr size_t kIdCapacity = DimGenerateModuleState::kOutputIdCapacity;
 
-struct OutputState {
-    int32_t transformOn = 0;
-    GeoMatrix matrix{};
-    uint8_t oneShotWidth = kNoWidth;
-    int32_t angularOption = 0;
-    int32_t ids[kIdCapacity] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
-    uint16_t layerFilter[kHostLayerGroups] = {};  // item 11 of set 6 points here
-};
-OutputState g_output;
+DimGenerateModuleState::Output& g_output = DimGenerateModule().output;
 
 // The host's switches of dimension output (2019): 6 texts take the dimension text colour, 7 the
 // dimension line width, 8 whether a font refuses the text style bits.

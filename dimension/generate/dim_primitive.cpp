@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/text/dim_text_chars.h"
 #include "geometry/geo_angle.h"
 #include "host/host_cursor_figures.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-DimPrimitiveArray g_primitives{};
-uint8_t g_workText[kHostEntityRecordBytes] = {};
+DimPrimitiveArray& g_primitives = DimGenerateModule().primitives;
+uint8_t (&g_workText)[kHostEntityRecordBytes] = DimGenerateModule().workText;
 
 }  // namespace
 

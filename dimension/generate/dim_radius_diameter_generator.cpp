@@ -12,6 +12,7 @@
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/attributes/dim_units.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/text/dim_text_chars.h"
@@ -40,36 +41,12 @@ constexpr size_t kTextGap = 0, kArcGap = 8, kArcOvershoot = 16, kStub = 24, kCle
                  kLandingOffset = 48, kLandingExtra = 56, kBend1 = 130, kBend2 = 146, kBentLength2 = 162,
                  kBentLength3 = 170;
 
-struct Circular {
-    DimAttributeSet set{};
-    double m = 0;  // the drawing's minimum length
-    bool rebuild = false, batch = false;
-    int32_t batchMode = 0;
-    int32_t styleFlag = 1, heightFlag = 1;
-    double height = 0;  // the dimension text height
-    int32_t auxSetting = 2;
-    bool suppress = false, flip = false, opposite = false, plus100 = false, atCentre = false;
-    int32_t family = 0, variant = 0, angleMode = 0;
-    uint64_t textEntity = 0, measured = 0;
-    double angle = -1;
-    GeoPoint p{};
-    char text[264] = {};
-    double textAngle = 0;  // direction of a given text entity
-    double T = 0, S = 0, W = 0;
-    bool arc = false;
-    GeoPoint c{}, startDir{}, endDir{};
-    double r = 0, d = 0, theta = 0;
-    GeoPoint a{};
-    int32_t n = 0, preview = 0;
-    DimPrimitive aux[2]{};
-    int32_t auxCount = 0;
-    double auxDirection = 0;  // the output direction of the auxiliary-arc test
-};
-Circular g;
+using Circular = DimGenerateModuleState::Circular;
+Circular& g = DimGenerateModule().circular;
 
-uintptr_t g_forceAux = 0;
-double g_leaderLength = 0;
-GeoPoint g_lastTextPoint{};
+uintptr_t& g_forceAux = DimGenerateModule().forceAux;
+double& g_leaderLength = DimGenerateModule().leaderLength;
+GeoPoint& g_lastTextPoint = DimGenerateModule().lastTextPoint;
 
 double Length(size_t offset) { return dim_set::Get<double>(g.set.block228, offset); }
 GeoPoint U(double angle) { return {std::cos(angle), std::sin(angle)}; }

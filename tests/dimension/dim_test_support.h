@@ -20,6 +20,7 @@
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/commands/dim_commands_state.h"
+#include "dimension/generate/dim_generate_state.h"
 #include "dimension/generate/dim_primitive.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
@@ -64,6 +65,7 @@ inline void ExpectGrown(const DimPrimitive& a, const DimPrimitive& b, double fac
 inline void DimResetModules() {
     DimResetAttributesModule();
     DimResetCommandsModule();
+    DimResetGenerateModule();
     DimResetPartsModule();
     DimResetRebuildModule();
     DimResetSearchModule();

@@ -33,9 +33,7 @@ protected:
         dim_set::Set<double>(text, dim_set::kTextWidthFactor, 1);
         HostBlock102()[dim_set::kPrecision] = 0;
         SetSearchTolerance(0.001);
-        DimClearTextInput();
     }
-    ~DimAngularCommands() override { DimClearTextInput(); }
 
     std::vector<std::string> Texts(uint64_t group) {
         std::vector<std::string> texts;

@@ -37,9 +37,7 @@ protected:
         dim_set::Set<double>(HostBlock144(), dim_set::kTextWidthFactor, 1);
         dim_set::Set<double>(HostBlock228(), 40, 2);  // clearance beyond the text
         HostBlock102()[dim_set::kPrecision] = 1;
-        DimClearTextInput();
     }
-    ~DimRadiusCommands() override { DimClearTextInput(); }
 
     uint16_t Header(uint64_t group, size_t at) { return Get<uint16_t>(Stored(group), at); }
     // The text member of a group.

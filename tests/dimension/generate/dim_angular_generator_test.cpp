@@ -36,7 +36,6 @@ protected:
         Set<double>(text, kTextSpacing, 0);
         Lengths(1, 2, 3, 5, 1.5, 2, 4);
         HostBlock102()[kPrecision] = 0;
-        DimResetAngularWork();
     }
     // Text gap, extension gap and overshoot, outer-arc length, text clearance, leader text offset
     // and shelf extra length of the host's set.

@@ -48,10 +48,6 @@ protected:
         records.assign(kDimPrimitiveCapacity, DimPrimitive{});
         records[0].radius = 1;  // the value scale
     }
-    ~DimArcLength() override {
-        DimSetArcLengthFrameOnly(0);
-        DimSetArcLengthKeepText(0);
-    }
 
     struct Call {
         int32_t edit = kDimArcLengthNew, kind = kDimArcLengthRadial, alongArc = 0;

@@ -21,7 +21,6 @@ protected:
         SetSearchTolerance(0.01);
         primitives_.assign(5, DimPrimitive{});
     }
-    ~DimCommit() override { DimClearTextInput(); }
 
     DimPrimitive& Line(int i, GeoPoint a, GeoPoint b, int32_t kind) {
         DimPrimitive& p = primitives_[i];

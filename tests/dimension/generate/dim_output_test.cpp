@@ -28,10 +28,6 @@ protected:
         for (int colour : {9, 12}) tables.colours[colour].inUse = true;
         for (int width : {3, 7}) tables.widths[width].inUse = true;
     }
-    ~DimOutput() override {
-        GeoMatrix none{};
-        DimSetOutputTransform(0, none);
-    }
     hostsim::SimDimensionState& Dimension() { return hostsim::DimensionStateOf(host.Host()); }
 
     std::vector<uint8_t> Line() {

@@ -46,7 +46,6 @@ protected:
         dim_set::Set<double>(HostBlock144(), dim_set::kTextWidthFactor, 1);
         circle_ = NewCircle({0, 0}, 10);
     }
-    ~DimCircular() override { DimForceAuxiliaryArcs(0); }
 
     Generated Generate(int32_t family, int32_t variant, GeoPoint point, uint64_t measured = 0, double angle = -1,
                        int32_t angleMode = 0, const char* text = "R10") {
