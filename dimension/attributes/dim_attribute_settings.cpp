@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/attributes/dim_attributes_state.h"
 
 namespace {
 

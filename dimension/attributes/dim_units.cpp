@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/attributes/dim_attribute_set.h"
+#include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "host/host_drawing_blocks.h"

@@ -72,7 +72,6 @@ TEST_F(DimAccessors, ColoursAreOneBasedInTheSet) {
     DimGetAttributeColors(1, &text, &line, &first);
     EXPECT_EQ(text, 7);
     EXPECT_EQ(first, 9);
-    DimSetAttributeColors(1, -1, -1, -1);
 }
 
 TEST_F(DimAccessors, FixedLayerRoundTrips) {

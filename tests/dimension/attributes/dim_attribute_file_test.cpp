@@ -119,7 +119,6 @@ TEST_F(DimAttributeFile, ModuleCopyIsZeroAtFirstAndLeavesTheStyleCountAlone) {
     DimGetAttributeSettings(3, &values[0], &values[1], &values[2], &values[3], &height, &styleCount, &values[4],
                             &values[6]);
     EXPECT_EQ(values[6], 9);  // other modes write nothing
-    DimSetAttributeSettings(1, 0, 0, 0, 0, 0, 0, 0);
 }
 
 TEST_F(DimAttributeFile, PrefixKeyFollowsTheLanguageAndChineseHasItsOwnFile) {

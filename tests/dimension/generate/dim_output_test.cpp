@@ -138,8 +138,6 @@ TEST_F(DimOutput, IdListKeepsTwentyAndEndsAtItsFirstZero) {
     const int32_t gap[] = {5, 0, 6};
     DimSetIdList(3, gap);
     EXPECT_EQ(DimIdListContains(6), 0);
-    const int32_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
-    DimSetIdList(13, types);
 }
 
 TEST_F(DimOutput, LayerFilterAndLayerStateBit) {

@@ -160,7 +160,6 @@ TEST_F(DimLineSearch, ParallelLineBoxScalesWithTheDrawing) {
     DimSetLineSearchAngle(1);
     EXPECT_EQ(DimFindParallelLineAtPoint({5, 0}, 0, &found), 0);
     EXPECT_EQ(found, 0u);
-    DimSetLineSearchAngleMode(0);
 }
 
 TEST_F(DimLineSearch, PartsOfTheSameDimensionNearAPoint) {

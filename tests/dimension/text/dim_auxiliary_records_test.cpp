@@ -60,7 +60,6 @@ TEST_F(DimValueRecords, RecordsAreStoredByNameInTheirTextForm) {
     DimSetFormatExtras(4, 123);
     DimWriteFormatRecord(line, -10, 5, 6, 7, 1);
     EXPECT_EQ(Stored(1, line, 10080, "1-0"), "-10 4 5123 6 7");  // wide values shift later fields
-    DimSetFormatExtras(0, 0);
 }
 
 TEST_F(DimValueRecords, DwgDxfDataAndTheRelationCounter) {

@@ -156,7 +156,6 @@ TEST_F(DimMeasure, OldFormRecordsAreMeasuredAgain) {
     ASSERT_EQ(DimReadValueRecord(&record), 1);
     EXPECT_NEAR(record.value, 40, 1e-9);
     EXPECT_EQ(DimGetOldRecordMode(), 1);
-    DimSetOldRecordMode(0);
 }
 
 TEST_F(DimMeasure, PointShiftedByTheGroupsStoredValue) {

@@ -118,7 +118,6 @@ TEST_F(DimTextPartsTest, TextRecordSlotsOneAndTwo) {
     EXPECT_EQ(loaded[0], 0x33);
     EXPECT_EQ(DimSetManualTextFlag(1), 1);
     EXPECT_EQ(DimGetManualTextFlag(), 1);
-    DimSetManualTextFlag(0);
 }
 
 }  // namespace
