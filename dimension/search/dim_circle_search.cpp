@@ -29,8 +29,6 @@ namespace {
 
 using namespace host_record;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2 * kPi;
 constexpr double kOnCircle = 0.001;
 constexpr uint16_t kOnBoth = 0x5;          // on the first element and on the second
 constexpr uint16_t kOnSecondExtended = 6;  // on the first element's extension and on the second

@@ -37,7 +37,7 @@ using namespace host_record;
 
 constexpr double kTwoPi = 2 * kGeoPi;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr size_t kGroupDimensionType = 32, kGroupSubType = 34, kGroupAngleUnit = 36;
+constexpr size_t kGroupSubType = 34, kGroupAngleUnit = 36;
 constexpr size_t kMaxAngularMembers = 256;
 constexpr size_t kMaxWalk = 100000;  // a walk along member links ends after this many steps
 
