@@ -19,14 +19,14 @@ namespace {
 
 constexpr int kMaxNearestCandidates = 5;
 
-GeoSplineRecord SplineOf(const void* element) {
+GeoSplineRecord SplineOf(const HostEntityRecord* element) {
     GeoSplineRecord spline;
     std::memcpy(&spline, element, sizeof spline);
     return spline;
 }
 
 // The unit vector from the centre of an arc or elliptic arc towards p, written at offset.
-void SetDirectionTowards(void* element, size_t offset, GeoPoint p) {
+void SetDirectionTowards(HostEntityRecord* element, size_t offset, GeoPoint p) {
     GeoPoint towards;
     GeoVectorBetween(&towards, hr::Point(element, hr::kCentre), p);
     GeoPoint unit;
@@ -36,7 +36,7 @@ void SetDirectionTowards(void* element, size_t offset, GeoPoint p) {
 
 // Splits the spline at p and keeps one piece (the first when keepFirst); the element's arrays
 // and the other piece's are freed. A split that fails leaves the element as it was.
-void KeepSplinePiece(void* element, GeoPoint p, bool keepFirst) {
+void KeepSplinePiece(HostEntityRecord* element, GeoPoint p, bool keepFirst) {
     const GeoSplineRecord spline = SplineOf(element);
     GeoSplineRecord first = spline;
     GeoSplineRecord second = spline;
@@ -50,7 +50,7 @@ void KeepSplinePiece(void* element, GeoPoint p, bool keepFirst) {
 
 // A line keeps `kept` and moves its other end to p, unless the rest would be shorter than the
 // tolerance or reverse (d = p - kept for a trim of the end, end - p for one of the start).
-bool LineTrimAllowed(const void* line, GeoPoint d) {
+bool LineTrimAllowed(const HostEntityRecord* line, GeoPoint d) {
     GeoPoint along;
     GeoVectorBetween(&along, hr::Point(line, hr::kLineStart), hr::Point(line, hr::kLineEnd));
     return GeoVectorLength(d) >= HostGetDistanceTolerance() && GeoDot(along, d) > 0;
@@ -102,7 +102,7 @@ void CurveInsertSortedWithIndex(int32_t n, int32_t id, double x, double* values,
     }
 }
 
-int32_t CurveTrimEnd(void* element, GeoPoint p) {
+int32_t CurveTrimEnd(HostEntityRecord* element, GeoPoint p) {
     switch (hr::Type(element)) {
         case hr::kLine: {
             GeoPoint d;
@@ -127,7 +127,7 @@ int32_t CurveTrimEnd(void* element, GeoPoint p) {
     }
 }
 
-int32_t CurveTrimStart(void* element, GeoPoint p) {
+int32_t CurveTrimStart(HostEntityRecord* element, GeoPoint p) {
     switch (hr::Type(element)) {
         case hr::kLine: {
             GeoPoint d;
@@ -152,7 +152,7 @@ int32_t CurveTrimStart(void* element, GeoPoint p) {
     }
 }
 
-void CurveEndPoints(const void* element, GeoPoint* start, GeoPoint* end) {
+void CurveEndPoints(const HostEntityRecord* element, GeoPoint* start, GeoPoint* end) {
     switch (hr::Type(element)) {
         case hr::kLine:
             *start = hr::Point(element, hr::kLineStart);
@@ -181,7 +181,7 @@ void CurveEndPoints(const void* element, GeoPoint* start, GeoPoint* end) {
     }
 }
 
-void CurveReverse(void* element) {
+void CurveReverse(HostEntityRecord* element) {
     switch (hr::Type(element)) {
         case hr::kLine: {
             const GeoPoint start = hr::Point(element, hr::kLineStart);

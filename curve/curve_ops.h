@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // The candidate nearest to pick (of equal ones the highest index); n is 1 to 5. One exchange
 // pass moves it to the last place; the array keeps the order that pass left.
@@ -20,12 +21,12 @@ void CurveInsertSortedWithIndex(int32_t n, int32_t id, double x, double* values,
 // Trims the element so that it ends (starts) at p. 0 only when a line would become shorter than
 // the distance tolerance or would reverse (the line is then unchanged); circles and ellipses are
 // unchanged, and a spline whose split fails stays as it was, both with 1.
-int32_t CurveTrimEnd(void* element, GeoPoint p);
-int32_t CurveTrimStart(void* element, GeoPoint p);
+int32_t CurveTrimEnd(HostEntityRecord* element, GeoPoint p);
+int32_t CurveTrimStart(HostEntityRecord* element, GeoPoint p);
 
 // The stored start and end of a line, arc, elliptic arc or spline; other types leave the outputs.
-void CurveEndPoints(const void* element, GeoPoint* start, GeoPoint* end);
+void CurveEndPoints(const HostEntityRecord* element, GeoPoint* start, GeoPoint* end);
 
 // Runs the element the other way: ends exchanged, an arc's or elliptic arc's flag inverted, a
 // spline replaced by its reversed copy on new arrays (its former arrays are not freed here).
-void CurveReverse(void* element);
+void CurveReverse(HostEntityRecord* element);

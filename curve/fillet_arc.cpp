@@ -12,7 +12,7 @@
 
 namespace hr = host_record;
 
-void FilletBuildShortArc(GeoPoint centre, double R, GeoPoint t1, GeoPoint t2, void* arc) {
+void FilletBuildShortArc(GeoPoint centre, double R, GeoPoint t1, GeoPoint t2, HostEntityRecord* arc) {
     GeoPoint m1;
     GeoPoint m2;
     GeoVectorBetween(&m1, centre, t1);
@@ -35,7 +35,7 @@ GeoPoint FilletArcMiddle(GeoPoint centre, double R, GeoPoint t1, GeoPoint t2) {
     return middle;
 }
 
-void FilletTrimCurvedAt(void* element, GeoPoint middle, GeoPoint t) {
+void FilletTrimCurvedAt(HostEntityRecord* element, GeoPoint middle, GeoPoint t) {
     const bool arc = hr::Type(element) == hr::kArc;
     const GeoPoint c = hr::Point(element, hr::kCentre);
     const uint16_t flag = hr::Get<uint16_t>(element, arc ? hr::kArcDirection : hr::kEllipticDirection);
@@ -53,7 +53,7 @@ void FilletTrimCurvedAt(void* element, GeoPoint middle, GeoPoint t) {
     hr::SetPoint(element, at, u);
 }
 
-void FilletMarkLine(void* line) {
+void FilletMarkLine(HostEntityRecord* line) {
     const double length = GeoDistance(hr::Point(line, hr::kLineStart), hr::Point(line, hr::kLineEnd));
     hr::Set<int32_t>(line, kFilletMarkWord, length < HostGetDistanceTolerance() ? -1 : 0);
 }

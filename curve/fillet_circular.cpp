@@ -26,7 +26,8 @@ enum class Curve { kCircle, kArc };
 GeoPoint TouchOnCircle(GeoPoint c, double r, double rc, GeoPoint M) { return Add(c, Scale(Sub(M, c), r / rc)); }
 
 // Line and circle or arc: the offset line meets the offset circle.
-int32_t LineAndCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* line, void* circle, Curve kind) {
+int32_t LineAndCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* line,
+                      HostEntityRecord* circle, Curve kind) {
     const double tol = HostGetDistanceTolerance();
     const GeoPoint S = hr::Point(line, hr::kLineStart);
     const GeoPoint E = hr::Point(line, hr::kLineEnd);
@@ -84,8 +85,8 @@ double OffsetRadius(GeoPoint c, double r, GeoPoint otherPick, double R) {
 }
 
 // Two circles or arcs: the two offset circles meet.
-int32_t TwoCircles(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second,
-                   Curve firstKind, Curve secondKind) {
+int32_t TwoCircles(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                   HostEntityRecord* second, Curve firstKind, Curve secondKind) {
     const double tol = HostGetDistanceTolerance();
     const GeoPoint c1 = hr::Point(first, hr::kCentre);
     const double r1 = hr::Double(first, hr::kRadius);
@@ -129,9 +130,10 @@ int32_t TwoCircles(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, vo
 
 }  // namespace
 
-int32_t FilletLineLine(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second) {
+int32_t FilletLineLine(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                       HostEntityRecord* second) {
     const double tol = HostGetDistanceTolerance();
-    for (void* line : {first, second}) {
+    for (HostEntityRecord* line : {first, second}) {
         if (GeoDistance(hr::Point(line, hr::kLineStart), hr::Point(line, hr::kLineEnd)) - R < tol) {
             hr::Set<int32_t>(line, kFilletMarkWord, -1);
         }
@@ -170,22 +172,27 @@ int32_t FilletLineLine(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc
     return 1;
 }
 
-int32_t FilletLineCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second) {
+int32_t FilletLineCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                         HostEntityRecord* second) {
     return LineAndCircle(p1, p2, K, R, arc, first, second, Curve::kCircle);
 }
 
-int32_t FilletLineArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second) {
+int32_t FilletLineArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                      HostEntityRecord* second) {
     return LineAndCircle(p1, p2, K, R, arc, first, second, Curve::kArc);
 }
 
-int32_t FilletCircleCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second) {
+int32_t FilletCircleCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc,
+                           HostEntityRecord* first, HostEntityRecord* second) {
     return TwoCircles(p1, p2, K, R, arc, first, second, Curve::kCircle, Curve::kCircle);
 }
 
-int32_t FilletCircleArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second) {
+int32_t FilletCircleArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                        HostEntityRecord* second) {
     return TwoCircles(p1, p2, K, R, arc, first, second, Curve::kCircle, Curve::kArc);
 }
 
-int32_t FilletArcArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, void* arc, void* first, void* second) {
+int32_t FilletArcArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                     HostEntityRecord* second) {
     return TwoCircles(p1, p2, K, R, arc, first, second, Curve::kArc, Curve::kArc);
 }

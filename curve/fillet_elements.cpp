@@ -65,7 +65,7 @@ const SolverEntry* SolverOf(uint16_t first, uint16_t second) {
 
 }  // namespace
 
-int32_t FilletCorner(const void* A, const void* B, GeoPoint pickA, GeoPoint, GeoPoint* corner) {
+int32_t FilletCorner(const HostEntityRecord* A, const HostEntityRecord* B, GeoPoint pickA, GeoPoint, GeoPoint* corner) {
     GeoPoint found[2];
     uint16_t flags[2];
     GeoIntersectEntities(A, B, &found[0], &flags[0], &found[1], &flags[1]);
@@ -87,8 +87,8 @@ int32_t FilletCorner(const void* A, const void* B, GeoPoint pickA, GeoPoint, Geo
     return 1;
 }
 
-int32_t FilletCornerWithEllipse(const void* A, const void* B, GeoPoint pickA, GeoPoint pickB, GeoPoint* corner,
-                                double* lo, double* hi) {
+int32_t FilletCornerWithEllipse(const HostEntityRecord* A, const HostEntityRecord* B, GeoPoint pickA, GeoPoint pickB,
+                                GeoPoint* corner, double* lo, double* hi) {
     GeoPoint found[4];
     uint16_t flags[4];
     GeoIntersectEntities4(A, B, &found[0], &flags[0], &found[1], &flags[1], &found[2], &flags[2], &found[3], &flags[3]);
@@ -132,7 +132,7 @@ int32_t FilletCornerWithEllipse(const void* A, const void* B, GeoPoint pickA, Ge
     return 1;
 }
 
-int32_t FilletPairIntersects(const void* A, const void* B) {
+int32_t FilletPairIntersects(const HostEntityRecord* A, const HostEntityRecord* B) {
     GeoIntersectionPoint* items = nullptr;
     const uint16_t count = GeoIntersectEntityPairAlloc(A, B, &items);
     if (items != nullptr) {
@@ -144,7 +144,8 @@ int32_t FilletPairIntersects(const void* A, const void* B) {
     return hr::Type(A) != hr::kSpline && hr::Type(B) != hr::kSpline ? 1 : 0;
 }
 
-int32_t FilletElements(double R, void* first, void* second, GeoPoint pick1, GeoPoint pick2, void* arc) {
+int32_t FilletElements(double R, HostEntityRecord* first, HostEntityRecord* second, GeoPoint pick1, GeoPoint pick2,
+                       HostEntityRecord* arc) {
     // A negative or non-finite radius would give an arc record that no drawing can hold.
     if (!FilletRadiusUsable(R)) {
         return kFilletFailed;

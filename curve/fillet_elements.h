@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // Results of FilletElements.
 inline constexpr int32_t kFilletBuilt = 0;     // the arc is filled, the elements trimmed
@@ -14,14 +15,16 @@ inline constexpr int32_t kFilletFailed = 2;    // the solver found no fillet, or
 
 // Replaces the corner between first and second (lines, circles, arcs, ellipses, elliptic arcs,
 // splines; changed in place) by an arc of radius R touching both, written to arc.
-int32_t FilletElements(double R, void* first, void* second, GeoPoint pick1, GeoPoint pick2, void* arc);
+int32_t FilletElements(double R, HostEntityRecord* first, HostEntityRecord* second, GeoPoint pick1, GeoPoint pick2,
+                       HostEntityRecord* arc);
 
 // The crossing of A and B nearest to pickA (extensions count); without one pickA, except for
 // two lines: 0.
-int32_t FilletCorner(const void* A, const void* B, GeoPoint pickA, GeoPoint pickB, GeoPoint* corner);
+int32_t FilletCorner(const HostEntityRecord* A, const HostEntityRecord* B, GeoPoint pickA, GeoPoint pickB,
+                     GeoPoint* corner);
 // B an ellipse or elliptic arc: the corner and the parametric bounds lo <= hi on B around the
 // parametric angle of pickB, between neighbouring crossings. Always 1.
-int32_t FilletCornerWithEllipse(const void* A, const void* B, GeoPoint pickA, GeoPoint pickB, GeoPoint* corner,
-                                double* lo, double* hi);
+int32_t FilletCornerWithEllipse(const HostEntityRecord* A, const HostEntityRecord* B, GeoPoint pickA, GeoPoint pickB,
+                                GeoPoint* corner, double* lo, double* hi);
 // 1 when the two elements cross at least once or neither is a spline.
-int32_t FilletPairIntersects(const void* A, const void* B);
+int32_t FilletPairIntersects(const HostEntityRecord* A, const HostEntityRecord* B);

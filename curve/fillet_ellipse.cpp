@@ -49,12 +49,12 @@ bool Approximate(const FilletEllipseFrame& f, GeoPoint otherPick, double R, Appr
     return true;
 }
 
-bool EllipseType(const void* e) { return hr::Type(e) == hr::kEllipse || hr::Type(e) == hr::kEllipticArc; }
+bool EllipseType(const HostEntityRecord* e) { return hr::Type(e) == hr::kEllipse || hr::Type(e) == hr::kEllipticArc; }
 
 // Where the first element's offset meets the approximating ellipse of the second, as candidate
 // points; *fallback is the polar start the search takes without one. -1 when the first element's
 // offset does not exist.
-int32_t StartCandidates(GeoPoint pickSecond, double R, const void* first, const FilletEllipseFrame& frame,
+int32_t StartCandidates(GeoPoint pickSecond, double R, const HostEntityRecord* first, const FilletEllipseFrame& frame,
                         const Approximation& approx, GeoPoint* out, GeoPoint* fallbackTowards) {
     GeoPoint axis;
     GeoNormalize(&axis, frame.A);
@@ -92,7 +92,7 @@ int32_t StartCandidates(GeoPoint pickSecond, double R, const void* first, const 
 }
 
 // 1 when the touching point lies on the part of the element that exists.
-bool TouchesElement(const void* element, GeoPoint t) {
+bool TouchesElement(const HostEntityRecord* element, GeoPoint t) {
     switch (hr::Type(element)) {
         case hr::kLine:
             return GeoPointOnLineEntity(element, t) == 1;
@@ -106,7 +106,7 @@ bool TouchesElement(const void* element, GeoPoint t) {
 }
 
 // Trims a line, arc or elliptic arc at its touching point t so that it leads away from middle.
-void TrimAtTouch(void* element, GeoPoint middle, GeoPoint t) {
+void TrimAtTouch(HostEntityRecord* element, GeoPoint middle, GeoPoint t) {
     switch (hr::Type(element)) {
         case hr::kLine: {
             const GeoPoint p1 = hr::Point(element, hr::kLineStart);
@@ -127,7 +127,7 @@ void TrimAtTouch(void* element, GeoPoint middle, GeoPoint t) {
 // Every solver of this family: the second element is an ellipse or elliptic arc; the first a
 // line, circle, arc, ellipse or elliptic arc.
 int32_t SolveWithEllipse(GeoPoint pickFirst, GeoPoint pickSecond, GeoPoint corner, double R, double lo, double hi,
-                         void* arc, void* first, void* second) {
+                         HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* second) {
     const FilletEllipseFrame frame = FilletEllipseFrameOf(second);
     Approximation approx;
     GeoPoint candidates[4];
@@ -206,46 +206,46 @@ double FilletEllipseDistance(double t, void* context) {
     const GeoPoint N = Add(Scale(data->firstAxis, b * b * std::cos(t)), Scale(data->secondAxis, a * a * std::sin(t)));
     const GeoPoint Q = Add(P, Scale(Unit(N), data->signedOffset));
     GeoPoint F;
-    if (!FilletNearestOn(data->other.bytes, Q, &F)) {
+    if (!FilletNearestOn(&data->other, Q, &F)) {
         return 1e50;  // no nearest point: the search ends without a root
     }
     data->offsetPoint = Q;
     return std::fabs(data->signedOffset) - GeoDistance(Q, F);
 }
 
-int32_t FilletLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc, void* first,
-                          void* second) {
+int32_t FilletLineEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, HostEntityRecord* arc,
+                          HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletLineEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc,
-                              void* first, void* second) {
+int32_t FilletLineEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi,
+                              HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletCircleEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc,
-                            void* first, void* second) {
+int32_t FilletCircleEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, HostEntityRecord* arc,
+                            HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletCircleEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc,
-                                void* first, void* second) {
+int32_t FilletCircleEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi,
+                                HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletArcEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc, void* first,
-                         void* second) {
+int32_t FilletArcEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, HostEntityRecord* arc,
+                         HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletArcEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc,
-                             void* first, void* second) {
+int32_t FilletArcEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi,
+                             HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletEllipseEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc,
-                             void* first, void* second) {
+int32_t FilletEllipseEllipse(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi,
+                             HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletEllipseEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc,
-                                 void* first, void* second) {
+int32_t FilletEllipseEllipticArc(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi,
+                                 HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }
-int32_t FilletEllipticArcs(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, void* arc, void* first,
-                           void* second) {
+int32_t FilletEllipticArcs(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, double lo, double hi, HostEntityRecord* arc,
+                           HostEntityRecord* first, HostEntityRecord* second) {
     return SolveWithEllipse(p1, p2, K, R, lo, hi, arc, first, second);
 }

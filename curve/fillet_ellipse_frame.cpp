@@ -11,7 +11,7 @@
 
 namespace hr = host_record;
 
-FilletEllipseFrame FilletEllipseFrameOf(const void* ellipse) {
+FilletEllipseFrame FilletEllipseFrameOf(const HostEntityRecord* ellipse) {
     FilletEllipseFrame f;
     f.c = hr::Point(ellipse, hr::kCentre);
     GeoVectorBetween(&f.A, f.c, hr::Point(ellipse, hr::kAxisEnd));
@@ -40,8 +40,8 @@ double FilletParametricAngle(const FilletEllipseFrame& frame, GeoPoint p) {
     return angle;
 }
 
-bool FilletSearchStart(const FilletEllipseFrame& frame, const void* element, GeoPoint corner, GeoPoint* candidates,
-                       int32_t n, GeoPoint towards, double* t0) {
+bool FilletSearchStart(const FilletEllipseFrame& frame, const HostEntityRecord* element, GeoPoint corner,
+                       GeoPoint* candidates, int32_t n, GeoPoint towards, double* t0) {
     if (n == 0) {
         GeoPoint axisEnd;
         *t0 = GeoVertexAngle(*GeoAddVectors(&axisEnd, frame.c, frame.A), frame.c, towards);

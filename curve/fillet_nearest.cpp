@@ -7,7 +7,7 @@ namespace {
 constexpr uint16_t kEveryCandidate = 3;
 }
 
-bool FilletNearestOn(const void* element, GeoPoint p, GeoPoint* out) {
+bool FilletNearestOn(const HostEntityRecord* element, GeoPoint p, GeoPoint* out) {
     const GeoIntersectionPoint* found = GeoSnapToEntity(p, element, kEveryCandidate, nullptr, 0);
     if (found == nullptr) {
         return false;

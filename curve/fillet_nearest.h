@@ -3,7 +3,8 @@
 #pragma once
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // False, with out untouched, when the element has no candidate (a spline whose nearest point
 // cannot be found).
-bool FilletNearestOn(const void* element, GeoPoint p, GeoPoint* out);
+bool FilletNearestOn(const HostEntityRecord* element, GeoPoint p, GeoPoint* out);

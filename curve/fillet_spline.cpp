@@ -46,7 +46,7 @@ bool PointAt(const GeoSplineRecord& spline, double t, GeoPoint* point, GeoPoint*
 
 // Trims the first element at its touching point fa: a line keeps the part beyond fa from x, an
 // arc or elliptic arc the part of its sweep away from x; circles and ellipses stay whole.
-void TrimFirst(void* first, GeoPoint fa, GeoPoint x) {
+void TrimFirst(HostEntityRecord* first, GeoPoint fa, GeoPoint x) {
     const uint16_t type = hr::Type(first);
     if (type == hr::kLine) {
         if (GeoPointOnSegment(hr::Point(first, hr::kLineStart), x, fa)) {
@@ -85,13 +85,13 @@ bool CopyPiece(const GeoSplineRecord& piece, GeoSplineRecord* out) {
     return true;
 }
 
-void Replace(void* record, const GeoSplineRecord& copy) {
+void Replace(HostEntityRecord* record, const GeoSplineRecord& copy) {
     GeoFreeSplineArrays(record);
     std::memcpy(record, &copy, sizeof copy);
     hr::Set<uint16_t>(record, hr::kType, hr::kSpline);
 }
 
-void BuildClockwiseArc(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, void* arc) {
+void BuildClockwiseArc(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, HostEntityRecord* arc) {
     const GeoPoint c = context.offsetPoint;
     double theta1 = GeoVectorAtan2(Sub(fa, c));
     double theta2 = GeoVectorAtan2(Sub(fs, c));
@@ -117,7 +117,8 @@ bool MeetingPoint(GeoPoint pickFirst, GeoPoint ta, GeoPoint pickSpline, GeoPoint
 }
 
 // A line, circle, arc, ellipse or elliptic arc first.
-int32_t SolveWithSpline(GeoPoint pickFirst, GeoPoint pickSpline, double R, void* arc, void* first, void* spline) {
+int32_t SolveWithSpline(GeoPoint pickFirst, GeoPoint pickSpline, double R, HostEntityRecord* arc,
+                        HostEntityRecord* first, HostEntityRecord* spline) {
     const GeoSplineRecord S = FilletSplineOf(spline);
     GeoPoint ta = GeoTangentAt(first, pickFirst);
     GeoPoint ts = GeoTangentAt(spline, pickSpline);
@@ -170,7 +171,7 @@ int32_t SolveWithSpline(GeoPoint pickFirst, GeoPoint pickSpline, double R, void*
 
 }  // namespace
 
-GeoSplineRecord FilletSplineOf(const void* record) {
+GeoSplineRecord FilletSplineOf(const HostEntityRecord* record) {
     GeoSplineRecord spline;
     std::memcpy(&spline, record, sizeof spline);
     return spline;
@@ -251,7 +252,7 @@ double FilletSplineDistance(double t, void* context) {
     if (!PointAt(S, lo, &ps, &ds) || !PointAt(S, t, &pt, &dt)) {
         return kNoValue;
     }
-    const void* E = data->other.bytes;
+    const HostEntityRecord* E = &data->other;
     const double sE = sigma * CurveSign(GeoCross(GeoTangentAt(E, ps), ds));
     const GeoPoint C = Add(pt, Scale(Unit({sigma * dt.y, -sigma * dt.x}), data->radius));
     GeoPoint F;
@@ -264,8 +265,9 @@ double FilletSplineDistance(double t, void* context) {
     return std::fabs(data->radius) - GeoDot(Unit(ne), Sub(C, F));
 }
 
-int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, GeoPoint x, void* arc,
-                           void* first, void* spline, const GeoSplineRecord& piece, const GeoSplineRecord* firstPiece) {
+int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, GeoPoint x,
+                           HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* spline,
+                           const GeoSplineRecord& piece, const GeoSplineRecord* firstPiece) {
     // The search may end on a centre whose nearest points lie elsewhere on the elements (another
     // part of the spline, an end of the working piece): the arc's ends would then be off them.
     const double r = std::fabs(context.radius);
@@ -293,23 +295,29 @@ int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, Geo
     return 1;
 }
 
-int32_t FilletLineSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletLineSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                         HostEntityRecord* spline) {
     return SolveWithSpline(p1, p2, R, arc, first, spline);
 }
-int32_t FilletCircleSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletCircleSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                           HostEntityRecord* spline) {
     return SolveWithSpline(p1, p2, R, arc, first, spline);
 }
-int32_t FilletArcSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletArcSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                        HostEntityRecord* spline) {
     return SolveWithSpline(p1, p2, R, arc, first, spline);
 }
-int32_t FilletEllipseSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletEllipseSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                            HostEntityRecord* first, HostEntityRecord* spline) {
     return SolveWithSpline(p1, p2, R, arc, first, spline);
 }
-int32_t FilletEllipticArcSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletEllipticArcSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                HostEntityRecord* first, HostEntityRecord* spline) {
     return SolveWithSpline(p1, p2, R, arc, first, spline);
 }
 
-int32_t FilletSplineSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletSplineSpline(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                           HostEntityRecord* spline) {
     const GeoSplineRecord A = FilletSplineOf(first);
     const GeoSplineRecord B = FilletSplineOf(spline);
     GeoPoint on;
@@ -365,8 +373,9 @@ bool FilletSplineSearch(FilletSplineRootData* context, double t, FilletSplineRoo
     return find(GeoSplineParamStart(piece), GeoSplineParamEnd(piece), &t, &step, FilletSplineDistance, context) == 1;
 }
 
-int32_t FilletTwoSplinesFinish(const FilletSplineRootData& context, GeoPoint x, void* arc, void* first, void* spline,
-                               const GeoSplineRecord& pa, const GeoSplineRecord& pb) {
+int32_t FilletTwoSplinesFinish(const FilletSplineRootData& context, GeoPoint x, HostEntityRecord* arc,
+                               HostEntityRecord* first, HostEntityRecord* spline, const GeoSplineRecord& pa,
+                               const GeoSplineRecord& pb) {
     GeoPoint fa;
     GeoPoint fb;
     double ignored;

@@ -43,7 +43,7 @@ struct FilletSplinePieces {
 };
 
 // The spline form of a 228-byte record buffer.
-GeoSplineRecord FilletSplineOf(const void* record);
+GeoSplineRecord FilletSplineOf(const HostEntityRecord* record);
 // The point of the spline nearest to p and its parameter; false when the search finds none.
 bool FilletNearestOnSpline(const GeoSplineRecord& spline, GeoPoint p, GeoPoint* point, double* parameter);
 // The turn sign from a cross product: -1, +1, or 0 when it is exactly 0 (no fillet then).
@@ -56,8 +56,9 @@ using FilletSplineRootFinder = int32_t (*)(double lo, double hi, double* t, doub
 bool FilletSplineSearch(FilletSplineRootData* context, double t, FilletSplineRootFinder find);
 // The closing steps for two splines: the touching points are the nearest points of the two
 // working pieces to the centre.
-int32_t FilletTwoSplinesFinish(const FilletSplineRootData& context, GeoPoint x, void* arc, void* first, void* spline,
-                               const GeoSplineRecord& pa, const GeoSplineRecord& pb);
+int32_t FilletTwoSplinesFinish(const FilletSplineRootData& context, GeoPoint x, HostEntityRecord* arc,
+                               HostEntityRecord* first, HostEntityRecord* spline, const GeoSplineRecord& pa,
+                               const GeoSplineRecord& pb);
 
 // The closing steps of every spline solver, once the search has put the centre in the context:
 // the arc clockwise from fa to fs (exchanged for turn sign -1), the spline replaced by its
@@ -67,6 +68,6 @@ int32_t FilletTwoSplinesFinish(const FilletSplineRootData& context, GeoPoint x, 
 // the pieces are made before anything changes; when one fails nothing changes and the answer is 0.
 // A centre that is not at |R| (within the distance tolerance) from fa and from fs answers 0 with
 // nothing changed: the arc's ends would not lie on the elements.
-int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, GeoPoint x, void* arc,
-                           void* first, void* spline, const GeoSplineRecord& piece,
-                           const GeoSplineRecord* firstPiece = nullptr);
+int32_t FilletSplineFinish(const FilletSplineRootData& context, GeoPoint fa, GeoPoint fs, GeoPoint x,
+                           HostEntityRecord* arc, HostEntityRecord* first, HostEntityRecord* spline,
+                           const GeoSplineRecord& piece, const GeoSplineRecord* firstPiece = nullptr);

@@ -35,7 +35,7 @@ struct Crossings {
 };
 
 // False when a crossing's parameter cannot be found.
-bool Collect(const void* first, const void* spline, Crossings* out) {
+bool Collect(const HostEntityRecord* first, const HostEntityRecord* spline, Crossings* out) {
     const uint16_t type = hr::Type(first);
     GeoIntersectionPoint* items = nullptr;
     uint16_t count = 0;
@@ -109,7 +109,7 @@ Sorted SortAround(std::vector<double> values, double pick) {
 }
 
 // The half of the line from x towards pickFirst; false when pickFirst lies at x or square to it.
-bool HalfLine(const void* line, GeoPoint x, GeoPoint pickFirst, HostEntityRecord* out) {
+bool HalfLine(const HostEntityRecord* line, GeoPoint x, GeoPoint pickFirst, HostEntityRecord* out) {
     const GeoPoint towards = Sub(pickFirst, x);
     const GeoPoint start = hr::Point(line, hr::kLineStart);
     const GeoPoint end = hr::Point(line, hr::kLineEnd);
@@ -133,8 +133,8 @@ bool HalfLine(const void* line, GeoPoint x, GeoPoint pickFirst, HostEntityRecord
     return true;
 }
 
-int32_t FromCrossing(GeoPoint pickFirst, GeoPoint pickSpline, double R, void* arc, void* first, void* spline,
-                     RootFinder find) {
+int32_t FromCrossing(GeoPoint pickFirst, GeoPoint pickSpline, double R, HostEntityRecord* arc, HostEntityRecord* first,
+                     HostEntityRecord* spline, RootFinder find) {
     if (!FilletRadiusUsable(R)) {
         return 0;
     }
@@ -234,25 +234,29 @@ bool ChooseShared(const Sorted& a, const Sorted& b, const Crossings& crossings, 
 
 }  // namespace
 
-int32_t FilletLineSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletLineSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                 HostEntityRecord* first, HostEntityRecord* spline) {
     return FromCrossing(p1, p2, R, arc, first, spline, CurveFindRootForward);
 }
-int32_t FilletCircleSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletCircleSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                   HostEntityRecord* first, HostEntityRecord* spline) {
     return FromCrossing(p1, p2, R, arc, first, spline, CurveFindRootForward);
 }
-int32_t FilletArcSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletArcSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                HostEntityRecord* first, HostEntityRecord* spline) {
     return FromCrossing(p1, p2, R, arc, first, spline, CurveFindRootForward);
 }
-int32_t FilletEllipseSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first,
-                                    void* spline) {
+int32_t FilletEllipseSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                    HostEntityRecord* first, HostEntityRecord* spline) {
     return FromCrossing(p1, p2, R, arc, first, spline, CurveFindRoot);
 }
-int32_t FilletEllipticArcSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first,
-                                        void* spline) {
+int32_t FilletEllipticArcSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                        HostEntityRecord* first, HostEntityRecord* spline) {
     return FromCrossing(p1, p2, R, arc, first, spline, CurveFindRootForward);
 }
 
-int32_t FilletSplineSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, void* arc, void* first, void* spline) {
+int32_t FilletSplineSplineCrossing(GeoPoint p1, GeoPoint p2, GeoPoint, double R, HostEntityRecord* arc,
+                                   HostEntityRecord* first, HostEntityRecord* spline) {
     if (!FilletRadiusUsable(R)) {
         return 0;
     }

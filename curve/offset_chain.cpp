@@ -29,16 +29,13 @@ namespace {
 constexpr uint16_t kFilletKind = 12;
 constexpr uint16_t kChamferKind = 13;
 
-const void* At(const void* chain, int32_t i) { return static_cast<const uint8_t*>(chain) + i * kHostEntityRecordBytes; }
-void* At(void* chain, int32_t i) { return static_cast<uint8_t*>(chain) + i * kHostEntityRecordBytes; }
-
 bool Touch(GeoPoint a, GeoPoint b) { return GeoDistance(a, b) <= HostGetDistanceTolerance(); }
 
 int32_t Turn(const HostEntityRecord& a, const HostEntityRecord& b) {
     HostEntityRecord ca = a;
     HostEntityRecord cb = b;
     int32_t b1 = 0, b2 = 0, turn = 0;
-    OffsetTurnDirection(ca.bytes, cb.bytes, &b1, &b2, &turn);
+    OffsetTurnDirection(&ca, &cb, &b1, &b2, &turn);
     return turn;
 }
 
@@ -48,11 +45,10 @@ bool ArcWiderThan(const HostEntityRecord& e, double D) {
 
 int32_t g_workLimit = 0;
 
-void StampCorner(void* corner, const void* source, uint16_t type, uint16_t kind) {
+void StampCorner(HostEntityRecord* corner, const HostEntityRecord* source, uint16_t type, uint16_t kind) {
     hr::Set<uint16_t>(corner, hr::kType, type);
     hr::Set<uint16_t>(corner, hr::kKind, kind);
-    std::memcpy(static_cast<uint8_t*>(corner) + hr::kAttributes, static_cast<const uint8_t*>(source) + hr::kAttributes,
-                hr::kAttributeBytes);
+    std::memcpy(corner->bytes + hr::kAttributes, source->bytes + hr::kAttributes, hr::kAttributeBytes);
 }
 
 // Thrown when the work arrays cannot grow; the offset stops with what it built.
@@ -107,7 +103,7 @@ private:
 
 class ChainOffset {
 public:
-    ChainOffset(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E)
+    ChainOffset(int32_t connect, int32_t side, int32_t count, const HostEntityRecord* chain, double D, double E)
         : connect_(connect != 0), side_(side), count_(count), chain_(chain), D_(D), E_(E) {}
 
     // Runs every step up to the result block. When the work cannot grow, the offset stops there
@@ -135,16 +131,16 @@ public:
     const Work& Entries() const { return work_; }
 
 private:
-    const void* Source(int32_t i) const { return At(chain_, work_.Index(i)); }
+    const HostEntityRecord* Source(int32_t i) const { return &chain_[work_.Index(i)]; }
 
     int32_t Join(int32_t a, int32_t b) {
-        return OffsetJoinPair(work_.Record(a).bytes, work_.Record(b).bytes, Source(a), Source(b));
+        return OffsetJoinPair(&work_.Record(a), &work_.Record(b), Source(a), Source(b));
     }
 
     void FirstPass() {
         for (int32_t i = 0; i < count_; ++i) {
             work_.Append(HostEntityRecord{}, i);
-            if (!OffsetElement(At(chain_, i), work_.Last().bytes, side_, D_)) {
+            if (!OffsetElement(&chain_[i], &work_.Last(), side_, D_)) {
                 work_.RemoveLast();
                 result_ = kOffsetChainDropped;
                 continue;
@@ -164,8 +160,8 @@ private:
                 const int32_t turn = Turn(work_.Record(last - 1), work_.Record(last));
                 if (turn * side_ == -1) {
                     work_.Append(work_.Record(last), work_.Index(last));
-                    if (OffsetConnectArc(work_.Record(last - 1).bytes, work_.Record(last + 1).bytes, D_,
-                                         work_.Record(last).bytes) == kOffsetConnectBuilt) {
+                    if (OffsetConnectArc(&work_.Record(last - 1), &work_.Record(last + 1), D_, &work_.Record(last)) ==
+                        kOffsetConnectBuilt) {
                         return;
                     }
                     work_.Record(last) = work_.Record(last + 1);
@@ -185,15 +181,15 @@ private:
 
     bool SourceClosed() const {
         GeoPoint s{0, 0}, e{0, 0}, unused{};
-        CurveEndPoints(At(chain_, count_ - 1), &unused, &e);
-        CurveEndPoints(At(chain_, 0), &s, &unused);
+        CurveEndPoints(&chain_[count_ - 1], &unused, &e);
+        CurveEndPoints(&chain_[0], &s, &unused);
         return GeoPointsEqual(e, s) != 0;
     }
 
     void WrapRound() {
         GeoPoint s{0, 0}, e{0, 0}, unused{};
-        CurveEndPoints(work_.Last().bytes, &unused, &e);
-        CurveEndPoints(work_.Record(0).bytes, &s, &unused);
+        CurveEndPoints(&work_.Last(), &unused, &e);
+        CurveEndPoints(&work_.Record(0), &s, &unused);
         if (GeoPointsEqual(e, s)) {
             return;
         }
@@ -212,8 +208,8 @@ private:
                     if (turn * side_ == -1) {
                         work_.Append(work_.Record(0), work_.Index(0));
                         const int32_t last = n() - 1;
-                        if (OffsetConnectArc(work_.Record(last - 1).bytes, work_.Record(0).bytes, D_,
-                                             work_.Record(last).bytes) == kOffsetConnectBuilt) {
+                        if (OffsetConnectArc(&work_.Record(last - 1), &work_.Record(0), D_, &work_.Record(last)) ==
+                            kOffsetConnectBuilt) {
                             ++j;
                             break;
                         }
@@ -261,7 +257,7 @@ private:
                 continue;
             }
             const int32_t k = work_.Index(j) == 0 ? count_ - 1 : work_.Index(j) - 1;
-            const void* source = At(chain_, k);
+            const HostEntityRecord* source = &chain_[k];
             const uint16_t kind = hr::Get<uint16_t>(source, hr::kKind);
             if (kind != kChamferKind && kind != kFilletKind) {
                 continue;
@@ -269,9 +265,9 @@ private:
             // The slot starts as a copy of the element after it, whose header it keeps.
             work_.Insert(j, work_.Record(j), work_.Index(j));
             const int32_t p = j == 0 ? work_.Size() - 1 : j - 1;
-            void* F = work_.Record(p).bytes;
-            void* S = work_.Record(j + 1).bytes;
-            void* slot = work_.Record(j).bytes;
+            HostEntityRecord* F = &work_.Record(p);
+            HostEntityRecord* S = &work_.Record(j + 1);
+            HostEntityRecord* slot = &work_.Record(j);
             const bool chamfer = kind == kChamferKind;
             const int32_t built = chamfer ? OffsetChamferCorner(F, S, E_, slot) : OffsetFilletCorner(F, S, E_, slot);
             if (built != 1) {
@@ -290,18 +286,18 @@ private:
     void RemoveShortLines(bool stretch) {
         const double tol = HostGetDistanceTolerance();
         for (int32_t i = 0; i < work_.Size();) {
-            uint8_t* line = work_.Record(i).bytes;
+            HostEntityRecord* line = &work_.Record(i);
             if (hr::Type(line) != hr::kLine ||
                 !(GeoDistance(hr::Point(line, hr::kLineStart), hr::Point(line, hr::kLineEnd)) < tol)) {
                 ++i;
                 continue;
             }
             if (stretch && i > 0) {
-                uint8_t* before = work_.Record(i - 1).bytes;
+                HostEntityRecord* before = &work_.Record(i - 1);
                 if (hr::Type(before) == hr::kLine) {
                     hr::SetPoint(before, hr::kLineEnd, hr::Point(line, hr::kLineEnd));
-                } else if (i + 1 < work_.Size() && hr::Type(work_.Record(i + 1).bytes) == hr::kLine) {
-                    hr::SetPoint(work_.Record(i + 1).bytes, hr::kLineStart, hr::Point(line, hr::kLineStart));
+                } else if (i + 1 < work_.Size() && hr::Type(&work_.Record(i + 1)) == hr::kLine) {
+                    hr::SetPoint(&work_.Record(i + 1), hr::kLineStart, hr::Point(line, hr::kLineStart));
                 }
             }
             work_.Remove(i);
@@ -311,25 +307,25 @@ private:
     bool connect_;
     int32_t side_;
     int32_t count_;
-    const void* chain_;
+    const HostEntityRecord* chain_;
     double D_;
     double E_;
     int32_t result_ = kOffsetChainDone;
     Work work_;
 };
 
-int32_t Produce(const ChainOffset& run, int32_t result, int32_t* outCount, void** outArray) {
+int32_t Produce(const ChainOffset& run, int32_t result, int32_t* outCount, HostEntityRecord** outArray) {
     const Work& work = run.Entries();
     if (work.Empty()) {
         return result;
     }
-    auto* block = static_cast<uint8_t*>(HostAllocBlock(static_cast<size_t>(work.Size()) * kHostEntityRecordBytes));
+    auto* block =
+        static_cast<HostEntityRecord*>(HostAllocBlock(static_cast<size_t>(work.Size()) * kHostEntityRecordBytes));
     if (block == nullptr) {
         return kOffsetChainDropped;
     }
     for (int32_t i = 0; i < work.Size(); ++i) {
-        std::memcpy(block + static_cast<size_t>(i) * kHostEntityRecordBytes, work.Record(i).bytes,
-                    kHostEntityRecordBytes);
+        std::memcpy(&block[i], &work.Record(i), kHostEntityRecordBytes);
     }
     *outCount = work.Size();
     *outArray = block;
@@ -398,13 +394,17 @@ int32_t OffsetWorkShrink(int32_t n, HostEntityRecord** records, int32_t** indice
 
 void OffsetWorkSetLimit(int32_t maxEntries) { g_workLimit = maxEntries; }
 
-void OffsetMarkFilletCorner(void* corner, const void* source) { StampCorner(corner, source, hr::kArc, kFilletKind); }
+void OffsetMarkFilletCorner(HostEntityRecord* corner, const HostEntityRecord* source) {
+    StampCorner(corner, source, hr::kArc, kFilletKind);
+}
 
-void OffsetMarkChamferCorner(void* corner, const void* source) { StampCorner(corner, source, hr::kLine, kChamferKind); }
+void OffsetMarkChamferCorner(HostEntityRecord* corner, const HostEntityRecord* source) {
+    StampCorner(corner, source, hr::kLine, kChamferKind);
+}
 
 int32_t OffsetWrapIndex(int32_t i, int32_t n) { return n == 0 ? 0 : i % n; }
 
-int32_t OffsetOrientChain(int32_t count, void* chain) {
+int32_t OffsetOrientChain(int32_t count, HostEntityRecord* chain) {
     if (count > kOffsetChainLimit) {
         return 1;
     }
@@ -415,19 +415,19 @@ int32_t OffsetOrientChain(int32_t count, void* chain) {
         return 0;
     }
     GeoPoint s0{}, e0{}, s1{}, e1{};
-    CurveEndPoints(At(chain, 0), &s0, &e0);
-    CurveEndPoints(At(chain, 1), &s1, &e1);
+    CurveEndPoints(&chain[0], &s0, &e0);
+    CurveEndPoints(&chain[1], &s1, &e1);
     const bool shareBoth = (Touch(s0, s1) && Touch(e0, e1)) || (Touch(s0, e1) && Touch(e0, s1));
     GeoPoint p = e0;
     if ((Touch(s0, s1) || Touch(s0, e1)) && !shareBoth) {
-        CurveReverse(At(chain, 0));
+        CurveReverse(&chain[0]);
         p = s0;
     }
     GeoPoint si = s1, ei = e1;
     for (int32_t i = 1; i < count; ++i) {
-        CurveEndPoints(At(chain, i), &si, &ei);
+        CurveEndPoints(&chain[i], &si, &ei);
         if (Touch(ei, p)) {
-            CurveReverse(At(chain, i));
+            CurveReverse(&chain[i]);
             p = si;
         } else {
             p = ei;
@@ -436,7 +436,7 @@ int32_t OffsetOrientChain(int32_t count, void* chain) {
     return 0;
 }
 
-void OffsetSideFromPick(const void* element, GeoPoint pick, int32_t* side) {
+void OffsetSideFromPick(const HostEntityRecord* element, GeoPoint pick, int32_t* side) {
     const uint16_t type = hr::Type(element);
     auto inSpan = [&](size_t startOffset, size_t endOffset, size_t flagOffset, GeoPoint c) {
         GeoPoint u;
@@ -507,14 +507,14 @@ void OffsetSideFromPick(const void* element, GeoPoint pick, int32_t* side) {
     }
 }
 
-int32_t OffsetChainRun(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
-                       int32_t result, int32_t* outCount, void** outArray) {
+int32_t OffsetChainRun(int32_t connect, int32_t side, int32_t count, const HostEntityRecord* chain, double D, double E,
+                       int32_t result, int32_t* outCount, HostEntityRecord** outArray) {
     ChainOffset run(connect, side, count, chain, D, E);
     return Produce(run, run.Run(result, true), outCount, outArray);
 }
 
-int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
-                        int32_t* outCount, void** outArray) {
+int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const HostEntityRecord* chain, double D, double E,
+                        int32_t* outCount, HostEntityRecord** outArray) {
     *outCount = 0;
     *outArray = nullptr;
     const int32_t result = CapChainCount(count);
@@ -524,8 +524,8 @@ int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void
     return OffsetChainRun(connect, side, count, chain, D, E, result, outCount, outArray);
 }
 
-int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, GeoPoint pick, double D, double E,
-                    int32_t* outCount, void** outArray) {
+int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, HostEntityRecord* chain, GeoPoint pick, double D,
+                    double E, int32_t* outCount, HostEntityRecord** outArray) {
     *outCount = 0;
     const int32_t result = CapChainCount(count);
     if (count <= 0) {
@@ -536,9 +536,9 @@ int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, 
     }
     OffsetOrientChain(count, chain);
     int32_t side = 1;
-    uint8_t picked[kHostEntityRecordBytes];
-    std::memcpy(picked, At(chain, start), sizeof picked);
-    OffsetSideFromPick(picked, pick, &side);
+    HostEntityRecord picked;
+    std::memcpy(&picked, &chain[start], sizeof picked);
+    OffsetSideFromPick(&picked, pick, &side);
     ChainOffset run(connect, side, count, chain, D, E);
     return Produce(run, run.Run(result, false), outCount, outArray);
 }

@@ -19,15 +19,15 @@ inline constexpr int32_t kOffsetChainLimit = 2050;
 
 // The chain (count 228-byte records) offset by D on the side of pick beside chain[start], after
 // orienting the chain in place. outArray (n x 228 bytes) is given back with HostFreeBlock.
-int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, void* chain, GeoPoint pick, double D, double E,
-                    int32_t* outCount, void** outArray);
+int32_t OffsetChain(int32_t connect, int32_t count, int32_t start, HostEntityRecord* chain, GeoPoint pick, double D,
+                    double E, int32_t* outCount, HostEntityRecord** outArray);
 // The same with the side given (+1 left, -1 right) and the chain used as it is.
-int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
-                        int32_t* outCount, void** outArray);
+int32_t OffsetChainSide(int32_t connect, int32_t side, int32_t count, const HostEntityRecord* chain, double D, double E,
+                        int32_t* outCount, HostEntityRecord** outArray);
 // Makes every element start where the one before it ends: 0, 1 above the limit, 2 empty.
-int32_t OffsetOrientChain(int32_t count, void* chain);
+int32_t OffsetOrientChain(int32_t count, HostEntityRecord* chain);
 // The side of the element on which pick lies; other types leave side unchanged.
-void OffsetSideFromPick(const void* element, GeoPoint pick, int32_t* side);
+void OffsetSideFromPick(const HostEntityRecord* element, GeoPoint pick, int32_t* side);
 // i modulo n (truncating), 0 for n = 0.
 int32_t OffsetWrapIndex(int32_t i, int32_t n);
 
@@ -43,5 +43,5 @@ void OffsetWorkSetLimit(int32_t maxEntries);
 
 // Stamp a rebuilt corner (offset_corner.h) as a fillet arc (type 4, sub-kind 12) or a chamfer
 // line (type 1, sub-kind 13) with the attributes, bytes 24 to 31, of the source corner element.
-void OffsetMarkFilletCorner(void* corner, const void* source);
-void OffsetMarkChamferCorner(void* corner, const void* source);
+void OffsetMarkFilletCorner(HostEntityRecord* corner, const HostEntityRecord* source);
+void OffsetMarkChamferCorner(HostEntityRecord* corner, const HostEntityRecord* source);

@@ -5,5 +5,7 @@
 
 #include <cstdint>
 
-int32_t OffsetChainRun(int32_t connect, int32_t side, int32_t count, const void* chain, double D, double E,
-                       int32_t result, int32_t* outCount, void** outArray);
+#include "host/host_entity_record.h"
+
+int32_t OffsetChainRun(int32_t connect, int32_t side, int32_t count, const HostEntityRecord* chain, double D, double E,
+                       int32_t result, int32_t* outCount, HostEntityRecord** outArray);

@@ -31,7 +31,8 @@ namespace {
 
 // The common ending: the arc the short way from T1 to T2 (flag from the given sign s), then the
 // trims, whose results are not looked at.
-int32_t Finish(GeoPoint X, double D, GeoPoint T1, GeoPoint T2, int32_t s, void* first, void* second, void* out) {
+int32_t Finish(GeoPoint X, double D, GeoPoint T1, GeoPoint T2, int32_t s, HostEntityRecord* first,
+               HostEntityRecord* second, HostEntityRecord* out) {
     const GeoPoint m1 = Sub(T1, X);
     const GeoPoint m2 = Sub(T2, X);
     HostBuildArcRecord(X, D, GeoVectorAtan2(m1), GeoVectorAtan2(m2), static_cast<uint16_t>((1 - s) / 2), out);
@@ -45,7 +46,8 @@ int32_t ShortSign(GeoPoint X, GeoPoint T1, GeoPoint T2) { return CurveSign(GeoCr
 // True when the arc about X the short way from T1 to T2 (sign s, 0 counting as counter-clockwise)
 // continues the chain: it leaves T1 in the first element's direction and meets T2 in the second's.
 // So its centre lies on the side of both elements that the chain's turn asks for.
-bool RunsOnSmoothly(const void* first, const void* second, GeoPoint X, GeoPoint T1, GeoPoint T2, int32_t s) {
+bool RunsOnSmoothly(const HostEntityRecord* first, const HostEntityRecord* second, GeoPoint X, GeoPoint T1, GeoPoint T2,
+                    int32_t s) {
     const double turn = s < 0 ? -1.0 : 1.0;
     const auto along = [&](GeoPoint T) { return Scale(GeoPoint{X.y - T.y, T.x - X.x}, turn); };
     return GeoDot(along(T1), GeoTangentAt(first, T1)) > 0 && GeoDot(along(T2), GeoTangentAt(second, T2)) > 0;
@@ -62,7 +64,8 @@ bool OutsideEllipse(const FilletEllipseFrame& f, GeoPoint p) {
 // The parametric angles the search along the second element starts from: first that of its point
 // nearest to where the first element's end puts the centre (the end moved by D to the side of the
 // chain's turn), then that of its start point.
-int StartAngles(const void* first, const void* second, const FilletEllipseFrame& frame, double D, double t0[2]) {
+int StartAngles(const HostEntityRecord* first, const HostEntityRecord* second, const FilletEllipseFrame& frame,
+                double D, double t0[2]) {
     GeoPoint S{}, E{}, firstStart{}, firstEnd{};
     CurveEndPoints(second, &S, &E);
     CurveEndPoints(first, &firstStart, &firstEnd);
@@ -81,7 +84,7 @@ int StartAngles(const void* first, const void* second, const FilletEllipseFrame&
 // The elliptic family: a root search along the outer offset of the second element. The offsets
 // cross in more than one place; a centre counts only when it lies at D from both elements, outside
 // the ellipse, and its arc runs on smoothly from the first element into the second.
-int32_t ConnectElliptic(void* first, void* second, double D, void* out) {
+int32_t ConnectElliptic(HostEntityRecord* first, HostEntityRecord* second, double D, HostEntityRecord* out) {
     const FilletEllipseFrame frame = FilletEllipseFrameOf(second);
     FilletEllipseRootData data{};
     data.centre = frame.c;
@@ -114,8 +117,8 @@ int32_t ConnectElliptic(void* first, void* second, double D, void* out) {
 
 // The spline family: b is the backward direction of the first element at the joint, d the
 // forward one of the spline (already chosen by the solver); the turn between them picks the side.
-int32_t ConnectSpline(void* first, void* spline, double D, void* out, GeoPoint b, GeoPoint d, double turnCross,
-                      bool lineOnly) {
+int32_t ConnectSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out, GeoPoint b,
+                      GeoPoint d, double turnCross, bool lineOnly) {
     (void)b;
     (void)d;
     FilletSplineRootData data{};
@@ -151,7 +154,7 @@ int32_t ConnectSpline(void* first, void* spline, double D, void* out, GeoPoint b
     return 1;
 }
 
-GeoPoint SplineStartDerivative(const void* spline, bool* ok) {
+GeoPoint SplineStartDerivative(const HostEntityRecord* spline, bool* ok) {
     GeoSplineRecord s;
     std::memcpy(&s, spline, sizeof s);
     GeoPoint d{};
@@ -159,7 +162,8 @@ GeoPoint SplineStartDerivative(const void* spline, bool* ok) {
     return d;
 }
 
-int32_t ConnectCurveSpline(void* first, void* spline, double D, void* out, bool needDerivative) {
+int32_t ConnectCurveSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out,
+                           bool needDerivative) {
     GeoPoint S{}, E{};
     CurveEndPoints(first, &S, &E);
     const GeoPoint b = Scale(GeoTangentAt(first, E), -1);
@@ -173,7 +177,7 @@ int32_t ConnectCurveSpline(void* first, void* spline, double D, void* out, bool 
 
 }  // namespace
 
-int32_t OffsetConnectLineArc(void* line, void* arc, double D, void* out) {
+int32_t OffsetConnectLineArc(HostEntityRecord* line, HostEntityRecord* arc, double D, HostEntityRecord* out) {
     const GeoPoint p1 = hr::Point(line, hr::kLineStart);
     const GeoPoint p2 = hr::Point(line, hr::kLineEnd);
     const GeoPoint C = hr::Point(arc, hr::kCentre);
@@ -207,7 +211,7 @@ int32_t OffsetConnectLineArc(void* line, void* arc, double D, void* out) {
     return Finish(X, D, T1, T2, s, line, arc, out);
 }
 
-int32_t OffsetConnectArcArc(void* arc1, void* arc2, double D, void* out) {
+int32_t OffsetConnectArcArc(HostEntityRecord* arc1, HostEntityRecord* arc2, double D, HostEntityRecord* out) {
     const GeoPoint C1 = hr::Point(arc1, hr::kCentre);
     const GeoPoint C2 = hr::Point(arc2, hr::kCentre);
     const double r1 = hr::Double(arc1, hr::kRadius);
@@ -242,29 +246,32 @@ int32_t OffsetConnectArcArc(void* arc1, void* arc2, double D, void* out) {
     return Finish(X, D, T1, T2, ShortSign(X, T1, T2), arc1, arc2, out);
 }
 
-int32_t OffsetConnectLineEllipticArc(void* first, void* second, double D, void* out) {
+int32_t OffsetConnectLineEllipticArc(HostEntityRecord* first, HostEntityRecord* second, double D,
+                                     HostEntityRecord* out) {
     return ConnectElliptic(first, second, D, out);
 }
-int32_t OffsetConnectArcEllipticArc(void* first, void* second, double D, void* out) {
+int32_t OffsetConnectArcEllipticArc(HostEntityRecord* first, HostEntityRecord* second, double D,
+                                    HostEntityRecord* out) {
     return ConnectElliptic(first, second, D, out);
 }
-int32_t OffsetConnectEllipticArcs(void* first, void* second, double D, void* out) {
+int32_t OffsetConnectEllipticArcs(HostEntityRecord* first, HostEntityRecord* second, double D, HostEntityRecord* out) {
     return ConnectElliptic(first, second, D, out);
 }
 
-int32_t OffsetConnectLineSpline(void* first, void* spline, double D, void* out) {
+int32_t OffsetConnectLineSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out) {
     const GeoPoint b = Unit(Sub(hr::Point(first, hr::kLineStart), hr::Point(first, hr::kLineEnd)));
     bool ok = true;
     const GeoPoint d = SplineStartDerivative(spline, &ok);
     return ConnectSpline(first, spline, D, out, b, d, GeoCross(b, d), true);
 }
-int32_t OffsetConnectArcSpline(void* first, void* spline, double D, void* out) {
+int32_t OffsetConnectArcSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out) {
     return ConnectCurveSpline(first, spline, D, out, false);
 }
-int32_t OffsetConnectEllipticArcSpline(void* first, void* spline, double D, void* out) {
+int32_t OffsetConnectEllipticArcSpline(HostEntityRecord* first, HostEntityRecord* spline, double D,
+                                       HostEntityRecord* out) {
     return ConnectCurveSpline(first, spline, D, out, true);
 }
-int32_t OffsetConnectSplineSpline(void* first, void* spline, double D, void* out) {
+int32_t OffsetConnectSplineSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out) {
     GeoSplineRecord s1;
     std::memcpy(&s1, first, sizeof s1);
     GeoPoint d1{};
@@ -275,7 +282,7 @@ int32_t OffsetConnectSplineSpline(void* first, void* spline, double D, void* out
     return ConnectSpline(first, spline, D, out, Scale(d1, -1), d, -GeoCross(d1, d), false);
 }
 
-int32_t OffsetConnectArc(void* first, void* second, double D, void* out) {
+int32_t OffsetConnectArc(HostEntityRecord* first, HostEntityRecord* second, double D, HostEntityRecord* out) {
     const uint16_t t1 = hr::Type(first);
     const uint16_t t2 = hr::Type(second);
     auto roundish = [](uint16_t t) { return t == hr::kCircle || t == hr::kEllipse; };
@@ -314,7 +321,8 @@ int OffsetPairRank(uint16_t type) {
     }
 }
 
-int32_t OffsetSolvePair(const OffsetPairSolver (&table)[4][4], void* first, void* second, double size, void* out) {
+int32_t OffsetSolvePair(const OffsetPairSolver (&table)[4][4], HostEntityRecord* first, HostEntityRecord* second,
+                        double size, HostEntityRecord* out) {
     const int r1 = OffsetPairRank(hr::Type(first));
     const int r2 = OffsetPairRank(hr::Type(second));
     if (r1 <= r2) {

@@ -5,30 +5,36 @@
 
 #include <cstdint>
 
+#include "host/host_entity_record.h"
+
 // Results of OffsetConnectArc.
 inline constexpr int32_t kOffsetConnectNone = 0;     // no arc (failed solver or another type)
 inline constexpr int32_t kOffsetConnectBuilt = 1;    // out holds the arc; both elements trimmed
 inline constexpr int32_t kOffsetConnectBadD = 2;     // D is 0, negative or not finite
 inline constexpr int32_t kOffsetConnectRefused = 3;  // a circle or ellipse, or two lines
 
-int32_t OffsetConnectArc(void* first, void* second, double D, void* out);
+int32_t OffsetConnectArc(HostEntityRecord* first, HostEntityRecord* second, double D, HostEntityRecord* out);
 
 // A pair solver of the connecting arcs or the corner rebuild: first, second, the radius, out.
-using OffsetPairSolver = int32_t (*)(void* first, void* second, double size, void* out);
+using OffsetPairSolver = int32_t (*)(HostEntityRecord* first, HostEntityRecord* second, double size,
+                                     HostEntityRecord* out);
 // The place of a kind in the solvers' tables: line 0, arc 1, elliptic arc 2, spline 3; -1 else.
 int OffsetPairRank(uint16_t type);
 // Calls table[rank of first][rank of second] for a pair in the table's order; a pair given the
 // other way round is reversed, solved as (second, first) and reversed back, out included.
-int32_t OffsetSolvePair(const OffsetPairSolver (&table)[4][4], void* first, void* second, double size, void* out);
+int32_t OffsetSolvePair(const OffsetPairSolver (&table)[4][4], HostEntityRecord* first, HostEntityRecord* second,
+                        double size, HostEntityRecord* out);
 
 // The pair solvers, first and second of the kinds in their names: 1 with the arc in out and the
 // trims done, 0 with nothing changed.
-int32_t OffsetConnectLineArc(void* line, void* arc, double D, void* out);
-int32_t OffsetConnectArcArc(void* arc1, void* arc2, double D, void* out);
-int32_t OffsetConnectLineEllipticArc(void* first, void* second, double D, void* out);
-int32_t OffsetConnectArcEllipticArc(void* first, void* second, double D, void* out);
-int32_t OffsetConnectEllipticArcs(void* first, void* second, double D, void* out);
-int32_t OffsetConnectLineSpline(void* first, void* spline, double D, void* out);
-int32_t OffsetConnectArcSpline(void* first, void* spline, double D, void* out);
-int32_t OffsetConnectEllipticArcSpline(void* first, void* spline, double D, void* out);
-int32_t OffsetConnectSplineSpline(void* first, void* spline, double D, void* out);
+int32_t OffsetConnectLineArc(HostEntityRecord* line, HostEntityRecord* arc, double D, HostEntityRecord* out);
+int32_t OffsetConnectArcArc(HostEntityRecord* arc1, HostEntityRecord* arc2, double D, HostEntityRecord* out);
+int32_t OffsetConnectLineEllipticArc(HostEntityRecord* first, HostEntityRecord* second, double D,
+                                     HostEntityRecord* out);
+int32_t OffsetConnectArcEllipticArc(HostEntityRecord* first, HostEntityRecord* second, double D, HostEntityRecord* out);
+int32_t OffsetConnectEllipticArcs(HostEntityRecord* first, HostEntityRecord* second, double D, HostEntityRecord* out);
+int32_t OffsetConnectLineSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out);
+int32_t OffsetConnectArcSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out);
+int32_t OffsetConnectEllipticArcSpline(HostEntityRecord* first, HostEntityRecord* spline, double D,
+                                       HostEntityRecord* out);
+int32_t OffsetConnectSplineSpline(HostEntityRecord* first, HostEntityRecord* spline, double D, HostEntityRecord* out);

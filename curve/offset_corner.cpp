@@ -33,22 +33,22 @@ constexpr double kPi = std::numbers::pi;
 constexpr size_t kMarkWord = 12;
 constexpr int32_t kMarked = -1;
 
-GeoPoint EndOf(const void* element) {
+GeoPoint EndOf(const HostEntityRecord* element) {
     GeoPoint s{}, e{};
     CurveEndPoints(element, &s, &e);
     return e;
 }
 
-GeoPoint StartOf(const void* element) {
+GeoPoint StartOf(const HostEntityRecord* element) {
     GeoPoint s{}, e{};
     CurveEndPoints(element, &s, &e);
     return s;
 }
 
-bool OnLine(const void* line, GeoPoint p) { return GeoPointOnLineEntity(line, p) == 1; }
+bool OnLine(const HostEntityRecord* line, GeoPoint p) { return GeoPointOnLineEntity(line, p) == 1; }
 
 // F's end moved to T1 and S's start to T2; a refused trim marks its element.
-int32_t TrimBoth(void* F, void* S, GeoPoint T1, GeoPoint T2) {
+int32_t TrimBoth(HostEntityRecord* F, HostEntityRecord* S, GeoPoint T1, GeoPoint T2) {
     if (!CurveTrimEnd(F, T1)) {
         hr::Set<int32_t>(F, kMarkWord, kMarked);
     }
@@ -60,7 +60,7 @@ int32_t TrimBoth(void* F, void* S, GeoPoint T1, GeoPoint T2) {
 
 // The arc body of a closed-form corner: centre, radius, directions towards the touching points,
 // flag. The rest of out keeps what it held.
-void WriteArcBody(void* out, GeoPoint O, double E, GeoPoint T1, GeoPoint T2, uint16_t flag) {
+void WriteArcBody(HostEntityRecord* out, GeoPoint O, double E, GeoPoint T1, GeoPoint T2, uint16_t flag) {
     hr::SetPoint(out, hr::kCentre, O);
     hr::Set(out, hr::kRadius, E);
     hr::SetPoint(out, hr::kArcStartCos, Unit(Sub(T1, O)));
@@ -98,7 +98,7 @@ bool Grow(const FilletEllipseFrame& f, int32_t bend, double E, GrownEllipse* out
 enum class FirstKind { kLine, kArc, kEllipticArc };
 
 // The numeric solvers: S is an elliptic arc, F of the given kind.
-int32_t SolveEllipticSecond(FirstKind kind, void* F, void* S, double E, void* out) {
+int32_t SolveEllipticSecond(FirstKind kind, HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     const FilletEllipseFrame frame = FilletEllipseFrameOf(S);
     FilletEllipseRootData context{};
     context.centre = frame.c;
@@ -107,10 +107,10 @@ int32_t SolveEllipticSecond(FirstKind kind, void* F, void* S, double E, void* ou
     std::memcpy(context.other.bytes, F, sizeof context.other.bytes);
     int32_t bendF = 0, bendS = 0, turn = 0;
     {
-        uint8_t f[kHostEntityRecordBytes], s[kHostEntityRecordBytes];
-        std::memcpy(f, F, sizeof f);
-        std::memcpy(s, S, sizeof s);
-        OffsetTurnDirection(f, s, &bendF, &bendS, &turn);
+        HostEntityRecord f, s;
+        std::memcpy(&f, F, sizeof f);
+        std::memcpy(&s, S, sizeof s);
+        OffsetTurnDirection(&f, &s, &bendF, &bendS, &turn);
     }
     const GeoPoint J = EndOf(F);
     GrownEllipse offS;
@@ -207,7 +207,7 @@ int32_t SolveEllipticSecond(FirstKind kind, void* F, void* S, double E, void* ou
 
 }  // namespace
 
-int32_t OffsetChamferCorner(void* F, void* S, double E, void* out) {
+int32_t OffsetChamferCorner(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     if (hr::Type(F) != hr::kLine || hr::Type(S) != hr::kLine) {
         return 0;
     }
@@ -225,7 +225,7 @@ int32_t OffsetChamferCorner(void* F, void* S, double E, void* out) {
     return 1;
 }
 
-int32_t OffsetCornerLineLine(void* F, void* S, double E, void* out) {
+int32_t OffsetCornerLineLine(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     const GeoPoint J = EndOf(F);
     const GeoPoint u = Scale(Unit(Sub(hr::Point(F, hr::kLineEnd), hr::Point(F, hr::kLineStart))), -1);
     const GeoPoint v = Unit(Sub(hr::Point(S, hr::kLineEnd), hr::Point(S, hr::kLineStart)));
@@ -247,7 +247,7 @@ int32_t OffsetCornerLineLine(void* F, void* S, double E, void* out) {
     return TrimBoth(F, S, T1, T2);
 }
 
-int32_t OffsetCornerLineArc(void* F, void* S, double E, void* out) {
+int32_t OffsetCornerLineArc(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     const double eps = HostGetDistanceTolerance();
     const GeoPoint a = hr::Point(F, hr::kLineStart);
     const GeoPoint J = EndOf(F);
@@ -293,7 +293,7 @@ int32_t OffsetCornerLineArc(void* F, void* S, double E, void* out) {
     return TrimBoth(F, S, T1, T2);
 }
 
-int32_t OffsetCornerArcArc(void* F, void* S, double E, void* out) {
+int32_t OffsetCornerArcArc(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     const double eps = HostGetDistanceTolerance();
     const GeoPoint Ca = hr::Point(F, hr::kCentre);
     const GeoPoint Cb = hr::Point(S, hr::kCentre);
@@ -336,19 +336,19 @@ int32_t OffsetCornerArcArc(void* F, void* S, double E, void* out) {
     return TrimBoth(F, S, T1, T2);
 }
 
-int32_t OffsetCornerLineEllipticArc(void* F, void* S, double E, void* out) {
+int32_t OffsetCornerLineEllipticArc(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     return SolveEllipticSecond(FirstKind::kLine, F, S, E, out);
 }
 
-int32_t OffsetCornerArcEllipticArc(void* F, void* S, double E, void* out) {
+int32_t OffsetCornerArcEllipticArc(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     return SolveEllipticSecond(FirstKind::kArc, F, S, E, out);
 }
 
-int32_t OffsetCornerEllipticArcs(void* F, void* S, double E, void* out) {
+int32_t OffsetCornerEllipticArcs(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     return SolveEllipticSecond(FirstKind::kEllipticArc, F, S, E, out);
 }
 
-int32_t OffsetFilletCorner(void* F, void* S, double E, void* out) {
+int32_t OffsetFilletCorner(HostEntityRecord* F, HostEntityRecord* S, double E, HostEntityRecord* out) {
     // Circles, ellipses and kinds without a corner have no rank.
     if (OffsetPairRank(hr::Type(F)) < 0 || OffsetPairRank(hr::Type(S)) < 0 || !GeoPointsEqual(EndOf(F), StartOf(S))) {
         return kOffsetCornerRefused;

@@ -31,7 +31,7 @@ constexpr int32_t kHeldPoints = 3;
 
 // Writes the semi-axes a' and b' (along the old axes) of an ellipse record; 0 when either is at or
 // below the tolerance.
-int32_t SetSemiAxes(void* out, double a, double b, double tol) {
+int32_t SetSemiAxes(HostEntityRecord* out, double a, double b, double tol) {
     if (a <= tol || b <= tol) {
         return 0;
     }
@@ -42,7 +42,7 @@ int32_t SetSemiAxes(void* out, double a, double b, double tol) {
     return 1;
 }
 
-int32_t OffsetRadius(void* out, double r, double tol) {
+int32_t OffsetRadius(HostEntityRecord* out, double r, double tol) {
     if (r <= tol) {
         return 0;
     }
@@ -68,7 +68,7 @@ size_t FilterOffsetPoints(const GeoSplineRecord& spline, GeoPoint* points, size_
     return OffsetFilterSplinePoints(points, tangents.data(), count);
 }
 
-int32_t OffsetSpline(const void* source, void* out, int32_t side, double D) {
+int32_t OffsetSpline(const HostEntityRecord* source, HostEntityRecord* out, int32_t side, double D) {
     GeoSplineRecord spline;
     std::memcpy(&spline, source, kSplineBytes);
     GeoPoint* points = nullptr;
@@ -171,7 +171,7 @@ GeoPoint OffsetSplinePoint(const GeoSplineRecord& spline, double t, double D, in
     return Add(at.point, Scale(Unit({-side * T.y, side * T.x}), D));
 }
 
-int32_t OffsetElement(const void* source, void* out, int32_t side, double D) {
+int32_t OffsetElement(const HostEntityRecord* source, HostEntityRecord* out, int32_t side, double D) {
     std::memcpy(out, source, kRecordBytes);
     const double tol = HostGetDistanceTolerance();
     const double sD = side * D;
@@ -207,7 +207,7 @@ int32_t OffsetElement(const void* source, void* out, int32_t side, double D) {
     }
 }
 
-int32_t OffsetEllipticArc(const void* source, void* out, int32_t side, double D) {
+int32_t OffsetEllipticArc(const HostEntityRecord* source, HostEntityRecord* out, int32_t side, double D) {
     std::memcpy(out, source, kRecordBytes);
     if (hr::Type(out) != hr::kEllipticArc) {
         return 1;
@@ -220,11 +220,11 @@ int32_t OffsetEllipticArc(const void* source, void* out, int32_t side, double D)
     GeoPoint u;
     GeoNormalizeXY(&u, axisXY);
     const GeoMatrix M = GeoMatrixToLocal(c, u);
-    uint8_t local[kRecordBytes];
-    GeoTransformEntity(local, out, M);
+    HostEntityRecord local;
+    GeoTransformEntity(&local, out, M);
     const uint16_t f = hr::Get<uint16_t>(source, hr::kEllipticDirection);
     GeoPoint S{}, E{};
-    CurveEndPoints(local, &S, &E);
+    CurveEndPoints(&local, &S, &E);
     const GeoPoint nS = Unit({side * k * k * S.x, side * S.y});
     const GeoPoint nE = Unit({side * k * k * E.x, side * E.y});
     if (f == 0) {

@@ -9,13 +9,14 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // 1 with the offset in out (a 228-byte buffer that starts as a copy of source); 0 when a radius
 // or axis would fall to the tolerance or below, or a spline's points cannot be taken or fitted,
 // or an open spline's offset runs the other way. Other types are copied with 1.
-int32_t OffsetElement(const void* source, void* out, int32_t side, double D);
+int32_t OffsetElement(const HostEntityRecord* source, HostEntityRecord* out, int32_t side, double D);
 // The elliptic-arc step of OffsetElement; a source of another type is copied with 1.
-int32_t OffsetEllipticArc(const void* source, void* out, int32_t side, double D);
+int32_t OffsetEllipticArc(const HostEntityRecord* source, HostEntityRecord* out, int32_t side, double D);
 // The point at distance D beside the spline at t; tangent gets the (not unit) derivative there.
 GeoPoint OffsetSplinePoint(const GeoSplineRecord& spline, double t, double D, int32_t side, GeoPoint* tangent);
 // The filter of a spline offset's points (with the source's tangent at each): points where the

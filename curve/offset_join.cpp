@@ -32,7 +32,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The direction of travel T and the curvature vector K (away from the centre of curvature) of
 // the element at P, its end (atEnd) or its start.
-void TravelAndCurvature(const void* e, bool atEnd, GeoPoint* T, GeoPoint* K) {
+void TravelAndCurvature(const HostEntityRecord* e, bool atEnd, GeoPoint* T, GeoPoint* K) {
     *T = {0, 0};
     *K = {0, 0};
     GeoPoint start{}, end{};
@@ -88,7 +88,7 @@ double Near(double a, double reference) {
     return a;
 }
 
-void ExtendLine(const void* line, void* out, double x, bool atEnd) {
+void ExtendLine(const HostEntityRecord* line, HostEntityRecord* out, double x, bool atEnd) {
     std::memcpy(out, line, kHostEntityRecordBytes);
     const GeoPoint a = hr::Point(line, hr::kLineStart);
     const GeoPoint b = hr::Point(line, hr::kLineEnd);
@@ -100,7 +100,7 @@ void ExtendLine(const void* line, void* out, double x, bool atEnd) {
     }
 }
 
-GeoSplineRecord SplineOf(const void* e) {
+GeoSplineRecord SplineOf(const HostEntityRecord* e) {
     GeoSplineRecord spline;
     std::memcpy(&spline, e, sizeof spline);
     return spline;
@@ -125,7 +125,7 @@ void FreeArraysNotIn(const GeoSplineRecord& old, const GeoSplineRecord& kept) {
 // Lengthens an open spline by three control points spaced x apart along its tangent at the end
 // (atEnd) or the start. false, with out unwritten, for a closed spline, one no longer than the
 // tolerance, a count that would not fit the record, or refused memory.
-bool ExtendSpline(const void* e, void* out, double x, bool atEnd) {
+bool ExtendSpline(const HostEntityRecord* e, HostEntityRecord* out, double x, bool atEnd) {
     const GeoSplineRecord s = SplineOf(e);
     const double L = GeoSplineArcLength(s);
     const size_t nk = s.knotCount;
@@ -207,7 +207,7 @@ bool ExtendSpline(const void* e, void* out, double x, bool atEnd) {
 // Moves a spline's end (start) to p: the last (first) control point when p is that close to a
 // clamped cubic end, else a cut of the lengthened spline at p. A spline that cannot be lengthened
 // (closed, or too short) is left as it was.
-void TrimSplineTo(void* e, GeoPoint p, double x, bool atEnd) {
+void TrimSplineTo(HostEntityRecord* e, GeoPoint p, double x, bool atEnd) {
     const GeoSplineRecord s = SplineOf(e);
     GeoPoint endPoint;
     if (atEnd) {
@@ -230,12 +230,12 @@ void TrimSplineTo(void* e, GeoPoint p, double x, bool atEnd) {
             return;
         }
     }
-    uint8_t extended[kHostEntityRecordBytes];
-    if (!ExtendSpline(e, extended, x, atEnd)) {
+    HostEntityRecord extended;
+    if (!ExtendSpline(e, &extended, x, atEnd)) {
         return;
     }
-    FreeArraysNotIn(SplineOf(e), SplineOf(extended));
-    std::memcpy(e, extended, sizeof(GeoSplineRecord));
+    FreeArraysNotIn(SplineOf(e), SplineOf(&extended));
+    std::memcpy(e, &extended, sizeof(GeoSplineRecord));
     GeoSplineRecord first{}, second{};
     const GeoSplineRecord whole = SplineOf(e);
     if (!GeoSplitSpline(p, whole, &first, &second)) {
@@ -245,12 +245,13 @@ void TrimSplineTo(void* e, GeoPoint p, double x, bool atEnd) {
     FreeArraysNotIn(whole, kept);
     FreeArraysNotIn(atEnd ? second : first, kept);
     // Bytes 0 to 15 of the pieces are not written by the split: the element keeps its own.
-    std::memcpy(static_cast<uint8_t*>(e) + 16, reinterpret_cast<uint8_t*>(&kept) + 16, sizeof kept - 16);
+    std::memcpy(e->bytes + 16, reinterpret_cast<uint8_t*>(&kept) + 16, sizeof kept - 16);
 }
 
 // The position of q along A and the end value of A (see OffsetJoinCandidates); false for a type
 // without positions.
-bool PositionAlong(const void* A, const void* extendedA, GeoPoint q, double* position, double* end) {
+bool PositionAlong(const HostEntityRecord* A, const HostEntityRecord* extendedA, GeoPoint q, double* position,
+                   double* end) {
     switch (hr::Type(A)) {
         case hr::kLine: {
             const GeoPoint a = hr::Point(A, hr::kLineStart);
@@ -284,7 +285,7 @@ bool PositionAlong(const void* A, const void* extendedA, GeoPoint q, double* pos
 }
 
 // A copy of e lengthened by x at its end or start when it is a line or a spline.
-void ExtendedCopy(const void* e, void* out, bool atEnd) {
+void ExtendedCopy(const HostEntityRecord* e, HostEntityRecord* out, bool atEnd) {
     std::memcpy(out, e, kHostEntityRecordBytes);
     if (hr::Type(e) == hr::kLine) {
         ExtendLine(e, out, kOffsetExtension, atEnd);
@@ -295,8 +296,8 @@ void ExtendedCopy(const void* e, void* out, bool atEnd) {
 
 }  // namespace
 
-void OffsetTurnDirection(const void* first, const void* second, int32_t* bendFirst, int32_t* bendSecond,
-                         int32_t* turn) {
+void OffsetTurnDirection(const HostEntityRecord* first, const HostEntityRecord* second, int32_t* bendFirst,
+                         int32_t* bendSecond, int32_t* turn) {
     GeoPoint T1, K1, T2, K2;
     TravelAndCurvature(first, true, &T1, &K1);
     TravelAndCurvature(second, false, &T2, &K2);
@@ -317,7 +318,7 @@ void OffsetTurnDirection(const void* first, const void* second, int32_t* bendFir
     *turn = t;
 }
 
-int32_t OffsetArcKeepsSense(const void* src, const void* off) {
+int32_t OffsetArcKeepsSense(const HostEntityRecord* src, const HostEntityRecord* off) {
     if (hr::Type(src) != hr::kArc) {
         return -1;
     }
@@ -335,24 +336,30 @@ int32_t OffsetArcKeepsSense(const void* src, const void* off) {
     return (f == 0 && e < d) || (f == 1 && e > d) ? 0 : 1;
 }
 
-void OffsetExtendLineStart(const void* line, void* out, double x) { ExtendLine(line, out, x, false); }
-void OffsetExtendLineEnd(const void* line, void* out, double x) { ExtendLine(line, out, x, true); }
+void OffsetExtendLineStart(const HostEntityRecord* line, HostEntityRecord* out, double x) {
+    ExtendLine(line, out, x, false);
+}
+void OffsetExtendLineEnd(const HostEntityRecord* line, HostEntityRecord* out, double x) {
+    ExtendLine(line, out, x, true);
+}
 
-int32_t OffsetExtendSplineStart(const void* spline, void* out, double x) {
+int32_t OffsetExtendSplineStart(const HostEntityRecord* spline, HostEntityRecord* out, double x) {
     return ExtendSpline(spline, out, x, false) ? hr::Get<uint16_t>(out, hr::kSpanCount) : 2;
 }
 
-void OffsetExtendSplineEnd(const void* spline, void* out, double x) { ExtendSpline(spline, out, x, true); }
-
-int32_t OffsetExtendSplineBoth(const void* spline, void* out, double x) {
-    uint8_t work[kHostEntityRecordBytes];
-    if (!ExtendSpline(spline, work, x, true)) {
-        return 2;
-    }
-    return OffsetExtendSplineStart(work, out, x);
+void OffsetExtendSplineEnd(const HostEntityRecord* spline, HostEntityRecord* out, double x) {
+    ExtendSpline(spline, out, x, true);
 }
 
-int32_t OffsetTrimEndTo(void* element, GeoPoint p, double x) {
+int32_t OffsetExtendSplineBoth(const HostEntityRecord* spline, HostEntityRecord* out, double x) {
+    HostEntityRecord work;
+    if (!ExtendSpline(spline, &work, x, true)) {
+        return 2;
+    }
+    return OffsetExtendSplineStart(&work, out, x);
+}
+
+int32_t OffsetTrimEndTo(HostEntityRecord* element, GeoPoint p, double x) {
     switch (hr::Type(element)) {
         case hr::kLine: {
             const GeoPoint a = hr::Point(element, hr::kLineStart);
@@ -376,7 +383,7 @@ int32_t OffsetTrimEndTo(void* element, GeoPoint p, double x) {
     }
 }
 
-int32_t OffsetTrimStartTo(void* element, GeoPoint p, double x) {
+int32_t OffsetTrimStartTo(HostEntityRecord* element, GeoPoint p, double x) {
     switch (hr::Type(element)) {
         case hr::kLine: {
             const GeoPoint b = hr::Point(element, hr::kLineEnd);
@@ -419,17 +426,17 @@ struct CandidateBlocks {
 
 }  // namespace
 
-int32_t OffsetJoinCandidates(const void* A, const void* B, double** positions, int32_t** indices,
-                             GeoIntersectionPoint** items, int32_t* before) {
-    uint8_t a[kHostEntityRecordBytes];
-    uint8_t b[kHostEntityRecordBytes];
-    ExtendedCopy(A, a, true);
-    ExtendedCopy(B, b, false);
+int32_t OffsetJoinCandidates(const HostEntityRecord* A, const HostEntityRecord* B, double** positions,
+                             int32_t** indices, GeoIntersectionPoint** items, int32_t* before) {
+    HostEntityRecord a;
+    HostEntityRecord b;
+    ExtendedCopy(A, &a, true);
+    ExtendedCopy(B, &b, false);
     *positions = nullptr;
     *indices = nullptr;
     *items = nullptr;
     *before = -1;
-    const uint16_t m = GeoIntersectEntityPairAlloc(a, b, items);
+    const uint16_t m = GeoIntersectEntityPairAlloc(&a, &b, items);
     if (m == 0 || *items == nullptr) {
         return 0;
     }
@@ -444,7 +451,7 @@ int32_t OffsetJoinCandidates(const void* A, const void* B, double** positions, i
     for (int32_t i = 0; i < m; ++i) {
         const GeoIntersectionPoint& item = (*items)[i];
         double position = 0;
-        if (item.flags == 0 || !PositionAlong(A, a, {item.x, item.y}, &position, &e)) {
+        if (item.flags == 0 || !PositionAlong(A, &a, {item.x, item.y}, &position, &e)) {
             continue;
         }
         CurveInsertSortedWithIndex(n, i, position, *positions, *indices);
@@ -459,7 +466,8 @@ int32_t OffsetJoinCandidates(const void* A, const void* B, double** positions, i
     return n;
 }
 
-int32_t OffsetJoinPair(void* A, void* B, const void* srcA, const void* srcB) {
+int32_t OffsetJoinPair(HostEntityRecord* A, HostEntityRecord* B, const HostEntityRecord* srcA,
+                       const HostEntityRecord* srcB) {
     CandidateBlocks own;
     int32_t cA = -1;
     const int32_t n = OffsetJoinCandidates(A, B, &own.positions, &own.indices, &own.items, &cA);
@@ -493,7 +501,7 @@ int32_t OffsetJoinPair(void* A, void* B, const void* srcA, const void* srcB) {
         return r1 != 0 && r2 != 0 ? kOffsetJoined : kOffsetJoinRefused;
     }
     uint8_t keptEnd[16];
-    std::memcpy(keptEnd, static_cast<uint8_t*>(B) + hr::kArcEndCos, sizeof keptEnd);
+    std::memcpy(keptEnd, B->bytes + hr::kArcEndCos, sizeof keptEnd);
     for (;; --j) {
         const GeoPoint p = pointOf(j);
         const int32_t r1 = OffsetTrimEndTo(A, p, kOffsetExtension);
@@ -526,7 +534,7 @@ int32_t OffsetJoinPair(void* A, void* B, const void* srcA, const void* srcB) {
             }
         }
         if (hr::Type(B) == hr::kArc) {
-            std::memcpy(static_cast<uint8_t*>(B) + hr::kArcEndCos, keptEnd, sizeof keptEnd);
+            std::memcpy(B->bytes + hr::kArcEndCos, keptEnd, sizeof keptEnd);
         }
         if (j == 0) {
             return kOffsetJoinRefused;

@@ -46,8 +46,7 @@ int32_t FilletBody(int32_t, void* context) {
         return 0;
     }
     HostEntityRecord arc{};
-    const int32_t built =
-        FilletElements(run->radius, records[0].bytes, records[1].bytes, run->picks[0], run->picks[1], arc.bytes);
+    const int32_t built = FilletElements(run->radius, &records[0], &records[1], run->picks[0], run->picks[1], &arc);
     if (built == kFilletNoCorner) {
         run->result = {1, "no fillet: the two lines do not cross"};
         return 0;

@@ -62,7 +62,7 @@ int32_t NearestElement(const std::vector<HostEntityRecord>& chain, GeoPoint pick
     double bestDistance = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < chain.size(); ++i) {
         GeoPoint on{};
-        if (FilletNearestOn(chain[i].bytes, pick, &on) && GeoDistance(on, pick) < bestDistance) {
+        if (FilletNearestOn(&chain[i], pick, &on) && GeoDistance(on, pick) < bestDistance) {
             bestDistance = GeoDistance(on, pick);
             best = static_cast<int32_t>(i);
         }
@@ -81,7 +81,7 @@ int32_t OffsetBody(int32_t, void* context) {
     const double corner = request.corner.value_or(0);
     const auto count = static_cast<int32_t>(chain.size());
     int32_t n = 0;
-    void* out = nullptr;
+    HostEntityRecord* out = nullptr;
     int32_t code = 0;
     if (request.side != 0) {
         code = OffsetChainSide(connect, request.side, count, chain.data(), request.distance, corner, &n, &out);
@@ -91,7 +91,7 @@ int32_t OffsetBody(int32_t, void* context) {
     }
     int32_t added = 0;
     for (int32_t i = 0; i < n; ++i) {
-        added += HostAddEntity(static_cast<uint8_t*>(out) + static_cast<size_t>(i) * kHostEntityRecordBytes) != 0;
+        added += HostAddEntity(&out[i]) != 0;
     }
     if (n > 0) {
         HostFreeBlock(out);

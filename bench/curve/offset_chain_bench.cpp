@@ -81,7 +81,7 @@ struct Chain {
 };
 
 // The sweep of an arc record, signed (counter-clockwise positive).
-double Sweep(const uint8_t* r) {
+double Sweep(const HostEntityRecord* r) {
     const GeoPoint s = hr::Point(r, hr::kArcStartCos);
     const GeoPoint e = hr::Point(r, hr::kArcEndCos);
     double d = std::atan2(e.y, e.x) - std::atan2(s.y, s.x);
@@ -92,10 +92,10 @@ double Sweep(const uint8_t* r) {
 }
 
 // The area enclosed by a closed chain of lines and arcs (Green's formula, exact for both).
-double ChainArea(const uint8_t* records, int n) {
+double ChainArea(const HostEntityRecord* records, int n) {
     double twice = 0;
     for (int i = 0; i < n; ++i) {
-        const uint8_t* r = records + static_cast<size_t>(i) * kHostEntityRecordBytes;
+        const HostEntityRecord* r = &records[i];
         if (hr::Type(r) == hr::kLine) {
             const GeoPoint a = hr::Point(r, hr::kLineStart);
             const GeoPoint b = hr::Point(r, hr::kLineEnd);
@@ -117,7 +117,7 @@ Polygon Flatten(const Chain& chain) {
     Polygon polygon;
     auto& ring = polygon.outer();
     for (const HostEntityRecord& record : chain.records) {
-        const uint8_t* r = record.bytes;
+        const HostEntityRecord* r = &record;
         if (hr::Type(r) == hr::kLine) {
             const GeoPoint a = hr::Point(r, hr::kLineStart);
             ring.emplace_back(a.x, a.y);
@@ -147,13 +147,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 double OffsetOnce(const Chain& chain, double* seconds) {
     const auto t0 = std::chrono::steady_clock::now();
     int32_t n = 0;
-    void* out = nullptr;
+    HostEntityRecord* out = nullptr;
     const int32_t code = OffsetChainRun(0, -1, static_cast<int32_t>(chain.records.size()), chain.records.data(),
                                         kDistance, 0, kOffsetChainDone, &n, &out);
     *seconds = Seconds(t0);
-    const double area = code == kOffsetChainDone && n == static_cast<int32_t>(chain.records.size())
-                            ? ChainArea(static_cast<const uint8_t*>(out), n)
-                            : 0;
+    const double area =
+        code == kOffsetChainDone && n == static_cast<int32_t>(chain.records.size()) ? ChainArea(out, n) : 0;
     if (out != nullptr) {
         HostFreeBlock(out);
     }

@@ -21,10 +21,11 @@ namespace curve_test {
 
 namespace hr = host_record;
 
-struct Record {
-    uint8_t bytes[kHostEntityRecordBytes] = {};
-    void* data() { return bytes; }
-    const void* data() const { return bytes; }
+// A zeroed host entity record with readers; a Record* passes wherever a record is taken.
+struct Record : HostEntityRecord {
+    Record() : HostEntityRecord{} {}
+    HostEntityRecord* data() { return this; }
+    const HostEntityRecord* data() const { return this; }
     uint16_t Type() const { return hr::Type(bytes); }
     GeoPoint Point(size_t offset) const { return hr::Point(bytes, offset); }
     double Double(size_t offset) const { return hr::Double(bytes, offset); }
@@ -36,6 +37,7 @@ struct Record {
         return spline;
     }
 };
+static_assert(sizeof(Record) == sizeof(HostEntityRecord), "a vector of Records is an array of records");
 
 inline Record Typed(uint16_t type) {
     Record r;

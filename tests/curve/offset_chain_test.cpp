@@ -27,17 +27,17 @@ struct Result {
 };
 
 Result OffsetRun(std::vector<Record> chain, int32_t side, double D, int32_t connect = 0, double E = 0) {
-    std::vector<uint8_t> bytes(chain.size() * kHostEntityRecordBytes);
+    std::vector<HostEntityRecord> records(chain.size());
     for (size_t i = 0; i < chain.size(); ++i) {
-        std::memcpy(bytes.data() + i * kHostEntityRecordBytes, chain[i].bytes, kHostEntityRecordBytes);
+        std::memcpy(&records[i], chain[i].bytes, kHostEntityRecordBytes);
     }
     int32_t n = -1;
-    void* out = reinterpret_cast<void*>(1);
+    HostEntityRecord* out = reinterpret_cast<HostEntityRecord*>(1);
     Result r;
-    r.code = OffsetChainSide(connect, side, static_cast<int32_t>(chain.size()), bytes.data(), D, E, &n, &out);
+    r.code = OffsetChainSide(connect, side, static_cast<int32_t>(chain.size()), records.data(), D, E, &n, &out);
     for (int32_t i = 0; i < n; ++i) {
         Record rec;
-        std::memcpy(rec.bytes, static_cast<uint8_t*>(out) + i * kHostEntityRecordBytes, kHostEntityRecordBytes);
+        std::memcpy(rec.bytes, &out[i], kHostEntityRecordBytes);
         r.records.push_back(rec);
     }
     if (n > 0) {
@@ -101,18 +101,18 @@ TEST_F(OffsetChainTest, ResultCodes) {
 TEST_F(OffsetChainTest, PickedStartIndexAndSide) {
     std::vector<Record> chain = Polyline({{0, 0}, {10, 0}, {10, 10}});
     int32_t n = 0;
-    void* out = nullptr;
+    HostEntityRecord* out = nullptr;
     EXPECT_EQ(OffsetChain(0, 2, 2, chain.data(), {5, 1}, 2, 0, &n, &out), kOffsetChainBadStart);
     EXPECT_EQ(n, 0);
     // The second element is stored backwards; the pick inside the corner gives the inner offset.
     chain[1] = Line({10, 10}, {10, 0});
-    std::vector<uint8_t> bytes(2 * kHostEntityRecordBytes);
-    std::memcpy(bytes.data(), chain[0].bytes, kHostEntityRecordBytes);
-    std::memcpy(bytes.data() + kHostEntityRecordBytes, chain[1].bytes, kHostEntityRecordBytes);
-    ASSERT_EQ(OffsetChain(0, 2, 1, bytes.data(), {9, 5}, 2, 0, &n, &out), kOffsetChainDone);
+    std::vector<HostEntityRecord> records(2);
+    std::memcpy(&records[0], chain[0].bytes, kHostEntityRecordBytes);
+    std::memcpy(&records[1], chain[1].bytes, kHostEntityRecordBytes);
+    ASSERT_EQ(OffsetChain(0, 2, 1, records.data(), {9, 5}, 2, 0, &n, &out), kOffsetChainDone);
     ASSERT_EQ(n, 2);
     Record second;
-    std::memcpy(second.bytes, static_cast<uint8_t*>(out) + kHostEntityRecordBytes, kHostEntityRecordBytes);
+    std::memcpy(second.bytes, &out[1], kHostEntityRecordBytes);
     EXPECT_NEAR(Distance(second.Point(hr::kLineStart), {8, 2}), 0, 1e-9);
     HostFreeBlock(out);
 }
