@@ -17,8 +17,8 @@ using namespace host_record;
 constexpr int32_t kArcsPerControlStep = 5;
 constexpr size_t kArcRecordBytes = 92;
 
-void CopyBytes(void* d, const void* s, size_t from, size_t to) {
-    std::memcpy(static_cast<uint8_t*>(d) + from, static_cast<const uint8_t*>(s) + from, to - from);
+void CopyBytes(HostEntityRecord* d, const HostEntityRecord* s, size_t from, size_t to) {
+    std::memcpy(d->bytes + from, s->bytes + from, to - from);
 }
 
 void Grow(GeoPoint p, GeoPoint* least, GeoPoint* greatest) {
@@ -28,7 +28,7 @@ void Grow(GeoPoint p, GeoPoint* least, GeoPoint* greatest) {
     greatest->y = std::max(greatest->y, p.y);
 }
 
-int32_t ArcBox(const void* arc, GeoPoint* least, GeoPoint* greatest) {
+int32_t ArcBox(const HostEntityRecord* arc, GeoPoint* least, GeoPoint* greatest) {
     GeoPoint s{}, e{};
     if (!GeoArcEndPoints(arc, &s, &e)) {
         return 0;
@@ -48,7 +48,7 @@ int32_t ArcBox(const void* arc, GeoPoint* least, GeoPoint* greatest) {
     return 1;
 }
 
-int32_t SplineBox(const void* spline, GeoPoint* least, GeoPoint* greatest) {
+int32_t SplineBox(const HostEntityRecord* spline, GeoPoint* least, GeoPoint* greatest) {
     const uint16_t n = Get<uint16_t>(spline, kPointCount);
     const auto* points = reinterpret_cast<const GeoPoint*>(Get<uint64_t>(spline, kControlPoints));
     if (n == 0 || points == nullptr) {
@@ -65,7 +65,7 @@ int32_t SplineBox(const void* spline, GeoPoint* least, GeoPoint* greatest) {
 
 }  // namespace
 
-void TileFillCopyElement(void* destination, const void* source) {
+void TileFillCopyElement(HostEntityRecord* destination, const HostEntityRecord* source) {
     std::memset(destination, 0, 16);
     CopyBytes(destination, source, 16, 24);
     const uint16_t type = Type(source);
@@ -109,7 +109,7 @@ void TileFillCopyElement(void* destination, const void* source) {
     }
 }
 
-int32_t HatchElementBox(const void* element, GeoPoint* least, GeoPoint* greatest) {
+int32_t HatchElementBox(const HostEntityRecord* element, GeoPoint* least, GeoPoint* greatest) {
     switch (Type(element)) {
         case kLine: {
             GeoPoint lo = Point(element, kLineStart), hi = lo;
@@ -146,7 +146,7 @@ int32_t HatchElementBox(const void* element, GeoPoint* least, GeoPoint* greatest
     }
 }
 
-void HatchBoundaryBox(int32_t count, const void* boundary, double xMargin, double yMargin, GeoPoint* least,
+void HatchBoundaryBox(int32_t count, const HostEntityRecord* boundary, double xMargin, double yMargin, GeoPoint* least,
                       GeoPoint* greatest) {
     GeoPoint lo{}, hi{};
     bool any = false;
@@ -169,11 +169,11 @@ void HatchBoundaryBox(int32_t count, const void* boundary, double xMargin, doubl
     *greatest = {hi.x + g, hi.y + g};
 }
 
-int32_t HatchSplinesToArcs(int32_t* count, void** array) {
-    auto* elements = static_cast<uint8_t*>(*array);
+int32_t HatchSplinesToArcs(int32_t* count, HostEntityRecord** array) {
+    HostEntityRecord* elements = *array;
     int32_t n = *count;
     for (int32_t i = 0; i < n;) {
-        void* element = FillElement(elements, i);
+        HostEntityRecord* element = FillElement(elements, i);
         if (Type(element) != kSpline) {
             ++i;
             continue;
@@ -189,7 +189,7 @@ int32_t HatchSplinesToArcs(int32_t* count, void** array) {
         uint8_t arcs[kFillMaxSplineArcs * kArcRecordBytes];
         const int32_t made = pieces > 0 && GeoSplineToArcs(spline, pieces, arcs) ? pieces : 0;
         const int32_t total = n + made - 1;
-        auto* replaced = static_cast<uint8_t*>(HostAllocMemory(uint64_t(std::max(total, 1)) * kFillSlotBytes));
+        auto* replaced = static_cast<HostEntityRecord*>(HostAllocMemory(uint64_t(std::max(total, 1)) * kFillSlotBytes));
         if (replaced == nullptr) {
             *count = n;
             *array = elements;
@@ -197,7 +197,7 @@ int32_t HatchSplinesToArcs(int32_t* count, void** array) {
         }
         std::memcpy(replaced, elements, size_t(i) * kFillSlotBytes);
         for (int32_t k = 0; k < made; ++k) {
-            void* slot = FillElement(replaced, i + k);
+            HostEntityRecord* slot = FillElement(replaced, i + k);
             std::memset(slot, 0, kFillSlotBytes);
             std::memcpy(slot, arcs + size_t(k) * kArcRecordBytes, kArcRecordBytes);
         }

@@ -17,19 +17,21 @@ namespace {
 
 using namespace host_record;
 
-double Length(const void* line) { return GeoDistance(Point(line, kLineStart), Point(line, kLineEnd)); }
+double Length(const HostEntityRecord* line) { return GeoDistance(Point(line, kLineStart), Point(line, kLineEnd)); }
 
-bool SamePoint(const void* a, const void* b, size_t offset) {
+bool SamePoint(const HostEntityRecord* a, const HostEntityRecord* b, size_t offset) {
     return Point(a, offset).x == Point(b, offset).x && Point(a, offset).y == Point(b, offset).y;
 }
-bool SameDouble(const void* a, const void* b, size_t offset) { return Double(a, offset) == Double(b, offset); }
+bool SameDouble(const HostEntityRecord* a, const HostEntityRecord* b, size_t offset) {
+    return Double(a, offset) == Double(b, offset);
+}
 
 // Where an end point of one line lies against the other line: on its infinite line, and within it.
 struct EndPlace {
     bool onLine = false;
     bool within = false;
 };
-EndPlace PlaceOn(GeoPoint p, const void* line) {
+EndPlace PlaceOn(GeoPoint p, const HostEntityRecord* line) {
     const GeoPoint s = Point(line, kLineStart), e = Point(line, kLineEnd);
     GeoPoint foot{};
     GeoFootOnLine(p, s, e, &foot);
@@ -37,7 +39,7 @@ EndPlace PlaceOn(GeoPoint p, const void* line) {
 }
 
 // A clockwise arc (flag 1) becomes the same counter-clockwise arc.
-void MakeCounterClockwise(void* arc, size_t startOffset, size_t endOffset, size_t flagOffset) {
+void MakeCounterClockwise(HostEntityRecord* arc, size_t startOffset, size_t endOffset, size_t flagOffset) {
     if (Get<uint16_t>(arc, flagOffset) != 1) {
         return;
     }
@@ -47,7 +49,7 @@ void MakeCounterClockwise(void* arc, size_t startOffset, size_t endOffset, size_
     Set<uint16_t>(arc, flagOffset, 0);
 }
 
-bool IsRemoved(const void* element) {
+bool IsRemoved(const HostEntityRecord* element) {
     switch (Type(element)) {
         case kLine:
             return Length(element) < HostGetDistanceTolerance();
@@ -63,7 +65,7 @@ bool IsRemoved(const void* element) {
 }
 
 template <typename Pair>
-void ForEachPair(int32_t count, void* elements, uint16_t type, Pair pair) {
+void ForEachPair(int32_t count, HostEntityRecord* elements, uint16_t type, Pair pair) {
     for (int32_t i = 0; i < count; ++i) {
         if (Type(FillElement(elements, i)) != type) continue;
         for (int32_t j = i + 1; j < count; ++j) {
@@ -74,7 +76,7 @@ void ForEachPair(int32_t count, void* elements, uint16_t type, Pair pair) {
 
 }  // namespace
 
-void HatchMergeCollinearLines(void* a, void* b) {
+void HatchMergeCollinearLines(HostEntityRecord* a, HostEntityRecord* b) {
     const double tolerance = HostGetDistanceTolerance();
     if (Length(a) < tolerance || Length(b) < tolerance) {
         return;
@@ -110,14 +112,14 @@ void HatchMergeCollinearLines(void* a, void* b) {
     SetPoint(b, kLineEnd, sorted[3]);
 }
 
-void HatchDropDuplicateCircles(void* a, void* b) {
+void HatchDropDuplicateCircles(HostEntityRecord* a, HostEntityRecord* b) {
     if (SamePoint(a, b, kCentre) && SameDouble(a, b, kRadius)) {
         Set<double>(a, kRadius, 0.0);
         Set<double>(b, kRadius, 0.0);
     }
 }
 
-void HatchDropDuplicateArc(void* a, void* b) {
+void HatchDropDuplicateArc(HostEntityRecord* a, HostEntityRecord* b) {
     MakeCounterClockwise(a, kArcStartCos, kArcEndCos, kArcDirection);
     MakeCounterClockwise(b, kArcStartCos, kArcEndCos, kArcDirection);
     if (SamePoint(a, b, kCentre) && SameDouble(a, b, kRadius) && SamePoint(a, b, kArcStartCos) &&
@@ -126,32 +128,32 @@ void HatchDropDuplicateArc(void* a, void* b) {
     }
 }
 
-void HatchDropArcOnCircle(void* arc, const void* circle) {
+void HatchDropArcOnCircle(HostEntityRecord* arc, const HostEntityRecord* circle) {
     if (SamePoint(arc, circle, kCentre) && SameDouble(arc, circle, kRadius)) {
         Set<double>(arc, kRadius, 0.0);
     }
 }
 
-void HatchDropDuplicateEllipses(void* a, void* b) {
+void HatchDropDuplicateEllipses(HostEntityRecord* a, HostEntityRecord* b) {
     if (SamePoint(a, b, kCentre) && SamePoint(a, b, kAxisEnd) && SameDouble(a, b, kAxisRatio)) {
         Set<double>(a, kAxisRatio, 0.0);
         Set<double>(b, kAxisRatio, 0.0);
     }
 }
 
-void HatchDropDuplicateEllipticArc(void* a, void* b) {
+void HatchDropDuplicateEllipticArc(HostEntityRecord* a, HostEntityRecord* b) {
     if (SamePoint(a, b, kCentre) && SamePoint(a, b, kAxisEnd) && SamePoint(a, b, kEllipticStartCos) &&
         SamePoint(a, b, kEllipticEndCos) && SameDouble(a, b, kAxisRatio)) {
         Set<double>(b, kAxisRatio, 0.0);
     }
 }
 
-void HatchMergeBoundary(int32_t* count, void* elements) {
+void HatchMergeBoundary(int32_t* count, HostEntityRecord* elements) {
     const int32_t n = *count;
     ForEachPair(n, elements, kLine, HatchMergeCollinearLines);
     ForEachPair(n, elements, kCircle, HatchDropDuplicateCircles);
     for (int32_t i = 0; i < n; ++i) {
-        void* arc = FillElement(elements, i);
+        HostEntityRecord* arc = FillElement(elements, i);
         if (Type(arc) != kArc) continue;
         for (int32_t j = i + 1; j < n; ++j) {
             if (Type(FillElement(elements, j)) == kArc) HatchDropDuplicateArc(arc, FillElement(elements, j));
@@ -176,7 +178,7 @@ void HatchMergeBoundary(int32_t* count, void* elements) {
     *count = kept;
 }
 
-int32_t HatchIsBoundaryEndPoint(int32_t count, const void* boundary, GeoPoint point) {
+int32_t HatchIsBoundaryEndPoint(int32_t count, const HostEntityRecord* boundary, GeoPoint point) {
     for (int32_t i = 0; i < count; ++i) {
         GeoPoint s{}, e{};
         if (GeoEntityEndPoints(FillElement(boundary, i), &s, &e) &&
@@ -187,11 +189,11 @@ int32_t HatchIsBoundaryEndPoint(int32_t count, const void* boundary, GeoPoint po
     return 0;
 }
 
-int32_t HatchIsBoundaryLine(const void* line, int32_t count, const void* boundary) {
+int32_t HatchIsBoundaryLine(const HostEntityRecord* line, int32_t count, const HostEntityRecord* boundary) {
     const double tolerance = HostGetDistanceTolerance();
     const GeoPoint s = Point(line, kLineStart), e = Point(line, kLineEnd);
     for (int32_t i = 0; i < count; ++i) {
-        const void* element = FillElement(boundary, i);
+        const HostEntityRecord* element = FillElement(boundary, i);
         if (Type(element) != kLine) continue;
         const GeoPoint a = Point(element, kLineStart), b = Point(element, kLineEnd);
         if ((GeoDistance(s, a) < tolerance && GeoDistance(e, b) < tolerance) ||
@@ -202,14 +204,14 @@ int32_t HatchIsBoundaryLine(const void* line, int32_t count, const void* boundar
     return 0;
 }
 
-void HatchBoundaryYRange(int32_t count, const void* boundary, double* least, double* greatest) {
+void HatchBoundaryYRange(int32_t count, const HostEntityRecord* boundary, double* least, double* greatest) {
     GeoPoint lo{}, hi{};
     HatchBoundaryBox(count, boundary, 0, 0, &lo, &hi);
     *least = lo.y;
     *greatest = hi.y;
 }
 
-int32_t HatchLineMidpointInside(const void* line, int32_t count, const void* boundary) {
+int32_t HatchLineMidpointInside(const HostEntityRecord* line, int32_t count, const HostEntityRecord* boundary) {
     double least = 0, greatest = 0;
     HatchBoundaryYRange(count, boundary, &least, &greatest);
     GeoPoint mid{};

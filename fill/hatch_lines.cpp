@@ -38,17 +38,19 @@ constexpr double kBoxMargin = 1000;
 
 bool IsTaken(uint16_t flags) { return flags == kOnBothFlags || flags == kOnExtensionFlags; }
 
-GeoPoint Start(const void* line) { return Point(line, kLineStart); }
-GeoPoint End(const void* line) { return Point(line, kLineEnd); }
+GeoPoint Start(const HostEntityRecord* line) { return Point(line, kLineStart); }
+GeoPoint End(const HostEntityRecord* line) { return Point(line, kLineEnd); }
 
-GeoPoint Direction(const void* line) {
+GeoPoint Direction(const HostEntityRecord* line) {
     GeoPoint d{};
     GeoVectorBetween(&d, Start(line), End(line));
     return *GeoNormalize(&d, d);
 }
 
 // The sort key of a crossing: x, or y for a line that is vertical within the distance tolerance.
-bool SortsByY(const void* line) { return std::fabs(Start(line).x - End(line).x) < HostGetDistanceTolerance(); }
+bool SortsByY(const HostEntityRecord* line) {
+    return std::fabs(Start(line).x - End(line).x) < HostGetDistanceTolerance();
+}
 double Key(GeoPoint p, bool byY) { return byY ? p.y : p.x; }
 
 // The crossings of one line with the boundary and the element each belongs to.
@@ -68,7 +70,7 @@ struct Crossings {
 
 // False when the element's box lies wholly on one side of the infinite line, well beyond the
 // distance tolerance: such an element cannot meet it, and its intersection is not asked for.
-bool MayMeet(const void* element, const void* line, GeoPoint d) {
+bool MayMeet(const HostEntityRecord* element, const HostEntityRecord* line, GeoPoint d) {
     GeoPoint lo{}, hi{};
     if (!HatchElementBox(element, &lo, &hi)) {
         return true;
@@ -85,7 +87,8 @@ bool MayMeet(const void* element, const void* line, GeoPoint d) {
 }
 
 // The crossings of one element, snapped to its ends, tangential touches dropped unless at an end.
-void CollectElementCrossings(const void* element, int32_t index, const void* line, GeoPoint d, Crossings& out) {
+void CollectElementCrossings(const HostEntityRecord* element, int32_t index, const HostEntityRecord* line, GeoPoint d,
+                             Crossings& out) {
     if (!MayMeet(element, line, d)) {
         return;
     }
@@ -125,13 +128,13 @@ void CollectElementCrossings(const void* element, int32_t index, const void* lin
     }
 }
 
-int32_t SideAt(const void* boundary, const Crossings& c, int32_t i, GeoPoint d) {
+int32_t SideAt(const HostEntityRecord* boundary, const Crossings& c, int32_t i, GeoPoint d) {
     return HatchCrossingSide(FillElement(boundary, c.elements[size_t(i)]), c.points[size_t(i)], d);
 }
 
 // Joints: a run of coincident crossings (and of elements lying along the line) where the boundary
 // stays on one side is a touch and goes; where it passes through, one crossing stays.
-void ResolveJoints(const void* boundary, Crossings& c, GeoPoint d) {
+void ResolveJoints(const HostEntityRecord* boundary, Crossings& c, GeoPoint d) {
     int32_t i = 1;
     while (i < c.Count()) {
         int32_t prod = 1, flip = -1, same = 0;
@@ -174,12 +177,12 @@ void ResolveJoints(const void* boundary, Crossings& c, GeoPoint d) {
 uint64_t AddHatchLine(GeoPoint a, GeoPoint b, uint64_t attributes, const uint64_t* target, uint16_t commandId,
                       uint16_t layer) {
     HostEntityRecord record{};
-    HostBuildLineRecord(a, b, record.bytes);
-    Set<uint16_t>(record.bytes, kKind, kHatchLineKind);
-    Set<uint16_t>(record.bytes, kCommandId, commandId);
-    Set<uint16_t>(record.bytes, kLayer, layer);
-    Set<uint64_t>(record.bytes, kAttributeWord, attributes);
-    const uint64_t handle = HostAddEntity(record.bytes);
+    HostBuildLineRecord(a, b, &record);
+    Set<uint16_t>(&record, kKind, kHatchLineKind);
+    Set<uint16_t>(&record, kCommandId, commandId);
+    Set<uint16_t>(&record, kLayer, layer);
+    Set<uint64_t>(&record, kAttributeWord, attributes);
+    const uint64_t handle = HostAddEntity(&record);
     ++g_hatchRun.linesMade;
     if (handle == 0) {
         return 0;
@@ -194,7 +197,7 @@ uint64_t AddHatchLine(GeoPoint a, GeoPoint b, uint64_t attributes, const uint64_
 
 // The far point of element j seen from a joint: the other end of a line, the middle of an arc's
 // or elliptic arc's sweep; false for an element that does not count.
-bool FarPoint(const void* element, GeoPoint joint, GeoPoint* far) {
+bool FarPoint(const HostEntityRecord* element, GeoPoint joint, GeoPoint* far) {
     const uint16_t type = Type(element);
     if (type == kLine) {
         const GeoPoint s = Start(element);
@@ -223,7 +226,7 @@ bool FarPoint(const void* element, GeoPoint joint, GeoPoint* far) {
 
 }  // namespace
 
-void* HatchLineThrough(const GeoPoint* point, double angleDegrees, void* line) {
+HostEntityRecord* HatchLineThrough(const GeoPoint* point, double angleDegrees, HostEntityRecord* line) {
     GeoPoint c{};
     GeoDirectionFromDegrees(&c, angleDegrees);
     double dx = kHalfLength * c.x, dy = kHalfLength * c.y;
@@ -239,7 +242,8 @@ void* HatchLineThrough(const GeoPoint* point, double angleDegrees, void* line) {
     return line;
 }
 
-void* HatchLineThroughElement(const void* element, double angleDegrees, void* line) {
+HostEntityRecord* HatchLineThroughElement(const HostEntityRecord* element, double angleDegrees,
+                                          HostEntityRecord* line) {
     GeoPoint p{};
     switch (Type(element)) {
         case kLine:
@@ -262,7 +266,7 @@ void* HatchLineThroughElement(const void* element, double angleDegrees, void* li
     return HatchLineThrough(&p, angleDegrees, line);
 }
 
-void* HatchStepLine(void* line, double spacing, int32_t sense) {
+HostEntityRecord* HatchStepLine(HostEntityRecord* line, double spacing, int32_t sense) {
     const GeoPoint s = Start(line), e = End(line);
     const GeoPoint d{e.x - s.x, e.y - s.y};
     GeoPoint n{};
@@ -273,14 +277,14 @@ void* HatchStepLine(void* line, double spacing, int32_t sense) {
     return line;
 }
 
-int32_t HatchLineCrossesBox(const void* line, GeoPoint least, GeoPoint greatest) {
+int32_t HatchLineCrossesBox(const HostEntityRecord* line, GeoPoint least, GeoPoint greatest) {
     const GeoPoint corners[5] = {least, {least.x, greatest.y}, greatest, {greatest.x, least.y}, least};
     for (int k = 0; k < 4; ++k) {
         HostEntityRecord edge{};
-        HostBuildLineRecord(corners[k], corners[k + 1], edge.bytes);
+        HostBuildLineRecord(corners[k], corners[k + 1], &edge);
         GeoPoint p1{}, p2{};
         uint16_t f1 = 0, f2 = 0;
-        GeoIntersectEntities(line, edge.bytes, &p1, &f1, &p2, &f2);
+        GeoIntersectEntities(line, &edge, &p1, &f1, &p2, &f2);
         if (IsTaken(f1)) {
             return 1;
         }
@@ -288,7 +292,7 @@ int32_t HatchLineCrossesBox(const void* line, GeoPoint least, GeoPoint greatest)
     return 0;
 }
 
-GeoPoint* HatchNearestLinePosition(GeoPoint* out, const void* line, double spacing, GeoPoint target) {
+GeoPoint* HatchNearestLinePosition(GeoPoint* out, const HostEntityRecord* line, double spacing, GeoPoint target) {
     GeoPoint foot{};
     GeoFootOnLine(target, Start(line), End(line), &foot);
     const double k = std::trunc(GeoDistance(target, foot) / spacing);
@@ -302,8 +306,8 @@ GeoPoint* HatchNearestLinePosition(GeoPoint* out, const void* line, double spaci
     return out;
 }
 
-int32_t HatchClipLine(int32_t count, const void* boundary, const void* line, uint64_t attributes,
-                      const uint64_t* target, uint16_t commandId, uint16_t layer, int32_t) {
+int32_t HatchClipLine(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* line,
+                      uint64_t attributes, const uint64_t* target, uint16_t commandId, uint16_t layer, int32_t) {
     const GeoPoint d = Direction(line);
     Crossings c;
     for (int32_t i = 0; i < count; ++i) {
@@ -322,8 +326,8 @@ int32_t HatchClipLine(int32_t count, const void* boundary, const void* line, uin
     return kHatchClipDone;
 }
 
-int32_t HatchClipLineToRecords(int32_t count, const void* boundary, const void* line, uint64_t attributes,
-                               uint16_t layer, int32_t, void* out) {
+int32_t HatchClipLineToRecords(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* line,
+                               uint64_t attributes, uint16_t layer, int32_t, HostEntityRecord* out) {
     std::vector<GeoPoint> points;
     const GeoPoint d = Direction(line);
     for (int32_t i = 0; i < count; ++i) {
@@ -366,24 +370,24 @@ int32_t HatchClipLineToRecords(int32_t count, const void* boundary, const void* 
             continue;
         }
         HostEntityRecord record{};
-        HostBuildLineRecord(points[i], points[i + 1], record.bytes);
-        Set<uint16_t>(record.bytes, kKind, kHatchLineKind);
-        Set<uint16_t>(record.bytes, kLayer, layer);
-        Set<uint64_t>(record.bytes, kAttributeWord, attributes);
-        TileFillCopyElement(FillElement(out, g_hatchRun.recordsWritten), record.bytes);
+        HostBuildLineRecord(points[i], points[i + 1], &record);
+        Set<uint16_t>(&record, kKind, kHatchLineKind);
+        Set<uint16_t>(&record, kLayer, layer);
+        Set<uint64_t>(&record, kAttributeWord, attributes);
+        TileFillCopyElement(FillElement(out, g_hatchRun.recordsWritten), &record);
         ++g_hatchRun.recordsWritten;
     }
     return kHatchClipDone;
 }
 
-int32_t HatchPointOnLine(const void* line, GeoPoint point) {
+int32_t HatchPointOnLine(const HostEntityRecord* line, GeoPoint point) {
     const GeoPoint s = Start(line);
     return std::fabs(GeoCross(Direction(line), {point.x - s.x, point.y - s.y})) < HostGetDistanceTolerance() ? 1 : 0;
 }
 
 void HatchSwapPoints(GeoPoint* a, GeoPoint* b) { std::swap(*a, *b); }
 
-int32_t HatchSortCrossings(int32_t n, GeoPoint* points, const void* line) {
+int32_t HatchSortCrossings(int32_t n, GeoPoint* points, const HostEntityRecord* line) {
     const bool byY = SortsByY(line);
     for (int32_t i = 0; i + 1 < n; ++i) {
         for (int32_t j = i + 1; j < n; ++j) {
@@ -395,7 +399,7 @@ int32_t HatchSortCrossings(int32_t n, GeoPoint* points, const void* line) {
     return Key(Start(line), byY) > Key(End(line), byY) ? 1 : 0;
 }
 
-void HatchSortCrossingsIndexed(int32_t n, GeoPoint* points, int32_t* elements, const void* line) {
+void HatchSortCrossingsIndexed(int32_t n, GeoPoint* points, int32_t* elements, const HostEntityRecord* line) {
     const bool byY = SortsByY(line);
     for (int32_t i = 0; i + 1 < n; ++i) {
         for (int32_t j = i + 1; j < n; ++j) {
@@ -407,7 +411,7 @@ void HatchSortCrossingsIndexed(int32_t n, GeoPoint* points, int32_t* elements, c
     }
 }
 
-void HatchElementEndPoints(const void* element, GeoPoint* start, GeoPoint* end) {
+void HatchElementEndPoints(const HostEntityRecord* element, GeoPoint* start, GeoPoint* end) {
     *start = *end = {0, 0};
     GeoEntityEndPoints(element, start, end);
 }
@@ -418,7 +422,7 @@ int32_t HatchToleranceSign(double value) {
     return value > threshold ? 1 : value < -threshold ? -1 : 0;
 }
 
-int32_t HatchCrossingSide(const void* element, GeoPoint point, GeoPoint direction) {
+int32_t HatchCrossingSide(const HostEntityRecord* element, GeoPoint point, GeoPoint direction) {
     GeoPoint s{}, e{};
     HatchElementEndPoints(element, &s, &e);
     const bool atS = GeoPointsEqual(point, s) != 0, atT = GeoPointsEqual(point, e) != 0;
@@ -439,7 +443,8 @@ int32_t HatchCrossingSide(const void* element, GeoPoint point, GeoPoint directio
     return side != 0 ? side : HatchToleranceSign(GeoCross(k, direction));
 }
 
-int32_t HatchResolveJoints(const void* boundary, int32_t n, GeoPoint* points, int32_t* elements, GeoPoint direction) {
+int32_t HatchResolveJoints(const HostEntityRecord* boundary, int32_t n, GeoPoint* points, int32_t* elements,
+                           GeoPoint direction) {
     Crossings c;
     for (int32_t i = 0; i < n; ++i) {
         c.Append(points[i], elements[i]);
@@ -450,7 +455,7 @@ int32_t HatchResolveJoints(const void* boundary, int32_t n, GeoPoint* points, in
     return c.Count();
 }
 
-int32_t HatchMergeJointCrossings(int32_t count, const void* boundary, int32_t n, GeoPoint* points) {
+int32_t HatchMergeJointCrossings(int32_t count, const HostEntityRecord* boundary, int32_t n, GeoPoint* points) {
     if (n < 2) {
         return n;
     }
@@ -462,7 +467,7 @@ int32_t HatchMergeJointCrossings(int32_t count, const void* boundary, int32_t n,
         int32_t counted = 0;
         int32_t sides[2] = {0, 0};
         for (int32_t j = 0; j < count && counted < kMaxJointElements; ++j) {
-            const void* element = FillElement(boundary, j);
+            const HostEntityRecord* element = FillElement(boundary, j);
             GeoPoint s{}, e{};
             if (!GeoEntityEndPoints(element, &s, &e) ||
                 (!GeoPointsEqual(s, points[k]) && !GeoPointsEqual(e, points[k]))) {

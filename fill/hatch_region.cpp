@@ -29,7 +29,7 @@ using namespace host_record;
 constexpr int32_t kMaxMisses = 10;
 constexpr size_t kCompositeRecordBytes = 160;
 
-using ClipOne = std::function<int32_t(const void* line)>;
+using ClipOne = std::function<int32_t(const HostEntityRecord* line)>;
 
 // Lines on both sides of the start line until each direction has missed the box 10 times;
 // kHatchRefused as soon as a clip reports it.
@@ -39,14 +39,14 @@ int32_t StepFamily(const HostEntityRecord& start, double spacing, GeoPoint least
         g_hatchRun.misses = 0;
         HostEntityRecord line = start;
         for (;;) {
-            HatchStepLine(line.bytes, spacing, sense);
-            if (!HatchLineCrossesBox(line.bytes, least, greatest)) {
+            HatchStepLine(&line, spacing, sense);
+            if (!HatchLineCrossesBox(&line, least, greatest)) {
                 if (g_hatchRun.misses == kMaxMisses) {
                     break;
                 }
                 ++g_hatchRun.misses;
             }
-            if (clip(line.bytes) == kHatchClipRefused) {
+            if (clip(&line) == kHatchClipRefused) {
                 return kHatchRefused;
             }
         }
@@ -56,8 +56,8 @@ int32_t StepFamily(const HostEntityRecord& start, double spacing, GeoPoint least
 
 // The start line of a family through the point, completed as a host line record.
 void BuildStartLine(const GeoPoint* point, double angle, HostEntityRecord& line) {
-    HatchLineThrough(point, angle, line.bytes);
-    HostBuildLineRecord(Point(line.bytes, kLineStart), Point(line.bytes, kLineEnd), line.bytes);
+    HatchLineThrough(point, angle, &line);
+    HostBuildLineRecord(Point(&line, kLineStart), Point(&line, kLineEnd), &line);
 }
 
 // Frees the run's list; with `deleteLines` every line on it is deleted first.
@@ -110,7 +110,7 @@ int32_t HostSetHatchRedraw(int32_t value) {
     return value;
 }
 
-int32_t HatchRegion(int32_t count, const void* boundary, int32_t familyCount, const uint64_t attributes[4],
+int32_t HatchRegion(int32_t count, const HostEntityRecord* boundary, int32_t familyCount, const uint64_t attributes[4],
                     const double spacings[4], const GeoPoint directions[4], const GeoPoint origins[4], uint64_t* target,
                     uint16_t commandId, uint16_t layer, int32_t reserved) {
     int32_t code = kHatchDone;
@@ -125,8 +125,8 @@ int32_t HatchRegion(int32_t count, const void* boundary, int32_t familyCount, co
     return code;
 }
 
-int32_t HatchRegionFromPattern(int32_t count, const void* boundary, const HatchPattern* pattern, uint16_t commandId,
-                               uint16_t layer, int32_t reserved, uint64_t* target) {
+int32_t HatchRegionFromPattern(int32_t count, const HostEntityRecord* boundary, const HatchPattern* pattern,
+                               uint16_t commandId, uint16_t layer, int32_t reserved, uint64_t* target) {
     uint64_t attributes[4] = {};
     double spacings[4] = {};
     GeoPoint directions[4] = {}, origins[4] = {};
@@ -148,7 +148,7 @@ int32_t HatchRegionFromPattern(int32_t count, const void* boundary, const HatchP
                        commandId, layer, reserved);
 }
 
-int32_t HatchRegionTwoOrigins(int32_t count, const void* boundary, uint64_t attributes, double spacing1,
+int32_t HatchRegionTwoOrigins(int32_t count, const HostEntityRecord* boundary, uint64_t attributes, double spacing1,
                               const GeoPoint* direction1, double spacing2, const GeoPoint* direction2,
                               const GeoPoint* origin, uint64_t* target, uint16_t commandId, uint16_t layer,
                               int32_t reserved) {
@@ -163,7 +163,7 @@ int32_t HatchRegionTwoOrigins(int32_t count, const void* boundary, uint64_t attr
                              reserved);
 }
 
-int32_t HatchRegionFamily(int32_t count, const void* boundary, uint64_t attributes, double spacing,
+int32_t HatchRegionFamily(int32_t count, const HostEntityRecord* boundary, uint64_t attributes, double spacing,
                           const GeoPoint* direction, GeoPoint* origin, uint64_t* target, uint16_t commandId,
                           uint16_t layer, int32_t reserved) {
     g_hatchRun.linesMade = 0;
@@ -182,16 +182,16 @@ int32_t HatchRegionFamily(int32_t count, const void* boundary, uint64_t attribut
     if (ownGroup) {
         g_hatchRun.list = HostCreateEntityList();
     }
-    const ClipOne clip = [&](const void* line) {
+    const ClipOne clip = [&](const HostEntityRecord* line) {
         return HatchClipLine(count, boundary, line, attributes, target, commandId, layer, reserved);
     };
-    int32_t code = clip(start.bytes);
+    int32_t code = clip(&start);
     if (code == kHatchClipNoCrossing) {
         // Cut in double: a box centre beyond the 32-bit range stays where it is.
         const GeoPoint centre{std::trunc((least.x + greatest.x) / 2), std::trunc((least.y + greatest.y) / 2)};
-        HatchNearestLinePosition(origin, start.bytes, spacing, centre);
+        HatchNearestLinePosition(origin, &start, spacing, centre);
         BuildStartLine(origin, angle, start);
-        code = clip(start.bytes);
+        code = clip(&start);
     }
     if (code == kHatchClipRefused || StepFamily(start, spacing, least, greatest, clip) == kHatchRefused) {
         ForgetRunList(ownGroup);
@@ -232,9 +232,9 @@ int32_t HatchFinishGroup(uint16_t commandId, uint16_t, uint64_t* target) {
     return 1;
 }
 
-int32_t HatchRegionToRecords(int32_t count, const void* boundary, uint64_t attributes, double spacing,
+int32_t HatchRegionToRecords(int32_t count, const HostEntityRecord* boundary, uint64_t attributes, double spacing,
                              const GeoPoint* direction, const GeoPoint* origin, uint16_t layer, int32_t reserved,
-                             void* out, int32_t* recordCount) {
+                             HostEntityRecord* out, int32_t* recordCount) {
     g_hatchRun.recordsWritten = 0;
     *recordCount = 0;
     if (count == 0) {
@@ -243,22 +243,22 @@ int32_t HatchRegionToRecords(int32_t count, const void* boundary, uint64_t attri
     if (const int32_t code = CheckArguments(count, spacing); code != kHatchDone) {
         return code;
     }
-    void* copy = HostAllocMemory(uint64_t(count) * kFillSlotBytes);
+    auto* copy = static_cast<HostEntityRecord*>(HostAllocMemory(uint64_t(count) * kFillSlotBytes));
     if (copy == nullptr) {
         return kHatchNoMemory;
     }
     std::vector<HostEntityRecord> splines;  // the copied arrays belong to the run
     for (int32_t i = 0; i < count; ++i) {
-        void* slot = FillElement(copy, i);
+        HostEntityRecord* slot = FillElement(copy, i);
         std::memset(slot, 0, kFillSlotBytes);
         TileFillCopyElement(slot, FillElement(boundary, i));
         if (Type(slot) == kSpline) {
-            splines.push_back(*static_cast<HostEntityRecord*>(slot));
+            splines.push_back(*slot);
         }
     }
     const auto release = [&] {
         for (HostEntityRecord& spline : splines) {
-            GeoFreeSplineArrays(spline.bytes);
+            GeoFreeSplineArrays(&spline);
         }
         HostFreeMemory(copy);
     };
@@ -270,15 +270,15 @@ int32_t HatchRegionToRecords(int32_t count, const void* boundary, uint64_t attri
     }
     GeoPoint least{}, greatest{};
     HatchBoundaryBox(n, copy, 0, 0, &least, &greatest);
-    const ClipOne clip = [&](const void* line) {
+    const ClipOne clip = [&](const HostEntityRecord* line) {
         return HatchClipLineToRecords(n, copy, line, attributes, layer, reserved, out);
     };
     HostEntityRecord start{};
     BuildStartLine(origin, angle, start);
-    if (clip(start.bytes) == kHatchClipNoCrossing && n > 0) {
-        HatchLineThroughElement(FillElement(copy, 0), angle, start.bytes);
-        HostBuildLineRecord(Point(start.bytes, kLineStart), Point(start.bytes, kLineEnd), start.bytes);
-        clip(start.bytes);
+    if (clip(&start) == kHatchClipNoCrossing && n > 0) {
+        HatchLineThroughElement(FillElement(copy, 0), angle, &start);
+        HostBuildLineRecord(Point(&start, kLineStart), Point(&start, kLineEnd), &start);
+        clip(&start);
     }
     StepFamily(start, spacing, least, greatest, clip);
     release();

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // Result codes of the fill.
 enum HatchCode : int32_t {
@@ -45,19 +46,19 @@ static_assert(offsetof(HatchPattern, direction) == 50 && offsetof(HatchPattern, 
 // Families 1 to 4 in order; the code of the first family that fails, else of the last one run
 // (a family count of 0 or above 4 runs all four). With a null *target the first family that
 // makes lines makes the group and stores its handle; the later ones add to it.
-int32_t HatchRegion(int32_t count, const void* boundary, int32_t familyCount, const uint64_t attributes[4],
+int32_t HatchRegion(int32_t count, const HostEntityRecord* boundary, int32_t familyCount, const uint64_t attributes[4],
                     const double spacings[4], const GeoPoint directions[4], const GeoPoint origins[4], uint64_t* target,
                     uint16_t commandId, uint16_t layer, int32_t reserved);
 // At most four families are read from the pattern, whatever its count says.
-int32_t HatchRegionFromPattern(int32_t count, const void* boundary, const HatchPattern* pattern, uint16_t commandId,
-                               uint16_t layer, int32_t reserved, uint64_t* target);
-int32_t HatchRegionTwoOrigins(int32_t count, const void* boundary, uint64_t attributes, double spacing1,
+int32_t HatchRegionFromPattern(int32_t count, const HostEntityRecord* boundary, const HatchPattern* pattern,
+                               uint16_t commandId, uint16_t layer, int32_t reserved, uint64_t* target);
+int32_t HatchRegionTwoOrigins(int32_t count, const HostEntityRecord* boundary, uint64_t attributes, double spacing1,
                               const GeoPoint* direction1, double spacing2, const GeoPoint* direction2,
                               const GeoPoint* origin, uint64_t* target, uint16_t commandId, uint16_t layer,
                               int32_t reserved);
 // One family; writes a moved origin back. On a failure with no target group given, every line of
 // the run is deleted again.
-int32_t HatchRegionFamily(int32_t count, const void* boundary, uint64_t attributes, double spacing,
+int32_t HatchRegionFamily(int32_t count, const HostEntityRecord* boundary, uint64_t attributes, double spacing,
                           const GeoPoint* direction, GeoPoint* origin, uint64_t* target, uint16_t commandId,
                           uint16_t layer, int32_t reserved);
 // Makes the run's list a composite (null *target) or redraws the target group; 1, or 0 when the
@@ -65,24 +66,24 @@ int32_t HatchRegionFamily(int32_t count, const void* boundary, uint64_t attribut
 int32_t HatchFinishGroup(uint16_t commandId, uint16_t layer, uint64_t* target);
 // Record form into `out` (kHatchRecordCapacity slots of 228 bytes); *recordCount receives the
 // number written.
-int32_t HatchRegionToRecords(int32_t count, const void* boundary, uint64_t attributes, double spacing,
+int32_t HatchRegionToRecords(int32_t count, const HostEntityRecord* boundary, uint64_t attributes, double spacing,
                              const GeoPoint* direction, const GeoPoint* origin, uint16_t layer, int32_t reserved,
-                             void* out, int32_t* recordCount);
+                             HostEntityRecord* out, int32_t* recordCount);
 int32_t HostSetHatchRedraw(int32_t value);
 
 // Boundary clean-up in place: overlapping collinear lines lose their common part, identical
 // circles and ellipses cancel, duplicate arcs and elliptic arcs and arcs on a circle go; lines
 // shorter than the distance tolerance and curves of radius or ratio 0 are removed.
-void HatchMergeBoundary(int32_t* count, void* elements);
-void HatchMergeCollinearLines(void* a, void* b);
-void HatchDropDuplicateCircles(void* a, void* b);
-void HatchDropDuplicateArc(void* a, void* b);
-void HatchDropArcOnCircle(void* arc, const void* circle);
-void HatchDropDuplicateEllipses(void* a, void* b);
-void HatchDropDuplicateEllipticArc(void* a, void* b);
-int32_t HatchIsBoundaryEndPoint(int32_t count, const void* boundary, GeoPoint point);
-int32_t HatchIsBoundaryLine(const void* line, int32_t count, const void* boundary);
-void HatchBoundaryYRange(int32_t count, const void* boundary, double* least, double* greatest);
+void HatchMergeBoundary(int32_t* count, HostEntityRecord* elements);
+void HatchMergeCollinearLines(HostEntityRecord* a, HostEntityRecord* b);
+void HatchDropDuplicateCircles(HostEntityRecord* a, HostEntityRecord* b);
+void HatchDropDuplicateArc(HostEntityRecord* a, HostEntityRecord* b);
+void HatchDropArcOnCircle(HostEntityRecord* arc, const HostEntityRecord* circle);
+void HatchDropDuplicateEllipses(HostEntityRecord* a, HostEntityRecord* b);
+void HatchDropDuplicateEllipticArc(HostEntityRecord* a, HostEntityRecord* b);
+int32_t HatchIsBoundaryEndPoint(int32_t count, const HostEntityRecord* boundary, GeoPoint point);
+int32_t HatchIsBoundaryLine(const HostEntityRecord* line, int32_t count, const HostEntityRecord* boundary);
+void HatchBoundaryYRange(int32_t count, const HostEntityRecord* boundary, double* least, double* greatest);
 // Whether the midpoint of the line lies inside the boundary (TileFillPointInside over the
 // boundary's y range): 1 inside, 0 outside, -1 when its vertical meets no element.
-int32_t HatchLineMidpointInside(const void* line, int32_t count, const void* boundary);
+int32_t HatchLineMidpointInside(const HostEntityRecord* line, int32_t count, const HostEntityRecord* boundary);

@@ -35,10 +35,10 @@ constexpr double kSideSweepStart = 0.2617993877991494, kSideSweepEnd = 3.4033920
 
 uint64_t g_scaleDrawing = 0;
 
-uint8_t EndByte(const void* entity, int32_t end) {
+uint8_t EndByte(const HostEntityRecord* entity, int32_t end) {
     return Get<uint8_t>(entity, end == 0 ? kStartLineEnd : kEndLineEnd);
 }
-uint8_t Code(const void* entity, int32_t end) { return EndByte(entity, end) & 0x0F; }
+uint8_t Code(const HostEntityRecord* entity, int32_t end) { return EndByte(entity, end) & 0x0F; }
 
 bool HasFigureKind(const LineEndDefinition& d) { return d.figure >= 1 && d.figure <= kLastKind; }
 
@@ -55,7 +55,7 @@ GeoPoint Plus(GeoPoint a, GeoPoint b) { return {a.x + b.x, a.y + b.y}; }
 GeoPoint Minus(GeoPoint a, GeoPoint b) { return {a.x - b.x, a.y - b.y}; }
 GeoPoint Times(GeoPoint a, double k) { return {a.x * k, a.y * k}; }
 
-void LineEndFigureArrow(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureArrow(LineEndFigures* f, const HostEntityRecord* e, const LineEndDefinition& d) {
     const GeoPoint t1{d.sizeL, d.sizeW / 2}, t2{d.sizeL, -d.sizeW / 2}, o{0, 0};
     LineEndAddLine(f, e, t1, o);
     LineEndAddLine(f, e, o, t2);
@@ -68,7 +68,7 @@ void LineEndFigureArrow(LineEndFigures* f, const void* e, const LineEndDefinitio
     }
 }
 
-void LineEndFigureCircle(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureCircle(LineEndFigures* f, const HostEntityRecord* e, const LineEndDefinition& d) {
     LineEndAddCircle(f, e, {0, 0}, d.sizeD / 2);
     if (d.style != 2 && d.style != 3) {
         const double k = (d.sizeD / 2) / std::numbers::sqrt2;
@@ -77,7 +77,7 @@ void LineEndFigureCircle(LineEndFigures* f, const void* e, const LineEndDefiniti
     }
 }
 
-void LineEndFigureSquare(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureSquare(LineEndFigures* f, const HostEntityRecord* e, const LineEndDefinition& d) {
     const double w = d.sizeW / 2, l = d.sizeL / 2;
     const GeoPoint c1{w, l}, c2{w, -l}, c3{-w, -l}, c4{-w, l};
     LineEndAddLine(f, e, c1, c2);
@@ -90,13 +90,13 @@ void LineEndFigureSquare(LineEndFigures* f, const void* e, const LineEndDefiniti
     }
 }
 
-void LineEndFigureSlash(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureSlash(LineEndFigures* f, const HostEntityRecord* e, const LineEndDefinition& d) {
     const double a = GeoDegreesToRadians(d.angle);
     const GeoPoint p{d.sizeL * std::cos(a), d.sizeL * std::sin(a)};
     LineEndAddLine(f, e, p, Times(p, -1));
 }
 
-void LineEndFigureFlag(LineEndFigures* f, const void* e, const LineEndDefinition& d, int32_t side) {
+void LineEndFigureFlag(LineEndFigures* f, const HostEntityRecord* e, const LineEndDefinition& d, int32_t side) {
     const double w = side == 1 ? d.sizeW : -d.sizeW, l = d.sizeL;
     LineEndAddLine(f, e, {0, 0}, {0, w});
     LineEndAddLine(f, e, {0, w}, {l, w});
@@ -104,7 +104,7 @@ void LineEndFigureFlag(LineEndFigures* f, const void* e, const LineEndDefinition
     LineEndAddLine(f, e, {l, 0}, {0, 0});
 }
 
-void LineEndFigureWave(LineEndFigures* f, const void* e, const LineEndDefinition& d) {
+void LineEndFigureWave(LineEndFigures* f, const HostEntityRecord* e, const LineEndDefinition& d) {
     const double a = GeoDegreesToRadians(d.angle), b = GeoDegreesToRadians(d.angle - 45);
     const GeoPoint end{d.sizeL * std::cos(a), d.sizeL * std::sin(a)}, o{0, 0};
     const double h = d.sizeL / std::numbers::sqrt2;
@@ -115,7 +115,7 @@ void LineEndFigureWave(LineEndFigures* f, const void* e, const LineEndDefinition
 }
 
 // The end point P and a next point Q of an elliptic arc's end; false when no tangent is had.
-bool EllipticEnd(const void* entity, int32_t end, GeoPoint* p, GeoPoint* q) {
+bool EllipticEnd(const HostEntityRecord* entity, int32_t end, GeoPoint* p, GeoPoint* q) {
     double a = 0, b = 0;
     GeoPoint u{};
     GeoGetEllipseAxes(entity, &a, &b, &u);
@@ -140,7 +140,7 @@ struct EndPlan {
     int32_t turned = 0;
 };
 
-void BuildEnds(const void* entity, double scale, EndPlan plans[2], int32_t side) {
+void BuildEnds(const HostEntityRecord* entity, double scale, EndPlan plans[2], int32_t side) {
     auto build = [&](int32_t end, GeoPoint p, GeoPoint q, int32_t s) {
         if (plans[end].figures != nullptr) {
             LineEndBuildOne(p, q, s, scale, &plans[end].definition, entity, plans[end].figures, plans[end].turned);
@@ -200,7 +200,7 @@ LineEndDefinition Sized(LineEndDefinition d, double sizeL, double sizeW) {
 
 }  // namespace
 
-void LineEndPrepareRecord(void* record, const void* entity) {
+void LineEndPrepareRecord(HostEntityRecord* record, const HostEntityRecord* entity) {
     std::memset(record, 0, kHostEntityRecordBytes);
     Set<uint16_t>(record, kCommandId, Get<uint16_t>(entity, kCommandId));
     Set<uint16_t>(record, kLayer, Get<uint16_t>(entity, kLayer));
@@ -208,34 +208,34 @@ void LineEndPrepareRecord(void* record, const void* entity) {
 }
 
 namespace {
-void* NextSlot(LineEndFigures* figures, const void* entity, uint16_t type) {
+HostEntityRecord* NextSlot(LineEndFigures* figures, const HostEntityRecord* entity, uint16_t type) {
     if (figures->count >= kLineEndSlots) {
         return nullptr;
     }
-    void* record = figures->records[figures->count++];
+    HostEntityRecord* record = &figures->records[figures->count++];
     LineEndPrepareRecord(record, entity);
     Set<uint16_t>(record, kType, type);
     return record;
 }
 }  // namespace
 
-void LineEndAddLine(LineEndFigures* figures, const void* entity, GeoPoint a, GeoPoint b) {
-    if (void* r = NextSlot(figures, entity, kLine)) {
+void LineEndAddLine(LineEndFigures* figures, const HostEntityRecord* entity, GeoPoint a, GeoPoint b) {
+    if (HostEntityRecord* r = NextSlot(figures, entity, kLine)) {
         SetPoint(r, kLineStart, a);
         SetPoint(r, kLineEnd, b);
     }
 }
 
-void LineEndAddCircle(LineEndFigures* figures, const void* entity, GeoPoint centre, double radius) {
-    if (void* r = NextSlot(figures, entity, kCircle)) {
+void LineEndAddCircle(LineEndFigures* figures, const HostEntityRecord* entity, GeoPoint centre, double radius) {
+    if (HostEntityRecord* r = NextSlot(figures, entity, kCircle)) {
         SetPoint(r, kCentre, centre);
         Set<double>(r, kRadius, radius);
     }
 }
 
-void LineEndAddArc(LineEndFigures* figures, const void* entity, GeoPoint centre, double radius, double startAngle,
-                   double endAngle) {
-    if (void* r = NextSlot(figures, entity, kArc)) {
+void LineEndAddArc(LineEndFigures* figures, const HostEntityRecord* entity, GeoPoint centre, double radius,
+                   double startAngle, double endAngle) {
+    if (HostEntityRecord* r = NextSlot(figures, entity, kArc)) {
         SetPoint(r, kCentre, centre);
         Set<double>(r, kRadius, radius);
         SetPoint(r, kArcStartCos, {std::cos(startAngle), std::sin(startAngle)});
@@ -270,7 +270,7 @@ uint64_t LineEndSetScaleDrawing(uint64_t drawing) {
 
 void LineEndClearScaleDrawing() { g_scaleDrawing = 0; }
 
-int32_t LineEndGetDefinition(const void* entity, int32_t end, LineEndDefinition* definition) {
+int32_t LineEndGetDefinition(const HostEntityRecord* entity, int32_t end, LineEndDefinition* definition) {
     const uint8_t code = Code(entity, end);
     *definition = LineEndDefinition{};
     if (code > kLastKind) {
@@ -307,7 +307,7 @@ int32_t LineEndArcOrientation(GeoPoint startDirection, GeoPoint endDirection, in
     return directionFlag == 0 ? 1 - i : i;
 }
 
-int32_t LineEndOrientation(const void* entity) {
+int32_t LineEndOrientation(const HostEntityRecord* entity) {
     switch (Type(entity)) {
         case kLine:
             return LineEndDirectionSide(Point(entity, kLineStart), Point(entity, kLineEnd));
@@ -323,7 +323,7 @@ int32_t LineEndOrientation(const void* entity) {
 }
 
 void LineEndBuildOne(GeoPoint p, GeoPoint q, int32_t side, double scale, const LineEndDefinition* definition,
-                     const void* entity, LineEndFigures* figures, int32_t turned) {
+                     const HostEntityRecord* entity, LineEndFigures* figures, int32_t turned) {
     switch (definition->figure) {
         case kArrow:
             LineEndFigureArrow(figures, entity, *definition);
@@ -356,13 +356,13 @@ void LineEndBuildOne(GeoPoint p, GeoPoint q, int32_t side, double scale, const L
     const GeoMatrix m = GeoMatrixMultiply(GeoMatrixTranslation(p),
                                           GeoMatrixMultiply(GeoMatrixRotation(dir), GeoMatrixScale(1 / scale)));
     for (int32_t i = 0; i < figures->count; ++i) {
-        uint8_t placed[kHostEntityRecordBytes];
-        GeoTransformEntity(placed, figures->records[i], m);
-        std::memcpy(figures->records[i], placed, sizeof placed);
+        HostEntityRecord placed;
+        GeoTransformEntity(&placed, &figures->records[i], m);
+        std::memcpy(&figures->records[i], &placed, sizeof placed);
     }
 }
 
-void LineEndBuildFigures(const void* entity, double scale, const LineEndDefinition* startDefinition,
+void LineEndBuildFigures(const HostEntityRecord* entity, double scale, const LineEndDefinition* startDefinition,
                          const LineEndDefinition* endDefinition, LineEndFigures* startFigures,
                          LineEndFigures* endFigures) {
     EndPlan plans[2];
@@ -387,43 +387,45 @@ void LineEndBuildFigures(const void* entity, double scale, const LineEndDefiniti
     BuildEnds(entity, scale, plans, side);
 }
 
-void LineEndBuild(const void* entity, LineEndFigures* figures) {
+void LineEndBuild(const HostEntityRecord* entity, LineEndFigures* figures) {
     LineEndBuildFigures(entity, LineEndScale(Layer(entity)), nullptr, nullptr, &figures[0], &figures[1]);
 }
 
-void LineEndBuildScaled(const void* entity, double scale, LineEndFigures* figures) {
+void LineEndBuildScaled(const HostEntityRecord* entity, double scale, LineEndFigures* figures) {
     LineEndBuildFigures(entity, scale, nullptr, nullptr, &figures[0], &figures[1]);
 }
 
-void LineEndBuildWithDefinitions(const void* entity, const LineEndDefinition* definitions, LineEndFigures* figures) {
+void LineEndBuildWithDefinitions(const HostEntityRecord* entity, const LineEndDefinition* definitions,
+                                 LineEndFigures* figures) {
     LineEndBuildFigures(entity, LineEndScale(Layer(entity)), &definitions[0], &definitions[1], &figures[0],
                         &figures[1]);
 }
 
-void LineEndBuildInScaleDrawing(const void* entity, const LineEndDefinition* definitions, LineEndFigures* figures) {
+void LineEndBuildInScaleDrawing(const HostEntityRecord* entity, const LineEndDefinition* definitions,
+                                LineEndFigures* figures) {
     LineEndBuildFigures(entity, LineEndLayerScale(Layer(entity)), &definitions[0], &definitions[1], &figures[0],
                         &figures[1]);
 }
 
-void LineEndBuildHostScaled(const void* entity, LineEndFigures* figures) {
+void LineEndBuildHostScaled(const HostEntityRecord* entity, LineEndFigures* figures) {
     LineEndDefinition definitions[2];
     LineEndGetDefinition(entity, 0, &definitions[0]);
     LineEndGetDefinition(entity, 1, &definitions[1]);
     LineEndBuildInScaleDrawing(entity, definitions, figures);
 }
 
-void LineEndBuildOneOfKind(int32_t code, int32_t end, const void* entity, LineEndFigures* figures) {
+void LineEndBuildOneOfKind(int32_t code, int32_t end, const HostEntityRecord* entity, LineEndFigures* figures) {
     LineEndDefinition d{};
     HostGetLineEndDefinition(uint8_t(code), &d);
     LineEndBuildFigures(entity, LineEndScale(Layer(entity)), end == 0 ? &d : nullptr, end == 0 ? nullptr : &d,
                         end == 0 ? figures : nullptr, end == 0 ? nullptr : figures);
 }
 
-void LineEndBuildOneKind7(int32_t end, const void* entity, LineEndFigures* figures) {
+void LineEndBuildOneKind7(int32_t end, const HostEntityRecord* entity, LineEndFigures* figures) {
     LineEndBuildOneOfKind(kSeven, end, entity, figures);
 }
 
-void LineEndBuildOneKind7Sized(int32_t end, double scale, double sizeL, double sizeW, const void* entity,
+void LineEndBuildOneKind7Sized(int32_t end, double scale, double sizeL, double sizeW, const HostEntityRecord* entity,
                                LineEndFigures* figures) {
     LineEndDefinition d{};
     HostGetLineEndDefinition(kSeven, &d);
@@ -432,21 +434,21 @@ void LineEndBuildOneKind7Sized(int32_t end, double scale, double sizeL, double s
                         end == 0 ? nullptr : figures);
 }
 
-void LineEndBuildMatchingKind(int32_t code, const void* entity, LineEndFigures* figures) {
-    uint8_t copy[kHostEntityRecordBytes];
-    std::memcpy(copy, entity, sizeof copy);
+void LineEndBuildMatchingKind(int32_t code, const HostEntityRecord* entity, LineEndFigures* figures) {
+    HostEntityRecord copy;
+    std::memcpy(&copy, entity, sizeof copy);
     for (const size_t offset : {kStartLineEnd, kEndLineEnd}) {
-        if (Get<uint8_t>(copy, offset) != code) Set<uint8_t>(copy, offset, 0);
+        if (Get<uint8_t>(&copy, offset) != code) Set<uint8_t>(&copy, offset, 0);
     }
-    LineEndBuild(copy, figures);
+    LineEndBuild(&copy, figures);
 }
 
-void LineEndBuildMatchingKind7(const void* entity, LineEndFigures* figures) {
+void LineEndBuildMatchingKind7(const HostEntityRecord* entity, LineEndFigures* figures) {
     LineEndBuildMatchingKind(kSeven, entity, figures);
 }
 
 void LineEndBuildMatchingWithDefinition(int32_t code, double scale, const LineEndDefinition* definition,
-                                        const void* entity, LineEndFigures* figures) {
+                                        const HostEntityRecord* entity, LineEndFigures* figures) {
     LineEndDefinition definitions[2] = {*definition, *definition};
     for (int32_t end = 0; end < 2; ++end) {
         if (EndByte(entity, end) != code) definitions[end].figure = 0;
@@ -454,7 +456,7 @@ void LineEndBuildMatchingWithDefinition(int32_t code, double scale, const LineEn
     LineEndBuildFigures(entity, scale, &definitions[0], &definitions[1], &figures[0], &figures[1]);
 }
 
-void LineEndBuildMatchingKind7Sized(double scale, double sizeL, double sizeW, const void* entity,
+void LineEndBuildMatchingKind7Sized(double scale, double sizeL, double sizeW, const HostEntityRecord* entity,
                                     LineEndFigures* figures) {
     LineEndDefinition d{};
     HostGetLineEndDefinition(kSeven, &d);

@@ -121,7 +121,7 @@ bool Uint32Attr(uint64_t entity, const char* name, uint32_t* value) {
 
 bool ReadsTexts(uint64_t entity) { return SymbolGetVersion(entity) >= kSymbolTextVersion; }
 
-uint64_t AddWithAttributesOf(uint64_t element, void* record) {
+uint64_t AddWithAttributesOf(uint64_t element, HostEntityRecord* record) {
     const uint64_t added = HostAddEntity(record);
     if (added != 0) {
         HostSaveEntityAttributes(element, 0);
@@ -131,7 +131,7 @@ uint64_t AddWithAttributesOf(uint64_t element, void* record) {
 }
 
 // The reference's layer, colour, line type and line width where it sets them.
-void TakeReferenceAttributes(void* record, const void* reference) {
+void TakeReferenceAttributes(HostEntityRecord* record, const HostEntityRecord* reference) {
     const uint16_t layer = Get<uint16_t>(reference, kLayer);
     if (layer != 0xFFFF) {
         Set<uint16_t>(record, kLayer, layer);
@@ -264,7 +264,7 @@ int64_t SymbolRequest2136W3(uint64_t a) {
 
 int64_t SymbolRequest2137(uint64_t a) { return a == 0 ? 0 : HostSendMessage(kSymbol2137, 1, static_cast<LPARAM>(a)); }
 
-uint64_t SymbolFirstElement(uint64_t handle, void* buffer) {
+uint64_t SymbolFirstElement(uint64_t handle, HostEntityRecord* buffer) {
     if (handle == 0 || buffer == nullptr) {
         return 0;
     }
@@ -275,7 +275,7 @@ uint64_t SymbolFirstElement(uint64_t handle, void* buffer) {
     return element;
 }
 
-uint64_t SymbolNextElement(uint64_t element, void* buffer) { return SymbolFirstElement(element, buffer); }
+uint64_t SymbolNextElement(uint64_t element, HostEntityRecord* buffer) { return SymbolFirstElement(element, buffer); }
 
 double SymbolGetAspect(uint64_t reference) {
     double aspect = 0;
@@ -316,7 +316,7 @@ int32_t SymbolReadDefinition(uint64_t definition, void* record) {
     return 1;
 }
 
-uint64_t SymbolReplace(uint64_t entity, void* record) { return HostReplaceEntity(entity, 0, record); }
+uint64_t SymbolReplace(uint64_t entity, HostEntityRecord* record) { return HostReplaceEntity(entity, 0, record); }
 
 uint64_t SymbolReplaceDefinition(uint64_t definition, void* record) {
     const uint64_t replaced = HostReplaceEntity(definition, 0, record);
@@ -344,21 +344,22 @@ uint64_t SymbolExplode(uint64_t definition, uint64_t reference) {
         uint64_t target = list;
         for (uint64_t e = SymbolFirstDefinitionElement(definition); e != 0;
              e = SymbolNextDefinitionElement(definition, e)) {
-            SymbolExplodeElement(e, ref.bytes, placement, &target);
+            SymbolExplodeElement(e, &ref, placement, &target);
         }
     }
     HostSetMode1774(uint16_t(mode));
     return list;
 }
 
-void SymbolExplodeElement(uint64_t element, const void* referenceRecord, const GeoMatrix& placement, uint64_t* list) {
+void SymbolExplodeElement(uint64_t element, const HostEntityRecord* referenceRecord, const GeoMatrix& placement,
+                          uint64_t* list) {
     HostEntityRecord source{};
     if (!Read(element, &source)) {
         return;
     }
     HostEntityRecord placed{};
     GeoTransformEntityGeneral(placed.bytes, source.bytes, placement);
-    TakeReferenceAttributes(placed.bytes, referenceRecord);
+    TakeReferenceAttributes(&placed, referenceRecord);
     HostConvertRecordForStoring(kStoreFlags, placed.bytes);
     uint64_t added = 0;
     switch (Type(placed.bytes)) {
@@ -371,7 +372,7 @@ void SymbolExplodeElement(uint64_t element, const void* referenceRecord, const G
                 std::memcpy(line.bytes + kKind, placed.bytes + kKind, kHeaderBytes - kKind);
                 SetPoint(line.bytes, kLineStart, points[i]);
                 SetPoint(line.bytes, kLineEnd, points[i + 1]);
-                const uint64_t segment = AddWithAttributesOf(element, line.bytes);
+                const uint64_t segment = AddWithAttributesOf(element, &line);
                 if (segment != 0) {
                     HostAppendToList(*list, segment);
                 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 inline constexpr size_t kSymbolRecordBytes = 74;
 inline constexpr uint32_t kSymbolAttrId = 10019;
@@ -40,8 +41,8 @@ int64_t SymbolRequest2136W3(uint64_t a);
 int64_t SymbolRequest2137(uint64_t a);
 // The elements of a reference's figure in the figure's own coordinates, each read into the
 // caller's 228-byte buffer; 0 at the end.
-uint64_t SymbolFirstElement(uint64_t reference, void* buffer);
-uint64_t SymbolNextElement(uint64_t element, void* buffer);
+uint64_t SymbolFirstElement(uint64_t reference, HostEntityRecord* buffer);
+uint64_t SymbolNextElement(uint64_t element, HostEntityRecord* buffer);
 double SymbolGetAspect(uint64_t reference);
 int64_t SymbolRequest2138(uint64_t a, uint64_t b);
 int64_t SymbolRequest2455(uint64_t a, const void* record);
@@ -51,13 +52,14 @@ int64_t HostSend1861Item2(uint16_t value, uint8_t flag);
 
 // 1 and the 74-byte record of a definition; 0 when it cannot be read or is no definition.
 int32_t SymbolReadDefinition(uint64_t definition, void* record);
-uint64_t SymbolReplace(uint64_t entity, void* record);
+uint64_t SymbolReplace(uint64_t entity, HostEntityRecord* record);
 // The replacement; when it succeeds every reference of the definition is registered again.
 uint64_t SymbolReplaceDefinition(uint64_t definition, void* record);
 // A new entity list of the definition's elements placed as the reference places them (the caller
 // frees it).
 uint64_t SymbolExplode(uint64_t definition, uint64_t reference);
-void SymbolExplodeElement(uint64_t element, const void* referenceRecord, const GeoMatrix& placement, uint64_t* list);
+void SymbolExplodeElement(uint64_t element, const HostEntityRecord* referenceRecord, const GeoMatrix& placement,
+                          uint64_t* list);
 // The reference exploded and deleted; the new list, or 0.
 uint64_t SymbolExplodeReference(uint64_t reference);
 // A definition (every reference of it) or a reference exploded; the symbol is deleted when

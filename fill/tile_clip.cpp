@@ -34,7 +34,7 @@ constexpr double kSweepSlack = 1e-5;
 
 // The points of the intersections of a and b whose flag word is accepted.
 template <typename Accept>
-void Intersections(const void* a, const void* b, Accept accept, std::vector<GeoPoint>* out) {
+void Intersections(const HostEntityRecord* a, const HostEntityRecord* b, Accept accept, std::vector<GeoPoint>* out) {
     GeoIntersectionPoint* items = nullptr;
     const uint16_t n = GeoIntersectEntityPairAlloc(a, b, &items);
     for (uint16_t k = 0; k < n; ++k) {
@@ -57,7 +57,9 @@ GeoPoint Direction(double angle) {
     return *GeoDirectionFromAngle(&d, angle);
 }
 
-double DirectionAngle(const void* record, size_t offset) { return Normalized(GeoVectorAngle(Point(record, offset))); }
+double DirectionAngle(const HostEntityRecord* record, size_t offset) {
+    return Normalized(GeoVectorAngle(Point(record, offset)));
+}
 
 // Sorted ascending with exactly equal values merged.
 void SortAndMerge(std::vector<double>* angles) {
@@ -82,13 +84,13 @@ double MidAngle(double a, double b) {
     return Normalized((a + b) / 2);
 }
 
-GeoPoint CirclePoint(const void* record, double angle) {
+GeoPoint CirclePoint(const HostEntityRecord* record, double angle) {
     const GeoPoint c = Point(record, kCentre);
     const double r = Double(record, kRadius);
     return {c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
 }
 
-GeoPoint EllipsePoint(const void* record, double angle) {
+GeoPoint EllipsePoint(const HostEntityRecord* record, double angle) {
     GeoPoint p{};
     return *GeoEllipsePointInDirection(&p, record, Direction(angle));
 }
@@ -101,11 +103,11 @@ struct SweepFields {
 constexpr SweepFields kArcFields{kArcStartCos, kArcEndCos, kArcDirection, false};
 constexpr SweepFields kEllipticFields{kEllipticStartCos, kEllipticEndCos, kEllipticDirection, true};
 
-GeoPoint SweepPoint(const void* record, const SweepFields& f, double angle) {
+GeoPoint SweepPoint(const HostEntityRecord* record, const SweepFields& f, double angle) {
     return f.elliptic ? EllipsePoint(record, angle) : CirclePoint(record, angle);
 }
 
-GeoPoint AngleZero(const void* record, const SweepFields& f) {
+GeoPoint AngleZero(const HostEntityRecord* record, const SweepFields& f) {
     if (f.elliptic) {
         return EllipsePoint(record, 0);
     }
@@ -113,28 +115,29 @@ GeoPoint AngleZero(const void* record, const SweepFields& f) {
     return {c.x + Double(record, kRadius), c.y};
 }
 
-bool PieceInside(int32_t count, const void* boundary, const void* piece, const SweepFields& f, double ylo, double yhi) {
+bool PieceInside(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* piece, const SweepFields& f,
+                 double ylo, double yhi) {
     const double mid = MidAngle(DirectionAngle(piece, f.start), DirectionAngle(piece, f.end));
     return TileFillPointInside(count, boundary, SweepPoint(piece, f, mid), ylo, yhi) == 1;
 }
 
 // A closed curve cut at its crossings: one piece from every angle to the next, the last back to
 // the first.
-void ClipClosed(int32_t count, const void* boundary, const void* curve, const SweepFields& f, int32_t n,
-                const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void ClipClosed(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* curve, const SweepFields& f,
+                int32_t n, const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
     std::vector<double> angles = CrossingAngles(AngleZero(curve, f), Point(curve, kCentre), n, crossings);
     SortAndMerge(&angles);
     const size_t m = angles.size();
     for (size_t j = 0; j < m; ++j) {
         HostEntityRecord piece{};
         if (f.elliptic) {
-            TileFillEllipseToEllipticArc(piece.bytes, curve);
+            TileFillEllipseToEllipticArc(&piece, curve);
         } else {
-            TileFillCircleToArc(piece.bytes, curve);
+            TileFillCircleToArc(&piece, curve);
         }
-        SetPoint(piece.bytes, f.start, Direction(angles[j]));
-        SetPoint(piece.bytes, f.end, Direction(angles[(j + 1) % m]));
-        if (PieceInside(count, boundary, piece.bytes, f, ylo, yhi)) {
+        SetPoint(&piece, f.start, Direction(angles[j]));
+        SetPoint(&piece, f.end, Direction(angles[(j + 1) % m]));
+        if (PieceInside(count, boundary, &piece, f, ylo, yhi)) {
             pieces->push_back(piece);
         }
     }
@@ -142,8 +145,8 @@ void ClipClosed(int32_t count, const void* boundary, const void* curve, const Sw
 
 // An arc or elliptic arc cut at its crossings between its own ends; pieces of a clockwise arc
 // keep its sense.
-void ClipOpen(int32_t count, const void* boundary, const void* arc, const SweepFields& f, int32_t n,
-              const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void ClipOpen(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* arc, const SweepFields& f,
+              int32_t n, const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
     const bool clockwise = Get<uint16_t>(arc, f.flag) == 1;
     double s = DirectionAngle(arc, f.start), e = DirectionAngle(arc, f.end);
     if (clockwise) {
@@ -163,16 +166,16 @@ void ClipOpen(int32_t count, const void* boundary, const void* arc, const SweepF
     SortAndMerge(&angles);
     for (size_t j = 0; j + 1 < angles.size(); ++j) {
         HostEntityRecord piece{};
-        TileFillCopyElement(piece.bytes, arc);
-        SetPoint(piece.bytes, f.start, Direction(angles[j]));
-        SetPoint(piece.bytes, f.end, Direction(angles[j + 1]));
-        if (!PieceInside(count, boundary, piece.bytes, f, ylo, yhi)) {
+        TileFillCopyElement(&piece, arc);
+        SetPoint(&piece, f.start, Direction(angles[j]));
+        SetPoint(&piece, f.end, Direction(angles[j + 1]));
+        if (!PieceInside(count, boundary, &piece, f, ylo, yhi)) {
             continue;
         }
         if (clockwise) {
-            const GeoPoint a = Point(piece.bytes, f.start);
-            SetPoint(piece.bytes, f.start, Point(piece.bytes, f.end));
-            SetPoint(piece.bytes, f.end, a);
+            const GeoPoint a = Point(&piece, f.start);
+            SetPoint(&piece, f.start, Point(&piece, f.end));
+            SetPoint(&piece, f.end, a);
             std::swap(piece.bytes[kStartLineEnd], piece.bytes[kStartLineEnd + 1]);
         }
         pieces->push_back(piece);
@@ -180,7 +183,7 @@ void ClipOpen(int32_t count, const void* boundary, const void* arc, const SweepF
 }
 
 // Where an element that crosses nothing is tested; false for a type without a test point.
-bool TestPoint(const void* element, GeoPoint* p) {
+bool TestPoint(const HostEntityRecord* element, GeoPoint* p) {
     switch (Type(element)) {
         case kLine:
             GeoMidpoint(p, Point(element, kLineStart), Point(element, kLineEnd));
@@ -205,8 +208,8 @@ bool TestPoint(const void* element, GeoPoint* p) {
     }
 }
 
-void ClipByType(int32_t count, const void* boundary, const void* element, const std::vector<GeoPoint>& crossings,
-                TileFillPieces* pieces, double ylo, double yhi) {
+void ClipByType(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* element,
+                const std::vector<GeoPoint>& crossings, TileFillPieces* pieces, double ylo, double yhi) {
     const int32_t n = int32_t(crossings.size());
     switch (Type(element)) {
         case kLine:
@@ -231,12 +234,12 @@ void ClipByType(int32_t count, const void* boundary, const void* element, const 
 
 // A piece becomes an entity; false when the host refuses it.
 bool AddPiece(HostEntityRecord& piece, const uint64_t* target, uint16_t commandId, uint16_t layer) {
-    Set<uint16_t>(piece.bytes, kKind, kTileFillPieceKind);
-    Set<uint16_t>(piece.bytes, kCommandId, commandId);
+    Set<uint16_t>(&piece, kKind, kTileFillPieceKind);
+    Set<uint16_t>(&piece, kCommandId, commandId);
     if (layer != 0xFFFF) {
-        Set<uint16_t>(piece.bytes, kLayer, layer);
+        Set<uint16_t>(&piece, kLayer, layer);
     }
-    const uint64_t handle = HostAddEntity(piece.bytes);
+    const uint64_t handle = HostAddEntity(&piece);
     ++g_tileFillRun.produced;
     if (handle == 0) {
         return false;
@@ -251,10 +254,11 @@ bool AddPiece(HostEntityRecord& piece, const uint64_t* target, uint16_t commandI
 
 }  // namespace
 
-int32_t TileFillClipElement(int32_t count, const void* boundary, int32_t figureCount, const void* figure, double ylo,
-                            double yhi, const uint64_t* target, uint16_t commandId, uint16_t layer) {
+int32_t TileFillClipElement(int32_t count, const HostEntityRecord* boundary, int32_t figureCount,
+                            const HostEntityRecord* figure, double ylo, double yhi, const uint64_t* target,
+                            uint16_t commandId, uint16_t layer) {
     for (int32_t f = 0; f < figureCount; ++f) {
-        const void* element = FillElement(figure, f);
+        const HostEntityRecord* element = FillElement(figure, f);
         std::vector<GeoPoint> crossings;
         for (int32_t b = 0; b < count; ++b) {
             Intersections(
@@ -266,13 +270,12 @@ int32_t TileFillClipElement(int32_t count, const void* boundary, int32_t figureC
             ClipByType(count, boundary, element, crossings, &pieces, ylo, yhi);
         } else if (TestPoint(element, &p) && TileFillPointInside(count, boundary, p, ylo, yhi) == 1) {
             pieces.emplace_back();
-            TileFillCopyElement(pieces.back().bytes, element);
+            TileFillCopyElement(&pieces.back(), element);
         }
         for (HostEntityRecord& piece : pieces) {
             // A piece whose two first points coincide (a line of no length) is dropped; a point
             // has only one.
-            if (Type(piece.bytes) != kPoint &&
-                GeoPointsEqual(Point(piece.bytes, kLineStart), Point(piece.bytes, kLineEnd))) {
+            if (Type(&piece) != kPoint && GeoPointsEqual(Point(&piece, kLineStart), Point(&piece, kLineEnd))) {
                 continue;
             }
             if (!AddPiece(piece, target, commandId, layer)) {
@@ -283,8 +286,9 @@ int32_t TileFillClipElement(int32_t count, const void* boundary, int32_t figureC
     return kTileFillClipDone;
 }
 
-void TileFillClipLine(int32_t count, const void* boundary, const void* line, int32_t crossingCount,
-                      const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void TileFillClipLine(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* line,
+                      int32_t crossingCount, const GeoPoint* crossings, TileFillPieces* pieces, double ylo,
+                      double yhi) {
     std::vector<GeoPoint> p(crossings, crossings + crossingCount);
     p.push_back(Point(line, kLineStart));
     p.push_back(Point(line, kLineEnd));
@@ -303,44 +307,47 @@ void TileFillClipLine(int32_t count, const void* boundary, const void* line, int
             continue;
         }
         HostEntityRecord piece{};
-        TileFillCopyElement(piece.bytes, line);
-        SetPoint(piece.bytes, kLineStart, a);
-        SetPoint(piece.bytes, kLineEnd, b);
+        TileFillCopyElement(&piece, line);
+        SetPoint(&piece, kLineStart, a);
+        SetPoint(&piece, kLineEnd, b);
         pieces->push_back(piece);
     }
 }
 
-void TileFillClipCircle(int32_t count, const void* boundary, const void* circle, int32_t crossingCount,
-                        const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void TileFillClipCircle(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* circle,
+                        int32_t crossingCount, const GeoPoint* crossings, TileFillPieces* pieces, double ylo,
+                        double yhi) {
     ClipClosed(count, boundary, circle, kArcFields, crossingCount, crossings, pieces, ylo, yhi);
 }
 
-void TileFillClipArc(int32_t count, const void* boundary, const void* arc, int32_t crossingCount,
-                     const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void TileFillClipArc(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* arc,
+                     int32_t crossingCount, const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
     ClipOpen(count, boundary, arc, kArcFields, crossingCount, crossings, pieces, ylo, yhi);
 }
 
-void TileFillClipEllipse(int32_t count, const void* boundary, const void* ellipse, int32_t crossingCount,
-                         const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void TileFillClipEllipse(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* ellipse,
+                         int32_t crossingCount, const GeoPoint* crossings, TileFillPieces* pieces, double ylo,
+                         double yhi) {
     ClipClosed(count, boundary, ellipse, kEllipticFields, crossingCount, crossings, pieces, ylo, yhi);
 }
 
-void TileFillClipEllipticArc(int32_t count, const void* boundary, const void* arc, int32_t crossingCount,
-                             const GeoPoint* crossings, TileFillPieces* pieces, double ylo, double yhi) {
+void TileFillClipEllipticArc(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* arc,
+                             int32_t crossingCount, const GeoPoint* crossings, TileFillPieces* pieces, double ylo,
+                             double yhi) {
     ClipOpen(count, boundary, arc, kEllipticFields, crossingCount, crossings, pieces, ylo, yhi);
 }
 
-int32_t TileFillPointInside(int32_t count, const void* boundary, GeoPoint point, double ylo, double yhi) {
+int32_t TileFillPointInside(int32_t count, const HostEntityRecord* boundary, GeoPoint point, double ylo, double yhi) {
     HostEntityRecord line{};
-    HostBuildLineRecord({point.x, ylo - kReach}, {point.x, yhi + kReach}, line.bytes);
+    HostBuildLineRecord({point.x, ylo - kReach}, {point.x, yhi + kReach}, &line);
     const GeoPoint d{0, 1};
     std::vector<GeoPoint> points;
     std::vector<int32_t> elements;
     for (int32_t i = 0; i < count; ++i) {
-        const void* element = FillElement(boundary, i);
+        const HostEntityRecord* element = FillElement(boundary, i);
         std::vector<GeoPoint> met;
         Intersections(
-            line.bytes, element, [](uint16_t flags) { return flags == kOnBoth || flags == kOnExtension; }, &met);
+            &line, element, [](uint16_t flags) { return flags == kOnBoth || flags == kOnExtension; }, &met);
         for (const GeoPoint p : met) {
             GeoPoint t{};
             GeoNormalize(&t, GeoTangentAt(element, p));
@@ -349,8 +356,8 @@ int32_t TileFillPointInside(int32_t count, const void* boundary, GeoPoint point,
                 elements.push_back(i);
             }
         }
-        if (Type(element) == kLine && HatchPointOnLine(line.bytes, Point(element, kLineStart)) &&
-            HatchPointOnLine(line.bytes, Point(element, kLineEnd))) {
+        if (Type(element) == kLine && HatchPointOnLine(&line, Point(element, kLineStart)) &&
+            HatchPointOnLine(&line, Point(element, kLineEnd))) {
             for (const size_t end : {kLineStart, kLineEnd}) {
                 points.push_back(Point(element, end));
                 elements.push_back(i);
@@ -360,7 +367,7 @@ int32_t TileFillPointInside(int32_t count, const void* boundary, GeoPoint point,
     if (points.empty()) {
         return -1;
     }
-    HatchSortCrossingsIndexed(int32_t(points.size()), points.data(), elements.data(), line.bytes);
+    HatchSortCrossingsIndexed(int32_t(points.size()), points.data(), elements.data(), &line);
     const int32_t m = HatchResolveJoints(boundary, int32_t(points.size()), points.data(), elements.data(), d);
     for (int32_t i = 0; i < m - 1; i += 2) {
         if (points[size_t(i)].y <= point.y && point.y <= points[size_t(i + 1)].y) {
@@ -377,17 +384,18 @@ int32_t TileFillPointsCoincideAt(const GeoPoint* points, int32_t i, int32_t n) {
     return GeoPointsEqual(points[i - 1], points[i]) ? 1 : 0;
 }
 
-int32_t TileFillPointInsideByRays(int32_t count, const void* boundary, GeoPoint point, double ylo, double yhi) {
+int32_t TileFillPointInsideByRays(int32_t count, const HostEntityRecord* boundary, GeoPoint point, double ylo,
+                                  double yhi) {
     const double half = 0.5 * (yhi - ylo);
     const GeoPoint ends[3] = {
         {point.x - half, ylo - kReach}, {point.x - half, yhi + kReach}, {point.x + half, yhi + kReach}};
     int32_t parity[3] = {};
     for (int k = 0; k < 3; ++k) {
         HostEntityRecord ray{};
-        Set<uint16_t>(ray.bytes, kType, kLine);
-        SetPoint(ray.bytes, kLineStart, point);
-        SetPoint(ray.bytes, kLineEnd, ends[k]);
-        const int32_t c = TileFillCountRayCrossings(count, boundary, ray.bytes);
+        Set<uint16_t>(&ray, kType, kLine);
+        SetPoint(&ray, kLineStart, point);
+        SetPoint(&ray, kLineEnd, ends[k]);
+        const int32_t c = TileFillCountRayCrossings(count, boundary, &ray);
         if (c == 0) {
             return 0;
         }
@@ -399,11 +407,11 @@ int32_t TileFillPointInsideByRays(int32_t count, const void* boundary, GeoPoint 
     return parity[2];
 }
 
-int32_t TileFillCountRayCrossings(int32_t count, const void* boundary, const void* ray) {
+int32_t TileFillCountRayCrossings(int32_t count, const HostEntityRecord* boundary, const HostEntityRecord* ray) {
     const GeoPoint q = Point(ray, kLineStart);
     std::vector<GeoPoint> points;
     for (int32_t i = 0; i < count; ++i) {
-        const void* element = FillElement(boundary, i);
+        const HostEntityRecord* element = FillElement(boundary, i);
         if (TileFillBoxMayCrossLine(element, ray) == 0) {
             continue;
         }
@@ -429,7 +437,7 @@ int32_t TileFillCountRayCrossings(int32_t count, const void* boundary, const voi
     return int32_t(distinct.size());
 }
 
-int32_t TileFillBoxMayCrossLine(const void* element, const void* line) {
+int32_t TileFillBoxMayCrossLine(const HostEntityRecord* element, const HostEntityRecord* line) {
     GeoBox box{};
     if (GeoEntityExtents(element, &box) == 0) {
         return 1;
@@ -464,9 +472,9 @@ void TileFillNormalizeAngle(double* angle) {
     }
 }
 
-void TileFillCircleToArc(void* destination, const void* circle) {
-    auto* out = static_cast<uint8_t*>(destination);
-    const auto* in = static_cast<const uint8_t*>(circle);
+void TileFillCircleToArc(HostEntityRecord* destination, const HostEntityRecord* circle) {
+    uint8_t* out = destination->bytes;
+    const uint8_t* in = circle->bytes;
     std::memcpy(out, in, kStartLineEnd);
     Set<uint16_t>(out, kType, kArc);
     out[kStartLineEnd] = out[kStartLineEnd + 1] = 0;
@@ -474,9 +482,9 @@ void TileFillCircleToArc(void* destination, const void* circle) {
     Set<uint16_t>(out, kArcDirection, 0);
 }
 
-void TileFillEllipseToEllipticArc(void* destination, const void* ellipse) {
-    auto* out = static_cast<uint8_t*>(destination);
-    const auto* in = static_cast<const uint8_t*>(ellipse);
+void TileFillEllipseToEllipticArc(HostEntityRecord* destination, const HostEntityRecord* ellipse) {
+    uint8_t* out = destination->bytes;
+    const uint8_t* in = ellipse->bytes;
     std::memcpy(out, in, kStartLineEnd);
     Set<uint16_t>(out, kType, kEllipticArc);
     out[kStartLineEnd] = out[kStartLineEnd + 1] = 0;

@@ -78,8 +78,8 @@ public:
             HostFreeMemory(array_);
         }
     }
-    bool Copy(int32_t count, const void* boundary) {
-        array_ = HostAllocMemory(uint64_t(count) * kFillSlotBytes);
+    bool Copy(int32_t count, const HostEntityRecord* boundary) {
+        array_ = static_cast<HostEntityRecord*>(HostAllocMemory(uint64_t(count) * kFillSlotBytes));
         if (array_ == nullptr) {
             return false;
         }
@@ -91,10 +91,10 @@ public:
     }
     int32_t SplinesToArcs() { return HatchSplinesToArcs(&count_, &array_); }
     int32_t count() const { return count_; }
-    const void* data() const { return array_; }
+    const HostEntityRecord* data() const { return array_; }
 
 private:
-    void* array_ = nullptr;
+    HostEntityRecord* array_ = nullptr;
     int32_t count_ = 0;
 };
 
@@ -165,7 +165,7 @@ int64_t Steps(double from, double to, double pitch) {
 
 GeoPoint Scaled(GeoPoint v, double k) { return {v.x * k, v.y * k}; }
 
-void Move(int32_t figureCount, void* figure, GeoPoint v, double times) {
+void Move(int32_t figureCount, HostEntityRecord* figure, GeoPoint v, double times) {
     TileFillTranslateElements(figureCount, figure, v.x * times, v.y * times);
 }
 
@@ -178,12 +178,13 @@ double Ratio(GeoPoint far, GeoPoint axisEnd, GeoPoint centre) {
     return GeoDistance(far, centre) / GeoDistance(axisEnd, centre);
 }
 
-void TurnFlag(const void* element, void* out, size_t at, double det) {
+void TurnFlag(const HostEntityRecord* element, HostEntityRecord* out, size_t at, double det) {
     const uint16_t flag = Get<uint16_t>(element, at);
     Set<uint16_t>(out, at, det > 0 ? flag : uint16_t(1 - flag));
 }
 
-void TransformDirections(const void* element, void* out, size_t start, size_t end, const GeoMatrix& m) {
+void TransformDirections(const HostEntityRecord* element, HostEntityRecord* out, size_t start, size_t end,
+                         const GeoMatrix& m) {
     GeoPoint d{};
     SetPoint(out, start, *GeoTransformDirection(&d, Point(element, start), m));
     SetPoint(out, end, *GeoTransformDirection(&d, Point(element, end), m));
@@ -191,7 +192,7 @@ void TransformDirections(const void* element, void* out, size_t start, size_t en
 
 // A circle or arc under a matrix that scales x and y alike stays one; otherwise it becomes an
 // ellipse or elliptic arc along the transformed x axis.
-void TransformCircular(const void* element, void* out, const GeoMatrix& m, bool isArc) {
+void TransformCircular(const HostEntityRecord* element, HostEntityRecord* out, const GeoMatrix& m, bool isArc) {
     const GeoPoint c = Point(element, kCentre);
     const double r = Double(element, kRadius);
     const double det = GeoMatrixDeterminant(m);
@@ -218,7 +219,7 @@ void TransformCircular(const void* element, void* out, const GeoMatrix& m, bool 
     }
 }
 
-void TransformElliptic(const void* element, void* out, const GeoMatrix& m, bool isArc) {
+void TransformElliptic(const HostEntityRecord* element, HostEntityRecord* out, const GeoMatrix& m, bool isArc) {
     const double det = GeoMatrixDeterminant(m);
     const GeoPoint centre = Transformed(Point(element, kCentre), m);
     const GeoPoint axisEnd = Transformed(Point(element, kAxisEnd), m);
@@ -243,7 +244,7 @@ struct LatticeWalk {
 
 }  // namespace
 
-int32_t TileFillUnpackStream(const void* stream, uint64_t streamBytes, int32_t* count, void** elements) {
+int32_t TileFillUnpackStream(const void* stream, uint64_t streamBytes, int32_t* count, HostEntityRecord** elements) {
     *count = 0;
     *elements = nullptr;
     std::vector<HostEntityRecord> unpacked;
@@ -263,17 +264,17 @@ int32_t TileFillUnpackStream(const void* stream, uint64_t streamBytes, int32_t* 
                 return kTileFillBadFigure;
             }
             HostEntityRecord source{};
-            std::memcpy(source.bytes, bytes + at, size);
+            std::memcpy(&source, bytes + at, size);
             unpacked.emplace_back();
-            std::memset(unpacked.back().bytes, 0, sizeof unpacked.back().bytes);
-            TileFillCopyElement(unpacked.back().bytes, source.bytes);
+            std::memset(&unpacked.back(), 0, sizeof unpacked.back().bytes);
+            TileFillCopyElement(&unpacked.back(), &source);
         }
         at += size;
     }
     if (unpacked.empty()) {
         return kTileFillDone;
     }
-    void* array = HostAllocMemory(uint64_t(unpacked.size()) * kFillSlotBytes);
+    auto* array = static_cast<HostEntityRecord*>(HostAllocMemory(uint64_t(unpacked.size()) * kFillSlotBytes));
     if (array == nullptr) {
         return kTileFillBadFigure;
     }
@@ -283,11 +284,11 @@ int32_t TileFillUnpackStream(const void* stream, uint64_t streamBytes, int32_t* 
     return kTileFillDone;
 }
 
-int32_t TileFillRegion(int32_t count, const void* boundary, const void* stream, uint64_t streamBytes,
+int32_t TileFillRegion(int32_t count, const HostEntityRecord* boundary, const void* stream, uint64_t streamBytes,
                        const TileFillPattern* pattern, uint64_t* target, uint16_t commandId, uint16_t layer,
                        const GeoPoint* latticeDirection) {
     int32_t figureCount = 0;
-    void* figure = nullptr;
+    HostEntityRecord* figure = nullptr;
     if (const int32_t code = TileFillUnpackStream(stream, streamBytes, &figureCount, &figure); code != kTileFillDone) {
         return code;
     }
@@ -312,11 +313,11 @@ int32_t TileFillRegion(int32_t count, const void* boundary, const void* stream, 
     return code;
 }
 
-int32_t TileFillRegionRotated(int32_t count, const void* boundary, const void* stream, uint64_t streamBytes,
+int32_t TileFillRegionRotated(int32_t count, const HostEntityRecord* boundary, const void* stream, uint64_t streamBytes,
                               const TileFillLatticePattern* pattern, uint64_t* target, uint16_t commandId,
                               uint16_t layer) {
     int32_t figureCount = 0;
-    void* figure = nullptr;
+    HostEntityRecord* figure = nullptr;
     if (const int32_t code = TileFillUnpackStream(stream, streamBytes, &figureCount, &figure); code != kTileFillDone) {
         return code;
     }
@@ -333,9 +334,9 @@ int32_t TileFillRegionRotated(int32_t count, const void* boundary, const void* s
     return code;
 }
 
-int32_t TileFillGrid(int32_t count, const void* boundary, int32_t figureCount, void* figure, double w, double h,
-                     double rowAngle, double horizontalGap, double verticalGap, double sx, double sy, GeoPoint* origin,
-                     uint64_t* target, uint16_t commandId, uint16_t layer) {
+int32_t TileFillGrid(int32_t count, const HostEntityRecord* boundary, int32_t figureCount, HostEntityRecord* figure,
+                     double w, double h, double rowAngle, double horizontalGap, double verticalGap, double sx,
+                     double sy, GeoPoint* origin, uint64_t* target, uint16_t commandId, uint16_t layer) {
     HalvedAngleTolerance tolerance;
     if (count > kTileFillMaxBoundary) {
         return kTileFillTooManyElements;
@@ -396,10 +397,10 @@ int32_t TileFillGrid(int32_t count, const void* boundary, int32_t figureCount, v
     return RunResult();
 }
 
-int32_t TileFillGridRotated(int32_t count, const void* boundary, int32_t figureCount, void* figure, double w, double h,
-                            double rowAngle, double firstPitch, double secondPitch, double firstAngle,
-                            double secondAngle, double sx, double sy, const GeoPoint* origin, uint64_t* target,
-                            uint16_t commandId, uint16_t layer) {
+int32_t TileFillGridRotated(int32_t count, const HostEntityRecord* boundary, int32_t figureCount,
+                            HostEntityRecord* figure, double w, double h, double rowAngle, double firstPitch,
+                            double secondPitch, double firstAngle, double secondAngle, double sx, double sy,
+                            const GeoPoint* origin, uint64_t* target, uint16_t commandId, uint16_t layer) {
     const GeoMatrix lattice = TileFillLatticeMatrix(firstAngle, secondAngle);
     if (!std::isfinite(firstPitch) || !std::isfinite(secondPitch) || CurveSign(firstPitch) == 0 ||
         CurveSign(secondPitch) == 0 || CurveSign(GeoMatrixDeterminant(lattice)) == 0) {
@@ -505,8 +506,8 @@ GeoMatrix TileFillLatticeMatrix(double firstAngle, double secondAngle) {
     return m;
 }
 
-int32_t TileFillLatticeRange(int32_t count, const void* boundary, const GeoMatrix& lattice, double* uMin, double* uMax,
-                             double* vMin, double* vMax) {
+int32_t TileFillLatticeRange(int32_t count, const HostEntityRecord* boundary, const GeoMatrix& lattice, double* uMin,
+                             double* uMax, double* vMin, double* vMax) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     double range[4] = {kInf, -kInf, kInf, -kInf};
     for (int32_t i = 0; i < count; ++i) {
@@ -529,8 +530,8 @@ int32_t TileFillLatticeRange(int32_t count, const void* boundary, const GeoMatri
     return 1;
 }
 
-int32_t TileFillElementLatticeRange(const void* element, const GeoMatrix& lattice, double* uMin, double* uMax,
-                                    double* vMin, double* vMax) {
+int32_t TileFillElementLatticeRange(const HostEntityRecord* element, const GeoMatrix& lattice, double* uMin,
+                                    double* uMax, double* vMin, double* vMax) {
     // A disc of radius r spans r / s in each lattice coordinate, s the sine of the angle between
     // the two lattice directions.
     const double c = lattice.m00 * lattice.m01 + lattice.m10 * lattice.m11;
@@ -587,28 +588,29 @@ int32_t TileFillElementLatticeRange(const void* element, const GeoMatrix& lattic
     }
 }
 
-void TileFillTranslateElements(int32_t count, void* elements, double dx, double dy) {
+void TileFillTranslateElements(int32_t count, HostEntityRecord* elements, double dx, double dy) {
     TileFillTranslateElementsTo(count, elements, elements, dx, dy);
 }
 
-int32_t TileFillTranslateElementsTo(int32_t count, const void* elements, void* out, double dx, double dy) {
+int32_t TileFillTranslateElementsTo(int32_t count, const HostEntityRecord* elements, HostEntityRecord* out, double dx,
+                                    double dy) {
     const GeoMatrix m = GeoMatrixTranslation({dx, dy});
     for (int32_t i = 0; i < count; ++i) {
         HostEntityRecord moved{};
-        GeoTransformEntity(moved.bytes, FillElement(elements, i), m);
-        std::memcpy(FillElement(out, i), moved.bytes, kFillSlotBytes);
+        GeoTransformEntity(&moved, FillElement(elements, i), m);
+        std::memcpy(FillElement(out, i), &moved, kFillSlotBytes);
     }
     return count;
 }
 
-void TileFillScaleRotateElements(int32_t count, void* elements, double angle, double sx, double sy) {
+void TileFillScaleRotateElements(int32_t count, HostEntityRecord* elements, double angle, double sx, double sy) {
     const GeoMatrix scale = TileFillScaleMatrix(sx, sy);
     GeoPoint d{};
     const GeoMatrix rotation = GeoMatrixRotation(*GeoDirectionFromAngle(&d, angle));
     for (int32_t i = 0; i < count; ++i) {
         HostEntityRecord scaled{};
-        TileFillTransformElement(scaled.bytes, FillElement(elements, i), scale);
-        GeoTransformEntity(FillElement(elements, i), scaled.bytes, rotation);
+        TileFillTransformElement(&scaled, FillElement(elements, i), scale);
+        GeoTransformEntity(FillElement(elements, i), &scaled, rotation);
     }
 }
 
@@ -619,35 +621,35 @@ GeoMatrix TileFillScaleMatrix(double sx, double sy) {
     return m;
 }
 
-void TileFillTransformElement(void* out, const void* element, const GeoMatrix& m) {
+void TileFillTransformElement(HostEntityRecord* out, const HostEntityRecord* element, const GeoMatrix& m) {
     HostEntityRecord result{};
-    std::memcpy(result.bytes + kType, static_cast<const uint8_t*>(element) + kType, 8);
+    std::memcpy(result.bytes + kType, element->bytes + kType, 8);
     const uint16_t type = Type(element);
     if (type >= kLine && type <= kEllipticArc) {
-        std::memcpy(result.bytes + kAttributeWord, static_cast<const uint8_t*>(element) + kAttributeWord, 8);
+        std::memcpy(result.bytes + kAttributeWord, element->bytes + kAttributeWord, 8);
     }
     switch (type) {
         case kLine:
-            SetPoint(result.bytes, kLineStart, Transformed(Point(element, kLineStart), m));
-            SetPoint(result.bytes, kLineEnd, Transformed(Point(element, kLineEnd), m));
+            SetPoint(&result, kLineStart, Transformed(Point(element, kLineStart), m));
+            SetPoint(&result, kLineEnd, Transformed(Point(element, kLineEnd), m));
             break;
         case kPoint:
-            SetPoint(result.bytes, kPointAt, Transformed(Point(element, kPointAt), m));
+            SetPoint(&result, kPointAt, Transformed(Point(element, kPointAt), m));
             break;
         case kCircle:
-            TransformCircular(element, result.bytes, m, false);
+            TransformCircular(element, &result, m, false);
             break;
         case kArc:
-            TransformCircular(element, result.bytes, m, true);
+            TransformCircular(element, &result, m, true);
             break;
         case kEllipse:
-            TransformElliptic(element, result.bytes, m, false);
+            TransformElliptic(element, &result, m, false);
             break;
         case kEllipticArc:
-            TransformElliptic(element, result.bytes, m, true);
+            TransformElliptic(element, &result, m, true);
             break;
         default:
             break;
     }
-    std::memcpy(out, result.bytes, sizeof result.bytes);
+    std::memcpy(out, &result, sizeof result.bytes);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_entity_record.h"
 
 // Result codes of the entry points and the lattice drivers.
 enum TileFillCode : int32_t {
@@ -58,42 +59,43 @@ static_assert(sizeof(TileFillPattern) == 13 * 8 && sizeof(TileFillLatticePattern
 // Entry points: the stream is unpacked, the figure laid out and the unpacked figure released.
 // With the lattice direction (1, 0) or (0, 0) the grid is used, else a rotated lattice of that
 // direction and the one perpendicular to it.
-int32_t TileFillRegion(int32_t count, const void* boundary, const void* stream, uint64_t streamBytes,
+int32_t TileFillRegion(int32_t count, const HostEntityRecord* boundary, const void* stream, uint64_t streamBytes,
                        const TileFillPattern* pattern, uint64_t* target, uint16_t commandId, uint16_t layer,
                        const GeoPoint* latticeDirection);
-int32_t TileFillRegionRotated(int32_t count, const void* boundary, const void* stream, uint64_t streamBytes,
+int32_t TileFillRegionRotated(int32_t count, const HostEntityRecord* boundary, const void* stream, uint64_t streamBytes,
                               const TileFillLatticePattern* pattern, uint64_t* target, uint16_t commandId,
                               uint16_t layer);
 // The unpacked figure: *elements receives host memory of *count 228-byte slots (null for none),
 // which the caller frees. 0, or kTileFillBadFigure for a truncated or unknown record, for more
 // than 1000 elements or when memory runs out (nothing is returned then).
-int32_t TileFillUnpackStream(const void* stream, uint64_t streamBytes, int32_t* count, void** elements);
+int32_t TileFillUnpackStream(const void* stream, uint64_t streamBytes, int32_t* count, HostEntityRecord** elements);
 
 // The lattice drivers; they move the figure in place.
-int32_t TileFillGrid(int32_t count, const void* boundary, int32_t figureCount, void* figure, double w, double h,
-                     double rowAngle, double horizontalGap, double verticalGap, double sx, double sy, GeoPoint* origin,
-                     uint64_t* target, uint16_t commandId, uint16_t layer);
-int32_t TileFillGridRotated(int32_t count, const void* boundary, int32_t figureCount, void* figure, double w, double h,
-                            double rowAngle, double firstPitch, double secondPitch, double firstAngle,
-                            double secondAngle, double sx, double sy, const GeoPoint* origin, uint64_t* target,
-                            uint16_t commandId, uint16_t layer);
+int32_t TileFillGrid(int32_t count, const HostEntityRecord* boundary, int32_t figureCount, HostEntityRecord* figure,
+                     double w, double h, double rowAngle, double horizontalGap, double verticalGap, double sx,
+                     double sy, GeoPoint* origin, uint64_t* target, uint16_t commandId, uint16_t layer);
+int32_t TileFillGridRotated(int32_t count, const HostEntityRecord* boundary, int32_t figureCount,
+                            HostEntityRecord* figure, double w, double h, double rowAngle, double firstPitch,
+                            double secondPitch, double firstAngle, double secondAngle, double sx, double sy,
+                            const GeoPoint* origin, uint64_t* target, uint16_t commandId, uint16_t layer);
 
 // Moves the origin by whole pitches to the lattice position in [least - p/2, least + p/2).
 void TileFillSnapOrigin(double xPitch, double yPitch, GeoPoint least, GeoPoint* origin);
 // The range of the boundary in lattice coordinates (u along the first direction, v along the
 // second, in drawing units); 1.
-int32_t TileFillLatticeRange(int32_t count, const void* boundary, const GeoMatrix& lattice, double* uMin, double* uMax,
-                             double* vMin, double* vMax);
+int32_t TileFillLatticeRange(int32_t count, const HostEntityRecord* boundary, const GeoMatrix& lattice, double* uMin,
+                             double* uMax, double* vMin, double* vMax);
 // The range of one element; 0 (outputs untouched) for a type without a range.
-int32_t TileFillElementLatticeRange(const void* element, const GeoMatrix& lattice, double* uMin, double* uMax,
-                                    double* vMin, double* vMax);
+int32_t TileFillElementLatticeRange(const HostEntityRecord* element, const GeoMatrix& lattice, double* uMin,
+                                    double* uMax, double* vMin, double* vMax);
 // The lattice matrix of two directions: (u, v) to u (cos a1, sin a1) + v (cos a2, sin a2).
 GeoMatrix TileFillLatticeMatrix(double firstAngle, double secondAngle);
 
-void TileFillTranslateElements(int32_t count, void* elements, double dx, double dy);
-int32_t TileFillTranslateElementsTo(int32_t count, const void* elements, void* out, double dx, double dy);
-void TileFillScaleRotateElements(int32_t count, void* elements, double angle, double sx, double sy);
+void TileFillTranslateElements(int32_t count, HostEntityRecord* elements, double dx, double dy);
+int32_t TileFillTranslateElementsTo(int32_t count, const HostEntityRecord* elements, HostEntityRecord* out, double dx,
+                                    double dy);
+void TileFillScaleRotateElements(int32_t count, HostEntityRecord* elements, double angle, double sx, double sy);
 GeoMatrix TileFillScaleMatrix(double sx, double sy);
 // The element through the matrix; a circle or arc scaled unequally becomes an ellipse or
 // elliptic arc.
-void TileFillTransformElement(void* out, const void* element, const GeoMatrix& m);
+void TileFillTransformElement(HostEntityRecord* out, const HostEntityRecord* element, const GeoMatrix& m);

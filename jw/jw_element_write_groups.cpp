@@ -200,7 +200,7 @@ int CJwElement::WriteSymbolReference(CFile& file, uint64_t entity, const void* r
     if (topLevel) {
         return WriteBlock(file, entity, record, topLevel, [entity](uint64_t previous) {
             HostEntityRecord element{};
-            return SymbolFirstElement(previous == 0 ? entity : previous, element.bytes);
+            return SymbolFirstElement(previous == 0 ? entity : previous, &element);
         });
     }
     const uint64_t definition = SymbolGetDefinition(entity);

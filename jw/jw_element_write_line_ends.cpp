@@ -88,7 +88,7 @@ int CJwElement::WriteLineEnds(CFile& file, const void* record, const CJwCommonEl
         return 0;
     }
     LineEndFigures figures[2]{};
-    LineEndBuild(record, figures);
+    LineEndBuild(static_cast<const HostEntityRecord*>(record), figures);
     if (!IsWriting()) {
         int count = 0;
         for (int end = 0; end < 2; ++end) {
@@ -109,8 +109,8 @@ int CJwElement::WriteLineEnds(CFile& file, const void* record, const CJwCommonEl
             continue;
         }
         for (int i = 0; i < figures[end].count; ++i) {
-            Set<uint16_t>(figures[end].records[i], kLayer, layer);
-            records += WriteWorkEntity(file, figures[end].records[i], kKindAny);
+            Set<uint16_t>(&figures[end].records[i], kLayer, layer);
+            records += WriteWorkEntity(file, &figures[end].records[i], kKindAny);
         }
     }
     m_lineEndMode = 0;

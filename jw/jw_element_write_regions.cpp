@@ -335,7 +335,9 @@ int CJwElement::CollectBoundaryRecords(uint64_t region, int loopCount, void* buf
     int filled = 0;
     const bool collected = WalkLoopItems(
         region, loopCount,
-        [&](const void* item) { filled += CollectBoundaryItem(item, t, FillElement(buffer, filled)); },
+        [&](const void* item) {
+            filled += CollectBoundaryItem(item, t, FillElement(static_cast<HostEntityRecord*>(buffer), filled));
+        },
         [&](int loop) { return loop != 0 || HatchOrigin(filled, buffer, point) != 0; });
     return collected ? filled : 0;
 }
@@ -365,7 +367,7 @@ int CJwElement::CollectBoundaryItem(const void* item, const GeoMatrix& t, void* 
     for (size_t k = 0; k < pieces.size(); ++k) {
         Set<uint16_t>(pieces[k].bytes, kKind, kBoundaryKind);
         MakeCounterClockwise(pieces[k].bytes);
-        GeoTransformEntity(FillElement(slots, int32_t(k)), pieces[k].bytes, t);
+        GeoTransformEntity(FillElement(static_cast<HostEntityRecord*>(slots), int32_t(k)), &pieces[k], t);
     }
     return int(pieces.size());
 }
@@ -375,8 +377,9 @@ int CJwElement::HatchOrigin(int count, void* records, GeoPoint* point) {
         return 0;
     }
     double left = -1e10, right = 1e10, top = -1e10, bottom = 1e10;
+    auto* slots = static_cast<HostEntityRecord*>(records);
     for (int i = 0; i < count; ++i) {
-        void* record = FillElement(records, i);
+        HostEntityRecord* record = FillElement(slots, i);
         if (Type(record) == kArc &&
             GeoCompareVectorAngles(Point(record, kArcStartCos), Point(record, kArcEndCos)) == 0) {
             Set<uint16_t>(record, kType, kCircle);
@@ -403,7 +406,7 @@ uint64_t CJwElement::BuildHatch(int count, const void* records, GeoPoint origin,
     GeoDirectionFromDegrees(&directions[0], 0);
     const GeoPoint origins[4] = {origin, {}, {}, {}};
     uint64_t hatch = 0;
-    const int32_t code = HatchRegion(count, records, 1, attributes, spacings, directions, origins, &hatch,
-                                     uint16_t(HostGetCommandId()), layer, 0);
+    const int32_t code = HatchRegion(count, static_cast<const HostEntityRecord*>(records), 1, attributes, spacings,
+                                     directions, origins, &hatch, uint16_t(HostGetCommandId()), layer, 0);
     return code == kHatchDone ? hatch : 0;
 }

@@ -32,17 +32,18 @@ TEST_F(FillBoundary, ElementBoxesCoverEachType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GeoPoint lo{}, hi{};
-        ASSERT_EQ(HatchElementBox(c.element.bytes, &lo, &hi), 1);
+        ASSERT_EQ(HatchElementBox(&c.element, &lo, &hi), 1);
         EXPECT_NEAR(lo.x, c.least.x, 1e-12);
         EXPECT_NEAR(lo.y, c.least.y, 1e-12);
         EXPECT_NEAR(hi.x, c.greatest.x, 1e-12);
         EXPECT_NEAR(hi.y, c.greatest.y, 1e-12);
     }
     GeoPoint lo{7, 7}, hi{7, 7};
-    EXPECT_EQ(HatchElementBox(Typed(hr::kText).bytes, &lo, &hi), 0);
+    const HostEntityRecord text = Typed(hr::kText);
+    EXPECT_EQ(HatchElementBox(&text, &lo, &hi), 0);
     EXPECT_EQ(lo.x, 7.0);
     const HostEntityRecord spline = Spline(4);
-    ASSERT_EQ(HatchElementBox(spline.bytes, &lo, &hi), 1);
+    ASSERT_EQ(HatchElementBox(&spline, &lo, &hi), 1);
     EXPECT_EQ(hi.x, 3.0);  // the control points' box
     EXPECT_EQ(hi.y, 1.0);
 }
@@ -71,7 +72,7 @@ TEST_F(FillBoundary, CopiesOnlyTheFieldsOfTheType) {
     hr::Set<uint32_t>(line.bytes, hr::kFlags, 0xABCD);
     HostEntityRecord slot{};
     std::memset(slot.bytes, 0xEE, sizeof slot.bytes);
-    TileFillCopyElement(slot.bytes, line.bytes);
+    TileFillCopyElement(&slot, &line);
     EXPECT_EQ(hr::Get<uint32_t>(slot.bytes, hr::kFlags), 0xABCDu);
     EXPECT_EQ(hr::Get<uint16_t>(slot.bytes, hr::kColour), 5);
     EXPECT_EQ(hr::Point(slot.bytes, hr::kLineEnd).y, 4.0);
@@ -83,13 +84,13 @@ TEST_F(FillBoundary, CopiesOnlyTheFieldsOfTheType) {
     hr::Set<uint32_t>(text.bytes, hr::kFlags, 1);
     hr::Set<uint16_t>(text.bytes, hr::kLayer, 9);
     std::memset(slot.bytes, 0xEE, sizeof slot.bytes);
-    TileFillCopyElement(slot.bytes, text.bytes);
+    TileFillCopyElement(&slot, &text);
     EXPECT_EQ(hr::Get<uint32_t>(slot.bytes, hr::kFlags), 0u);
     EXPECT_EQ(hr::Layer(slot.bytes), 9);
     EXPECT_EQ(hr::Get<uint16_t>(slot.bytes, hr::kColour), 0xEEEE);
 
     const HostEntityRecord spline = Spline(4);
-    TileFillCopyElement(slot.bytes, spline.bytes);
+    TileFillCopyElement(&slot, &spline);
     const auto* from = reinterpret_cast<const GeoPoint*>(hr::Get<uint64_t>(spline.bytes, hr::kControlPoints));
     const auto* to = reinterpret_cast<const GeoPoint*>(hr::Get<uint64_t>(slot.bytes, hr::kControlPoints));
     ASSERT_NE(to, nullptr);
@@ -98,15 +99,15 @@ TEST_F(FillBoundary, CopiesOnlyTheFieldsOfTheType) {
 }
 
 // The array as the hatching hands it over: host memory of count slots.
-void* HostArray(const Boundary& b) {
-    void* array = HostAllocMemory(b.size() * kFillSlotBytes);
+HostEntityRecord* HostArray(const Boundary& b) {
+    auto* array = static_cast<HostEntityRecord*>(HostAllocMemory(b.size() * kFillSlotBytes));
     std::memcpy(array, b.data(), b.size() * kFillSlotBytes);
     return array;
 }
 
 TEST_F(FillBoundary, SplinesBecomeFiveArcsPerControlStep) {
     const HostEntityRecord before = Line({0, 5}, {1, 5}), after = Circle({0, 0}, 9);
-    void* array = HostArray({before, Spline(4), after});
+    HostEntityRecord* array = HostArray({before, Spline(4), after});
     int32_t count = 3;
     ASSERT_EQ(HatchSplinesToArcs(&count, &array), 0);
     ASSERT_EQ(count, 17);
@@ -121,7 +122,7 @@ TEST_F(FillBoundary, SplinesBecomeFiveArcsPerControlStep) {
 
 TEST_F(FillBoundary, SplinesOfTooManyOrTooFewControlPoints) {
     // 53 control points would need 260 arcs: refused, the array as it was.
-    void* array = HostArray({Line({0, 0}, {1, 0}), Spline(53)});
+    HostEntityRecord* array = HostArray({Line({0, 0}, {1, 0}), Spline(53)});
     int32_t count = 2;
     EXPECT_EQ(HatchSplinesToArcs(&count, &array), 10);
     EXPECT_EQ(count, 2);

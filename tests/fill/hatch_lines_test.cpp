@@ -25,7 +25,7 @@ protected:
     // The hatch line at the angle through the point, completed as a host line record.
     static HostEntityRecord LineAt(GeoPoint p, double angle) {
         HostEntityRecord line{};
-        HatchLineThrough(&p, angle, line.bytes);
+        HatchLineThrough(&p, angle, &line);
         HostBuildLineRecord(hr::Point(line.bytes, hr::kLineStart), hr::Point(line.bytes, hr::kLineEnd), line.bytes);
         return line;
     }
@@ -33,7 +33,7 @@ protected:
     std::vector<Segment> Clip(const Boundary& b, GeoPoint p, double angle, int32_t* code = nullptr) {
         g_hatchRun.list = HostCreateEntityList();
         const HostEntityRecord line = LineAt(p, angle);
-        const int32_t result = HatchClipLine(int32_t(b.size()), b.data(), line.bytes, 0, nullptr, 7, 3, 0);
+        const int32_t result = HatchClipLine(int32_t(b.size()), b.data(), &line, 0, nullptr, 7, 3, 0);
         if (code) *code = result;
         std::vector<Segment> out;
         HostRewindEntityList(g_hatchRun.list);
@@ -56,18 +56,18 @@ TEST_F(HatchLines, PlacementStepsAndBoxTest) {
     EXPECT_EQ(hr::Point(vertical.bytes, hr::kLineStart).x, 1.0);  // exactly vertical
     EXPECT_EQ(hr::Point(vertical.bytes, hr::kLineStart).y, -8.0);
     EXPECT_EQ(hr::Point(vertical.bytes, hr::kLineEnd).y, 12.0);
-    HatchStepLine(vertical.bytes, 2, 1);  // to the left of an upward line
+    HatchStepLine(&vertical, 2, 1);  // to the left of an upward line
     EXPECT_EQ(hr::Point(vertical.bytes, hr::kLineEnd).x, -1.0);
-    HatchStepLine(vertical.bytes, 0.5, -1);
+    HatchStepLine(&vertical, 0.5, -1);
     EXPECT_EQ(hr::Point(vertical.bytes, hr::kLineStart).x, -0.5);
 
     const HostEntityRecord flat = LineAt({0, 5}, 0);
-    EXPECT_EQ(HatchLineCrossesBox(flat.bytes, {100, 4}, {200, 6}), 1);  // the extension counts
-    EXPECT_EQ(HatchLineCrossesBox(flat.bytes, {100, 6}, {200, 8}), 0);
+    EXPECT_EQ(HatchLineCrossesBox(&flat, {100, 4}, {200, 6}), 1);  // the extension counts
+    EXPECT_EQ(HatchLineCrossesBox(&flat, {100, 6}, {200, 8}), 0);
 
     const HostEntityRecord circle = Circle({3, 4}, 1);
     HostEntityRecord through{};
-    HatchLineThroughElement(circle.bytes, 0, through.bytes);
+    HatchLineThroughElement(&circle, 0, &through);
     EXPECT_EQ(hr::Point(through.bytes, hr::kLineEnd).y, 4.0);
 }
 
@@ -81,7 +81,7 @@ TEST_F(HatchLines, NearestLatticePointStaysOnTheTargetsSide) {
     const Case cases[] = {{{3, 2.7}, 2.0}, {{3, -2.7}, -2.0}, {{3, 0}, 0.0}, {{3, 5e9 + 0.5}, 5e9}};
     for (const Case& c : cases) {
         GeoPoint out{};
-        HatchNearestLinePosition(&out, line.bytes, 1, c.target);
+        HatchNearestLinePosition(&out, &line, 1, c.target);
         EXPECT_DOUBLE_EQ(out.y, c.expectedY) << c.target.y;
         EXPECT_DOUBLE_EQ(out.x, 3.0);
     }
@@ -90,13 +90,13 @@ TEST_F(HatchLines, NearestLatticePointStaysOnTheTargetsSide) {
 TEST_F(HatchLines, SortsAlongTheLineAndSignsWithTheThreshold) {
     GeoPoint points[3] = {{3, 0}, {-1, 9}, {2, -9}};
     const HostEntityRecord backwards = Line({10, 0}, {0, 0});
-    EXPECT_EQ(HatchSortCrossings(3, points, backwards.bytes), 1);
+    EXPECT_EQ(HatchSortCrossings(3, points, &backwards), 1);
     EXPECT_EQ(points[0].x, -1.0);
     EXPECT_EQ(points[2].x, 3.0);
     GeoPoint column[3] = {{0, 3}, {0, 1}, {0, 2}};
     int32_t elements[3] = {30, 10, 20};
     const HostEntityRecord vertical = LineAt({0, 0}, 90);
-    HatchSortCrossingsIndexed(3, column, elements, vertical.bytes);
+    HatchSortCrossingsIndexed(3, column, elements, &vertical);
     EXPECT_EQ(column[0].y, 1.0);
     EXPECT_EQ(elements[0], 10);
     EXPECT_EQ(elements[2], 30);
@@ -171,7 +171,7 @@ TEST_F(HatchLines, RecordClipMergesNearCrossingsAndSkipsShortPieces) {
         std::vector<HostEntityRecord> out(kHatchRecordCapacity);
         g_hatchRun.recordsWritten = 0;
         const HostEntityRecord line = LineAt({0, 0}, 0);
-        EXPECT_EQ(HatchClipLineToRecords(int32_t(b.size()), b.data(), line.bytes, 0, 2, 0, out.data()), 0);
+        EXPECT_EQ(HatchClipLineToRecords(int32_t(b.size()), b.data(), &line, 0, 2, 0, out.data()), 0);
         ASSERT_EQ(g_hatchRun.recordsWritten, int32_t(c.records.size()));
         for (size_t i = 0; i < c.records.size(); ++i) {
             EXPECT_NEAR(hr::Point(out[i].bytes, hr::kLineStart).x, c.records[i].a.x, 1e-12);
@@ -190,7 +190,7 @@ TEST_F(HatchLines, RecordClipKeepsEveryCrossingAndStopsAtTheBuffer) {
     auto* out = new HostEntityRecord[kHatchRecordCapacity];
     g_hatchRun.recordsWritten = 0;
     const HostEntityRecord line = LineAt({0, 0}, 0);
-    EXPECT_EQ(HatchClipLineToRecords(int32_t(b.size()), b.data(), line.bytes, 0, 0, 0, out), 0);
+    EXPECT_EQ(HatchClipLineToRecords(int32_t(b.size()), b.data(), &line, 0, 0, 0, out), 0);
     EXPECT_EQ(g_hatchRun.recordsWritten, kHatchRecordCapacity);
     EXPECT_EQ(hr::Point(out[99].bytes, hr::kLineStart).x, 198.0);
     delete[] out;
@@ -198,8 +198,8 @@ TEST_F(HatchLines, RecordClipKeepsEveryCrossingAndStopsAtTheBuffer) {
     out = new HostEntityRecord[kHatchRecordCapacity];
     g_hatchRun.recordsWritten = 0;
     const Boundary far{Line({0, -1}, {0, 1}), Line({300, -1}, {300, 1})};
-    HatchClipLineToRecords(240, b.data(), line.bytes, 0, 0, 0, out);
-    HatchClipLineToRecords(2, far.data(), line.bytes, 0, 0, 0, out);
+    HatchClipLineToRecords(240, b.data(), &line, 0, 0, 0, out);
+    HatchClipLineToRecords(2, far.data(), &line, 0, 0, 0, out);
     EXPECT_EQ(g_hatchRun.recordsWritten, kHatchRecordCapacity);
     delete[] out;
 }
@@ -237,7 +237,7 @@ TEST_F(HatchLines, CrossingSideOfElementsAtTheirEnds) {
         {"tangent arc start", Arc({0, -1}, 1, 90, 180), {0, 0}, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HatchCrossingSide(c.element.bytes, c.at, d), c.side) << c.name;
+        EXPECT_EQ(HatchCrossingSide(&c.element, c.at, d), c.side) << c.name;
     }
 }
 

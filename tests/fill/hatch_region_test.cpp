@@ -114,7 +114,7 @@ TEST_F(HatchRegionTest, BadCountsAndSpacingsSendNothing) {
     struct Case {
         const char* name;
         int32_t count;
-        const void* boundary;
+        const HostEntityRecord* boundary;
         double spacing;
         int32_t code;
     };
@@ -303,8 +303,8 @@ TEST_F(HatchRegionTest, BoundaryQueries) {
     EXPECT_EQ(HatchIsBoundaryEndPoint(3, b.data(), {0, 2}), 1);
     EXPECT_EQ(HatchIsBoundaryEndPoint(3, b.data(), {10, 9}), 0);  // circles have no ends
     const HostEntityRecord reversed = Line({4, 0}, {0, 0}), other = Line({4, 0}, {0, 1});
-    EXPECT_EQ(HatchIsBoundaryLine(reversed.bytes, 3, b.data()), 1);
-    EXPECT_EQ(HatchIsBoundaryLine(other.bytes, 3, b.data()), 0);
+    EXPECT_EQ(HatchIsBoundaryLine(&reversed, 3, b.data()), 1);
+    EXPECT_EQ(HatchIsBoundaryLine(&other, 3, b.data()), 0);
     double lo = 0, hi = 0;
     HatchBoundaryYRange(3, b.data(), &lo, &hi);
     EXPECT_EQ(lo, 0.0);

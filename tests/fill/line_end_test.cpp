@@ -31,8 +31,8 @@ protected:
     static std::vector<Segment> Lines(const LineEndFigures& f) {
         std::vector<Segment> out;
         for (int i = 0; i < f.count; ++i) {
-            EXPECT_EQ(hr::Type(f.records[i]), hr::kLine);
-            out.push_back({hr::Point(f.records[i], hr::kLineStart), hr::Point(f.records[i], hr::kLineEnd)});
+            EXPECT_EQ(hr::Type(&f.records[i]), hr::kLine);
+            out.push_back({hr::Point(&f.records[i], hr::kLineStart), hr::Point(&f.records[i], hr::kLineEnd)});
         }
         return out;
     }
@@ -64,28 +64,28 @@ TEST_F(LineEnd, ClosedArrowAtTheStartTurnedAndAtTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const HostEntityRecord line = WithEnds(Line({0, 0}, {100, 0}), c.start, c.end);
-        LineEndBuildScaled(line.bytes, 1, figures);
+        LineEndBuildScaled(&line, 1, figures);
         ExpectLines(figures[0], c.startLines);
         ExpectLines(figures[1], c.endLines);
     }
     // Figure records carry the source's command id, layer and colour and nothing else of it.
     const HostEntityRecord line = WithEnds(Line({0, 0}, {100, 0}), 1, 0);
-    LineEndBuild(line.bytes, figures);
-    EXPECT_EQ(hr::Layer(figures[0].records[0]), 17);
-    EXPECT_EQ(hr::Get<int16_t>(figures[0].records[0], hr::kColour), 6);
-    EXPECT_EQ(hr::Get<uint8_t>(figures[0].records[0], hr::kStartLineEnd), 0);
-    EXPECT_EQ(hr::Get<uint8_t>(figures[0].records[0], hr::kLineType), 0);
+    LineEndBuild(&line, figures);
+    EXPECT_EQ(hr::Layer(&figures[0].records[0]), 17);
+    EXPECT_EQ(hr::Get<int16_t>(&figures[0].records[0], hr::kColour), 6);
+    EXPECT_EQ(hr::Get<uint8_t>(&figures[0].records[0], hr::kStartLineEnd), 0);
+    EXPECT_EQ(hr::Get<uint8_t>(&figures[0].records[0], hr::kLineType), 0);
 }
 
 TEST_F(LineEnd, ScaleDividesEverySizeAndNoScaleBuildsNothing) {
     SetDefinition(1, 1, 4, 3, 1);  // open arrow: two lines
     const HostEntityRecord line = WithEnds(Line({0, 0}, {100, 0}), 1, 1);
-    LineEndBuildScaled(line.bytes, 2, figures);
+    LineEndBuildScaled(&line, 2, figures);
     ExpectLines(figures[0], {{{1.5, 0.25}, {0, 0}}, {{0, 0}, {1.5, -0.25}}});
     EXPECT_EQ(figures[1].count, 2);
     for (const double bad : {0.0, -1.0, std::nan("")}) {
         figures[0].count = figures[1].count = 7;
-        LineEndBuildScaled(line.bytes, bad, figures);
+        LineEndBuildScaled(&line, bad, figures);
         EXPECT_EQ(figures[0].count, 0) << bad;
         EXPECT_EQ(figures[1].count, 0) << bad;
     }
@@ -96,17 +96,17 @@ TEST_F(LineEnd, EndsWithoutAFigure) {
     SetDefinition(2, 2, 2, 3, 1, 4);  // a circle of diameter 4
     for (const uint8_t start : {0, 5}) {
         const HostEntityRecord line = WithEnds(Line({0, 0}, {10, 0}), start, 2);
-        LineEndBuildScaled(line.bytes, 1, figures);
+        LineEndBuildScaled(&line, 1, figures);
         EXPECT_EQ(figures[0].count, 0) << int(start);
         ASSERT_EQ(figures[1].count, 1);
-        EXPECT_EQ(hr::Type(figures[1].records[0]), hr::kCircle);
-        EXPECT_EQ(hr::Point(figures[1].records[0], hr::kCentre).x, 10.0);
-        EXPECT_NEAR(hr::Double(figures[1].records[0], hr::kRadius), 2.0, 1e-12);
+        EXPECT_EQ(hr::Type(&figures[1].records[0]), hr::kCircle);
+        EXPECT_EQ(hr::Point(&figures[1].records[0], hr::kCentre).x, 10.0);
+        EXPECT_NEAR(hr::Double(&figures[1].records[0], hr::kRadius), 2.0, 1e-12);
     }
     // A code the host has no definition for builds nothing either.
     Definition(3).figure = 0;
     const HostEntityRecord line = WithEnds(Line({0, 0}, {10, 0}), 3, 0);
-    LineEndBuildScaled(line.bytes, 1, figures);
+    LineEndBuildScaled(&line, 1, figures);
     EXPECT_EQ(figures[0].count, 0);
 }
 
@@ -115,7 +115,7 @@ TEST_F(LineEnd, FlagStandsAboveAHorizontalLineWhicheverWayItRuns) {
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed);
         const HostEntityRecord line = WithEnds(reversed ? Line({10, 0}, {0, 0}) : Line({0, 0}, {10, 0}), 6, 6);
-        LineEndBuildScaled(line.bytes, 1, figures);
+        LineEndBuildScaled(&line, 1, figures);
         for (const LineEndFigures& f : figures) {
             ASSERT_EQ(f.count, 4);
             for (const Segment& s : Lines(f)) {
@@ -132,21 +132,21 @@ TEST_F(LineEnd, FiguresOfTheOtherKinds) {
     SetDefinition(4, 4, 0, 2, 0, 0, 90);                                    // slash across at 90 degrees
     SetDefinition(7, 7, 0, 2, 0, 0, 0);                                     // wave along the line
     const HostEntityRecord square = WithEnds(Line({0, 0}, {0, 10}), 3, 0);  // runs up
-    LineEndBuildScaled(square.bytes, 1, figures);
+    LineEndBuildScaled(&square, 1, figures);
     ASSERT_EQ(figures[0].count, 6);
     // Local (W/2, L/2) = (2, 1) turned by 90 degrees is (-1, 2).
     EXPECT_NEAR(Lines(figures[0])[0].a.x, -1, 1e-12);
     EXPECT_NEAR(Lines(figures[0])[0].a.y, 2, 1e-12);
 
     const HostEntityRecord slash = WithEnds(Line({0, 0}, {10, 0}), 4, 0);
-    LineEndBuildScaled(slash.bytes, 1, figures);
+    LineEndBuildScaled(&slash, 1, figures);
     ExpectLines(figures[0], {{{0, 2}, {0, -2}}});
 
     const HostEntityRecord wave = WithEnds(Line({0, 0}, {10, 0}), 7, 0);
-    LineEndBuildScaled(wave.bytes, 1, figures);
+    LineEndBuildScaled(&wave, 1, figures);
     ASSERT_EQ(figures[0].count, 2);
     for (int i = 0; i < 2; ++i) {
-        const void* arc = figures[0].records[i];
+        const void* arc = &figures[0].records[i];
         EXPECT_EQ(hr::Type(arc), hr::kArc);
         const GeoPoint c = hr::Point(arc, hr::kCentre);
         const double r = hr::Double(arc, hr::kRadius);
@@ -162,7 +162,7 @@ TEST_F(LineEnd, ArcEndsPointAlongTheArc) {
     // Counter-clockwise from 0 to 90 degrees: the start arrow opens along +y from (10, 0), the
     // end arrow along +x from (0, 10).
     const HostEntityRecord arc = WithEnds(Arc({0, 0}, 10, 0, 90), 1, 1);
-    LineEndBuildScaled(arc.bytes, 1, figures);
+    LineEndBuildScaled(&arc, 1, figures);
     ExpectLines(figures[0], {{{9.5, 3}, {10, 0}}, {{10, 0}, {10.5, 3}}});
     ExpectLines(figures[1], {{{3, 10.5}, {0, 10}}, {{0, 10}, {3, 9.5}}});
 }
@@ -175,7 +175,7 @@ TEST_F(LineEnd, DefinitionTakesTheEntitysEndSymbolScale) {
     hr::Set<uint8_t>(record.bytes, hr::kEndLineEnd, 13);
     const uint64_t entity = HostAddEntity(record.bytes);
     ASSERT_NE(entity, 0u);
-    const void* stored = reinterpret_cast<const void*>(entity);
+    const auto* stored = reinterpret_cast<const HostEntityRecord*>(entity);
     host->EntityOps().endSymbolsScaled = 1;
     struct Case {
         double scale;

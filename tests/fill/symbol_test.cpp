@@ -162,7 +162,7 @@ TEST_F(SymbolTest, TheElementWalkGivesTheFigureUnplaced) {
     const uint64_t reference = Place(definition, ReferenceRecord(3, 90, {50, 50}));
     std::vector<uint16_t> types;
     HostEntityRecord buffer{};
-    for (uint64_t e = SymbolFirstElement(reference, buffer.bytes); e != 0; e = SymbolNextElement(e, buffer.bytes)) {
+    for (uint64_t e = SymbolFirstElement(reference, &buffer); e != 0; e = SymbolNextElement(e, &buffer)) {
         types.push_back(hr::Type(buffer.bytes));
     }
     EXPECT_EQ(types, (std::vector<uint16_t>{hr::kLine, hr::kCircle, hr::kPoint}));

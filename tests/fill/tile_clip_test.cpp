@@ -23,7 +23,7 @@ protected:
         g_tileFillRun.list = HostCreateEntityList();
         g_tileFillRun.produced = 0;
         const int32_t result =
-            TileFillClipElement(int32_t(b.size()), b.data(), 1, element.bytes, Low(b), High(b), nullptr, 7, 0xFFFF);
+            TileFillClipElement(int32_t(b.size()), b.data(), 1, &element, Low(b), High(b), nullptr, 7, 0xFFFF);
         if (code != nullptr) *code = result;
         std::vector<HostEntityRecord> pieces;
         HostRewindEntityList(g_tileFillRun.list);
@@ -96,11 +96,11 @@ TEST_F(TileClipTest, TheVerticalLineTestFollowsTheJointRule) {
     }
     // The hatch helper asks the same of a line's midpoint.
     const HostEntityRecord across = Line({7, 5}, {9, 5});  // (8, 5) lies in the dent
-    EXPECT_EQ(HatchLineMidpointInside(across.bytes, int32_t(dent.size()), dent.data()), 0);
+    EXPECT_EQ(HatchLineMidpointInside(&across, int32_t(dent.size()), dent.data()), 0);
     const HostEntityRecord inside = Line({4, 7}, {8, 7});
-    EXPECT_EQ(HatchLineMidpointInside(inside.bytes, int32_t(dent.size()), dent.data()), 1);
+    EXPECT_EQ(HatchLineMidpointInside(&inside, int32_t(dent.size()), dent.data()), 1);
     const HostEntityRecord away = Line({20, 7}, {30, 7});
-    EXPECT_EQ(HatchLineMidpointInside(away.bytes, int32_t(dent.size()), dent.data()), -1);
+    EXPECT_EQ(HatchLineMidpointInside(&away, int32_t(dent.size()), dent.data()), -1);
 }
 
 TEST_F(TileClipTest, TheRayVoteCountsAPointOnTheBoundaryAsOutside) {

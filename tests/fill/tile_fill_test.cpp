@@ -239,19 +239,19 @@ TEST_F(TileFillTest, APieceGoesIntoTheGroupTheCallerNames) {
 TEST_F(TileFillTest, UnequalScalesTurnCirclesIntoEllipses) {
     const HostEntityRecord circle = Circle({1, 2}, 3);
     HostEntityRecord out{};
-    TileFillTransformElement(out.bytes, circle.bytes, TileFillScaleMatrix(2, 2));
+    TileFillTransformElement(&out, &circle, TileFillScaleMatrix(2, 2));
     EXPECT_EQ(hr::Type(out.bytes), hr::kCircle);
     EXPECT_DOUBLE_EQ(hr::Double(out.bytes, hr::kRadius), 6);
     EXPECT_EQ(hr::Point(out.bytes, hr::kCentre).y, 4);
 
-    TileFillTransformElement(out.bytes, circle.bytes, TileFillScaleMatrix(2, 1));
+    TileFillTransformElement(&out, &circle, TileFillScaleMatrix(2, 1));
     EXPECT_EQ(hr::Type(out.bytes), hr::kEllipse);
     EXPECT_EQ(hr::Point(out.bytes, hr::kAxisEnd).x, 8);
     EXPECT_DOUBLE_EQ(hr::Double(out.bytes, hr::kAxisRatio), 0.5);
 
     // An arc scaled unequally becomes an elliptic arc with its directions and sense as they were.
     const HostEntityRecord arc = Arc({0, 0}, 1, 0, 90, 1);
-    TileFillTransformElement(out.bytes, arc.bytes, TileFillScaleMatrix(2, 1));
+    TileFillTransformElement(&out, &arc, TileFillScaleMatrix(2, 1));
     EXPECT_EQ(hr::Type(out.bytes), hr::kEllipticArc);
     EXPECT_EQ(hr::Point(out.bytes, hr::kEllipticEndCos).y, 1);
     EXPECT_EQ(hr::Get<uint16_t>(out.bytes, hr::kEllipticDirection), 1);
