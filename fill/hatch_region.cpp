@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fill/fill_boundary.h"
+#include "fill/fill_composite.h"
 #include "fill/hatch_lines.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_transform.h"
@@ -27,7 +28,6 @@ namespace {
 using namespace host_record;
 
 constexpr int32_t kMaxMisses = 10;
-constexpr size_t kCompositeRecordBytes = 160;
 
 using ClipOne = std::function<int32_t(const HostEntityRecord* line)>;
 
@@ -211,14 +211,7 @@ int32_t HatchFinishGroup(uint16_t commandId, uint16_t, uint64_t* target) {
         }
         return 1;
     }
-    uint8_t record[kHostEntityRecordBytes] = {};
-    Set<uint16_t>(record, kType, kComposite);
-    Set<uint16_t>(record, kCommandId, commandId);
-    Set<uint16_t>(record, kLayer, uint16_t(HostGetCurrentLayer()));
-    HostGetCurrentAttributes(record + kAttributeWord);
-    HostGetCurrentTextAttributes(record + kHeaderBytes);
-    static_assert(kHeaderBytes + kTextAttributeBytes == kCompositeRecordBytes);
-    const uint64_t group = HostMakeComposite(record, g_hatchRun.list);
+    const uint64_t group = FillMakeComposite(commandId, uint16_t(HostGetCurrentLayer()), g_hatchRun.list);
     if (group == 0) {
         ForgetRunList(true);
         return 0;

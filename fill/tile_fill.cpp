@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fill/fill_boundary.h"
+#include "fill/fill_composite.h"
 #include "fill/tile_clip.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_circle_ellipse.h"
@@ -32,7 +33,6 @@ namespace {
 
 using namespace host_record;
 
-constexpr size_t kCompositeRecordBytes = 160;
 constexpr size_t kTypeEnd = kType + 2;
 constexpr size_t kCircleDirection = 58, kEllipseDirection = 76;
 
@@ -120,14 +120,7 @@ bool FinishComposite(uint16_t commandId, uint16_t layer, bool redraw, uint64_t* 
         ForgetRunList();
         return true;
     }
-    uint8_t record[kHostEntityRecordBytes] = {};
-    Set<uint16_t>(record, kType, kComposite);
-    Set<uint16_t>(record, kCommandId, commandId);
-    Set<uint16_t>(record, kLayer, layer);
-    HostGetCurrentAttributes(record + kAttributeWord);
-    HostGetCurrentTextAttributes(record + kHeaderBytes);
-    static_assert(kHeaderBytes + kTextAttributeBytes == kCompositeRecordBytes);
-    const uint64_t group = HostMakeComposite(record, list);
+    const uint64_t group = FillMakeComposite(commandId, layer, list);
     if (target != nullptr) {
         *target = group;
     }
