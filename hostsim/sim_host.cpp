@@ -18,17 +18,16 @@ namespace hostsim {
 namespace {
 
 // The host of the window that was last sent a message: the plug-in sends nearly all its messages
-// to one host window, which thus leads straight to its host. A host forgets it when it goes.
+// to one host window, which thus leads straight to its host. A host forgets it when it goes. The
+// initial-exec model reads it in one instruction, where the general model of code built for a
+// shared object costs a call and the saving of every argument around it.
 struct LastHost {
     HWND window = nullptr;
     SimHost* host = nullptr;
 };
-thread_local LastHost t_lastHost;
+[[gnu::tls_model("initial-exec")]] thread_local LastHost t_lastHost;
 
 SimHost* HostOf(HWND window) {
-    if (window == t_lastHost.window) {
-        return t_lastHost.host;
-    }
     auto* host = reinterpret_cast<SimHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (host) {  // none yet while the window is being created
         t_lastHost = {window, host};
@@ -36,12 +35,22 @@ SimHost* HostOf(HWND window) {
     return host;
 }
 
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    SimHost* host = HostOf(window);
+// A message to a window other than the last one, or outside the host range.
+[[gnu::noinline]] LRESULT OtherWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    SimHost* host = window == t_lastHost.window ? t_lastHost.host : HostOf(window);
     if (host && message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
         return host->Dispatch(message, wparam, lparam);
     }
     return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// Nearly every message goes to the last host window and is a host message: straight to its host.
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (window == t_lastHost.window &&
+        message - SimHost::kFirstMessage <= SimHost::kLastMessage - SimHost::kFirstMessage) [[likely]] {
+        return t_lastHost.host->Dispatch(message, wparam, lparam);
+    }
+    return OtherWindowProc(window, message, wparam, lparam);
 }
 
 const HandlerTable& Handlers() {
@@ -92,14 +101,8 @@ public:
             }
         }
     }
-    // The handler of a message; null for a message without one.
-    const HandlerEntry* Find(UINT message) const {
-        if (message < SimHost::kFirstMessage || message > SimHost::kLastMessage) {
-            return nullptr;
-        }
-        const HandlerEntry& entry = entries_[message - SimHost::kFirstMessage];
-        return entry.handle ? &entry : nullptr;
-    }
+    // The entries by message - SimHost::kFirstMessage, one per host message.
+    const HandlerEntry* Entries() const { return entries_.data(); }
 
 private:
     std::vector<HandlerEntry> entries_;  // by message - SimHost::kFirstMessage; no handle: none
@@ -114,7 +117,7 @@ const HandlerIndex& Index() {
 
 bool HasHandler(UINT message) { return Handlers().count(message) != 0; }
 
-SimHost::SimHost() : state_(std::make_unique<HostState>()), handlers_(Handlers()) {
+SimHost::SimHost() : state_(std::make_unique<HostState>()), handlerIndex_(Index().Entries()) {
     RegisterWindowClassOnce(kHostClassName, HostWindowProc);
     RegisterWindowClassOnce(kViewClassName, DefWindowProcA);
     RegisterSelectorClasses();
@@ -187,7 +190,7 @@ bool SimHost::MeetsExpectation(UINT message, LPARAM lparam) const {
         uint64_t named = static_cast<uint64_t>(lparam);
         if (use.slot != kLparam) {
             // The slot is read only within the request size the message's handler declares.
-            const HandlerEntry* handler = Index().Find(message);
+            const HandlerEntry* handler = HandlerAt(message);
             const size_t requestBytes = handler ? handler->requestBytes : 0;
             if (lparam == 0 || (use.slot + 1) * sizeof named > requestBytes) {
                 continue;
@@ -201,60 +204,101 @@ bool SimHost::MeetsExpectation(UINT message, LPARAM lparam) const {
     return false;
 }
 
-LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (!expected_.uses.empty()) {
-        if (MeetsExpectation(message, lparam)) {
-            expected_ = {};
-        } else {
-            Settle();
-        }
+void SimHost::CheckExpectation(UINT message, LPARAM lparam) {
+    if (MeetsExpectation(message, lparam)) {
+        expected_ = {};
+    } else {
+        Settle();
     }
-    const HandlerEntry* handler = Index().Find(message);
-    HostCall call(message, wparam, lparam, handler ? handler->failure : 0);
-    call.request.swap(spareRequest_);
-    call.request.clear();
-    bool handled = false;
-    const LRESULT answer = Answer(call, handler, handled);
-    if (trace_.Keeps(handled, !call.diagnostic.empty())) {
-        TraceEntry entry;
-        entry.message = message;
-        entry.wparam = wparam;
-        entry.lparam = lparam;
-        entry.request = call.request;  // a copy: the buffer serves the next message
-        entry.answer = answer;
-        entry.handled = handled;
-        entry.diagnostic = std::move(call.diagnostic);
-        trace_.Add(std::move(entry));
+}
+
+[[gnu::always_inline]] inline LRESULT SimHost::AnswerByHandler(HostCall& call, const HandlerEntry& handler) {
+    if (handler.requestBytes != 0) {
+        if (call.lparam == 0) [[unlikely]] {
+            return call.Fail("null request record");
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(call.lparam);
+        call.request.assign(bytes, bytes + handler.requestBytes);
+    }
+    const LRESULT answer = handler.handle(*this, call);
+    return call.overrun ? call.failure : answer;
+}
+
+HostCall& SimHost::NewCallAtDepth() {
+    calls_.push_back(std::make_unique<HostCall>(0, 0, 0));
+    return *calls_[depth_];
+}
+
+LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!expected_.uses.empty()) [[unlikely]] {
+        CheckExpectation(message, lparam);
+    }
+    const HandlerEntry* handler = HandlerAt(message);
+    HostCall& call = CallAtDepth();
+    call.Renew(message, wparam, lparam, handler ? handler->failure : 0);
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } nested(depth_);
+    LRESULT answer;
+    bool handled = true;
+    if (handler && fixedAnswers_.empty()) [[likely]] {
+        answer = AnswerByHandler(call, *handler);
+    } else {
+        answer = Answer(call, handler, handled);
+    }
+    if (trace_.Keeps(handled, !call.diagnostic.empty())) [[unlikely]] {
+        Trace(call, answer, handled);
     } else {
         trace_.CountOnly();
     }
-    spareRequest_.swap(call.request);
     return answer;
 }
 
+void SimHost::Trace(HostCall& call, LRESULT answer, bool handled) {
+    TraceEntry entry;
+    entry.message = call.message;
+    entry.wparam = call.wparam;
+    entry.lparam = call.lparam;
+    entry.request = call.request;  // a copy: the buffer serves the next message
+    entry.answer = answer;
+    entry.handled = handled;
+    entry.diagnostic = std::move(call.diagnostic);
+    trace_.Add(std::move(entry));
+}
+
 LRESULT SimHost::Answer(HostCall& call, const HandlerEntry* handler, bool& handled) {
-    const auto fixed = fixedAnswers_.empty() ? fixedAnswers_.end() : fixedAnswers_.find(call.message);
-    const bool isFixed = fixed != fixedAnswers_.end();
+    const auto fixed = fixedAnswers_.find(call.message);
+    if (fixed == fixedAnswers_.end()) {
+        handled = handler != nullptr;
+        return handler ? AnswerByHandler(call, *handler) : 0;
+    }
     // A handler whose requests differ in size by word parameter copies them itself (0 here); a
     // fixed answer's request size then stands.
     const size_t handlerBytes = handler ? handler->requestBytes : 0;
-    const size_t requestBytes = handlerBytes != 0 ? handlerBytes : isFixed ? fixed->second.requestBytes : 0;
+    const size_t requestBytes = handlerBytes != 0 ? handlerBytes : fixed->second.requestBytes;
     if (requestBytes != 0 && call.lparam != 0) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(call.lparam);
         call.request.assign(bytes, bytes + requestBytes);
     }
-    if (isFixed) {
-        handled = true;
-        return fixed->second.answer;
-    }
-    if (!handler) {
-        handled = false;
-        return 0;
-    }
     handled = true;
-    const LRESULT answer =
-        requestBytes != 0 && call.lparam == 0 ? call.Fail("null request record") : handler->handle(*this, call);
-    return call.overrun ? call.failure : answer;
+    return fixed->second.answer;
+}
+
+void HostCall::NoteOverrun(size_t offset, size_t bytes) {
+    if (!overrun) {
+        Fail("read of bytes " + std::to_string(offset) + " to " + std::to_string(offset + bytes) +
+             " past the request of " + std::to_string(request.size()) + " bytes");
+    }
+    overrun = true;
+}
+
+void HostCall::NoteStrayBytes(size_t index, size_t bytes, uint64_t slot) {
+    char text[96];
+    std::snprintf(text, sizeof text, "slot %zu holds a %zu-bit value with stray upper bytes (0x%016llx)", index,
+                  bytes * 8, static_cast<unsigned long long>(slot));
+    Fail(text);
 }
 
 }  // namespace hostsim

@@ -96,6 +96,17 @@ struct HostCall {
 
     HostCall(UINT message_, WPARAM wparam_, LPARAM lparam_, LRESULT failure_ = 0)
         : message(message_), wparam(wparam_), lparam(lparam_), failure(failure_) {}
+    // Makes the call a new message, keeping its buffers (the host reuses one call per depth of
+    // nested messages, so a message costs no allocation).
+    void Renew(UINT message_, WPARAM wparam_, LPARAM lparam_, LRESULT failure_) {
+        message = message_;
+        wparam = wparam_;
+        lparam = lparam_;
+        failure = failure_;
+        overrun = false;
+        request.clear();
+        diagnostic.clear();
+    }
 
     template <typename T>
     T* Record() const {
@@ -122,12 +133,8 @@ struct HostCall {
     template <typename T>
     T Value(size_t offset) {
         T value{};
-        if (offset + sizeof(T) > request.size()) {
-            if (!overrun) {
-                Fail("read of bytes " + std::to_string(offset) + " to " + std::to_string(offset + sizeof(T)) +
-                     " past the request of " + std::to_string(request.size()) + " bytes");
-            }
-            overrun = true;
+        if (offset + sizeof(T) > request.size()) [[unlikely]] {
+            NoteOverrun(offset, sizeof(T));
             return value;
         }
         __builtin_memcpy(&value, request.data() + offset, sizeof(T));
@@ -145,14 +152,16 @@ struct HostCall {
         const auto low = static_cast<std::make_unsigned_t<T>>(slot);
         const auto zeroExtended = static_cast<uint64_t>(low);
         const auto signExtended = static_cast<uint64_t>(static_cast<int64_t>(static_cast<std::make_signed_t<T>>(low)));
-        if (!overrun && slot != zeroExtended && slot != signExtended) {
-            char text[96];
-            std::snprintf(text, sizeof text, "slot %zu holds a %zu-bit value with stray upper bytes (0x%016llx)", index,
-                          sizeof(T) * 8, static_cast<unsigned long long>(slot));
-            Fail(text);
+        if (!overrun && slot != zeroExtended && slot != signExtended) [[unlikely]] {
+            NoteStrayBytes(index, sizeof(T), slot);
         }
         return static_cast<T>(low);
     }
+
+private:
+    // The diagnostics of misuse, out of the way of the reads that nearly always succeed.
+    void NoteOverrun(size_t offset, size_t bytes);
+    void NoteStrayBytes(size_t index, size_t bytes, uint64_t slot);
 };
 
 using HostHandler = LRESULT (*)(SimHost& host, HostCall& call);
@@ -229,7 +238,14 @@ public:
 private:
     // The answer of a message; `handled` false for one that no handler or fixed answer knows.
     LRESULT Answer(HostCall& call, const HandlerEntry* entry, bool& handled);
+    // The answer of a message that has a handler and no fixed answer: the path of nearly every
+    // message.
+    LRESULT AnswerByHandler(HostCall& call, const HandlerEntry& entry);
+    // Meets or settles the expectation that the message follows (see ExpectNext).
+    void CheckExpectation(UINT message, LPARAM lparam);
     bool MeetsExpectation(UINT message, LPARAM lparam) const;
+    // Counts the message in the trace, or keeps it there when the trace keeps it.
+    void Trace(HostCall& call, LRESULT answer, bool handled);
 
     struct NextMessage {
         std::vector<Use> uses;  // empty: nothing expected
@@ -253,10 +269,21 @@ private:
     };
     std::unordered_map<UINT, FixedAnswer> fixedAnswers_;
     std::array<uint8_t, 228> conversion_{};
-    // The request buffer of the next message: a message's request is copied into it and the
-    // trace takes its own copy only of what it keeps, so a message costs no allocation.
-    std::vector<uint8_t> spareRequest_;
-    const HandlerTable& handlers_;
+    // The calls of the messages being answered, by depth (a handler may send a message in turn),
+    // renewed for each message: a request is copied into its call's buffer and the trace takes
+    // its own copy only of what it keeps, so a message costs no allocation.
+    std::vector<std::unique_ptr<HostCall>> calls_;
+    size_t depth_ = 0;
+    HostCall& CallAtDepth() { return depth_ < calls_.size() ? *calls_[depth_] : NewCallAtDepth(); }
+    HostCall& NewCallAtDepth();
+    // The handlers by message - kFirstMessage (see HandlerAt).
+    const HandlerEntry* handlerIndex_;
+    // The handler of a host message; null for one without.
+    const HandlerEntry* HandlerAt(UINT message) const {
+        const UINT place = message - kFirstMessage;  // wraps for a message below the range
+        if (place > kLastMessage - kFirstMessage || !handlerIndex_[place].handle) return nullptr;
+        return &handlerIndex_[place];
+    }
 };
 
 // The drawing and the buffer of a {drawing, address} request; null with the failure diagnostic

@@ -21,9 +21,6 @@ std::vector<Hook>& Hooks()  // newest first
     return hooks;
 }
 
-// How many WH_CALLWNDPROC hooks stand: every sent message asks, most often to hear none.
-size_t g_callWndProcHooks = 0;
-
 void CountCallWndProcHooks() {
     g_callWndProcHooks =
         size_t(std::count_if(Hooks().begin(), Hooks().end(), [](const Hook& h) { return h.kind == WH_CALLWNDPROC; }));
@@ -39,6 +36,8 @@ LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 namespace win32ui {
+
+constinit size_t g_callWndProcHooks = 0;
 
 // With no hook of this kind installed (creation hooks may stand) nothing runs and the answer is
 // false, so the sender need not look its window up again.

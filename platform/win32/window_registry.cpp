@@ -2,7 +2,8 @@
 // destruction, and lookups by handle, class and title. Handles are never reused, so a stale handle
 // stays unknown for the life of the process. A handle leads straight to its window: handles are
 // numbered in creation order, and the number is the window's place in the registry's table (every
-// message sent looks its window up, so the lookup must cost no search).
+// message sent looks its window up, so the lookup must cost no search: it reads a plain view of the
+// table, kept beside it, with no guard of a static and no optional).
 #include "win32/ui_window_registry.h"
 #include "win32/winclock.h"
 
@@ -12,19 +13,21 @@
 #include <strings.h>
 
 namespace win32ui {
+
+// Set whenever a handle is made (the table may move then); empty once the registry is gone.
+constinit WindowTableView g_windowTable;
+
 namespace {
 
 struct NameLess {
     bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
 
-constexpr uintptr_t kFirstHandle = 0x10004;
-constexpr uintptr_t kHandleStep = 4;
-
 struct Registry {
     std::map<std::string, std::shared_ptr<WindowClass>, NameLess> classes;
     std::vector<std::unique_ptr<Window>> windows;  // by handle number; null once destroyed
     std::vector<HWND> order;                       // every live window in creation order
+    ~Registry() { g_windowTable = {}; }
 };
 
 // The place of a handle in the window table; none for a value that is no window handle.
@@ -52,12 +55,6 @@ std::shared_ptr<WindowClass> MakeClass(const WNDCLASSA& info, const char* name) 
 void EnsureSystemClasses();
 
 }  // namespace
-
-Window* FindWindowRecord(HWND hwnd) {
-    const auto& windows = TheRegistry().windows;
-    const std::optional<size_t> slot = SlotOf(hwnd);
-    return slot && *slot < windows.size() ? windows[*slot].get() : nullptr;
-}
 
 std::shared_ptr<WindowClass> FindClass(const char* name) {
     if (!name) return nullptr;
@@ -113,6 +110,7 @@ void EnsureSystemClasses() {
 HWND AllocateHandle() {
     Registry& r = TheRegistry();
     r.windows.emplace_back();
+    g_windowTable = {r.windows.data(), r.windows.size()};
     return reinterpret_cast<HWND>(kFirstHandle + (r.windows.size() - 1) * kHandleStep);
 }
 

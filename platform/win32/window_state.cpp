@@ -318,11 +318,24 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
+namespace {
+
+// A send that the call hooks see first; a hook may destroy the window.
+[[gnu::noinline]] LRESULT SendThroughHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    RunCallWndProcHooks(hwnd, message, wParam, lParam);
+    Window* w = FindWindowRecord(hwnd);
+    if (!w) return 0;
+    WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
+    return proc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// Nearly every send meets no hook: the window's procedure is then called straight away.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) return 0;
-    // A hook may destroy the window.
-    if (RunCallWndProcHooks(hwnd, message, wParam, lParam) && (w = FindWindowRecord(hwnd)) == nullptr) return 0;
+    if (g_callWndProcHooks != 0) return SendThroughHooks(hwnd, message, wParam, lParam);
     WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
     return proc(hwnd, message, wParam, lParam);
 }

@@ -50,8 +50,26 @@ struct Window {
     std::unique_ptr<ControlState> control;
 };
 
-// The live window of a handle, or null for an unknown or destroyed handle.
-Window* FindWindowRecord(HWND hwnd);
+// Window handles are numbered from kFirstHandle in steps of kHandleStep, in creation order; the
+// number is the window's place in the registry's table.
+constexpr uintptr_t kFirstHandle = 0x10004;
+constexpr uintptr_t kHandleStep = 4;
+// The registry's window table as FindWindowRecord reads it: where its places are and how many.
+struct WindowTableView {
+    const std::unique_ptr<Window>* places = nullptr;
+    size_t count = 0;
+};
+extern constinit WindowTableView g_windowTable;
+
+// The live window of a handle, or null for an unknown or destroyed handle. Every message sent
+// looks its window up, so this is a few instructions: no search, no guard of a static.
+inline Window* FindWindowRecord(HWND hwnd) {
+    // A value below the first handle wraps to a place past the table.
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(hwnd) - kFirstHandle;
+    const size_t slot = offset / kHandleStep;
+    if (offset % kHandleStep != 0 || slot >= g_windowTable.count) return nullptr;
+    return g_windowTable.places[slot].get();
+}
 // The class of a name (case-insensitive); the standard control classes are always present.
 std::shared_ptr<WindowClass> FindClass(const char* name);
 // Registers a class of the window manager itself (the standard controls, dialogs).
@@ -152,6 +170,8 @@ namespace win32ui {
 // ---- hooks (window_hooks.cpp) ----
 // Runs the WH_CALLWNDPROC hooks for a message about to be sent; false when there are none.
 bool RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// How many WH_CALLWNDPROC hooks stand: every sent message asks, most often to hear none.
+extern constinit size_t g_callWndProcHooks;
 // Runs the WH_CBT hooks for a window about to be created; false when one refuses it.
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs);
 }  // namespace win32ui
