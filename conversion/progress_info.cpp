@@ -2,7 +2,9 @@
 // dialog while a run is busy. Counts advance whether or not a dialog is attached.
 #include "conversion/progress_info.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "conversion/conversion_strings.h"
 
@@ -27,6 +29,8 @@ void CProgressInfo::Begin(int total, int keepFlags) {
     m_percentText.Empty();
     m_percent = 0;
     m_lastPercent = 0;
+    m_samePercentFrom = 0;
+    m_samePercentUntil = 0;
     if (!keepFlags) {
         m_stop = 0;
         m_done = 0;
@@ -48,15 +52,40 @@ void CProgressInfo::Step(int n, int pumpOnly) {
     }
     // Wraps instead of overflowing; the percent is computed from the unsigned values.
     m_count = static_cast<int>(static_cast<unsigned>(m_count) + static_cast<unsigned>(n));
-    const double p = static_cast<double>(static_cast<unsigned>(m_count)) /
-                     static_cast<double>(static_cast<unsigned>(m_total)) * 100.0;
-    m_percent = static_cast<int>(std::floor(p));
+    const auto count = static_cast<unsigned>(m_count);
+    if (count < m_samePercentFrom || count >= m_samePercentUntil) {
+        UpdatePercent();
+    }
     if (m_dialogWindow == nullptr || m_percent == m_lastPercent) {
         return;
     }
     LoadPercentFormat();
     RedrawProgress(FALSE);
     m_lastPercent = m_percent;
+}
+
+namespace {
+
+// The percent shown for a count of the total: never falls as the count grows.
+int PercentOf(uint64_t count, unsigned total) {
+    return static_cast<int>(std::floor(static_cast<double>(count) / static_cast<double>(total) * 100.0));
+}
+
+}  // namespace
+
+// A record steps the count many times for each percent: the percent is computed again only once
+// the count leaves the counts known to show the same percent, which are found here.
+void CProgressInfo::UpdatePercent() {
+    const auto count = static_cast<unsigned>(m_count);
+    const auto total = static_cast<unsigned>(m_total);
+    m_percent = PercentOf(count, total);
+    // The first count of the next percent: near (percent + 1) hundredths of the total, then
+    // moved to the exact border of the rounded percent.
+    uint64_t next = std::max<uint64_t>(count + uint64_t{1}, (uint64_t(m_percent) + 1) * total / 100);
+    while (PercentOf(next, total) <= m_percent) ++next;
+    while (next > count + uint64_t{1} && PercentOf(next - 1, total) > m_percent) --next;
+    m_samePercentFrom = count;
+    m_samePercentUntil = next;
 }
 
 // Redraws the bar and the percent field, letting one waiting message through after each.

@@ -72,6 +72,7 @@ public:
 
 private:
     void LoadPercentFormat();
+    void UpdatePercent();
     void RedrawProgress(BOOL erase);
 
     int m_askOnError = 1;
@@ -88,6 +89,9 @@ private:
     CString m_percentText;
     int m_percent = 0;
     int m_lastPercent = 0;
+    // Counts from m_samePercentFrom up to, not including, m_samePercentUntil show m_percent.
+    uint64_t m_samePercentFrom = 0;
+    uint64_t m_samePercentUntil = 0;
     CProcessCtlDlg* m_dialog = nullptr;
     HWND m_dialogWindow = nullptr;  // the dialog's window while it runs
     int m_logMode = 0;

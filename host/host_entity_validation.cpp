@@ -14,6 +14,13 @@ constexpr double kEpsilon = 1e-11;
 
 double Distance(GeoPoint a, GeoPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// Whether two points lie at least kEpsilon apart. The distance is never less than the larger of
+// the two offsets, so an offset that alone reaches kEpsilon answers without the square root; the
+// answer is the same as from the distance itself.
+bool Apart(GeoPoint a, GeoPoint b) {
+    return std::fabs(b.x - a.x) >= kEpsilon || std::fabs(b.y - a.y) >= kEpsilon || Distance(a, b) >= kEpsilon;
+}
+
 bool Near(double a, double b) { return std::fabs(a - b) < kEpsilon; }
 
 bool ArcValid(const void* r) {
@@ -60,7 +67,7 @@ int32_t HostValidateGeometry(const void* record) {
     bool valid = true;
     switch (hr::Type(record)) {
         case hr::kLine:
-            valid = Distance(hr::Point(record, hr::kLineStart), hr::Point(record, hr::kLineEnd)) >= kEpsilon;
+            valid = Apart(hr::Point(record, hr::kLineStart), hr::Point(record, hr::kLineEnd));
             break;
         case hr::kCircle:
             valid = hr::Double(record, hr::kRadius) >= kEpsilon;

@@ -216,14 +216,18 @@ void CJwElement::ReadKnownRecord(CCustomArchive& archive, int kind) {
 }
 
 void CJwElement::KeepOrBuild(CJwCommonElem* element) {
-    if (m_inDefinition && m_openDefinition) {
+    if (KeepsMembers()) {
         m_openDefinition->GetMembers().AddTail(element);
         if (m_membersLeft > 0) --m_membersLeft;
         return;
     }
     std::unique_ptr<CJwCommonElem> owned(element);
-    const uint64_t entity = BuildPlainElement(element, 0);
-    CollectImageString(entity, element);
+    Build(*element);
+}
+
+void CJwElement::Build(CJwCommonElem& element) {
+    const uint64_t entity = BuildPlainElement(&element, 0);
+    CollectImageString(entity, &element);
 }
 
 void CJwElement::CollectImageString(uint64_t entity, const CJwCommonElem* element) {
@@ -231,7 +235,15 @@ void CJwElement::CollectImageString(uint64_t entity, const CJwCommonElem* elemen
     if (static_cast<const CJwString*>(element)->IsImageString()) m_imageStrings->push_back(entity);
 }
 
+// Lines are most of a drawing: one that is built at once (outside a block definition) is read
+// into a line on the stack, which costs no allocation.
 int CJwElement::ReadLine(CCustomArchive& archive) {
+    if (!KeepsMembers()) {
+        CJwLine line(m_version);
+        if (!line.Load(&archive, kJwFormatJww)) return 0;
+        Build(line);
+        return 1;
+    }
     auto line = std::make_unique<CJwLine>(m_version);
     if (!line->Load(&archive, kJwFormatJww)) return 0;
     KeepOrBuild(line.release());

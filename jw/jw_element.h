@@ -162,6 +162,10 @@ private:
     int ReadBlockDefinition(CCustomArchive& archive);
     // A plain element: kept as a member of the open definition, else built at once and deleted.
     void KeepOrBuild(CJwCommonElem* element);
+    // Builds the host entity of an element read outside a block definition.
+    void Build(CJwCommonElem& element);
+    // Whether read elements are kept as members of the open block definition instead of built.
+    bool KeepsMembers() const { return m_inDefinition && m_openDefinition; }
     uint64_t BuildPlainElement(CJwCommonElem* element, int blockMemberFlag);
     uint64_t BuildDimension(CJwParallelDim* dimension, int blockMemberFlag);
     void CollectImageString(uint64_t entity, const CJwCommonElem* element);

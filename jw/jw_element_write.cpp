@@ -56,6 +56,13 @@ GeoPoint Direction(const void* record, size_t cosOffset) {
 
 double Distance(GeoPoint a, GeoPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Whether two points lie more than `limit` apart. The distance is never less than the larger of
+// the two offsets, so a line whose offset alone exceeds the limit needs no square root; the
+// answer is the same as from the distance itself.
+bool FartherApart(GeoPoint a, GeoPoint b, double limit) {
+    return std::fabs(a.x - b.x) > limit || std::fabs(a.y - b.y) > limit || Distance(a, b) > limit;
+}
+
 // A record of its type's size read from a record copy (part mode) or from the host.
 bool ReadRecord(uint64_t entity, bool copy, HostEntityRecord& record) {
     if (copy) {
@@ -272,7 +279,7 @@ bool IsShapeWritable(const void* record) {
         case kLine: {
             const GeoPoint a = Point(record, kLineStart), b = Point(record, kLineEnd);
             return CJwElement::IsCoordinateInRange(a) && CJwElement::IsCoordinateInRange(b) &&
-                   Distance(a, b) > kLengthLimit;
+                   FartherApart(a, b, kLengthLimit);
         }
         case kCircle:
             return CJwElement::IsCoordinateInRange(Point(record, kCentre)) && Double(record, kRadius) > kLengthLimit;
