@@ -30,15 +30,18 @@ void FillNewLayers(Table& table) {
 
 }  // namespace
 
+HostLayerTable* SimLayerTable::Make() const {
+    table_ = std::make_unique<HostLayerTable>();
+    settings_->WriteTable(*table_);
+    return table_.get();
+}
+
 uint64_t DrawingStore::Create(const std::string& title) {
     auto drawing = std::make_unique<SimDrawing>();
     drawing->handle = nextHandle_;
     nextHandle_ += kHandleStep;
     drawing->title = title;
     FillNewSettings(drawing->settings, title);
-    drawing->layers = std::make_unique<HostLayerTable>();
-    FillNewLayers(*drawing->layers);
-    drawing->layerSettings = std::make_unique<SimLayerSettings>();
     FillNewLayers(*drawing->layerSettings);
     for (auto& block : drawing->blocks) {
         block.assign(kHostDrawingBlockSize, 0);

@@ -17,12 +17,34 @@ namespace hostsim {
 
 struct SimStyleTables;
 
+// The layer table of a drawing. The table and the layer settings are two views of one layer
+// state, so the table is made from the settings when it is first used: a drawing whose table
+// nothing reads or writes (an import writes only the settings) costs no 35 KB table.
+class SimLayerTable {
+public:
+    explicit SimLayerTable(const SimLayerSettings& settings) : settings_(&settings) {}
+    SimLayerTable(const SimLayerTable&) = delete;
+    SimLayerTable& operator=(const SimLayerTable&) = delete;
+
+    HostLayerTable* get() const { return table_ ? table_.get() : Make(); }
+    HostLayerTable* operator->() const { return get(); }
+    HostLayerTable& operator*() const { return *get(); }
+    bool Made() const { return table_ != nullptr; }
+
+private:
+    HostLayerTable* Make() const;
+    const SimLayerSettings* settings_;
+    mutable std::unique_ptr<HostLayerTable> table_;
+};
+
 struct SimDrawing {
     uint64_t handle = 0;
     std::string title;
     HostDrawingSettings settings{};
-    std::unique_ptr<HostLayerTable> layers;
-    std::unique_ptr<SimLayerSettings> layerSettings;
+    std::unique_ptr<SimLayerSettings> layerSettings = std::make_unique<SimLayerSettings>();
+    SimLayerTable layers{*layerSettings};
+    // The current layer, as the table would show it.
+    uint16_t CurrentLayer() const { return layers.Made() ? layers->currentLayer : layerSettings->currentLayer; }
     std::array<std::vector<uint8_t>, 3> blocks;            // 2111, 2113, 2115
     uint64_t view = 0;                                     // 0 without a window
     SimStyleTables* styles = nullptr;                      // the host's style tables, once used

@@ -51,19 +51,15 @@ size_t TableLength(std::string_view name) {
 }
 
 void SyncLayerViews(SimDrawing& drawing, UINT written) {
-    HostLayerTable& table = *drawing.layers;
     SimLayerSettings& settings = *drawing.layerSettings;
     if (written == kMsgWriteLayerSettings) {
-        table.currentLayer = settings.currentLayer;
-        std::memcpy(table.shown, settings.shown, sizeof table.shown);
-        std::memcpy(table.editable, settings.editable, sizeof table.editable);
-        std::memcpy(table.groupScales, settings.groupScales, sizeof table.groupScales);
-        std::memset(table.names, 0, sizeof table.names);
-        for (const auto& [n, name] : settings.Names()) {
-            std::memcpy(table.names[n], name.data(), TableLength(name));
+        // A table not made yet is made from the settings when it is first used.
+        if (drawing.layers.Made()) {
+            settings.WriteTable(*drawing.layers);
         }
         return;
     }
+    HostLayerTable& table = *drawing.layers;
     settings.currentLayer = table.currentLayer;
     std::memcpy(settings.shown, table.shown, sizeof settings.shown);
     std::memcpy(settings.editable, table.editable, sizeof settings.editable);

@@ -119,8 +119,10 @@ LRESULT SetCurrentLayer(SimHost& host, HostCall& call) {
     if (call.wparam >= static_cast<WPARAM>(kHostLayerCount)) {
         return call.Fail("no layer " + std::to_string(call.wparam));
     }
-    drawing->layers->currentLayer = static_cast<uint16_t>(call.wparam);
-    drawing->layerSettings->currentLayer = drawing->layers->currentLayer;
+    drawing->layerSettings->currentLayer = static_cast<uint16_t>(call.wparam);
+    if (drawing->layers.Made()) {
+        drawing->layers->currentLayer = drawing->layerSettings->currentLayer;
+    }
     return 1;
 }
 

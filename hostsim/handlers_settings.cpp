@@ -65,7 +65,7 @@ LRESULT CurrentLayer(SimHost& host, HostCall& call) {
     if (!drawing) {
         return call.Fail("no current drawing");
     }
-    return drawing->layers->currentLayer;
+    return drawing->CurrentLayer();
 }
 
 // Copies the home folder into the caller's buffer of wparam bytes; 0 when it does not fit.

@@ -1,6 +1,7 @@
 // The substitute host's layer settings of one drawing, kept without their empty name fields.
 #include "hostsim/sim_layer_settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hostsim {
@@ -38,6 +39,18 @@ void SimLayerSettings::ReadFrom(const HostLayerSettingsBlock& block) {
     std::memcpy(groupScales, block.groupScales, sizeof groupScales);
     for (int n = 0; n < kHostLayerCount; ++n) {
         SetName(n, std::string_view(block.names[n], UsedLength(block.names[n], kNameSize)));
+    }
+}
+
+void SimLayerSettings::WriteTable(HostLayerTable& table) const {
+    constexpr size_t kTableNameLength = sizeof table.names[0] - 1;
+    table.currentLayer = currentLayer;
+    std::memcpy(table.shown, shown, sizeof table.shown);
+    std::memcpy(table.editable, editable, sizeof table.editable);
+    std::memcpy(table.groupScales, groupScales, sizeof table.groupScales);
+    std::memset(table.names, 0, sizeof table.names);
+    for (const auto& [n, name] : names_) {
+        std::memcpy(table.names[n], name.data(), strnlen(name.data(), std::min(kTableNameLength, name.size())));
     }
 }
 

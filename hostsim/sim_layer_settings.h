@@ -26,6 +26,9 @@ public:
     void WriteTo(HostLayerSettingsBlock& block) const;
     // Takes the whole block, as 2519 gives it.
     void ReadFrom(const HostLayerSettingsBlock& block);
+    // The layer table (2093) that shows these settings: its fixed part, and each name's first
+    // bytes as far as a table name holds them.
+    void WriteTable(HostLayerTable& table) const;
 
     // The bytes of name field n up to its last non-zero byte (empty for a field of zeros).
     std::string_view Name(int n) const;
