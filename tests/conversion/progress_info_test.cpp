@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 TEST(ProgressInfoCounting, CountsWithoutADialog) {
@@ -45,6 +48,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressInfoSteps,
                                          StepCase{-4, {5, 0, 0, 0}, 0, 0},     // nor does a negative total
                                          StepCase{10, {-3, 0, 2, 0}, 2, 20},   // steps of 0 or less add nothing
                                          StepCase{200, {1, 1, 1, 0}, 3, 1}));  // 1.5 % shows as 1
+
+// The percent is computed again only when the count leaves the counts known to show the same
+// one: after every step it must still be the floor of count / total x 100, whatever the total
+// and the step sizes, and it must fall again when the count wraps.
+TEST(ProgressInfoCounting, ThePercentFollowsEveryStep) {
+    for (const int total : {7, 99, 101, 2999}) {
+        for (const int stride : {1, 3, 50}) {
+            CProgressInfo progress;
+            progress.Begin(total, 0);
+            for (int count = stride; count <= 2 * total + 60; count += stride) {
+                progress.Step(stride, 0);
+                const int expected = static_cast<int>(std::floor(double(count) / double(total) * 100.0));
+                ASSERT_EQ(progress.GetPercent(), expected) << "total " << total << " count " << count;
+            }
+        }
+    }
+    CProgressInfo progress;
+    progress.Begin(INT_MAX, 0);
+    const int percents[] = {100, 200, 99};  // the third step wraps the unsigned count
+    for (const int percent : percents) {
+        progress.Step(INT_MAX, 0);
+        EXPECT_EQ(progress.GetPercent(), percent);
+    }
+}
 
 TEST(ProgressInfoCounting, PumpOnlyStepsLeaveTheCountAlone) {
     CProgressInfo progress;

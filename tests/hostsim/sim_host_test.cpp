@@ -263,6 +263,18 @@ TEST(SimHostLayers, TheTableAndTheSettingsAreViewsOfOneState) {
     EXPECT_EQ(std::string(settings->names[37]), "short");
     const uint16_t current = settings->currentLayer;
     EXPECT_EQ(current, 5);
+
+    // A table read before the settings are written (and so already made) follows them too.
+    host->Drawings().Create("b");
+    ASSERT_TRUE(HostReadLayerTable(table.get()));
+    ASSERT_TRUE(HostReadLayerSettings(settings.get()));
+    std::strcpy(settings->names[12], "twelve");
+    settings->editable[0] = 0x00FF;
+    ASSERT_TRUE(HostWriteLayerSettings(settings.get()));
+    ASSERT_TRUE(HostReadLayerTable(table.get()));
+    const uint16_t editable = table->editable[0];
+    EXPECT_EQ(editable, 0x00FF);
+    EXPECT_EQ(std::string(table->names[12]), "twelve");
 }
 
 // The host keeps the layer settings it is given byte for byte: bytes after a name's end, a name
