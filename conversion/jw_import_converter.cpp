@@ -3,6 +3,7 @@
 // the host's distance tolerance, and the point marker of points.
 #include "conversion/jw_import_converter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +83,16 @@ int FormatOf(const CJwCommonElem& element) {
 }
 
 bool AtMost(double value, double tolerance) { return !(value > tolerance); }
+
+// Whether the distance from a to b (GeoDistance) is certainly above the tolerance, told without
+// the square root: one offset beyond twice the tolerance and beyond 1e-8 settles it, while both
+// offsets are finite and far from overflowing their squares. Otherwise the distance decides.
+bool SurelyApart(GeoPoint a, GeoPoint b, double tolerance) {
+    const double dx = std::fabs(a.x - b.x);
+    const double dy = std::fabs(a.y - b.y);
+    const double least = std::max(2 * tolerance, 1e-8);
+    return dx < 1e50 && dy < 1e50 && (dx > least || dy > least);
+}
 
 void SetDirection(void* record, size_t offset, double x, double y) { hr::SetPoint(record, offset, GeoPoint{x, y}); }
 
@@ -201,9 +212,12 @@ int JwImportConverter::BuildLine(CJwCommonElem& element, int blockMemberFlag) {
     const double s = Scale();
     const GeoPoint start{line.GetStartX() * s, line.GetStartY() * s};
     const GeoPoint end{line.GetEndX() * s, line.GetEndY() * s};
-    if (!blockMemberFlag && AtMost(GeoDistance(start, end), HostGetDistanceTolerance())) {
-        Report(ConversionErrorCode::BadLine);
-        return 0;
+    if (!blockMemberFlag) {
+        const double tolerance = HostGetDistanceTolerance();
+        if (!SurelyApart(start, end, tolerance) && AtMost(GeoDistance(start, end), tolerance)) {
+            Report(ConversionErrorCode::BadLine);
+            return 0;
+        }
     }
     hr::SetPoint(m_record.bytes, hr::kLineStart, start);
     hr::SetPoint(m_record.bytes, hr::kLineEnd, end);
