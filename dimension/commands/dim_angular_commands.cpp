@@ -10,11 +10,11 @@
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/commands/dim_commands_state.h"
-#include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/generate/dim_angular_generator.h"
 #include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_creator_state.h"
 #include "dimension/generate/dim_output.h"
+#include "dimension/parts/dim_element_helpers.h"
 #include "dimension/parts/dim_element_ops.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/search/dim_search_state.h"
@@ -421,10 +421,4 @@ GeoPoint* DimOrderLineEnds(GeoPoint* out, GeoPoint reference, GeoPoint* p1, GeoP
     return out;
 }
 
-int32_t DimAngularIsGroupedElement(uint64_t entity) {
-    uint8_t record[kHostEntityRecordBytes];
-    if (entity == 0 || HostReadEntity(entity, 0, record) == nullptr) return 0;
-    if (Type(record) == kHostCompositeType) return 0;
-    if (Type(record) == kHostGroupType) return 1;
-    return HostGetOwnerGroup(entity) != 0 ? 1 : 0;
-}
+int32_t DimAngularIsGroupedElement(uint64_t entity) { return DimIsGroupedElement(entity); }

@@ -14,6 +14,7 @@
 #include "dimension/commands/dim_commands_state.h"
 #include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_radius_diameter_generator.h"
+#include "dimension/parts/dim_element_helpers.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
 #include "dimension/search/dim_search_state.h"
 #include "dimension/text/dim_frame_lines.h"
@@ -214,14 +215,6 @@ bool LandingVariant(int32_t variant) {
     return v >= 6 && v <= 8;
 }
 
-int32_t IsGrouped(uint64_t entity) {
-    uint8_t record[kHostEntityRecordBytes];
-    if (entity == 0 || HostReadEntity(entity, 0, record) == nullptr) return 0;
-    if (Type(record) == kHostGroupType) return 1;
-    if (Type(record) == kHostCompositeType) return 0;
-    return HostGetOwnerGroup(entity) != 0 ? 1 : 0;
-}
-
 GeoPoint* DefaultPoint(GeoPoint* out, uint64_t entity, int32_t mode, GeoPoint point) {
     *out = point;
     uint8_t record[kHostEntityRecordBytes];
@@ -376,8 +369,8 @@ uint64_t DimCreateDiameterDimension(GeoPoint centre, double radius, int32_t vari
     return group;
 }
 
-int32_t DimRadiusIsGroupedElement(uint64_t entity) { return IsGrouped(entity); }
-int32_t DimDiameterIsGroupedElement(uint64_t entity) { return IsGrouped(entity); }
+int32_t DimRadiusIsGroupedElement(uint64_t entity) { return DimIsGroupedElement(entity); }
+int32_t DimDiameterIsGroupedElement(uint64_t entity) { return DimIsGroupedElement(entity); }
 
 GeoPoint* DimRadiusDefaultPoint(GeoPoint* out, uint64_t entity, int32_t mode, GeoPoint point) {
     return DefaultPoint(out, entity, mode, point);

@@ -272,6 +272,14 @@ uint64_t DimGetOwnerGroupByKind(uint64_t element) {
     return HostGetOwnerGroup(element);
 }
 
+int32_t DimIsGroupedElement(uint64_t element) {
+    uint8_t record[kHostEntityRecordBytes];
+    if (!ReadRecord(element, record)) return 0;
+    if (Type(record) == kHostGroupType) return 1;
+    if (Type(record) == kHostCompositeType) return 0;
+    return HostGetOwnerGroup(element) != 0 ? 1 : 0;
+}
+
 int32_t DimPlaceGroupMemberBefore(uint64_t group, uint64_t before, uint64_t member) {
     const auto* groupRecord = reinterpret_cast<const void*>(group);
     std::vector<uint64_t> kept;

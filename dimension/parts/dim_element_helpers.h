@@ -49,6 +49,9 @@ uint64_t DimGetTaggedOwnerGroup(uint64_t element);
 uint64_t DimGetTaggedGroup(uint64_t element);
 // The owner group for the kinds whose members belong to a group as a whole, else 0.
 uint64_t DimGetOwnerGroupByKind(uint64_t element);
+// 1 for a group and for an element inside a group, 0 for a composite, a loose element and one that
+// cannot be read.
+int32_t DimIsGroupedElement(uint64_t element);
 // Moves `member` ahead of `before` in the group by taking out and adding again every member from
 // `before` on; answers how many were added again (0 when the walk does not meet `before`).
 int32_t DimPlaceGroupMemberBefore(uint64_t group, uint64_t before, uint64_t member);
