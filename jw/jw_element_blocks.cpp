@@ -189,6 +189,14 @@ uint64_t CJwElement::BuildBlockMember(CJwCommonElem* member, std::vector<const J
     }
 }
 
+namespace {
+
+bool IsIdentity(const GeoMatrix& m) {
+    return m.m00 == 1 && m.m01 == 0 && m.m10 == 0 && m.m11 == 1 && m.tx == 0 && m.ty == 0;
+}
+
+}  // namespace
+
 uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* insert, int checkFlag) {
     HostEntityRecord record{};
     if (entity == 0 || insert == nullptr || HostReadEntity(entity, 0, &record) == nullptr) return 0;
@@ -206,9 +214,14 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
     }
     GeoMatrix matrix{};
     if (!BuildInsertMatrix(insert, &matrix)) return entity;
-    HostEntityRecord moved{};
-    GeoTransformEntity(&moved, &record, matrix);
-    HostReplaceEntity(entity, 0, &moved);
+    HostEntityRecord moved = record;
+    // An insert at the origin, unscaled and unturned, leaves its members as they are: put through
+    // the matrix, a slanted text's direction and height would be normalised again and move by a
+    // bit at every trip through a file.
+    if (!IsIdentity(matrix)) {
+        GeoTransformEntity(&moved, &record, matrix);
+        HostReplaceEntity(entity, 0, &moved);
+    }
     if (type == hr::kText) {
         GeoMatrix turn{};
         if (BuildTextTurnMatrix(insert, &moved, &turn)) {

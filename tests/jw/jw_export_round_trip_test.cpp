@@ -18,6 +18,8 @@
 #include "host/host_entity_builders.h"
 #include "host/host_drawing_blocks.h"
 #include "host/host_entity_record.h"
+#include "host/host_group.h"
+#include "host/host_list.h"
 #include "host/host_style_tables.h"
 #include "hostsim/sim_symbols.h"
 #include "jw_entity_compare.h"
@@ -139,13 +141,8 @@ TEST(JwExportRoundTripSolids, ComeBackAsTheyWereAndTripsAddNothing) {
     Win32UseRealClock();
 }
 
-// Texts and arcs at awkward angles, on a drawing whose group scale is not 1, go back as they
-// came: an angle the import turned into a direction is written again as that angle, a text's
-// size and origin are divided by the scale as its points are. Before, each trip moved the last
-// bits of slanted texts' sizes and angles and of arcs' sweeps, so every export differed.
-TEST(JwExportRoundTripAngles, TextsAndArcsAtAnyAngleGiveTheSameFileAtEveryTrip) {
-    Win32UseManualClock(&kClockStart);
-    hostsim::TestHost host;
+// Texts and arcs at awkward angles, on a drawing whose group scale is not 1.
+Bytes AngledTextsAndArcs() {
     jwtest::JwwFixture file(200);
     // Angles whose direction's arc tangent is not the angle that gives that direction again:
     // taken from it alone, they moved by a unit in the last place at every trip.
@@ -184,8 +181,11 @@ TEST(JwExportRoundTripAngles, TextsAndArcsAtAnyAngleGiveTheSameFileAtEveryTrip) 
         file.Record(kJwKindArc, arc);
     }
     file.Count(0);
-    ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
-    const Bytes first = Export();
+    return file.Get();
+}
+
+// Imports the export and exports again, twice: every export is the first byte for byte.
+void ExpectSameFileAtEveryTrip(const Bytes& first) {
     Bytes last = first;
     for (int trip = 2; trip <= 3; ++trip) {
         SCOPED_TRACE(trip);
@@ -197,6 +197,36 @@ TEST(JwExportRoundTripAngles, TextsAndArcsAtAnyAngleGiveTheSameFileAtEveryTrip) 
         EXPECT_TRUE(last == first) << "the export of trip " << trip << " differs from the first at byte "
                                    << (differ.first - first.begin());
     }
+}
+
+// An angle the import turned into a direction is written again as that angle, a text's size and
+// origin are divided by the scale as its points are. Before, each trip moved the last bits of
+// slanted texts' sizes and angles and of arcs' sweeps, so every export differed.
+TEST(JwExportRoundTripAngles, TextsAndArcsAtAnyAngleGiveTheSameFileAtEveryTrip) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    ASSERT_EQ(jwtest::ImportBytes(AngledTextsAndArcs()), 1);
+    ExpectSameFileAtEveryTrip(Export());
+    Win32UseRealClock();
+}
+
+// The same elements in a host group, as a dimension the user makes is: the group goes out as a
+// block placed at the origin and comes back through that insert. Before, the insert's matrix
+// normalised each slanted text's direction again and scaled its height by that direction's
+// length, so the first trip moved them by a bit.
+TEST(JwExportRoundTripAngles, AGroupOfSlantedTextsGivesTheSameFileAtEveryTrip) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    ASSERT_EQ(jwtest::ImportBytes(AngledTextsAndArcs()), 1);
+    const uint64_t list = HostCreateEntityList();
+    for (uint64_t entity : host->Entities().Handles(host->Drawings().Current())) HostAppendToList(list, entity);
+    HostEntityRecord record{};
+    ASSERT_NE(HostMakeGroup(record.bytes, list), 0u);
+    HostFreeEntityList(list);
+    const Bytes first = Export();
+    ASSERT_NE(std::search(first.begin(), first.end(), std::begin("KVN_GROUP_0"), std::end("KVN_GROUP_0") - 1),
+              first.end());
+    ExpectSameFileAtEveryTrip(first);
     Win32UseRealClock();
 }
 
