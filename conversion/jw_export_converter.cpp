@@ -11,6 +11,8 @@
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_layers.h"
+#include "host/host_text_record.h"
+#include "host/host_command_state.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_block.h"
 #include "jw/jw_header.h"
@@ -108,11 +110,23 @@ void ScaleText(const void* record, double divisor, void* out) {
     }
 }
 
+// The text's lengths as the host keeps them: a read gives them in the size mode's units (drawing
+// units for the export), and a paper-size text read so would go out at its height on the sheet
+// times the scale.
+void StoredTextLengths(const void* record, void* out) {
+    std::memcpy(out, record, kHostEntityRecordBytes);
+    const double scale = HostGetDrawingScale();
+    if (scale > 0.0) {
+        HostScaleTextLengths(0, static_cast<uint8_t*>(out) + hr::kTextAttributes, HostGetSizeMode(), scale);
+    }
+}
+
 int WriteText(CFile& file, CJwCommonElem& element, const void* record, double divisor) {
     CJwString* text = dynamic_cast<CJwString*>(&element);
     if (text == nullptr) return 0;
-    HostEntityRecord scaled{};
-    ScaleText(record, divisor, scaled.bytes);
+    HostEntityRecord stored{}, scaled{};
+    StoredTextLengths(record, stored.bytes);
+    ScaleText(stored.bytes, divisor, scaled.bytes);
     text->FromHostText(scaled.bytes);
     text->Store(&file);
     return 1;

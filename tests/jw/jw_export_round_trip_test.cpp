@@ -15,7 +15,10 @@
 
 #include "conversion/export_run.h"
 #include "fill/symbol.h"
+#include "host/host_command_state.h"
 #include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_layers.h"
 #include "host/host_drawing_blocks.h"
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
@@ -228,6 +231,58 @@ TEST(JwExportRoundTripAngles, AGroupOfSlantedTextsGivesTheSameFileAtEveryTrip) {
               first.end());
     ExpectSameFileAtEveryTrip(first);
     Win32UseRealClock();
+}
+
+// A text added to a 1:200 drawing, as a dimension command adds its value text (paper sizes, size
+// mode 2) or as a plug-in adds one in drawing units, is 2.5 mm on the sheet in the JWW file and
+// 500 drawing units when imported again, whatever the size mode the export runs in.
+TEST(JwExportRoundTripTexts, APaperSizeTextKeepsItsSheetHeightAtEveryScale) {
+    struct Case {
+        const char* name;
+        uint16_t addMode;  // size mode while the text is added
+        bool paper;        // the text's lengths are paper sizes
+        double height;     // its height as given in that mode
+        uint16_t exportMode;
+    };
+    const Case cases[] = {
+        {"paper, added in paper units", 2, true, 2.5, 1},
+        {"paper, added in drawing units", 1, true, 500, 1},
+        {"drawing units", 1, false, 500, 1},
+        {"paper, exported in paper units", 2, true, 2.5, 2},
+        {"drawing units, exported in paper units", 1, false, 500, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Win32UseManualClock(&kClockStart);
+        hostsim::TestHost host;
+        ASSERT_EQ(jwtest::ImportBytes(jwtest::ReadSample(jwtest::SamplesDir() / "Test3.jww")), 1);
+        ASSERT_DOUBLE_EQ(HostGetDrawingScale(), 0.005);
+        HostSetSizeMode(c.addMode);
+        HostEntityRecord text{};
+        ASSERT_NE(HostBuildTextRecord("R5000", {-3000, -9000}, text.bytes), 0);
+        hr::Set<double>(text.bytes, hr::kHeight, c.height);
+        hr::Set<double>(text.bytes, hr::kSpacing, 0);
+        const uint16_t flags = hr::Get<uint16_t>(text.bytes, hr::kTextFlags);
+        hr::Set<uint16_t>(text.bytes, hr::kTextFlags,
+                          c.paper ? flags | hr::kTextPaperSizes : flags & ~hr::kTextPaperSizes);
+        ASSERT_NE(HostAddEntity(text.bytes), 0u);
+        HostSetSizeMode(c.exportMode);
+
+        const Bytes written = Export();
+        HostSetSizeMode(1);
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        const jwtest::HostView view{host.Host()};
+        int found = 0;
+        for (const uint64_t e : view.Entities()) {
+            const uint8_t* record = host->Entities().Record(e);
+            if (view.Type(e) != hr::kText || std::strcmp(hr::Text(record), "R5000") != 0) continue;
+            ++found;
+            EXPECT_NEAR(hr::Get<double>(record, hr::kHeight), 500, 1e-9);
+            EXPECT_NEAR(hr::Point(record, hr::kOrigin).x, -3000, 1e-9);
+        }
+        EXPECT_EQ(found, 1);
+        Win32UseRealClock();
+    }
 }
 
 TEST(JwExportRoundTripSymbols, AReferenceComesBackWhereItStood) {
