@@ -83,6 +83,16 @@ int LineTypeConversionTable::GetJwLineType(CFile& file, CJwHeader& header, int h
     return type;
 }
 
+// A host line type defined by one pitch of 0 (a solid type such as korvan's "Solid") has no
+// dash pattern: written as a user line type it would be a pattern that no reader takes back (the
+// import replaces it with the undefined line type and reports 217), so it goes out as the solid
+// line it is.
+bool LineTypeConversionTable::HasNoDashes(int h) {
+    uint16_t count = 0;
+    double pitches[12] = {};
+    return ConvReadHostLineType(h, &count, pitches) && count == 1 && pitches[0] == 0.0;
+}
+
 int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, int h) {
     const CExportTransRuleCtl& rules = ConvGetApp()->GetExportRules();
     if (h == 0) {
@@ -98,6 +108,9 @@ int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, i
     int type = 0;
     if (MatchStandardPattern(h, &type)) {
         return type;
+    }
+    if (HasNoDashes(h)) {
+        return 1;
     }
     if (WriteUserLineType(file, header, h)) {
         return 46 + m_userCount;

@@ -43,6 +43,7 @@ public:
 
 private:
     int AutomaticLineType(CFile& file, CJwHeader& header, int h);
+    static bool HasNoDashes(int h);
     void RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const;
 
     int m_formatFlag = 1;

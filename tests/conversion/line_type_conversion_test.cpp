@@ -89,6 +89,22 @@ TEST_F(LineTypeTable, StandardPatternsAreRecognised) {
     EXPECT_EQ(file.GetLength(), 0u);
 }
 
+// A line type of one pitch of 0 has no dashes: korvan's "Solid" (1) and a user type defined so go
+// out as the JW solid line, with nothing written into the header, where a user line type of that
+// pattern would come back as the undefined line type with error 217.
+TEST_F(LineTypeTable, ATypeWithoutDashesIsWrittenSolid) {
+    CMemFile file;
+    header.WriteJwwHeader(file);
+    const ULONGLONG length = file.GetLength();
+    LineTypeConversionTable table;
+    ASSERT_TRUE(Tables().lineTypes[1].defined);
+    EXPECT_EQ(table.GetJwLineType(file, header, 1), 1);
+    EXPECT_EQ(table.GetJwLineType(file, header, Define({0}, "NoDashes")), 1);
+    EXPECT_EQ(table.GetUserCount(), 0);
+    EXPECT_EQ(file.GetLength(), length);
+    EXPECT_EQ(table.GetJwLineType(file, header, Define({3}, "OneDash")), 47);  // a dash of 3 stays a user type
+}
+
 TEST_F(LineTypeTable, AUserLineTypeIsWrittenOnceInPlaceInTheWrittenHeader) {
     CMemFile file;
     file.Write("lead", 4);

@@ -114,10 +114,10 @@ TEST(KorvanDialogs, ExportWithoutAPathWritesTheRangeTheUserPicks) {
                                                         " --answer range=on --answer name=" + target);
     EXPECT_EQ(status, 0) << exported;
     EXPECT_NE(exported.find("command 4757: result 1"), std::string::npos) << exported;
-    // The import lists the line type it replaced (217), which makes its status 1.
+    // The lines korvan draws solid come back solid: no line type is replaced (217).
     const auto [read, readStatus] = korvan_program::Run("import " + target);
-    EXPECT_EQ(readStatus, 1) << read;
-    EXPECT_TRUE(HasLine(read, "    217 変換できない線種を未定義線種で置き換えました。")) << read;
+    EXPECT_EQ(readStatus, 0) << read;
+    EXPECT_FALSE(HasLine(read, "    217 変換できない線種を未定義線種で置き換えました。")) << read;
     EXPECT_TRUE(HasLine(read, "  entities: 2 (2 line)")) << read;
     fs::remove(target);
 

@@ -22,6 +22,8 @@
 #include "host/host_group.h"
 #include "host/host_list.h"
 #include "host/host_messages.h"
+#include "host/host_style_tables.h"
+#include "host/host_drawings.h"
 #include "hostsim/sim_symbols.h"
 #include "hostsim/test_host.h"
 #include "jw/jw_element.h"
@@ -293,7 +295,11 @@ TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
 // in place: the written file reads back with line type 47 defined and the line drawn with it.
 TEST_F(ElementWriteTest, AUserLineTypeMetInTheElementsIsDefinedInTheWrittenHeader) {
     const uint64_t line = Line(0, 0, 1, 0);
-    hr::Set<uint8_t>(reinterpret_cast<void*>(line), hr::kLineType, 1);  // a host line type of its own
+    const double dash[12] = {3, 1};
+    uint8_t dashed = 0;
+    ASSERT_EQ(HostDefineLineType(HostGetCurrentDrawing(), 2, reinterpret_cast<const uint8_t*>(dash), "Dash", &dashed),
+              0);
+    hr::Set<uint8_t>(reinterpret_cast<void*>(line), hr::kLineType, dashed);  // a line type of the drawing's own
     Export({line});
     const Bytes file = jwtest::StoreBytes([this](CFile& out) { analysis_.WriteJww(&out); });
     EXPECT_EQ(app_.IsConversionDone(), 1);
