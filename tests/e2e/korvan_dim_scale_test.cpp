@@ -374,4 +374,39 @@ TEST_F(KorvanDimScale, TheTextIsReadableInThePicture) {
     EXPECT_GT(dark, 10) << "the text covers pixels across its box";
 }
 
+// A radius dimension made at every scale, exported to a JWW file under a Japanese name and
+// imported again: its value text is as high on the sheet as it was made (2.5 mm, that is 500
+// drawing units at 1:200), and a second trip gives the same file but for the block's time stamp.
+TEST_F(KorvanDimScale, TheTextKeepsItsSheetHeightThroughAJwwFile) {
+    const std::string made = TempPath("寸法.json"), file = TempPath("寸法図.jww"), back = TempPath("戻り.json"),
+                      again = TempPath("寸法図2.jww");
+    for (const Case& c : cases_) {
+        if (c.kind != "radius") continue;
+        SCOPED_TRACE(c.name);
+        const std::string dim = "dim radius --load " + c.store + " --pick " + PointText(c.pick) + " --at " +
+                                PointText(c.at) + " --save " + made;
+        for (const std::string& command :
+             {dim, "export --load " + made + " " + file, "import " + file + " --save " + back,
+              "export --load " + back + " " + again}) {
+            const auto [output, status] = korvan_program::Run(command);
+            ASSERT_EQ(status, 0) << command << "\n" << output;
+        }
+        Loaded loaded(back);
+        int found = 0;
+        for (const uint8_t* r : loaded.records) {
+            if (hr::Type(r) != hr::kText || std::string(hr::Text(r)).rfind(c.value, 0) != 0) continue;
+            ++found;
+            const double unit = PaperUnit(loaded.host, hr::Layer(r));
+            EXPECT_NEAR(TextOf(r, unit).height / unit, 2.5, 1e-9);
+        }
+        EXPECT_EQ(found, 1);
+        const std::string first = korvan_edit_store::ReadFile(file), second = korvan_edit_store::ReadFile(again);
+        ASSERT_EQ(first.size(), second.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < first.size(); ++i) differing += first[i] != second[i];
+        EXPECT_LE(differing, 4u) << "only the block's time stamp may differ";
+    }
+    for (const std::string& path : {made, file, back, again}) fs::remove(path);
+}
+
 }  // namespace
