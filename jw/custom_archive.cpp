@@ -90,6 +90,10 @@ void CCustomArchive::ReadString(CString& text) {
         Fail(CArchiveException::endOfFile);
     }
     RequireRemaining(bytes);
+    if (length == 0) {  // most texts of a header (names of unused layers) are empty
+        text.Empty();
+        return;
+    }
     if (!wide) {
         text = CString();
         if (bytes > 0) {
@@ -130,12 +134,18 @@ CString CCustomArchive::ReadWideText(UINT count) {
         wide[i] = WCHAR(JwDecodeWord(&raw[size_t(i) * 2]));
     }
     if (count == 0) return CString();
-    const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return CString();
+    // One conversion into room for two bytes a character, the most code page 932 gives one; the
+    // length is asked first only if that ever falls short.
     CString text;
-    LPSTR out = text.GetBuffer(needed);
-    WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), out, needed, nullptr, nullptr);
-    text.ReleaseBuffer(needed);
+    int written = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), text.GetBuffer(int(count) * 2),
+                                      int(count) * 2, nullptr, nullptr);
+    if (written <= 0) {
+        const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), nullptr, 0, nullptr, nullptr);
+        if (needed <= 0) return CString();
+        written = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), text.GetBuffer(needed), needed,
+                                      nullptr, nullptr);
+    }
+    text.ReleaseBuffer(written);
     return text;
 }
 

@@ -116,14 +116,20 @@ private:
     uint64_t m_objects = 0;
 };
 
+// The archive is closed before the memory is detached, as the import does: closed afterwards, it
+// would seek in a file without memory, and the exception that raises and swallows cost a small
+// drawing's read about a fifteenth of its time.
 void BareRead(const Bytes& bytes) {
     CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
-    CCustomArchive archive(&file, CArchive::load);
-    CJwHeader header;
-    header.ReadJww(archive);
-    BareReader reader(archive, header.GetVersion());
-    reader.ReadList();
-    reader.ReadList();
+    {
+        CCustomArchive archive(&file, CArchive::load);
+        CJwHeader header;
+        header.ReadJww(archive);
+        BareReader reader(archive, header.GetVersion());
+        reader.ReadList();
+        reader.ReadList();
+        archive.Close();
+    }
     file.Detach();
 }
 
