@@ -221,6 +221,10 @@ TEST_F(UserFolder, ABatchWithABrokenFileFinishes) {
     ASSERT_NE(output.find(written3), std::string::npos) << output;
     EXPECT_LT(output.find(written1), output.find(broken + ":")) << "the first file is reported before the second";
     EXPECT_LT(output.find(refused), output.find(third + ":"));
+    // The export of the first file leaves no log mode behind: the broken file's error is listed,
+    // not passed over as it would be in a batch that logs its errors.
+    EXPECT_NE(output.find(broken + ": no drawing was made\n  errors: 1\n    101 "), std::string::npos) << output;
+    EXPECT_NE(output.find(refused + "指定したファイルが破損しています。"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(out + "/一.jww"));
     EXPECT_FALSE(fs::exists(out + "/二.jww"));
     EXPECT_TRUE(fs::exists(out + "/三.jww"));
