@@ -53,10 +53,16 @@ int ConversionCommand::Dispatch() {
     m_mode = id == kCmdJwImport ? 0 : 1;
     CExtrCmdDLL& app = *ConvGetApp();
     app.SetMode(m_mode);
-    // A stop or skip belongs to the command it came in: the next command starts afresh (a
-    // batch from the file manager carries its stop in its batch state and reads it back).
+    // A stop or skip belongs to the command it came in, and so do log mode and the several-files
+    // and last-file flags: the next command starts afresh (a batch from the file manager carries
+    // its stop in its batch state and reads it back). Log mode left on by an export made a later
+    // import pass over a broken file's error without a word, and made the export dialog's range
+    // button count for nothing.
     app.SetStopRequested(0);
     app.SetSkip(0);
+    app.SetLogMode(0);
+    app.SetSeveralFiles(0);
+    app.SetLastFile(0);
     HostFetchTolerances();
     int result = 0;
     if (m_mode == 1) {

@@ -109,13 +109,12 @@ void ConversionCommand::ConvertPaths() {
         app.SetCurrentFilePath(m_paths[i]);
         app.SetConversionDone(0);
         app.BeginProgress(0, 0);
-        // Log mode is the host's choice for this import: an export earlier in the session leaves
-        // it switched on, and this file's errors would then be passed over without a word.
-        app.SetLogMode(batch.logMode ? 1 : 0);
-        if (!batch.logMode && batch.count > 0) {
+        if (batch.logMode) {
+            app.SetLogMode(1);
+        } else if (batch.count > 0) {
             if (batch.last) app.SetLastFile(1);
             if (LoadExplorerBatchState(batch.first) == -1) continue;
-        } else if (!batch.logMode && i == n - 1) {
+        } else if (i == n - 1) {
             app.SetLastFile(1);
         }
         if (batch.logMode) {

@@ -207,4 +207,24 @@ TEST_F(ImportPaths, AStopEndsWithItsCommandAndTheNextCommandsConvert) {
     EXPECT_GT(EntitiesOf(host_->Drawings().Handles()[1]), 0u);
 }
 
+// Log mode and the several-files and last-file flags end with their command too: after an
+// export by path (always in log mode) and a batch of two files, a single import of a missing file
+// runs outside log mode, as one file, and lists its error.
+TEST_F(ImportPaths, LogModeAndTheBatchFlagsEndWithTheirCommand) {
+    TempFolder folder;
+    ConvStartExtrCmd(host_->Window(), "S:\\blocks\\2blocks.jww");
+    host_->Command().commandId = 4757;
+    ConvStartExtrCmd(host_->Window(), folder.Windows("out.jww"));
+    ASSERT_TRUE(std::filesystem::exists(folder.Path("out.jww")));
+    ASSERT_EQ(ConvGetModuleApp()->IsLogMode(), 1);
+    host_->Command().commandId = 4756;
+    ConvStartExtrCmd(host_->Window(), "S:\\blocks\\2blocks.jwwS:\\blocks\\3blocks.jww");
+    ASSERT_EQ(ConvGetModuleApp()->IsSeveralFiles(), 1);
+    EXPECT_EQ(ConvGetModuleApp()->IsLogMode(), 0);
+    ConvStartExtrCmd(host_->Window(), "S:\\absent.jww");
+    EXPECT_EQ(ConvGetModuleApp()->IsLogMode(), 0);
+    EXPECT_EQ(ConvGetModuleApp()->IsSeveralFiles(), 0);
+    EXPECT_EQ(ConvGetModuleApp()->IsLastFile(), 1);
+}
+
 }  // namespace
