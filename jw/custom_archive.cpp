@@ -58,6 +58,23 @@ UINT CCustomArchive::Read(void* buffer, UINT n) {
 // The length prefix of the text form; a UTF-16 marker sets wide and the prefix follows again.
 uint64_t CCustomArchive::ReadLengthPrefix(bool& wide) {
     wide = false;
+    // The two usual forms, a byte below 0xFF alone or after the marker FF FE FF, are taken from
+    // the load buffer at once; what they leave is given back.
+    if (!IsStoring() && m_remaining >= 4) {
+        if (const BYTE* b = TakeBuffered(4)) {
+            if (b[0] < kJwShortLengthLimit) {
+                ReturnBuffered(3);
+                Consumed(1);
+                return b[0];
+            }
+            if (JwDecodeWord(b + 1) == kJwWideTextMarker && b[3] < kJwShortLengthLimit) {
+                Consumed(4);
+                wide = true;
+                return b[3];
+            }
+            ReturnBuffered(4);
+        }
+    }
     for (;;) {
         BYTE shortLength = 0;
         *this >> shortLength;

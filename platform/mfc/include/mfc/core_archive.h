@@ -43,6 +43,8 @@ public:
         }
         return TakeRefilled(n);
     }
+    // Loading: gives back the last n bytes of what TakeBuffered took last, to be read again.
+    void ReturnBuffered(UINT n) { m_nCur -= n; }
     void Write(const void* lpBuf, UINT nMax);
 
     CArchive& operator<<(BYTE by);
