@@ -26,12 +26,16 @@ inline Bytes ReadFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The drawing's import as the import run does it: a new host drawing, made current.
+// The drawing's import as the import run does it: a new host drawing, made current; the archive
+// is closed before the memory is let go, as the run closes it.
 inline void Import(const Bytes& bytes) {
     CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
-    CCustomArchive archive(&file, CArchive::load);
-    auto reader = std::make_unique<CJwwDataAnalysis>();
-    reader->Read(archive);
+    {
+        CCustomArchive archive(&file, CArchive::load);
+        auto reader = std::make_unique<CJwwDataAnalysis>();
+        reader->Read(archive);
+        archive.Close();
+    }
     file.Detach();
 }
 
