@@ -62,6 +62,11 @@ public:
     void Value(DWORD& v) { m_archive >> v; }
     void Value(double& v) { m_archive >> v; }
     void Value(CString& text) { m_archive.ReadString(text); }
+    // Fixed-width fields that follow one another, checked and taken at once.
+    template <class... T>
+    void Fields(T&... values) {
+        m_archive.ReadFields(values...);
+    }
     template <class T, size_t N>
     void Values(T (&values)[N]) {
         if constexpr (std::is_arithmetic_v<T>) {
@@ -99,6 +104,10 @@ public:
     void Value(DWORD& v) { JwWriteDword(m_file, v); }
     void Value(double& v) { JwWriteDouble(m_file, v); }
     void Value(CString& text) { JwWriteString(m_file, text); }
+    template <class... T>
+    void Fields(T&... values) {
+        (Value(values), ...);
+    }
     template <class T, size_t N>
     void Values(T (&values)[N]) {
         for (T& v : values) Value(v);
@@ -194,10 +203,7 @@ template <class Fields>
 void CJwHeader::TransferGroupsAndLayers(Fields& io) {
     for (int g = 0; g < kGroupCount; ++g) {
         GroupRecord& group = m_groups[g];
-        io.Value(group.state);
-        io.Value(group.writeLayer);
-        io.Value(group.scale);
-        io.Value(group.protect);
+        io.Fields(group.state, group.writeLayer, group.scale, group.protect);
         if constexpr (Fields::kLoading) {
             // A zero or non-finite scale would make the drawing infinitely large.
             if (group.scale == 0 || !std::isfinite(group.scale)) {
@@ -205,10 +211,7 @@ void CJwHeader::TransferGroupsAndLayers(Fields& io) {
                 JwReportError(ConversionErrorCode::BadLayer);
             }
         }
-        for (int l = 0; l < kLayersPerGroup; ++l) {
-            io.Value(Layer(g, l).state);
-            io.Value(Layer(g, l).protect);
-        }
+        for (int l = 0; l < kLayersPerGroup; ++l) io.Fields(Layer(g, l).state, Layer(g, l).protect);
     }
 }
 
@@ -301,22 +304,14 @@ void CJwHeader::TransferModeSettings(Fields& io) {
 
 template <class Fields>
 void CJwHeader::TransferSxfTables(Fields& io) {
-    for (int pen = 100; pen < kPenCount; ++pen) {
-        io.Value(m_penColor[pen]);
-        io.Value(m_penWidth[pen]);
-    }
+    for (int pen = 100; pen < kPenCount; ++pen) io.Fields(m_penColor[pen], m_penWidth[pen]);
     for (int i = 0; i < kSxfPenCount; ++i) {
         io.Value(m_sxfColorNames[i]);
-        io.Value(m_printPenColor[100 + i]);
-        io.Value(m_printPenWidth[100 + i]);
-        io.Value(m_printPenWidthMm[100 + i]);
+        io.Fields(m_printPenColor[100 + i], m_printPenWidth[100 + i], m_printPenWidthMm[100 + i]);
     }
     io.MarkSxfBlock(m_sxfLineTypePosition);
     for (int type = 30; type <= 62; ++type) {
-        io.Value(m_linePattern[type]);
-        io.Value(m_lineDotCount[type]);
-        io.Value(m_linePitch[type]);
-        io.Value(m_linePrintPitch[type]);
+        io.Fields(m_linePattern[type], m_lineDotCount[type], m_linePitch[type], m_linePrintPitch[type]);
     }
     for (SxfLineType& entry : m_sxfLineTypes) {
         io.Value(entry.name);
