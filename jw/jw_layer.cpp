@@ -13,8 +13,6 @@
 #include "jw/jw_header.h"
 #include "jw/jw_run_link.h"
 
-IMPLEMENT_DYNCREATE(CSameLayerInfo, CObject)
-
 namespace {
 
 constexpr int kNameLimit = 255;  // longest name kept, in bytes
@@ -35,6 +33,8 @@ void CopyHostName(char* field, const CString& name) {
 }
 
 CString HostName(const char* field) { return CString(field, int(strnlen(field, kHostNameSize - 1))); }
+
+std::string KeyOf(const CString& name) { return std::string(static_cast<LPCSTR>(name), size_t(name.GetLength())); }
 
 // The layer table block of the thread's imports, read from the host and filled there each time. It
 // is 275 KB: a new one for every import would be new memory, whose first writes cost more than
@@ -359,6 +359,7 @@ bool CJwLayer::MakeHostNamesUnique(uint64_t drawing, HostLayerSettingsBlock& blo
         CString groupName(buffer);
         if (MakeUniqueName(groupName)) HostSetLayerGroupName(drawing, g, groupName);
         for (int l = 0; l < 16; ++l) {
+            if (block.names[g * 16 + l][0] == 0) continue;  // an empty name is never changed
             CString name = HostName(block.names[g * 16 + l]);
             if (MakeUniqueName(name)) {
                 CopyHostName(block.names[g * 16 + l], name);
@@ -369,53 +370,42 @@ bool CJwLayer::MakeHostNamesUnique(uint64_t drawing, HostLayerSettingsBlock& blo
     return layerChanged;
 }
 
+// The characters kept are the bytes before the first broken one, so the name is cut there.
 int CJwLayer::TrimBrokenLeadByte(CString& name) {
     if (name.IsEmpty()) return 0;
-    CString kept;
-    const char* position = name;
+    const char* start = name;
+    const char* position = start;
     char character[8];
     while (*position != 0) {
         const char* next = GeoTextNextChar(position, character);
         if (next == nullptr || next == position) break;
         if (next - position == 1 && GeoTextIsLeadByte(position)) break;
-        kept += CString(position, int(next - position));
         position = next;
     }
-    name = kept;
+    const int kept = int(position - start);
+    if (kept != name.GetLength()) name = CString(start, kept);
     return 1;
 }
 
+// Names given before are all different, so at each step at most one of them is the name.
 int CJwLayer::MakeUniqueName(CString& name) {
     if (name.IsEmpty()) return 0;
     bool changed = false;
-    for (bool found = true; found;) {
-        found = false;
-        for (POSITION pos = m_names.GetHeadPosition(); pos != nullptr;) {
-            CSameLayerInfo* info = m_names.GetNext(pos);
-            if (info->m_name != name) continue;
-            CString suffix;
-            suffix.Format("_%d", info->m_count);
-            if (name.GetLength() + suffix.GetLength() >= 256) {
-                name = name.Left(name.GetLength() - suffix.GetLength());
-            }
-            name += suffix;
-            info->m_count += 1;
-            changed = found = true;
+    for (auto met = m_names.find(KeyOf(name)); met != m_names.end(); met = m_names.find(KeyOf(name))) {
+        CString suffix;
+        suffix.Format("_%d", met->second);
+        if (name.GetLength() + suffix.GetLength() >= 256) {
+            name = name.Left(name.GetLength() - suffix.GetLength());
         }
+        name += suffix;
+        met->second += 1;
+        changed = true;
     }
-    if (name.GetLength() < 256) {
-        CSameLayerInfo* info = new CSameLayerInfo;
-        info->m_name = name;
-        info->m_count = 1;
-        m_names.AddTail(info);
-    }
+    if (name.GetLength() < 256) m_names.emplace(KeyOf(name), 1);
     return changed ? 1 : 0;
 }
 
-void CJwLayer::ClearSameNames() {
-    for (POSITION pos = m_names.GetHeadPosition(); pos != nullptr;) delete m_names.GetNext(pos);
-    m_names.RemoveAll();
-}
+void CJwLayer::ClearSameNames() { m_names.clear(); }
 
 void CJwLayer::ReadJwcNames(CCustomArchive& archive, uint64_t drawing) {
     if (JwIsStopRequested() || archive.IsStoring() || m_formatFlag == 1) return;

@@ -8,6 +8,8 @@
 #include <afx.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 class CJwHeader;
 class CCustomArchive;
@@ -83,18 +85,9 @@ private:
     Layer m_layers[kLayerCount];
 };
 
-// A name already given during the uniqueness pass, with how often it was met.
-class CSameLayerInfo : public CObject {
-    DECLARE_DYNCREATE(CSameLayerInfo)
-public:
-    CSameLayerInfo() = default;
-    CString m_name;
-    int m_count = 0;
-};
-
 class CJwLayer : public CObject {
 public:
-    CJwLayer() : m_names(10) {}
+    CJwLayer() = default;
     ~CJwLayer() override;
     CJwLayer(const CJwLayer&) = delete;
     CJwLayer& operator=(const CJwLayer&) = delete;
@@ -139,5 +132,7 @@ private:
     int m_currentLayer = 0;
     CJwLayerBlock m_groups;
     CJwLayerMember m_layers;
-    CTypedPtrList<CObList, CSameLayerInfo*> m_names;
+    // The names given so far in the uniqueness pass, each with how often it was met; each name is
+    // there once, so a lookup finds the one entry a name can meet.
+    std::unordered_map<std::string, int> m_names;
 };
