@@ -178,6 +178,8 @@ uint16_t GeoValidateHeader(void* record, uint16_t mode, uint16_t* attributeMask,
     return code;
 }
 
+uint16_t GeoValidateShape(void* record, uint16_t mode) { return GeometryMask(record, geo_fields::Type(record), mode); }
+
 int32_t GeoValidateEntity(void* record, GeoValidationResult* result, uint16_t mode) {
     bool examined = false;
     uint16_t attributeMask = 0;

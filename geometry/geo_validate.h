@@ -20,6 +20,9 @@ inline constexpr uint16_t kGeoRepair = 1;
 // 1 header code set, 2 attribute mask set, 4 geometry mask set.
 int32_t GeoValidateEntity(void* record, GeoValidationResult* result, uint16_t mode);
 
+// The per-type geometry mask of GeoValidateEntity alone, without the header and attribute checks.
+uint16_t GeoValidateShape(void* record, uint16_t mode);
+
 uint16_t GeoValidateHeader(void* record, uint16_t mode, uint16_t* attributeMask, bool* examined);
 uint16_t GeoValidateAttributes(void* attributes, uint16_t mode);      // record bytes 24 to 31
 uint16_t GeoValidateTextAttributes(void* attributes, uint16_t mode);  // record bytes 24 to 151

@@ -307,12 +307,11 @@ int CJwElement::ShapeFault(const void* record) {
     if (!IsShapeWritable(record)) {
         return int(CodeOf(Type(record)));
     }
-    HostEntityRecord check{};
-    std::memcpy(check.bytes, record, kHostEntityRecordBytes);
-    GeoValidationResult result{};
-    const int32_t mask = GeoValidateEntity(check.bytes, &result, 0);
-    const bool rangeFaultOnly = Type(record) == kSpline && (result.geometryMask & kSplineRangeFault) != 0;
-    return (mask & 4) != 0 && !rangeFaultOnly ? int(ConversionErrorCode::BadEntityShape) : 0;
+    // Only the per-type geometry check of the entity check decides. A check without repair
+    // writes nothing, so it looks at the record itself.
+    const uint16_t geometry = GeoValidateShape(const_cast<void*>(record), 0);
+    const bool rangeFaultOnly = Type(record) == kSpline && (geometry & kSplineRangeFault) != 0;
+    return geometry != 0 && !rangeFaultOnly ? int(ConversionErrorCode::BadEntityShape) : 0;
 }
 
 // The per-type checks of the writer's own copy (0 after reporting its code), then its adjustments:
