@@ -164,19 +164,17 @@ void JwImportConverter::FillHead(const CJwCommonElem& element) {
     hr::Set<uint8_t>(r, hr::kLineWidth, static_cast<uint8_t>(width));
 }
 
+// The sub-line rule is looked up only for an auxiliary element, the one it decides about.
 int JwImportConverter::ApplyAuxiliaryRule(const CJwCommonElem& element) {
     const int kind = element.GetKind();
-    bool auxiliary = false;
-    bool kept = false;
-    if (kind == kJwKindPoint) {
-        const auto& point = static_cast<const CJwPoint&>(element);
-        auxiliary = point.GetTemporary() != 0 || point.GetPenColour() == kAuxiliaryPen;
-        kept = SubLineRule(point.GetFormatFlag()) != 0 || point.GetSolidPointMark() != 0;
-    } else if (kind != kJwKindText) {
-        auxiliary = element.GetPenStyle() == kAuxiliaryPen || element.GetPenColour() == kAuxiliaryPen;
-        kept = SubLineRule(FormatOf(element)) != 0;
-    }
+    if (kind == kJwKindText) return 1;
+    const auto* point = kind == kJwKindPoint ? static_cast<const CJwPoint*>(&element) : nullptr;
+    const bool auxiliary = point != nullptr
+                               ? point->GetTemporary() != 0 || point->GetPenColour() == kAuxiliaryPen
+                               : element.GetPenStyle() == kAuxiliaryPen || element.GetPenColour() == kAuxiliaryPen;
     if (!auxiliary) return 1;
+    const bool kept = point != nullptr ? SubLineRule(point->GetFormatFlag()) != 0 || point->GetSolidPointMark() != 0
+                                       : SubLineRule(FormatOf(element)) != 0;
     if (!kept) {
         ++m_leftOutByRule;
         return 0;
