@@ -8,12 +8,22 @@ namespace hostsim {
 
 namespace {
 
+// The name fields are looked at in runs of one layer group's 16 fields: in nearly every block
+// most runs are all zeros, and one comparison of a run with zeros settles all of its fields.
+constexpr int kRunFields = 16;
+constexpr size_t kRunBytes = kRunFields * SimLayerSettings::kNameSize;
+static_assert(kHostLayerCount % kRunFields == 0);
+
+bool AllZeros(const char* bytes, size_t size) {
+    static const char kZeros[kRunBytes] = {};
+    return std::memcmp(bytes, kZeros, size) == 0;
+}
+
 // The length of a field up to its last non-zero byte. Most fields are empty or a short text
 // followed by zeros: the text's end is found first and the rest compared with zeros at once.
 size_t UsedLength(const char* field, size_t size) {
-    static const char kZeros[SimLayerSettings::kNameSize] = {};
     const size_t text = strnlen(field, size);
-    if (std::memcmp(field + text, kZeros, size - text) == 0) return text;
+    if (AllZeros(field + text, size - text)) return text;
     size_t length = size;
     while (field[length - 1] == 0) --length;
     return length;
@@ -26,7 +36,11 @@ void SimLayerSettings::WriteTo(HostLayerSettingsBlock& block) const {
     std::memcpy(block.shown, shown, sizeof shown);
     std::memcpy(block.editable, editable, sizeof editable);
     std::memcpy(block.groupScales, groupScales, sizeof groupScales);
-    std::memset(block.names, 0, sizeof block.names);
+    // Only runs that hold a byte other than zero are cleared: the caller's block mostly holds
+    // zeros already (the plug-in gives the same block back each time).
+    for (int first = 0; first < kHostLayerCount; first += kRunFields) {
+        if (!AllZeros(block.names[first], kRunBytes)) std::memset(block.names[first], 0, kRunBytes);
+    }
     for (const auto& [n, bytes] : names_) {
         std::memcpy(block.names[n], bytes.data(), bytes.size());
     }
@@ -37,8 +51,14 @@ void SimLayerSettings::ReadFrom(const HostLayerSettingsBlock& block) {
     std::memcpy(shown, block.shown, sizeof shown);
     std::memcpy(editable, block.editable, sizeof editable);
     std::memcpy(groupScales, block.groupScales, sizeof groupScales);
-    for (int n = 0; n < kHostLayerCount; ++n) {
-        SetName(n, std::string_view(block.names[n], UsedLength(block.names[n], kNameSize)));
+    for (int first = 0; first < kHostLayerCount; first += kRunFields) {
+        if (AllZeros(block.names[first], kRunBytes)) {
+            names_.erase(names_.lower_bound(first), names_.lower_bound(first + kRunFields));
+            continue;
+        }
+        for (int n = first; n < first + kRunFields; ++n) {
+            SetName(n, std::string_view(block.names[n], UsedLength(block.names[n], kNameSize)));
+        }
     }
 }
 

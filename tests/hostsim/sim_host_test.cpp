@@ -296,4 +296,24 @@ TEST(SimHostLayers, TheSettingsComeBackByteForByte) {
     EXPECT_EQ(std::memcmp(read.get(), written.get(), sizeof *read), 0);
 }
 
+// The host looks at the names a layer group at a time: a group whose names are all cleared at
+// once loses every one of them, a name at the edge of the next group stays.
+TEST(SimHostLayers, AGroupClearedAtOnceLosesItsNames) {
+    hostsim::TestHost host;
+    const uint64_t drawing = host->Drawings().Create("a");
+    auto written = std::make_unique<HostLayerSettingsBlock>();
+    ASSERT_TRUE(HostReadLayerSettings(written.get()));
+    for (const int n : {80, 95, 96}) std::strcpy(written->names[n], ("name" + std::to_string(n)).c_str());
+    ASSERT_TRUE(HostWriteLayerSettings(written.get()));
+    std::memset(written->names[80], 0, sizeof written->names[80] * 16);  // all of group 5
+    ASSERT_TRUE(HostWriteLayerSettings(written.get()));
+    const auto& names = host->Drawings().Find(drawing)->layerSettings->Names();
+    EXPECT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.count(96), 1u);
+    auto read = std::make_unique<HostLayerSettingsBlock>();
+    std::memset(read.get(), 0xEE, sizeof *read);
+    ASSERT_TRUE(HostReadLayerSettings(read.get()));
+    EXPECT_EQ(std::memcmp(read.get(), written.get(), sizeof *read), 0);
+}
+
 }  // namespace
