@@ -97,17 +97,16 @@ SimEntities::~SimEntities() = default;
 // A new slot holds the record given and zeros after it (the region may have served a store
 // before).
 uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) {
-    if (!records_.Base() || !entities_.Base() || count_ >= kCapacity || size > kRecordBytes) {
+    if (size > kRecordBytes || (count_ >= ready_ && !MakeRoom())) {
         return 0;
     }
-    records_.Commit((count_ + 1) * kSlotBytes);
-    entities_.Commit((count_ + 1) * sizeof(SimEntity));
     uint8_t* slot = records_.Base() + count_ * kSlotBytes;
-    const size_t given = record ? size : 0;
-    if (given != 0) {
-        std::memcpy(slot, record, given);
+    if (record && size != 0) {
+        std::memcpy(slot, record, size);
+        std::memset(slot + size, 0, kSlotBytes - size);
+    } else {
+        std::memset(slot, 0, kSlotBytes);
     }
-    std::memset(slot + given, 0, kSlotBytes - given);
     auto* entity = new (entities_.Base() + count_ * sizeof(SimEntity)) SimEntity;
     entity->handle = reinterpret_cast<uint64_t>(slot);
     entity->drawing = drawing;
@@ -115,29 +114,19 @@ uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) 
     return entity->handle;
 }
 
-namespace {
-
-// The slot of a handle; -1 for an address that is no slot's.
-ptrdiff_t SlotOf(const uint8_t* region, size_t count, uint64_t handle, size_t slotBytes) {
-    const auto base = reinterpret_cast<uint64_t>(region);
-    if (!region || handle < base || (handle - base) % slotBytes != 0 || (handle - base) / slotBytes >= count) {
-        return -1;
+// The slots' memory is made ready in runs, so this is asked only when a run is used up.
+bool SimEntities::MakeRoom() {
+    if (!records_.Base() || !entities_.Base() || count_ >= kCapacity) {
+        return false;
     }
-    return static_cast<ptrdiff_t>((handle - base) / slotBytes);
-}
-
-}  // namespace
-
-SimEntity* SimEntities::Find(uint64_t handle) {
-    const ptrdiff_t slot = SlotOf(records_.Base(), count_, handle, kSlotBytes);
-    if (slot < 0 || Slots()[slot].deleted) {
-        return nullptr;
-    }
-    return &Slots()[slot];
+    records_.Commit((count_ + 1) * kSlotBytes);
+    entities_.Commit((count_ + 1) * sizeof(SimEntity));
+    ready_ = std::min({records_.Committed() / kSlotBytes, entities_.Committed() / sizeof(SimEntity), kCapacity});
+    return true;
 }
 
 bool SimEntities::IsDeleted(uint64_t handle) const {
-    const ptrdiff_t slot = SlotOf(records_.Base(), count_, handle, kSlotBytes);
+    const ptrdiff_t slot = SlotOf(handle);
     return slot >= 0 && Slots()[slot].deleted;
 }
 
@@ -163,14 +152,11 @@ std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
     return handles;
 }
 
-SimEntity* NamedEntity(SimHost& host, HostCall& call, uint64_t handle) {
-    SimEntity* entity = host.Entities().Find(handle);
-    if (!entity) {
-        char text[64];
-        std::snprintf(text, sizeof text, "deleted entity 0x%llx", static_cast<unsigned long long>(handle));
-        call.Fail(host.Entities().IsDeleted(handle) ? text : "unknown entity");
-    }
-    return entity;
+SimEntity* NoNamedEntity(SimHost& host, HostCall& call, uint64_t handle) {
+    char text[64];
+    std::snprintf(text, sizeof text, "deleted entity 0x%llx", static_cast<unsigned long long>(handle));
+    call.Fail(host.Entities().IsDeleted(handle) ? text : "unknown entity");
+    return nullptr;
 }
 
 }  // namespace hostsim

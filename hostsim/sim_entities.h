@@ -49,7 +49,11 @@ public:
     // null record) and zeros up to 228; 0 when the store is full or the size too large.
     uint64_t Create(uint64_t drawing, const void* record, size_t size);
     // The live entity of a handle; null for an address that is no entity's or a deleted one.
-    SimEntity* Find(uint64_t handle);
+    // Nearly every entity message asks it, so it is answered inline.
+    SimEntity* Find(uint64_t handle) {
+        const ptrdiff_t slot = SlotOf(handle);
+        return slot >= 0 && !Slots()[slot].deleted ? &Slots()[slot] : nullptr;
+    }
     uint8_t* Record(uint64_t handle);
     // Marks the entity deleted and poisons its record's type; the slot is never reused.
     bool Delete(uint64_t handle);
@@ -69,6 +73,7 @@ private:
         Reserved& operator=(const Reserved&) = delete;
         ~Reserved();
         uint8_t* Base() const { return base_; }
+        size_t Committed() const { return committed_; }
         // Makes the first `bytes` ready (never more than reserved).
         void Commit(size_t bytes) {
             if (bytes > committed_) Grow(bytes);
@@ -84,10 +89,20 @@ private:
     };
 
     SimEntity* Slots() const { return reinterpret_cast<SimEntity*>(entities_.Base()); }
+    // The slot of a handle; -1 for an address that is no slot's. With no region the count is 0,
+    // so every address is none.
+    ptrdiff_t SlotOf(uint64_t handle) const {
+        const uint64_t offset = handle - reinterpret_cast<uint64_t>(records_.Base());
+        if (offset >= count_ * kSlotBytes || offset % kSlotBytes != 0) return -1;
+        return static_cast<ptrdiff_t>(offset / kSlotBytes);
+    }
+    // Makes the next slot's memory ready in both regions; false when there is no room.
+    bool MakeRoom();
 
     Reserved records_;   // kSlotBytes per slot
     Reserved entities_;  // one SimEntity per slot
     size_t count_ = 0;
+    size_t ready_ = 0;  // slots whose memory is ready in both regions
     SimRecording recording_;
 };
 
@@ -95,8 +110,15 @@ private:
 // replacement (2201) and loading (2199), the text frame (2165) and undo recording (2239 to 2242).
 void AddEntityRecordHandlers(HandlerTable& table);
 
+// The diagnostic of a message that names no live entity ("deleted entity" or "unknown entity");
+// null.
+SimEntity* NoNamedEntity(SimHost& host, HostCall& call, uint64_t handle);
+
 // The live entity that a message names; null with the diagnostic for a deleted entity ("deleted
 // entity") or any other address ("unknown entity").
-SimEntity* NamedEntity(SimHost& host, HostCall& call, uint64_t handle);
+inline SimEntity* NamedEntity(SimHost& host, HostCall& call, uint64_t handle) {
+    SimEntity* entity = host.Entities().Find(handle);
+    return entity ? entity : NoNamedEntity(host, call, handle);
+}
 
 }  // namespace hostsim

@@ -41,11 +41,10 @@ void TakeCopy(SimHost& host, uint64_t entity, int slot, size_t field, const void
     if (source) {
         const auto* from = static_cast<const uint8_t*>(source);
         const size_t length = bytes ? bytes : std::strlen(static_cast<const char*>(source)) + 1;
-        std::vector<uint8_t> fresh(from, from + length);
         // The same data again keeps the host's copy, so a record that still points at it (a
         // replacement read back and replaced once more) stays valid.
-        if (fresh != copy) {
-            copy.swap(fresh);
+        if (copy.size() != length || std::memcmp(copy.data(), from, length) != 0) {
+            std::vector<uint8_t>(from, from + length).swap(copy);
         }
         address = reinterpret_cast<uintptr_t>(copy.data());
     } else {
