@@ -1,6 +1,7 @@
 // Window hooks of the thread: WH_CALLWNDPROC hooks see each sent message before its window
 // procedure, WH_CBT hooks see each window before it is created. The newest hook runs first and
-// passes on with CallNextHookEx; a hook may remove itself while it runs.
+// passes on with CallNextHookEx; a hook may remove itself while it runs. A send calls what its
+// window's `sendTarget` names: the hooks choose it for every window when one comes or goes.
 #include "win32/ui_window_registry.h"
 
 #include <algorithm>
@@ -21,10 +22,8 @@ std::vector<Hook>& Hooks()  // newest first
     return hooks;
 }
 
-void CountCallWndProcHooks() {
-    g_callWndProcHooks =
-        size_t(std::count_if(Hooks().begin(), Hooks().end(), [](const Hook& h) { return h.kind == WH_CALLWNDPROC; }));
-}
+// Whether a WH_CALLWNDPROC hook stands (creation hooks may stand without one).
+bool g_callHooksStand = false;
 
 LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam) {
     auto& hooks = Hooks();
@@ -33,19 +32,34 @@ LRESULT CallFrom(size_t index, int kind, int code, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// A send while a call hook stands: the hooks see the message first; one may destroy the window.
+LRESULT SendThroughHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWPSTRUCT cwp{lParam, wParam, message, hwnd};
+    CallFrom(0, WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
+    Window* w = FindWindowRecord(hwnd);
+    if (!w) return 0;
+    WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
+    return proc(hwnd, message, wParam, lParam);
+}
+
+// Notes whether a call hook stands; when that changes, every live window chooses its send
+// target anew.
+void CountCallWndProcHooks() {
+    const bool stand =
+        std::any_of(Hooks().begin(), Hooks().end(), [](const Hook& h) { return h.kind == WH_CALLWNDPROC; });
+    if (stand == g_callHooksStand) return;
+    g_callHooksStand = stand;
+    for (size_t i = 0; i < g_windowTable.count; ++i) {
+        if (Window* w = g_windowTable.places[i].get()) ChooseSendTarget(*w);
+    }
+}
+
 }  // namespace
 
 namespace win32ui {
 
-constinit size_t g_callWndProcHooks = 0;
-
-// With no hook of this kind installed (creation hooks may stand) nothing runs and the answer is
-// false, so the sender need not look its window up again.
-bool RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_callWndProcHooks == 0) return false;
-    CWPSTRUCT cwp{lParam, wParam, message, hwnd};
-    CallFrom(0, WH_CALLWNDPROC, HC_ACTION, 0, (LPARAM)&cwp);
-    return true;
+void ChooseSendTarget(Window& w) {
+    w.sendTarget = g_callHooksStand ? SendThroughHooks : w.proc ? w.proc : DefWindowProcA;
 }
 
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs) {

@@ -114,12 +114,17 @@ HWND AllocateHandle() {
     return reinterpret_cast<HWND>(kFirstHandle + (r.windows.size() - 1) * kHandleStep);
 }
 
+// The live owner of a top-level window; null for a child window or one without an owner.
+Window* OwnerRecord(const Window& w) { return (w.style & WS_CHILD) ? nullptr : FindWindowRecord(w.parent); }
+
 Window* InsertWindow(std::unique_ptr<Window> window) {
     Registry& r = TheRegistry();
     Window* w = window.get();
     r.order.push_back(w->handle);
     r.windows[*SlotOf(w->handle)] = std::move(window);
+    ChooseSendTarget(*w);
     if ((w->style & WS_CHILD) && w->parent) FindWindowRecord(w->parent)->children.push_back(w->handle);
+    if (Window* owner = OwnerRecord(*w)) ++owner->ownedWindows;
     return w;
 }
 
@@ -128,6 +133,7 @@ void RemoveWindow(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) return;
     if (Window* p = FindWindowRecord(w->parent)) std::erase(p->children, hwnd);
+    if (Window* owner = OwnerRecord(*w)) --owner->ownedWindows;
     std::erase(r.order, hwnd);
     r.windows[*SlotOf(hwnd)].reset();
 }
@@ -137,6 +143,13 @@ int Coordinate(int value) { return value == CW_USEDEFAULT ? 0 : value; }
 }  // namespace
 
 void AddSystemClassInstaller(void (*installer)()) { SystemClassInstallers().push_back(installer); }
+
+void SetParentAndStyle(Window& w, HWND parent, DWORD style) {
+    if (Window* owner = OwnerRecord(w)) --owner->ownedWindows;
+    w.parent = parent;
+    w.style = style;
+    if (Window* owner = OwnerRecord(w)) ++owner->ownedWindows;
+}
 
 }  // namespace win32ui
 
@@ -220,8 +233,9 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
-    for (HWND owned : TopLevelWindows())
-        if (Window* o = FindWindowRecord(owned); o && o->parent == hwnd) DestroyWindow(owned);
+    if (w->ownedWindows != 0)  // most windows own none: no walk
+        for (HWND owned : TopLevelWindows())
+            if (Window* o = FindWindowRecord(owned); o && o->parent == hwnd) DestroyWindow(owned);
     if (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) SetFocus(nullptr);
     if (GetActiveWindow() == hwnd)  // activation passes to the owner, as when a dialog closes
         SetActiveWindow((w->style & WS_CHILD) || !IsWindow(w->parent) || FindWindowRecord(w->parent)->destroying
@@ -270,7 +284,7 @@ HWND SetParent(HWND child, HWND newParent) {
         return nullptr;
     HWND old = w->parent;
     if (Window* p = FindWindowRecord(old)) std::erase(p->children, child);
-    w->parent = newParent;
+    SetParentAndStyle(*w, newParent, w->style);
     if ((w->style & WS_CHILD) && newParent) FindWindowRecord(newParent)->children.push_back(child);
     return old ? old : GetDesktopWindow();
 }

@@ -269,18 +269,19 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         case GWLP_WNDPROC:
             if (!value) return 0;
             w->proc = (WNDPROC)value;
+            ChooseSendTarget(*w);
             return old;
         case GWLP_HINSTANCE:
             w->instance = (HINSTANCE)value;
             return old;
         case GWLP_HWNDPARENT:
-            w->parent = (HWND)value;
+            SetParentAndStyle(*w, (HWND)value, w->style);
             return old;
         case GWLP_ID:
             w->id = value;
             return old;
         case GWL_STYLE:
-            w->style = (DWORD)value;
+            SetParentAndStyle(*w, w->parent, (DWORD)value);
             return old;
         case GWL_EXSTYLE:
             w->exStyle = (DWORD)value;
@@ -318,26 +319,12 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-namespace {
-
-// A send that the call hooks see first; a hook may destroy the window.
-[[gnu::noinline]] LRESULT SendThroughHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    RunCallWndProcHooks(hwnd, message, wParam, lParam);
-    Window* w = FindWindowRecord(hwnd);
-    if (!w) return 0;
-    WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
-    return proc(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
-
-// Nearly every send meets no hook: the window's procedure is then called straight away.
+// A send calls what the window names for it: its procedure, or the call hooks first while any
+// stands (window_hooks.cpp), so a send asks nothing else.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) return 0;
-    if (g_callWndProcHooks != 0) return SendThroughHooks(hwnd, message, wParam, lParam);
-    WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
-    return proc(hwnd, message, wParam, lParam);
+    return w->sendTarget(hwnd, message, wParam, lParam);
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

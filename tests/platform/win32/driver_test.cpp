@@ -102,6 +102,33 @@ TEST_F(DialogTest, CallWndProcHooksSeeSentMessagesUntilRemoved) {
     EXPECT_EQ(g_hookedMessages.size(), 1u);
 }
 
+LRESULT CALLBACK AnswersSeven(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 6) return 7;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A window made or subclassed while a call hook stands is watched like any other, and once the
+// hook goes its sends reach the procedure it has then.
+TEST_F(DialogTest, CallWndProcHooksSeeWindowsMadeAndSubclassedWhileTheyStand) {
+    HWND before = MakeTop("before");
+    g_hookedMessages.clear();
+    g_hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchSends, nullptr, 0);
+    HWND made = MakeTop("made");
+    DrainQueue();
+    g_hookedMessages.clear();
+    SetWindowLongPtrA(before, GWLP_WNDPROC, (LONG_PTR)AnswersSeven);
+    EXPECT_EQ(SendMessageA(made, WM_USER + 3, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(before, WM_USER + 6, 0, 0), 7);
+    EXPECT_EQ(g_hookedMessages, (std::vector<UINT>{WM_USER + 3, WM_USER + 6}));
+    HHOOK creation = SetWindowsHookExA(WH_CBT, WatchCreation, nullptr, 0);
+    EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+    g_hookedMessages.clear();
+    EXPECT_EQ(SendMessageA(before, WM_USER + 6, 0, 0), 7) << "a creation hook alone watches no send";
+    EXPECT_EQ(SendMessageA(made, WM_USER + 6, 0, 0), 0);
+    EXPECT_TRUE(g_hookedMessages.empty());
+    UnhookWindowsHookEx(creation);
+}
+
 TEST_F(DialogTest, CreationHooksSeeEachWindowAndMayRefuseIt) {
     g_created.clear();
     HHOOK hook = SetWindowsHookExA(WH_CBT, WatchCreation, nullptr, 0);

@@ -2,7 +2,9 @@
 // slots through which windows are subclassed.
 #include "window_test_support.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 using namespace win32test;
 
@@ -126,6 +128,57 @@ TEST_F(WindowTest, OwnedPopupsDieWithTheirOwner) {
     EXPECT_FALSE(IsChild(owner, popup));
     DestroyWindow(owner);
     EXPECT_FALSE(IsWindow(popup));
+}
+
+// Ownership follows every way the owner of a top-level window is set or changed: a window dies
+// with the owner it has when the owner goes, and a child-styled window is owned by nobody.
+TEST_F(WindowTest, OwnedPopupsDieWithTheOwnerTheyHaveThen) {
+    struct Case {
+        const char* name;
+        void (*change)(HWND popup, HWND first, HWND second);
+        bool diesWithFirst;
+        bool diesWithSecond;
+    };
+    const Case cases[] = {
+        {"as made", [](HWND, HWND, HWND) {}, true, false},
+        {"SetParent to another owner", [](HWND p, HWND, HWND second) { SetParent(p, second); }, false, true},
+        {"owner slot written",
+         [](HWND p, HWND, HWND second) { SetWindowLongPtrA(p, GWLP_HWNDPARENT, (LONG_PTR)second); }, false, true},
+        {"owner slot cleared", [](HWND p, HWND, HWND) { SetWindowLongPtrA(p, GWLP_HWNDPARENT, 0); }, false, false},
+        {"styled a child", [](HWND p, HWND, HWND) { SetWindowLongPtrA(p, GWL_STYLE, WS_CHILD); }, false, false},
+        {"styled a child and back",
+         [](HWND p, HWND, HWND) {
+             SetWindowLongPtrA(p, GWL_STYLE, WS_CHILD);
+             SetWindowLongPtrA(p, GWL_STYLE, WS_POPUP);
+         },
+         true, false},
+        {"owned by one that is gone",
+         [](HWND p, HWND, HWND) {
+             HWND gone =
+                 CreateWindowExA(0, kRecordingClass, "gone", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+             DestroyWindow(gone);
+             SetWindowLongPtrA(p, GWLP_HWNDPARENT, (LONG_PTR)gone);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        for (bool firstGoesFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (firstGoesFirst ? ", first owner goes first" : ", second goes first"));
+            HWND first = MakeTop("first");
+            HWND second = MakeTop("second");
+            HWND popup =
+                CreateWindowExA(0, kRecordingClass, "popup", WS_POPUP, 0, 0, 1, 1, first, nullptr, nullptr, nullptr);
+            HWND other =
+                CreateWindowExA(0, kRecordingClass, "other", WS_POPUP, 0, 0, 1, 1, first, nullptr, nullptr, nullptr);
+            DestroyWindow(other);  // an owned window that went before its owner leaves nothing owed
+            c.change(popup, first, second);
+            DestroyWindow(firstGoesFirst ? first : second);
+            EXPECT_EQ(!IsWindow(popup), firstGoesFirst ? c.diesWithFirst : c.diesWithSecond);
+            DestroyWindow(firstGoesFirst ? second : first);
+            EXPECT_EQ(!IsWindow(popup), c.diesWithFirst || c.diesWithSecond);
+            DestroyWindow(popup);
+        }
+    }
 }
 
 TEST_F(WindowTest, FindWindowMatchesClassAndTitleOfTopLevelWindowsOnly) {
@@ -278,6 +331,21 @@ TEST_F(WindowTest, SendIsASynchronousCallAndAnUnknownWindowAnswersZero) {
     DestroyWindow(w);
     EXPECT_EQ(SendMessageA(w, WM_USER + 1, 20, 2), 0);
     EXPECT_EQ(SendMessageA(nullptr, WM_USER + 1, 20, 2), 0);
+}
+
+// A value that is not a handle the registry gave out names no window: off the handle step, below
+// the first handle, far past the last.
+TEST_F(WindowTest, AValueThatIsNoHandleNamesNoWindow) {
+    RegisterProcClass("CoreTestAnswering", AnsweringProc);
+    HWND w = CreateWindowExA(0, "CoreTestAnswering", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const auto handle = reinterpret_cast<uintptr_t>(w);
+    for (uintptr_t value : {handle + 1, handle + 2, handle + 3, handle - 1, uintptr_t{4}, uintptr_t{0x10000},
+                            handle + (uintptr_t{1} << 62), ~uintptr_t{0} - 3, ~uintptr_t{0}}) {
+        HWND other = reinterpret_cast<HWND>(value);
+        EXPECT_FALSE(IsWindow(other)) << std::hex << value;
+        EXPECT_EQ(SendMessageA(other, WM_USER + 1, 20, 2), 0) << std::hex << value;
+    }
+    EXPECT_EQ(SendMessageA(w, WM_USER + 1, 20, 2), 42);
 }
 
 TEST_F(WindowTest, CloseDestroysByDefaultAndFocusFollowsDestruction) {

@@ -6,6 +6,7 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,10 +36,14 @@ struct Window {
     HWND parent = nullptr;  // the parent of a child window, the owner of a top-level one
     LONG_PTR id = 0;        // a child's control id
     WNDPROC proc = nullptr;
+    // What a message sent to the window calls: its procedure, or the call hooks first while any
+    // stands (see ChooseSendTarget).
+    WNDPROC sendTarget = nullptr;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
     std::vector<uint8_t> extra;  // cbWndExtra bytes (the dialog slots live here)
     std::vector<HWND> children;  // in creation (and tab) order
+    size_t ownedWindows = 0;     // live top-level windows it owns (see SetParentAndStyle)
     HFONT font = nullptr;
     int templateId = 0;  // the resource id of the template a dialog was made from
     bool destroying = false;
@@ -59,17 +64,24 @@ struct WindowTableView {
     const std::unique_ptr<Window>* places = nullptr;
     size_t count = 0;
 };
-extern constinit WindowTableView g_windowTable;
+// Read only inside this library, so straight from its own data, without an address table.
+[[gnu::visibility("hidden")]] extern constinit WindowTableView g_windowTable;
 
 // The live window of a handle, or null for an unknown or destroyed handle. Every message sent
 // looks its window up, so this is a few instructions: no search, no guard of a static.
 inline Window* FindWindowRecord(HWND hwnd) {
-    // A value below the first handle wraps to a place past the table.
-    const uintptr_t offset = reinterpret_cast<uintptr_t>(hwnd) - kFirstHandle;
-    const size_t slot = offset / kHandleStep;
-    if (offset % kHandleStep != 0 || slot >= g_windowTable.count) return nullptr;
+    static_assert(kHandleStep == 4);
+    // The distance from the first handle turned right by two bits: the place of a handle on the
+    // step; a value off the step (its low bits turn to the top) or below the first handle (it
+    // wraps) turns into a place past any table.
+    const size_t slot = std::rotr(reinterpret_cast<uintptr_t>(hwnd) - kFirstHandle, 2);
+    if (slot >= g_windowTable.count) return nullptr;
     return g_windowTable.places[slot].get();
 }
+// Sets a window's parent (its owner when it is top-level) and style, keeping its owner's count
+// of owned windows, which lets a window that owns none be destroyed without a walk of every
+// top-level window.
+void SetParentAndStyle(Window& w, HWND parent, DWORD style);
 // The class of a name (case-insensitive); the standard control classes are always present.
 std::shared_ptr<WindowClass> FindClass(const char* name);
 // Registers a class of the window manager itself (the standard controls, dialogs).
@@ -168,10 +180,10 @@ LRESULT DefaultControlColor(UINT message, HDC dc);
 
 namespace win32ui {
 // ---- hooks (window_hooks.cpp) ----
-// Runs the WH_CALLWNDPROC hooks for a message about to be sent; false when there are none.
-bool RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// How many WH_CALLWNDPROC hooks stand: every sent message asks, most often to hear none.
-extern constinit size_t g_callWndProcHooks;
+// Sets what a message sent to the window calls (`sendTarget`): its procedure, or while a
+// WH_CALLWNDPROC hook stands, the hooks first. Called whenever the procedure changes; the hooks
+// choose again for every window when one comes or goes, so a send asks nothing of them.
+void ChooseSendTarget(Window& w);
 // Runs the WH_CBT hooks for a window about to be created; false when one refuses it.
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs);
 }  // namespace win32ui
