@@ -1,4 +1,4 @@
-// The module globals of the message transport and the one synchronous send to the host window.
+// The module globals of the message transport (the send itself is inline in its header).
 #include "host/host_transport.h"
 
 #include <windows.h>
@@ -8,10 +8,6 @@ const char* g_hostCommandData = nullptr;
 HostArgumentBlock g_hostArgumentBlock = {};
 HostDrawingBlockRequest g_hostDrawingBlockRequest = {};
 HostDrawingBlockRequest g_hostLayerSettingsRequest = {};
-
-LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-    return SendMessageA(g_hostWindow, message, wparam, lparam);
-}
 
 HostArgumentBlock& HostFreshArgumentBlock() {
     g_hostArgumentBlock = {};

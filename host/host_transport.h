@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 // Six consecutive 64-bit slots: the long parameter of the fill-region family and of the
 // part-refresh message. A wrapper writes the slots its message uses, in slot order.
@@ -35,8 +36,12 @@ extern HostDrawingBlockRequest g_hostDrawingBlockRequest;
 // The second pair, used by the layer-settings block messages (2518, 2519) only.
 extern HostDrawingBlockRequest g_hostLayerSettingsRequest;
 
-// Sends one host message to the host window and returns the host's answer at once.
-LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam);
+// Sends one host message to the host window and returns the host's answer at once. Inline: the
+// plug-in sends a host message for nearly everything it does, so each sender calls the platform
+// straight away.
+inline LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    return SendMessageA(g_hostWindow, message, wparam, lparam);
+}
 
 // The argument block with every slot zero, for a wrapper to write the slots its message uses: a
 // slot it leaves holds 0, never a value of an earlier message.

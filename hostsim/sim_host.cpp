@@ -19,38 +19,29 @@ namespace {
 
 // The host of the window that was last sent a message: the plug-in sends nearly all its messages
 // to one host window, which thus leads straight to its host. A host forgets it when it goes. The
-// initial-exec model reads it in one instruction, where the general model of code built for a
-// shared object costs a call and the saving of every argument around it.
+// window manager serves one thread (win32/winuser.h), so one record serves the process.
 struct LastHost {
     HWND window = nullptr;
     SimHost* host = nullptr;
 };
-[[gnu::tls_model("initial-exec")]] thread_local LastHost t_lastHost;
+LastHost g_lastHost;
 
 SimHost* HostOf(HWND window) {
     auto* host = reinterpret_cast<SimHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (host) {  // none yet while the window is being created
-        t_lastHost = {window, host};
+        g_lastHost = {window, host};
     }
     return host;
 }
 
-// A message to a window other than the last one, or outside the host range.
+// A message to a window other than the last one, outside the host range or without a handler on
+// the short way.
 [[gnu::noinline]] LRESULT OtherWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    SimHost* host = window == t_lastHost.window ? t_lastHost.host : HostOf(window);
+    SimHost* host = window == g_lastHost.window ? g_lastHost.host : HostOf(window);
     if (host && message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
         return host->Dispatch(message, wparam, lparam);
     }
     return DefWindowProcA(window, message, wparam, lparam);
-}
-
-// Nearly every message goes to the last host window and is a host message: straight to its host.
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (window == t_lastHost.window &&
-        message - SimHost::kFirstMessage <= SimHost::kLastMessage - SimHost::kFirstMessage) [[likely]] {
-        return t_lastHost.host->Dispatch(message, wparam, lparam);
-    }
-    return OtherWindowProc(window, message, wparam, lparam);
 }
 
 const HandlerTable& Handlers() {
@@ -113,12 +104,31 @@ const HandlerIndex& Index() {
     return index;
 }
 
+// An index of no handlers, one place per host message.
+constexpr HandlerEntry kNoHandlers[SimHost::kLastMessage - SimHost::kFirstMessage + 1] = {};
+
 }  // namespace
+
+// Nearly every message goes to the last host window and is a host message with a handler:
+// straight to the short way of its host.
+LRESULT CALLBACK SimHost::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const UINT place = message - kFirstMessage;  // wraps for a message below the range
+    if (window == g_lastHost.window && place <= kLastMessage - kFirstMessage) [[likely]] {
+        SimHost& host = *g_lastHost.host;
+        const HandlerEntry& handler = host.directHandlers_[place];
+        if (handler.handle) [[likely]] {
+            return host.DispatchToHandler(handler, message, wparam, lparam);
+        }
+    }
+    return OtherWindowProc(window, message, wparam, lparam);
+}
 
 bool HasHandler(UINT message) { return Handlers().count(message) != 0; }
 
-SimHost::SimHost() : state_(std::make_unique<HostState>()), handlerIndex_(Index().Entries()) {
-    RegisterWindowClassOnce(kHostClassName, HostWindowProc);
+SimHost::SimHost()
+    : handlerIndex_(Index().Entries()), directHandlers_(handlerIndex_), state_(std::make_unique<HostState>()) {
+    next_ = &EnterLevel();  // level 0, with level 1 behind it
+    RegisterWindowClassOnce(kHostClassName, WindowProc);
     RegisterWindowClassOnce(kViewClassName, DefWindowProcA);
     RegisterSelectorClasses();
     window_ = CreateWindowExA(0, kHostClassName, "KORVAN", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
@@ -129,8 +139,8 @@ SimHost::SimHost() : state_(std::make_unique<HostState>()), handlerIndex_(Index(
 }
 
 SimHost::~SimHost() {
-    if (t_lastHost.window == window_) {
-        t_lastHost = {};
+    if (g_lastHost.window == window_) {
+        g_lastHost = {};
     }
     if (window_) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
@@ -170,15 +180,31 @@ size_t SimHost::EndCommand() {
     return left.size();
 }
 
+void SimHost::SetAnswer(UINT message, LRESULT answer, size_t requestBytes) {
+    fixedAnswers_[message] = {answer, requestBytes};
+    ChooseDirectHandlers();
+}
+
+void SimHost::ClearAnswer(UINT message) {
+    fixedAnswers_.erase(message);
+    ChooseDirectHandlers();
+}
+
+void SimHost::ChooseDirectHandlers() {
+    directHandlers_ = expected_.uses.empty() && fixedAnswers_.empty() ? handlerIndex_ : kNoHandlers;
+}
+
 void SimHost::ExpectNext(std::vector<Use> uses, uint64_t address, std::string diagnostic) {
     Settle();
     expected_ = {std::move(uses), address, std::move(diagnostic)};
+    ChooseDirectHandlers();
 }
 
 void SimHost::Settle() {
     if (!expected_.uses.empty()) {
         trace_.AddNote(std::move(expected_.diagnostic));
         expected_ = {};
+        ChooseDirectHandlers();
     }
 }
 
@@ -207,14 +233,15 @@ bool SimHost::MeetsExpectation(UINT message, LPARAM lparam) const {
 void SimHost::CheckExpectation(UINT message, LPARAM lparam) {
     if (MeetsExpectation(message, lparam)) {
         expected_ = {};
+        ChooseDirectHandlers();
     } else {
         Settle();
     }
 }
 
-[[gnu::always_inline]] inline LRESULT SimHost::AnswerByHandler(HostCall& call, const HandlerEntry& handler) {
+LRESULT SimHost::AnswerByHandler(HostCall& call, const HandlerEntry& handler) {
     if (handler.requestBytes != 0) {
-        if (call.lparam == 0) [[unlikely]] {
+        if (call.lparam == 0) {
             return call.Fail("null request record");
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(call.lparam);
@@ -224,35 +251,119 @@ void SimHost::CheckExpectation(UINT message, LPARAM lparam) {
     return call.overrun ? call.failure : answer;
 }
 
-HostCall& SimHost::NewCallAtDepth() {
-    calls_.push_back(std::make_unique<HostCall>(0, 0, 0));
-    return *calls_[depth_];
+namespace {
+
+// Copies the request record at `address` into the call's buffer; out of the way of the many
+// messages without one.
+[[gnu::noinline]] void CopyRequest(std::vector<uint8_t>& request, LPARAM address, size_t bytes) {
+    const auto* from = reinterpret_cast<const uint8_t*>(address);
+    request.assign(from, from + bytes);
+}
+
+}  // namespace
+
+SimHost::CallLevel& SimHost::EnterLevel() {
+    CallLevel* level = next_;
+    if (!level) {  // the first message: level 0
+        level = levels_.emplace_back(std::make_unique<CallLevel>()).get();
+    }
+    if (!level->deeper) {
+        level->deeper = levels_.emplace_back(std::make_unique<CallLevel>()).get();
+    }
+    return *level;
+}
+
+void SimHost::LeaveOnException(CallLevel& level) {
+    next_ = &level;
+    level.call.diagnostic.clear();
+    level.call.overrun = false;
 }
 
 LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (!expected_.uses.empty()) [[unlikely]] {
+    const UINT place = message - kFirstMessage;  // wraps for a message below the range
+    if (place <= kLastMessage - kFirstMessage && directHandlers_[place].handle) {
+        return DispatchToHandler(directHandlers_[place], message, wparam, lparam);
+    }
+    return DispatchInFull(message, wparam, lparam);
+}
+
+// Nothing but the handler and the count: the call is renewed in place, the request copied into
+// its buffer, and the trace takes the message only when it has a finding or is recording. A call
+// at rest has no diagnostic and no overrun (every way out of a message leaves it so), which the
+// short way thus need not clear.
+[[gnu::always_inline]] inline LRESULT SimHost::DispatchToHandler(const HandlerEntry& handler, UINT message,
+                                                                 WPARAM wparam, LPARAM lparam) {
+    CallLevel* level = next_;
+    if (!level->deeper) [[unlikely]] {
+        return DispatchInFull(message, wparam, lparam);
+    }
+    HostCall& call = level->call;
+    call.message = message;
+    call.wparam = wparam;
+    call.lparam = lparam;
+    call.failure = handler.failure;
+    if (handler.requestBytes == 0) [[likely]] {
+        call.request.clear();
+    } else {
+        if (lparam == 0) [[unlikely]] {
+            return DispatchInFull(message, wparam, lparam);
+        }
+        CopyRequest(call.request, lparam, handler.requestBytes);
+    }
+    next_ = level->deeper;
+    LRESULT answer;
+    try {
+        answer = handler.handle(*this, call);
+    } catch (...) {
+        LeaveOnException(*level);
+        throw;
+    }
+    next_ = level;
+    if (!call.diagnostic.empty()) [[unlikely]] {  // an overrun among them: a read past the request
+                                                  // always leaves its diagnostic
+        return TraceFinding(call, answer);
+    }
+    if (trace_.Keeps(true, false)) [[unlikely]] {
+        Trace(call, answer, true);
+    } else {
+        trace_.CountOnly();
+    }
+    return answer;
+}
+
+LRESULT SimHost::DispatchInFull(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!expected_.uses.empty()) {
         CheckExpectation(message, lparam);
     }
     const HandlerEntry* handler = HandlerAt(message);
-    HostCall& call = CallAtDepth();
+    CallLevel& level = EnterLevel();
+    HostCall& call = level.call;
     call.Renew(message, wparam, lparam, handler ? handler->failure : 0);
-    struct Depth {
-        size_t& depth;
-        explicit Depth(size_t& d) : depth(++d) {}
-        ~Depth() { --depth; }
-    } nested(depth_);
     LRESULT answer;
     bool handled = true;
-    if (handler && fixedAnswers_.empty()) [[likely]] {
-        answer = AnswerByHandler(call, *handler);
-    } else {
+    next_ = level.deeper;
+    try {
         answer = Answer(call, handler, handled);
+    } catch (...) {
+        LeaveOnException(level);
+        throw;
     }
-    if (trace_.Keeps(handled, !call.diagnostic.empty())) [[unlikely]] {
+    next_ = &level;
+    call.overrun = false;  // the answer has taken it
+    if (trace_.Keeps(handled, !call.diagnostic.empty())) {
         Trace(call, answer, handled);
     } else {
         trace_.CountOnly();
     }
+    return answer;
+}
+
+LRESULT SimHost::TraceFinding(HostCall& call, LRESULT answer) {
+    if (call.overrun) {
+        answer = call.failure;
+        call.overrun = false;
+    }
+    Trace(call, answer, true);
     return answer;
 }
 
@@ -266,6 +377,7 @@ void SimHost::Trace(HostCall& call, LRESULT answer, bool handled) {
     entry.handled = handled;
     entry.diagnostic = std::move(call.diagnostic);
     trace_.Add(std::move(entry));
+    call.diagnostic.clear();  // the call comes to rest
 }
 
 LRESULT SimHost::Answer(HostCall& call, const HandlerEntry* handler, bool& handled) {

@@ -205,10 +205,8 @@ public:
     // Answers a message with a fixed value instead of its handler (for messages whose meaning
     // only the real host knows). For a message without a handler, `requestBytes` at lparam are
     // copied into the trace.
-    void SetAnswer(UINT message, LRESULT answer, size_t requestBytes = 0) {
-        fixedAnswers_[message] = {answer, requestBytes};
-    }
-    void ClearAnswer(UINT message) { fixedAnswers_.erase(message); }
+    void SetAnswer(UINT message, LRESULT answer, size_t requestBytes = 0);
+    void ClearAnswer(UINT message);
 
     // Ends a command: every host block still live is reported in the trace and counted.
     size_t EndCommand();
@@ -236,16 +234,50 @@ public:
     static constexpr UINT kLastMessage = 2600;
 
 private:
+    // The window procedure of the host's class: a host message to the window of the last message
+    // goes straight to the short way of its host.
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    // A message that no handler alone answers, or that meets an expectation, a fixed answer or a
+    // missing request: the full way, with every check.
+    LRESULT DispatchInFull(UINT message, WPARAM wparam, LPARAM lparam);
+    // A message with a handler while no expectation and no fixed answer stand: the way of nearly
+    // every message, kept short.
+    LRESULT DispatchToHandler(const HandlerEntry& handler, UINT message, WPARAM wparam, LPARAM lparam);
     // The answer of a message; `handled` false for one that no handler or fixed answer knows.
     LRESULT Answer(HostCall& call, const HandlerEntry* entry, bool& handled);
-    // The answer of a message that has a handler and no fixed answer: the path of nearly every
-    // message.
+    // The answer of a message that has a handler and no fixed answer.
     LRESULT AnswerByHandler(HostCall& call, const HandlerEntry& entry);
     // Meets or settles the expectation that the message follows (see ExpectNext).
     void CheckExpectation(UINT message, LPARAM lparam);
     bool MeetsExpectation(UINT message, LPARAM lparam) const;
     // Counts the message in the trace, or keeps it there when the trace keeps it.
     void Trace(HostCall& call, LRESULT answer, bool handled);
+    // Keeps a handled message with a diagnostic in the trace; its answer (the failure answer
+    // after a read past the request).
+    LRESULT TraceFinding(HostCall& call, LRESULT answer);
+    // Points the short way's index at the handlers, or at none while an expectation or a fixed
+    // answer stands; called whenever either changes.
+    void ChooseDirectHandlers();
+
+    // The call of the messages answered at one depth of nesting (a handler may send a message in
+    // turn), renewed for each message: a request is copied into its call's buffer and the trace
+    // takes its own copy only of what it keeps, so a message costs no allocation. Each level
+    // leads to the next deeper one once a message has been answered at its depth.
+    struct CallLevel {
+        HostCall call{0, 0, 0};
+        CallLevel* deeper = nullptr;
+    };
+    std::vector<std::unique_ptr<CallLevel>> levels_;  // by depth
+    CallLevel* next_ = nullptr;                       // the level of the next message
+    // The level the next message takes, its deeper level made if there is none yet.
+    CallLevel& EnterLevel();
+    // Makes a level the next one again, its call at rest, when an exception leaves its handler.
+    void LeaveOnException(CallLevel& level);
+    // The handlers by message - kFirstMessage (see HandlerAt).
+    const HandlerEntry* handlerIndex_;
+    // What the short way reads: handlerIndex_, or an index of no handlers while an expectation or
+    // a fixed answer stands, so that every message then takes the full way.
+    const HandlerEntry* directHandlers_;
 
     struct NextMessage {
         std::vector<Use> uses;  // empty: nothing expected
@@ -269,15 +301,6 @@ private:
     };
     std::unordered_map<UINT, FixedAnswer> fixedAnswers_;
     std::array<uint8_t, 228> conversion_{};
-    // The calls of the messages being answered, by depth (a handler may send a message in turn),
-    // renewed for each message: a request is copied into its call's buffer and the trace takes
-    // its own copy only of what it keeps, so a message costs no allocation.
-    std::vector<std::unique_ptr<HostCall>> calls_;
-    size_t depth_ = 0;
-    HostCall& CallAtDepth() { return depth_ < calls_.size() ? *calls_[depth_] : NewCallAtDepth(); }
-    HostCall& NewCallAtDepth();
-    // The handlers by message - kFirstMessage (see HandlerAt).
-    const HandlerEntry* handlerIndex_;
     // The handler of a host message; null for one without.
     const HandlerEntry* HandlerAt(UINT message) const {
         const UINT place = message - kFirstMessage;  // wraps for a message below the range

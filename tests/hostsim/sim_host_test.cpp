@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/host_coordinates.h"
 #include "host/host_drawing_blocks.h"
@@ -66,6 +68,88 @@ TEST(SimHostDispatch, AFixedAnswerReplacesTheHandler) {
     EXPECT_EQ(Send(host, kMsgGetCommandId, 0, 0), 99);
     host.ClearAnswer(kMsgGetCommandId);
     EXPECT_EQ(Send(host, kMsgGetCommandId, 0, 0), 4756);
+}
+
+// A window of the test's own, made a child of a drawing's view: when the view goes with its
+// drawing, the window sends host messages while the host's handler of the closing still runs,
+// and may then fail with an exception.
+SimHost* g_sendingHost = nullptr;
+bool g_failAfterSending = false;
+LRESULT CALLBACK SendsWhenDestroyed(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY && g_sendingHost) {
+        HostPointRequest request = {1.0, 2.0, 1};
+        EXPECT_EQ(Send(*g_sendingHost, kMsgConvertPoint, 0x8000, Address(&request)), 1);
+        Send(*g_sendingHost, kMsgGetCurrentDrawing, 0, 0);
+        if (g_failAfterSending) throw std::runtime_error("the window's procedure fails");
+    }
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+// A drawing shown in a view that holds a window of SendsWhenDestroyed.
+LRESULT DrawingWithSendingWindow(SimHost& host) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = SendsWhenDestroyed;
+    wc.lpszClassName = "SimHostTestSends";
+    RegisterClassA(&wc);  // the first call registers it
+    const LRESULT drawing = Send(host, kMsgCreateDrawing, 0, 0);
+    const LRESULT view = Send(host, kMsgNewViewWindow, 1, 0);
+    EXPECT_EQ(Send(host, kMsgAttachDrawing, static_cast<WPARAM>(view), drawing), 1);
+    EXPECT_NE(CreateWindowExA(0, "SimHostTestSends", "", WS_CHILD, 0, 0, 1, 1, reinterpret_cast<HWND>(view), nullptr,
+                              nullptr, nullptr),
+              nullptr);
+    return drawing;
+}
+
+// Messages sent while a handler runs are answered in calls of their own: each is traced with its
+// own parameters and request, and the message being answered keeps its own.
+TEST(SimHostDispatch, AMessageSentWhileAHandlerRunsIsAnsweredOnItsOwn) {
+    SimHost host;
+    for (int round = 0; round < 2; ++round) {  // the second round reuses the calls of the first
+        SCOPED_TRACE(round);
+        const LRESULT drawing = DrawingWithSendingWindow(host);
+        host.Trace().Clear();
+        g_sendingHost = &host;
+        EXPECT_EQ(Send(host, kMsgCloseDrawing, 0, drawing), 1);
+        g_sendingHost = nullptr;
+        EXPECT_EQ(host.Trace().Messages(),
+                  (std::vector<UINT>{kMsgConvertPoint, kMsgGetCurrentDrawing, kMsgCloseDrawing}));
+        const auto& entries = host.Trace().Entries();
+        EXPECT_EQ(entries[0].wparam, 0x8000u);
+        EXPECT_EQ(RequestValue<double>(entries[0], 8), 2.0);
+        EXPECT_TRUE(entries[1].request.empty());
+        EXPECT_EQ(entries[2].lparam, drawing);
+        EXPECT_TRUE(entries[2].request.empty());
+        EXPECT_EQ(entries[2].answer, 1);
+        EXPECT_TRUE(host.Trace().Diagnostics().empty());
+    }
+}
+
+// A window procedure that fails with an exception while a handler runs (a dialog that waits for
+// input that can never come) leaves the host answering every later message as before.
+TEST(SimHostDispatch, AnExceptionThroughAHandlerLeavesTheHostAnswering) {
+    SimHost host;
+    host.Trace().SetRecording(false);
+    const LRESULT drawing = DrawingWithSendingWindow(host);
+    g_sendingHost = &host;
+    g_failAfterSending = true;
+    EXPECT_THROW(Send(host, kMsgCloseDrawing, 0, drawing), std::runtime_error);
+    g_failAfterSending = false;
+    g_sendingHost = nullptr;
+    host.Trace().SetRecording(true);
+    host.Trace().Clear();
+    HostPointRequest request = {3.0, 4.0, 1};
+    EXPECT_EQ(Send(host, kMsgConvertPoint, 0x8000, Address(&request)), 1);
+    EXPECT_EQ(Send(host, kMsgCloseDrawing, 0, drawing), 0) << "the drawing went before the failure";
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgConvertPoint, kMsgCloseDrawing}));
+    EXPECT_EQ(RequestValue<double>(host.Trace().Entries()[0], 0), 3.0);
+    EXPECT_EQ(host.Trace().Diagnostics(), std::vector<std::string>{"2027: unknown drawing"});
+    host.Trace().Clear();
+    const LRESULT next = DrawingWithSendingWindow(host);
+    host.Trace().Clear();
+    g_sendingHost = &host;
+    EXPECT_EQ(Send(host, kMsgCloseDrawing, 0, next), 1);
+    g_sendingHost = nullptr;
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgConvertPoint, kMsgGetCurrentDrawing, kMsgCloseDrawing}));
 }
 
 TEST(SimHostTrace, KeepsTheRequestAsItWasWhenSent) {
