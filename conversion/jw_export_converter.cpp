@@ -110,23 +110,12 @@ void ScaleText(const void* record, double divisor, void* out) {
     }
 }
 
-// The text's lengths as the host keeps them: a read gives them in the size mode's units (drawing
-// units for the export), and a paper-size text read so would go out at its height on the sheet
-// times the scale.
-void StoredTextLengths(const void* record, void* out) {
-    std::memcpy(out, record, kHostEntityRecordBytes);
-    const double scale = HostGetDrawingScale();
-    if (scale > 0.0) {
-        HostScaleTextLengths(0, static_cast<uint8_t*>(out) + hr::kTextAttributes, HostGetSizeMode(), scale);
-    }
-}
-
-int WriteText(CFile& file, CJwCommonElem& element, const void* record, double divisor) {
+// `stored` is the text with its lengths as the host keeps them.
+int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double divisor) {
     CJwString* text = dynamic_cast<CJwString*>(&element);
     if (text == nullptr) return 0;
-    HostEntityRecord stored{}, scaled{};
-    StoredTextLengths(record, stored.bytes);
-    ScaleText(stored.bytes, divisor, scaled.bytes);
+    HostEntityRecord scaled{};
+    ScaleText(stored, divisor, scaled.bytes);
     text->FromHostText(scaled.bytes);
     text->Store(&file);
     return 1;
@@ -174,6 +163,21 @@ void JwExportConverter::SetReferences(CJwHeader* header, CJwLayer* layers, PenCo
     if (header) m_header = header;
     if (layers) m_layers = layers;
     if (pens) m_pens = pens;
+    m_textScale = 0.0;
+}
+
+// A read gives a text's lengths in the size mode's units (drawing units for the export): a
+// paper-size text read so would go out at its height on the sheet times the scale. Size mode and
+// scale stay for the run, so they are asked once.
+void JwExportConverter::StoredTextLengths(const void* record, void* out) {
+    std::memcpy(out, record, kHostEntityRecordBytes);
+    if (m_textScale == 0.0) {
+        m_textScale = HostGetDrawingScale();
+        m_sizeMode = HostGetSizeMode();
+    }
+    if (m_textScale > 0.0) {
+        HostScaleTextLengths(0, static_cast<uint8_t*>(out) + hr::kTextAttributes, m_sizeMode, m_textScale);
+    }
 }
 
 void JwExportConverter::ConvertAttributes(CFile& file, CJwCommonElem& element, const void* hostHeader, int group,
@@ -268,8 +272,11 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
             ScaleArcFamily(record, divisor, scaled.bytes);
             return WriteArcFamily(file, element, scaled.bytes);
         }
-        case hr::kText:
-            return WriteText(file, element, record, divisor);
+        case hr::kText: {
+            HostEntityRecord stored{};
+            StoredTextLengths(record, stored.bytes);
+            return WriteText(file, element, stored.bytes, divisor);
+        }
         default:
             return IsCompositeType(type) ? WriteComposite(file, element, divisor, mode) : 0;
     }

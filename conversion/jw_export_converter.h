@@ -36,7 +36,8 @@ public:
     JwExportConverter() = default;
 
     // The header, layer table and pen tables of the export run, borrowed for the run; a null
-    // argument leaves the reference held before.
+    // argument leaves the reference held before. The drawing scale and size mode that texts need
+    // are asked again at the run's first text.
     void SetReferences(CJwHeader* header, CJwLayer* layers, PenConversionTable* pens);
     CJwHeader* GetHeader() const { return m_header; }
     CJwLayer* GetLayerTable() const { return m_layers; }
@@ -64,7 +65,12 @@ public:
     int IsLayerShown(int hostLayer) const;
 
 private:
+    // The text with its lengths as the host keeps them (paper sizes where its flag says so).
+    void StoredTextLengths(const void* record, void* out);
+
     CJwHeader* m_header = nullptr;
     CJwLayer* m_layers = nullptr;
     PenConversionTable* m_pens = nullptr;
+    double m_textScale = 0.0;  // the drawing scale of the run, asked at its first text (0: not yet)
+    int32_t m_sizeMode = 0;
 };

@@ -112,12 +112,9 @@ void CCustomArchive::ReadString(CString& text) {
         return;
     }
     if (!wide) {
-        text = CString();
-        if (bytes > 0) {
-            LPSTR out = text.GetBuffer(int(bytes));
-            ReadExact(reinterpret_cast<BYTE*>(out), UINT(bytes));
-            text.ReleaseBuffer(int(bytes));
-        }
+        LPSTR out = text.GetBuffer(int(bytes));
+        ReadExact(reinterpret_cast<BYTE*>(out), UINT(bytes));
+        text.ReleaseBuffer(int(bytes));
         return;
     }
     text = ReadWideText(UINT(length));
@@ -135,10 +132,10 @@ bool IsAsciiText(const std::vector<BYTE>& raw) {
 
 }  // namespace
 
-// Reads count UTF-16 characters and converts them to the thread's ANSI code page.
+// Reads count (at least 1) UTF-16 characters and converts them to the thread's ANSI code page.
 CString CCustomArchive::ReadWideText(UINT count) {
     std::vector<BYTE> raw(size_t(count) * 2);
-    if (!raw.empty()) ReadExact(raw.data(), UINT(raw.size()));
+    ReadExact(raw.data(), UINT(raw.size()));
     if (IsAsciiText(raw)) {
         // Code page 932 gives each character below U+0080 as its own byte: no conversion needed.
         CString text;
@@ -150,19 +147,12 @@ CString CCustomArchive::ReadWideText(UINT count) {
     for (UINT i = 0; i < count; ++i) {
         wide[i] = WCHAR(JwDecodeWord(&raw[size_t(i) * 2]));
     }
-    if (count == 0) return CString();
-    // One conversion into room for two bytes a character, the most code page 932 gives one; the
-    // length is asked first only if that ever falls short.
+    // One conversion into room for two bytes a character, the most code page 932 gives one (a
+    // character it cannot show becomes one "?"); a failed conversion gives an empty text.
     CString text;
-    int written = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), text.GetBuffer(int(count) * 2),
-                                      int(count) * 2, nullptr, nullptr);
-    if (written <= 0) {
-        const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), nullptr, 0, nullptr, nullptr);
-        if (needed <= 0) return CString();
-        written = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), text.GetBuffer(needed), needed,
-                                      nullptr, nullptr);
-    }
-    text.ReleaseBuffer(written);
+    const int written = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), int(count), text.GetBuffer(int(count) * 2),
+                                            int(count) * 2, nullptr, nullptr);
+    text.ReleaseBuffer(written > 0 ? written : 0);
     return text;
 }
 
