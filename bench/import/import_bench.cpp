@@ -18,6 +18,8 @@
 
 #include "bench/jww_bench_drawings.h"
 #include "conversion/jw_data_analysis.h"
+#include "host/host_messages.h"
+#include "host/host_transport.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
 #include "jw/custom_archive.h"
@@ -39,11 +41,17 @@ using jwbench::LinesDrawing;
 using jwbench::ReadFile;
 
 // The substitute host of the run: it keeps no trace, as a host would not, and lives across
-// imports as a host process does (each import adds a drawing); a new one is made, untimed, before
-// its entity store fills.
+// imports as a host process does. As a user converting one file after another, it closes each
+// imported drawing before the next import (untimed), so its memory holds one drawing's worth
+// rather than hundreds; a new host is made, untimed, before its entity store fills.
 class BenchHost {
 public:
     void MakeRoom(size_t entities) {
+        if (m_host) {
+            for (const uint64_t drawing : m_host->Host().Drawings().Handles()) {
+                HostSendMessage(kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing));
+            }
+        }
         if (m_host && m_host->Host().Entities().Count() + entities < hostsim::SimEntities::kCapacity) return;
         m_host.reset();
         m_host = std::make_unique<hostsim::TestHost>();
