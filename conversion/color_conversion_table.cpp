@@ -176,7 +176,8 @@ uint16_t ColorConversionTable::NearestAmong(const std::vector<uint16_t>& order,
     return best;
 }
 
-int ColorConversionTable::GetHostColor(int jwColor) const {
+// A colour above 999 is a host colour index plus 1000; any other outside the table is refused.
+int ColorConversionTable::HostColorOutside(int jwColor) const {
     if (jwColor > 999) {
         return jwColor - 1000;
     }
@@ -184,5 +185,5 @@ int ColorConversionTable::GetHostColor(int jwColor) const {
         ConvReportPenError(ConversionErrorCode::BadColor);
         return 4;
     }
-    return m_map[jwColor];
+    return m_map[jwColor];  // not reached from GetHostColor
 }

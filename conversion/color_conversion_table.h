@@ -25,7 +25,10 @@ public:
     void RegisterInHost(uint64_t drawing);
     void BuildFromHost(CJwHeader& header);
 
-    int GetHostColor(int jwColor) const;  // import
+    // Import. Inline: asked for every element; a colour outside the table goes out of line.
+    int GetHostColor(int jwColor) const {
+        return jwColor >= 0 && jwColor < kColorCount ? m_map[jwColor] : HostColorOutside(jwColor);
+    }
     int GetJwColor(int hostColor) const;  // export
     uint32_t GetValue(int jwColor) const { return jwColor >= 0 && jwColor < kColorCount ? m_values[jwColor] : 0; }
 
@@ -35,6 +38,7 @@ public:
     static void SetSxfStandardColors(uint32_t values[kColorCount], CJwHeader* header);
 
 private:
+    int HostColorOutside(int jwColor) const;
     uint16_t ColorForValue(uint32_t colour, int threshold, CJwHeader& header);
     void GiveJwColor(int jwColor, uint32_t colour, CJwHeader* header);
     uint16_t RegisterOne(uint64_t drawing, uint32_t colour, uint32_t background, uint16_t& count, int threshold);

@@ -12,8 +12,6 @@ namespace {
 CExtrCmdDLL theApp;
 
 HINSTANCE g_resourceModule = nullptr;
-// Points at the static object from the start; ConvStartCommand sets it anew for each call.
-CExtrCmdDLL* g_app = &theApp;
 
 // What the class library does when the module is loaded and unloaded.
 struct ModuleLoad {
@@ -26,10 +24,12 @@ ModuleLoad g_moduleLoad;
 
 }  // namespace
 
+// Points at the static object from the start; ConvStartCommand sets it anew for each call.
+CExtrCmdDLL* g_convApp = &theApp;
+
 HINSTANCE ConvGetResourceModule() { return g_resourceModule; }
 void ConvSetResourceModule(HINSTANCE module) { g_resourceModule = module; }
-CExtrCmdDLL* ConvGetApp() { return g_app; }
-void ConvSetApp(CExtrCmdDLL* app) { g_app = app; }
+void ConvSetApp(CExtrCmdDLL* app) { g_convApp = app; }
 CExtrCmdDLL* ConvGetModuleApp() { return &theApp; }
 
 CExtrCmdDLL::CExtrCmdDLL() : CWinApp("extrcmd.dll") {}

@@ -130,6 +130,9 @@ private:
 // Module state of the plug-in.
 HINSTANCE ConvGetResourceModule();  // the module strings and templates come from
 void ConvSetResourceModule(HINSTANCE module);
-CExtrCmdDLL* ConvGetApp();  // the application pointer of the current call
+// The application pointer of the current call. Read inline: the import asks for it several times
+// for every element it reads (progress, stop flag, rules), where a call costs more than the read.
+extern CExtrCmdDLL* g_convApp;
+inline CExtrCmdDLL* ConvGetApp() { return g_convApp; }
 void ConvSetApp(CExtrCmdDLL* app);
 CExtrCmdDLL* ConvGetModuleApp();  // the module's one static application object

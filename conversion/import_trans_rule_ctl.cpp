@@ -143,10 +143,6 @@ int CImportTransRuleCtl::GetJwwUndefinedLineType() const {
     return m_jww.undefinedLineType <= 31 ? m_jww.undefinedLineType : 0;
 }
 
-int CImportTransRuleCtl::GetHostLayer(int jwLayer) const {
-    return jwLayer >= 0 && jwLayer < static_cast<int>(m_layerMap.size()) ? m_layerMap[jwLayer] : 0;
-}
-
 void CImportTransRuleCtl::GetJwcDefaultColors(uint16_t colors[6]) const {
     std::copy(m_builtInJwc.colors.begin(), m_builtInJwc.colors.end(), colors);
 }

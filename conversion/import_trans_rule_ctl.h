@@ -83,7 +83,10 @@ public:
     int GetJwwLineType(int index) const;      // 0 .. 7, fallback 0
     int GetJwwLineDotWidth(int index) const;  // 0 .. 15, fallback 0
     int GetJwwUndefinedLineType() const;      // fallback 0
-    int GetHostLayer(int jwLayer) const;      // 0 outside 0 .. 255
+    // 0 outside 0 .. 255. Inline: asked for every element.
+    int GetHostLayer(int jwLayer) const {
+        return jwLayer >= 0 && jwLayer < static_cast<int>(m_layerMap.size()) ? m_layerMap[jwLayer] : 0;
+    }
     void GetJwcDefaultColors(uint16_t colors[6]) const;
     void GetJwcDefaultLineTypes(uint16_t lineTypes[8]) const;
 

@@ -28,7 +28,21 @@ public:
 
     // Import.
     void BuildFromJw(const CJwHeader& header);
-    int GetHostLineType(int jwLineType);
+    // Inline: asked for every element. A type whose answer is settled (found or created before,
+    // settled as solid, an SXF standard type, or always the auxiliary type) is answered here;
+    // any other goes the whole way, which may ask the host.
+    int GetHostLineType(int jwLineType) {
+        const int t = jwLineType;
+        if (t >= 0 && t < kRowCount && ((kAlwaysAuxiliary >> t) & 1) != 0) {
+            m_map[t] = kAuxiliaryHostType;
+            return kAuxiliaryHostType;
+        }
+        if (t >= 0 && t < kRowCount && ((kRuleDependent >> t) & 1) == 0 &&
+            (m_map[t] != 0 || m_settled[t] || ((kSxfStandard >> t) & 1) != 0)) {
+            return m_map[t];
+        }
+        return ResolveHostLineType(t);
+    }
     void CreateHostLineType(int jwLineType);
     int MapSxfLineType(int jwLineType);
     void BuildRow(int jwLineType, const CJwHeader& header);
@@ -42,6 +56,14 @@ public:
     int GetUserCount() const { return m_userCount; }
 
 private:
+    // JW types 9 and 30 are always the host's auxiliary line type; 16 .. 19 follow the automatic
+    // conversion rule; the SXF standard types 31 .. 46 are mapped when the table is built.
+    static constexpr uint64_t kAlwaysAuxiliary = (uint64_t(1) << 9) | (uint64_t(1) << 30);
+    static constexpr uint64_t kRuleDependent = uint64_t(0xF) << 16;
+    static constexpr uint64_t kSxfStandard = uint64_t(0xFFFF) << 31;
+    static constexpr uint8_t kAuxiliaryHostType = 15;
+
+    int ResolveHostLineType(int jwLineType);
     int AutomaticLineType(CFile& file, CJwHeader& header, int h);
     static bool HasNoDashes(int h);
     void RewriteUserRecord(CFile& file, const CJwHeader& header, int h, int k) const;

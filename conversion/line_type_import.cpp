@@ -144,13 +144,13 @@ void LineTypeConversionTable::BuildFromJw(const CJwHeader& header) {
     }
 }
 
-int LineTypeConversionTable::GetHostLineType(int t) {
+int LineTypeConversionTable::ResolveHostLineType(int t) {
     if (t < 0 || t >= kRowCount) {
         ConvReportPenError(ConversionErrorCode::BadLineType);
         return 0;
     }
     if (t == 9 || t == 30) {
-        m_map[t] = 15;
+        m_map[t] = kAuxiliaryHostType;
     }
     const CImportTransRuleCtl* rules = Rules();
     if ((!m_formatFlag || (rules != nullptr && !rules->GetJwwAutoConvert())) && t >= 16 && t <= 19) {

@@ -12,10 +12,29 @@
 #include "host/host_tolerance.h"
 #include "jw/jw_header.h"
 
+namespace {
+
+// Pens whose width index is always 0.
+bool IsWidthlessPen(int c) { return c == 0 || (c >= 9 && c <= 99); }
+
+}  // namespace
+
 LineWidthConversionTable::LineWidthConversionTable() {
     for (int i = 0; i < kColorCount; ++i) {
         m_hostWidths[i] = 0;
+        m_zeroKept[i] = IsWidthlessPen(i);
         m_widths[i] = 0.13;
+    }
+}
+
+void LineWidthConversionTable::SetFormatFlag(int flag) {
+    m_formatFlag = flag;
+    ForgetKeptZeros();
+}
+
+void LineWidthConversionTable::ForgetKeptZeros() {
+    for (int i = 0; i < kColorCount; ++i) {
+        m_zeroKept[i] = IsWidthlessPen(i);
     }
 }
 
@@ -23,29 +42,31 @@ void LineWidthConversionTable::BuildFromJw(const CJwHeader& header) {
     for (int i = 0; m_formatFlag && i < kColorCount; ++i) {
         m_widths[i] = header.GetPenWidth(i) & 0xFF;
     }
+    ForgetKeptZeros();
 }
 
-int LineWidthConversionTable::GetHostWidth(int c) {
-    c = c > 999 ? c - 1000 : c;
+int LineWidthConversionTable::ComputeAndKeep(int c) {
     if (c < 0 || c >= kColorCount) {
         ConvReportPenError(ConversionErrorCode::BadLineWidth);
         return 0;
     }
-    if (m_hostWidths[c] == 0) {
-        m_hostWidths[c] = static_cast<uint8_t>(ComputeHostWidth(c));
-    }
+    bool asked = false;
+    m_hostWidths[c] = static_cast<uint8_t>(ComputeHostWidth(c, asked));
+    // Outside a run (no application) the answer may change once a run starts: not kept.
+    m_zeroKept[c] = m_hostWidths[c] == 0 && !asked && ConvGetApp() != nullptr;
     return m_hostWidths[c];
 }
 
-int LineWidthConversionTable::ComputeHostWidth(int c) {
+int LineWidthConversionTable::ComputeHostWidth(int c, bool& asked) {
     const CExtrCmdDLL* app = ConvGetApp();
-    if (!m_formatFlag || app == nullptr || c == 0 || (c >= 9 && c <= 99)) {
+    if (!m_formatFlag || app == nullptr || IsWidthlessPen(c)) {
         return 0;
     }
     const int w = static_cast<int>(m_widths[c]);
     if (c <= 8 && w <= 16) {
         return w == 0 ? 0 : const_cast<CExtrCmdDLL*>(app)->GetImportRules().GetJwwLineDotWidth(w - 1);
     }
+    asked = true;
     return FindHostWidth(w);
 }
 
@@ -138,6 +159,7 @@ void LineWidthConversionTable::BuildFromHost(CJwHeader& header) {
         header.SetPrintPenWidth(c, static_cast<DWORD>(ConvRoundDecimals(m_widths[c], 3)));
         header.SetPrintPenWidthMm(c, m_widths[c]);
     }
+    ForgetKeptZeros();
     m_jwWidths.clear();
 }
 

@@ -14,10 +14,19 @@ public:
     static constexpr int kColorCount = 357;
 
     LineWidthConversionTable();
-    void SetFormatFlag(int flag) { m_formatFlag = flag; }
+    void SetFormatFlag(int flag);
 
     void BuildFromJw(const CJwHeader& header);
-    int GetHostWidth(int jwColor);
+    // Inline: asked for every element whose width follows its pen. A kept answer is given here:
+    // any width found, and a width of 0 worked out without the host. A 0 that the host's table
+    // gave is worked out again at every call, which asks the host again as before.
+    int GetHostWidth(int jwColor) {
+        const int c = jwColor > 999 ? jwColor - 1000 : jwColor;
+        if (c >= 0 && c < kColorCount && (m_hostWidths[c] != 0 || m_zeroKept[c])) {
+            return m_hostWidths[c];
+        }
+        return ComputeAndKeep(c);
+    }
     int FindHostWidth(int width);  // width in 1/100 mm
 
     void BuildFromHost(CJwHeader& header);
@@ -28,12 +37,19 @@ private:
         int index;
         double width;
     };
-    int ComputeHostWidth(int jwColor);
+    int ComputeAndKeep(int jwColor);
+    // The width index of a pen; asked sets whether the host was asked on the way.
+    int ComputeHostWidth(int jwColor, bool& asked);
+    // Forgets the widths of 0 kept for pens whose width the header or the rules give.
+    void ForgetKeptZeros();
     int NearestHostWidth(int width) const;
     bool ReadHostWidths(uint64_t drawing);
 
     int m_formatFlag = 1;
     uint8_t m_hostWidths[kColorCount];
+    // Pens whose width index is 0 for the table as built: pen 0 and pens 9 .. 99 always, others
+    // once worked out without asking the host.
+    bool m_zeroKept[kColorCount];
     double m_widths[kColorCount];
     uint16_t m_recorded[16] = {};
     bool m_hostRead = false;

@@ -53,6 +53,35 @@ TEST_F(LineWidthTable, PenWidthsOfAJwwFileGoThroughDotsOrHundredths) {
     EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 203
 }
 
+// An answer is kept unless the host's table gave 0: that one is asked for again, with the host's
+// messages, at every element of the pen, as the first time.
+TEST_F(LineWidthTable, OnlyAZeroFromTheHostIsAskedAgain) {
+    FillHostTable();
+    header.SetPenWidth(1, 0);     // no dots: 0 without the host
+    header.SetPenWidth(101, 5);   // 0.05 mm: host index 0
+    header.SetPenWidth(102, 25);  // 0.25 mm: host index 4
+    LineWidthConversionTable table;
+    table.BuildFromJw(header);
+    struct Case {
+        int pen;
+        int index;
+        size_t messagesAgain;  // sent by the second and every later lookup
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {50, 0, 0}, {101, 0, 1}, {102, 4, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.GetHostWidth(c.pen), c.index) << c.pen;
+        for (int again = 0; again < 2; ++again) {
+            const size_t messages = host.Trace().MessageCount();
+            EXPECT_EQ(table.GetHostWidth(c.pen), c.index) << c.pen;
+            EXPECT_EQ(host.Trace().MessageCount(), messages + c.messagesAgain) << c.pen;
+        }
+    }
+    // A table built again from other widths forgets what it kept.
+    header.SetPenWidth(1, 3);  // 3 dots: JWWLINEDOTWIDTH_3 = 2
+    table.BuildFromJw(header);
+    EXPECT_EQ(table.GetHostWidth(1), 2);
+}
+
 TEST_F(LineWidthTable, ExportWidthsFollowTheRules) {
     LineWidthConversionTable table;
     table.BuildFromHost(header);
