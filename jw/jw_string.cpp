@@ -95,7 +95,9 @@ int CJwString::SetText(const CString& text) {
     return m_text.IsEmpty() ? 0 : 1;
 }
 
-int CJwString::IsImageString() const { return m_text.GetLength() >= 4 && m_text.Left(4) == kImagePrefix ? 1 : 0; }
+int CJwString::IsImageString() const {
+    return m_text.GetLength() >= 4 && std::memcmp(static_cast<LPCSTR>(m_text), kImagePrefix, 4) == 0 ? 1 : 0;
+}
 
 int CJwString::IsVertical(WORD word) const {
     if (word != 0) return (word & kVerticalBit) ? 1 : 0;
