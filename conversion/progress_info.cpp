@@ -42,16 +42,7 @@ void CProgressInfo::Begin(int total, int keepFlags) {
     RedrawProgress(TRUE);
 }
 
-void CProgressInfo::Step(int n, int pumpOnly) {
-    if (pumpOnly) {
-        PumpMessage();
-        return;
-    }
-    if (m_total <= 0 || n <= 0) {
-        return;
-    }
-    // Wraps instead of overflowing; the percent is computed from the unsigned values.
-    m_count = static_cast<int>(static_cast<unsigned>(m_count) + static_cast<unsigned>(n));
+void CProgressInfo::ShowCount() {
     const auto count = static_cast<unsigned>(m_count);
     if (count < m_samePercentFrom || count >= m_samePercentUntil) {
         UpdatePercent();

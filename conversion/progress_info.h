@@ -25,7 +25,25 @@ public:
     CProgressInfo& operator=(const CProgressInfo&) = delete;
 
     void Begin(int total, int keepFlags);
-    void Step(int n, int pumpOnly);
+    // Inline: the readers step the count for every record. A step that stays within the counts
+    // known to show the percent already shown is only counted here.
+    void Step(int n, int pumpOnly) {
+        if (pumpOnly) {
+            PumpMessage();
+            return;
+        }
+        if (m_total <= 0 || n <= 0) {
+            return;
+        }
+        // Wraps instead of overflowing; the percent is computed from the unsigned values.
+        m_count = static_cast<int>(static_cast<unsigned>(m_count) + static_cast<unsigned>(n));
+        const auto count = static_cast<unsigned>(m_count);
+        if (count >= m_samePercentFrom && count < m_samePercentUntil &&
+            (m_dialogWindow == nullptr || m_percent == m_lastPercent)) {
+            return;
+        }
+        ShowCount();
+    }
     void SetPhase(int phase);
     void PumpMessage();
     BOOL IsComplete() const { return m_count == m_total; }
@@ -71,6 +89,8 @@ public:
     CErrorStatusCtl& GetErrorControl() { return m_errors; }
 
 private:
+    // The percent of the count, and the dialog redrawn when the percent it shows changed.
+    void ShowCount();
     void LoadPercentFormat();
     void UpdatePercent();
     void RedrawProgress(BOOL erase);

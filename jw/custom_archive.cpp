@@ -29,11 +29,13 @@ void CCustomArchive::StepProgress(UINT n) { JwStepProgress(n); }
 
 void CCustomArchive::ReportUnreported() {
     constexpr uint64_t kLargestStep = uint64_t(1) << 30;  // a step is an int in the progress
-    while (m_unreported > 0) {
-        const uint64_t step = std::min(m_unreported, kLargestStep);
-        m_unreported -= step;
-        JwStepProgress(UINT(step));
+    while (m_unreported > kLargestStep) {
+        m_unreported -= kLargestStep;
+        JwStepProgress(UINT(kLargestStep));
     }
+    const auto step = UINT(m_unreported);
+    m_unreported = 0;
+    if (step > 0) JwStepProgress(step);
 }
 
 void CCustomArchive::ReadExact(BYTE* bytes, UINT n) {
