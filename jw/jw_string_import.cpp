@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/conversion_strings.h"
@@ -29,10 +30,8 @@ constexpr BYTE kHorizontalAlignment[10] = {3, 3, 6, 9, 2, 5, 8, 1, 4, 7};
 std::vector<int> CharStarts(const CString& text) {
     std::vector<int> starts;
     const char* begin = text;
-    char character[8];
-    for (const char* at = begin; at != nullptr && *at != 0;) {
+    for (const char* at = begin; int bytes = JwTextCharBytes(at); at += bytes) {
         starts.push_back(static_cast<int>(at - begin));
-        at = GeoTextNextChar(at, character);
     }
     return starts;
 }
@@ -46,13 +45,22 @@ bool CharIs(const CString& text, const std::vector<int>& starts, size_t index, c
            std::memcmp(static_cast<const char*>(text) + starts[index], character, size_t(bytes)) == 0;
 }
 
-// True when the text's last two characters are the caret and the digit of `code`.
-bool EndsWithDigitCode(const CString& text, const char* code) {
+// The digit 1 to 9 when the text's last two characters are the caret and that digit, each a
+// character of its own; else 0.
+int EndingCaretDigit(const CString& text) {
     const std::vector<int> starts = CharStarts(text);
     const size_t n = starts.size();
-    const int length = text.GetLength();
-    return n >= 2 && CharIs(text, starts, n - 2, CString(code, 1), length) &&
-           CharIs(text, starts, n - 1, CString(code + 1, 1), length);
+    if (n < 2 || text.GetLength() - starts[n - 1] != 1 || starts[n - 1] - starts[n - 2] != 1) return 0;
+    const char caret = text[starts[n - 2]];
+    const char digit = text[starts[n - 1]];
+    return caret == '^' && digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
+
+// Takes every occurrence of a caret code off the text. Most texts hold none of the codes: a text
+// that holds the code's bytes nowhere, not even past a zero byte, is left without the rebuild.
+void RemoveCode(CString& text, const char* code) {
+    const std::string_view bytes(static_cast<LPCSTR>(text), size_t(text.GetLength()));
+    if (bytes.find(code) != std::string_view::npos) text.Replace(code, "");
 }
 
 // The full- and half-width leader dots of the plug-in's string table in the host's language,
@@ -106,16 +114,12 @@ void CJwString::AdjustImportedText() {
 
 int CJwString::StripCaretCodes() {
     static const char* const kDigitCodes[] = {"^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9"};
-    const CString asRead = m_text;
-    for (const char* code : kCaretCodes) m_text.Replace(code, "");
-    int found = 0;
-    for (int d = 0; d < 9; ++d) {
-        if (!EndsWithDigitCode(asRead, kDigitCodes[d])) continue;
-        m_fitDigit = WORD(d + 1);
-        found = 1;
-        m_text.Replace(kDigitCodes[d], "");
-    }
-    return found;
+    const int digit = EndingCaretDigit(m_text);
+    for (const char* code : kCaretCodes) RemoveCode(m_text, code);
+    if (digit == 0) return 0;
+    m_fitDigit = WORD(digit);
+    m_text.Replace(kDigitCodes[digit - 1], "");
+    return 1;
 }
 
 int CJwString::TrimTrailingDots() {

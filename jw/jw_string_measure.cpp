@@ -12,15 +12,7 @@
 namespace {
 
 // One character of the walk: full width when its first byte is a lead byte.
-bool IsFullWidth(const char* character) { return GeoTextIsLeadByte(character) != 0; }
-
-// Bytes of the character at p as the text walk counts them; a plain single-byte character (no
-// escape can start with it) is decided here without the walk's calls.
-int CharBytesAt(const char* p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte != 0 && byte < 0x80 && byte != '\\') return 1;
-    return GeoTextCharBytes(p);
-}
+bool IsFullWidth(const char* character) { return JwIsLeadByte(static_cast<unsigned char>(*character)); }
 
 // Offset of the alignment point from the start of the run, import side (Jw_cad points 1 to 9).
 GeoPoint ImportOffset(int code, double length, double across) {
@@ -78,10 +70,18 @@ bool AppendFullWidth(CString& out, const char* character) {
 
 }  // namespace
 
+// Only an escape, which starts with a backslash, needs the geometry's walk.
+int JwTextCharBytes(const char* p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte == '\\') return GeoTextCharBytes(p);
+    if (byte == 0) return 0;
+    return JwIsLeadByte(byte) && p[1] != 0 ? 2 : 1;
+}
+
 CJwString::TextWalk CJwString::WalkText(const CString& text) {
     TextWalk walk;
     const char* begin = text;
-    for (const char* at = begin; int bytes = CharBytesAt(at); at += bytes, ++walk.count) {
+    for (const char* at = begin; int bytes = JwTextCharBytes(at); at += bytes, ++walk.count) {
         const bool half = static_cast<unsigned char>(*at) < 0x80 || !IsFullWidth(at);
         if (!half) ++walk.full;
         if (walk.count == 0) walk.firstHalf = half;
