@@ -150,11 +150,15 @@ double JwImportConverter::Scale() const {
 }
 
 void JwImportConverter::FillHead(const CJwCommonElem& element) {
-    // Every entity starts from a cleared record, so no field of the one before survives.
-    std::memset(m_record.bytes, 0, sizeof m_record.bytes);
+    // Every entity starts from a cleared record, so no field of the one before survives. Only the
+    // bytes the one before may have used are cleared: a line after a line clears 68 bytes, not 228.
+    std::memset(m_record.bytes, 0, m_recordUsed);
     void* r = m_record.bytes;
     const uint16_t type = MapKind(element.GetKind());
     hr::Set<uint16_t>(r, hr::kType, type);
+    // A build writes the header and its type's body, and the host reads and writes no more than
+    // the record of its type.
+    m_recordUsed = std::max<size_t>(hr::kHeaderBytes, HostEntityRecordSize(type));
     hr::Set<uint16_t>(r, hr::kLayer, static_cast<uint16_t>(HostLayerOf(element)));
     hr::Set<int16_t>(r, hr::kColour, static_cast<int16_t>(m_penTable->GetHostColor(element.GetPenColour())));
     if (type == hr::kPoint || type == hr::kText) return;
@@ -342,6 +346,8 @@ uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMe
         return 0;
     }
     const uint64_t entity = HostAddEntity(m_record.bytes);
+    // Should the host have changed the type, the bytes of either type are in use.
+    m_recordUsed = std::max<size_t>(m_recordUsed, HostEntityRecordSize(hr::Type(m_record.bytes)));
     if (entity == 0 || element->GetKind() != kJwKindPoint) return entity;
     const auto& point = static_cast<const CJwPoint&>(*element);
     int32_t marker = kMarkerPlain;

@@ -114,6 +114,9 @@ private:
     int64_t OutlineArcBand(CJwRegion& solid, int offset);
 
     HostEntityRecord m_record;
+    // The record's bytes from here on are 0: those past the type of the entity built last, which
+    // neither its build nor the host wrote.
+    size_t m_recordUsed = kHostEntityRecordBytes;
     LoopSlot m_slots[2];
     RegionScratch m_scratch;
     CJwLayer* m_layerTable = nullptr;

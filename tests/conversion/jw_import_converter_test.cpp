@@ -314,6 +314,44 @@ TEST_F(JwImportConverterTest, ATextKeepsItsContentSizesAndFrame) {
     EXPECT_GT(std::max(frame.x1, frame.x2), 600);
 }
 
+// Whatever was built before, an entity's record holds only its own fields: each kind built after
+// each other kind is stored as the same kind built by a converter of its own.
+TEST_F(JwImportConverterTest, NoFieldOfTheEntityBeforeSurvives) {
+    layers.Groups().SetScale(0, 10);
+    auto point = std::make_unique<CJwPoint>();
+    point->SetKind(kJwKindPoint);
+    point->SetPosition(3, 4);
+    std::vector<std::unique_ptr<CJwCommonElem>> elements;
+    elements.push_back(Text("ABCDEFGH", 4, 5));
+    elements.push_back(Elliptic(0.5, 0.2, 1.0));
+    elements.push_back(Circular(2, 0.3, 1.2));
+    elements.push_back(Circular(2, 0, 2 * kPi));
+    elements.push_back(Line(1, 1, 2, 3));
+    elements.push_back(std::move(point));
+    // From the type on; a text without the address of the host's copy of its text.
+    const auto stored = [](uint64_t entity) {
+        const uint8_t* r = Rec(entity);
+        const size_t end = hr::Type(r) == hr::kText ? hr::kTextAddress : HostEntityRecordSize(hr::Type(r));
+        return std::vector<uint8_t>(r + hr::kType, r + end);
+    };
+    for (const auto& before : elements) {
+        for (const auto& element : elements) {
+            JwImportConverter alone;
+            alone.SetLayer(&layers);
+            alone.SetPenTable(&pens);
+            const uint64_t expected = alone.CreateHostEntity(element.get(), 0);
+            ASSERT_NE(expected, 0u);
+            JwImportConverter after;
+            after.SetLayer(&layers);
+            after.SetPenTable(&pens);
+            ASSERT_NE(after.CreateHostEntity(before.get(), 0), 0u);
+            const uint64_t entity = after.CreateHostEntity(element.get(), 0);
+            ASSERT_NE(entity, 0u);
+            EXPECT_EQ(stored(entity), stored(expected)) << before->GetKind() << " then " << element->GetKind();
+        }
+    }
+}
+
 TEST_F(JwImportConverterTest, NothingIsBuiltWithoutBindingOrForOtherKinds) {
     JwImportConverter unbound;
     auto line = Line(0, 0, 1, 0);
