@@ -227,7 +227,7 @@ void CJwElement::KeepOrBuild(CJwCommonElem* element) {
 
 void CJwElement::Build(CJwCommonElem& element) {
     const uint64_t entity = BuildPlainElement(&element, 0);
-    CollectImageString(entity, &element);
+    if (element.GetKind() == kJwKindText) CollectImageString(entity, &element);
 }
 
 void CJwElement::CollectImageString(uint64_t entity, const CJwCommonElem* element) {
@@ -236,12 +236,13 @@ void CJwElement::CollectImageString(uint64_t entity, const CJwCommonElem* elemen
 }
 
 // Lines are most of a drawing: one that is built at once (outside a block definition) is read
-// into a line on the stack, which costs no allocation.
+// into a line on the stack, which costs no allocation, and goes straight to the builder (a line
+// is no solid and no image text).
 int CJwElement::ReadLine(CCustomArchive& archive) {
     if (!KeepsMembers()) {
         CJwLine line(m_version);
         if (!line.Load(&archive, kJwFormatJww)) return 0;
-        Build(line);
+        if (m_builder) m_builder->CreateHostEntity(&line, 0);
         return 1;
     }
     auto line = std::make_unique<CJwLine>(m_version);

@@ -89,12 +89,9 @@ int CJwLayerBlock::GetWriteLayer(int group) const {
     return m_groups[group].writeLayer;
 }
 
-double CJwLayerBlock::GetScale(int group) const {
-    if (!IsGroup(group)) {
-        ReportBadIndex();
-        return 1.0;
-    }
-    return m_groups[group].scale;
+double CJwLayerBlock::BadGroupScale() {
+    ReportBadIndex();
+    return 1.0;
 }
 
 CString CJwLayerBlock::GetName(int group) const {

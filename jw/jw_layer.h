@@ -29,7 +29,8 @@ public:
     int GetState(int group) const;
     int GetProtect(int group) const;
     int GetWriteLayer(int group) const;
-    double GetScale(int group) const;
+    // Inline: the import scales every element by group 0's scale.
+    double GetScale(int group) const { return IsGroup(group) ? m_groups[group].scale : BadGroupScale(); }
     CString GetName(int group) const;
     // Setters report 204 for a bad index or a refused value; 1 when the value was stored.
     int SetState(int group, int state);                 // 0 to 3
@@ -49,6 +50,7 @@ private:
         CString name;
     };
     static bool IsGroup(int group) { return group >= 0 && group < kGroupCount; }
+    static double BadGroupScale();  // reports 204; 1.0
 
     int m_formatFlag = 1;
     int m_writeGroup = 0;
