@@ -164,11 +164,14 @@ private:
     };
     static TextWalk WalkText(const CString& text);
     static CharCounts CountChars(const CString& text);
+    static CharCounts CountsOf(const TextWalk& walk);
     int MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
                    GeoPoint* offset, double* total);
     int StripCaretCodes();
-    int TrimTrailingDots();
+    // Sets walk to the walk over the text as it came in.
+    int TrimTrailingDots(TextWalk& walk);
     void AverageSpacing();
+    void AverageSpacing(const CharCounts& counts);
     void SpreadOverDots();
     void FitToCaretDigit();
 

@@ -36,13 +36,18 @@ std::vector<int> CharStarts(const CString& text) {
     return starts;
 }
 
+// True when bytes `start` to `end` of the text are exactly `character` (never an empty one).
+bool BytesAre(const CString& text, int start, int end, const CString& character) {
+    const int bytes = end - start;
+    return !character.IsEmpty() && bytes == character.GetLength() &&
+           std::memcmp(static_cast<const char*>(text) + start, character, size_t(bytes)) == 0;
+}
+
 // True when character `index` is exactly `character`; the text ends at byte `length`.
 bool CharIs(const CString& text, const std::vector<int>& starts, size_t index, const CString& character, int length) {
-    if (index >= starts.size() || character.IsEmpty()) return false;
+    if (index >= starts.size()) return false;
     const int end = index + 1 < starts.size() ? starts[index + 1] : length;
-    const int bytes = end - starts[index];
-    return bytes == character.GetLength() &&
-           std::memcmp(static_cast<const char*>(text) + starts[index], character, size_t(bytes)) == 0;
+    return BytesAre(text, starts[index], end, character);
 }
 
 // The digit 1 to 9 when the text's last two characters are the caret and that digit, each a
@@ -99,10 +104,14 @@ void CJwString::AdjustImportedText() {
     if (m_text.GetLength() <= 1) return;
     m_textAsRead = m_text;
     // Every caret code starts with '^': a text without that byte has none to take off.
-    const int digit = JwHasCaretByte(m_text) ? StripCaretCodes() : 0;
-    const int dots = digit == 0 ? TrimTrailingDots() : 0;
+    const bool caret = JwHasCaretByte(m_text);
+    const int digit = caret ? StripCaretCodes() : 0;
+    // Looking for dots walks the text; when no caret code came off, that is the text as read.
+    const bool walkAsRead = !caret || (digit == 0 && m_text == m_textAsRead);
+    TextWalk walk;
+    const int dots = digit == 0 ? TrimTrailingDots(walk) : 0;
     if (m_text == m_textAsRead) {
-        AverageSpacing();
+        AverageSpacing(walkAsRead ? CountsOf(walk) : CountChars(m_text));
     } else if (dots) {
         SpreadOverDots();
     } else if (digit) {
@@ -122,20 +131,26 @@ int CJwString::StripCaretCodes() {
     return 1;
 }
 
-int CJwString::TrimTrailingDots() {
+int CJwString::TrimTrailingDots(TextWalk& walk) {
     // The leader dots of the string tables are double-byte or half-width katakana characters: a
     // text that ends in a plain single-byte character has none to take off, and with no dots
     // taken off before, nothing to put back either.
-    const TextWalk walk = WalkText(m_text);
+    walk = WalkText(m_text);
     const bool plainLast = walk.lastBytes == 1 && static_cast<unsigned char>(m_text[walk.lastStart]) < 0x80;
-    if (plainLast && m_fullDotsRemoved == 0 && m_halfDotsRemoved != 1) return 0;
+    const bool noneBefore = m_fullDotsRemoved == 0 && m_halfDotsRemoved != 1;
+    if (plainLast && noneBefore) return 0;
     const LeaderDots& dots = HostLeaderDots();
     const CString& full = dots.full;
     const CString& half = dots.half;
+    // Nor has a text whose last character is no dot, unless dots taken off before go back.
+    if (walk.count == 0) return 0;
+    int length = m_text.GetLength();
+    const bool dotLast =
+        BytesAre(m_text, walk.lastStart, length, half) || BytesAre(m_text, walk.lastStart, length, full);
+    if (!dotLast && noneBefore) return 0;
     std::vector<int> starts = CharStarts(m_text);
     if (starts.empty()) return 0;
     int found = 0;
-    int length = m_text.GetLength();
     if (CharIs(m_text, starts, starts.size() - 1, half, length)) {
         ++m_halfDotsRemoved;
         length = starts.back();
@@ -164,8 +179,9 @@ int CJwString::TrimTrailingDots() {
     return found;
 }
 
-void CJwString::AverageSpacing() {
-    const CharCounts c = CountChars(m_text);
+void CJwString::AverageSpacing() { AverageSpacing(CountChars(m_text)); }
+
+void CJwString::AverageSpacing(const CharCounts& c) {
     if (c.i == 0 && c.j == 0) return;
     m_spacing = (c.i * m_spacing + c.j * m_spacing / 2) / (c.n - 1);
 }

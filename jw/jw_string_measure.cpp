@@ -92,8 +92,9 @@ CJwString::TextWalk CJwString::WalkText(const CString& text) {
     return walk;
 }
 
-CJwString::CharCounts CJwString::CountChars(const CString& text) {
-    const TextWalk walk = WalkText(text);
+CJwString::CharCounts CJwString::CountChars(const CString& text) { return CountsOf(WalkText(text)); }
+
+CJwString::CharCounts CJwString::CountsOf(const TextWalk& walk) {
     CharCounts counts;
     counts.n = walk.count;
     if (walk.count == 0) return counts;
