@@ -251,11 +251,22 @@ int CJwElement::ReadLine(CCustomArchive& archive) {
     return 1;
 }
 
-int CJwElement::ReadPoint(CCustomArchive& archive) {
-    auto point = std::make_unique<CJwPoint>(m_version);
-    if (!point->Load(&archive, kJwFormatJww)) return 0;
-    KeepOrBuild(point.release());
+template <class Element, class Loader>
+int CJwElement::ReadPlain(Loader load) {
+    if (!KeepsMembers()) {
+        Element element(m_version);
+        if (!load(element)) return 0;
+        Build(element);
+        return 1;
+    }
+    auto kept = std::make_unique<Element>(m_version);
+    if (!load(*kept)) return 0;
+    KeepOrBuild(kept.release());
     return 1;
+}
+
+int CJwElement::ReadPoint(CCustomArchive& archive) {
+    return ReadPlain<CJwPoint>([&](CJwPoint& point) { return point.Load(&archive, kJwFormatJww); });
 }
 
 // An arc record becomes a circle or circular arc at flatness exactly 1, else an ellipse or an
@@ -264,22 +275,13 @@ int CJwElement::ReadArc(CCustomArchive& archive) {
     CJwArc arc(m_version);
     if (!arc.Load(&archive, kJwFormatJww)) return 0;
     if (arc.IsCircular()) {
-        auto circle = std::make_unique<CJwDiameter>(m_version);
-        if (!circle->FromArc(&arc, kJwFormatJww)) return 0;
-        KeepOrBuild(circle.release());
-        return 1;
+        return ReadPlain<CJwDiameter>([&](CJwDiameter& circle) { return circle.FromArc(&arc, kJwFormatJww); });
     }
-    auto ellipse = std::make_unique<CJwEllipse>(m_version);
-    if (!ellipse->FromArc(&arc, kJwFormatJww)) return 0;
-    KeepOrBuild(ellipse.release());
-    return 1;
+    return ReadPlain<CJwEllipse>([&](CJwEllipse& ellipse) { return ellipse.FromArc(&arc, kJwFormatJww); });
 }
 
 int CJwElement::ReadText(CCustomArchive& archive) {
-    auto text = std::make_unique<CJwString>(m_version);
-    if (!text->Load(&archive)) return 0;
-    KeepOrBuild(text.release());
-    return 1;
+    return ReadPlain<CJwString>([&](CJwString& text) { return text.Load(&archive); });
 }
 
 int CJwElement::ReadDimension(CCustomArchive& archive) {
@@ -294,10 +296,7 @@ int CJwElement::ReadDimension(CCustomArchive& archive) {
 }
 
 int CJwElement::ReadSolid(CCustomArchive& archive) {
-    auto solid = std::make_unique<CJwRegion>(m_version);
-    if (!solid->Load(&archive)) return 0;
-    KeepOrBuild(solid.release());
-    return 1;
+    return ReadPlain<CJwRegion>([&](CJwRegion& solid) { return solid.Load(&archive); });
 }
 
 int CJwElement::ReadBlockInsert(CCustomArchive& archive) {

@@ -162,6 +162,10 @@ private:
     int ReadBlockDefinition(CCustomArchive& archive);
     // A plain element: kept as a member of the open definition, else built at once and deleted.
     void KeepOrBuild(CJwCommonElem* element);
+    // Reads one plain element of a kind with load(element) and keeps or builds it. One built at
+    // once lives on the stack, which costs no allocation.
+    template <class Element, class Loader>
+    int ReadPlain(Loader load);
     // Builds the host entity of an element read outside a block definition.
     void Build(CJwCommonElem& element);
     // Whether read elements are kept as members of the open block definition instead of built.
