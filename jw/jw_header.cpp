@@ -248,18 +248,10 @@ int CJwHeader::SetGroupName(int group, LPCSTR name) {
     return 1;
 }
 
-int CJwHeader::GetLayerState(int group, int layer) const {
-    return IsLayer(group, layer) ? Layer(group, layer).state : Layer(0, 0).state;
-}
-
 int CJwHeader::SetLayerState(int group, int layer, int state) {
     if (!IsLayer(group, layer)) return 0;
     Layer(group, layer).state = state & 0xFFFF;
     return 1;
-}
-
-int CJwHeader::GetLayerProtect(int group, int layer) const {
-    return IsLayer(group, layer) ? Layer(group, layer).protect : Layer(0, 0).protect;
 }
 
 int CJwHeader::SetLayerProtect(int group, int layer, int protect) {

@@ -136,9 +136,14 @@ public:
     int SetGroupScale(int group, double scale);
     CString GetGroupName(int group) const;
     int SetGroupName(int group, LPCSTR name);
-    int GetLayerState(int group, int layer) const;
+    // Inline: the import reads the 256 layers' states and protect values of every file.
+    int GetLayerState(int group, int layer) const {
+        return IsLayer(group, layer) ? Layer(group, layer).state : Layer(0, 0).state;
+    }
     int SetLayerState(int group, int layer, int state);
-    int GetLayerProtect(int group, int layer) const;
+    int GetLayerProtect(int group, int layer) const {
+        return IsLayer(group, layer) ? Layer(group, layer).protect : Layer(0, 0).protect;
+    }
     int SetLayerProtect(int group, int layer, int protect);
     CString GetLayerName(int group, int layer) const;
     int SetLayerName(int group, int layer, LPCSTR name);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "geometry/geo_text.h"
 #include "host/host_drawing_blocks.h"
@@ -237,8 +238,11 @@ void CJwLayer::LoadFromHeader(const CJwHeader& header) {
         m_groups.SetWriteLayer(g, header.GetWriteLayer(g));
         m_groups.SetName(g, header.GetGroupName(g));
         m_groups.SetScale(g, UsableScale(header.GetGroupScale(g)));
+        // Every index is in range: the names go in place, cut as SetName cuts them.
         for (int l = 0; l < 16; ++l) {
-            m_layers.SetName(g * 16 + l, header.GetLayerName(g, l));
+            CString name = header.GetLayerName(g, l);
+            if (name.GetLength() > kNameLimit) name = name.Left(kNameLimit);
+            m_layers.m_layers[g * 16 + l].name = std::move(name);
         }
     }
     LoadStates(header);
