@@ -69,7 +69,7 @@ LRESULT SearchInto(SimHost& host, HostCall& call) {
     if (!from) return call.Fail("null search request");
     HostAttributeSearchRequest request;
     std::memcpy(&request, from, sizeof request);
-    call.request.insert(call.request.end(), from, from + sizeof request);
+    call.request.append(from, from + sizeof request);
     const std::vector<uint64_t> found = Matching(host, list->drawing, request);
     for (uint64_t entity : found) list->Append(entity);
     return static_cast<LRESULT>(found.size());

@@ -20,7 +20,8 @@ LRESULT CreateTitledDrawing(SimHost& host, HostCall& call) {
     if (!title) {
         return call.Fail("null title");
     }
-    call.request.assign(title, title + std::strlen(title) + 1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(title);
+    call.request.assign(bytes, bytes + std::strlen(title) + 1);
     return static_cast<LRESULT>(host.Drawings().Create(title));
 }
 

@@ -171,7 +171,7 @@ LRESULT Preview(SimHost& host, HostCall& call) {
             preview.text = text != nullptr ? text : "";
         }
     }
-    preview.bytes = call.request;
+    preview.bytes = call.request.Copy();
     InteractionOf(host).previews.push_back(std::move(preview));
     return 1;
 }

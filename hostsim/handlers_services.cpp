@@ -28,7 +28,7 @@ LRESULT Preview(SimHost& host, HostCall& call) {
     if (call.wparam == 0 || call.wparam > 7) return call.Fail("unknown preview " + std::to_string(call.wparam));
     const size_t bytes = kBytes[call.wparam];
     if (bytes != 0 && !call.TakeRequest(bytes)) return 0;
-    Views(host).previews.push_back({call.wparam, call.request});
+    Views(host).previews.push_back({call.wparam, call.request.Copy()});
     return 1;
 }
 

@@ -32,6 +32,11 @@ uint16_t TypeOfLive(SimHost& host, uint64_t entity) {
     return host.Entities().Find(entity) ? hr::Type(reinterpret_cast<const void*>(entity)) : 0;
 }
 
+// Out of the way of the known view modes, so that they build no string.
+[[gnu::noinline]] LRESULT UnknownViewMode(HostCall& call) {
+    return call.Fail("unknown view mode message " + std::to_string(call.wparam));
+}
+
 LRESULT ViewMode(SimHost& host, HostCall& call) {
     switch (call.wparam) {
         case 0:
@@ -55,7 +60,7 @@ LRESULT ViewMode(SimHost& host, HostCall& call) {
         case 27:
             return KeepLparam(host, call);
         default:
-            return call.Fail("unknown view mode message " + std::to_string(call.wparam));
+            return UnknownViewMode(call);
     }
 }
 
@@ -65,7 +70,7 @@ LRESULT HandOver(SimHost& host, HostCall& call) {
     if (!call.TakeRequest(kind27 ? 64 : 98)) return 0;
     const uint16_t type = call.Value<uint16_t>(kind27 ? 16 : 32);
     if (type != (kind27 ? hr::kKind27 : hr::kKind26)) return call.Fail("record of type " + std::to_string(type));
-    Views(host).handedOver.push_back(call.request);
+    Views(host).handedOver.push_back(call.request.Copy());
     return 1;
 }
 

@@ -126,7 +126,11 @@ LRESULT CALLBACK SimHost::WindowProc(HWND window, UINT message, WPARAM wparam, L
 bool HasHandler(UINT message) { return Handlers().count(message) != 0; }
 
 SimHost::SimHost()
-    : handlerIndex_(Index().Entries()), directHandlers_(handlerIndex_), state_(std::make_unique<HostState>()) {
+    : handlerIndex_(Index().Entries()),
+      directHandlers_(handlerIndex_),
+      state_(std::make_unique<HostState>()),
+      entities_(&state_->entities),
+      entityOps_(&state_->entityOps) {
     next_ = &EnterLevel();  // level 0, with level 1 behind it
     RegisterWindowClassOnce(kHostClassName, WindowProc);
     RegisterWindowClassOnce(kViewClassName, DefWindowProcA);
@@ -148,13 +152,11 @@ SimHost::~SimHost() {
     }
 }
 
-SimEntities& SimHost::Entities() { return state_->entities; }
 SimLists& SimHost::Lists() { return state_->lists; }
 SimGroups& SimHost::Groups() { return state_->groups; }
 SimRegions& SimHost::Regions() { return state_->regions; }
 SimHostStyles& SimHost::Styles() { return state_->styles; }
 SimSettings& SimHost::Settings() { return state_->settings; }
-SimEntityOps& SimHost::EntityOps() { return state_->entityOps; }
 
 SimStyleTables* SimHost::StyleTables(uint64_t drawing) {
     SimDrawing* found = drawings_.Find(drawing);
@@ -240,41 +242,31 @@ void SimHost::CheckExpectation(UINT message, LPARAM lparam) {
 }
 
 LRESULT SimHost::AnswerByHandler(HostCall& call, const HandlerEntry& handler) {
-    if (handler.requestBytes != 0) {
-        if (call.lparam == 0) {
-            return call.Fail("null request record");
-        }
-        const auto* bytes = reinterpret_cast<const uint8_t*>(call.lparam);
-        call.request.assign(bytes, bytes + handler.requestBytes);
+    if (handler.requestBytes != 0 && !call.TakeRequest(handler.requestBytes)) {
+        return call.failure;
     }
     const LRESULT answer = handler.handle(*this, call);
     return call.overrun ? call.failure : answer;
 }
 
-namespace {
-
-// Copies the request record at `address` into the call's buffer; out of the way of the many
-// messages without one.
-[[gnu::noinline]] void CopyRequest(std::vector<uint8_t>& request, LPARAM address, size_t bytes) {
-    const auto* from = reinterpret_cast<const uint8_t*>(address);
-    request.assign(from, from + bytes);
+// Apart from the short way's body, so that no value there but the level has to outlive a call.
+[[gnu::noinline]] LRESULT SimHost::AnswerWithRequest(HostCall& call, const HandlerEntry& handler) {
+    return call.TakeRequest(handler.requestBytes) ? handler.handle(*this, call) : call.failure;
 }
-
-}  // namespace
 
 SimHost::CallLevel& SimHost::EnterLevel() {
     CallLevel* level = next_;
     if (!level) {  // the first message: level 0
-        level = levels_.emplace_back(std::make_unique<CallLevel>()).get();
+        level = levels_.emplace_back(std::make_unique<CallLevel>(*this)).get();
     }
     if (!level->deeper) {
-        level->deeper = levels_.emplace_back(std::make_unique<CallLevel>()).get();
+        level->deeper = levels_.emplace_back(std::make_unique<CallLevel>(*this)).get();
     }
     return *level;
 }
 
 void SimHost::LeaveOnException(CallLevel& level) {
-    next_ = &level;
+    level.host.next_ = &level;
     level.call.diagnostic.clear();
     level.call.overrun = false;
 }
@@ -288,9 +280,9 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // Nothing but the handler and the count: the call is renewed in place, the request copied into
-// its buffer, and the trace takes the message only when it has a finding or is recording. A call
-// at rest has no diagnostic and no overrun (every way out of a message leaves it so), which the
-// short way thus need not clear.
+// its buffer (a null request record is answered as the full way answers it), and the trace takes
+// the message only when it has a finding or is recording. A call at rest has no diagnostic and
+// no overrun (every way out of a message leaves it so), which the short way thus need not clear.
 [[gnu::always_inline]] inline LRESULT SimHost::DispatchToHandler(const HandlerEntry& handler, UINT message,
                                                                  WPARAM wparam, LPARAM lparam) {
     CallLevel* level = next_;
@@ -302,32 +294,23 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     call.wparam = wparam;
     call.lparam = lparam;
     call.failure = handler.failure;
-    if (handler.requestBytes == 0) [[likely]] {
-        call.request.clear();
-    } else {
-        if (lparam == 0) [[unlikely]] {
-            return DispatchInFull(message, wparam, lparam);
-        }
-        CopyRequest(call.request, lparam, handler.requestBytes);
-    }
+    call.request.clear();
     next_ = level->deeper;
     LRESULT answer;
     try {
-        answer = handler.handle(*this, call);
+        answer = handler.requestBytes == 0 ? handler.handle(*this, call) : AnswerWithRequest(call, handler);
     } catch (...) {
         LeaveOnException(*level);
         throw;
     }
-    next_ = level;
-    if (!call.diagnostic.empty()) [[unlikely]] {  // an overrun among them: a read past the request
-                                                  // always leaves its diagnostic
-        return TraceFinding(call, answer);
+    // From here on only the level is at hand: its host is read from it.
+    SimHost& host = level->host;
+    host.next_ = level;
+    // A diagnostic comes with every overrun (a read past the request).
+    if (!call.diagnostic.empty() || host.trace_.Keeps(true, false)) [[unlikely]] {
+        return host.TraceHandled(call, answer);
     }
-    if (trace_.Keeps(true, false)) [[unlikely]] {
-        Trace(call, answer, true);
-    } else {
-        trace_.CountOnly();
-    }
+    host.trace_.CountOnly();
     return answer;
 }
 
@@ -358,7 +341,7 @@ LRESULT SimHost::DispatchInFull(UINT message, WPARAM wparam, LPARAM lparam) {
     return answer;
 }
 
-LRESULT SimHost::TraceFinding(HostCall& call, LRESULT answer) {
+LRESULT SimHost::TraceHandled(HostCall& call, LRESULT answer) {
     if (call.overrun) {
         answer = call.failure;
         call.overrun = false;
@@ -372,7 +355,7 @@ void SimHost::Trace(HostCall& call, LRESULT answer, bool handled) {
     entry.message = call.message;
     entry.wparam = call.wparam;
     entry.lparam = call.lparam;
-    entry.request = call.request;  // a copy: the buffer serves the next message
+    entry.request = call.request.Copy();
     entry.answer = answer;
     entry.handled = handled;
     entry.diagnostic = std::move(call.diagnostic);
@@ -397,6 +380,22 @@ LRESULT SimHost::Answer(HostCall& call, const HandlerEntry* handler, bool& handl
     handled = true;
     return fixed->second.answer;
 }
+
+void RequestBytes::AssignLarge(const uint8_t* first, size_t bytes) {
+    large_.assign(first, first + bytes);
+    data_ = large_.data();
+    size_ = bytes;
+}
+
+void RequestBytes::append(const uint8_t* first, const uint8_t* last) {
+    std::vector<uint8_t> joined = Copy();
+    joined.insert(joined.end(), first, last);
+    assign(joined.data(), joined.data() + joined.size());
+}
+
+LRESULT HostCall::Fail(const char* text) { return Fail(std::string(text)); }
+
+void HostCall::NoteNullRequest() { Fail("null request record"); }
 
 void HostCall::NoteOverrun(size_t offset, size_t bytes) {
     if (!overrun) {

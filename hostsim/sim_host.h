@@ -82,6 +82,49 @@ struct SimSettings;
 struct SimEntityOps;
 struct HostState;
 
+// The request of a message as its handler reads it: a copy of the record's bytes, kept in the
+// call's own fixed buffer when they fit (nearly every request is a few slots) and in a vector only
+// beyond that, so that taking a request costs a copy and no allocation or bookkeeping.
+class RequestBytes {
+public:
+    static constexpr size_t kInlineBytes = 64;
+
+    RequestBytes() = default;
+    RequestBytes(const RequestBytes&) = delete;
+    RequestBytes& operator=(const RequestBytes&) = delete;
+
+    const uint8_t* data() const { return data_; }
+    uint8_t* data() { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const uint8_t* begin() const { return data_; }
+    const uint8_t* end() const { return data_ + size_; }
+    void clear() { size_ = 0; }
+    // The bytes from `first` to `last` (not within this request's own bytes).
+    void assign(const uint8_t* first, const uint8_t* last) {
+        const auto bytes = static_cast<size_t>(last - first);
+        if (bytes > kInlineBytes) [[unlikely]] {
+            AssignLarge(first, bytes);
+            return;
+        }
+        data_ = inline_;
+        size_ = bytes;
+        __builtin_memcpy(inline_, first, bytes);
+    }
+    // Adds the bytes from `first` to `last` after the request's.
+    void append(const uint8_t* first, const uint8_t* last);
+    // A copy of the bytes for keeping (the buffer serves the next message).
+    std::vector<uint8_t> Copy() const { return {begin(), end()}; }
+
+private:
+    void AssignLarge(const uint8_t* first, size_t bytes);
+
+    uint8_t* data_ = inline_;  // inline_ or large_'s bytes
+    size_t size_ = 0;
+    alignas(8) uint8_t inline_[kInlineBytes];
+    std::vector<uint8_t> large_;
+};
+
 // One message as a handler sees it. A handler that copies its request itself (variable size)
 // fills `request` with `TakeRequest` before it changes anything; the request is then read
 // through `Slot` and `Value`, which never read past it.
@@ -89,7 +132,7 @@ struct HostCall {
     UINT message;
     WPARAM wparam;
     LPARAM lparam;
-    std::vector<uint8_t> request;
+    RequestBytes request;
     std::string diagnostic;
     LRESULT failure = 0;   // the answer that means failure for this message
     bool overrun = false;  // a read past the request: the answer becomes the failure answer
@@ -117,11 +160,14 @@ struct HostCall {
         diagnostic = std::to_string(message) + ": " + text;
         return failure;
     }
+    // The same for a fixed text: out of line, so that a handler that may fail builds no string
+    // on its way to the answer.
+    LRESULT Fail(const char* text);
     // Copies `bytes` bytes of the record at lparam as the request; false (with the diagnostic)
     // for a null record.
     bool TakeRequest(size_t bytes) {
-        if (lparam == 0) {
-            Fail("null request record");
+        if (lparam == 0) [[unlikely]] {
+            NoteNullRequest();
             return false;
         }
         const auto* from = reinterpret_cast<const uint8_t*>(lparam);
@@ -160,6 +206,7 @@ struct HostCall {
 
 private:
     // The diagnostics of misuse, out of the way of the reads that nearly always succeed.
+    void NoteNullRequest();
     void NoteOverrun(size_t offset, size_t bytes);
     void NoteStrayBytes(size_t index, size_t bytes, uint64_t slot);
 };
@@ -192,7 +239,8 @@ public:
 
     // What the host keeps of its drawings beside the drawing store (host_state.h).
     HostState& State() { return *state_; }
-    SimEntities& Entities();
+    // Nearly every entity message asks for the entities: reached without a call.
+    SimEntities& Entities() { return *entities_; }
     SimLists& Lists();
     SimGroups& Groups();
     SimRegions& Regions();
@@ -200,7 +248,7 @@ public:
     // The style tables of a drawing the store knows; null for any other handle.
     SimStyleTables* StyleTables(uint64_t drawing);
     SimSettings& Settings();
-    SimEntityOps& EntityOps();
+    SimEntityOps& EntityOps() { return *entityOps_; }
 
     // Answers a message with a fixed value instead of its handler (for messages whose meaning
     // only the real host knows). For a message without a handler, `requestBytes` at lparam are
@@ -247,14 +295,17 @@ private:
     LRESULT Answer(HostCall& call, const HandlerEntry* entry, bool& handled);
     // The answer of a message that has a handler and no fixed answer.
     LRESULT AnswerByHandler(HostCall& call, const HandlerEntry& entry);
+    // The handler's answer to a message with a request, on the short way: the request copied
+    // first (the failure answer, with the diagnostic, for a null request record).
+    LRESULT AnswerWithRequest(HostCall& call, const HandlerEntry& entry);
     // Meets or settles the expectation that the message follows (see ExpectNext).
     void CheckExpectation(UINT message, LPARAM lparam);
     bool MeetsExpectation(UINT message, LPARAM lparam) const;
     // Counts the message in the trace, or keeps it there when the trace keeps it.
     void Trace(HostCall& call, LRESULT answer, bool handled);
-    // Keeps a handled message with a diagnostic in the trace; its answer (the failure answer
-    // after a read past the request).
-    LRESULT TraceFinding(HostCall& call, LRESULT answer);
+    // Keeps a handled message in the trace, with its diagnostic or while the trace records; its
+    // answer (the failure answer after a read past the request).
+    LRESULT TraceHandled(HostCall& call, LRESULT answer);
     // Points the short way's index at the handlers, or at none while an expectation or a fixed
     // answer stands; called whenever either changes.
     void ChooseDirectHandlers();
@@ -263,16 +314,19 @@ private:
     // turn), renewed for each message: a request is copied into its call's buffer and the trace
     // takes its own copy only of what it keeps, so a message costs no allocation. Each level
     // leads to the next deeper one once a message has been answered at its depth.
+    // A level knows its host, so that the short way keeps only the level across the handler.
     struct CallLevel {
+        explicit CallLevel(SimHost& host_) : host(host_) {}
         HostCall call{0, 0, 0};
         CallLevel* deeper = nullptr;
+        SimHost& host;
     };
     std::vector<std::unique_ptr<CallLevel>> levels_;  // by depth
     CallLevel* next_ = nullptr;                       // the level of the next message
     // The level the next message takes, its deeper level made if there is none yet.
     CallLevel& EnterLevel();
     // Makes a level the next one again, its call at rest, when an exception leaves its handler.
-    void LeaveOnException(CallLevel& level);
+    static void LeaveOnException(CallLevel& level);
     // The handlers by message - kFirstMessage (see HandlerAt).
     const HandlerEntry* handlerIndex_;
     // What the short way reads: handlerIndex_, or an index of no handlers while an expectation or
@@ -295,6 +349,8 @@ private:
     CurrentAttributes attributes_;
     HostToleranceRecord tolerance_{};
     std::unique_ptr<HostState> state_;
+    SimEntities* entities_;    // in state_
+    SimEntityOps* entityOps_;  // in state_
     struct FixedAnswer {
         LRESULT answer;
         size_t requestBytes;

@@ -15,6 +15,7 @@
 #include "host/host_drawing_blocks.h"
 #include "host/host_layers.h"
 #include "host/host_messages.h"
+#include "host/host_style_records.h"
 #include "host/host_transport.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/test_host.h"
@@ -203,6 +204,63 @@ TEST(SimHostRequests, AReadPastTheRequestIsMisuseNeverAnOutOfBoundsRead) {
     hostsim::HostCall empty(2182, 0, 0);
     EXPECT_FALSE(empty.TakeRequest(16));
     EXPECT_EQ(empty.diagnostic, "2182: null request record");
+}
+
+// A request longer than the call keeps in place is read to its end and no further, and a short
+// one taken after it is read from its own bytes.
+TEST(SimHostRequests, RequestsOfAnySizeAreReadToTheirEndOnly) {
+    uint8_t record[100];
+    for (size_t i = 0; i < sizeof record; ++i) {
+        record[i] = static_cast<uint8_t>(i);
+    }
+    hostsim::HostCall call(2064, 0, Address(record), 1);
+    ASSERT_TRUE(call.TakeRequest(sizeof record));
+    EXPECT_EQ(call.request.size(), 100u);
+    EXPECT_EQ(call.Value<uint32_t>(96), 0x63626160u);
+    EXPECT_FALSE(call.overrun);
+    EXPECT_EQ(call.Value<uint64_t>(96), 0u);
+    EXPECT_EQ(call.diagnostic, "2064: read of bytes 96 to 104 past the request of 100 bytes");
+
+    const uint64_t pair[2] = {7, 9};
+    call.Renew(2064, 0, Address(pair), 1);
+    ASSERT_TRUE(call.TakeRequest(sizeof pair));
+    EXPECT_EQ(call.Slot(1), 9u);
+    EXPECT_FALSE(call.overrun);
+    EXPECT_EQ(call.Value<uint8_t>(16), 0u);
+    EXPECT_EQ(call.diagnostic, "2064: read of bytes 16 to 17 past the request of 16 bytes");
+}
+
+// Each message's trace entry holds its own request as it was sent, whether the request is long
+// (a line type of 384 bytes, which its handler then changes in place) or short, in any order.
+TEST(SimHostRequests, RequestsOfAnySizeAreTracedAsSent) {
+    SimHost host;
+    const uint64_t drawing = host.Drawings().Create("a");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        HostLineTypeRequest type{};
+        type.drawing = drawing;
+        type.index = 0xEE;
+        type.value = static_cast<uint16_t>(7 + round);
+        std::memset(type.pattern, 0x30 + round, sizeof type.pattern);
+        const char* name = round == 0 ? "dash" : "dot";
+        std::memcpy(type.name, name, std::strlen(name) + 1);
+        const auto* typeBytes = reinterpret_cast<const uint8_t*>(&type);
+        const std::vector<uint8_t> typeSent(typeBytes, typeBytes + sizeof type);
+        HostPointRequest point = {1.0 + round, 2.0, 1};
+        const auto* pointBytes = reinterpret_cast<const uint8_t*>(&point);
+        const std::vector<uint8_t> pointSent(pointBytes, pointBytes + sizeof point);
+
+        host.Trace().Clear();
+        EXPECT_EQ(Send(host, kMsgConvertPoint, 0x8000, Address(&point)), 1);
+        EXPECT_EQ(Send(host, kMsgDefineLineType, 0, Address(&type)), 0);
+        EXPECT_NE(type.index, 0xEE) << "the handler answers in the record";
+        EXPECT_EQ(Send(host, kMsgConvertPoint, 0x8000, Address(&point)), 1);
+        const auto& entries = host.Trace().Entries();
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].request, pointSent);
+        EXPECT_EQ(entries[1].request, typeSent);
+        EXPECT_EQ(entries[2].request, pointSent);
+    }
 }
 
 TEST(SimHostRequests, AnUnknownDrawingHandleGetsTheFailureAnswer) {
