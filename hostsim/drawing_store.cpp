@@ -53,14 +53,6 @@ uint64_t DrawingStore::Create(const std::string& title) {
     return handle;
 }
 
-SimDrawing* DrawingStore::Find(uint64_t handle) {
-    if (handle < kFirstHandle || (handle - kFirstHandle) % kHandleStep != 0) {
-        return nullptr;
-    }
-    const uint64_t number = (handle - kFirstHandle) / kHandleStep;
-    return number < byNumber_.size() ? byNumber_[number] : nullptr;
-}
-
 bool DrawingStore::Discard(uint64_t handle) {
     auto found = drawings_.find(handle);
     if (found == drawings_.end()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,7 +58,15 @@ class DrawingStore {
 public:
     // A new empty drawing (1:1, A3 landscape, every layer shown and editable); it becomes current.
     uint64_t Create(const std::string& title);
-    SimDrawing* Find(uint64_t handle);
+    // The drawing of a handle; null for an unknown or discarded one. Most messages ask it, so it
+    // is answered inline: the distance from the first handle turned right by the step's bits is
+    // the handle's number, and a handle off the step (its low bits turn to the top) or below the
+    // first (it wraps) turns into a number past any drawing.
+    SimDrawing* Find(uint64_t handle) {
+        static_assert(kHandleStep == 0x10);
+        const uint64_t number = std::rotr(handle - kFirstHandle, 4);
+        return number < byNumber_.size() ? byNumber_[number] : nullptr;
+    }
     bool Discard(uint64_t handle);
     uint64_t Current() const { return current_; }
     bool SetCurrent(uint64_t handle);

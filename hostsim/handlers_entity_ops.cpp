@@ -75,28 +75,33 @@ LRESULT NewEntityAt(SimHost& host, HostCall& call) {
     return NewRecord(host, call, call.Slot(0), call.Slot(2));
 }
 
+// 2054 of a record that is no live entity of the host's: out of the way of the usual one.
+[[gnu::noinline]] LRESULT TakeOther(SimHost& host, HostCall& call) {
+    if (host.Entities().IsDeleted(static_cast<uint64_t>(call.lparam))) {
+        NamedEntity(host, call, static_cast<uint64_t>(call.lparam));
+        return 0;
+    }
+    // The plug-in prepares records in buffers of its own with the same store step: a replacement
+    // overwrites its target from the buffer next (2038 {target, buffer}), a record outside the
+    // drawing is drawn next (2078, 2083, or 2264 to erase it). A record the host did not issue
+    // that is not used so is answered as taken, so that the caller goes on, but kept nowhere and
+    // noted.
+    host.ExpectNext({{kMsgOverwriteEntity, 1},
+                     {kMsgDrawRecord, SimHost::kLparam},
+                     {kMsgDrawRecordSample, 2},
+                     {kMsgEntityFlags2264, 1}},
+                    static_cast<uint64_t>(call.lparam), "2054: ignored: a record the host did not issue");
+    return 1;
+}
+
 // 2054 takes only records that the host itself handed out.
 LRESULT TakeIssued(SimHost& host, HostCall& call) {
     if (call.lparam == 0) {
         return call.Fail("null record");
     }
     SimEntity* entity = host.Entities().Find(static_cast<uint64_t>(call.lparam));
-    if (!entity && host.Entities().IsDeleted(static_cast<uint64_t>(call.lparam))) {
-        NamedEntity(host, call, static_cast<uint64_t>(call.lparam));
-        return 0;
-    }
-    if (!entity) {
-        // The plug-in prepares records in buffers of its own with the same store step: a
-        // replacement overwrites its target from the buffer next (2038 {target, buffer}), a
-        // record outside the drawing is drawn next (2078, 2083, or 2264 to erase it). A record
-        // the host did not issue that is not used so is answered as taken, so that the caller
-        // goes on, but kept nowhere and noted.
-        host.ExpectNext({{kMsgOverwriteEntity, 1},
-                         {kMsgDrawRecord, SimHost::kLparam},
-                         {kMsgDrawRecordSample, 2},
-                         {kMsgEntityFlags2264, 1}},
-                        static_cast<uint64_t>(call.lparam), "2054: ignored: a record the host did not issue");
-        return 1;
+    if (!entity) [[unlikely]] {
+        return TakeOther(host, call);
     }
     entity->complete = true;
     return 1;

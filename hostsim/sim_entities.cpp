@@ -30,6 +30,7 @@ struct KeptRegion {
     uint8_t* base;
     size_t bytes;
     size_t committed;
+    size_t written;
 };
 constexpr size_t kMostKeptRegions = 4;
 std::mutex g_keptMutex;
@@ -48,6 +49,7 @@ SimEntities::Reserved::Reserved(size_t bytes) {
             base_ = kept->base;
             bytes_ = kept->bytes;
             committed_ = kept->committed;
+            written_ = kept->written;
             g_kept.erase(kept);
             return;
         }
@@ -71,7 +73,7 @@ SimEntities::Reserved::~Reserved() {
     }
     const std::lock_guard lock(g_keptMutex);
     if (g_kept.size() < kMostKeptRegions) {
-        g_kept.push_back({mapping_, mapped_, base_, bytes_, committed_});
+        g_kept.push_back({mapping_, mapped_, base_, bytes_, committed_, written_});
         return;
     }
     munmap(mapping_, mapped_);
@@ -90,28 +92,49 @@ void SimEntities::Reserved::Grow(size_t bytes) {
     }
 }
 
-SimEntities::SimEntities() : records_(kCapacity * kSlotBytes), entities_(kCapacity * sizeof(SimEntity)) {}
+SimEntities::SimEntities()
+    : records_(kCapacity * kSlotBytes),
+      entities_(kCapacity * sizeof(SimEntity)),
+      usedBefore_((records_.Written() + kSlotBytes - 1) / kSlotBytes) {}
 
-SimEntities::~SimEntities() = default;
+// The region goes back with the extent this store wrote, so that the next store knows which of
+// its slots to clear.
+SimEntities::~SimEntities() { records_.NoteWritten(count_ * kSlotBytes); }
 
-// A new slot holds the record given and zeros after it (the region may have served a store
-// before).
+// A new slot holds the record given and zeros after it up to the record size. Slots that no store
+// has written read as zeros already; one that an earlier store on the region used is cleared.
 uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) {
-    if (size > kRecordBytes || (count_ >= ready_ && !MakeRoom())) {
+    if (size > kRecordBytes) {
         return 0;
     }
-    uint8_t* slot = records_.Base() + count_ * kSlotBytes;
-    if (record && size != 0) {
-        std::memcpy(slot, record, size);
-        std::memset(slot + size, 0, kSlotBytes - size);
-    } else {
-        std::memset(slot, 0, kSlotBytes);
+    if (count_ >= ready_) [[unlikely]] {
+        return CreateInNewRoom(drawing, record, size);
     }
+    uint8_t* slot = records_.Base() + count_ * kSlotBytes;
+    const bool clear = count_ < usedBefore_;
     auto* entity = new (entities_.Base() + count_ * sizeof(SimEntity)) SimEntity;
     entity->handle = reinterpret_cast<uint64_t>(slot);
     entity->drawing = drawing;
     ++count_;
+    if ((record && size != 0) || clear) [[unlikely]] {
+        return WriteRecord(slot, record, size, clear);
+    }
     return entity->handle;
+}
+
+uint64_t SimEntities::CreateInNewRoom(uint64_t drawing, const void* record, size_t size) {
+    return MakeRoom() ? Create(drawing, record, size) : 0;
+}
+
+uint64_t SimEntities::WriteRecord(uint8_t* slot, const void* record, size_t size, bool clear) {
+    const size_t given = record ? size : 0;
+    if (given != 0) {
+        std::memcpy(slot, record, given);
+    }
+    if (clear) {
+        std::memset(slot + given, 0, kRecordBytes - given);
+    }
+    return reinterpret_cast<uint64_t>(slot);
 }
 
 // The slots' memory is made ready in runs, so this is asked only when a run is used up.

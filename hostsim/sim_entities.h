@@ -5,6 +5,7 @@
 // state (2239 to 2242) and its text frames.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,7 +35,9 @@ struct SimRecording {
 class SimEntities {
 public:
     static constexpr size_t kRecordBytes = 228;
-    static constexpr size_t kSlotBytes = 232;  // keeps every record 8-byte aligned
+    // A power of two, so that a handle's slot is found with a shift and a mask (every message
+    // that names an entity asks it); it keeps every record 8-byte aligned.
+    static constexpr size_t kSlotBytes = 256;
     static constexpr size_t kCapacity = size_t{1} << 19;
     // The type a deleted entity's record carries from its deletion on: no entity has it, so a
     // read of the record after the deletion is seen for what it is.
@@ -74,6 +77,10 @@ private:
         ~Reserved();
         uint8_t* Base() const { return base_; }
         size_t Committed() const { return committed_; }
+        // The bytes from the base that stores on the region may have written; beyond them the
+        // region reads as zeros.
+        size_t Written() const { return written_; }
+        void NoteWritten(size_t bytes) { written_ = std::max(written_, bytes); }
         // Makes the first `bytes` ready (never more than reserved).
         void Commit(size_t bytes) {
             if (bytes > committed_) Grow(bytes);
@@ -86,6 +93,7 @@ private:
         uint8_t* base_ = nullptr;
         size_t bytes_ = 0;
         size_t committed_ = 0;
+        size_t written_ = 0;
     };
 
     SimEntity* Slots() const { return reinterpret_cast<SimEntity*>(entities_.Base()); }
@@ -98,11 +106,19 @@ private:
     }
     // Makes the next slot's memory ready in both regions; false when there is no room.
     bool MakeRoom();
+    // Create once room is made (0 when there is none); apart from Create, which thus calls
+    // nothing on its usual way.
+    uint64_t CreateInNewRoom(uint64_t drawing, const void* record, size_t size);
+    // Writes a new slot's record (see Create); the slot's handle.
+    uint64_t WriteRecord(uint8_t* slot, const void* record, size_t size, bool clear);
 
     Reserved records_;   // kSlotBytes per slot
     Reserved entities_;  // one SimEntity per slot
     size_t count_ = 0;
     size_t ready_ = 0;  // slots whose memory is ready in both regions
+    // Slots that an earlier store on the region may have written: a new record there is cleared;
+    // every later slot holds zeros already.
+    size_t usedBefore_ = 0;
     SimRecording recording_;
 };
 

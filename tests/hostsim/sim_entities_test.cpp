@@ -35,6 +35,34 @@ TEST(SimEntities, HandlesGrowAndRecordsStayPutAsTheStoreGrows) {
     EXPECT_EQ(store.Count(), 5001u);
 }
 
+// A store gives its region to the next store when it goes: records that an earlier store wrote
+// there start again as the record given and zeros, like records in memory no store used.
+TEST(SimEntities, ANewStoreOnAUsedRegionStartsWithClearRecords) {
+    constexpr int kUsed = 300;
+    {
+        // More stores than are kept, so that every kept region has been written.
+        std::vector<std::unique_ptr<SimEntities>> earlier;
+        for (int i = 0; i < 6; ++i) {
+            earlier.push_back(std::make_unique<SimEntities>());
+            for (int j = 0; j < kUsed; ++j) {
+                const uint64_t handle = earlier.back()->Create(1, nullptr, 0);
+                ASSERT_NE(handle, 0u);
+                std::memset(reinterpret_cast<void*>(handle), 0xA5, SimEntities::kRecordBytes);
+            }
+        }
+    }
+    SimEntities store;
+    const uint8_t head[20] = {1, 2, 3};
+    for (int j = 0; j < kUsed + 10; ++j) {  // over the used slots and past them
+        const bool withHead = j % 2 == 0;
+        const auto* record = reinterpret_cast<const uint8_t*>(store.Create(1, withHead ? head : nullptr, sizeof head));
+        ASSERT_NE(record, nullptr);
+        for (size_t k = 0; k < SimEntities::kRecordBytes; ++k) {
+            ASSERT_EQ(record[k], withHead && k < sizeof head ? head[k] : 0) << "slot " << j << " byte " << k;
+        }
+    }
+}
+
 TEST(SimEntities, FindsOnlyLiveEntitiesAtTheirOwnAddresses) {
     SimEntities store;
     const uint64_t a = store.Create(1, nullptr, 0);
