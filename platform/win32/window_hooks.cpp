@@ -1,7 +1,7 @@
 // Window hooks of the thread: WH_CALLWNDPROC hooks see each sent message before its window
 // procedure, WH_CBT hooks see each window before it is created. The newest hook runs first and
-// passes on with CallNextHookEx; a hook may remove itself while it runs. A send calls what its
-// window's `sendTarget` names: the hooks choose it for every window when one comes or goes.
+// passes on with CallNextHookEx; a hook may remove itself while it runs. A send calls what the
+// window table names for its window: the hooks choose it for every window when one comes or goes.
 #include "win32/ui_window_registry.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ void CountCallWndProcHooks() {
 namespace win32ui {
 
 void ChooseSendTarget(Window& w) {
-    w.sendTarget = g_callHooksStand ? SendThroughHooks : w.proc ? w.proc : DefWindowProcA;
+    SetSendTarget(w, g_callHooksStand ? SendThroughHooks : w.proc ? w.proc : DefWindowProcA);
 }
 
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs) {

@@ -26,9 +26,13 @@ struct NameLess {
 struct Registry {
     std::map<std::string, std::shared_ptr<WindowClass>, NameLess> classes;
     std::vector<std::unique_ptr<Window>> windows;  // by handle number; null once destroyed
+    std::vector<WNDPROC> sendTargets;              // by handle number (see WindowTableView)
     std::vector<HWND> order;                       // every live window in creation order
     ~Registry() { g_windowTable = {}; }
 };
+
+// What a message sent to a handle without a live window calls.
+LRESULT CALLBACK AnswerNoWindow(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // The place of a handle in the window table; none for a value that is no window handle.
 std::optional<size_t> SlotOf(HWND hwnd) {
@@ -110,7 +114,8 @@ void EnsureSystemClasses() {
 HWND AllocateHandle() {
     Registry& r = TheRegistry();
     r.windows.emplace_back();
-    g_windowTable = {r.windows.data(), r.windows.size()};
+    r.sendTargets.push_back(AnswerNoWindow);
+    g_windowTable = {r.windows.data(), r.sendTargets.data(), r.windows.size()};
     return reinterpret_cast<HWND>(kFirstHandle + (r.windows.size() - 1) * kHandleStep);
 }
 
@@ -136,11 +141,14 @@ void RemoveWindow(HWND hwnd) {
     if (Window* owner = OwnerRecord(*w)) --owner->ownedWindows;
     std::erase(r.order, hwnd);
     r.windows[*SlotOf(hwnd)].reset();
+    r.sendTargets[*SlotOf(hwnd)] = AnswerNoWindow;
 }
 
 int Coordinate(int value) { return value == CW_USEDEFAULT ? 0 : value; }
 
 }  // namespace
+
+void SetSendTarget(const Window& w, WNDPROC target) { TheRegistry().sendTargets[*SlotOf(w.handle)] = target; }
 
 void AddSystemClassInstaller(void (*installer)()) { SystemClassInstallers().push_back(installer); }
 

@@ -319,12 +319,13 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-// A send calls what the window names for it: its procedure, or the call hooks first while any
-// stands (window_hooks.cpp), so a send asks nothing else.
+// A send calls what the window table names for the handle's place: the window's procedure, or
+// the call hooks first while any stands (window_hooks.cpp), or for a place without a live window
+// a procedure that answers 0; so a send asks nothing else, not even the window.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w) return 0;
-    return w->sendTarget(hwnd, message, wParam, lParam);
+    const size_t place = PlaceOfHandle(hwnd);
+    if (place >= g_windowTable.count) return 0;
+    return g_windowTable.sendTargets[place](hwnd, message, wParam, lParam);
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

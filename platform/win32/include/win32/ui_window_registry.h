@@ -36,9 +36,6 @@ struct Window {
     HWND parent = nullptr;  // the parent of a child window, the owner of a top-level one
     LONG_PTR id = 0;        // a child's control id
     WNDPROC proc = nullptr;
-    // What a message sent to the window calls: its procedure, or the call hooks first while any
-    // stands (see ChooseSendTarget).
-    WNDPROC sendTarget = nullptr;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
     std::vector<uint8_t> extra;  // cbWndExtra bytes (the dialog slots live here)
@@ -59,25 +56,37 @@ struct Window {
 // number is the window's place in the registry's table.
 constexpr uintptr_t kFirstHandle = 0x10004;
 constexpr uintptr_t kHandleStep = 4;
-// The registry's window table as FindWindowRecord reads it: where its places are and how many.
+// The registry's window table as FindWindowRecord and SendMessageA read it: where its places
+// are, what a message sent to the window of each place calls (its procedure, or the call hooks
+// first while any stands, see ChooseSendTarget; for a place without a live window, a procedure
+// that answers 0), and how many places there are.
 struct WindowTableView {
     const std::unique_ptr<Window>* places = nullptr;
+    const WNDPROC* sendTargets = nullptr;
     size_t count = 0;
 };
 // Read only inside this library, so straight from its own data, without an address table.
 [[gnu::visibility("hidden")]] extern constinit WindowTableView g_windowTable;
 
-// The live window of a handle, or null for an unknown or destroyed handle. Every message sent
-// looks its window up, so this is a few instructions: no search, no guard of a static.
-inline Window* FindWindowRecord(HWND hwnd) {
+// The place of a handle in the window table; for a value that is no handle, a place past any
+// table. Every message sent asks it, so this is a few instructions: no search, no guard of a
+// static.
+inline size_t PlaceOfHandle(HWND hwnd) {
     static_assert(kHandleStep == 4);
     // The distance from the first handle turned right by two bits: the place of a handle on the
     // step; a value off the step (its low bits turn to the top) or below the first handle (it
     // wraps) turns into a place past any table.
-    const size_t slot = std::rotr(reinterpret_cast<uintptr_t>(hwnd) - kFirstHandle, 2);
+    return std::rotr(reinterpret_cast<uintptr_t>(hwnd) - kFirstHandle, 2);
+}
+
+// The live window of a handle, or null for an unknown or destroyed handle.
+inline Window* FindWindowRecord(HWND hwnd) {
+    const size_t slot = PlaceOfHandle(hwnd);
     if (slot >= g_windowTable.count) return nullptr;
     return g_windowTable.places[slot].get();
 }
+// Sets what a message sent to a live window calls (see WindowTableView).
+void SetSendTarget(const Window& w, WNDPROC target);
 // Sets a window's parent (its owner when it is top-level) and style, keeping its owner's count
 // of owned windows, which lets a window that owns none be destroyed without a walk of every
 // top-level window.
@@ -180,7 +189,7 @@ LRESULT DefaultControlColor(UINT message, HDC dc);
 
 namespace win32ui {
 // ---- hooks (window_hooks.cpp) ----
-// Sets what a message sent to the window calls (`sendTarget`): its procedure, or while a
+// Sets what a message sent to the window calls (SetSendTarget): its procedure, or while a
 // WH_CALLWNDPROC hook stands, the hooks first. Called whenever the procedure changes; the hooks
 // choose again for every window when one comes or goes, so a send asks nothing of them.
 void ChooseSendTarget(Window& w);
