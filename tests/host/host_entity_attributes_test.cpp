@@ -174,4 +174,39 @@ TEST_F(HostEntityAttributes, AScopeAsksOncePerStyleIndex) {
     EXPECT_EQ(asked(), 7u);
 }
 
+// Within a scope the kept answers repair as the host's own did, without a question: a known
+// undefined index takes the default again, a known defined one stays, and a text keeps its
+// line-style bytes.
+TEST_F(HostEntityAttributes, KeptAnswersRepairWithoutAsking) {
+    const HostStyleAnswerScope scope;
+    Fill(hr::kLine, 8, 40, 9);  // colour 8, line type 40 and width 9 are undefined in a new drawing
+    HostValidateAttributes(drawing, record);
+    Fill(hr::kLine, 3, 1, 1);
+    HostValidateAttributes(drawing, record);
+    const size_t messages = host.Trace().Messages().size();
+    const struct {
+        uint16_t type;
+        int16_t colour;
+        uint8_t lineType, width;
+        int16_t colourAfter;
+        uint8_t lineTypeAfter, widthAfter;
+    } cases[] = {
+        {hr::kLine, 8, 40, 9, kDefault, kDefault, kDefault},
+        {hr::kLine, 3, 1, 1, 3, 1, 1},
+        {hr::kArc, 3, 40, 1, 3, kDefault, 1},
+        {hr::kCircle, 3, 1, 9, 3, 1, kDefault},
+        {hr::kArc, 8, 1, 1, kDefault, 1, 1},
+        {hr::kText, 8, 40, 9, kDefault, 40, 9},
+        {hr::kText, 3, 40, 9, 3, 40, 9},
+    };
+    for (const auto& c : cases) {
+        Fill(c.type, c.colour, c.lineType, c.width);
+        EXPECT_EQ(HostValidateAttributes(drawing, record), 1);
+        EXPECT_EQ(hr::Get<int16_t>(record, hr::kColour), c.colourAfter) << c.type << " " << c.colour;
+        EXPECT_EQ(record[hr::kLineType], c.lineTypeAfter) << c.type << " " << int(c.lineType);
+        EXPECT_EQ(record[hr::kLineWidth], c.widthAfter) << c.type << " " << int(c.width);
+    }
+    EXPECT_EQ(host.Trace().Messages().size(), messages);
+}
+
 }  // namespace
