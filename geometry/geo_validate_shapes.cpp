@@ -62,16 +62,23 @@ uint16_t CheckEllipseBody(void* record, uint16_t mode, uint16_t apartBit) {
     return mask;
 }
 
-}  // namespace
+// Whether a line needs no repair: both ends finite and at least the tolerance apart. A finite sum
+// of the offsets means that both offsets, and so all four coordinates, are finite (an infinite or
+// NaN coordinate makes its offset infinite or NaN); the test answers as the checks below would,
+// and nearly every line of a drawing passes it.
+bool SoundLine(GeoPoint s, GeoPoint e, double tol) {
+    const double dx = e.x - s.x;
+    const double dy = e.y - s.y;
+    return std::isfinite(dx + dy) && !(dx * dx + dy * dy < tol * tol);
+}
 
-uint16_t GeoValidatePoint(void* record, uint16_t mode) { return gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode); }
-
-uint16_t GeoValidateLine(void* record, uint16_t mode) {
-    const double tol = HostGetDistanceTolerance();
-    const double t2 = 2 * tol;
-    uint16_t mask = 0;
+// The faults of a line that is not sound, with their repairs: non-finite ends and ends closer
+// than the tolerance. Kept out of line so that the sound line's check needs no stack frame.
+[[gnu::noinline]] uint16_t LineFaults(void* record, uint16_t mode, double tol) {
     GeoPoint s = Point(record, 32);
     GeoPoint e = Point(record, 50);
+    const double t2 = 2 * tol;
+    uint16_t mask = 0;
     const bool repair = mode == kGeoRepair;
     if (!gv::Finite(s)) {
         mask |= 0x1;
@@ -99,6 +106,15 @@ uint16_t GeoValidateLine(void* record, uint16_t mode) {
         gv::WritePoint(record, 50, e);
     }
     return mask;
+}
+
+}  // namespace
+
+uint16_t GeoValidatePoint(void* record, uint16_t mode) { return gv::CheckPoint(record, 32, 0x1, GeoPoint{0, 0}, mode); }
+
+uint16_t GeoValidateLine(void* record, uint16_t mode) {
+    const double tol = HostGetDistanceTolerance();
+    return SoundLine(Point(record, 32), Point(record, 50), tol) ? 0 : LineFaults(record, mode, tol);
 }
 
 uint16_t GeoValidateCircle(void* record, uint16_t mode) {

@@ -1,8 +1,6 @@
-// The tolerance binding (message 2164), the tolerance getters and setters, and the text width
-// mode (message 2117).
+// The tolerance binding (message 2164), the tolerance setters, and the text width mode (message
+// 2117); the getters are inline in the header.
 #include "host/host_tolerance.h"
-
-#include <cassert>
 
 #include "host/host_messages.h"
 #include "host/host_transport.h"
@@ -12,16 +10,6 @@ HostToleranceRecord* g_hostTolerance = nullptr;
 void HostFetchTolerances() { HostSendMessage(kMsgFetchTolerances, 0, HostAddressParam(&g_hostTolerance)); }
 
 void HostFetchTolerancesB() { HostFetchTolerances(); }
-
-double HostGetDistanceTolerance() {
-    assert(g_hostTolerance != nullptr && "tolerances read before the host bound them");
-    return g_hostTolerance ? g_hostTolerance->distance : 0.0;
-}
-
-double HostGetAngleTolerance() {
-    assert(g_hostTolerance != nullptr && "tolerances read before the host bound them");
-    return g_hostTolerance ? g_hostTolerance->angle : 0.0;
-}
 
 // Stores a tolerance and its flag byte. "Not greater than or equal to 0" refuses negative values
 // and NaN alike; nothing is stored without a bound record.

@@ -2,6 +2,7 @@
 // and write it in place; also the host's text width mode.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,9 +26,17 @@ extern HostToleranceRecord* g_hostTolerance;
 void HostFetchTolerances();
 void HostFetchTolerancesB();
 
-// The tolerances of the bound record. Without a bound record they assert and answer 0.
-double HostGetDistanceTolerance();
-double HostGetAngleTolerance();
+// The tolerances of the bound record. Without a bound record they assert and answer 0. Inline:
+// the geometry checks read the distance tolerance for every entity of an import.
+inline double HostGetDistanceTolerance() {
+    assert(g_hostTolerance != nullptr && "tolerances read before the host bound them");
+    return g_hostTolerance ? g_hostTolerance->distance : 0.0;
+}
+
+inline double HostGetAngleTolerance() {
+    assert(g_hostTolerance != nullptr && "tolerances read before the host bound them");
+    return g_hostTolerance ? g_hostTolerance->angle : 0.0;
+}
 
 // 1 after storing the value and its flag byte; 0 and nothing stored for a negative value, NaN,
 // or when no record is bound.

@@ -141,6 +141,8 @@ TEST_F(GeoValidate, LineRepairs) {
         {{1, 2}, {kNaN, 0}, 0x2, {1, 2}, {1 + t2, 2}},
         {{kInf, 0}, {5, 5}, 0x1, {5 - t2, 5}, {5, 5}},
         {{kNaN, 0}, {0, kNaN}, 0x3, {0, 0}, {t2, 0}},
+        {{kInf, 0}, {kInf, 0}, 0x3, {0, 0}, {t2, 0}},  // equal infinite ends: no finite offset
+        {{0, kInf}, {0, -kInf}, 0x3, {0, 0}, {t2, 0}},
         {{3, 3}, {3, 3}, 0x4, {3, 3}, {3 + t2, 3}},
         {{0, 0}, {0, 5e-7}, 0x4, {0, 0}, {0, t2}},
         // Shorter than a unit direction resolves: the line keeps its own direction.
@@ -158,6 +160,29 @@ TEST_F(GeoValidate, LineRepairs) {
         EXPECT_POINT_NEAR(geo_fields::Point(line.bytes, 32), c.rs.x, c.rs.y, 1e-15);
         EXPECT_POINT_NEAR(geo_fields::Point(line.bytes, 50), c.re.x, c.re.y, 1e-15);
         EXPECT_EQ(Check(line), 0) << "a repaired line passes the check";
+    }
+}
+
+// Finite ends at least the tolerance apart pass untouched, also where an offset between them
+// overflows to infinity.
+TEST_F(GeoValidate, SoundLinesPassUntouched) {
+    const struct {
+        GeoPoint s, e;
+    } cases[] = {
+        {{0, 0}, {1e-6, 0}},  // exactly the tolerance apart
+        {{2, 3}, {2, 3 - 2e-6}},
+        {{-1e308, 0}, {1e308, 0}},
+        {{0, 1e308}, {0, -1e308}},
+        {{1e308, 1e308}, {-1e308, -1e308}},
+        {{-1e308, 1e308}, {1e308, -1e308}},  // offsets of opposite infinite signs
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.e.x);
+        GeoRecordBuffer line = LineRecord(c.s, c.e);
+        EXPECT_EQ(Check(line, kGeoRepair), 0);
+        EXPECT_EQ(result.geometryMask, 0);
+        EXPECT_POINT_EQ(geo_fields::Point(line.bytes, 32), c.s.x, c.s.y);
+        EXPECT_POINT_EQ(geo_fields::Point(line.bytes, 50), c.e.x, c.e.y);
     }
 }
 
