@@ -76,10 +76,6 @@ int32_t ConvertRecord(WPARAM wparam, void* record) {
 
 }  // namespace
 
-uint16_t HostGetCoordinateFlags() {
-    return static_cast<uint16_t>(HostSendMessage(kMsgGetCoordinateFlags, 0, 0) & 0xFFFF);
-}
-
 int32_t HostConvertPoint(uint16_t flags, int32_t layer, GeoPoint* point) {
     return ConvertPoint(ToStored(flags), flags, layer, point);
 }

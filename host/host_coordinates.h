@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_messages.h"
+#include "host/host_transport.h"
 
 // Coordinate flags: bits 0 and 1 switch the conversion of records on; bit 1 makes it depend on
 // the layer group. Bit 15 on the word parameter marks a conversion into stored coordinates.
@@ -31,7 +33,10 @@ struct HostLengthRequest {
 };
 static_assert(sizeof(HostLengthRequest) == 16);
 
-uint16_t HostGetCoordinateFlags();  // 1773
+// 1773. Inline: every stored record asks it.
+inline uint16_t HostGetCoordinateFlags() {
+    return static_cast<uint16_t>(HostSendMessage(kMsgGetCoordinateFlags, 0, 0) & 0xFFFF);
+}
 
 // 1 with the point converted; 0 (nothing sent) when flag bit 1 is set and the layer is 1072 or
 // more, or when the host answers 0 (point unchanged).

@@ -47,8 +47,6 @@ int64_t SendWithCurrentDrawing(UINT message) {
 
 }  // namespace
 
-uint64_t HostGetCurrentDrawing() { return static_cast<uint64_t>(HostSendMessage(kMsgGetCurrentDrawing, 0, 0)); }
-
 uint64_t HostOpenDrawingWindow(const HostDrawingSettings* settings) {
     if (!settings) {
         return 0;

@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "host/host_drawing_records.h"
+#include "host/host_messages.h"
+#include "host/host_transport.h"
 
-uint64_t HostGetCurrentDrawing();  // 1842: 0 when none
+// 1842: 0 when none. Inline: every added entity asks it.
+inline uint64_t HostGetCurrentDrawing() { return static_cast<uint64_t>(HostSendMessage(kMsgGetCurrentDrawing, 0, 0)); }
 
 // Creates a drawing titled from the settings, writes them to it and gives it a window; the new
 // drawing, or 0 (a drawing that gets no window is closed again).

@@ -80,8 +80,6 @@ double HostGetEndSymbolSize(uint8_t kind) {
     return size;
 }
 
-int64_t HostAreEndSymbolsScaled() { return HostSendMessage(kMsgAreEndSymbolsScaled, 0, 0); }
-
 double HostGetEndSymbolRatio(uint64_t entity, int32_t end) {
     if (g_displayRateSetting == kSettingNotRead) {
         int32_t value = 0;

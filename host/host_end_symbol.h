@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "host/host_line_end.h"
+#include "host/host_messages.h"
+#include "host/host_transport.h"
 
 int64_t HostGetEndSymbolMode(uint64_t entity);
 int64_t HostSetEndSymbolMode(uint64_t entity, int32_t value);
@@ -16,7 +18,8 @@ int64_t HostSetEndSymbolScale(uint64_t entity, int32_t end, double scale);
 int64_t HostGetEndSymbolSetting6(uint64_t entity);
 int64_t HostSetEndSymbolSetting6(uint64_t entity, uint8_t value);
 double HostGetEndSymbolSize(uint8_t kind);
-int64_t HostAreEndSymbolsScaled();
+// Inline: every added entity asks it twice, once for each end.
+inline int64_t HostAreEndSymbolsScaled() { return HostSendMessage(kMsgAreEndSymbolsScaled, 0, 0); }
 inline uint8_t HostEndSymbolKind(uint8_t endByte) { return endByte & 0x0F; }
 
 // Stored scale x shown scale ratio of the entity's end; 1.0 unless the setting

@@ -62,17 +62,15 @@ void ArrayAddresses(const void* record, uint64_t out[3]) {
     }
 }
 
-// Attaches the text or arrays of a new entity; arrays made by the conversion are freed after
-// the host took its copies. `textMessage` is 2039 or 2052, `arrayMode` 0 or 4.
-void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessage, WPARAM arrayMode) {
-    const uint16_t type = TypeOf(entity);
-    if (type == hr::kText) {
-        SendSlots(textMessage, 0, {drawing, entity, AsU(hr::Text(caller))});
-        return;
-    }
-    if (type != hr::kSpline && type != hr::kImage) {
-        return;
-    }
+// The text and array senders are kept out of line: most entities carry neither, and their
+// addition then needs no room for these requests.
+[[gnu::noinline]] void AttachText(uint64_t drawing, uint64_t entity, void* caller, UINT textMessage) {
+    SendSlots(textMessage, 0, {drawing, entity, AsU(hr::Text(caller))});
+}
+
+// Sends the arrays of a new spline or image; arrays made by the conversion are freed after the
+// host took its copies.
+[[gnu::noinline]] void AttachArrays(uint64_t drawing, uint64_t entity, uint16_t type, void* caller, WPARAM arrayMode) {
     uint64_t made[3];
     uint64_t own[3];
     ArrayAddresses(Rec(entity), made);
@@ -83,6 +81,17 @@ void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessag
         if (made[i] != own[i] && made[i] != 0) {
             HostFreeBlock(Rec(made[i]));
         }
+    }
+}
+
+// Attaches the text or arrays of a new entity; the other types carry none. `textMessage` is 2039
+// or 2052, `arrayMode` 0 or 4.
+void AttachData(uint64_t drawing, uint64_t entity, void* caller, UINT textMessage, WPARAM arrayMode) {
+    const uint16_t type = TypeOf(entity);
+    if (type == hr::kText) {
+        AttachText(drawing, entity, caller, textMessage);
+    } else if (type == hr::kSpline || type == hr::kImage) {
+        AttachArrays(drawing, entity, type, caller, arrayMode);
     }
 }
 
@@ -130,6 +139,29 @@ bool TakesEncoding(const void* record) {
     return bits <= 1;
 }
 
+// The scale of a line end of an entity while the host scales end symbols.
+int64_t ScaleEndSymbol(uint64_t entity, int32_t end) {
+    if (!HostHasLineEnds(Rec(entity))) {
+        return 0;
+    }
+    const size_t at = end == 0 ? hr::kStartLineEnd : hr::kEndLineEnd;
+    const uint8_t kind = HostEndSymbolKind(hr::Get<uint8_t>(Rec(entity), at));
+    if (kind == 0 || kind == 15) {
+        return kind;
+    }
+    HostSetEndSymbolScale(entity, end, HostGetEndSymbolSize(kind));
+    const auto updated = static_cast<uint8_t>(hr::Get<uint8_t>(Rec(entity), at) | 0x40);
+    hr::Set<uint8_t>(Rec(entity), at, updated);
+    return updated;
+}
+
+// HostUpdateEndSymbolScale, inline in each addition: most drawings do not scale end symbols, and
+// then the question is all there is to it.
+inline int64_t UpdateEndSymbolScale(uint64_t entity, int32_t end) {
+    const int64_t scaled = HostAreEndSymbolsScaled();
+    return (scaled == 0 || entity == 0) ? scaled : ScaleEndSymbol(entity, end);
+}
+
 }  // namespace
 
 uint64_t HostResolveEntity(uint64_t drawing, uint64_t handle, int32_t sub) {
@@ -149,8 +181,8 @@ uint64_t HostAddEntity(void* record) {
         return 0;
     }
     AttachData(drawing, entity, record, kMsgAddEntityText, 0);
-    HostUpdateEndSymbolScale(entity, 0);
-    HostUpdateEndSymbolScale(entity, 1);
+    UpdateEndSymbolScale(entity, 0);
+    UpdateEndSymbolScale(entity, 1);
     Finish(entity);
     return entity;
 }
@@ -366,24 +398,7 @@ int32_t HostHasLineEnds(const void* record) {
     return (type == 1 || type == 4 || type == 7 || type == 9 || type == 10) ? 1 : 0;
 }
 
-int64_t HostUpdateEndSymbolScale(uint64_t entity, int32_t end) {
-    const int64_t scaled = HostAreEndSymbolsScaled();
-    if (scaled == 0 || entity == 0) {
-        return scaled;
-    }
-    if (!HostHasLineEnds(Rec(entity))) {
-        return 0;
-    }
-    const size_t at = end == 0 ? hr::kStartLineEnd : hr::kEndLineEnd;
-    const uint8_t kind = HostEndSymbolKind(hr::Get<uint8_t>(Rec(entity), at));
-    if (kind == 0 || kind == 15) {
-        return kind;
-    }
-    HostSetEndSymbolScale(entity, end, HostGetEndSymbolSize(kind));
-    const auto updated = static_cast<uint8_t>(hr::Get<uint8_t>(Rec(entity), at) | 0x40);
-    hr::Set<uint8_t>(Rec(entity), at, updated);
-    return updated;
-}
+int64_t HostUpdateEndSymbolScale(uint64_t entity, int32_t end) { return UpdateEndSymbolScale(entity, end); }
 
 uint32_t HostIsEndSymbolScaled(const void* record, int32_t end) {
     if (!HostHasLineEnds(record)) {

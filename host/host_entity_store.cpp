@@ -50,8 +50,8 @@ bool CopyForStoring(void* caller, void* target, int32_t size, const uint64_t* dr
         return false;
     }
     std::memset(target, 0, 16);
-    HostConvertTextSizes(0, target, drawing ? *drawing : 0);
-    if (hr::Type(target) == hr::kText) {
+    if (hr::Type(target) == hr::kText) {  // the other types have no text sizes to convert
+        HostConvertTextSizes(0, target, drawing ? *drawing : 0);
         hr::SetText(target, hr::Text(caller));
         hr::Set<uint16_t>(target, hr::kCharCount, HostCountTextCharactersWithEscapes(hr::Text(caller)));
     }
@@ -101,12 +101,6 @@ int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buf
     }
     std::memmove(buffer, source, static_cast<size_t>(size));
     return HostConvertTextSizes(1, buffer, drawing);
-}
-
-uint32_t HostGetRecordingState() {
-    uint8_t block[24] = {};
-    HostSendMessage(kMsgGetRecordingState, 0, HostAddressParam(block));
-    return hr::Get<uint32_t>(block, 0);
 }
 
 int32_t HostCloseRecordingStep() {

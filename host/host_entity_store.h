@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "host/host_messages.h"
+#include "host/host_transport.h"
+
 // The caller's record keeps its own layer afterwards (the override only applies to the copy).
 // Answers the host's answer to 2054, 32 for a symbol reference (2054 not sent), 0 for a null
 // record, a size outside 1 to 228 or a conversion the host answers with no copy.
@@ -15,7 +18,12 @@ int64_t HostStoreReplacementRecord(uint64_t drawing, void* callerRecord, void* t
 // when the host gives no converted record.
 int64_t HostLoadEntityRecord(uint64_t drawing, const void* hostRecord, void* buffer, int32_t size);
 
-// Nonzero while the host records entity changes for undo (2241).
-uint32_t HostGetRecordingState();
+// Nonzero while the host records entity changes for undo (2241): the host fills a block of 24
+// bytes, the state in its first four. Inline: every added entity asks it.
+inline uint32_t HostGetRecordingState() {
+    uint32_t block[6] = {};
+    HostSendMessage(kMsgGetRecordingState, 0, HostAddressParam(block));
+    return block[0];
+}
 int32_t HostCloseRecordingStep();                // 2242 only while recording; 1
 int64_t HostRecordReplacement(uint64_t entity);  // 2240 while recording, else the state

@@ -4,4 +4,8 @@
 
 #include <cstdint>
 
-uint16_t HostGetLayerOverride();
+#include "host/host_messages.h"
+#include "host/host_transport.h"
+
+// Inline: every stored record asks it.
+inline uint16_t HostGetLayerOverride() { return static_cast<uint16_t>(HostSendMessage(kMsgOption2405, 3, 0)); }

@@ -8,8 +8,3 @@ const char* g_hostCommandData = nullptr;
 HostArgumentBlock g_hostArgumentBlock = {};
 HostDrawingBlockRequest g_hostDrawingBlockRequest = {};
 HostDrawingBlockRequest g_hostLayerSettingsRequest = {};
-
-HostArgumentBlock& HostFreshArgumentBlock() {
-    g_hostArgumentBlock = {};
-    return g_hostArgumentBlock;
-}

@@ -44,8 +44,12 @@ inline LRESULT HostSendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // The argument block with every slot zero, for a wrapper to write the slots its message uses: a
-// slot it leaves holds 0, never a value of an earlier message.
-HostArgumentBlock& HostFreshArgumentBlock();
+// slot it leaves holds 0, never a value of an earlier message. Inline: every added entity's part
+// refresh takes it.
+inline HostArgumentBlock& HostFreshArgumentBlock() {
+    g_hostArgumentBlock = {};
+    return g_hostArgumentBlock;
+}
 
 // The 64-bit slot of one request value: an unsigned integer zero-extended, a signed one
 // sign-extended, an address as its number, a double as its bits. A narrower value thus lies at
