@@ -12,18 +12,13 @@
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
+#include "jw/jw_string.h"
 #include "conversion/line_type_host_records.h"
-
-namespace {
-
-bool IsShiftJisLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-}  // namespace
 
 int ConvShiftJisCut(const char* text, int length, int limit) {
     int cut = 0;
     while (cut < length) {
-        const int step = IsShiftJisLead(static_cast<uint8_t>(text[cut])) && cut + 1 < length ? 2 : 1;
+        const int step = JwIsLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < length ? 2 : 1;
         if (cut + step > limit) {
             break;
         }
