@@ -1,6 +1,7 @@
 // The JWW import in-process through the substitute host: each of the 14 real drawings, with the
 // bare record read of the same bytes timed in the same run and the ratio of the two (the goal is
-// at most 3 for every drawing), and written drawings of 1,000, 10,000 and 100,000 lines, whose
+// at most 3 for every drawing), the import against an independent reader's time for the drawing
+// (at most 3 as well), and written drawings of 1,000, 10,000 and 100,000 lines, whose
 // time per line should stay flat as the drawing grows. The bare read of the 14 real drawings is
 // also timed on its own and set against figures measured for an independent reader on this kind
 // of machine: the goal is a ratio of at most 1 for every drawing with such a figure and at least
@@ -214,9 +215,18 @@ Bytes SampleBytes(const std::string& name) {
     return ReadFile(std::filesystem::path(XANDREL_SAMPLES_DIR) / "jww" / name);
 }
 
+// The independent reader's time for a drawing of these bytes, in seconds: its fastest measured
+// run where there is one, else the time its pace over real drawings gives.
+double ReferenceSeconds(const std::string& name, size_t bytes) {
+    if (const ReferenceTime* reference = ReferenceOf(name)) return reference->fastestMs * 1e-3;
+    return double(bytes) / (kIndependentReaderMBPerSecond * 1e6);
+}
+
 // The import of one real drawing against the bare record read of the same bytes: the best of
 // many rounds of each, taken in turns so that both meet the same load of the machine, and their
-// ratio (the goal is at most 3).
+// ratio (the goal is at most 3). The import is also set against the independent reader's time for
+// the drawing (`per_reference`; the goal is at most 3 as well), which does not move when our own
+// bare read gets faster.
 void ImportSample(benchmark::State& state, const std::string& name) {
     const Bytes bytes = SampleBytes(name);
     if (bytes.empty()) {
@@ -236,6 +246,7 @@ void ImportSample(benchmark::State& state, const std::string& name) {
     state.counters["bare_read_us"] = bare * 1e6;
     state.counters["import_us"] = import * 1e6;
     state.counters["ratio"] = import / bare;
+    state.counters["per_reference"] = import / ReferenceSeconds(name, bytes.size());
 }
 
 // The best of many rounds of f, in seconds.
