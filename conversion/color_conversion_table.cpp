@@ -74,13 +74,22 @@ void ColorConversionTable::RegisterInHost(uint64_t drawing) {
     const uint32_t background = HostGetBackgroundColor();
     const int threshold = ConvReadColorThreshold("JWCADIN", app->GetRuleIniPath());
     const int autoConvert = const_cast<CExtrCmdDLL*>(app)->GetImportRules().GetJwwAutoConvert();
+    // Most SXF pens of a file hold the value of the pen before them: such a pen takes that pen's
+    // index at once, as the lookup of the registered values would give it.
+    bool previousKnown = false;
     for (int i = autoConvert ? 0 : 100; i < kColorCount; ++i) {
         if (i == 0 || (i >= 10 && i <= 99)) {
             m_map[i] = 4;
+            previousKnown = false;
+            continue;
+        }
+        if (previousKnown && m_values[i] == m_values[i - 1]) {
+            m_map[i] = m_map[i - 1];
             continue;
         }
         const uint16_t index = RegisterOne(drawing, m_values[i], background, count, threshold);
-        if (index != kNone) {
+        previousKnown = index != kNone;
+        if (previousKnown) {
             m_map[i] = index;
         }
     }

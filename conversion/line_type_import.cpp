@@ -28,9 +28,12 @@ const DWORD kNormalized[24][3] = {
     {0xFFF6DFFF, 0xFFFFFFB6, 32}, {0xFFF99FFF, 0xFFFFFFCC, 32}, {0xFFFBBFFF, 0xFFFFFFEE, 32},
     {0xFFFDBFFF, 0xFFFFFFF6, 32}, {0xFFFE7FFF, 0xFFFFFFFC, 32}, {0xFE10843F, 0xFFF84210, 32}};
 
-// Segment lengths of the low n bits of a pattern, bit n - 1 first, each bit worth u.
-std::vector<double> Decode(DWORD pattern, int n, double u) {
-    std::vector<double> out;
+// Segment lengths of the low n bits of a pattern, bit n - 1 first, each bit worth u, written
+// into `out` (a bit emits at most two lengths, and only the last bit two); their number.
+constexpr int kMostSegments = 33;
+
+int Decode(DWORD pattern, int n, double u, double (&out)[kMostSegments]) {
+    int count = 0;
     double lead = 0, dash = 0, blank = 0;
     bool seenOne = false;
     for (int b = n - 1; b >= 0; --b) {
@@ -38,25 +41,25 @@ std::vector<double> Decode(DWORD pattern, int n, double u) {
         const bool last = b == 0;
         if (one) {
             if (blank > 0) {
-                out.push_back(blank);
+                out[count++] = blank;
                 blank = 0;
             }
             seenOne = true;
             dash += u;
-            if (last) out.push_back(dash);
+            if (last) out[count++] = dash;
         } else if (!seenOne) {
             lead += u;
-            if (last) out.push_back(0);
+            if (last) out[count++] = 0;
         } else {
             if (dash > 0) {
-                out.push_back(dash);
+                out[count++] = dash;
                 dash = 0;
             }
             blank += u;
-            if (last) out.push_back(lead + blank);
+            if (last) out[count++] = lead + blank;
         }
     }
-    return out;
+    return count;
 }
 
 // Whether a defined line type of the drawing has this name: defining the name again would
@@ -98,26 +101,26 @@ void LineTypeConversionTable::BuildRow(int i, const CJwHeader& header) {
     if (i < 2 || (i >= 10 && i <= 15) || (i >= 20 && i <= 29) || i > 62) {
         return;
     }
-    std::vector<double> row;
+    // The row is gathered here and stored with one allocation.
+    double row[kMostSegments];
+    int count = 0;
     if (i >= 47) {
         m_userNames[i] = header.GetSxfLineTypeName(i);
         m_userNames[i].TrimRight(' ');
-        const DWORD count = header.GetSxfLineTypeSegmentCount(i);
-        for (DWORD j = 0; count <= 8 && j < count; ++j) {
-            row.push_back(header.GetSxfLineTypePitch(i, static_cast<int>(j)));
+        const DWORD segments = header.GetSxfLineTypeSegmentCount(i);
+        for (DWORD j = 0; segments <= 8 && j < segments; ++j) {
+            row[count++] = header.GetSxfLineTypePitch(i, static_cast<int>(j));
         }
     } else {
         DWORD pattern = 0;
         const int n = NormalizePattern(header.GetLineTypePattern(i), &pattern);
-        row = Decode(pattern, n, header.GetLineTypePitch(i));
-        if (row.size() == 1 && row[0] == 0) {
+        count = Decode(pattern, n, header.GetLineTypePitch(i), row);
+        if (count == 1 && row[0] == 0) {
             return;
         }
-        if (row.size() % 2 == 1) {
-            row.pop_back();
-        }
+        count -= count % 2;
     }
-    m_rows[i] = row;
+    m_rows[i].assign(row, row + count);
 }
 
 void LineTypeConversionTable::BuildFromJw(const CJwHeader& header) {

@@ -42,7 +42,16 @@ const std::vector<std::vector<double>> kStandardPitches = {{11, 5},
 
 }  // namespace
 
-SimStyleTables::SimStyleTables() {
+// Every new drawing starts from one set of tables built once: a copy costs a fraction of
+// building the line types' names and patterns again.
+SimStyleTables::SimStyleTables() : SimStyleTables(NewDrawingTables()) {}
+
+const SimStyleTables& SimStyleTables::NewDrawingTables() {
+    static const SimStyleTables tables(kBuild);
+    return tables;
+}
+
+SimStyleTables::SimStyleTables(BuildTag) {
     for (int i = 0; i < 8; ++i) {
         colours[i] = {true, kBasicColours[i]};
     }

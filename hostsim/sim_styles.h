@@ -44,6 +44,11 @@ struct SimStyleTables {
     int FreeColor() const;
     int FreeLineType() const;
     int FreeWidth() const;
+
+private:
+    enum BuildTag { kBuild };
+    explicit SimStyleTables(BuildTag);
+    static const SimStyleTables& NewDrawingTables();
 };
 
 struct SimHostStyles {

@@ -33,6 +33,18 @@ void CopyHostName(char* field, const CString& name) {
     field[length] = 0;
 }
 
+// A layer name into its host name field, cut before a broken lead byte. Most layers of a drawing
+// have no name: theirs is only the terminating zero, without a copy of the empty text.
+void CopyLayerName(char* field, const CString& name) {
+    if (name.IsEmpty()) {
+        field[0] = 0;
+        return;
+    }
+    CString kept = name;
+    CJwLayer::TrimBrokenLeadByte(kept);
+    CopyHostName(field, kept);
+}
+
 CString HostName(const char* field) { return CString(field, int(strnlen(field, kHostNameSize - 1))); }
 
 std::string KeyOf(const CString& name) { return std::string(static_cast<LPCSTR>(name), size_t(name.GetLength())); }
@@ -330,9 +342,7 @@ void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
         }
         block->groupScales[g] = 1.0 / m_groups.m_groups[g].scale / drawingScale;
         for (int l = 0; l < 16 && withNames; ++l) {
-            CString name = m_layers.m_layers[g * 16 + l].name;
-            TrimBrokenLeadByte(name);
-            CopyHostName(block->names[g * 16 + l], name);
+            CopyLayerName(block->names[g * 16 + l], m_layers.m_layers[g * 16 + l].name);
         }
         if (!namesOnly) ApplyStates(*block, g);
     }
@@ -357,8 +367,10 @@ bool CJwLayer::MakeHostNamesUnique(uint64_t drawing, HostLayerSettingsBlock& blo
     for (int g = 0; g < kHostLayerGroups; ++g) {
         HostGetLayerGroupName(drawing, g, buffer);
         buffer[kHostGroupNameSize - 1] = 0;
-        CString groupName(buffer);
-        if (MakeUniqueName(groupName)) HostSetLayerGroupName(drawing, g, groupName);
+        if (buffer[0] != 0) {  // an empty name is never changed nor recorded
+            CString groupName(buffer);
+            if (MakeUniqueName(groupName)) HostSetLayerGroupName(drawing, g, groupName);
+        }
         for (int l = 0; l < 16; ++l) {
             if (block.names[g * 16 + l][0] == 0) continue;  // an empty name is never changed
             CString name = HostName(block.names[g * 16 + l]);

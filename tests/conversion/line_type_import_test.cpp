@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/extr_cmd_dll.h"
@@ -47,6 +48,53 @@ TEST_F(LineTypeImport, PatternsDecodeIntoPitchRows) {
         LineTypeConversionTable table;
         table.BuildRow(2, header);
         EXPECT_EQ(Row(table, 2), c.row) << std::hex << c.pattern;
+    }
+}
+
+// The decoding walked bit by bit as the rows are defined, set against the table's rows over a
+// sweep of patterns (every one of the normalised ones among them) and every pitch.
+std::vector<double> WalkedRow(DWORD pattern, int bits, double u) {
+    std::vector<double> out;
+    double lead = 0, dash = 0, blank = 0;
+    bool seenOne = false;
+    for (int b = bits - 1; b >= 0; --b) {
+        if ((pattern >> b) & 1u) {
+            if (blank > 0) out.push_back(std::exchange(blank, 0));
+            seenOne = true;
+            dash += u;
+            if (b == 0) out.push_back(dash);
+        } else if (!seenOne) {
+            lead += u;
+            if (b == 0) out.push_back(0);
+        } else {
+            if (dash > 0) out.push_back(std::exchange(dash, 0));
+            blank += u;
+            if (b == 0) out.push_back(lead + blank);
+        }
+    }
+    if (out.size() == 1 && out[0] == 0) return {};
+    if (out.size() % 2 == 1) out.pop_back();
+    return out;
+}
+
+TEST_F(LineTypeImport, RowsEqualTheBitWalkOverASweepOfPatterns) {
+    std::vector<DWORD> patterns = {0x10101010, 0x22222222, 0x99999999, 0xCCCCCCCC, 0xC3C3C3C3, 0xE7E7E7E7,
+                                   0xF00FF00F, 0xF24FF24F, 0xF8FF888F, 0xF99FF99F, 0xF9FF249F, 0xFC7FF11F,
+                                   0xFE3FFE3F, 0xFF8421FF, 0xFFBBBBFF, 0xFFE083FF, 0xFFEEEFFF, 0xFFF24FFF,
+                                   0xFFF6DFFF, 0xFFF99FFF, 0xFFFBBFFF, 0xFFFDBFFF, 0xFFFE7FFF, 0xFE10843F,
+                                   0x55555555, 0xAAAAAAAA, 0x80000001, 0x7FFFFFFE, 0x00000001, 0x80000000};
+    uint32_t state = 12345;
+    for (int i = 0; i < 3000; ++i) patterns.push_back(state = state * 1664525u + 1013904223u);
+    for (const DWORD pattern : patterns) {
+        for (const DWORD pitch : {1u, 3u, 16u}) {
+            header.SetLineTypePattern(5, pattern);
+            header.SetLineTypePitch(5, pitch);
+            LineTypeConversionTable table;
+            table.BuildRow(5, header);
+            DWORD normal = 0;
+            const int bits = LineTypeConversionTable::NormalizePattern(pattern, &normal);
+            ASSERT_EQ(Row(table, 5), WalkedRow(normal, bits, pitch)) << std::hex << pattern << " pitch " << pitch;
+        }
     }
 }
 
