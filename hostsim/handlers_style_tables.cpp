@@ -2,6 +2,7 @@
 // (2276) and the defaults of new entities (2007). An index past the end of a table answers 0
 // ("not defined"); an unknown drawing is misuse.
 #include <cstring>
+#include <utility>
 
 #include "host/host_messages.h"
 
@@ -23,28 +24,28 @@ LRESULT OnTables(SimHost& host, HostCall& call) {
     return Body(*request, *tables);
 }
 
+// The colour handlers read the table through its const side, which leaves its end mark as it is.
 LRESULT GetColorEntry(HostColorRequest& request, SimStyleTables& tables) {
     if (request.index >= kHostColorCount) {
         return 0;
     }
-    request.colour = tables.colours[request.index].colour;
-    request.inUse = tables.colours[request.index].inUse ? 1 : 0;
+    const SimColorEntry& entry = std::as_const(tables.colours)[request.index];
+    request.colour = entry.colour;
+    request.inUse = entry.inUse ? 1 : 0;
     return 1;
 }
 
 LRESULT GetColorTable(HostColorTableBlock& request, SimStyleTables& tables) {
+    const SimColorTable& colours = tables.colours;
     for (int i = 0; i < kHostColorCount; ++i) {
-        request.colours[i] = tables.colours[i].colour;
-        request.flags[i] = tables.colours[i].inUse ? 1 : 0;
+        request.colours[i] = colours[i].colour;
+        request.flags[i] = colours[i].inUse ? 1 : 0;
     }
     return 1;
 }
 
 LRESULT GetColorCount(HostColorRequest& request, SimStyleTables& tables) {
-    uint16_t count = 0;
-    for (const SimColorEntry& entry : tables.colours) {
-        count += entry.inUse ? 1 : 0;
-    }
+    const uint16_t count = static_cast<uint16_t>(tables.colours.Count());
     request.mode = count;
     return count;
 }
@@ -53,35 +54,26 @@ LRESULT SetColorEntry(HostColorRequest& request, SimStyleTables& tables) {
     if (request.index >= kHostColorCount) {
         return 0;
     }
-    tables.colours[request.index] = {true, request.colour};
+    tables.colours.Use(request.index, request.colour);
     return 1;
-}
-
-int FindColor(const SimStyleTables& tables, uint32_t colour) {
-    for (int i = 0; i < kHostColorCount; ++i) {
-        if (tables.colours[i].inUse && tables.colours[i].colour == colour) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 // 0 when the colour is in the table afterwards (found or added), 1 when the table is full.
 LRESULT AddColor(HostColorRequest& request, SimStyleTables& tables) {
-    int index = FindColor(tables, request.colour);
+    int index = tables.colours.Find(request.colour);
     if (index < 0) {
         index = tables.FreeColor();
         if (index < 0) {
             return 1;
         }
-        tables.colours[index] = {true, request.colour};
+        tables.colours.Use(index, request.colour);
     }
     request.index = static_cast<uint16_t>(index);
     return 0;
 }
 
 LRESULT FindColorEntry(HostColorRequest& request, SimStyleTables& tables) {
-    const int index = FindColor(tables, request.colour);
+    const int index = tables.colours.Find(request.colour);
     if (index < 0) {
         return 0;
     }

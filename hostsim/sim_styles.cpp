@@ -2,6 +2,7 @@
 // store.
 #include "hostsim/sim_styles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ const SimStyleTables& SimStyleTables::NewDrawingTables() {
 
 SimStyleTables::SimStyleTables(BuildTag) {
     for (int i = 0; i < 8; ++i) {
-        colours[i] = {true, kBasicColours[i]};
+        colours.Use(i, kBasicColours[i]);
     }
     // The styles of the current attributes (colour 1, line type 1, width 1) are always defined.
     lineTypes[0].defined = true;
@@ -74,14 +75,43 @@ SimStyleTables::SimStyleTables(BuildTag) {
     widths[1] = {true, 0.13, 13};
 }
 
-int SimStyleTables::FreeColor() const {
-    return FirstFree(colours, [](const auto& e) { return e.inUse; });
-}
+int SimStyleTables::FreeColor() const { return colours.Free(); }
 int SimStyleTables::FreeLineType() const {
     return FirstFree(lineTypes, [](const auto& e) { return e.defined; });
 }
 int SimStyleTables::FreeWidth() const {
     return FirstFree(widths, [](const auto& e) { return e.inUse; });
+}
+
+void SimColorTable::Use(int index, uint32_t colour) {
+    entries_[index] = {true, colour};
+    end_ = std::max(end_, index + 1);
+}
+
+int SimColorTable::Find(uint32_t colour) const {
+    for (int i = 0; i < end_; ++i) {
+        if (entries_[i].inUse && entries_[i].colour == colour) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int SimColorTable::Free() const {
+    for (int i = 0; i < end_; ++i) {
+        if (!entries_[i].inUse) {
+            return i;
+        }
+    }
+    return end_ < kHostColorCount ? end_ : -1;
+}
+
+int SimColorTable::Count() const {
+    int count = 0;
+    for (int i = 0; i < end_; ++i) {
+        count += entries_[i].inUse ? 1 : 0;
+    }
+    return count;
 }
 
 SimHostStyles::SimHostStyles() {

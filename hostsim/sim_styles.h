@@ -21,6 +21,36 @@ struct SimColorEntry {
     uint32_t colour = 0;
 };
 
+// A drawing's colour table: 256 entries, each with its in-use flag. No entry at or past its end
+// mark is in use, so the searches stop there (a new drawing uses 8 entries, an import adds a few
+// dozen): Use moves the mark on, and a write through the subscript or the iterators moves it to
+// the table's end, where it stays, so that the mark is never short.
+class SimColorTable {
+public:
+    SimColorEntry& operator[](size_t index) {
+        end_ = kHostColorCount;
+        return entries_[index];
+    }
+    const SimColorEntry& operator[](size_t index) const { return entries_[index]; }
+    static constexpr size_t size() { return kHostColorCount; }
+    const SimColorEntry* begin() const { return entries_.data(); }
+    const SimColorEntry* end() const { return entries_.data() + kHostColorCount; }
+    SimColorEntry* begin() {
+        end_ = kHostColorCount;
+        return entries_.data();
+    }
+    SimColorEntry* end() { return entries_.data() + kHostColorCount; }
+
+    void Use(int index, uint32_t colour);  // entry `index` in use with this value
+    int Find(uint32_t colour) const;       // the first in-use entry of this value; -1 for none
+    int Free() const;                      // the first entry not in use; -1 when all are
+    int Count() const;                     // the entries in use
+
+private:
+    std::array<SimColorEntry, kHostColorCount> entries_{};
+    int end_ = 0;
+};
+
 struct SimLineType {
     bool defined = false;
     uint16_t number = 0;
@@ -35,7 +65,7 @@ struct SimLineWidth {
 };
 
 struct SimStyleTables {
-    std::array<SimColorEntry, kHostColorCount> colours;
+    SimColorTable colours;
     std::array<SimLineType, kHostLineTypeCount> lineTypes;
     std::array<SimLineWidth, kHostLineWidthCount> widths;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "host/host_messages.h"
 #include "hostsim/sim_settings.h"
@@ -92,6 +93,35 @@ TEST(SimStyles, FullTablesRefuseToAdd) {
     width.drawing = drawing;
     width.width = 2.0;
     EXPECT_EQ(Send(host, kMsgFindLineWidth, 0, &width), 0);
+    EXPECT_TRUE(host.Trace().Diagnostics().empty());
+}
+
+// The colour searches stop at the table's end mark: after entries are put in use by the
+// messages and written directly (as a loaded store or a test does), past the mark and below it,
+// the messages answer as a search of all 256 entries would.
+TEST(SimStyles, ColourSearchesSeeEveryEntryInUse) {
+    SimHost host;
+    const uint64_t drawing = host.Drawings().Create("a");
+    hostsim::SimStyleTables& tables = *host.StyleTables(drawing);
+    auto ask = [&](UINT message, uint32_t value) {
+        HostColorRequest request{};
+        request.drawing = drawing;
+        request.colour = value;
+        const LRESULT answer = Send(host, message, 0, &request);
+        return std::make_pair(answer, int(request.index));
+    };
+    EXPECT_EQ(ask(kMsgAddColor, 0x123456), std::make_pair(LRESULT(0), 8));  // the first free entry
+    EXPECT_EQ(ask(kMsgFindColor, 0x123456), std::make_pair(LRESULT(1), 8));
+    tables.colours[200] = {true, 0xABCDEF};  // far past the mark
+    EXPECT_EQ(ask(kMsgFindColor, 0xABCDEF), std::make_pair(LRESULT(1), 200));
+    EXPECT_EQ(ask(kMsgGetColorCount, 0).first, 10);
+    tables.colours[3] = {false, 0xFF0000};  // a hole below the mark takes the next colour
+    EXPECT_EQ(ask(kMsgAddColor, 0x010203), std::make_pair(LRESULT(0), 3));
+    for (auto& entry : tables.colours) entry.inUse = true;
+    tables.colours[255].colour = 0x445566;
+    EXPECT_EQ(ask(kMsgFindColor, 0x445566), std::make_pair(LRESULT(1), 255));
+    EXPECT_NE(ask(kMsgAddColor, 0x778899).first, 0);  // full
+    EXPECT_EQ(ask(kMsgGetColorCount, 0).first, 256);
     EXPECT_TRUE(host.Trace().Diagnostics().empty());
 }
 
