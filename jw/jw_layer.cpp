@@ -57,12 +57,14 @@ HostLayerSettingsBlock& ImportLayerBlock() {
     return *block;
 }
 
-void SetBit(uint16_t& word, int bit, bool on) {
-    if (on) {
-        word = uint16_t(word | (1u << bit));
-    } else {
-        word = uint16_t(word & ~(1u << bit));
-    }
+// The state bits a JW group state g and layer state s give a layer: -1 leaves both as they are,
+// else bit 0 is the shown bit and bit 1 the second one.
+int StateBits(int g, int s) {
+    if (g == 0) return 0;
+    if (g == 1) return s == 0 ? 0 : 1;
+    if (g != 2 && g != 3) return -1;
+    if (s == 0 || s == 1) return s;
+    return s == 2 || s == 3 ? 3 : -1;
 }
 
 }  // namespace
@@ -302,28 +304,20 @@ void CJwLayer::LoadStates(const CJwHeader& header) {
     }
 }
 
-// Bit l of both state words of a group from the JW group and layer states.
+// Bit l of both state words of a group from the JW group and layer states, gathered for the 16
+// layers and written into each word at once.
 void CJwLayer::ApplyStates(HostLayerSettingsBlock& block, int group) const {
     const int g = m_groups.m_groups[group].state;
+    unsigned changed = 0, shown = 0, second = 0;
     for (int l = 0; l < 16; ++l) {
-        const int s = m_layers.m_layers[group * 16 + l].state;
-        int shown = -1;  // -1: unchanged
-        int second = -1;
-        if (g == 0 || (g == 1 && s == 0) || ((g == 2 || g == 3) && s == 0)) {
-            shown = second = 0;
-        } else if (g == 1) {
-            shown = 1;
-            second = 0;
-        } else if ((g == 2 || g == 3) && s == 1) {
-            shown = 1;
-            second = 0;
-        } else if ((g == 2 || g == 3) && (s == 2 || s == 3)) {
-            shown = second = 1;
-        }
-        if (shown < 0) continue;
-        SetBit(block.shown[group], l, shown != 0);
-        SetBit(block.editable[group], l, second != 0);
+        const int bits = StateBits(g, m_layers.m_layers[group * 16 + l].state);
+        if (bits < 0) continue;
+        changed |= 1u << l;
+        shown |= unsigned(bits & 1) << l;
+        second |= unsigned(bits >> 1) << l;
     }
+    block.shown[group] = uint16_t((block.shown[group] & ~changed) | shown);
+    block.editable[group] = uint16_t((block.editable[group] & ~changed) | second);
 }
 
 void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {

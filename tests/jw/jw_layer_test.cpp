@@ -24,6 +24,14 @@ struct HostLayers {
     bool Second(int group, int layer) const { return (block->editable[group] >> layer) & 1; }
 };
 
+// The header's layer table written into the drawing, and the host's block as it is afterwards.
+HostLayers Applied(const CJwHeader& header, uint64_t drawing) {
+    CJwLayer layers;
+    layers.LoadFromHeader(header);
+    layers.ApplyToHost(drawing, 0);
+    return HostLayers();
+}
+
 std::string GroupName(uint64_t drawing, int group) {
     char buffer[kHostGroupNameSize];
     HostGetLayerGroupName(drawing, group, buffer);
@@ -56,6 +64,31 @@ TEST(JwLayer, WritesTheStateBitsOfEachGroupAndLayerState) {
     }
     // Host groups past the JW ones keep their state words.
     EXPECT_EQ(written.block->shown[20], 0xFFFF);
+}
+
+// States outside the table's rows (a layer state above 3 in a group of state 2, a group state
+// above 3) leave both bits as the host had them; the others set them, all in one word.
+TEST(JwLayer, LeavesTheStateBitsOfStatesOutsideTheTable) {
+    hostsim::TestHost host;
+    const uint64_t drawing = host->Drawings().Create("plan");
+    {
+        HostLayers before;
+        before.block->shown[0] = before.block->shown[1] = 0xAAAA;
+        before.block->editable[0] = before.block->editable[1] = 0x5555;
+        HostWriteLayerSettings(before.block.get());
+    }
+    CJwHeader header;
+    header.SetGroupState(0, 2);
+    header.SetGroupState(1, 9);
+    for (int l = 0; l < 16; ++l) {
+        header.SetLayerState(0, l, l % 6);  // 0, 1, 2, 3, then 4 and 5 left alone
+        header.SetLayerState(1, l, 3);
+    }
+    const HostLayers written = Applied(header, drawing);
+    EXPECT_EQ(written.block->shown[0], 0xEBAE);
+    EXPECT_EQ(written.block->editable[0], 0xC71C);
+    EXPECT_EQ(written.block->shown[1], 0xAAAA);
+    EXPECT_EQ(written.block->editable[1], 0x5555);
 }
 
 TEST(JwLayer, GivesHostGroupScalesRelativeToTheDrawingScaleAndTheCurrentLayer) {
