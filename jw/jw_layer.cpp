@@ -255,8 +255,10 @@ void CJwLayer::LoadFromHeader(const CJwHeader& header) {
         // Every index is in range: the names go in place, cut as SetName cuts them.
         for (int l = 0; l < 16; ++l) {
             CString name = header.GetLayerName(g, l);
+            CString& kept = m_layers.m_layers[g * 16 + l].name;
+            if (name.IsEmpty() && kept.IsEmpty()) continue;  // most layers have no name
             if (name.GetLength() > kNameLimit) name = name.Left(kNameLimit);
-            m_layers.m_layers[g * 16 + l].name = std::move(name);
+            kept = std::move(name);
         }
     }
     LoadStates(header);
