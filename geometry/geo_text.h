@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/shift_jis.h"
 #include "geometry/geo_records.h"
 
 // Walks: an escape is "\U+" and four more bytes before the terminator (seven bytes, full width);
@@ -13,7 +14,19 @@
 // lead byte right before the terminator included, is a single-byte character (half width). No
 // walk steps past the terminator.
 int32_t GeoTextIsLeadByte(const char* position);
-int GeoTextCharBytes(const char* position);              // 7, 2 or 1; 0 at the terminator
+int GeoTextBackslashBytes(const char* position);  // 7 at a whole escape, else 1
+// 7, 2 or 1; 0 at the terminator. Inline: every text walk asks it for every character, and only
+// a backslash can start an escape.
+inline int GeoTextCharBytes(const char* position) {
+    const auto byte = static_cast<unsigned char>(*position);
+    if (byte == '\\') {
+        return GeoTextBackslashBytes(position);
+    }
+    if (byte == 0) {
+        return 0;
+    }
+    return IsShiftJisLeadByte(byte) && position[1] != 0 ? 2 : 1;
+}
 const char* GeoTextUnicodeEscape(const char* position);  // static 3-byte buffer, or null
 uint16_t GeoTextCharCount(const char* text);
 const char* GeoTextNextChar(const char* position, char* character);  // buffer of 8 bytes

@@ -15,31 +15,69 @@ namespace tf = geo_text_fields;
 
 namespace {
 
-constexpr size_t kAttributeBytes = 128;
-
 struct Box {
     double x1, y1, x2, y2;
 };
 
-double WalkExtent(int32_t vertical, const char* text, const void* attributes) {
-    const double h = tf::Height(attributes);
-    const double full = vertical ? h : h * tf::WidthFactor(attributes);
-    const double sp = tf::Spacing(attributes);
-    double sum = 0.0;
-    for (int bytes; (bytes = GeoTextCharBytes(text)) != 0; text += bytes) {
-        sum += (bytes == 1 ? full * 0.5 : full) + sp;
-    }
-    return sum - sp;
+// The lengths a run is measured with: height, width factor and spacing of the attributes.
+struct RunSizes {
+    double h, f, sp;
+};
+
+RunSizes SizesOf(const void* attributes) {
+    return RunSizes{tf::Height(attributes), tf::WidthFactor(attributes), tf::Spacing(attributes)};
 }
 
-// Horizontal and vertical extent of one character measured alone without spacing.
-void CharExtents(const char* character, const void* attributes, double* across, double* down) {
-    unsigned char alone[kAttributeBytes];
-    std::memcpy(alone, attributes, kAttributeBytes);
-    const double zero = 0.0;
-    std::memcpy(alone + tf::kSpacing, &zero, sizeof zero);
-    *across = character[0] ? GeoTextExtent(0, character, alone) : 0.0;
-    *down = character[0] ? GeoTextExtent(1, character, alone) : 0.0;
+double WalkExtent(int32_t vertical, const char* text, const RunSizes& z) {
+    const double full = vertical ? z.h : z.h * z.f;
+    double sum = 0.0;
+    for (int bytes; (bytes = GeoTextCharBytes(text)) != 0; text += bytes) {
+        sum += (bytes == 1 ? full * 0.5 : full) + z.sp;
+    }
+    return sum - z.sp;
+}
+
+// The run length of a text of n characters (n above 0): one question for the host's width mode
+// (2117), then the walk over its characters or n full-width characters.
+double RunLength(int32_t vertical, const char* text, uint16_t n, const RunSizes& z) {
+    if (HostGetTextWidthMode() != 0) {
+        return WalkExtent(vertical, text, z);
+    }
+    const double size = vertical ? z.h : z.h * z.f;
+    return n * size + (n - 1) * z.sp;
+}
+
+// Horizontal and vertical extent of one character (a zero-terminated copy) measured alone
+// without spacing; 0 for no character.
+void CharExtents(const char* character, RunSizes z, double* across, double* down) {
+    z.sp = 0.0;
+    const uint16_t n = character[0] ? GeoTextCharCount(character) : 0;
+    *across = n != 0 ? RunLength(0, character, n, z) : 0.0;
+    *down = n != 0 ? RunLength(1, character, n, z) : 0.0;
+}
+
+// One walk over the text: its character count as GeoTextCharCount gives it, and copies of its
+// first and last character as GeoTextNextChar and GeoTextLastChar hand them out (empty strings
+// for a null or empty text). Both walks step alike until a character starts with a backslash,
+// where an escape may count otherwise: then the count is the host's own.
+uint16_t ScanText(const char* text, char* first, char* last) {
+    first[0] = 0;
+    last[0] = 0;
+    if (!text) {
+        return 0;
+    }
+    uint16_t count = 0;
+    bool backslash = false;
+    const char* lastAt = nullptr;
+    for (const char* at = text; *at != 0; at += GeoTextCharBytes(at), ++count) {
+        backslash = backslash || *at == '\\';
+        lastAt = at;
+    }
+    if (lastAt != nullptr) {
+        GeoTextNextChar(text, first);
+        GeoTextNextChar(lastAt, last);
+    }
+    return backslash ? GeoTextCharCount(text) : count;
 }
 
 // Corners of a horizontal box of length e and height h at the reference point for codes 1-9.
@@ -80,29 +118,23 @@ GeoPoint ReferencePoint(GeoPoint insertion, const void* attributes) {
 
 double GeoTextExtent(int32_t vertical, const char* text, const void* attributes) {
     const uint16_t n = GeoTextCharCount(text);
-    if (n == 0) {
-        return 0.0;
-    }
-    if (HostGetTextWidthMode() != 0) {
-        return WalkExtent(vertical, text, attributes);
-    }
-    const double h = tf::Height(attributes);
-    const double size = vertical ? h : h * tf::WidthFactor(attributes);
-    return n * size + (n - 1) * tf::Spacing(attributes);
+    return n != 0 ? RunLength(vertical, text, n, SizesOf(attributes)) : 0.0;
 }
 
+// Six extents as GeoTextExtent measures them, the host asked for its width mode at each, with
+// the text walked once for its count and its first and last character.
 GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint P, const void* attributes) {
-    const double e = GeoTextExtent(0, text, attributes);
-    const double d = GeoTextExtent(1, text, attributes);
-    const double h = tf::Height(attributes);
-    const double w = h * tf::WidthFactor(attributes);
-    char first[8] = {};
-    char last[10] = {};
-    GeoTextNextChar(text, first);
-    GeoTextLastChar(text, last);
+    const RunSizes sizes = SizesOf(attributes);
+    char first[8];
+    char last[8];
+    const uint16_t n = ScanText(text, first, last);
+    const double e = n != 0 ? RunLength(0, text, n, sizes) : 0.0;
+    const double d = n != 0 ? RunLength(1, text, n, sizes) : 0.0;
+    const double h = sizes.h;
+    const double w = h * sizes.f;
     double g, l, o, u;
-    CharExtents(first, attributes, &g, &l);
-    CharExtents(last, attributes, &o, &u);
+    CharExtents(first, sizes, &g, &l);
+    CharExtents(last, sizes, &o, &u);
     const int code = geo_fields::Byte(attributes, tf::kAlignment);
     Box b{};
     if (!tf::Vertical(attributes)) {

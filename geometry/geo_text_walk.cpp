@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/hex_digits.h"
+#include "common/shift_jis.h"
 #include "geometry/geo_text.h"
 #include "host/host_text_characters.h"
 #include "morquil.h"
@@ -24,19 +25,10 @@ bool IsWholeEscape(const char* p) {
 
 }  // namespace
 
-// Bytes of the character at the position (0 at the terminator); shared with the width walk.
-int GeoTextCharBytes(const char* p) {
-    if (*p == 0) {
-        return 0;
-    }
-    if (IsWholeEscape(p)) {
-        return kUnicodeEscapeBytes;
-    }
-    return GeoTextIsLeadByte(p) && p[1] != 0 ? 2 : 1;
-}
+int GeoTextBackslashBytes(const char* p) { return IsWholeEscape(p) ? kUnicodeEscapeBytes : 1; }
 
 int32_t GeoTextIsLeadByte(const char* position) {
-    return position && IsDBCSLeadByte(static_cast<BYTE>(*position)) ? 1 : 0;  // code page 932
+    return position && IsShiftJisLeadByte(static_cast<unsigned char>(*position)) ? 1 : 0;
 }
 
 const char* GeoTextUnicodeEscape(const char* position) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "common/hex_digits.h"
+#include "common/shift_jis.h"
 #include "host/host_command_state.h"
 
 namespace {
@@ -14,18 +15,20 @@ constexpr int32_t kNoPendingEncoding = -1;
 char g_escapeBuffer[3];
 int32_t g_pendingEncoding = kNoPendingEncoding;
 
-// Bytes of the character at the position: 2 for a lead byte with its follower, else 1.
-int CharacterBytes(const char* position) {
-    return IsDBCSLeadByte(static_cast<BYTE>(position[0])) && position[1] != 0 ? 2 : 1;
-}
+bool IsLeadByteAt(const char* position) { return IsShiftJisLeadByte(static_cast<unsigned char>(position[0])); }
 
+// Bytes of the character at the position: 2 for a lead byte with its follower, else 1.
+int CharacterBytes(const char* position) { return IsLeadByteAt(position) && position[1] != 0 ? 2 : 1; }
+
+// Only a backslash can start an escape: every other byte skips the conversion.
 uint16_t Count(const char* text, bool escapes) {
     if (!text) {
         return 0;
     }
     uint16_t count = 0;
     for (const char* at = text; *at != 0; ++count) {
-        at += escapes && HostUnicodeEscapeToSjis(at) ? kUnicodeEscapeBytes : CharacterBytes(at);
+        const bool escape = escapes && *at == '\\' && HostUnicodeEscapeToSjis(at);
+        at += escape ? kUnicodeEscapeBytes : CharacterBytes(at);
     }
     return count;
 }
@@ -41,7 +44,7 @@ bool HostTextEndsInLeadByte(const char* text) {
         return false;
     }
     for (const char* at = text; *at != 0; at += CharacterBytes(at)) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(at[0])) && at[1] == 0) {
+        if (IsLeadByteAt(at) && at[1] == 0) {
             return true;
         }
     }

@@ -70,14 +70,6 @@ bool AppendFullWidth(CString& out, const char* character) {
 
 }  // namespace
 
-// Only an escape, which starts with a backslash, needs the geometry's walk.
-int JwTextCharBytes(const char* p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte == '\\') return GeoTextCharBytes(p);
-    if (byte == 0) return 0;
-    return JwIsLeadByte(byte) && p[1] != 0 ? 2 : 1;
-}
-
 CJwString::TextWalk CJwString::WalkText(const CString& text) {
     TextWalk walk;
     const char* begin = text;

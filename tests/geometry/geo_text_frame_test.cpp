@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "geometry/geo_text.h"
 #include "geometry/geo_test_support.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -125,6 +127,46 @@ TEST_F(GeoTextFrameTest, FrameTurnsAboutTheReferencePoint) {
     EXPECT_NEAR(f.y2, 17, 1e-12);
     EXPECT_EQ(f.cosine, 0.0);
     EXPECT_EQ(f.sine, 1.0);
+}
+
+// The first and last characters are measured by the rules of a one-character text: a refused
+// escape counts its seven bytes with the width mode off and is one full-width character with it
+// on; a backslash that starts no escape, or one that is a trail byte, is an ordinary byte.
+TEST_F(GeoTextFrameTest, EndCharactersAreMeasuredAsTextsOfTheirOwn) {
+    const struct {
+        int32_t mode;
+        uint8_t code;
+        const char* text;
+        double x1, x2;
+    } cases[] = {
+        {0, 10, "\\U+00e9x", -17.5, 29.5},  // run 8 x 5 + 7, first character 7 x 5
+        {1, 10, "\\U+00e9x", -2.5, 6},
+        {0, 11, "x\\U+00e9", -29.5, 17.5},
+        {1, 11, "x\\U+00e9", -6, 2.5},
+        {0, 11, "a\\b", -14.5, 2.5},
+        {0, 11,
+         "\x95\x5C"
+         "A",
+         -8.5, 2.5},  // a double-byte character whose trail byte is a backslash
+        {1, 10, "\\U+03c6x", -2.5, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " code " + std::to_string(c.code) + " mode " + std::to_string(c.mode));
+        WidthMode(c.mode);
+        attr.Code(c.code);
+        host.Trace().Clear();
+        GeoTextFrame f;
+        GeoComputeTextFrame(&f, c.text, GeoPoint{0, 0}, attr.data());
+        EXPECT_DOUBLE_EQ(f.x1, c.x1);
+        EXPECT_DOUBLE_EQ(f.y1, 5);
+        EXPECT_DOUBLE_EQ(f.x2, c.x2);
+        EXPECT_DOUBLE_EQ(f.y2, -5);
+        EXPECT_EQ(host.Trace().Of(kMsgGetTextWidthMode).size(), 6u);  // run and end characters, each way
+    }
+    host.Trace().Clear();
+    GeoTextFrame f;
+    GeoComputeTextFrame(&f, "", GeoPoint{0, 0}, attr.data());
+    EXPECT_TRUE(host.Trace().Of(kMsgGetTextWidthMode).empty());
 }
 
 TEST_F(GeoTextFrameTest, FrameAtAddsTheTurnedOriginOffset) {
