@@ -56,7 +56,10 @@ double HostGetDrawingScaleOf(uint64_t drawing) {
     if (drawing == 0) {
         return HostGetDrawingScale();
     }
-    HostDrawingSettings settings = {};
+    // The host copies its whole block, or nothing for a drawing it does not know: only the scale
+    // is read, so only the scale starts defined (0 when nothing came) instead of all 3,416 bytes.
+    HostDrawingSettings settings;
+    settings.scale = 0.0;
     g_hostDrawingBlockRequest = {drawing, reinterpret_cast<uint64_t>(&settings)};
     HostSendMessage(kMsgReadDrawingSettings, 0, HostAddressParam(&g_hostDrawingBlockRequest));
     return settings.scale;

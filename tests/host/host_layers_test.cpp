@@ -171,6 +171,26 @@ TEST_F(HostLayers, DrawingScaleIsByte1866OfTheSettings) {
     EXPECT_EQ(HostGetDrawingScaleOf(0), 0.5);
 }
 
+// Leaves a pattern of set bits in the stack below the caller, where the next call's locals lie.
+[[gnu::noinline]] void DirtyTheStack() {
+    volatile unsigned char bytes[8192];
+    for (unsigned char& b : const_cast<unsigned char(&)[8192]>(bytes)) {
+        b = 0xFF;
+    }
+}
+
+TEST_F(HostLayers, DrawingScaleIsZeroWhenTheHostFillsNothing) {
+    host->Drawings().Find(drawing)->settings.scale = 0.02;
+    host->SetAnswer(kMsgReadDrawingSettings, 1);  // answers without copying its block
+    DirtyTheStack();
+    EXPECT_EQ(HostGetDrawingScaleOf(drawing), 0.0);
+    host->ClearAnswer(kMsgReadDrawingSettings);
+    host.ExpectDiagnostic("unknown drawing");
+    DirtyTheStack();
+    EXPECT_EQ(HostGetDrawingScaleOf(drawing + 1), 0.0);  // a drawing the host does not know
+    EXPECT_EQ(host.Trace().Of(kMsgReadDrawingSettings).size(), 2u);
+}
+
 TEST_F(HostLayers, Message2100SendsLayersBelow1072AndAnswersTheRestItself) {
     host->SetAnswer(kMsgLayer2100, 6, 16);
     EXPECT_EQ(HostLayerMessage2100(1072), 1072);
