@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/hex_digits.h"
 #include "geometry/geo_angle.h"
 #include "geometry/geo_text.h"
 #include "geometry/geo_text_fields.h"
@@ -28,56 +29,91 @@ RunSizes SizesOf(const void* attributes) {
     return RunSizes{tf::Height(attributes), tf::WidthFactor(attributes), tf::Spacing(attributes)};
 }
 
-double WalkExtent(int32_t vertical, const char* text, const RunSizes& z) {
-    const double full = vertical ? z.h : z.h * z.f;
+// One step of the width walk: a single-byte character is half as wide as the others.
+double Step(int bytes, double full, double sp) { return (bytes == 1 ? full * 0.5 : full) + sp; }
+
+// The width walk's sum over the text, spacing after every character.
+double WalkSum(const char* text, double full, double sp) {
     double sum = 0.0;
     for (int bytes; (bytes = GeoTextCharBytes(text)) != 0; text += bytes) {
-        sum += (bytes == 1 ? full * 0.5 : full) + z.sp;
+        sum += Step(bytes, full, sp);
     }
-    return sum - z.sp;
+    return sum;
 }
 
-// The run length of a text of n characters (n above 0): one question for the host's width mode
-// (2117), then the walk over its characters or n full-width characters.
-double RunLength(int32_t vertical, const char* text, uint16_t n, const RunSizes& z) {
+// The run length of n characters (n above 0) of `size`: one question for the host's width mode
+// (2117), then the width walk's sum less the last spacing, or n full-size characters.
+double RunLength(double walked, uint16_t n, double size, double sp) {
     if (HostGetTextWidthMode() != 0) {
-        return WalkExtent(vertical, text, z);
+        return walked - sp;
     }
-    const double size = vertical ? z.h : z.h * z.f;
-    return n * size + (n - 1) * z.sp;
+    return n * size + (n - 1) * sp;
 }
 
-// Horizontal and vertical extent of one character (a zero-terminated copy) measured alone
-// without spacing; 0 for no character.
-void CharExtents(const char* character, RunSizes z, double* across, double* down) {
-    z.sp = 0.0;
-    const uint16_t n = character[0] ? GeoTextCharCount(character) : 0;
-    *across = n != 0 ? RunLength(0, character, n, z) : 0.0;
-    *down = n != 0 ? RunLength(1, character, n, z) : 0.0;
-}
-
-// One walk over the text: its character count as GeoTextCharCount gives it, and copies of its
-// first and last character as GeoTextNextChar and GeoTextLastChar hand them out (empty strings
-// for a null or empty text). Both walks step alike until a character starts with a backslash,
-// where an escape may count otherwise: then the count is the host's own.
-uint16_t ScanText(const char* text, char* first, char* last) {
-    first[0] = 0;
-    last[0] = 0;
-    if (!text) {
-        return 0;
-    }
+// A first or last character: its bytes (0 for none) and its count as a text of its own, which
+// is 1 but for an escape the host does not convert.
+struct EndChar {
+    int bytes = 0;
     uint16_t count = 0;
+};
+
+EndChar EndCharAt(const char* at) {
+    const int bytes = GeoTextCharBytes(at);
+    if (bytes != kUnicodeEscapeBytes) {
+        return EndChar{bytes, 1};
+    }
+    char escape[kUnicodeEscapeBytes + 1] = {};
+    std::memcpy(escape, at, kUnicodeEscapeBytes);
+    return EndChar{bytes, GeoTextCharCount(escape)};
+}
+
+// Horizontal and vertical extent of one character measured alone without spacing, as
+// GeoTextExtent measures a text of that character; 0 for no character.
+void CharExtents(const EndChar& c, const RunSizes& z, double* across, double* down) {
+    if (c.bytes == 0) {
+        *across = 0.0;
+        *down = 0.0;
+        return;
+    }
+    const double w = z.h * z.f;
+    *across = RunLength(0.0 + Step(c.bytes, w, 0.0), c.count, w, 0.0);
+    *down = RunLength(0.0 + Step(c.bytes, z.h, 0.0), c.count, z.h, 0.0);
+}
+
+// A text as its frame measures it, from one walk: the host's character count, the width walk's
+// sums both ways and the first and last character.
+struct TextScan {
+    uint16_t count = 0;
+    double across = 0.0;
+    double down = 0.0;
+    EndChar first;
+    EndChar last;
+};
+
+// The walk steps as GeoTextCharCount does until a character starts with a backslash, where an
+// escape may count otherwise: then the count is the host's own.
+TextScan ScanText(const char* text, const RunSizes& z) {
+    TextScan scan;
+    if (!text || *text == 0) {
+        return scan;
+    }
+    const double w = z.h * z.f;
     bool backslash = false;
-    const char* lastAt = nullptr;
-    for (const char* at = text; *at != 0; at += GeoTextCharBytes(at), ++count) {
+    const char* lastAt = text;
+    for (const char* at = text; *at != 0; ++scan.count) {
+        const int bytes = GeoTextCharBytes(at);
         backslash = backslash || *at == '\\';
+        scan.across += Step(bytes, w, z.sp);
+        scan.down += Step(bytes, z.h, z.sp);
         lastAt = at;
+        at += bytes;
     }
-    if (lastAt != nullptr) {
-        GeoTextNextChar(text, first);
-        GeoTextNextChar(lastAt, last);
+    if (backslash) {
+        scan.count = GeoTextCharCount(text);
     }
-    return backslash ? GeoTextCharCount(text) : count;
+    scan.first = EndCharAt(text);
+    scan.last = EndCharAt(lastAt);
+    return scan;
 }
 
 // Corners of a horizontal box of length e and height h at the reference point for codes 1-9.
@@ -118,23 +154,27 @@ GeoPoint ReferencePoint(GeoPoint insertion, const void* attributes) {
 
 double GeoTextExtent(int32_t vertical, const char* text, const void* attributes) {
     const uint16_t n = GeoTextCharCount(text);
-    return n != 0 ? RunLength(vertical, text, n, SizesOf(attributes)) : 0.0;
+    if (n == 0) {
+        return 0.0;
+    }
+    const RunSizes z = SizesOf(attributes);
+    const double size = vertical ? z.h : z.h * z.f;
+    return RunLength(WalkSum(text, size, z.sp), n, size, z.sp);
 }
 
-// Six extents as GeoTextExtent measures them, the host asked for its width mode at each, with
-// the text walked once for its count and its first and last character.
+// Six extents as GeoTextExtent measures them, the host asked for its width mode at each, from one
+// walk over the text.
 GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint P, const void* attributes) {
     const RunSizes sizes = SizesOf(attributes);
-    char first[8];
-    char last[8];
-    const uint16_t n = ScanText(text, first, last);
-    const double e = n != 0 ? RunLength(0, text, n, sizes) : 0.0;
-    const double d = n != 0 ? RunLength(1, text, n, sizes) : 0.0;
     const double h = sizes.h;
     const double w = h * sizes.f;
+    const TextScan scan = ScanText(text, sizes);
+    const uint16_t n = scan.count;
+    const double e = n != 0 ? RunLength(scan.across, n, w, sizes.sp) : 0.0;
+    const double d = n != 0 ? RunLength(scan.down, n, h, sizes.sp) : 0.0;
     double g, l, o, u;
-    CharExtents(first, sizes, &g, &l);
-    CharExtents(last, sizes, &o, &u);
+    CharExtents(scan.first, sizes, &g, &l);
+    CharExtents(scan.last, sizes, &o, &u);
     const int code = geo_fields::Byte(attributes, tf::kAlignment);
     Box b{};
     if (!tf::Vertical(attributes)) {
