@@ -72,8 +72,10 @@ int CJwString::Load(CCustomArchive* archive, int quiet) {
     RemoveLineEndCodes(m_text);
     if (m_text.IsEmpty()) return 0;
     m_kind = kJwKindText;
-    AdjustImportedText();
-    PlaceImported();
+    // The clean-up mostly walks the text as it stays: the placement measures with that walk.
+    TextWalk walk;
+    const bool walked = AdjustImportedText(walk);
+    PlaceImported(walked ? &walk : nullptr);
     return 1;
 }
 

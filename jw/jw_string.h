@@ -162,10 +162,15 @@ private:
         int lastBytes = 0;
     };
     static TextWalk WalkText(const CString& text);
+    // AdjustImportedText; true when `walk` is then the walk over the text as it stands.
+    bool AdjustImportedText(TextWalk& walk);
+    // PlaceImported and ImportShift, with the walk over the text when one is at hand (else null).
+    int PlaceImported(const TextWalk* walk);
+    GeoPoint ImportShift(const TextWalk* walk);
     static CharCounts CountChars(const CString& text);
     static CharCounts CountsOf(const TextWalk& walk);
     int MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
-                   GeoPoint* offset, double* total);
+                   GeoPoint* offset, double* total, const TextWalk* walked = nullptr);
     int StripCaretCodes();
     // Sets walk to the walk over the text as it came in.
     int TrimTrailingDots(TextWalk& walk);

@@ -101,24 +101,31 @@ int AlignmentPoint(BYTE penStyle) {
 }  // namespace
 
 void CJwString::AdjustImportedText() {
-    if (m_text.GetLength() <= 1) return;
+    TextWalk walk;
+    AdjustImportedText(walk);
+}
+
+bool CJwString::AdjustImportedText(TextWalk& walk) {
+    if (m_text.GetLength() <= 1) return false;
     m_textAsRead = m_text;
     // Every caret code starts with '^': a text without that byte has none to take off.
     const bool caret = JwHasCaretByte(m_text);
     const int digit = caret ? StripCaretCodes() : 0;
     // Looking for dots walks the text; when no caret code came off, that is the text as read.
     const bool walkAsRead = !caret || (digit == 0 && m_text == m_textAsRead);
-    TextWalk walk;
     const int dots = digit == 0 ? TrimTrailingDots(walk) : 0;
     if (m_text == m_textAsRead) {
         AverageSpacing(walkAsRead ? CountsOf(walk) : CountChars(m_text));
-    } else if (dots) {
+        return walkAsRead;
+    }
+    if (dots) {
         SpreadOverDots();
     } else if (digit) {
         FitToCaretDigit();
     } else {
         AverageSpacing();
     }
+    return false;
 }
 
 int CJwString::StripCaretCodes() {
@@ -220,7 +227,9 @@ GeoPoint CJwString::BaseDirection(double degrees, bool vertical) {
     return JwDirection(GeoDegreesToRadians(vertical ? degrees + 90 : degrees));
 }
 
-int CJwString::PlaceImported() {
+int CJwString::PlaceImported() { return PlaceImported(nullptr); }
+
+int CJwString::PlaceImported(const TextWalk* walk) {
     const int v = AlignmentPoint(m_penStyle);
     double across = m_charHeight;
     double along = m_charWidth;
@@ -236,18 +245,20 @@ int CJwString::PlaceImported() {
     const GeoPoint direction = BaseDirection(m_angle, m_vertical != 0);
     m_directionX = direction.x;
     m_directionY = direction.y;
-    const GeoPoint shift = ImportShift();
+    const GeoPoint shift = ImportShift(walk);
     m_originX = m_startX + shift.x;
     m_originY = m_startY + shift.y;
     return 1;
 }
 
-GeoPoint CJwString::ImportShift() {
+GeoPoint CJwString::ImportShift() { return ImportShift(nullptr); }
+
+GeoPoint CJwString::ImportShift(const TextWalk* walk) {
     const double a = GeoDegreesToRadians(m_angle);
     const bool vertical = (m_flags & kVerticalBit) != 0;
     GeoPoint offset{0, 0};
     MeasureRun(false, AlignmentPoint(m_penStyle), m_text.GetLength(), vertical ? m_charWidth : m_charHeight,
-               vertical ? m_charHeight : m_charWidth, m_spacing, &offset, nullptr);
+               vertical ? m_charHeight : m_charWidth, m_spacing, &offset, nullptr, walk);
     return {offset.x * std::cos(a) - offset.y * std::sin(a), offset.x * std::sin(a) + offset.y * std::cos(a)};
 }
 

@@ -102,12 +102,12 @@ int CJwString::MeasureText(int code, int byteLength, double across, double along
 }
 
 int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
-                          GeoPoint* offset, double* total) {
+                          GeoPoint* offset, double* total, const TextWalk* walked) {
     const bool convert = exportRun && HostGetTextWidthMode() == 0 && JwChangeOneByteToTwoBytes() != 0;
     CString converted;
     TextWalk walk;
     if (!convert) {
-        walk = WalkText(m_text);
+        walk = walked ? *walked : WalkText(m_text);
     } else {
         char character[8];
         for (const char* at = m_text; (at = GeoTextNextChar(at, character)) != nullptr; ++walk.count) {
