@@ -87,11 +87,13 @@ bool AtMost(double value, double tolerance) { return !(value > tolerance); }
 // Whether the distance from a to b (GeoDistance) is certainly above the tolerance, told without
 // the square root: one offset beyond twice the tolerance and beyond 1e-8 settles it, while both
 // offsets are finite and far from overflowing their squares. Otherwise the distance decides.
+// The tests are joined without short cuts: which offset settles it follows the line's direction,
+// which no branch could guess from one line to the next.
 bool SurelyApart(GeoPoint a, GeoPoint b, double tolerance) {
     const double dx = std::fabs(a.x - b.x);
     const double dy = std::fabs(a.y - b.y);
     const double least = std::max(2 * tolerance, 1e-8);
-    return dx < 1e50 && dy < 1e50 && (dx > least || dy > least);
+    return (dx < 1e50) & (dy < 1e50) & ((dx > least) | (dy > least));
 }
 
 void SetDirection(void* record, size_t offset, double x, double y) { hr::SetPoint(record, offset, GeoPoint{x, y}); }

@@ -1,6 +1,7 @@
 // Geometry validation of records before they are stored.
 #include "host/host_entity_validation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/host_entity_record.h"
@@ -16,9 +17,14 @@ double Distance(GeoPoint a, GeoPoint b) { return std::hypot(b.x - a.x, b.y - a.y
 
 // Whether two points lie at least kEpsilon apart. The distance is never less than the larger of
 // the two offsets, so an offset that alone reaches kEpsilon answers without the square root; the
-// answer is the same as from the distance itself.
+// answer is the same as from the distance itself. The larger offset is taken without a branch:
+// which of the two it is follows the line's direction, which no branch could guess from one line
+// to the next. std::max gives an x offset that is not a number, so the y offset is then tested on
+// its own.
 bool Apart(GeoPoint a, GeoPoint b) {
-    return std::fabs(b.x - a.x) >= kEpsilon || std::fabs(b.y - a.y) >= kEpsilon || Distance(a, b) >= kEpsilon;
+    const double dx = std::fabs(b.x - a.x);
+    const double dy = std::fabs(b.y - a.y);
+    return std::max(dx, dy) >= kEpsilon || dy >= kEpsilon || Distance(a, b) >= kEpsilon;
 }
 
 bool Near(double a, double b) { return std::fabs(a - b) < kEpsilon; }

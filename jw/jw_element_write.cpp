@@ -60,7 +60,12 @@ double Distance(GeoPoint a, GeoPoint b) { return std::hypot(a.x - b.x, a.y - b.y
 // the two offsets, so a line whose offset alone exceeds the limit needs no square root; the
 // answer is the same as from the distance itself.
 bool FartherApart(GeoPoint a, GeoPoint b, double limit) {
-    return std::fabs(a.x - b.x) > limit || std::fabs(a.y - b.y) > limit || Distance(a, b) > limit;
+    // The larger offset is taken without a branch: which of the two it is follows the line's
+    // direction, which no branch could guess from one line to the next. std::max gives an x offset
+    // that is not a number, so the y offset is then tested on its own.
+    const double dx = std::fabs(a.x - b.x);
+    const double dy = std::fabs(a.y - b.y);
+    return std::max(dx, dy) > limit || dy > limit || Distance(a, b) > limit;
 }
 
 // A record of its type's size read from a record copy (part mode) or from the host.
