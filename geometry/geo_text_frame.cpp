@@ -188,7 +188,10 @@ GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint 
     }
     const GeoPoint dir = Direction(attributes);
     const double theta = GeoVectorAngle(dir);
-    StoreFrame(out, b, P, std::cos(theta), std::sin(theta), dir);
+    // Most texts run along the x axis: an angle of +0 turns by the cosine 1 and sine +0 that the
+    // library gives for it, taken without the call.
+    const bool level = theta == 0.0 && !std::signbit(theta);
+    StoreFrame(out, b, P, level ? 1.0 : std::cos(theta), level ? 0.0 : std::sin(theta), dir);
     return out;
 }
 

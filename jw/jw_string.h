@@ -167,6 +167,8 @@ private:
     // PlaceImported and ImportShift, with the walk over the text when one is at hand (else null).
     int PlaceImported(const TextWalk* walk);
     GeoPoint ImportShift(const TextWalk* walk);
+    // The import's shift turned by `turn` (the cosine and sine of the text's angle).
+    GeoPoint TurnedShift(const TextWalk* walk, GeoPoint turn);
     static CharCounts CountChars(const CString& text);
     static CharCounts CountsOf(const TextWalk& walk);
     int MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,

@@ -245,7 +245,9 @@ int CJwString::PlaceImported(const TextWalk* walk) {
     const GeoPoint direction = BaseDirection(m_angle, m_vertical != 0);
     m_directionX = direction.x;
     m_directionY = direction.y;
-    const GeoPoint shift = ImportShift(walk);
+    // A horizontal text's base direction is the cosine and sine of its angle that the shift
+    // turns by: taken as they are instead of computed again.
+    const GeoPoint shift = m_vertical ? ImportShift(walk) : TurnedShift(walk, direction);
     m_originX = m_startX + shift.x;
     m_originY = m_startY + shift.y;
     return 1;
@@ -254,12 +256,17 @@ int CJwString::PlaceImported(const TextWalk* walk) {
 GeoPoint CJwString::ImportShift() { return ImportShift(nullptr); }
 
 GeoPoint CJwString::ImportShift(const TextWalk* walk) {
-    const double a = GeoDegreesToRadians(m_angle);
+    return TurnedShift(walk, JwDirection(GeoDegreesToRadians(m_angle)));
+}
+
+GeoPoint CJwString::TurnedShift(const TextWalk* walk, GeoPoint turn) {
     const bool vertical = (m_flags & kVerticalBit) != 0;
     GeoPoint offset{0, 0};
     MeasureRun(false, AlignmentPoint(m_penStyle), m_text.GetLength(), vertical ? m_charWidth : m_charHeight,
                vertical ? m_charHeight : m_charWidth, m_spacing, &offset, nullptr, walk);
-    return {offset.x * std::cos(a) - offset.y * std::sin(a), offset.x * std::sin(a) + offset.y * std::cos(a)};
+    const double c = turn.x;
+    const double s = turn.y;
+    return {offset.x * c - offset.y * s, offset.x * s + offset.y * c};
 }
 
 GeoPoint CJwString::ImportShiftAfterSpacing() {
