@@ -70,16 +70,23 @@ bool AppendFullWidth(CString& out, const char* character) {
 
 }  // namespace
 
+// The loop only counts and remembers where the last character starts; the first and the last
+// are looked at once the walk is over.
 CJwString::TextWalk CJwString::WalkText(const CString& text) {
     TextWalk walk;
     const char* begin = text;
+    const char* last = nullptr;
+    int lastBytes = 0;
     for (const char* at = begin; int bytes = JwTextCharBytes(at); at += bytes, ++walk.count) {
-        const bool half = static_cast<unsigned char>(*at) < 0x80 || !IsFullWidth(at);
-        if (!half) ++walk.full;
-        if (walk.count == 0) walk.firstHalf = half;
-        walk.lastHalf = half;
-        walk.lastStart = static_cast<int>(at - begin);
-        walk.lastBytes = bytes;
+        walk.full += IsFullWidth(at) ? 1 : 0;
+        last = at;
+        lastBytes = bytes;
+    }
+    if (last != nullptr) {
+        walk.firstHalf = !IsFullWidth(begin);
+        walk.lastHalf = !IsFullWidth(last);
+        walk.lastStart = static_cast<int>(last - begin);
+        walk.lastBytes = lastBytes;
     }
     return walk;
 }
