@@ -331,9 +331,9 @@ int JwImportConverter::BuildText(CJwCommonElem& element, int blockMemberFlag) {
     const GeoPoint scale{s, s};
     const GeoPoint origin = text.GetScaledOrigin(&scale);
     hr::SetPoint(r, hr::kOrigin, origin);
-    hr::Set<uint16_t>(r, hr::kCharCount, GeoTextCharCount(text.GetText()));
     GeoTextFrame frame;
-    GeoTextFrameAt(text.GetText(), origin, m_record.bytes + hr::kTextAttributes, &frame);
+    const uint16_t count = GeoTextFrameAtCounted(text.GetText(), origin, m_record.bytes + hr::kTextAttributes, &frame);
+    hr::Set<uint16_t>(r, hr::kCharCount, count);
     std::memcpy(m_record.bytes + hr::kFrame, &frame, sizeof frame);
     return 1;
 }

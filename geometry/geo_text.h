@@ -35,6 +35,8 @@ int32_t GeoTextLastChar(const char* text, char* character);          // buffer o
 double GeoTextExtent(int32_t vertical, const char* text, const void* attributes);
 GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint reference, const void* attributes);
 int32_t GeoTextFrameAt(const char* text, GeoPoint insertion, const void* attributes, GeoTextFrame* out);
+// GeoTextFrameAt that also gives the character count (GeoTextCharCount) it measured the text with.
+uint16_t GeoTextFrameAtCounted(const char* text, GeoPoint insertion, const void* attributes, GeoTextFrame* out);
 int32_t GeoUpdateTextFrame(void* textRecord);
 int32_t GeoTextFrameCorners(const GeoTextFrame& frame, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3, GeoPoint* c4);
 int32_t GeoTextEntityCorners(const void* textRecord, GeoPoint* c1, GeoPoint* c2, GeoPoint* c3, GeoPoint* c4);

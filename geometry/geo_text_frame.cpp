@@ -150,25 +150,11 @@ GeoPoint ReferencePoint(GeoPoint insertion, const void* attributes) {
     return GeoPoint{insertion.x + o.x * d.x - o.y * d.y, insertion.y + o.x * d.y + o.y * d.x};
 }
 
-}  // namespace
-
-double GeoTextExtent(int32_t vertical, const char* text, const void* attributes) {
-    const uint16_t n = GeoTextCharCount(text);
-    if (n == 0) {
-        return 0.0;
-    }
-    const RunSizes z = SizesOf(attributes);
-    const double size = vertical ? z.h : z.h * z.f;
-    return RunLength(WalkSum(text, size, z.sp), n, size, z.sp);
-}
-
-// Six extents as GeoTextExtent measures them, the host asked for its width mode at each, from one
-// walk over the text.
-GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint P, const void* attributes) {
-    const RunSizes sizes = SizesOf(attributes);
+// The frame of a scanned text at the reference point P: six extents as GeoTextExtent measures
+// them, the host asked for its width mode at each.
+void FrameOf(GeoTextFrame* out, const TextScan& scan, const RunSizes& sizes, GeoPoint P, const void* attributes) {
     const double h = sizes.h;
     const double w = h * sizes.f;
-    const TextScan scan = ScanText(text, sizes);
     const uint16_t n = scan.count;
     const double e = n != 0 ? RunLength(scan.across, n, w, sizes.sp) : 0.0;
     const double d = n != 0 ? RunLength(scan.down, n, h, sizes.sp) : 0.0;
@@ -192,24 +178,49 @@ GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint 
     // library gives for it, taken without the call.
     const bool level = theta == 0.0 && !std::signbit(theta);
     StoreFrame(out, b, P, level ? 1.0 : std::cos(theta), level ? 0.0 : std::sin(theta), dir);
+}
+
+}  // namespace
+
+double GeoTextExtent(int32_t vertical, const char* text, const void* attributes) {
+    const uint16_t n = GeoTextCharCount(text);
+    if (n == 0) {
+        return 0.0;
+    }
+    const RunSizes z = SizesOf(attributes);
+    const double size = vertical ? z.h : z.h * z.f;
+    return RunLength(WalkSum(text, size, z.sp), n, size, z.sp);
+}
+
+GeoTextFrame* GeoComputeTextFrame(GeoTextFrame* out, const char* text, GeoPoint P, const void* attributes) {
+    const RunSizes sizes = SizesOf(attributes);
+    FrameOf(out, ScanText(text, sizes), sizes, P, attributes);
     return out;
 }
 
 int32_t GeoTextFrameAt(const char* text, GeoPoint insertion, const void* attributes, GeoTextFrame* out) {
-    GeoComputeTextFrame(out, text, ReferencePoint(insertion, attributes), attributes);
+    GeoTextFrameAtCounted(text, insertion, attributes, out);
     return 1;
+}
+
+uint16_t GeoTextFrameAtCounted(const char* text, GeoPoint insertion, const void* attributes, GeoTextFrame* out) {
+    const RunSizes sizes = SizesOf(attributes);
+    const TextScan scan = ScanText(text, sizes);
+    FrameOf(out, scan, sizes, ReferencePoint(insertion, attributes), attributes);
+    return scan.count;
 }
 
 int32_t GeoUpdateTextFrame(void* textRecord) {
     auto* bytes = static_cast<unsigned char*>(textRecord);
-    const char* text = tf::Text(textRecord);
-    const uint16_t count = GeoTextCharCount(text);
-    std::memcpy(bytes + tf::kCount, &count, sizeof count);
-    if (count == 0) {
+    const void* attributes = bytes + tf::kBlock;
+    const RunSizes sizes = SizesOf(attributes);
+    const TextScan scan = ScanText(tf::Text(textRecord), sizes);
+    std::memcpy(bytes + tf::kCount, &scan.count, sizeof scan.count);
+    if (scan.count == 0) {
         return 0;
     }
     GeoTextFrame frame;
-    GeoTextFrameAt(text, geo_fields::Point(textRecord, tf::kInsertion), bytes + tf::kBlock, &frame);
+    FrameOf(&frame, scan, sizes, ReferencePoint(geo_fields::Point(textRecord, tf::kInsertion), attributes), attributes);
     std::memcpy(bytes + tf::kFrame, &frame, sizeof frame);
     return 1;
 }

@@ -182,6 +182,18 @@ TEST_F(GeoTextFrameTest, FrameAtAddsTheTurnedOriginOffset) {
     EXPECT_NEAR(f.y2, 19, 1e-12);
 }
 
+TEST_F(GeoTextFrameTest, CountedFrameGivesTheCountBesideTheSameFrame) {
+    attr.Code(10);
+    attr.Put(30, 2.0);
+    for (const char* text : {"ABC", "\\U+00e9x", "\\U+03c6x", ""}) {
+        SCOPED_TRACE(text);
+        GeoTextFrame plain, counted;
+        GeoTextFrameAt(text, GeoPoint{3, 4}, attr.data(), &plain);
+        EXPECT_EQ(GeoTextFrameAtCounted(text, GeoPoint{3, 4}, attr.data(), &counted), GeoTextCharCount(text));
+        EXPECT_EQ(std::memcmp(&plain, &counted, sizeof plain), 0);
+    }
+}
+
 TEST_F(GeoTextFrameTest, CornersRunUpperLeftLowerLeftLowerRightUpperRight) {
     GeoPoint c[4];
     EXPECT_EQ(GeoTextFrameCorners(GeoTextFrame{0, 0, 17, -10, 1, 0}, &c[0], &c[1], &c[2], &c[3]), 1);
