@@ -131,7 +131,16 @@ bool CJwString::AdjustImportedText(TextWalk& walk) {
 int CJwString::StripCaretCodes() {
     static const char* const kDigitCodes[] = {"^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9"};
     const int digit = EndingCaretDigit(m_text);
-    for (const char* code : kCaretCodes) RemoveCode(m_text, code);
+    // Taking codes off only removes bytes: a code with a byte that the text never held cannot
+    // turn up, and needs no search.
+    bool held[256] = {};
+    const std::string_view bytes(static_cast<LPCSTR>(m_text), size_t(m_text.GetLength()));
+    for (const char byte : bytes) held[static_cast<unsigned char>(byte)] = true;
+    for (const char* code : kCaretCodes) {
+        bool possible = true;
+        for (const char* at = code; *at != 0 && possible; ++at) possible = held[static_cast<unsigned char>(*at)];
+        if (possible) RemoveCode(m_text, code);
+    }
     if (digit == 0) return 0;
     m_fitDigit = WORD(digit);
     m_text.Replace(kDigitCodes[digit - 1], "");
