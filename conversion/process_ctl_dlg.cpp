@@ -148,7 +148,23 @@ void CProcessCtlDlg::RunFileOnce() {
     }
 }
 
+// The run and the finish pump messages, so a tick can come while another is still handled (a
+// run longer than the timer's period leaves one due): such a tick only gets the default
+// handling, so that the file is run and finished once.
 void CProcessCtlDlg::OnTimer(UINT_PTR id) {
+    if (m_inTick) {
+        CDialog::OnTimer(id);
+        return;
+    }
+    struct TickScope {
+        bool& inTick;
+        explicit TickScope(bool& flag) : inTick(flag) { inTick = true; }
+        ~TickScope() { inTick = false; }  // also when an exception leaves the run
+    } scope(m_inTick);
+    HandleTick(id);
+}
+
+void CProcessCtlDlg::HandleTick(UINT_PTR id) {
     if (m_firstTick) {
         m_firstTick = 0;
         RunFileOnce();

@@ -44,6 +44,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void HandleTick(UINT_PTR id);
     void RunFileOnce();
     void FinishRun();
     BOOL ShowsListOnLastFile();
@@ -52,5 +53,6 @@ private:
 
     CListCtrl m_errorList;
     int m_firstTick = 1;
+    bool m_inTick = false;  // a tick is being handled
     CString m_note;
 };

@@ -98,6 +98,20 @@ TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesBy
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
+// A run longer than the timer's period leaves a tick due when the dialog finishes: the finish
+// pumps messages before it stops the timer, and that tick must not finish the file again.
+TEST_F(ProgressDialogTest, ARunLongerThanATickFinishesTheFileOnce) {
+    g_run = [this] {
+        App().BeginProgress(100, 0);
+        ::Sleep(350);  // three periods of the timer go by inside the run
+        App().StepProgress(100, 0);
+        App().SetConversionDone(1);
+    };
+    EXPECT_EQ(RunFile(), IDOK);
+    EXPECT_EQ(g_runs, 1);
+    EXPECT_EQ(host_.Trace().Of(2014).size(), 1u);
+}
+
 TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese) {
     struct Seen {
         std::string caption, skip, log, stop;
