@@ -27,12 +27,6 @@ bool JwHasCaretByte(const CString& text) {
     return std::memchr(static_cast<LPCSTR>(text), '^', size_t(text.GetLength())) != nullptr;
 }
 
-void CJwString::RemoveLineEndCodes(CString& text) {
-    if (!JwHasCaretByte(text)) return;
-    text.Replace(" ^m", "");
-    text.Replace("^m", "");
-}
-
 void CJwString::SplitKindOffsets(DWORD kindInFile) {
     int32_t kind = int32_t(kindInFile);
     m_textFlags = 0;

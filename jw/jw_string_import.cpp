@@ -100,6 +100,13 @@ int AlignmentPoint(BYTE penStyle) {
 
 }  // namespace
 
+// Each code is searched for before the rebuild: a text with carets seldom holds both.
+void CJwString::RemoveLineEndCodes(CString& text) {
+    if (!JwHasCaretByte(text)) return;
+    RemoveCode(text, " ^m");
+    RemoveCode(text, "^m");
+}
+
 void CJwString::AdjustImportedText() {
     TextWalk walk;
     AdjustImportedText(walk);
