@@ -19,13 +19,13 @@ int GeoTextBackslashBytes(const char* position);  // 7 at a whole escape, else 1
 // a backslash can start an escape.
 inline int GeoTextCharBytes(const char* position) {
     const auto byte = static_cast<unsigned char>(*position);
+    if (byte >= 0x80) {  // no terminator, no backslash
+        return IsShiftJisLeadByte(byte) && position[1] != 0 ? 2 : 1;
+    }
     if (byte == '\\') {
         return GeoTextBackslashBytes(position);
     }
-    if (byte == 0) {
-        return 0;
-    }
-    return IsShiftJisLeadByte(byte) && position[1] != 0 ? 2 : 1;
+    return byte != 0 ? 1 : 0;
 }
 const char* GeoTextUnicodeEscape(const char* position);  // static 3-byte buffer, or null
 uint16_t GeoTextCharCount(const char* text);
