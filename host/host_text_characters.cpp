@@ -20,15 +20,19 @@ bool IsLeadByteAt(const char* position) { return IsShiftJisLeadByte(static_cast<
 // Bytes of the character at the position: 2 for a lead byte with its follower, else 1.
 int CharacterBytes(const char* position) { return IsLeadByteAt(position) && position[1] != 0 ? 2 : 1; }
 
-// Only a backslash can start an escape: every other byte skips the conversion.
+// Only a backslash can start an escape, and no byte below 0x80 is a lead byte: every other byte
+// skips the conversion and each byte is tested once.
 uint16_t Count(const char* text, bool escapes) {
     if (!text) {
         return 0;
     }
     uint16_t count = 0;
     for (const char* at = text; *at != 0; ++count) {
-        const bool escape = escapes && *at == '\\' && HostUnicodeEscapeToSjis(at);
-        at += escape ? kUnicodeEscapeBytes : CharacterBytes(at);
+        if (static_cast<unsigned char>(*at) >= 0x80) {
+            at += CharacterBytes(at);
+        } else {
+            at += escapes && *at == '\\' && HostUnicodeEscapeToSjis(at) ? kUnicodeEscapeBytes : 1;
+        }
     }
     return count;
 }

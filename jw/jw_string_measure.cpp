@@ -16,8 +16,8 @@ bool IsFullWidth(const char* character) { return JwIsLeadByte(static_cast<unsign
 
 // Offset of the alignment point from the start of the run, import side (Jw_cad points 1 to 9).
 GeoPoint ImportOffset(int code, double length, double across) {
-    const double alongFactor[] = {0, 0, 0.5, 1, 0, 0.5, 1, 0, 0.5, 1};
-    const double acrossFactor[] = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
+    static constexpr double alongFactor[] = {0, 0, 0.5, 1, 0, 0.5, 1, 0, 0.5, 1};
+    static constexpr double acrossFactor[] = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
     if (code < 0 || code > 9) return {0, 0};
     return {length * alongFactor[code], across * acrossFactor[code]};
 }
