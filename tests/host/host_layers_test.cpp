@@ -174,8 +174,8 @@ TEST_F(HostLayers, DrawingScaleIsByte1866OfTheSettings) {
 // Leaves a pattern of set bits in the stack below the caller, where the next call's locals lie.
 [[gnu::noinline]] void DirtyTheStack() {
     volatile unsigned char bytes[8192];
-    for (unsigned char& b : const_cast<unsigned char(&)[8192]>(bytes)) {
-        b = 0xFF;
+    for (volatile unsigned char& b : bytes) {
+        b = 0xFF;  // volatile: every write happens, though nothing reads them
     }
 }
 
