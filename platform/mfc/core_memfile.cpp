@@ -60,12 +60,27 @@ UINT CMemFile::Read(void* lpBuf, UINT nCount) {
     return static_cast<UINT>(n);
 }
 
+// Record writers write one field at a time, so the usual sizes of a field are copied in place
+// rather than through a library call.
 void CMemFile::Write(const void* lpBuf, UINT nCount) {
     if (nCount == 0) return;
     size_t end = m_nPosition + nCount;
-    GrowFile(end);
+    if (end > m_nBufferSize) GrowFile(end);
     if (m_nPosition > m_nFileSize) std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
-    std::memcpy(m_lpBuffer + m_nPosition, lpBuf, nCount);
+    BYTE* to = m_lpBuffer + m_nPosition;
+    switch (nCount) {
+        case 2:
+            std::memcpy(to, lpBuf, 2);
+            break;
+        case 4:
+            std::memcpy(to, lpBuf, 4);
+            break;
+        case 8:
+            std::memcpy(to, lpBuf, 8);
+            break;
+        default:
+            std::memcpy(to, lpBuf, nCount);
+    }
     m_nPosition = end;
     m_nFileSize = std::max(m_nFileSize, end);
 }
