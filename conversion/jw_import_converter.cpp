@@ -104,7 +104,7 @@ void SetFontName(void* record, const CString& name) {
     std::memset(field, 0, hr::kFontNameBytes);
     int length = 0;
     for (const char* at = name; *at != 0;) {
-        const int bytes = JwTextCharBytes(at);
+        const int bytes = GeoTextCharBytes(at);
         if (length + bytes > int(hr::kFontNameBytes) - 1) break;
         length += bytes;
         at += bytes;

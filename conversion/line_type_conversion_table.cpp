@@ -7,6 +7,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/pen_error.h"
+#include "common/shift_jis.h"
 #include "conversion/trans_rule_ini.h"
 #include "geometry/geo_vector.h"
 #include "host/host_drawings.h"
@@ -18,7 +19,7 @@
 int ConvShiftJisCut(const char* text, int length, int limit) {
     int cut = 0;
     while (cut < length) {
-        const int step = JwIsLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < length ? 2 : 1;
+        const int step = IsShiftJisLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < length ? 2 : 1;
         if (cut + step > limit) {
             break;
         }

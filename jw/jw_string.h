@@ -5,21 +5,12 @@
 
 #include "jw/jw_common_elem.h"
 
-#include "common/shift_jis.h"
 #include "geometry/geo_records.h"
-#include "geometry/geo_text.h"
 
 class CJwHeader;
 
 // True when some byte of the text is '^' (a caret code may be there; a trail byte may be too).
 bool JwHasCaretByte(const CString& text);
-
-// A lead byte of code page 932, the texts' encoding (see common/shift_jis.h).
-inline bool JwIsLeadByte(unsigned char byte) { return IsShiftJisLeadByte(byte); }
-
-// Bytes of the character at p as the text walks count them (0 at the terminator): a Unicode
-// escape whole, a lead byte with its trail byte, any other byte alone.
-inline int JwTextCharBytes(const char* p) { return GeoTextCharBytes(p); }
 
 class CJwString : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwString)

@@ -30,7 +30,7 @@ constexpr BYTE kHorizontalAlignment[10] = {3, 3, 6, 9, 2, 5, 8, 1, 4, 7};
 std::vector<int> CharStarts(const CString& text) {
     std::vector<int> starts;
     const char* begin = text;
-    for (const char* at = begin; int bytes = JwTextCharBytes(at); at += bytes) {
+    for (const char* at = begin; int bytes = GeoTextCharBytes(at); at += bytes) {
         starts.push_back(static_cast<int>(at - begin));
     }
     return starts;

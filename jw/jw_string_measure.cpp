@@ -12,7 +12,7 @@
 namespace {
 
 // One character of the walk: full width when its first byte is a lead byte.
-bool IsFullWidth(const char* character) { return JwIsLeadByte(static_cast<unsigned char>(*character)); }
+bool IsFullWidth(const char* character) { return IsShiftJisLeadByte(static_cast<unsigned char>(*character)); }
 
 // Offset of the alignment point from the start of the run, import side (Jw_cad points 1 to 9).
 GeoPoint ImportOffset(int code, double length, double across) {
@@ -77,7 +77,7 @@ CJwString::TextWalk CJwString::WalkText(const CString& text) {
     const char* begin = text;
     const char* last = nullptr;
     int lastBytes = 0;
-    for (const char* at = begin; int bytes = JwTextCharBytes(at); at += bytes, ++walk.count) {
+    for (const char* at = begin; int bytes = GeoTextCharBytes(at); at += bytes, ++walk.count) {
         walk.full += IsFullWidth(at) ? 1 : 0;
         last = at;
         lastBytes = bytes;
