@@ -5,15 +5,14 @@
 
 #include <cstring>
 
+#include "common/shift_jis.h"
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/pen_error.h"
-#include "common/shift_jis.h"
 #include "conversion/trans_rule_ini.h"
 #include "geometry/geo_vector.h"
 #include "host/host_drawings.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
-#include "jw/jw_string.h"
 #include "conversion/line_type_host_records.h"
 
 int ConvShiftJisCut(const char* text, int length, int limit) {

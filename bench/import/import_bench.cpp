@@ -1,8 +1,8 @@
 // The JWW import in-process through the substitute host: each of the 14 real drawings, with the
-// bare record read of the same bytes timed in the same run and the ratio of the two (the goal is
-// at most 3 for every drawing), the import against an independent reader's time for the drawing
-// (at most 3 as well), and written drawings of 1,000, 10,000 and 100,000 lines, whose
-// time per line should stay flat as the drawing grows. The bare read of the 14 real drawings is
+// bare record read of the same bytes timed in the same run and the ratio of the two, the import
+// against an independent reader's time for the drawing (the goal is at most 3 for every drawing),
+// and written drawings of 1,000, 10,000 and 100,000 lines, whose time per line should stay flat
+// as the drawing grows. The bare read of the 14 real drawings is
 // also timed on its own and set against figures measured for an independent reader on this kind
 // of machine: the goal is a ratio of at most 1 for every drawing with such a figure and at least
 // 600 MB/s over all 14.
@@ -224,9 +224,9 @@ double ReferenceSeconds(const std::string& name, size_t bytes) {
 
 // The import of one real drawing against the bare record read of the same bytes: the best of
 // many rounds of each, taken in turns so that both meet the same load of the machine, and their
-// ratio (the goal is at most 3). The import is also set against the independent reader's time for
-// the drawing (`per_reference`; the goal is at most 3 as well), which does not move when our own
-// bare read gets faster.
+// ratio. The import is also set against the independent reader's time for the drawing
+// (`per_reference`; the goal is at most 3), which does not move when our own bare read gets
+// faster: the bare read runs at about three times the reader's pace and stores nothing.
 void ImportSample(benchmark::State& state, const std::string& name) {
     const Bytes bytes = SampleBytes(name);
     if (bytes.empty()) {
