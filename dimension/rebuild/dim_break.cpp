@@ -332,7 +332,9 @@ int32_t DimTerminatorAtEnd(uint64_t element, double* scale, int32_t* state, GeoP
     const uint64_t group = HostGetOwnerGroup(element);
     uint8_t record[kHostEntityRecordBytes];
     if (group == 0 || !Read(element, record)) return 0;
-    if (selector >= 10) selector -= 10;  // the radius family's 10 and 11 name the same ends
+    // The radius family's 10 and 11 name the same ends. The host knows ends 0 and 1 only, so the
+    // selector is reduced before the scale is asked, or a radius terminator would have none.
+    if (selector >= 10) selector -= 10;
     *scale = HostGetEndSymbolDisplayScale(element, selector);
     const int32_t own = record[selector == 0 ? kStartLineEnd : kEndLineEnd];
     *state = (own & 0x80) != 0 ? 2 : 1;

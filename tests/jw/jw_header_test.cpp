@@ -107,7 +107,7 @@ TEST(JwHeaderWrite, ANewHeaderIsWrittenByteForByte) {
     EXPECT_EQ(header.GetSxfLineTypePosition(), kSxfLineTypeOffset);
 }
 
-// Texts take their length form; the memo is always written empty.
+// Texts take their length form, the memo included: it is written as set and read back whole.
 TEST(JwHeaderWrite, WritesNamesInTheTextForm) {
     CJwHeader header;
     header.SetMemo("site plan");
