@@ -25,10 +25,15 @@ function(xandrel_library target kind)
   endif()
 endfunction()
 
-# xandrel_test(<target> LIBS ...) builds every .cpp of the calling tests folder into one
-# GoogleTest program and registers its cases with CTest (in a quick test build, its shards).
+# xandrel_test(<target> [SHARDS n] LIBS ...) builds every .cpp of the calling tests folder into
+# one GoogleTest program and registers its cases with CTest (in a quick test build, its n shards,
+# 4 unless given: a program whose cases start many processes takes more, so that no shard runs
+# near the per-test time limit on a machine of two cores).
 function(xandrel_test target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 4)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -48,13 +53,14 @@ function(xandrel_test target)
     XANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     XANDREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(XANDREL_QUICK_TEST_BUILD)
-    # One run of every test: each program runs its cases in four processes (GoogleTest's
+    # One run of every test: each program runs its cases in a few processes (GoogleTest's
     # shards) instead of one process per case, whose start under the sanitizers costs more than
     # most cases; a failing case is named at the end of its shard's output.
-    foreach(shard RANGE 3)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
       add_test(NAME ${target}/${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
       set_tests_properties(${target}/${shard} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
