@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kPageCommon = 0;
 constexpr int kPageLineTypes = 1;
-constexpr int kPageLineWidths = 3;
 constexpr int kPageColors = 4;
 constexpr int kHelpButton = 9;
 constexpr BYTE kShiftJisCharset = 128;

@@ -247,16 +247,12 @@ int CJwString::PlaceImported() { return PlaceImported(nullptr); }
 
 int CJwString::PlaceImported(const TextWalk* walk) {
     const int v = AlignmentPoint(m_penStyle);
-    double across = m_charHeight;
-    double along = m_charWidth;
     if ((m_flags & kVerticalBit) == 0) {
         m_hostAlignment = kHorizontalAlignment[v];
         m_vertical = 0;
     } else {
         m_hostAlignment = BYTE(v);
         m_vertical = 1;
-        across = m_charWidth;
-        along = m_charHeight;
     }
     const GeoPoint direction = BaseDirection(m_angle, m_vertical != 0);
     m_directionX = direction.x;

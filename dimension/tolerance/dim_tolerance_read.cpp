@@ -82,8 +82,6 @@ bool SearchStrip(GeoPoint first, GeoPoint second, GeoPoint direction, bool box, 
     return true;
 }
 
-GeoPoint Direction(const uint8_t* record) { return {Get<double>(record, kBaseCos), Get<double>(record, kBaseSin)}; }
-
 GeoPoint Along(GeoPoint p, GeoPoint u, double length) { return {p.x + length * u.x, p.y + length * u.y}; }
 
 double DegreesOf(GeoPoint from, GeoPoint to) {

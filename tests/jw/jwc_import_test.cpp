@@ -407,7 +407,9 @@ TEST(JwcImport, TakesTextsFromTheTextBlockAndDropsThoseOutsideIt) {
         EXPECT_EQ(texts, c.texts);
         const std::vector<UINT> codes = errors.Codes();
         EXPECT_EQ(codes.empty() ? 0u : 1u, c.reports ? 1u : 0u);
-        if (c.reports) EXPECT_EQ(codes, std::vector<UINT>{210});
+        if (c.reports) {
+            EXPECT_EQ(codes, std::vector<UINT>{210});
+        }
         EXPECT_EQ(GroupName(host->Drawings().Current(), 0), "Plan") << "the names follow at their place";
     }
 }

@@ -223,7 +223,9 @@ TEST_F(DimTolerancePlace, AtTheLeadersEnd) {
             continue;
         }
         ExpectAt(Point(r, kOrigin), c.base);
-        if (c.leaderDegrees != 0) EXPECT_NEAR(Point(line, kLineStart).y, 10 - 2, kTol);  // the gap below the point
+        if (c.leaderDegrees != 0) {
+            EXPECT_NEAR(Point(line, kLineStart).y, 10 - 2, kTol);  // the gap below the point
+        }
     }
 }
 

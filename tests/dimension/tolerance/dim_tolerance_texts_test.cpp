@@ -171,7 +171,9 @@ TEST_F(DimToleranceTexts, MarkersChooseThePlusMinusAndOneSidedForms) {
         ASSERT_EQ(Create(2, c.upper, c.lower), 0);
         EXPECT_EQ(Info(set_.upperText).kind, c.upperKind);
         EXPECT_EQ(Info(set_.lowerText).kind, c.lowerKind);
-        if (c.upperKind != 0) EXPECT_DOUBLE_EQ(Info(set_.upperText).height, c.upperHeight);
+        if (c.upperKind != 0) {
+            EXPECT_DOUBLE_EQ(Info(set_.upperText).height, c.upperHeight);
+        }
     }
 }
 

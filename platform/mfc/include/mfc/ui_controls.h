@@ -5,6 +5,10 @@
 
 #include "mfc/ui_wnd.h"
 
+// The controls' own Create forms hide CWnd's virtual Create, as they do in the class library this
+// substitutes; the shapes are kept, and the warning about them is quieted here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
@@ -40,6 +44,8 @@ public:
     void Cut();
     void Paste();
 };
+
+#pragma GCC diagnostic pop
 
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)

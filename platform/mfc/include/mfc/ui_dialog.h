@@ -5,6 +5,10 @@
 
 #include "mfc/ui_wnd.h"
 
+// The dialog's modeless Create forms hide CWnd's virtual Create, as they do in the class library
+// this substitutes; the shapes are kept, and the warning about them is quieted here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
@@ -63,6 +67,8 @@ protected:
 private:
     CString m_strTemplateName;
 };
+
+#pragma GCC diagnostic pop
 
 // The class library's extended dialog; here it behaves as CDialog.
 class CDialogEx : public CDialog {

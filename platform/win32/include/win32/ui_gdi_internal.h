@@ -19,8 +19,8 @@ struct Object {
     LOGBRUSH brush{};
     LOGFONTA font{};
     int width = 0, height = 0, bitsPerPixel = 32;  // bitmaps
-    std::vector<uint32_t> pixels;                  // bitmaps: COLORREF values, rows top down
-    std::vector<PALETTEENTRY> palette;             // palettes
+    std::vector<uint32_t> pixels{};                // bitmaps: COLORREF values, rows top down
+    std::vector<PALETTEENTRY> palette{};           // palettes
     HDC selectedIn = nullptr;                      // bitmaps: the memory DC holding it
     bool deletePending = false;                    // deleted while selected: freed when released
 };
