@@ -1,12 +1,14 @@
 // A substitute host with one current drawing for the dimension tests, a folder of the test's own
 // that holds the dimension attribute file and the system data folder, every area of the dimension
 // code in its state at load before and after each test, and helpers to set the host's current
-// dimension attribute blocks and to make entities in the drawing.
+// dimension attribute blocks, to make entities and dimension groups in the drawing and to read
+// them back.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -20,6 +22,7 @@
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/commands/dim_commands_state.h"
+#include "dimension/generate/dim_commit.h"
 #include "dimension/generate/dim_generate_state.h"
 #include "dimension/generate/dim_primitive.h"
 #include "dimension/parts/dim_element_helpers.h"
@@ -28,6 +31,7 @@
 #include "dimension/text/dim_frame_lines.h"
 #include "dimension/text/dim_text_state.h"
 #include "dimension/tolerance/dim_tolerance_state.h"
+#include "geometry/geo_text.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
@@ -163,15 +167,45 @@ protected:
         SetText(record, text);
         return HostAddEntity(record);
     }
-    // A group (or composite) of the members whose header word at byte 34 is `subType`.
-    uint64_t Group(const std::vector<uint64_t>& members, uint16_t subType, uint16_t type = kHostGroupType) {
+    // The header words a test gives a group or composite; every other byte of the header is zero.
+    struct HeaderWords {
+        uint16_t kind = 0;
+        uint16_t dimensionType = 0;
+        uint16_t subType = 0;
+        uint16_t unit = 0;     // the angle unit code
+        uint16_t variant = 0;  // the layout variant
+        uint16_t precision = 0;
+    };
+    // A group (or, with kHostCompositeType, a composite) of the members with the header words.
+    uint64_t MakeGroup(const std::vector<uint64_t>& members, const HeaderWords& words, uint16_t type = kHostGroupType) {
+        using namespace dim_group_header;
         const uint64_t list = HostCreateEntityList();
         for (uint64_t m : members) HostAppendToList(list, m);
         uint8_t header[kHostCompositeRecordBytes] = {};  // room for either record
-        host_record::Set<uint16_t>(header, 34, subType);
+        host_record::Set<uint16_t>(header, kKind, words.kind);
+        host_record::Set<uint16_t>(header, kDimensionType, words.dimensionType);
+        host_record::Set<uint16_t>(header, kSubtype, words.subType);
+        host_record::Set<uint16_t>(header, kUnit, words.unit);
+        host_record::Set<uint16_t>(header, kVariant, words.variant);
+        host_record::Set<uint16_t>(header, kPrecision, words.precision);
         const uint64_t group = type == kHostGroupType ? HostMakeGroup(header, list) : HostMakeComposite(header, list);
         HostFreeEntityList(list);
         return group;
+    }
+    // A group (or composite) of the members whose header word at byte 34 is `subType`.
+    uint64_t Group(const std::vector<uint64_t>& members, uint16_t subType, uint16_t type = kHostGroupType) {
+        return MakeGroup(members, {.subType = subType}, type);
+    }
+    // The corners of a text as the geometry library computes them: start-top, start-base, end-base,
+    // end-top.
+    using Corners = std::array<GeoPoint, 4>;
+    static Corners TextCorners(uint64_t text) {
+        uint8_t record[kHostEntityRecordBytes];
+        HostReadEntity(text, 0, record);
+        GeoUpdateTextFrame(record);
+        Corners c;
+        GeoTextEntityCorners(record, &c[0], &c[1], &c[2], &c[3]);
+        return c;
     }
 
     // The data of a named attribute as the host keeps it; "<none>" when it keeps nothing.

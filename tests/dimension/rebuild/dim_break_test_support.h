@@ -28,15 +28,7 @@ protected:
     ~DimBreakFixture() override { Win32FailGlobalAllocAfter(-1); }
     // A dimension group of the members with its type, sub-type and layout code.
     uint64_t Dimension(const std::vector<uint64_t>& members, uint16_t type, uint16_t subType = 0, uint16_t layout = 1) {
-        const uint64_t list = HostCreateEntityList();
-        for (uint64_t m : members) HostAppendToList(list, m);
-        uint8_t header[kHostCompositeRecordBytes] = {};
-        host_record::Set<uint16_t>(header, 32, type);
-        host_record::Set<uint16_t>(header, 34, subType);
-        host_record::Set<uint16_t>(header, 40, layout);
-        const uint64_t group = HostMakeGroup(header, list);
-        HostFreeEntityList(list);
-        return group;
+        return MakeGroup(members, {.dimensionType = type, .subType = subType, .variant = layout});
     }
     // Rewrites one 16-bit word of an entity's record.
     void SetWord(uint64_t entity, size_t offset, uint16_t value) {

@@ -17,7 +17,6 @@
 namespace {
 
 using namespace host_record;
-using Corners = std::array<GeoPoint, 4>;
 
 class HiddenString : public DimTest {
 protected:
@@ -25,23 +24,7 @@ protected:
         return NewText(text, 0, origin, direction);
     }
     uint64_t Composite(const std::vector<uint64_t>& members, uint16_t kind, uint16_t type = kHostCompositeType) {
-        const uint64_t list = HostCreateEntityList();
-        for (uint64_t m : members) HostAppendToList(list, m);
-        uint8_t header[kHostCompositeRecordBytes] = {};
-        Set<uint16_t>(header, kKind, kind);
-        const uint64_t made =
-            type == kHostCompositeType ? HostMakeComposite(header, list) : HostMakeGroup(header, list);
-        HostFreeEntityList(list);
-        return made;
-    }
-    // The text's box as the geometry library computes it.
-    static Corners Box(uint64_t text) {
-        uint8_t record[kHostEntityRecordBytes];
-        HostReadEntity(text, 0, record);
-        GeoUpdateTextFrame(record);
-        Corners c;
-        GeoTextEntityCorners(record, &c[0], &c[1], &c[2], &c[3]);
-        return c;
+        return MakeGroup(members, {.kind = kind}, type);
     }
     // The start points of the owner's mask loop, read back through the host; every item a segment.
     static std::vector<GeoPoint> MaskLoop(uint64_t owner) {
@@ -92,7 +75,7 @@ TEST_F(HiddenString, MaskingATextRecordsItsGrownBoxAndMarksIt) {
         host->Coordinates().flags = c.flags;
         host->Coordinates().groupScale[0] = c.groupScale;
         const uint64_t text = Text("AB", {4, 3});
-        const Corners box = Box(text);  // start-top, start-base, end-base, end-top
+        const Corners box = TextCorners(text);  // start-top, start-base, end-base, end-top
         const double m = c.margin / c.scale, k = c.groupScale;
         const Corners want = {GeoPoint{(box[0].x - m) * k, (box[0].y + m) * k},
                               {(box[1].x - m) * k, (box[1].y - m) * k},
@@ -118,7 +101,7 @@ TEST_F(HiddenString, MaskingATextRecordsItsGrownBoxAndMarksIt) {
 
 TEST_F(HiddenString, MaskingAgainReplacesTheMaskAndRemovingClearsEverything) {
     const uint64_t text = Text("AB", {0, 0});
-    const Corners box = Box(text);
+    const Corners box = TextCorners(text);
     ASSERT_EQ(ApplyHiddenString(text, 0.5), 1);
     // The host refuses a second mask under the same owner: the old one must be dropped first.
     ASSERT_EQ(ApplyHiddenString(text, 1), 1);
@@ -229,7 +212,7 @@ TEST_F(HiddenString, OnlySixCompositeKindsAreMaskedAsAWhole) {
     EXPECT_EQ(ApplyHiddenStringToComposite(other, 1), 0);
     ASSERT_EQ(ApplyHiddenString(text, 0), 1);
     EXPECT_EQ(Mask(other), nullptr);
-    ExpectPoints(MaskLoop(text), Box(text));
+    ExpectPoints(MaskLoop(text), TextCorners(text));
     EXPECT_EQ(IsHiddenString(other), 0);
 
     EXPECT_EQ(HasDecoRecord(text), 0);
@@ -278,7 +261,7 @@ TEST_F(HiddenString, ReplacingAHiddenTextMasksItWhereItNowStands) {
     SetPoint(record, kOrigin, {30, 40});
     const uint64_t replaced = ReplaceKeepingHiddenString(text, record);
     ASSERT_EQ(replaced, text);
-    const Corners box = Box(text);
+    const Corners box = TextCorners(text);
     EXPECT_NEAR(MaskLoop(text)[0].x, box[0].x - 0.5, 1e-9);
     EXPECT_NEAR(MaskLoop(text)[0].y, box[0].y + 0.5, 1e-9);
     EXPECT_EQ(GetHiddenStringMargin(text), 0.5);

@@ -35,17 +35,9 @@ protected:
     // precision code (46).
     uint64_t DimGroup(const std::vector<uint64_t>& members, uint16_t type, uint16_t subType = 0, uint16_t unit = 0,
                       uint16_t variant = 0, uint16_t precision = 0) {
-        const uint64_t list = HostCreateEntityList();
-        for (uint64_t m : members) HostAppendToList(list, m);
-        uint8_t header[kHostCompositeRecordBytes] = {};
-        host_record::Set<uint16_t>(header, 32, type);
-        host_record::Set<uint16_t>(header, 34, subType);
-        host_record::Set<uint16_t>(header, 36, unit);
-        host_record::Set<uint16_t>(header, 40, variant);
-        host_record::Set<uint16_t>(header, 46, precision);
-        const uint64_t group = HostMakeGroup(header, list);
-        HostFreeEntityList(list);
-        return group;
+        return MakeGroup(
+            members,
+            {.dimensionType = type, .subType = subType, .unit = unit, .variant = variant, .precision = precision});
     }
     // "d", "m" and "s" in a pattern stand for the degree, minute and second signs.
     std::string Expand(const std::string& pattern) const {

@@ -1,18 +1,14 @@
 // A fixture for the tests of standing dimension texts: drawing scale 1, search tolerance 0.1, texts
-// of a kind and alignment, dimension groups with their type and variant words, and the corners of
-// a text as the geometry library computes them.
+// of a kind and alignment, dimension groups with their type and variant words, and the ends of
+// lines.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "dimension/dim_test_support.h"
-#include "geometry/geo_text.h"
 
 class DimTextChangeTest : public DimTest {
 protected:
-    using Corners = std::array<GeoPoint, 4>;
-
     DimTextChangeTest() {
         Drawing().settings.scale = 1;
         SetSearchTolerance(0.1);
@@ -31,24 +27,7 @@ protected:
     // are given.
     uint64_t DimensionGroup(const std::vector<uint64_t>& members, uint16_t type, uint16_t variant,
                             uint16_t subType = 0) {
-        const uint64_t list = HostCreateEntityList();
-        for (uint64_t m : members) HostAppendToList(list, m);
-        uint8_t header[kHostCompositeRecordBytes] = {};
-        host_record::Set<uint16_t>(header, 32, type);
-        host_record::Set<uint16_t>(header, 34, subType);
-        host_record::Set<uint16_t>(header, 40, variant);
-        const uint64_t group = HostMakeGroup(header, list);
-        HostFreeEntityList(list);
-        return group;
-    }
-    // Start-top, start-base, end-base, end-top.
-    static Corners TextCorners(uint64_t text) {
-        uint8_t record[kHostEntityRecordBytes];
-        HostReadEntity(text, 0, record);
-        GeoUpdateTextFrame(record);
-        Corners c;
-        GeoTextEntityCorners(record, &c[0], &c[1], &c[2], &c[3]);
-        return c;
+        return MakeGroup(members, {.dimensionType = type, .subType = subType, .variant = variant});
     }
     static GeoPoint LineStart(uint64_t line) {
         uint8_t record[kHostEntityRecordBytes];

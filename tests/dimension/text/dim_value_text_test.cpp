@@ -123,11 +123,7 @@ TEST_F(DimValueTextHost, OutsideKindsAndTheAuxiliaryMember) {
     const uint64_t text = NewLine({0, 0}, {1, 0}, 111);
     EXPECT_EQ(DimFindAuxiliaryMember(text, 1), 0u);  // no group
     const uint64_t auxiliary = NewLine({0, 0}, {1, 0}, 323), other = NewLine({0, 0}, {1, 0}, 191);
-    const uint64_t list = HostCreateEntityList();
-    for (uint64_t member : {other, text, auxiliary}) HostAppendToList(list, member);
-    uint8_t header[kHostGroupRecordBytes] = {};
-    ASSERT_NE(HostMakeGroup(header, list), 0u);
-    HostFreeEntityList(list);
+    ASSERT_NE(MakeGroup({other, text, auxiliary}, {}), 0u);
     EXPECT_EQ(DimFindAuxiliaryMember(text, 1), auxiliary);  // after the first member first
     EXPECT_EQ(DimFindAuxiliaryMember(text, 2), 0u);
 }
