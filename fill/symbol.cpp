@@ -25,7 +25,6 @@ namespace {
 
 using namespace host_record;
 
-constexpr UINT kCreate = 2124, kPlace = 2126, kSymbol2137 = 2137;
 constexpr size_t kDefinitionBlockBytes = 88, kPlaceBlockBytes = 104;
 constexpr uint16_t kPolylineType = 9;
 constexpr size_t kPolylineCountAt = 32, kPolylinePointsAt = 34;  // a placed figure's polyline
@@ -53,7 +52,7 @@ int64_t Place(WPARAM wparam, uint64_t definition, uint64_t entity, const void* r
     std::memcpy(block + 8, &entity, 8);
     std::memcpy(block + 16, record, kSymbolRecordBytes);
     std::memcpy(block + 96, &aspect, 8);
-    return HostSendMessage(kPlace, wparam, HostAddressParam(block));
+    return HostSendMessage(kMsgPlaceReference, wparam, HostAddressParam(block));
 }
 
 // The entity's record; false when it cannot be read.
@@ -182,7 +181,7 @@ int64_t SymbolCreateDefinition(uint64_t handle, const void* record) {
                          std::min(box.top, box.bottom)};
     std::memcpy(block + kSymbolBox, &ordered, sizeof ordered);
     std::memcpy(block + 80, &handle, 8);
-    return HostSendMessage(kCreate, 0, HostAddressParam(block));
+    return HostSendMessage(kMsgCreateDefinition, 0, HostAddressParam(block));
 }
 
 int64_t SymbolRequest2125(uint64_t a, uint64_t b) {
@@ -229,7 +228,7 @@ uint64_t SymbolFirstDefinitionElement(uint64_t definition) {
 }
 
 uint64_t SymbolNextDefinitionElement(uint64_t definition, uint64_t element) {
-    return uint64_t(SendPair(2130, 0, definition, element));
+    return uint64_t(SendPair(kMsgNextDefinitionElement, 0, definition, element));
 }
 
 uint64_t SymbolFirstReference(uint64_t definition) {
@@ -237,12 +236,14 @@ uint64_t SymbolFirstReference(uint64_t definition) {
 }
 
 uint64_t SymbolNextReference(uint64_t definition, uint64_t reference) {
-    return uint64_t(SendPair(2132, 0, definition, reference));
+    return uint64_t(SendPair(kMsgNextReference, 0, definition, reference));
 }
 
-int64_t SymbolRequest2133(uint64_t a, uint64_t b) { return a == 0 || b == 0 ? 0 : SendPair(2133, 0, b, a); }
+int64_t SymbolRequest2133(uint64_t a, uint64_t b) {
+    return a == 0 || b == 0 ? 0 : SendPair(kMsgSymbolRequest2133, 0, b, a);
+}
 
-int64_t SymbolRequest2136(uint64_t a, uint64_t b) { return a == 0 || b == 0 ? 0 : SendPair(2136, 0, a, b); }
+int64_t SymbolRequest2136(uint64_t a, uint64_t b) { return a == 0 || b == 0 ? 0 : SendPair(kMsgSymbol2136, 0, a, b); }
 
 int64_t SymbolRequest2136Count(uint64_t a, int32_t n) {
     if (a == 0 || n < 1) {
@@ -262,13 +263,15 @@ int64_t SymbolRequest2136W3(uint64_t a) {
     return a == 0 ? 0 : HostSendMessage(kMsgSymbol2136, 3, static_cast<LPARAM>(a));
 }
 
-int64_t SymbolRequest2137(uint64_t a) { return a == 0 ? 0 : HostSendMessage(kSymbol2137, 1, static_cast<LPARAM>(a)); }
+int64_t SymbolRequest2137(uint64_t a) {
+    return a == 0 ? 0 : HostSendMessage(kMsgSymbol2137, 1, static_cast<LPARAM>(a));
+}
 
 uint64_t SymbolFirstElement(uint64_t handle, HostEntityRecord* buffer) {
     if (handle == 0 || buffer == nullptr) {
         return 0;
     }
-    const auto element = uint64_t(HostSendMessage(kSymbol2137, 2, static_cast<LPARAM>(handle)));
+    const auto element = uint64_t(HostSendMessage(kMsgSymbol2137, 2, static_cast<LPARAM>(handle)));
     if (element != 0) {
         HostReadEntity(element, 0, buffer);
     }
@@ -279,7 +282,7 @@ uint64_t SymbolNextElement(uint64_t element, HostEntityRecord* buffer) { return 
 
 double SymbolGetAspect(uint64_t reference) {
     double aspect = 0;
-    SendPair(kSymbol2137, 3, reference, Address(&aspect));
+    SendPair(kMsgSymbol2137, 3, reference, Address(&aspect));
     return aspect;
 }
 
@@ -292,7 +295,7 @@ int64_t SymbolRequest2455(uint64_t a, const void* record) {
     if (a == 0 || TypeOfRecord(record) != kSymbolReference) {
         return 0;
     }
-    return SendPair(2455, 0, a, Address(record));
+    return SendPair(kMsgSymbol2455, 0, a, Address(record));
 }
 
 int64_t HostSend1861Item0(uint16_t value, uint8_t flag) {

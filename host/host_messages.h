@@ -1,8 +1,10 @@
 // The numbers of the host's messages by name, in one table: the binding layer sends them, the
 // substitute host registers its handlers under them and the tests look for them in traces, so the
-// three agree by construction. Each is named after the binding function that sends it; a name that
-// keeps its number is a message whose meaning only the host knows (its binding function keeps the
-// number too).
+// three agree by construction. Each is named after the binding function that sends it. A name
+// that is only its number (kMsg1544) is a message whose meaning only the host knows: the request
+// its binding function builds is all that is fixed. A family word before a number
+// (kMsgSymbol2137) tells the family; where the plug-in relies on what such a message asks, the
+// comment beside it says so.
 #pragma once
 
 #include "win32/wintypes.h"
@@ -47,6 +49,7 @@ inline constexpr UINT kMsg1769 = 1769;
 inline constexpr UINT kMsg1770 = 1770;
 inline constexpr UINT kMsgConfirmCommand = 1772;
 inline constexpr UINT kMsgGetCoordinateFlags = 1773;
+// Sets a host mode and answers the one before; the caller puts it back when done.
 inline constexpr UINT kMsgSetMode1774 = 1774;
 inline constexpr UINT kMsg1777 = 1777;
 inline constexpr UINT kMsg1778 = 1778;
@@ -64,6 +67,9 @@ inline constexpr UINT kMsgGetCurrentAttributes = 1826;
 inline constexpr UINT kMsgSetCurrentAttributes = 1827;
 inline constexpr UINT kMsgGetCurrentTextAttributes = 1828;
 inline constexpr UINT kMsgSetCurrentTextAttributes = 1829;
+// The dimension attributes, read and written as three blocks: 1832 / 1833 the 102-byte style
+// block, 1834 / 1835 the 228-byte length block (its nineteen lengths at drawing scale), 1848 /
+// 1849 the 144-byte text block (two 64-bit values and a 128-byte record).
 inline constexpr UINT kMsgGetDimensionAttributes1832 = 1832;
 inline constexpr UINT kMsgWriteDimensionAttributes1833 = 1833;
 inline constexpr UINT kMsgGetDimensionAttributes1834 = 1834;
@@ -189,6 +195,7 @@ inline constexpr UINT kMsgListContains = 2067;
 inline constexpr UINT kMsgList2068 = 2068;
 inline constexpr UINT kMsgList2069 = 2069;
 inline constexpr UINT kMsgListCursor = 2073;
+// Redraws an entity, or takes its picture away while its erase-draw bit is set.
 inline constexpr UINT kMsgLiveEntity = 2074;
 inline constexpr UINT kMsgShowEntityList = 2075;
 inline constexpr UINT kMsgRefreshEntityList = 2076;
@@ -210,12 +217,14 @@ inline constexpr UINT kMsgWriteEnds = 2098;
 inline constexpr UINT kMsgLayerGroupName = 2099;
 inline constexpr UINT kMsgLayer2100 = 2100;
 inline constexpr UINT kMsgDrawing2101 = 2101;
+// Tells an entity's drawing that its numbered attribute 16 changed.
 inline constexpr UINT kMsgSetNumberedAttribute16 = 2102;
 inline constexpr UINT kMsgDrawing2103 = 2103;
 inline constexpr UINT kMsgDrawingUpdate = 2104;
 inline constexpr UINT kMsgDrawing2105 = 2105;
 inline constexpr UINT kMsgDrawingRequest2106 = 2106;
 inline constexpr UINT kMsg2107 = 2107;
+// A per-drawing block read whole; the dimension code uses the double at its byte 12.
 inline constexpr UINT kMsgReadDrawingBlock2111 = 2111;
 inline constexpr UINT kMsgWriteDrawingBlock2112 = 2112;
 inline constexpr UINT kMsgReadDrawingBlock2113 = 2113;
@@ -235,6 +244,8 @@ inline constexpr UINT kMsgFirstReference = 2131;
 inline constexpr UINT kMsgNextReference = 2132;
 inline constexpr UINT kMsgSymbolRequest2133 = 2133;
 inline constexpr UINT kMsgSymbol2136 = 2136;
+// By subcode: 2 walks the figure of a symbol reference (given the reference, its first element;
+// given an element, the next), 3 answers a reference's aspect ratio (y scale over x scale).
 inline constexpr UINT kMsgSymbol2137 = 2137;
 inline constexpr UINT kMsgSymbol2138 = 2138;
 inline constexpr UINT kMsgSearchByAttributes2143 = 2143;
@@ -260,6 +271,7 @@ inline constexpr UINT kMsgConvertRecord = 2198;
 inline constexpr UINT kMsgLoadEntityRecord = 2199;
 inline constexpr UINT kMsg2200 = 2200;
 inline constexpr UINT kMsgReplacementConversion = 2201;
+// Shows an entity highlighted (wparam 1) or normally again (0).
 inline constexpr UINT kMsgLiveEntity2204 = 2204;
 inline constexpr UINT kMsgDrawTemporary = 2205;
 inline constexpr UINT kMsgTemporaryPen = 2206;
@@ -277,6 +289,8 @@ inline constexpr UINT kMsgRecordReplacement = 2240;
 inline constexpr UINT kMsgGetRecordingState = 2241;
 inline constexpr UINT kMsgCloseRecordingStep = 2242;
 inline constexpr UINT kMsgDrawing2254 = 2254;
+// Set (2264), clear (2265) and test (2266) flag bits of an entity's record, such as the
+// erase-draw and hidden bits.
 inline constexpr UINT kMsgEntityFlags2264 = 2264;
 inline constexpr UINT kMsgEntityFlags2265 = 2265;
 inline constexpr UINT kMsgEntityFlags2266 = 2266;
@@ -315,6 +329,7 @@ inline constexpr UINT kMsgGetLineWidthCount = 2299;
 inline constexpr UINT kMsgColorLookup2300 = 2300;
 inline constexpr UINT kMsgAreEndSymbolsScaled = 2301;
 inline constexpr UINT kMsgDrawing2302 = 2302;
+// The JW import sends 2303 to 2305, in this order, to the drawing it has just made and shown.
 inline constexpr UINT kMsgUpdateDrawing2303 = 2303;
 inline constexpr UINT kMsgUpdateDrawing2304 = 2304;
 inline constexpr UINT kMsgUpdateDrawing2305 = 2305;
@@ -363,12 +378,15 @@ inline constexpr UINT kMsg2387 = 2387;
 inline constexpr UINT kMsg2388 = 2388;
 inline constexpr UINT kMsgNextChainEntity28 = 2389;
 inline constexpr UINT kMsgGetType28Record = 2390;
+// A drawing that stands in for the given one in the layer queries, or 0.
 inline constexpr UINT kMsgGetLinkedDrawing2391 = 2391;
 inline constexpr UINT kMsg2392 = 2392;
 inline constexpr UINT kMsgDrawing2393 = 2393;
 inline constexpr UINT kMsg2394 = 2394;
 inline constexpr UINT kMsg2395 = 2395;
 inline constexpr UINT kMsgDrawing2404 = 2404;
+// Host options by subcode: 3 answers a layer that stored records take while it is not 0; 4 is set
+// to 1 before the export range and the dimension commands ask for input (the latter set 11 too).
 inline constexpr UINT kMsgOption2405 = 2405;
 inline constexpr UINT kMsg2406 = 2406;
 inline constexpr UINT kMsgRasterBackground = 2444;
@@ -402,4 +420,5 @@ inline constexpr UINT kMsg2517 = 2517;
 inline constexpr UINT kMsgReadLayerSettings = 2518;
 inline constexpr UINT kMsgWriteLayerSettings = 2519;
 inline constexpr UINT kMsg2520 = 2520;
+// Host options by subcode: 4 is 1 while the export range input searches its box.
 inline constexpr UINT kMsgOption2521 = 2521;

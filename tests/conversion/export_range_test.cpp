@@ -9,6 +9,7 @@
 #include "host/host_drawings.h"
 #include "host/host_entity_ops.h"
 #include "host/host_frames.h"
+#include "host/host_messages.h"
 #include "host/host_search.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_input.h"
@@ -94,7 +95,7 @@ protected:
     // The texts of the message line since the trace was cleared, each after its kind (0 prompt,
     // 2 command title).
     std::vector<std::string> Shown() {
-        const auto line = host_.Trace().Of(1554);
+        const auto line = host_.Trace().Of(kMsgMessageLine);
         const auto& texts = host_->EntityOps().messages;
         std::vector<std::string> shown;
         for (size_t i = 0; i < line.size(); ++i) {
@@ -157,13 +158,13 @@ TEST_F(ExportRangePickTest, ThePickAsksInTheViewOfTheDrawingAndSearchesTheBox) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"2 範囲指定", "0 始点を指示して下さい", "0 終点を指示して下さい"}));
     // The view was activated (view 0 of the active frame) before the first input was asked for.
     const std::vector<hostsim::TraceEntry>& all = host_.Trace().Entries();
-    const auto firstInput =
-        std::find_if(all.begin(), all.end(), [](const hostsim::TraceEntry& e) { return e.message == 1592; });
+    const auto firstInput = std::find_if(all.begin(), all.end(),
+                                         [](const hostsim::TraceEntry& e) { return e.message == kMsgGetUserInput; });
     EXPECT_NE(std::find_if(all.begin(), firstInput,
-                           [](const hostsim::TraceEntry& e) { return e.message == 2015 && e.wparam == 6; }),
+                           [](const hostsim::TraceEntry& e) { return e.message == kMsgViewFrame && e.wparam == 6; }),
               firstInput);
     EXPECT_EQ(host_->Drawings().Current(), drawing_);
-    const auto searches = host_.Trace().Of(2048);
+    const auto searches = host_.Trace().Of(kMsgSearchBox);
     ASSERT_EQ(searches.size(), 1u);
     EXPECT_EQ(hostsim::RequestValue<uint8_t>(searches[0], 0), kHostSearchModeBox);
     EXPECT_EQ(hostsim::RequestValue<double>(searches[0], 2), 20.0);
@@ -204,7 +205,7 @@ TEST_F(ExportRangePickTest, LogModeNeverAsks) {
     App().NewExportList();
     host_.Trace().Clear();
     EXPECT_EQ(App().SelectExportRange(), 1);
-    EXPECT_TRUE(host_.Trace().Of(1592).empty());
+    EXPECT_TRUE(host_.Trace().Of(kMsgGetUserInput).empty());
     EXPECT_EQ(App().GetExportRange().x2, 210);
     App().FreeExportList();
 }

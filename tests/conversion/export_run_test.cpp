@@ -2,6 +2,7 @@
 // takes its place only when complete. Every failure leaves the target's bytes as they were and no
 // temporary file behind; the host hears the write end with the answer of its beginning.
 #include "conversion/export_run.h"
+#include "host/host_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,8 @@ protected:
     }
     // The answer of 2097 came back with 2098 on the same drawing.
     void ExpectWriteEndedWithItsBeginning() {
-        const auto begins = host_.Trace().Of(2097);
-        const auto ends = host_.Trace().Of(2098);
+        const auto begins = host_.Trace().Of(kMsgWriteBegins);
+        const auto ends = host_.Trace().Of(kMsgWriteEnds);
         ASSERT_EQ(begins.size(), 1u);
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(static_cast<LRESULT>(ends[0].wparam), begins[0].answer);
@@ -231,7 +232,7 @@ TEST_F(ExportRunTest, TheExportCommandWithATargetPathWritesTheCurrentDrawing) {
         EXPECT_TRUE(e.handled) << "unhandled message " << e.message;
         EXPECT_TRUE(e.diagnostic.empty()) << e.diagnostic;
     }
-    const auto searches = host_.Trace().Of(2048);
+    const auto searches = host_.Trace().Of(kMsgSearchBox);
     ASSERT_EQ(searches.size(), 1u);
     EXPECT_EQ(searches[0].request[0], 7);  // every entity: the automatic range without the blue frame
     ExpectWriteEndedWithItsBeginning();

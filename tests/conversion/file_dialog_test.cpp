@@ -11,6 +11,7 @@
 #include "conversion/process_ctl_dlg.h"
 #include "conversion/rule_dialog_templates.h"
 #include "host/host_entity_ops.h"
+#include "host/host_messages.h"
 #include "host/host_ui_support.h"
 #include "hostsim/sim_input.h"
 #include "hostsim/sim_settings.h"
@@ -230,7 +231,7 @@ TEST_F(FileDialogs, TheSaveDialogsRangeButtonLetsTheUserPickTheRange) {
         EXPECT_EQ(std::vector<double>({range.x1, range.y1, range.x2, range.y2}),
                   std::vector<double>({c.range.x1, c.range.y1, c.range.x2, c.range.y2}));
         EXPECT_EQ(App().GetExportList(), nullptr);
-        EXPECT_EQ(host_.Trace().Of(2048).size(), c.written ? 1u : 0u);
+        EXPECT_EQ(host_.Trace().Of(kMsgSearchBox).size(), c.written ? 1u : 0u);
         MSG posted{};
         EXPECT_EQ(::PeekMessageA(&posted, nullptr, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != FALSE, !c.written);
     }
@@ -255,7 +256,7 @@ TEST_F(FileDialogs, TheFileDialogsCarryTheHostsInputMethodState) {
         ConversionCommand command;
         EXPECT_EQ(mode == 0 ? command.ShowImportDialog("") : command.ShowExportDialog(""), 0);
         EXPECT_EQ(openInDialog, 1);
-        const auto ime = host_.Trace().Of(1989);
+        const auto ime = host_.Trace().Of(kMsgImeState);
         ASSERT_EQ(ime.size(), 2u);
         EXPECT_EQ(ime[0].wparam, 0u);
         EXPECT_EQ(ime[1].wparam, 1u);

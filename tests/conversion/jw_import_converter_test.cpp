@@ -19,6 +19,7 @@
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_layer.h"
@@ -419,7 +420,8 @@ TEST_F(JwImportConverterTest, ASolidThatFailsHalfWayKeepsNoHostMemory) {
         UINT message;  // refused by the host
         LRESULT answer;
     };
-    for (const Step step : {Step{2335, 0}, Step{2174, 0}, Step{2349, 1}, Step{2337, 1}}) {
+    for (const Step step : {Step{kMsgBuildRegionLoop, 0}, Step{kMsgMakeOwnerGroup, 0}, Step{kMsgSetRegionOuterLoop, 1},
+                            Step{kMsgAddRegionLoop, 1}}) {
         host->SetAnswer(step.message, step.answer);
         CJwRegion ring;
         ring.SetPenStyle(105);

@@ -10,6 +10,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/line_type_conversion_table.h"
+#include "host/host_messages.h"
 #include "host/host_style_tables.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/test_host.h"
@@ -155,7 +156,7 @@ TEST_F(LineTypeImport, AUserLineTypeKeepsTheNameTheFileGivesIt) {
 TEST_F(LineTypeImport, SolidTypesAskTheHostOnceAndRefusedTypesAgain) {
     header.SetLineTypePattern(2, 0x99999999);
     header.SetLineTypePitch(2, 1);
-    host->SetAnswer(2287, 1);  // the host refuses every new line type
+    host->SetAnswer(kMsgDefineLineType, 1);  // the host refuses every new line type
     LineTypeConversionTable table;
     table.BuildFromJw(header);
     struct Case {

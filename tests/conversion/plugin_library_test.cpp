@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_command_start.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(PluginLibrary, AnswersARefusedCommandThroughItsExport) {
     ASSERT_NE(start, nullptr);
     host.Trace().Clear();
     EXPECT_EQ(start(host->Window(), ""), 0);
-    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{1766, 1772}));
+    EXPECT_EQ(host.Trace().Messages(), (std::vector<UINT>{kMsgGetCommandId, kMsgConfirmCommand}));
     EXPECT_TRUE(::FreeLibrary(plugin));
 }
 

@@ -2,6 +2,7 @@
 // rules, Skip and Stop through the user driver, the question on a file-level error (asked once,
 // then followed), log mode without questions, and exceptions of the run turned into codes.
 #include "conversion/process_ctl_dlg.h"
+#include "host/host_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(ProgressDialogTest, TheFirstTickRunsTheFileOnceAndAnErrorFreeFileClosesBy
     EXPECT_EQ(g_runs, 1);
     EXPECT_GE(::GetTickCount() - start, 600u);  // the first tick after 100 ms, then 500 ms
     EXPECT_EQ(App().GetPercent(), 100);
-    EXPECT_EQ(host_.Trace().Of(2014).size(), 1u);
+    EXPECT_EQ(host_.Trace().Of(kMsgNotifyConversionEnd).size(), 1u);
     EXPECT_EQ(std::string(App().GetPhaseText()), Sjis("処理を終了しました。"));
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
@@ -109,7 +110,7 @@ TEST_F(ProgressDialogTest, ARunLongerThanATickFinishesTheFileOnce) {
     };
     EXPECT_EQ(RunFile(), IDOK);
     EXPECT_EQ(g_runs, 1);
-    EXPECT_EQ(host_.Trace().Of(2014).size(), 1u);
+    EXPECT_EQ(host_.Trace().Of(kMsgNotifyConversionEnd).size(), 1u);
 }
 
 TEST_F(ProgressDialogTest, IsBuiltFromTemplate3000InJapanese) {
@@ -239,7 +240,7 @@ TEST_F(ProgressDialogTest, StopDuringTheRunEndsTheDialogAndTheRunSeesTheFlag) {
     EXPECT_LT(polls, 100);
     EXPECT_EQ(App().IsStopRequested(), 1);
     EXPECT_EQ(App().IsSkipRequested(), 0);
-    EXPECT_TRUE(host_.Trace().Of(2014).empty());  // the run never finished
+    EXPECT_TRUE(host_.Trace().Of(kMsgNotifyConversionEnd).empty());  // the run never finished
 }
 
 // A batch whose first file meets a file-level error: the question is asked once; the answer
@@ -308,7 +309,7 @@ TEST_F(ProgressDialogTest, ARecordLevelErrorNeitherAsksNorInterrupts) {
     act_ = [](HWND dialog) { return Win32Click(::GetDlgItem(dialog, IDCANCEL)) != FALSE; };
     EXPECT_EQ(RunFile(), IDCANCEL);  // the list stays open until the user ends it
     EXPECT_TRUE(Win32MessageBoxes().empty());
-    EXPECT_EQ(host_.Trace().Of(2014).size(), 1u);
+    EXPECT_EQ(host_.Trace().Of(kMsgNotifyConversionEnd).size(), 1u);
 }
 
 struct ThrowCase {

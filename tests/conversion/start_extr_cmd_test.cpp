@@ -3,6 +3,7 @@
 // class library or the standard library escapes (a loop waiting for a person does), and that
 // every host memory block is given back.
 #include "conversion/conversion_command.h"
+#include "host/host_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
     // The long parameters of every 2158 (busy state) in order.
     std::vector<LPARAM> BusyStates() {
         std::vector<LPARAM> states;
-        for (const hostsim::TraceEntry& e : host_.Trace().Of(2158)) {
+        for (const hostsim::TraceEntry& e : host_.Trace().Of(kMsgSetCommandBusy)) {
             states.push_back(e.lparam);
         }
         return states;
@@ -51,13 +52,13 @@ protected:
 TEST_F(StartExtrCmdTest, ARefusedCommandReturnsZeroAndSendsNothingAfterTheConfirmation) {
     host_->Command().refuseCommands = true;
     EXPECT_EQ(Start(kCmdJwImport), 0);
-    EXPECT_EQ(Messages(), (std::vector<UINT>{1766, 1772}));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{kMsgGetCommandId, kMsgConfirmCommand}));
 }
 
 TEST_F(StartExtrCmdTest, AnotherCommandIdReturnsZeroBetweenBusyOnAndOff) {
     EXPECT_EQ(Start(4758), 0);
     EXPECT_EQ(BusyStates(), (std::vector<LPARAM>{1, 0}));
-    EXPECT_TRUE(host_.Trace().Of(2008).empty());
+    EXPECT_TRUE(host_.Trace().Of(kMsgAnnounceImport).empty());
     EXPECT_EQ(ConvGetApp(), ConvGetModuleApp());
 }
 
@@ -87,13 +88,13 @@ TEST_P(StartExtrCmdDispatch, RunsTheCommandOfTheIdAndMapsItsResult) {
     EXPECT_EQ(g_runCalls, 1);
     EXPECT_EQ(ConvGetApp()->GetMode(), c.mode);
     EXPECT_EQ(BusyStates(), (std::vector<LPARAM>{1, 0}));
-    EXPECT_EQ(host_.Trace().Of(1772).size(), 2u);  // confirmed at the entry and at the dispatch
-    EXPECT_EQ(host_.Trace().Of(2164).size(), 2u);  // tolerances bound at both
-    const auto announce = host_.Trace().Of(2008);
+    EXPECT_EQ(host_.Trace().Of(kMsgConfirmCommand).size(), 2u);   // confirmed at the entry and at the dispatch
+    EXPECT_EQ(host_.Trace().Of(kMsgFetchTolerances).size(), 2u);  // tolerances bound at both
+    const auto announce = host_.Trace().Of(kMsgAnnounceImport);
     EXPECT_EQ(!announce.empty(), c.announced);
     if (c.announced) {
         EXPECT_EQ(announce[0].wparam, 1u);
-        EXPECT_LT(IndexOf(2008), Messages().size());
+        EXPECT_LT(IndexOf(kMsgAnnounceImport), Messages().size());
     }
 }
 

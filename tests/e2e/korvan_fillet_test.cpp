@@ -10,6 +10,7 @@
 
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/korvan_fillet.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/test_host.h"
@@ -123,7 +124,7 @@ TEST(KorvanFillet, WhatTheHostRefusesIsNotReportedAsBuilt) {
     host->Drawings().Create("fillet");
     const uint64_t first = HostAddLine({0, 0}, {10, 0});
     HostAddLine({0, 0}, {0, 10});
-    host->SetAnswer(2034, 0);  // the host refuses every new entity from here on
+    host->SetAnswer(kMsgAddEntity, 0);  // the host refuses every new entity from here on
     const hostsim::KorvanFilletResult r = hostsim::RunKorvanFillet(host.Host(), {5, 0}, {0, 5}, 1);
     EXPECT_EQ(r.status, 1) << r.message;
     EXPECT_EQ(r.message, "fillet not stored: the host refused to add the arc");

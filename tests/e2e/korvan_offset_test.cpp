@@ -12,6 +12,7 @@
 
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_messages.h"
 #include "hostsim/korvan_offset.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/test_host.h"
@@ -184,7 +185,7 @@ TEST(KorvanOffset, ElementsTheHostRefusesAreNotCountedAsAdded) {
     host->Drawings().Create("offset");
     HostAddLine({0, 0}, {10, 0});
     HostAddLine({10, 0}, {10, 10});
-    host->SetAnswer(2034, 0);  // the host refuses every new entity from here on
+    host->SetAnswer(kMsgAddEntity, 0);  // the host refuses every new entity from here on
     hostsim::KorvanOffsetRequest request;
     request.selection = {{5, 0}, {10, 5}};
     request.distance = 1;

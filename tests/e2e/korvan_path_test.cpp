@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_messages.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
@@ -30,8 +31,9 @@ TEST(KorvanPath, APluginCommandRunsTheStartSequenceAndLeavesNoRecordedBlock) {
     EXPECT_TRUE(report.unhandled.empty());
     const std::vector<UINT> messages = host.Trace().Messages();
     ASSERT_GE(messages.size(), 4u);
-    EXPECT_EQ(std::vector<UINT>(messages.begin(), messages.begin() + 4), (std::vector<UINT>{1766, 1772, 2164, 1986}));
-    EXPECT_EQ(host.Trace().Of(1772)[0].lparam, 4756);
+    EXPECT_EQ(std::vector<UINT>(messages.begin(), messages.begin() + 4),
+              (std::vector<UINT>{kMsgGetCommandId, kMsgConfirmCommand, kMsgFetchTolerances, kMsgQueryStartValue}));
+    EXPECT_EQ(host.Trace().Of(kMsgConfirmCommand)[0].lparam, 4756);
     EXPECT_EQ(host.Tolerance().distanceSet, 1) << "the plug-in wrote through the bound record";
     EXPECT_EQ(host.Command().busy, 0);
 }

@@ -11,13 +11,12 @@
 #include "fill/hatch_lines.h"
 #include "fill/hatch_region.h"
 #include "fill_test_support.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_entities.h"
 
 namespace {
 
 using namespace fill_test;
-
-constexpr UINT kAddEntity = 2034, kMakeComposite = 2174, kRedraw = 2074;
 
 class HatchRegionTest : public FillTest {
 protected:
@@ -198,40 +197,40 @@ TEST_F(HatchRegionTest, RedrawSwitchOnlyStopsTheRedrawOfAGivenGroup) {
     uint64_t own = 0;
     HostSetHatchRedraw(0);
     ASSERT_EQ(Hatch(b, 1, 0, {0, 0.5}, &own), kHatchDone);
-    EXPECT_EQ(CountOf(kRedraw), 1u);  // a group the run makes is redrawn anyway
+    EXPECT_EQ(CountOf(kMsgLiveEntity), 1u);  // a group the run makes is redrawn anyway
     host.Trace().Clear();
     uint64_t given = own;
     ASSERT_EQ(Hatch(b, 1, 90, {0.5, 0}, &given), kHatchDone);
-    EXPECT_EQ(CountOf(kRedraw), 0u);
+    EXPECT_EQ(CountOf(kMsgLiveEntity), 0u);
     EXPECT_EQ(given, own);
     EXPECT_EQ(GroupLines(own).size(), 8u);
     EXPECT_EQ(HostSetHatchRedraw(1), 1);
     ASSERT_EQ(Hatch(b, 1, 45, {0, 0}, &given), kHatchDone);
-    EXPECT_EQ(CountOf(kRedraw), 1u);
+    EXPECT_EQ(CountOf(kMsgLiveEntity), 1u);
 }
 
 TEST_F(HatchRegionTest, RefusedLinesOrCompositeLeaveNothingLoose) {
     const Boundary b = Square(0, 0, 4);
     const size_t before = LiveEntities();
     // The host refuses the composite: the family fails and its lines go again.
-    host->SetAnswer(kMakeComposite, 0);
+    host->SetAnswer(kMsgMakeOwnerGroup, 0);
     uint64_t group = 0;
     EXPECT_EQ(Hatch(b, 1, 0, {0, 0.5}, &group), kHatchRefused);
     EXPECT_EQ(group, 0u);
     EXPECT_EQ(LiveEntities(), before);
-    host->ClearAnswer(kMakeComposite);
+    host->ClearAnswer(kMsgMakeOwnerGroup);
     // The host refuses a line: the run stops with the code and, with no group given, the lines
     // made before are deleted.
-    host->SetAnswer(kAddEntity, 0);
+    host->SetAnswer(kMsgAddEntity, 0);
     EXPECT_EQ(Hatch(b, 1, 0, {0, 0.5}, &group), kHatchRefused);
     EXPECT_EQ(LiveEntities(), before);
-    host->ClearAnswer(kAddEntity);
+    host->ClearAnswer(kMsgAddEntity);
     // With a group given, lines made before a refusal stay in it.
     ASSERT_EQ(Hatch(b, 1, 0, {0, 0.5}, &group), kHatchDone);
     const size_t kept = GroupLines(group).size();
-    host->SetAnswer(kAddEntity, 0);
+    host->SetAnswer(kMsgAddEntity, 0);
     EXPECT_EQ(Hatch(b, 1, 90, {0.5, 0}, &group), kHatchRefused);
-    host->ClearAnswer(kAddEntity);
+    host->ClearAnswer(kMsgAddEntity);
     EXPECT_EQ(GroupLines(group).size(), kept);
 }
 

@@ -3,6 +3,7 @@
 // scale, rectangles cut to the image, pixels extracted into locked global memory, and the
 // requests that pass the host a buffer.
 #include "fill/raster_background.h"
+#include "host/host_messages.h"
 
 #include <gtest/gtest.h>
 #include <tarnvel.h>
@@ -201,9 +202,9 @@ TEST_F(RasterBackground, RequestsPassTheCurrentDrawingAndTheBuffer) {
         WPARAM wparam;
         std::vector<uint8_t> tail;  // after the two slots
     };
-    const Case cases[] = {{"on", RasterBackgroundRequestOn, 2444, 91, {1}},
-                          {"off", RasterBackgroundRequestOff, 2444, 91, {0}},
-                          {"drawing", RasterDrawingRequest, 2091, 0, {}}};
+    const Case cases[] = {{"on", RasterBackgroundRequestOn, kMsgRasterBackground, 91, {1}},
+                          {"off", RasterBackgroundRequestOff, kMsgRasterBackground, 91, {0}},
+                          {"drawing", RasterDrawingRequest, kMsgDrawingRequest2091, 0, {}}};
     for (const Case& c : cases) {
         host.Trace().Clear();
         EXPECT_EQ(c.request(buffer), 1) << c.name;
@@ -222,7 +223,7 @@ TEST_F(RasterBackground, RequestsPassTheCurrentDrawingAndTheBuffer) {
     host.Trace().Clear();
     EXPECT_EQ(RasterBackgroundRequestOn(buffer), 0);
     EXPECT_EQ(RasterDrawingRequest(buffer), 0);
-    EXPECT_EQ(host.Trace().Of(2444).size() + host.Trace().Of(2091).size(), 0u);
+    EXPECT_EQ(host.Trace().Of(kMsgRasterBackground).size() + host.Trace().Of(kMsgDrawingRequest2091).size(), 0u);
 
     RasterPathRecord path;
     std::memset(&path, 0x5A, sizeof path);

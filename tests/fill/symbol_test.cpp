@@ -13,14 +13,13 @@
 #include "fill_test_support.h"
 #include "host/host_ext_attr.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "hostsim/host_state.h"
 #include "hostsim/sim_symbols.h"
 
 namespace {
 
 using namespace fill_test;
-
-constexpr UINT kAddEntity = 2034;
 
 HostEntityRecord DefinitionRecord(GeoPoint base) {
     HostEntityRecord r = Typed(hr::kSymbolDefinition);
@@ -76,7 +75,7 @@ TEST_F(SymbolTest, RequestsCarryTheirBlocksAndRefuseWithoutSending) {
     hr::Set<GeoBox>(definition.bytes, hr::kSymbolBox, GeoBox{10, 0, 0, 5});  // corners (10, 0) and (0, 5)
     const uint64_t made = uint64_t(SymbolCreateDefinition(0x77, definition.bytes));
     ASSERT_NE(made, 0u);
-    const auto created = host.Trace().Of(2124).back();
+    const auto created = host.Trace().Of(kMsgCreateDefinition).back();
     ASSERT_EQ(created.request.size(), 88u);
     GeoBox box{};
     std::memcpy(&box, created.request.data() + hr::kSymbolBox, sizeof box);
@@ -91,7 +90,7 @@ TEST_F(SymbolTest, RequestsCarryTheirBlocksAndRefuseWithoutSending) {
     const HostEntityRecord reference = ReferenceRecord(1, 0, {0, 0});
     const uint64_t placed = uint64_t(SymbolPlaceReference(made, reference.bytes));
     ASSERT_NE(placed, 0u);
-    const auto place = host.Trace().Of(2126).back();
+    const auto place = host.Trace().Of(kMsgPlaceReference).back();
     ASSERT_EQ(place.request.size(), 104u);
     double aspect = 0;
     std::memcpy(&aspect, place.request.data() + 96, 8);
@@ -110,18 +109,18 @@ TEST_F(SymbolTest, RequestsCarryTheirBlocksAndRefuseWithoutSending) {
         LPARAM lparam = 3;
     };
     const Case sent[] = {
-        {"2125", [] { return SymbolRequest2125(3, 4); }, 2125, 0, {3, 0, 4}},
-        {"2125 ex", [] { return SymbolRequest2125Ex(3, 4, 5); }, 2125, 1, {3, 5, 4}},
-        {"2133", [] { return SymbolRequest2133(3, 4); }, 2133, 0, {4, 3}},
-        {"2136", [] { return SymbolRequest2136(3, 4); }, 2136, 0, {3, 4}},
-        {"2136 count", [] { return SymbolRequest2136Count(3, 2); }, 2136, 1, {3, 2}},
-        {"2136 w2", [] { return SymbolRequest2136W2(3); }, 2136, 2, {}},
-        {"2136 w3", [] { return SymbolRequest2136W3(3); }, 2136, 3, {}},
-        {"2137 w1", [] { return SymbolRequest2137(3); }, 2137, 1, {}},
-        {"2128", [] { return SymbolRequest2128(3); }, 2128, 0, {}},
-        {"1861 item 0", [] { return HostSend1861Item0(3, 0); }, 1861, 256, {}},
-        {"1861 item 1 flagged", [] { return HostSend1861Item1(3, 1); }, 1861, 769, {}},
-        {"1861 item 2", [] { return HostSend1861Item2(2, 0); }, 1861, 258, {}, 2},
+        {"2125", [] { return SymbolRequest2125(3, 4); }, kMsgSymbolRequest2125, 0, {3, 0, 4}},
+        {"2125 ex", [] { return SymbolRequest2125Ex(3, 4, 5); }, kMsgSymbolRequest2125, 1, {3, 5, 4}},
+        {"2133", [] { return SymbolRequest2133(3, 4); }, kMsgSymbolRequest2133, 0, {4, 3}},
+        {"2136", [] { return SymbolRequest2136(3, 4); }, kMsgSymbol2136, 0, {3, 4}},
+        {"2136 count", [] { return SymbolRequest2136Count(3, 2); }, kMsgSymbol2136, 1, {3, 2}},
+        {"2136 w2", [] { return SymbolRequest2136W2(3); }, kMsgSymbol2136, 2, {}},
+        {"2136 w3", [] { return SymbolRequest2136W3(3); }, kMsgSymbol2136, 3, {}},
+        {"2137 w1", [] { return SymbolRequest2137(3); }, kMsgSymbol2137, 1, {}},
+        {"2128", [] { return SymbolRequest2128(3); }, kMsgKeepLparam2128, 0, {}},
+        {"1861 item 0", [] { return HostSend1861Item0(3, 0); }, kMsgKeepLparam1861, 256, {}},
+        {"1861 item 1 flagged", [] { return HostSend1861Item1(3, 1); }, kMsgKeepLparam1861, 769, {}},
+        {"1861 item 2", [] { return HostSend1861Item2(2, 0); }, kMsgKeepLparam1861, 258, {}, 2},
     };
     for (const Case& c : sent) {
         host.Trace().Clear();
@@ -135,7 +134,7 @@ TEST_F(SymbolTest, RequestsCarryTheirBlocksAndRefuseWithoutSending) {
         }
         for (size_t k = 0; k < c.slots.size(); ++k) {
             uint64_t word = 0;
-            std::memcpy(&word, m.request.data() + 8 * k, k == 1 && c.message == 2136 ? 4 : 8);
+            std::memcpy(&word, m.request.data() + 8 * k, k == 1 && c.message == kMsgSymbol2136 ? 4 : 8);
             EXPECT_EQ(word, c.slots[k]) << c.name << " word " << k;
         }
     }
@@ -215,10 +214,10 @@ TEST_F(SymbolTest, AReferenceWithAspectTwoAndANestedReferenceExplode) {
 TEST_F(SymbolTest, ASymbolStaysWhenNothingTookItsPlace) {
     const uint64_t definition = Define({0, 0}, {Line({0, 0}, {1, 0})});
     const uint64_t reference = Place(definition, ReferenceRecord(1, 0, {0, 0}));
-    host->SetAnswer(kAddEntity, 0);
+    host->SetAnswer(kMsgAddEntity, 0);
     EXPECT_EQ(SymbolExplodeEntity(reference), 0);
     EXPECT_NE(host->Entities().Find(reference), nullptr);
-    host->ClearAnswer(kAddEntity);
+    host->ClearAnswer(kMsgAddEntity);
     EXPECT_EQ(SymbolExplodeEntity(reference), 1);
     EXPECT_EQ(host->Entities().Find(reference), nullptr);
 
@@ -246,7 +245,7 @@ TEST_F(SymbolTest, AReplacedDefinitionRegistersItsReferencesAgain) {
     host.Trace().Clear();
     EXPECT_NE(SymbolReplaceDefinition(definition, record.bytes), 0u);
     std::vector<LPARAM> registered;
-    for (const auto& m : host.Trace().Of(2054)) registered.push_back(m.lparam);
+    for (const auto& m : host.Trace().Of(kMsgTakeIntoDrawing)) registered.push_back(m.lparam);
     ASSERT_GE(registered.size(), 2u);
     EXPECT_EQ(registered[registered.size() - 2], LPARAM(a));
     EXPECT_EQ(registered.back(), LPARAM(b));

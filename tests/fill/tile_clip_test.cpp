@@ -9,12 +9,11 @@
 #include "fill/tile_clip.h"
 #include "fill_test_support.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 
 namespace {
 
 using namespace fill_test;
-
-constexpr UINT kAddEntity = 2034;
 
 class TileClipTest : public FillTest {
 protected:
@@ -196,7 +195,7 @@ TEST_F(TileClipTest, ElementsCrossingMoreThanTwentyTimesKeepEveryPiece) {
 }
 
 TEST_F(TileClipTest, AHostThatRefusesAPieceStopsTheClip) {
-    host->SetAnswer(kAddEntity, 0);
+    host->SetAnswer(kMsgAddEntity, 0);
     int32_t code = -1;
     EXPECT_TRUE(Clip(Square(0, 0, 10), Line({2, 2}, {3, 3}), &code).empty());
     EXPECT_EQ(code, kTileFillClipRefused);

@@ -11,13 +11,12 @@
 #include "fill/tile_clip.h"
 #include "fill/tile_fill.h"
 #include "fill_test_support.h"
+#include "host/host_messages.h"
 #include "host/host_tolerance.h"
 
 namespace {
 
 using namespace fill_test;
-
-constexpr UINT kAddEntity = 2034, kMakeComposite = 2174;
 
 // Records packed as the stream carries them, each in its type's size.
 std::vector<uint8_t> Stream(const std::vector<std::pair<HostEntityRecord, size_t>>& records) {
@@ -175,7 +174,7 @@ TEST_F(TileFillTest, RefusedArgumentsSetTheAngleToleranceBack) {
         EXPECT_EQ(Lattice(square, p, &group), kTileFillBadSize) << p.firstAngle << " " << p.secondAngle;
         EXPECT_EQ(HostGetAngleTolerance(), tolerance);
     }
-    EXPECT_EQ(CountOf(kMakeComposite), 1u);  // the thousand-element run only
+    EXPECT_EQ(CountOf(kMsgMakeOwnerGroup), 1u);  // the thousand-element run only
 }
 
 TEST_F(TileFillTest, EscapeStopsALongRunWhoseCommandAsksForIt) {
@@ -210,18 +209,18 @@ TEST_F(TileFillTest, ARunThatPlacesNothingMakesNoComposite) {
     // The only lattice point near the small square lies outside it.
     EXPECT_EQ(Grid(Square(0.2, 0.2, 0.5), GridPattern(9, {5, 5}), &group), kTileFillNothing);
     EXPECT_EQ(group, 0u);
-    EXPECT_EQ(CountOf(kMakeComposite), 0u);
+    EXPECT_EQ(CountOf(kMsgMakeOwnerGroup), 0u);
     EXPECT_EQ(Lattice(Square(0.2, 0.2, 0.5), LatticePattern(0, 10, 1, 10, {5, 5}), &group), kTileFillNothing);
-    EXPECT_EQ(CountOf(kMakeComposite), 0u);
+    EXPECT_EQ(CountOf(kMsgMakeOwnerGroup), 0u);
 }
 
 TEST_F(TileFillTest, APieceTheHostRefusesEndsTheRunWithoutAComposite) {
-    host->SetAnswer(kAddEntity, 0);
+    host->SetAnswer(kMsgAddEntity, 0);
     uint64_t group = 0;
     EXPECT_EQ(Grid(Square(-10, -10, 20), GridPattern(1, {0.3, 0.7}), &group), kTileFillRefused);
     EXPECT_EQ(group, 0u);
-    EXPECT_EQ(CountOf(kAddEntity), 1u);
-    EXPECT_EQ(CountOf(kMakeComposite), 0u);
+    EXPECT_EQ(CountOf(kMsgAddEntity), 1u);
+    EXPECT_EQ(CountOf(kMsgMakeOwnerGroup), 0u);
     EXPECT_EQ(g_tileFillRun.list, 0u);
 }
 
@@ -233,7 +232,7 @@ TEST_F(TileFillTest, APieceGoesIntoTheGroupTheCallerNames) {
     ASSERT_EQ(Grid(Square(-3, -3, 6), GridPattern(1, {0.3, 0.7}), &same), kTileFillDone);
     EXPECT_EQ(same, first);
     EXPECT_EQ(Members(first), 2 * before);
-    EXPECT_EQ(CountOf(kMakeComposite), 1u);
+    EXPECT_EQ(CountOf(kMsgMakeOwnerGroup), 1u);
 }
 
 TEST_F(TileFillTest, UnequalScalesTurnCirclesIntoEllipses) {

@@ -4,6 +4,7 @@
 #include "geo_spline_support.h"
 #include "geo_test_support.h"
 #include "geometry/geo_spline.h"
+#include "host/host_messages.h"
 #include "hostsim/test_host.h"
 
 namespace {
@@ -24,8 +25,8 @@ TEST_F(GeoSplineHost, DegreesFiveAndSixMatchDeBoorAndReturnEveryBlock) {
         ExpectMatchesDeBoor(ClampedTestSpline(degree));
         EXPECT_EQ(Memory().LiveCount(), 0u) << degree;
     }
-    EXPECT_FALSE(host_.Trace().Of(2224).empty());
-    EXPECT_EQ(host_.Trace().Of(2224).size(), host_.Trace().Of(2225).size());
+    EXPECT_FALSE(host_.Trace().Of(kMsgAllocateBlock).empty());
+    EXPECT_EQ(host_.Trace().Of(kMsgAllocateBlock).size(), host_.Trace().Of(kMsgFreeBlock).size());
     EXPECT_TRUE(host_.Trace().Diagnostics().empty());
 }
 

@@ -59,7 +59,7 @@ TEST_F(HostAttached, ThePartRefreshFillsTheArgumentBlockAndStopsInViewMode1) {
 TEST_F(HostAttached, EveryArgumentBlockMessageStartsFromZero) {
     HostRefreshEntityParts(entity, -2);
     EXPECT_EQ(HostReadEntityPart(entity, 3, nullptr), 0u);
-    const auto read = host.Trace().Of(2345);
+    const auto read = host.Trace().Of(kMsgReadEntityPart);
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].request.size(), 48u);
     const uint64_t expected[6] = {entity, 3, 0, 0, 0, 0};

@@ -73,7 +73,7 @@ TEST(HostPreview, FigureRequestsGiveEachValueItsOwnSlot) {
     const double x = 1.5, y = -2.25, value = 0.75;
     EXPECT_EQ(HostShowTemporaryFigure7(&anchor, -9, {x, y}, -3, 7), 1);
     EXPECT_EQ(HostShowTemporaryFigure8({x, y}, value, 5), 1);
-    const auto previews = host.Trace().Of(1621);
+    const auto previews = host.Trace().Of(kMsgShowTemporaryFigure);
     ASSERT_EQ(previews.size(), 2u);
     const std::vector<std::vector<uint64_t>> expected = {
         {reinterpret_cast<uintptr_t>(&anchor), uint64_t(-9), std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y),
@@ -101,12 +101,12 @@ TEST(HostRequestSlots, StrayUpperBytesOfANarrowSlotAreMisuse) {
         uint64_t stray;                  // an accepted value with stray upper bytes
     };
     const Case cases[] = {
-        {"group name, 16-bit group", 2099, 0, 1, {5, 66}, 0x5577000000000005},
-        {"figure 7, first 32-bit value", 1621, 7, 4, {7, uint64_t(-3)}, 0xFFFFFFFF00000007},
-        {"figure 7, second 32-bit value", 1621, 7, 5, {7, uint64_t(-3)}, 0x00000001FFFFFFFD},
-        {"figure 8, 32-bit value", 1621, 8, 3, {5, uint64_t(-1)}, 0x0000000700000005},
-        {"end symbol scale, 32-bit end", 2310, 4, 1, {0, 1}, 0x5577000000000001},
-        {"length conversion, 16-bit group", 2197, 0, 0, {0, 2}, 0x0000000100000002},
+        {"group name, 16-bit group", kMsgLayerGroupName, 0, 1, {5, 66}, 0x5577000000000005},
+        {"figure 7, first 32-bit value", kMsgShowTemporaryFigure, 7, 4, {7, uint64_t(-3)}, 0xFFFFFFFF00000007},
+        {"figure 7, second 32-bit value", kMsgShowTemporaryFigure, 7, 5, {7, uint64_t(-3)}, 0x00000001FFFFFFFD},
+        {"figure 8, 32-bit value", kMsgShowTemporaryFigure, 8, 3, {5, uint64_t(-1)}, 0x0000000700000005},
+        {"end symbol scale, 32-bit end", kMsgEndSymbolValue, 4, 1, {0, 1}, 0x5577000000000001},
+        {"length conversion, 16-bit group", kMsgConvertLength, 0, 0, {0, 2}, 0x0000000100000002},
     };
     for (const Case& c : cases) {
         std::vector<uint64_t> values = c.accepted;
@@ -124,13 +124,13 @@ TEST(HostRequestSlots, StrayUpperBytesOfANarrowSlotAreMisuse) {
             // The other slots of each request: the drawing and a name buffer; the entity and a
             // scale; a length to convert.
             uint64_t request[6] = {};
-            if (c.message == 2099) {
+            if (c.message == kMsgLayerGroupName) {
                 request[0] = drawing;
                 request[2] = reinterpret_cast<uintptr_t>(name);
-            } else if (c.message == 2310) {
+            } else if (c.message == kMsgEndSymbolValue) {
                 request[0] = entity;
                 request[2] = reinterpret_cast<uintptr_t>(&number);
-            } else if (c.message == 2197) {
+            } else if (c.message == kMsgConvertLength) {
                 request[1] = reinterpret_cast<uintptr_t>(&number);
             }
             request[c.slot] = value;

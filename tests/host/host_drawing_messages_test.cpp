@@ -54,16 +54,18 @@ TEST_P(HostDrawingMessage, WithoutADrawingSendsOnlyWhatNeedsNone) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, HostDrawingMessage,
     ::testing::Values(
-        DrawingMessageCase{"M2025Current", [] { return HostDrawingMessage2025(0); }, 2025, 0, kCurrent, true},
-        DrawingMessageCase{"M2025Given", [] { return HostDrawingMessage2025(0x77); }, 2025, 0, 0x77, false},
-        DrawingMessageCase{"M2098", [] { return HostDrawingMessage2098(); }, 2098, 0, kCurrent, true},
-        DrawingMessageCase{"M2404", [] { return HostDrawingMessage2404(); }, 2404, 0, kCurrent, true},
-        DrawingMessageCase{"M2107", [] { return HostMessage2107(-5); }, 2107, 0, uint64_t(-5), false},
-        DrawingMessageCase{"M1809", [] { return HostMessage1809(); }, 1809, 0, 0, false},
-        DrawingMessageCase{"M2100W2", [] { return HostMessage2100W2(); }, 2100, 2, 0, false},
-        DrawingMessageCase{"M2100W3", [] { return HostMessage2100W3(); }, 2100, 3, 0, false},
-        DrawingMessageCase{"InputEvents", [] { return HostGetInputEventCount(); }, 1798, 1, 0, false},
-        DrawingMessageCase{"M2385", [] { return HostCreateDrawing2385(12, nullptr); }, 2385, 0, 12, false}),
+        DrawingMessageCase{"M2025Current", [] { return HostDrawingMessage2025(0); }, kMsgDrawing2025, 0, kCurrent,
+                           true},
+        DrawingMessageCase{"M2025Given", [] { return HostDrawingMessage2025(0x77); }, kMsgDrawing2025, 0, 0x77, false},
+        DrawingMessageCase{"M2098", [] { return HostDrawingMessage2098(); }, kMsgWriteEnds, 0, kCurrent, true},
+        DrawingMessageCase{"M2404", [] { return HostDrawingMessage2404(); }, kMsgDrawing2404, 0, kCurrent, true},
+        DrawingMessageCase{"M2107", [] { return HostMessage2107(-5); }, kMsg2107, 0, uint64_t(-5), false},
+        DrawingMessageCase{"M1809", [] { return HostMessage1809(); }, kMsg1809, 0, 0, false},
+        DrawingMessageCase{"M2100W2", [] { return HostMessage2100W2(); }, kMsgLayer2100, 2, 0, false},
+        DrawingMessageCase{"M2100W3", [] { return HostMessage2100W3(); }, kMsgLayer2100, 3, 0, false},
+        DrawingMessageCase{"InputEvents", [] { return HostGetInputEventCount(); }, kMsgInputEvents, 1, 0, false},
+        DrawingMessageCase{"M2385", [] { return HostCreateDrawing2385(12, nullptr); }, kMsgCreateDrawing2385, 0, 12,
+                           false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostDrawingMessages, Drawing1999Or2015FollowsTheAnswerOf1994) {

@@ -239,9 +239,10 @@ TEST_F(HostEntityOps, AReplacementsOwnBufferIsTakenAndOtherRecordsTheHostDidNotI
     HostEntityRecord other = Record(hr::kLine);
     const uint64_t fromOther[2] = {entity, reinterpret_cast<uintptr_t>(&other)};
     const std::vector<std::vector<std::pair<UINT, LPARAM>>> misuses = {
-        {{2054, LPARAM(&own)}, {2031, LPARAM(entity)}},     // something else follows
-        {{2054, LPARAM(&own)}, {2038, LPARAM(fromOther)}},  // an overwrite from another record
-        {{2054, LPARAM(&own)}, {2054, LPARAM(&own)}},       // taken twice, the second one last
+        {{kMsgTakeIntoDrawing, LPARAM(&own)}, {kMsgOwnerDrawing, LPARAM(entity)}},  // something else follows
+        {{kMsgTakeIntoDrawing, LPARAM(&own)},
+         {kMsgOverwriteEntity, LPARAM(fromOther)}},                                  // an overwrite from another record
+        {{kMsgTakeIntoDrawing, LPARAM(&own)}, {kMsgTakeIntoDrawing, LPARAM(&own)}},  // taken twice, the second one last
     };
     host.ExpectDiagnostic("2054: ignored: a record the host did not issue");
     size_t noted = 0;
@@ -250,7 +251,7 @@ TEST_F(HostEntityOps, AReplacementsOwnBufferIsTakenAndOtherRecordsTheHostDidNotI
             EXPECT_NE(HostSendMessage(message, 0, lparam), 0) << message;
         }
         host->Settle();
-        noted += messages.back().first == 2054 ? 2 : 1;
+        noted += messages.back().first == kMsgTakeIntoDrawing ? 2 : 1;
         EXPECT_EQ(host.Trace().Diagnostics().size(), noted);
     }
 }

@@ -54,13 +54,13 @@ TEST(HostLayerGroupNames, AnswerWhatTheHostSaid) {
     EXPECT_EQ(HostSetLayerGroupName(0, 5, "Plan"), 0);  // no drawing at all
     EXPECT_EQ(HostGetLayerGroupName(0, 5, name), 0);
     EXPECT_STREQ(name, "");
-    EXPECT_TRUE(host.Trace().Of(2099).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgLayerGroupName).empty());
 
     const uint64_t drawing = host->Drawings().Create("a");  // and current
     EXPECT_EQ(HostSetLayerGroupName(0, 5, "Plan"), 1);
     EXPECT_EQ(HostGetLayerGroupName(drawing, 5, name), 1);
     EXPECT_STREQ(name, "Plan");
-    for (const auto& sent : host.Trace().Of(2099)) {
+    for (const auto& sent : host.Trace().Of(kMsgLayerGroupName)) {
         EXPECT_EQ(RequestValue<uint64_t>(sent, 0), drawing);
         EXPECT_EQ(RequestValue<uint64_t>(sent, 8), 5u);
     }

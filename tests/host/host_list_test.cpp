@@ -218,12 +218,12 @@ TEST_F(HostList, SimpleMessagesCarryTheListAndTheirSubcodes) {
         UINT message;
         WPARAM wparam;
         LPARAM lparam;
-    } expected[] = {{2061, 9, LPARAM(list)},
-                    {2069, 0, LPARAM(list)},
-                    {2476, 1, LPARAM(list)},
-                    {2476, 3, LPARAM(list)},
-                    {2502, 0, 1},
-                    {2502, 0, 0}};
+    } expected[] = {{kMsgList2061, 9, LPARAM(list)},
+                    {kMsgList2069, 0, LPARAM(list)},
+                    {kMsgList2476, 1, LPARAM(list)},
+                    {kMsgList2476, 3, LPARAM(list)},
+                    {kMsg2502, 0, 1},
+                    {kMsg2502, 0, 0}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(sent[i].message, expected[i].message) << i;
         EXPECT_EQ(sent[i].wparam, expected[i].wparam) << i;

@@ -295,9 +295,9 @@ TEST_F(HostRegion, InformationReadersCopyTheirRecordSizeExactly) {
         size_t bytes;
         int32_t (*read)(uint64_t, void*);
     };
-    const Case cases[] = {{2340, kHostRegionInfoC0Bytes, HostGetRegionInfoC0},
-                          {2365, kHostRegionInfoC2Bytes, HostGetRegionInfoC2},
-                          {2350, sizeof(HostRegionInfo), [](uint64_t entity, void* out) {
+    const Case cases[] = {{kMsgMaskInfo, kHostRegionInfoC0Bytes, HostGetRegionInfoC0},
+                          {kMsgGetRegionInfoC2, kHostRegionInfoC2Bytes, HostGetRegionInfoC2},
+                          {kMsgGetRegionInfo, sizeof(HostRegionInfo), [](uint64_t entity, void* out) {
                                return HostGetRegionInfo(entity, static_cast<HostRegionInfo*>(out));
                            }}};
     for (const Case& c : cases) {

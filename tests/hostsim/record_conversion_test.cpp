@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "host/host_messages.h"
 #include "hostsim/sim_host.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct Record {
 
 // Converts the record through 2198 and copies the host's answer back over it.
 bool Convert(SimHost& host, Record& record, WPARAM wparam) {
-    const LRESULT copy = SendMessageA(host.Window(), 2198, wparam, reinterpret_cast<LPARAM>(record.bytes));
+    const LRESULT copy = SendMessageA(host.Window(), kMsgConvertRecord, wparam, reinterpret_cast<LPARAM>(record.bytes));
     if (copy == 0) {
         return false;
     }

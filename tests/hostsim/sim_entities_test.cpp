@@ -131,15 +131,19 @@ TEST(SimEntityHandlers, AReadAfterDeleteIsCaught) {
         WPARAM wparam;
         LPARAM lparam;
     } reads[] = {
-        {2031, 0, static_cast<LPARAM>(entity)},     {2037, 0, reinterpret_cast<LPARAM>(resolve)},
-        {2041, 1, static_cast<LPARAM>(entity)},     {2074, 0, static_cast<LPARAM>(entity)},
-        {2266, 0, reinterpret_cast<LPARAM>(flags)}, {2198, 0, static_cast<LPARAM>(entity)},
-        {2054, 0, static_cast<LPARAM>(entity)},     {2036, 0, reinterpret_cast<LPARAM>(remove)},
+        {kMsgOwnerDrawing, 0, static_cast<LPARAM>(entity)},
+        {kMsgResolveEntity, 0, reinterpret_cast<LPARAM>(resolve)},
+        {kMsgGetNumberedAttribute, 1, static_cast<LPARAM>(entity)},
+        {kMsgLiveEntity, 0, static_cast<LPARAM>(entity)},
+        {kMsgEntityFlags2266, 0, reinterpret_cast<LPARAM>(flags)},
+        {kMsgConvertRecord, 0, static_cast<LPARAM>(entity)},
+        {kMsgTakeIntoDrawing, 0, static_cast<LPARAM>(entity)},
+        {kMsgDeleteEntity, 0, reinterpret_cast<LPARAM>(remove)},
     };
     for (const auto& read : reads) {
         host.Trace().Clear();
         const LRESULT answer = host.Dispatch(read.message, read.wparam, read.lparam);
-        EXPECT_EQ(answer, read.message == 2041 ? -2147483648LL : 0) << read.message;
+        EXPECT_EQ(answer, read.message == kMsgGetNumberedAttribute ? -2147483648LL : 0) << read.message;
         const std::vector<std::string> diagnostics = host.Trace().Diagnostics();
         ASSERT_EQ(diagnostics.size(), 1u) << read.message;
         EXPECT_NE(diagnostics[0].find("deleted entity"), std::string::npos) << diagnostics[0];

@@ -191,7 +191,7 @@ TEST(SimHostRequests, ANullRequestRecordGetsTheFailureAnswer) {
 // answer.
 TEST(SimHostRequests, AReadPastTheRequestIsMisuseNeverAnOutOfBoundsRead) {
     const uint64_t pair[2] = {7, 9};
-    hostsim::HostCall call(2064, 0, Address(pair), 1);
+    hostsim::HostCall call(kMsgAppendToList, 0, Address(pair), 1);
     ASSERT_TRUE(call.TakeRequest(sizeof pair));
     EXPECT_EQ(call.Slot(1), 9u);
     EXPECT_FALSE(call.overrun);
@@ -201,7 +201,7 @@ TEST(SimHostRequests, AReadPastTheRequestIsMisuseNeverAnOutOfBoundsRead) {
     EXPECT_EQ(call.Slot(2), 0u);
     EXPECT_EQ(call.diagnostic, "2064: read of bytes 14 to 18 past the request of 16 bytes") << "the first is kept";
 
-    hostsim::HostCall empty(2182, 0, 0);
+    hostsim::HostCall empty(kMsgGroupName, 0, 0);
     EXPECT_FALSE(empty.TakeRequest(16));
     EXPECT_EQ(empty.diagnostic, "2182: null request record");
 }
@@ -213,7 +213,7 @@ TEST(SimHostRequests, RequestsOfAnySizeAreReadToTheirEndOnly) {
     for (size_t i = 0; i < sizeof record; ++i) {
         record[i] = static_cast<uint8_t>(i);
     }
-    hostsim::HostCall call(2064, 0, Address(record), 1);
+    hostsim::HostCall call(kMsgAppendToList, 0, Address(record), 1);
     ASSERT_TRUE(call.TakeRequest(sizeof record));
     EXPECT_EQ(call.request.size(), 100u);
     EXPECT_EQ(call.Value<uint32_t>(96), 0x63626160u);
@@ -222,7 +222,7 @@ TEST(SimHostRequests, RequestsOfAnySizeAreReadToTheirEndOnly) {
     EXPECT_EQ(call.diagnostic, "2064: read of bytes 96 to 104 past the request of 100 bytes");
 
     const uint64_t pair[2] = {7, 9};
-    call.Renew(2064, 0, Address(pair), 1);
+    call.Renew(kMsgAppendToList, 0, Address(pair), 1);
     ASSERT_TRUE(call.TakeRequest(sizeof pair));
     EXPECT_EQ(call.Slot(1), 9u);
     EXPECT_FALSE(call.overrun);

@@ -69,7 +69,7 @@ TEST(SimStyles, EachHostAndDrawingKeepsItsOwnTables) {
     request.drawing = a;
     request.index = 20;
     request.colour = 0xABCDEF;
-    ASSERT_EQ(Send(first, 2270, 0, &request), 1);
+    ASSERT_EQ(Send(first, kMsgSetColorEntry, 0, &request), 1);
     EXPECT_TRUE(first.StyleTables(a)->colours[20].inUse);
     EXPECT_FALSE(first.StyleTables(b)->colours[20].inUse);
     EXPECT_FALSE(second.StyleTables(c)->colours[20].inUse);

@@ -15,6 +15,7 @@
 #include "host/host_group.h"
 #include "host/host_layers.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "host/host_region.h"
 #include "hostsim/sim_regions.h"
 #include "jww_fixture.h"
@@ -28,7 +29,6 @@ namespace hr = host_record;
 
 const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
 constexpr double kPi = std::numbers::pi;
-constexpr UINT kExportSupport = 1922;
 
 // The rules a test changes before the export.
 using RuleChange = std::function<void(CExportTransRuleCtl&)>;
@@ -198,12 +198,12 @@ TEST_F(RegionExport, RefusedOutlineBecomesHatchLinesAndTheBoundary) {
     const size_t before = EntitiesOfFirst();
     const double spacing = 1 / (HostGetDrawingScale() * HostGetLayerGroupScale(0));
     ASSERT_LE(spacing, 2.0);
-    host->SetAnswer(kExportSupport, 0);
+    host->SetAnswer(kMsgConversionSupport, 0);
     std::vector<UINT> codes;
     const Bytes written = Export(WithAuxiliary, &codes);
     EXPECT_EQ(codes, (std::vector<UINT>{224}));
     EXPECT_EQ(EntitiesOfFirst(), before);  // the hatch is gone again
-    host->ClearAnswer(kExportSupport);
+    host->ClearAnswer(kMsgConversionSupport);
     ASSERT_EQ(jwtest::ImportBytes(written), 1);
     const HostView view{host.Host()};
     const Counts c = CountsOf(view);
@@ -226,11 +226,11 @@ TEST_F(RegionExport, FailedHatchStillWritesTheMembers) {
     file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
     jwtest::ImportBytes(file.Get());
     first_ = host->Drawings().Current();
-    host->SetAnswer(kExportSupport, 0);
-    host->SetAnswer(2174, 0);  // nor can the hatch be made
+    host->SetAnswer(kMsgConversionSupport, 0);
+    host->SetAnswer(kMsgMakeOwnerGroup, 0);  // nor can the hatch be made
     const Bytes written = Export(WithAuxiliary);
-    host->ClearAnswer(kExportSupport);
-    host->ClearAnswer(2174);
+    host->ClearAnswer(kMsgConversionSupport);
+    host->ClearAnswer(kMsgMakeOwnerGroup);
     ASSERT_EQ(jwtest::ImportBytes(written), 1);
     const Counts c = CountsOf(HostView{host.Host()});
     EXPECT_EQ(c.lines, 0u);

@@ -11,6 +11,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
+#include "host/host_messages.h"
 #include "host/host_region.h"
 #include "hostsim/sim_memory.h"
 #include "hostsim/sim_regions.h"
@@ -304,9 +305,10 @@ TEST(JwSolidImport, LeavesNothingWhenTheHostRefusesOrHasNoMemory) {
         UINT message;
         int regionsLeft;  // the solids that still become regions
     };
-    for (const Refusal& refusal : {Refusal{2349, 0}, Refusal{2337, 2}, Refusal{2335, 0}}) {
+    for (const Refusal& refusal :
+         {Refusal{kMsgSetRegionOuterLoop, 0}, Refusal{kMsgAddRegionLoop, 2}, Refusal{kMsgBuildRegionLoop, 0}}) {
         hostsim::TestHost host;
-        host->SetAnswer(refusal.message, refusal.message == 2335 ? 0 : 1);
+        host->SetAnswer(refusal.message, refusal.message == kMsgBuildRegionLoop ? 0 : 1);
         jwtest::ImportBytes(bytes);
         HostView view{host.Host()};
         EXPECT_EQ(int(Regions(view).size()), refusal.regionsLeft) << refusal.message;

@@ -6,6 +6,7 @@
 #include "dimension/attributes/dim_attribute_file.h"
 #include "dimension/attributes/dim_attribute_settings.h"
 #include "dimension/dim_test_support.h"
+#include "host/host_messages.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(DimAccessors, WithoutAPositiveScaleTheHostKeepsItsSet) {
     Drawing().settings.scale = 0;
     host.Trace().Clear();
     DimSetAttributeColors(0, 8, 8, 8);
-    EXPECT_TRUE(host.Trace().Of(1849).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgWriteDimensionAttributes1849).empty());
     EXPECT_EQ(Get<int16_t>(HostBlock144(), kTextColour), 3);
     DimGetAttributeColors(0, &text, &line, &first);  // the set read last
     EXPECT_EQ(text, 2);

@@ -3,6 +3,7 @@
 // layer and text colour.
 #include "dimension/attributes/dim_attribute_set.h"
 #include "dimension/dim_test_support.h"
+#include "host/host_messages.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(DimAttributeSetTest, EndWithoutABeginLeavesTheSizeMode) {
     host.Trace().Clear();
     DimEndBatchMode();
     EXPECT_EQ(host->Command().sizeMode, 2);
-    EXPECT_TRUE(host.Trace().Of(1860).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSizeMode).empty());
 }
 
 TEST_F(DimAttributeSetTest, BatchLayerFallsBackOnTheCurrentLayer) {

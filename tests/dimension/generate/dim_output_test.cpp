@@ -9,6 +9,7 @@
 #include "dimension/dim_test_support.h"
 #include "dimension/generate/dim_output.h"
 #include "dimension/rebuild/dim_rebuild_state.h"
+#include "host/host_messages.h"
 #include "hostsim/sim_dimension.h"
 #include "hostsim/sim_styles.h"
 
@@ -165,14 +166,14 @@ TEST_F(DimOutput, RedrawsFollowTheViewMode) {
         host->Command().activateNewWindows = c.viewMode;
         host.Trace().Clear();
         DimRedrawOnFlagChange(entity, c.before, 0, c.after);
-        EXPECT_EQ(host.Trace().Of(2074).size(), c.redraws) << c.viewMode << c.before << c.after;
+        EXPECT_EQ(host.Trace().Of(kMsgLiveEntity).size(), c.redraws) << c.viewMode << c.before << c.after;
     }
     const int32_t requests[][4] = {{0, 0, 0, 1}, {1, 0, 0, 0}, {1, 0, 1, 1}, {1, 3, 0, 1}};
     for (const auto& c : requests) {
         host->Command().activateNewWindows = c[0];
         host.Trace().Clear();
         DimRedrawOnRequest(entity, c[1], c[2], 0);
-        EXPECT_EQ(host.Trace().Of(2074).size(), static_cast<size_t>(c[3]));
+        EXPECT_EQ(host.Trace().Of(kMsgLiveEntity).size(), static_cast<size_t>(c[3]));
     }
 }
 

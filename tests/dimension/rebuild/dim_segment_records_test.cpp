@@ -13,6 +13,7 @@
 #include "dimension/search/dim_search_conditions.h"
 #include "host/host_end_symbol.h"
 #include "host/host_entity_ops.h"
+#include "host/host_messages.h"
 #include "host/host_search.h"
 
 namespace {
@@ -222,9 +223,9 @@ TEST_F(DimRecords, RebuildModeSavesOnceAndGivesBackOnlyWhatItSaved) {
     host.Trace().Clear();
 
     DimSetRebuildMode(0);  // never on: conditions and size mode stay
-    EXPECT_TRUE(host.Trace().Of(1594).empty());
-    EXPECT_TRUE(host.Trace().Of(1596).empty());
-    EXPECT_TRUE(host.Trace().Of(1860).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSelectConditionSet).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgWriteItem).empty());
+    EXPECT_TRUE(host.Trace().Of(kMsgSizeMode).empty());
     EXPECT_EQ(host->Command().sizeMode, 1);
 
     DimSetRebuildMode(1);

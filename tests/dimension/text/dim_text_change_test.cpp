@@ -20,6 +20,7 @@
 #include "dimension/tolerance/dim_tolerance_state.h"
 #include "dimension/tolerance/dim_tolerance_texts.h"
 #include "geometry/geo_text.h"
+#include "host/host_messages.h"
 #include "host/host_region.h"
 #include "hostsim/sim_dimension.h"
 
@@ -195,7 +196,7 @@ TEST_F(DimTextChanges, NoRedrawLeavesTheScreenAlone) {
         DimSetNoRedraw(noRedraw);
         host->Trace().Clear();
         EXPECT_EQ(DimChangeTextString(text, noRedraw ? "26" : "27"), 1);
-        EXPECT_EQ(host->Trace().Of(2074).empty(), noRedraw == 1) << noRedraw;
+        EXPECT_EQ(host->Trace().Of(kMsgLiveEntity).empty(), noRedraw == 1) << noRedraw;
     }
 }
 
@@ -253,7 +254,7 @@ TEST_F(DimTextChangeFollows, APreviewedMoveShowsFiveFiguresAndChangesNothing) {
     const GeoPoint start = LineStart(carrier);
     host->Trace().Clear();
     EXPECT_EQ(DimPreviewTextMove(text, {-5, 3}), 1);
-    EXPECT_EQ(host->Trace().Of(1621).size(), 5u);
+    EXPECT_EQ(host->Trace().Of(kMsgShowTemporaryFigure).size(), 5u);
     ExpectPoint(LineStart(carrier), start);
     ExpectPoint(TextCorners(text)[1], before[1]);
 

@@ -11,6 +11,7 @@
 #include "dimension/text/dim_text_mask.h"
 #include "host/host_attached.h"
 #include "host/host_ext_attr.h"
+#include "host/host_messages.h"
 #include "host/host_region.h"
 #include "host/host_search.h"
 #include "hostsim/sim_regions.h"
@@ -32,7 +33,7 @@ protected:
     }
     size_t Refreshes() {
         size_t count = 0;
-        for (const auto& entry : host.Trace().Of(2347)) count += entry.wparam == 0 ? 1 : 0;
+        for (const auto& entry : host.Trace().Of(kMsgMasking)) count += entry.wparam == 0 ? 1 : 0;
         return count;
     }
 };
@@ -130,13 +131,13 @@ TEST_F(DimTextMask, ARefusedRefreshKeepsTheMarkAndMarginAndSaysSo) {
     DimensionGroup({NewLine({-10, 0}, {10, 0}, 114), text}, 1, 0);
     ASSERT_EQ(DimApplyTextMask(text, 0.5), 1);
 
-    host->SetAnswer(2335, 0);  // the host refuses the mask's loop
+    host->SetAnswer(kMsgBuildRegionLoop, 0);  // the host refuses the mask's loop
     EXPECT_EQ(DimRefreshTextMask(text), -1);
     EXPECT_EQ(Mask(text), nullptr);
     EXPECT_EQ(IsHiddenString(text), 1);
     EXPECT_DOUBLE_EQ(GetHiddenStringMargin(text), 0.5);
 
-    host->ClearAnswer(2335);
+    host->ClearAnswer(kMsgBuildRegionLoop);
     EXPECT_EQ(DimRefreshTextMask(text), 1);  // the next refresh builds it again
     EXPECT_NE(Mask(text), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "dimension/text/dim_value_group_records.h"
 #include "host/host_ext_attr.h"
 #include "host/host_group.h"
+#include "host/host_messages.h"
 
 namespace {
 
@@ -294,10 +295,10 @@ TEST_F(DimTextRecords, FormatRecordsReadBackTheirFields) {
 TEST_F(DimTextRecords, AHostThatKeepsTheHandleGivesNoId) {
     const uint64_t frame = NewLine({0, 0}, {1, 0}, 399);
     EXPECT_GT(DimElementId(frame), 0);
-    EXPECT_EQ(DimElementId(frame), DimElementId(frame));  // asking again keeps the id
-    host->SetAnswer(2041, static_cast<LRESULT>(frame));   // a host that echoes the handle
+    EXPECT_EQ(DimElementId(frame), DimElementId(frame));                     // asking again keeps the id
+    host->SetAnswer(kMsgGetNumberedAttribute, static_cast<LRESULT>(frame));  // a host that echoes the handle
     EXPECT_EQ(DimElementId(frame), 0);
-    host->ClearAnswer(2041);
+    host->ClearAnswer(kMsgGetNumberedAttribute);
     EXPECT_EQ(DimFindElementById(frame, 0), 0u);
 }
 
