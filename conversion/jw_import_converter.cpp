@@ -350,7 +350,13 @@ uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMe
     const uint64_t entity = HostAddEntity(m_record.bytes);
     // Should the host have changed the type, the bytes of either type are in use.
     m_recordUsed = std::max<size_t>(m_recordUsed, HostEntityRecordSize(hr::Type(m_record.bytes)));
-    if (entity == 0 || element->GetKind() != kJwKindPoint) return entity;
+    if (entity == 0) {
+        // The host refused the element (it has no room for it): the drawing misses it, so the
+        // user is told, under the code of an element that cannot be made.
+        Report(ConversionErrorCode::BadEntityShape);
+        return 0;
+    }
+    if (element->GetKind() != kJwKindPoint) return entity;
     const auto& point = static_cast<const CJwPoint&>(*element);
     int32_t marker = kMarkerPlain;
     if (point.GetTemporary() != 0 && point.GetSolidPointMark() == 0) {

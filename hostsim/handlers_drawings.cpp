@@ -2,10 +2,12 @@
 // closing a drawing, the per-drawing value of 2095/2096 and the current layer (1955).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/host_messages.h"
 
+#include "hostsim/host_state.h"
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -27,6 +29,33 @@ LRESULT CreateTitledDrawing(SimHost& host, HostCall& call) {
 
 LRESULT CreateDrawing(SimHost& host, HostCall&) { return static_cast<LRESULT>(host.Drawings().Create("")); }
 
+// Everything the host keeps of a closed drawing's entities beside their records goes with them,
+// and so do the drawing's own tables, so that a host that opens and closes drawings one after the
+// other holds only what its open drawings need.
+void ForgetDrawing(SimHost& host, uint64_t drawing) {
+    const std::vector<uint64_t> made = host.Entities().Made(drawing);  // in address order
+    const auto ours = [&](uint64_t owner) {
+        return owner == drawing || std::binary_search(made.begin(), made.end(), owner);
+    };
+    HostState& state = host.State();
+    for (const uint64_t entity : made) {
+        state.entityOps.data.erase(entity);
+        state.groups.Dissolve(entity);
+        state.regions.Forget(entity);
+        state.symbols.figures.erase(entity);
+        state.symbols.definitionOf.erase(entity);
+        state.symbols.aspects.erase(entity);
+        state.symbols.caller.erase(entity);
+    }
+    std::erase_if(state.entityOps.attributes,
+                  [&](const auto& item) { return std::get<0>(item.first) != 8 && ours(std::get<1>(item.first)); });
+    std::erase_if(state.symbols.references, ours);
+    state.styles.drawings.erase(drawing);
+    state.images.backgrounds.erase(drawing);
+    state.images.backgroundRequests.erase(drawing);
+    host.Entities().CloseDrawing(drawing);
+}
+
 LRESULT CloseDrawing(SimHost& host, HostCall& call) {
     DrawingStore& store = host.Drawings();
     SimDrawing* drawing = store.Find(static_cast<uint64_t>(call.lparam));
@@ -34,6 +63,7 @@ LRESULT CloseDrawing(SimHost& host, HostCall& call) {
         return call.Fail("unknown drawing");
     }
     const uint64_t view = drawing->view;
+    ForgetDrawing(host, drawing->handle);
     store.Discard(drawing->handle);
     if (view) {
         store.RemoveView(view);

@@ -48,6 +48,7 @@ int RunConvert(const ConvertOptions& options) {
     }
     int status = kKorvanDone;
     bool made = false;
+    KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         const std::string out =
@@ -69,6 +70,7 @@ int RunConvert(const ConvertOptions& options) {
             return exported;
         }
         status = std::max(status, exported);
+        done.Done(run.drawing);
     }
     return KorvanFinish(host, options.store, status, made);
 }

@@ -8,6 +8,7 @@
 
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
+#include "hostsim/sim_entities.h"
 
 namespace hostsim {
 
@@ -39,6 +40,7 @@ int RunImport(const ImportOptions& options) {
     }
     int status = kKorvanDone;
     bool made = false;
+    KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < options.files.size(); ++i) {
         const KorvanFileRun run = KorvanImportFile(host, options.files[i], i + 1, options.files.size(), options.store);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
@@ -46,6 +48,7 @@ int RunImport(const ImportOptions& options) {
         }
         status = std::max(status, run.status);
         made = made || run.drawing != 0;
+        done.Done(run.drawing);
     }
     return KorvanFinish(host, options.store, status, made);
 }
@@ -63,6 +66,7 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
     options.filePaths = {path};
     KorvanCommandResult result;
     KorvanFileRun run;
+    const size_t refusedBefore = host.Entities().Refused();
     run.status = KorvanRunUserCommand(host, kKorvanImportCommand, path, store, result, options);
     if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
         return run;
@@ -72,8 +76,14 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
     std::printf("%s:%s\n", file.c_str(), run.drawing ? "" : " no drawing was made");
     PrintDrawingSummary(stdout, host, run.drawing);
     PrintErrors(stdout, result.errors, path);
+    // The error list names each code once per file; the host counts every element it refused.
+    const size_t refused = host.Entities().Refused() - refusedBefore;
+    if (refused != 0) {
+        std::printf("  refused by the host: %zu elements (it has room for %zu entities at once)\n", refused,
+                    host.Entities().Room());
+    }
     std::fflush(stdout);
-    if (run.drawing == 0 || !run.errors.empty()) {
+    if (run.drawing == 0 || !run.errors.empty() || refused != 0) {
         run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
     }
     return run;

@@ -5,11 +5,13 @@
 // its own file; main only reads the command line and dispatches. Exit statuses: korvan_verb.h.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_verb.h"
+#include "hostsim/sim_entities.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
 
 int main(int argc, char** argv) {
     hostsim::KorvanWatchInterrupts();
+    // A test's knob: a host with little room for entities fills up in a short run.
+    if (const char* room = std::getenv("KORVAN_ENTITY_ROOM")) {
+        hostsim::SimEntities::SetDefaultRoom(std::strtoull(room, nullptr, 10));
+    }
     CLI::App app{"korvan: the substitute host; loads the plug-in by name and runs its commands"};
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", "korvan 1.0");

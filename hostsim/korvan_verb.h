@@ -137,6 +137,21 @@ int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb ve
     return KorvanFinish(host, store, result.status);
 }
 
+// Closes the drawings a verb has done with, so that a batch of any length holds one drawing at a
+// time: with --save none is closed (the store is saved whole), with --svg the last one made stays
+// to be drawn, and a drawing loaded from a store is never closed.
+class KorvanDrawingsDone {
+public:
+    KorvanDrawingsDone(SimHost& host, const KorvanStoreOptions& store) : host_(host), store_(store) {}
+    // The verb has done with the drawing its file made (0: none was made).
+    void Done(uint64_t drawing);
+
+private:
+    SimHost& host_;
+    const KorvanStoreOptions& store_;
+    uint64_t kept_ = 0;  // the last drawing made, kept to be drawn
+};
+
 // The verbs, each from its own file.
 KorvanVerb AddKorvanDemoVerb(CLI::App& app);
 KorvanVerb AddKorvanRunVerb(CLI::App& app);

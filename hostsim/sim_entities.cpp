@@ -1,9 +1,11 @@
-// The substitute host's entity store over one reserved region of fixed slots.
+// The substitute host's entity store over one reserved region of fixed slots, handed out and given
+// back by chunks.
 #include "hostsim/sim_entities.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -35,6 +37,13 @@ struct KeptRegion {
 constexpr size_t kMostKeptRegions = 4;
 std::mutex g_keptMutex;
 std::vector<KeptRegion> g_kept;
+
+std::atomic<size_t> g_defaultRoom{0};
+
+size_t DefaultRoom() {
+    const size_t room = g_defaultRoom;
+    return room != 0 ? room : SimEntities::kDefaultRoom;
+}
 
 }  // namespace
 
@@ -92,14 +101,17 @@ void SimEntities::Reserved::Grow(size_t bytes) {
     }
 }
 
-SimEntities::SimEntities()
-    : records_(kCapacity * kSlotBytes),
-      entities_(kCapacity * sizeof(SimEntity)),
-      usedBefore_((records_.Written() + kSlotBytes - 1) / kSlotBytes) {}
+SimEntities::SimEntities(size_t room)
+    : records_(kReservedSlots * kSlotBytes),
+      entities_(kReservedSlots * sizeof(SimEntity)),
+      usedBefore_((records_.Written() + kSlotBytes - 1) / kSlotBytes),
+      room_(room != 0 ? room : DefaultRoom()) {}
 
 // The region goes back with the extent this store wrote, so that the next store knows which of
 // its slots to clear.
 SimEntities::~SimEntities() { records_.NoteWritten(count_ * kSlotBytes); }
+
+void SimEntities::SetDefaultRoom(size_t room) { g_defaultRoom = room; }
 
 // A new slot holds the record given and zeros after it up to the record size. Slots that no store
 // has written read as zeros already; one that an earlier store on the region used is cleared.
@@ -109,6 +121,9 @@ uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) 
     }
     if (count_ >= ready_) [[unlikely]] {
         return CreateInNewRoom(drawing, record, size);
+    }
+    if (drawing != lastDrawing_) [[unlikely]] {
+        NoteDrawingInChunk(drawing);
     }
     uint8_t* slot = records_.Base() + count_ * kSlotBytes;
     const bool clear = count_ < usedBefore_;
@@ -123,7 +138,11 @@ uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) 
 }
 
 uint64_t SimEntities::CreateInNewRoom(uint64_t drawing, const void* record, size_t size) {
-    return MakeRoom() ? Create(drawing, record, size) : 0;
+    if (!MakeRoom()) {
+        ++refused_;
+        return 0;
+    }
+    return Create(drawing, record, size);
 }
 
 uint64_t SimEntities::WriteRecord(uint8_t* slot, const void* record, size_t size, bool clear) {
@@ -137,20 +156,75 @@ uint64_t SimEntities::WriteRecord(uint8_t* slot, const void* record, size_t size
     return reinterpret_cast<uint64_t>(slot);
 }
 
-// The slots' memory is made ready in runs, so this is asked only when a run is used up.
+// Asked when the ready slots are used up, at the latest at the end of every chunk: the chunk
+// just filled goes back when no open drawing has entities in it, and the next one starts.
 bool SimEntities::MakeRoom() {
-    if (!records_.Base() || !entities_.Base() || count_ >= kCapacity) {
+    if (!records_.Base() || !entities_.Base() || count_ >= kReservedSlots || Held() >= room_) {
         return false;
+    }
+    const size_t chunk = count_ / kChunkSlots;
+    if (count_ % kChunkSlots == 0) {
+        if (chunk > 0 && drawingsIn_[chunk - 1] == 0) {
+            ReleaseChunk(chunk - 1);
+        }
+        drawingsIn_.push_back(0);
+        released_.push_back(0);
+        lastDrawing_ = kNoDrawing;
     }
     records_.Commit((count_ + 1) * kSlotBytes);
     entities_.Commit((count_ + 1) * sizeof(SimEntity));
-    ready_ = std::min({records_.Committed() / kSlotBytes, entities_.Committed() / sizeof(SimEntity), kCapacity});
+    ready_ = std::min({records_.Committed() / kSlotBytes, entities_.Committed() / sizeof(SimEntity),
+                       (chunk + 1) * kChunkSlots, releasedSlots_ + room_});
     return true;
+}
+
+void SimEntities::NoteDrawingInChunk(uint64_t drawing) {
+    const auto chunk = static_cast<uint32_t>(count_ / kChunkSlots);
+    std::vector<uint32_t>& chunks = chunksOf_[drawing];
+    if (chunks.empty() || chunks.back() != chunk) {
+        chunks.push_back(chunk);
+        ++drawingsIn_[chunk];
+    }
+    lastDrawing_ = drawing;
+}
+
+// The pages read as zeros if touched again, which nothing does: the chunk's slots find nothing
+// from now on and its addresses are never handed out again.
+void SimEntities::ReleaseChunk(size_t chunk) {
+    if (released_[chunk]) {
+        return;
+    }
+    madvise(records_.Base() + chunk * kChunkSlots * kSlotBytes, kChunkSlots * kSlotBytes, MADV_DONTNEED);
+    madvise(entities_.Base() + chunk * kChunkSlots * sizeof(SimEntity), kChunkSlots * sizeof(SimEntity), MADV_DONTNEED);
+    released_[chunk] = 1;
+    releasedSlots_ += kChunkSlots;
+}
+
+void SimEntities::CloseDrawing(uint64_t drawing) {
+    const auto found = chunksOf_.find(drawing);
+    if (found == chunksOf_.end()) {
+        return;
+    }
+    VisitSlotsOf(drawing, [](SimEntity& entity) {
+        entity.deleted = true;
+        entity.closed = true;
+    });
+    // The chunk being filled stays until it is full: later entities go into it.
+    const size_t filling = count_ / kChunkSlots;
+    for (const uint32_t chunk : found->second) {
+        if (--drawingsIn_[chunk] == 0 && chunk < filling) {
+            ReleaseChunk(chunk);
+        }
+    }
+    chunksOf_.erase(found);
+    if (lastDrawing_ == drawing) {
+        lastDrawing_ = kNoDrawing;
+    }
 }
 
 bool SimEntities::IsDeleted(uint64_t handle) const {
     const ptrdiff_t slot = SlotOf(handle);
-    return slot >= 0 && Slots()[slot].deleted;
+    return slot >= 0 && Slots()[slot].deleted && !Slots()[slot].closed;
 }
 
 uint8_t* SimEntities::Record(uint64_t handle) { return Find(handle) ? reinterpret_cast<uint8_t*>(handle) : nullptr; }
@@ -165,13 +239,35 @@ bool SimEntities::Delete(uint64_t handle) {
     return true;
 }
 
-std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
-    std::vector<uint64_t> handles;
-    for (const SimEntity& entity : std::span(Slots(), count_)) {
-        if (entity.drawing == drawing && entity.complete && !entity.deleted) {
-            handles.push_back(entity.handle);
+template <typename Visit>
+void SimEntities::VisitSlotsOf(uint64_t drawing, Visit visit) const {
+    const auto found = chunksOf_.find(drawing);
+    if (found == chunksOf_.end()) {
+        return;
+    }
+    for (const uint32_t chunk : found->second) {
+        const size_t first = chunk * kChunkSlots;
+        for (SimEntity& entity : std::span(Slots() + first, std::min(count_ - first, kChunkSlots))) {
+            if (entity.drawing == drawing) {
+                visit(entity);
+            }
         }
     }
+}
+
+std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {
+    std::vector<uint64_t> handles;
+    VisitSlotsOf(drawing, [&](const SimEntity& entity) {
+        if (entity.complete && !entity.deleted) {
+            handles.push_back(entity.handle);
+        }
+    });
+    return handles;
+}
+
+std::vector<uint64_t> SimEntities::Made(uint64_t drawing) const {
+    std::vector<uint64_t> handles;
+    VisitSlotsOf(drawing, [&](const SimEntity& entity) { handles.push_back(entity.handle); });
     return handles;
 }
 

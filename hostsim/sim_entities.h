@@ -1,14 +1,17 @@
-// The substitute host's entities: each record lives in a fixed slot of one reserved region, so
-// that its address (the entity's handle) stays put for the entity's life and handles grow with
-// creation order. The region's memory is taken from the system in large runs ahead of the slots
-// that need it, not a page at a time as slots are first written. Also the host's undo-recording
-// state (2239 to 2242) and its text frames.
+// The substitute host's entities: each record lives in a fixed slot of one reserved run of
+// address space, so that its address (the entity's handle) stays put for the entity's life and
+// handles grow with creation order. Slots are handed out in chunks of one large page; a chunk's
+// memory goes back to the system once every drawing with an entity in it is closed, and its
+// addresses are never handed out again, so a host that opens and closes drawings one after the
+// other holds the memory of the drawings it has open, and a handle of a closed drawing finds
+// nothing. Also the host's undo-recording state (2239 to 2242) and its text frames.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostsim/sim_host.h"
@@ -21,7 +24,8 @@ struct SimEntity {
     uint64_t handle = 0;
     uint64_t drawing = 0;
     bool complete = false;  // taken into the drawing (2054)
-    bool deleted = false;
+    bool deleted = false;   // deleted, or gone with its closed drawing
+    bool closed = false;    // gone with its closed drawing
 };
 
 // What the host records for undo while recording is on.
@@ -38,21 +42,31 @@ public:
     // A power of two, so that a handle's slot is found with a shift and a mask (every message
     // that names an entity asks it); it keeps every record 8-byte aligned.
     static constexpr size_t kSlotBytes = 256;
-    static constexpr size_t kCapacity = size_t{1} << 19;
+    // Slots in a chunk: 2 MB of records, one large page.
+    static constexpr size_t kChunkSlots = size_t{1} << 13;
+    // Slots the address space is reserved for, over the store's whole life (addresses only: a
+    // closed drawing's memory goes back, its addresses are never reused).
+    static constexpr size_t kReservedSlots = size_t{1} << 31;
+    // The entities a host holds at once (8,388,608: 2 GB of records) unless it is told otherwise.
+    static constexpr size_t kDefaultRoom = size_t{1} << 23;
     // The type a deleted entity's record carries from its deletion on: no entity has it, so a
     // read of the record after the deletion is seen for what it is.
     static constexpr uint16_t kDeletedType = 0xDEAD;
 
-    SimEntities();
+    // A store with room for `room` entities at once (0: the default room).
+    explicit SimEntities(size_t room = 0);
     SimEntities(const SimEntities&) = delete;
     SimEntities& operator=(const SimEntities&) = delete;
     ~SimEntities();
 
+    // The room of the stores made from now on (0: the default); a test's knob.
+    static void SetDefaultRoom(size_t room);
+
     // A new entity of the drawing whose record starts as `size` bytes of `record` (zeros for a
     // null record) and zeros up to 228; 0 when the store is full or the size too large.
     uint64_t Create(uint64_t drawing, const void* record, size_t size);
-    // The live entity of a handle; null for an address that is no entity's or a deleted one.
-    // Nearly every entity message asks it, so it is answered inline.
+    // The live entity of a handle; null for an address that is no entity's, a deleted one or one
+    // of a closed drawing. Nearly every entity message asks it, so it is answered inline.
     SimEntity* Find(uint64_t handle) {
         const ptrdiff_t slot = SlotOf(handle);
         return slot >= 0 && !Slots()[slot].deleted ? &Slots()[slot] : nullptr;
@@ -63,7 +77,18 @@ public:
     bool IsDeleted(uint64_t handle) const;
     // Complete live entities of a drawing in creation order.
     std::vector<uint64_t> Handles(uint64_t drawing) const;
+    // Every entity made for the drawing in creation order, taken in or not, deleted or not.
+    std::vector<uint64_t> Made(uint64_t drawing) const;
+    // The drawing is closed: its entities are gone, and every chunk that holds entities of open
+    // drawings no more gives its memory back.
+    void CloseDrawing(uint64_t drawing);
+    // Entities made over the store's life.
     size_t Count() const { return count_; }
+    // Slots whose memory the store holds: those of chunks not given back.
+    size_t Held() const { return count_ - releasedSlots_; }
+    size_t Room() const { return room_; }
+    // New entities refused for want of room, over the store's life.
+    size_t Refused() const { return refused_; }
 
     SimRecording& Recording() { return recording_; }
 
@@ -97,15 +122,24 @@ private:
     };
 
     SimEntity* Slots() const { return reinterpret_cast<SimEntity*>(entities_.Base()); }
-    // The slot of a handle; -1 for an address that is no slot's. With no region the count is 0,
-    // so every address is none.
+    // The slot of a handle; -1 for an address that is no slot's or one of a chunk given back.
+    // With no region the count is 0, so every address is none.
     ptrdiff_t SlotOf(uint64_t handle) const {
         const uint64_t offset = handle - reinterpret_cast<uint64_t>(records_.Base());
         if (offset >= count_ * kSlotBytes || offset % kSlotBytes != 0) return -1;
-        return static_cast<ptrdiff_t>(offset / kSlotBytes);
+        const size_t slot = offset / kSlotBytes;
+        return released_[slot / kChunkSlots] ? -1 : static_cast<ptrdiff_t>(slot);
     }
-    // Makes the next slot's memory ready in both regions; false when there is no room.
+    // Makes the next slot's memory ready in both regions, up to the end of its chunk; false when
+    // there is no room.
     bool MakeRoom();
+    // The drawing has an entity in the chunk being filled.
+    void NoteDrawingInChunk(uint64_t drawing);
+    // Gives a chunk's memory back to the system.
+    void ReleaseChunk(size_t chunk);
+    // Calls `visit` with every slot of the drawing's chunks that is the drawing's.
+    template <typename Visit>
+    void VisitSlotsOf(uint64_t drawing, Visit visit) const;
     // Create once room is made (0 when there is none); apart from Create, which thus calls
     // nothing on its usual way.
     uint64_t CreateInNewRoom(uint64_t drawing, const void* record, size_t size);
@@ -119,6 +153,17 @@ private:
     // Slots that an earlier store on the region may have written: a new record there is cleared;
     // every later slot holds zeros already.
     size_t usedBefore_ = 0;
+    size_t room_;
+    // Per chunk: how many open drawings have entities in it, and whether it was given back.
+    std::vector<uint32_t> drawingsIn_;
+    std::vector<uint8_t> released_;
+    size_t releasedSlots_ = 0;
+    size_t refused_ = 0;
+    // Per open drawing: the chunks that hold its entities, in order.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> chunksOf_;
+    // The drawing of the entity made last in the chunk being filled (none at a chunk's start).
+    static constexpr uint64_t kNoDrawing = ~uint64_t{0};
+    uint64_t lastDrawing_ = kNoDrawing;
     SimRecording recording_;
 };
 

@@ -48,6 +48,11 @@ public:
     SimRegion& CreateMask(uint64_t owner);
     SimRegion* FindMask(uint64_t owner);
     bool DropMask(uint64_t owner);
+    // The region or mask of an entity that is gone.
+    void Forget(uint64_t entity) {
+        regions_.erase(entity);
+        masks_.erase(entity);
+    }
 
 private:
     std::map<uint64_t, SimRegion> regions_;

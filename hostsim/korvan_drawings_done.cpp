@@ -1,0 +1,35 @@
+// korvan closes each drawing its verb has done with, as a user closes a drawing in the host: the
+// host gives back what the drawing held, so a batch of thousands of files runs in the memory of
+// one drawing.
+#include <windows.h>
+
+#include "host/host_messages.h"
+#include "hostsim/korvan_verb.h"
+
+namespace hostsim {
+
+namespace {
+
+void Close(SimHost& host, uint64_t drawing) {
+    if (drawing != 0) {
+        host.Dispatch(kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing));
+    }
+}
+
+}  // namespace
+
+void KorvanDrawingsDone::Done(uint64_t drawing) {
+    if (!store_.save.empty() || drawing == 0) {
+        return;
+    }
+    if (store_.svg.empty()) {
+        Close(host_, drawing);
+        return;
+    }
+    if (kept_ != drawing) {
+        Close(host_, kept_);
+    }
+    kept_ = drawing;
+}
+
+}  // namespace hostsim
