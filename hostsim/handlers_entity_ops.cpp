@@ -75,8 +75,8 @@ LRESULT NewEntityAt(SimHost& host, HostCall& call) {
     return NewRecord(host, call, call.Slot(0), call.Slot(2));
 }
 
-// 2054 of a record that is no live entity of the host's: out of the way of the usual one.
-[[gnu::noinline]] LRESULT TakeOther(SimHost& host, HostCall& call) {
+// 2054 of a record that is no live entity of the host's.
+LRESULT TakeOther(SimHost& host, HostCall& call) {
     if (host.Entities().IsDeleted(static_cast<uint64_t>(call.lparam))) {
         NamedEntity(host, call, static_cast<uint64_t>(call.lparam));
         return 0;
@@ -100,7 +100,7 @@ LRESULT TakeIssued(SimHost& host, HostCall& call) {
         return call.Fail("null record");
     }
     SimEntity* entity = host.Entities().Find(static_cast<uint64_t>(call.lparam));
-    if (!entity) [[unlikely]] {
+    if (!entity) {
         return TakeOther(host, call);
     }
     entity->complete = true;

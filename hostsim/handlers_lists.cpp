@@ -64,27 +64,12 @@ LRESULT Cursor(SimHost& host, HostCall& call) {
     return list ? reinterpret_cast<LRESULT>(&list->cursor) : 0;
 }
 
-// A walk hands out entities whose records the caller reads at once, and a large drawing's
-// records lie far from the cache: the record a few places ahead is fetched now, so that it is
-// near when its turn comes.
-constexpr size_t kFetchAhead = 4;
-
-void FetchRecord(uint64_t entity) {
-    const auto* record = reinterpret_cast<const char*>(entity);
-    __builtin_prefetch(record);
-    __builtin_prefetch(record + 64);  // a record's body runs past its first 64 bytes
-}
-
 LRESULT Next(SimHost& host, HostCall& call) {
     SimList* list = WalkedListOf(host, call);
     if (!list || list->cursor.position >= list->entities.size()) {
         return 0;
     }
-    const size_t position = list->cursor.position++;
-    if (position + kFetchAhead < list->entities.size()) {
-        FetchRecord(list->entities[position + kFetchAhead]);
-    }
-    return static_cast<LRESULT>(list->entities[position]);
+    return static_cast<LRESULT>(list->entities[list->cursor.position++]);
 }
 
 LRESULT End(SimHost& host, HostCall& call) {

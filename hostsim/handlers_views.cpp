@@ -32,8 +32,8 @@ uint16_t TypeOfLive(SimHost& host, uint64_t entity) {
     return host.Entities().Find(entity) ? hr::Type(reinterpret_cast<const void*>(entity)) : 0;
 }
 
-// Out of the way of the known view modes, so that they build no string.
-[[gnu::noinline]] LRESULT UnknownViewMode(HostCall& call) {
+// The failure of a view mode message the host does not know.
+LRESULT UnknownViewMode(HostCall& call) {
     return call.Fail("unknown view mode message " + std::to_string(call.wparam));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ template <typename T>
 T RequestValue(const TraceEntry& entry, size_t offset) {
     T value{};
     if (offset + sizeof(T) <= entry.request.size()) {
-        __builtin_memcpy(&value, entry.request.data() + offset, sizeof(T));
+        std::memcpy(&value, entry.request.data() + offset, sizeof(T));
     }
     return value;
 }

@@ -36,7 +36,7 @@ SimHost* HostOf(HWND window) {
 
 // A message to a window other than the last one, outside the host range or without a handler on
 // the short way.
-[[gnu::noinline]] LRESULT OtherWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT OtherWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     SimHost* host = window == g_lastHost.window ? g_lastHost.host : HostOf(window);
     if (host && message >= SimHost::kFirstMessage && message <= SimHost::kLastMessage) {
         return host->Dispatch(message, wparam, lparam);
@@ -113,10 +113,10 @@ constexpr HandlerEntry kNoHandlers[SimHost::kLastMessage - SimHost::kFirstMessag
 // straight to the short way of its host.
 LRESULT CALLBACK SimHost::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     const UINT place = message - kFirstMessage;  // wraps for a message below the range
-    if (window == g_lastHost.window && place <= kLastMessage - kFirstMessage) [[likely]] {
+    if (window == g_lastHost.window && place <= kLastMessage - kFirstMessage) {
         SimHost& host = *g_lastHost.host;
         const HandlerEntry& handler = host.directHandlers_[place];
-        if (handler.handle) [[likely]] {
+        if (handler.handle) {
             return host.DispatchToHandler(handler, message, wparam, lparam);
         }
     }
@@ -249,8 +249,8 @@ LRESULT SimHost::AnswerByHandler(HostCall& call, const HandlerEntry& handler) {
     return call.overrun ? call.failure : answer;
 }
 
-// Apart from the short way's body, so that no value there but the level has to outlive a call.
-[[gnu::noinline]] LRESULT SimHost::AnswerWithRequest(HostCall& call, const HandlerEntry& handler) {
+// A handler that reads a request answers only when the request could be taken.
+LRESULT SimHost::AnswerWithRequest(HostCall& call, const HandlerEntry& handler) {
     return call.TakeRequest(handler.requestBytes) ? handler.handle(*this, call) : call.failure;
 }
 
@@ -283,10 +283,9 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
 // its buffer (a null request record is answered as the full way answers it), and the trace takes
 // the message only when it has a finding or is recording. A call at rest has no diagnostic and
 // no overrun (every way out of a message leaves it so), which the short way thus need not clear.
-[[gnu::always_inline]] inline LRESULT SimHost::DispatchToHandler(const HandlerEntry& handler, UINT message,
-                                                                 WPARAM wparam, LPARAM lparam) {
+LRESULT SimHost::DispatchToHandler(const HandlerEntry& handler, UINT message, WPARAM wparam, LPARAM lparam) {
     CallLevel* level = next_;
-    if (!level->deeper) [[unlikely]] {
+    if (!level->deeper) {
         return DispatchInFull(message, wparam, lparam);
     }
     HostCall& call = level->call;
@@ -307,7 +306,7 @@ LRESULT SimHost::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     SimHost& host = level->host;
     host.next_ = level;
     // A diagnostic comes with every overrun (a read past the request).
-    if (!call.diagnostic.empty() || host.trace_.Keeps(true, false)) [[unlikely]] {
+    if (!call.diagnostic.empty() || host.trace_.Keeps(true, false)) {
         return host.TraceHandled(call, answer);
     }
     host.trace_.CountOnly();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -66,7 +67,7 @@ struct CurrentAttributes {
         // Offsets in the block (record offset - 24): base, second and third direction cosines,
         // height, width factor.
         for (auto [offset, value] : {std::pair{22, 1.0}, {38, 1.0}, {112, 1.0}, {54, 2.5}, {62, 1.0}}) {
-            __builtin_memcpy(text + offset, &value, sizeof value);
+            std::memcpy(text + offset, &value, sizeof value);
         }
     }
 };
@@ -103,13 +104,13 @@ public:
     // The bytes from `first` to `last` (not within this request's own bytes).
     void assign(const uint8_t* first, const uint8_t* last) {
         const auto bytes = static_cast<size_t>(last - first);
-        if (bytes > kInlineBytes) [[unlikely]] {
+        if (bytes > kInlineBytes) {
             AssignLarge(first, bytes);
             return;
         }
         data_ = inline_;
         size_ = bytes;
-        __builtin_memcpy(inline_, first, bytes);
+        std::memcpy(inline_, first, bytes);
     }
     // Adds the bytes from `first` to `last` after the request's.
     void append(const uint8_t* first, const uint8_t* last);
@@ -166,7 +167,7 @@ struct HostCall {
     // Copies `bytes` bytes of the record at lparam as the request; false (with the diagnostic)
     // for a null record.
     bool TakeRequest(size_t bytes) {
-        if (lparam == 0) [[unlikely]] {
+        if (lparam == 0) {
             NoteNullRequest();
             return false;
         }
@@ -179,11 +180,11 @@ struct HostCall {
     template <typename T>
     T Value(size_t offset) {
         T value{};
-        if (offset + sizeof(T) > request.size()) [[unlikely]] {
+        if (offset + sizeof(T) > request.size()) {
             NoteOverrun(offset, sizeof(T));
             return value;
         }
-        __builtin_memcpy(&value, request.data() + offset, sizeof(T));
+        std::memcpy(&value, request.data() + offset, sizeof(T));
         return value;
     }
     // The 64-bit slot `index` of the request.
@@ -198,7 +199,7 @@ struct HostCall {
         const auto low = static_cast<std::make_unsigned_t<T>>(slot);
         const auto zeroExtended = static_cast<uint64_t>(low);
         const auto signExtended = static_cast<uint64_t>(static_cast<int64_t>(static_cast<std::make_signed_t<T>>(low)));
-        if (!overrun && slot != zeroExtended && slot != signExtended) [[unlikely]] {
+        if (!overrun && slot != zeroExtended && slot != signExtended) {
             NoteStrayBytes(index, sizeof(T), slot);
         }
         return static_cast<T>(low);
