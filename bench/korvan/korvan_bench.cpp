@@ -30,7 +30,7 @@ fs::path Sample(const char* name) { return fs::path(XANDREL_SAMPLES_DIR) / "jww"
 // Every sample drawing: the folder's and its blocks folder's, in name order.
 std::vector<std::string> AllSamples() {
     std::vector<std::string> files;
-    for (const fs::path folder : {Sample(""), Sample("blocks")}) {
+    for (const fs::path& folder : {Sample(""), Sample("blocks")}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().extension() == ".jww") files.push_back(entry.path().string());
         }

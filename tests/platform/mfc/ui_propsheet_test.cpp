@@ -235,7 +235,7 @@ TEST_F(PropertySheetTest, StartPageAndBadUse) {
     EXPECT_FALSE(sheet.SetActivePage(5));
     EXPECT_TRUE(sheet.SetActivePage(1));  // before the sheet runs: the start page
     int startActive = -1;
-    StepDriver driver({[&](HWND s) {
+    StepDriver driver({[&](HWND) {
         startActive = sheet.GetActiveIndex();
         Win32PressEscape();
     }});
