@@ -76,7 +76,7 @@ void ExportDrawing(benchmark::State& state, const Bytes& bytes) {
     }
     const double exportTime = SecondsPer([] { Export(); }, 10);
     // Up to ten imports, as many as the host's entity store still takes.
-    const int importRounds = int(std::clamp(double(hostsim::SimEntities::kCapacity) / entities - 2, 1.0, 10.0));
+    const int importRounds = int(std::clamp(double(hostsim::SimEntities::kDefaultRoom) / entities - 2, 1.0, 10.0));
     const double importTime = SecondsPer([&] { Import(bytes); }, importRounds);
     state.counters["entities"] = entities;
     state.counters["bytes"] = double(written);
