@@ -1,0 +1,128 @@
+// korvan convert over batches larger than the host's room for entities, as a user runs it: the
+// host is given little room (KORVAN_ENTITY_ROOM) so that a short batch fills it when drawings are
+// kept. Every drawing of the batch is written whole, a bad file in the batch is reported and
+// skipped, and a drawing larger than the room says how many of its elements the host refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "korvan_program.h"
+#include "tests/jw/jww_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 3000;
+// Three chunks of the host's store: room for eight drawings of 3,000 lines held at once, not for
+// the twelve of a batch.
+const std::string kRoom = "KORVAN_ENTITY_ROOM=24576 ";
+
+class KorvanBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("korvan-batch-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "in");
+        fs::create_directories(folder_ / "out");
+        jwtest::JwwFixture file;
+        file.Count(kLines);
+        for (int i = 0; i < kLines; ++i) {
+            file.Line(i, 0, i, 10 + i % 7);
+        }
+        const jwtest::Bytes bytes = file.Count(0).Get();
+        drawing_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string In(const std::string& name) const { return (folder_ / "in" / name).string(); }
+    std::string Out(const std::string& name) const { return (folder_ / "out" / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(In(name), std::ios::binary) << bytes;
+        return In(name);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The drawing as korvan writes it when it converts it alone.
+    std::string Reference() const {
+        const std::string in = Write("reference.jww", drawing_);
+        const std::string out = (folder_ / "reference-out.jww").string();
+        const auto [output, status] = korvan_program::Run("convert " + in + " " + out);
+        EXPECT_EQ(status, 0) << output;
+        fs::remove(in);
+        return Read(out);
+    }
+    static std::string Name(int i) { return "copy" + std::to_string(i) + ".jww"; }
+    static size_t Occurrences(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    fs::path folder_;
+    std::string drawing_;
+};
+
+TEST_F(KorvanBatch, EveryDrawingOfABatchLargerThanTheHostsRoomIsWrittenWhole) {
+    const std::string reference = Reference();
+    ASSERT_GT(reference.size(), size_t{kLines} * 20);
+    constexpr int kCopies = 12;
+    std::string arguments = "convert";
+    for (int i = 0; i < kCopies; ++i) {
+        arguments += " " + Write(Name(i), drawing_);
+    }
+    const auto [output, status] = korvan_program::Run(arguments + " " + Out(""), kRoom);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(Occurrences(output, "entities: " + std::to_string(kLines) + " ("), size_t{kCopies}) << output;
+    EXPECT_EQ(Occurrences(output, "errors: 0\n"), size_t{2 * kCopies}) << "the imports' and the exports'\n" << output;
+    for (int i = 0; i < kCopies; ++i) {
+        EXPECT_EQ(Read(Out(Name(i))), reference) << "copy " << i;
+    }
+}
+
+TEST_F(KorvanBatch, ABadFileInTheBatchIsReportedAndTheOthersAreWrittenWhole) {
+    const std::string reference = Reference();
+    std::string arguments = "convert";
+    for (int i = 0; i < 10; ++i) {
+        const bool bad = i == 4;  // a drawing cut short
+        arguments += " " + (bad ? Write("bad.jww", drawing_.substr(0, 300)) : Write(Name(i), drawing_));
+    }
+    const auto [output, status] = korvan_program::Run(arguments + " " + Out(""), kRoom);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(Out("bad.jww") + ": not written: "), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(Out("bad.jww")));
+    for (int i = 0; i < 10; ++i) {
+        if (i != 4) {
+            EXPECT_EQ(Read(Out(Name(i))), reference) << "copy " << i;
+        }
+    }
+}
+
+// A drawing with more elements than the host has room for: the import's error list names the
+// refusal, korvan's report counts the elements refused, and the status says errors; what the
+// host holds is written.
+TEST_F(KorvanBatch, ElementsTheHostRefusesAreCountedAndReported) {
+    const std::string in = Write("large.jww", drawing_);
+    const auto [output, status] =
+        korvan_program::Run("convert " + in + " " + Out("large.jww"), "KORVAN_ENTITY_ROOM=2000 ");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("entities: 2000 (2000 line)"), std::string::npos) << output;
+    EXPECT_NE(output.find("errors: 1\n    225 要素形状が異常です。\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("refused by the host: 1000 elements (it has room for 2000 entities at once)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(Out("large.jww") + ": written, "), std::string::npos) << output;
+}
+
+}  // namespace
