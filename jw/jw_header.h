@@ -288,7 +288,9 @@ private:
     double m_viewValues[3] = {0, 0, 1.0};
     int32_t m_viewFlags[2] = {};
     double m_markSizes[5] = {5.0, 9.0, 9.0, 0, 0};
-    double m_gridValues[2] = {36.0, 0};
+    // The shadow study's measuring height, then its latitude: Jw_cad's drawings hold 36 degrees.
+    double m_shadowHeight = 0;
+    double m_shadowLatitude = 36.0;
     int32_t m_gridFlag = 0;
     double m_gridSpacing = 10.0;
     double m_secondSpacing = 10.0;

@@ -228,7 +228,8 @@ void CJwHeader::TransferViewSettings(Fields& io) {
     io.Values(m_markSizes);
     for (LayerRecord& layer : m_layers) io.Value(layer.name);
     for (GroupRecord& group : m_groups) io.Value(group.name);
-    io.Values(m_gridValues);
+    io.Value(m_shadowHeight);
+    io.Value(m_shadowLatitude);
     io.Value(m_gridFlag);
     io.Value(m_gridSpacing);
     if (io.Version() >= kVersionFullSettings) {

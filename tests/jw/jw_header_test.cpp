@@ -26,6 +26,7 @@ constexpr size_t kPaperOffset = 13;
 constexpr size_t kGroupRecordsOffset = 21;
 constexpr size_t kGroupRecordSize = 148;
 constexpr size_t kCodedOffset = 2469;
+constexpr size_t kShadowOffset = 2817;
 constexpr size_t kModeOffset = 3853;
 constexpr size_t kSxfLineTypeOffset = 10382;
 constexpr size_t kHeaderSize = 14095;
@@ -44,7 +45,7 @@ Bytes DefaultHeaderBytes(int version) {
     b.Double(0).Double(0).Double(1.0).Long(0).Long(0);
     b.Double(5).Double(9).Double(9).Double(0).Double(0);
     for (int i = 0; i < 256 + 16; ++i) b.Byte(0);
-    b.Double(36).Double(0).Long(0).Double(10);
+    b.Double(0).Double(36).Long(0).Double(10);  // shadow study: height 0, latitude 36 degrees
     if (version >= 300) b.Double(10).Double(30);
     b.Long(0).Double(1).Double(0).Double(0).Double(1).Double(0).Double(0);
     for (int i = 0; i < (version >= 300 ? 8 : 4); ++i) {
@@ -105,6 +106,52 @@ TEST(JwHeaderWrite, ANewHeaderIsWrittenByteForByte) {
     EXPECT_EQ(bytes.size(), kHeaderSize);
     EXPECT_EQ(bytes, DefaultHeaderBytes(700));
     EXPECT_EQ(header.GetSxfLineTypePosition(), kSxfLineTypeOffset);
+}
+
+// Where the text after `at` ends, in the one-byte or 0xFF-and-WORD form.
+size_t TextEnd(const Bytes& bytes, size_t at) {
+    size_t length = bytes.at(at++);
+    if (length == 0xFF) {
+        length = bytes.at(at) | size_t(bytes.at(at + 1)) << 8;
+        at += 2;
+    }
+    return at + length;
+}
+
+// The shadow study's place in a header of Shift-JIS texts: after the memo, the fixed fields
+// up to the names, and the 256 layer and 16 group names.
+size_t ShadowOffset(const Bytes& bytes) {
+    size_t at = TextEnd(bytes, 12) + (kCodedOffset - 13) + 4 + 24 + 8 + 40;
+    for (int i = 0; i < 256 + 16; ++i) at = TextEnd(bytes, at);
+    return at;
+}
+
+Bytes Slice(const Bytes& bytes, size_t at, size_t count) {
+    return Bytes(bytes.begin() + long(at), bytes.begin() + long(at + count));
+}
+
+// The shadow study holds the measuring height, then the latitude, as Jw_cad's own drawings do:
+// a new header studies at 36 degrees from the ground, and a drawing's own values go back in place.
+TEST(JwHeaderWrite, TheShadowStudyHoldsTheHeightThenTheLatitude) {
+    CJwHeader fresh;
+    const Bytes written = WriteHeader(fresh);
+    ASSERT_EQ(ShadowOffset(written), kShadowOffset);
+    EXPECT_EQ(Slice(written, kShadowOffset, 28), ByteBuilder().Double(0).Double(36).Long(0).Double(10).Get());
+
+    const struct {
+        const char* file;
+        double height;
+    } samples[] = {{"Test1.jww", 4.0}, {"Test2.jww", 0.0}};
+    for (const auto& s : samples) {
+        const Bytes sample = jwtest::ReadSample(jwtest::SamplesDir() / s.file);
+        ASSERT_FALSE(sample.empty()) << "the real drawings are expected in " << jwtest::SamplesDir();
+        const Bytes heightAndLatitude = ByteBuilder().Double(s.height).Double(36).Get();
+        EXPECT_EQ(Slice(sample, ShadowOffset(sample), 16), heightAndLatitude) << s.file;
+        CJwHeader header;
+        ASSERT_EQ(ReadHeader(sample, header), 1) << s.file;
+        const Bytes again = WriteHeader(header);
+        EXPECT_EQ(Slice(again, ShadowOffset(again), 16), heightAndLatitude) << s.file;
+    }
 }
 
 // Texts take their length form, the memo included: it is written as set and read back whole.
