@@ -486,4 +486,6 @@ double JwReadSolidScale(const char* key) {
     return value;
 }
 
-CString JwDefaultFontName() { return ConvLoadString(kStrHostGothicFont, 16); }
+// Loaded whole into the room of the record's field: cut to 15 bytes, the name no longer equalled
+// the host's Gothic font, and ALTERNATIVEFONT never applied to the texts that took it.
+CString JwDefaultFontName() { return ConvLoadString(kStrHostGothicFont, int(kFontNameBytes)); }

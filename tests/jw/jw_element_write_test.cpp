@@ -27,6 +27,7 @@
 #include "hostsim/sim_symbols.h"
 #include "hostsim/test_host.h"
 #include "jw/jw_element.h"
+#include "jw/jw_run_link.h"
 #include "jw_test_support.h"
 
 namespace {
@@ -289,6 +290,26 @@ TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
         EXPECT_EQ(Section(), (Bytes{0, 0, 0, 0})) << c.what;
         EXPECT_EQ(errors.Codes(), c.codes) << c.what;
     }
+}
+
+// A text without a font is written with the host's Gothic font, whole (21 bytes, where a
+// 16-byte buffer cut it to 15), so ALTERNATIVEFONT applies to it as to any text in that font.
+TEST_F(ElementWriteTest, ATextWithoutAFontTakesTheAlternativeToTheHostsGothic) {
+    const std::string gothic = "\x82\x70\x82\x74\x82\x6E\x82\x71\x82\x64\x82\x6B \x83\x53\x83\x56\x83\x62\x83\x4E";
+    EXPECT_EQ(std::string(JwDefaultFontName()), gothic);
+
+    ExportCommonRules common = app_.GetExportRules().CopyCommonToPage();
+    common.alternativeFont = "Mincho";
+    app_.GetExportRules().SaveCommon(common, 0);
+    HostEntityRecord text{};
+    ASSERT_NE(HostBuildTextRecord("ab", {0, 0}, text.bytes), 0);
+    std::memset(text.bytes + hr::kFontName, 0, hr::kFontNameBytes);
+    Export({HostAddEntity(text.bytes)});
+    const Bytes s = Section();
+    // The record ends with its font and its text, then the empty list of definitions.
+    const Bytes end = ByteBuilder().ShortString("Mincho").ShortString("ab").Word(0).Get();
+    ASSERT_GT(s.size(), end.size());
+    EXPECT_EQ(Bytes(s.end() - long(end.size()), s.end()), end);
 }
 
 // A user line type met while the elements are written is put into the header's line-type table
