@@ -58,9 +58,12 @@ HostLayerSettingsBlock& ImportLayerBlock() {
 }
 
 // The state bits a JW group state g and layer state s give a layer: -1 leaves both as they are,
-// else bit 0 is the shown bit and bit 1 the second one.
+// else bit 0 is the shown bit and bit 1 the second one. The host keeps no state of a group: a
+// hidden group hides its layers, and an editable one among them keeps its second bit, so that the
+// export gives the group back hidden with its layers' own states (written hidden one by one, they
+// showed nothing when the group was shown again).
 int StateBits(int g, int s) {
-    if (g == 0) return 0;
+    if (g == 0) return s == 2 || s == 3 ? 2 : 0;
     if (g == 1) return s == 0 ? 0 : 1;
     if (g != 2 && g != 3) return -1;
     if (s == 0 || s == 1) return s;

@@ -1,6 +1,7 @@
 // The layer table on export: built from the current host drawing's layer settings (states from
-// the shown and second state bits, group scales relative to the drawing scale, names) and copied
-// into the header, leaving the header's defaults for groups whose layers are all left out.
+// the shown and second state bits, a group with no layer shown hidden as a whole, group scales
+// relative to the drawing scale, names) and copied into the header, leaving the header's defaults
+// for groups whose layers are all left out.
 #include <cstring>
 #include <memory>
 
@@ -17,19 +18,26 @@ namespace {
 constexpr int kGroups = CJwLayerBlock::kGroupCount;
 constexpr int kHostNameSize = 257;
 
-// The JW state of a layer from its two host state bits: 0 both clear, 1 shown only, 2 second set.
-int LayerState(const HostLayerSettingsBlock& block, int group, int layer) {
-    const bool shown = (block.shown[group] >> layer) & 1;
-    const bool second = (block.editable[group] >> layer) & 1;
-    return second ? 2 : (shown ? 1 : 0);
+// A group none of whose layers is shown is hidden as a whole (the current group never): its
+// layers keep the states the second bit holds for them, as the import leaves a hidden group.
+bool IsHiddenGroup(const HostLayerSettingsBlock& block, int group, int currentGroup) {
+    return block.shown[group] == 0 && group != currentGroup;
 }
 
-// The JW state of a group that is not the current one: the highest of its layers' bit states.
-int GroupState(const HostLayerSettingsBlock& block, int group) {
-    if (block.editable[group] != 0) {
-        return 2;
-    }
-    return block.shown[group] != 0 ? 1 : 0;
+// The JW state of a layer from its two host state bits: 0 hidden, 1 shown only, 2 shown with the
+// second bit; in a hidden group 2 when the second bit is set, else 0.
+int LayerState(const HostLayerSettingsBlock& block, int group, int layer, bool hiddenGroup) {
+    const bool shown = (block.shown[group] >> layer) & 1;
+    const bool second = (block.editable[group] >> layer) & 1;
+    if (hiddenGroup) return second ? 2 : 0;
+    return shown ? (second ? 2 : 1) : 0;
+}
+
+// The JW state of a group that is not the current one: 0 hidden, 2 when a layer is shown with the
+// second bit, else 1.
+int GroupState(const HostLayerSettingsBlock& block, int group, bool hiddenGroup) {
+    if (hiddenGroup) return 0;
+    return (block.shown[group] & block.editable[group]) != 0 ? 2 : 1;
 }
 
 CString HostLayerName(const HostLayerSettingsBlock& block, int number) {
@@ -57,12 +65,13 @@ void CJwLayer::BuildFromHost(CJwHeader& header) {
         HostGetLayerGroupName(drawing, g, name);
         m_groups.SetName(g, CString(name, int(strnlen(name, kHostNameSize - 1))));
         m_groups.SetProtect(g, 0);
-        m_groups.SetState(g, g == currentGroup ? 3 : GroupState(*block, g));
+        const bool hidden = IsHiddenGroup(*block, g, currentGroup);
+        m_groups.SetState(g, g == currentGroup ? 3 : GroupState(*block, g, hidden));
         for (int l = 0; l < 16; ++l) {
             const bool writeLayer = g == currentGroup ? l == currentLayer : l == 0;
             m_layers.SetName(g * 16 + l, HostLayerName(*block, g * 16 + l));
             m_layers.SetProtect(g, l, 0);
-            m_layers.SetState(g, l, writeLayer ? 3 : LayerState(*block, g, l));
+            m_layers.SetState(g, l, writeLayer ? 3 : LayerState(*block, g, l, hidden));
         }
     }
     CopyIntoHeader(header, *block);

@@ -98,6 +98,53 @@ TEST_F(JwLayerExport, AGroupWhoseLayersAreAllHiddenKeepsTheHeaderDefaultsWhenHid
     EXPECT_DOUBLE_EQ(header.GetGroupScale(6), 50.0);  // a shown group is copied
 }
 
+// A group with no layer shown is written hidden, each layer with the state its second bit keeps;
+// a layer hidden in a shown group, or in the current group, is hidden whatever its second bit.
+TEST_F(JwLayerExport, AGroupWithNoLayerShownIsWrittenHiddenWithItsLayersOwnStates) {
+    SetCurrentLayer(2 * 16 + 4);
+    hostsim::SimLayerSettings& block = *drawing().layerSettings;
+    block.shown[2] = 0;  // the current group
+    block.editable[2] = 0x0030;
+    block.shown[3] = 0;
+    block.editable[3] = 0x00F0;  // layers 4 to 7 editable when the group is shown
+    block.shown[4] = 0x0001;
+    block.editable[4] = 0x0003;  // layer 1: hidden, its second bit left
+    const std::unique_ptr<CJwHeader> built = Build();
+    const CJwHeader& header = *built;
+    EXPECT_EQ(header.GetGroupState(3), 0);
+    for (int l = 1; l < 16; ++l) EXPECT_EQ(header.GetLayerState(3, l), l >= 4 && l <= 7 ? 2 : 0) << l;
+    EXPECT_EQ(header.GetLayerState(3, 0), 3);  // the group's write layer
+    EXPECT_EQ(header.GetGroupState(4), 2);
+    EXPECT_EQ(header.GetLayerState(4, 1), 0);
+    EXPECT_EQ(header.GetGroupState(2), 3);
+    EXPECT_EQ(header.GetLayerState(2, 5), 0);
+    EXPECT_EQ(header.GetLayerState(2, 4), 3);
+}
+
+// Test6 hides 14 of its groups: read and written back, every group keeps its state and every
+// layer its own, but for the write layers of the groups that are not current (written on layer 0).
+TEST_F(JwLayerExport, HiddenGroupsOfARealDrawingComeBackHiddenWithTheirLayersStates) {
+    const jwtest::Bytes bytes = jwtest::ReadSample(jwtest::SamplesDir() / "Test6.jww");
+    ASSERT_FALSE(bytes.empty()) << "the real drawings are expected in " << jwtest::SamplesDir();
+    CJwHeader read;
+    ASSERT_EQ(jwtest::ReadLikeTheRun(bytes, [&](CCustomArchive& ar) { return read.ReadJww(ar); }), 1);
+    CJwLayer imported;
+    imported.LoadFromHeader(read);
+    imported.ApplyToHost(drawing_, 0);
+    SetCurrentLayer(imported.GetCurrentLayer());
+    const std::unique_ptr<CJwHeader> built = Build();
+    const CJwHeader& header = *built;
+    int hidden = 0;
+    const auto plain = [](int state) { return state == 3 ? 2 : state; };
+    for (int g = 0; g < 16; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(header.GetGroupState(g), read.GetGroupState(g));
+        hidden += read.GetGroupState(g) == 0 ? 1 : 0;
+        for (int l = 0; l < 16; ++l) EXPECT_EQ(plain(header.GetLayerState(g, l)), plain(read.GetLayerState(g, l))) << l;
+    }
+    EXPECT_EQ(hidden, 14);
+}
+
 TEST_F(JwLayerExport, ACurrentLayerBeyondTheJwGroupsReports204AndWritesLayerZeroOfEveryGroup) {
     SetCurrentLayer(1030);
     const std::unique_ptr<CJwHeader> built = Build();

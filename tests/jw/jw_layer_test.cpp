@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "host/host_drawing_blocks.h"
@@ -38,18 +39,21 @@ std::string GroupName(uint64_t drawing, int group) {
     return buffer;
 }
 
-// The state words: each row sets a group state and one layer state, and expects both bits.
+// The state words: each row sets a group state and one layer state, and expects both bits. A
+// hidden group hides every layer; an editable one keeps its second bit for when the group shows.
 TEST(JwLayer, WritesTheStateBitsOfEachGroupAndLayerState) {
     struct Case {
         int group, layer;
         bool shown, second;
     };
-    const Case cases[] = {{0, 2, false, false}, {1, 0, false, false}, {1, 1, true, false}, {1, 3, true, false},
-                          {2, 0, false, false}, {2, 1, true, false},  {2, 2, true, true},  {3, 3, true, true}};
+    const Case cases[] = {{0, 0, false, false}, {0, 1, false, false}, {0, 2, false, true}, {0, 3, false, true},
+                          {1, 0, false, false}, {1, 1, true, false},  {1, 3, true, false}, {2, 0, false, false},
+                          {2, 1, true, false},  {2, 2, true, true},   {3, 3, true, true}};
+    const int count = int(std::size(cases));
     hostsim::TestHost host;
     const uint64_t drawing = host->Drawings().Create("plan");
     CJwHeader header;
-    for (int g = 0; g < 8; ++g) {
+    for (int g = 0; g < count; ++g) {
         header.SetGroupState(g, cases[g].group);
         header.SetLayerState(g, 5, cases[g].layer);
     }
@@ -57,7 +61,7 @@ TEST(JwLayer, WritesTheStateBitsOfEachGroupAndLayerState) {
     layers.LoadFromHeader(header);
     layers.ApplyToHost(drawing, 0);
     HostLayers written;
-    for (int g = 0; g < 8; ++g) {
+    for (int g = 0; g < count; ++g) {
         SCOPED_TRACE(g);
         EXPECT_EQ(written.Shown(g, 5), cases[g].shown);
         EXPECT_EQ(written.Second(g, 5), cases[g].second);
