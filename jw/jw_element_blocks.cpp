@@ -55,6 +55,25 @@ CString NameBeforeAt(const CString& name) {
     return name;
 }
 
+// A member as its insert placed it: the size check, then what the writer refuses, under the
+// kind's code as for an element outside a block; so no member is built that the export would
+// then drop (a line 3e-12 long, one beyond 1e100).
+int CheckPlacedMember(const void* record) {
+    if (!CJwElement::CheckEntitySize(record)) return 0;
+    if (const int fault = CJwElement::ShapeFault(record)) {
+        JwReportError(ConversionErrorCode(fault));
+        return 0;
+    }
+    return 1;
+}
+
+// A refused member goes: out of the group that holds it and of the image strings, then deleted.
+void DropBlockMember(JwImageStringList* imageStrings, uint64_t owner, uint64_t entity) {
+    if (owner != 0) HostRemoveFromGroup(owner, entity);
+    if (imageStrings != nullptr) std::erase(*imageStrings, entity);
+    HostDeleteEntity(entity, 0);
+}
+
 }  // namespace
 
 uint64_t CJwElement::BuildPlainElement(CJwCommonElem* element, int blockMemberFlag) {
@@ -161,7 +180,10 @@ uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std
             m_imageStrings->push_back(entity);
             m_imageStringMember = 1;
         }
-        TransformBlockEntity(entity, insert, checkFlag);
+        if (TransformBlockEntity(entity, insert, checkFlag) == 0 && checkFlag) {
+            DropBlockMember(m_imageStrings, 0, entity);
+            continue;
+        }
         if (group != 0) {
             HostAddToGroup(reinterpret_cast<const void*>(group), entity, 0);
             continue;
@@ -207,10 +229,15 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
         return entity;
     }
     if (type == hr::kComposite || type == hr::kGroup) {
-        for (uint64_t member = HostFirstGroupMember(entity); member != 0; member = HostNextGroupMember(member)) {
-            TransformBlockEntity(member, insert, checkFlag);
+        for (uint64_t member = HostFirstGroupMember(entity); member != 0;) {
+            const uint64_t next = HostNextGroupMember(member);
+            if (TransformBlockEntity(member, insert, checkFlag) == 0 && checkFlag) {
+                DropBlockMember(m_imageStrings, entity, member);
+            }
+            member = next;
         }
-        return entity;
+        // A group whose every member was refused is refused with them.
+        return checkFlag && HostFirstGroupMember(entity) == 0 ? 0 : entity;
     }
     GeoMatrix matrix{};
     if (!BuildInsertMatrix(insert, &matrix)) return entity;
@@ -232,7 +259,7 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
         }
         SetImageStringScale(entity, insert);
     }
-    if (checkFlag && !CheckEntitySize(&moved)) return 0;
+    if (checkFlag && !CheckPlacedMember(&moved)) return 0;
     return entity;
 }
 

@@ -166,6 +166,34 @@ TEST(JwElementBlocks, ChecksTheSizeOfAMemberAfterTheTopLevelTransform) {
     EXPECT_EQ(errors.Codes(), (std::vector<UINT>{205}));
 }
 
+// A member that its insert places where the export could not write it back (a line 1e-7 long,
+// one beyond 1e100) is refused under its kind's code and not built, as outside a block; the rest
+// of the block is built.
+TEST(JwElementBlocks, RefusesAMemberTheExportCouldNotWriteBack) {
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    JwwFixture file;
+    file.Count(2).Insert(1, 0, 0, 0.01, 0.01).Insert(2, 0, 0, 20, 20);
+    file.Count(2)
+        .Definition(1, "small", 2)
+        .Line(0, 0, 1e-5, 0)
+        .Line(0, 0, 100, 0)
+        .Definition(2, "far", 2)
+        .Line(0, 0, 1e99, 0)
+        .Line(0, 0, 1, 0);
+    jwtest::ImportBytes(file.Get());
+    EXPECT_EQ(errors.Codes(), (std::vector<UINT>{205}));
+    HostView view{host.Host()};
+    const std::vector<uint64_t> groups = TopGroups(view);
+    ASSERT_EQ(groups.size(), 2u);
+    for (uint64_t group : groups) {
+        const std::vector<uint64_t> members = view.Members(group);
+        ASSERT_EQ(members.size(), 1u) << view.Name(group);
+        EXPECT_NEAR(view.Point(members[0], host_record::kLineEnd).x, group == groups[0] ? 1 : 20, 1e-9);
+    }
+    EXPECT_EQ(view.Entities().size(), 4u) << "two groups of one line each";
+}
+
 }  // namespace
 
 namespace {
