@@ -34,6 +34,7 @@ constexpr BYTE kKeepLayersStyle = CJwBlock::kKeepLayersStyle;
 // Host kind codes of auxiliary lines and points, written with the line type of host type 15.
 constexpr uint16_t kAuxiliaryLineKind = 10, kAuxiliaryPointKind = 15;
 constexpr int kAuxiliaryLineType = 15;
+constexpr WORD kAuxiliaryPen = 9;
 // A solid of this pen style holds an arc by its parameters: corner 2 keeps its y, corners 3 and 4
 // are not coordinates.
 constexpr BYTE kArcSolidStyle = 101;
@@ -202,12 +203,31 @@ void JwExportConverter::ConvertAttributes(CFile& file, CJwCommonElem& element, c
     if (m_pens == nullptr) return;
     element.SetPenColour(WORD(m_pens->GetJwColor(hr::Get<uint16_t>(hostHeader, hr::kColour))));
     if (type == hr::kText) return;
-    element.SetPenWidth(WORD(m_pens->GetJwWidth(element.GetPenColour(), hr::Get<uint8_t>(hostHeader, hr::kLineWidth))));
     const uint16_t kind = hr::Get<uint16_t>(hostHeader, hr::kKind);
-    const int lineType = kind == kAuxiliaryLineKind || kind == kAuxiliaryPointKind
-                             ? kAuxiliaryLineType
-                             : hr::Get<uint8_t>(hostHeader, hr::kLineType);
+    int lineType = hr::Get<uint8_t>(hostHeader, hr::kLineType);
+    if (kind == kAuxiliaryLineKind || kind == kAuxiliaryPointKind) {
+        // Jw_cad takes an element of the auxiliary pen or line type as auxiliary. An auxiliary
+        // line in the auxiliary pen's colour (as the import gives an element of pen 9) stays so
+        // by that pen, with its own line type: given the auxiliary line type as well, a solid
+        // one came back dotted, host line type 15, from its first trip. Any other stays so by the
+        // auxiliary line type, its colour being no pen's mark of it.
+        if (kind == kAuxiliaryLineKind && lineType != kAuxiliaryLineType &&
+            IsAuxiliaryPenColour(element.GetPenColour())) {
+            element.SetPenColour(kAuxiliaryPen);
+        } else {
+            lineType = kAuxiliaryLineType;
+        }
+    }
+    element.SetPenWidth(WORD(m_pens->GetJwWidth(element.GetPenColour(), hr::Get<uint8_t>(hostHeader, hr::kLineWidth))));
     if (m_header) element.SetPenStyle(BYTE(m_pens->GetJwLineType(file, *m_header, lineType)));
+}
+
+// Whether a JW colour written has the value of the auxiliary pen: values are matched to the pens
+// 1 to 8 and the SXF ones, never to pen 9, so its colour goes out as another pen of that value.
+bool JwExportConverter::IsAuxiliaryPenColour(int jwColour) const {
+    const ColorConversionTable& colours = m_pens->Colors();
+    return colours.GetValue(jwColour) == colours.GetValue(kAuxiliaryPen) &&
+           colours.GetValue(kAuxiliaryPen) != ColorConversionTable::kNotGiven;
 }
 
 int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {

@@ -67,6 +67,7 @@ public:
 private:
     // The text with its lengths as the host keeps them (paper sizes where its flag says so).
     void StoredTextLengths(const void* record, void* out);
+    bool IsAuxiliaryPenColour(int jwColour) const;
 
     CJwHeader* m_header = nullptr;
     CJwLayer* m_layers = nullptr;

@@ -12,6 +12,7 @@
 #include "conversion/jw_export_converter.h"
 #include "conversion/pen_conversion_table.h"
 #include "host/host_entity_record.h"
+#include "host/host_style_tables.h"
 #include "hostsim/drawing_store.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
@@ -242,6 +243,39 @@ TEST_F(ExportConverter, AuxiliaryLinesAndPointsTakeTheLineTypeOfHostType15) {
     const Pens p = ExpectedPens(3, 1, 15);
     EXPECT_EQ(Contents(pointFile),
               Expect().Common(0, p.style, p.colour, p.width, 1, 0).Double(7).Double(8).Dword(1).bytes);
+}
+
+// An auxiliary line in the colour of the auxiliary pen is written in that pen with its own line
+// type; one in another colour, or of the host's auxiliary line type, by the auxiliary line type.
+TEST_F(ExportConverter, AnAuxiliaryLineInTheAuxiliaryPensColourKeepsItsOwnLineType) {
+    // A host colour of the auxiliary pen's value, as the import registers for pen 9.
+    int16_t index = -1;
+    ASSERT_EQ(HostAddColor(drawing, int32_t(pens.Colors().GetValue(9)), &index), 0);
+    const auto grey = uint16_t(index);
+    pens.BuildFromHost(header);
+    struct Case {
+        const char* what;
+        uint16_t colour;
+        uint8_t lineType;
+        int jwColour, jwStyle;
+    };
+    const Case cases[] = {
+        {"solid, auxiliary colour", grey, 0, 9, ExpectedPens(grey, 1, 0).style},
+        {"dashed, auxiliary colour", grey, 2, 9, ExpectedPens(grey, 1, 2).style},
+        {"auxiliary type, auxiliary colour", grey, 15, ExpectedPens(grey, 1, 15).colour,
+         ExpectedPens(grey, 1, 15).style},
+        {"solid, colour 3", 3, 0, ExpectedPens(3, 1, 15).colour, ExpectedPens(3, 1, 15).style},
+    };
+    for (const Case& c : cases) {
+        HostEntityRecord record = Header(hr::kLine, 1, c.colour, c.lineType, 1, 10);
+        hr::SetPoint(record.bytes, hr::kLineEnd, {1, 1});
+        CJwLine line;
+        line.SetKind(kJwKindLine);
+        ASSERT_EQ(converter.ConvertAndWrite(file, line, record.bytes, 0, JwExportConverter::kWriteWhole), 1) << c.what;
+        EXPECT_EQ(line.GetPenColour(), c.jwColour) << c.what;
+        EXPECT_EQ(line.GetPenStyle(), c.jwStyle) << c.what;
+    }
+    EXPECT_NE(ExpectedPens(grey, 1, 15).colour, 9);  // the value alone never gives pen 9
 }
 
 TEST_F(ExportConverter, ModesDecideWhatIsConverted) {
