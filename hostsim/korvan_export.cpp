@@ -12,6 +12,8 @@
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/sim_regions.h"
 #include "hostsim/store_svg.h"
 #include "win32/winprofile.h"
 
@@ -40,6 +42,16 @@ std::string Counted(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The temporary point a fill region holds as its seed: no element of the drawing, the export
+// never writes it, so the rules leave nothing out with it.
+bool IsRegionSeed(SimHost& host, uint64_t entity, const uint8_t* record) {
+    if (hr::Type(record) != hr::kPoint || hr::Get<uint16_t>(record, hr::kKind) != kTemporaryPointKind) {
+        return false;
+    }
+    const SimRegion* region = host.Regions().Find(host.Groups().OwnerOf(entity));
+    return region != nullptr && region->hasInfo;
+}
+
 // The lines that say what the export's rules leave out of the current drawing.
 void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
     const uint64_t drawing = host.Drawings().Current();
@@ -50,6 +62,9 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
     size_t lines = 0, points = 0, hidden = 0;
     for (uint64_t entity : host.Entities().Handles(drawing)) {
         const uint8_t* record = host.Entities().Record(entity);
+        if (IsRegionSeed(host, entity, record)) {
+            continue;
+        }
         const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
         lines += kind == kAuxiliaryLineKind ? 1 : 0;
         points += kind == kTemporaryPointKind ? 1 : 0;
