@@ -42,14 +42,16 @@ std::string Counted(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The temporary point a fill region holds as its seed: no element of the drawing, the export
-// never writes it, so the rules leave nothing out with it.
+// The temporary point a fill region holds as its seed, its first member: no element of the
+// drawing, the export never writes it, so the rules leave nothing out with it.
 bool IsRegionSeed(SimHost& host, uint64_t entity, const uint8_t* record) {
     if (hr::Type(record) != hr::kPoint || hr::Get<uint16_t>(record, hr::kKind) != kTemporaryPointKind) {
         return false;
     }
-    const SimRegion* region = host.Regions().Find(host.Groups().OwnerOf(entity));
-    return region != nullptr && region->hasInfo;
+    const uint64_t owner = host.Groups().OwnerOf(entity);
+    const SimRegion* region = host.Regions().Find(owner);
+    const SimGroup* members = host.Groups().Find(owner);
+    return region != nullptr && region->hasInfo && members != nullptr && members->first == entity;
 }
 
 // The lines that say what the export's rules leave out of the current drawing.
