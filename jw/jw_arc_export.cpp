@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/geo_constants.h"
-#include "geometry/geo_vector.h"
 #include "host/host_entity_record.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_exact_angle.h"
@@ -28,8 +27,6 @@ double TurnedEnd(double start, double end, uint16_t directionFlag) {
     if (directionFlag == 1 && end > start) end -= kGeoTwoPi;
     return end;
 }
-
-double Sweep(double start, double end, uint16_t directionFlag) { return TurnedEnd(start, end, directionFlag) - start; }
 
 void CopyPen(const CJwCommonElem& source, CJwArc& arc) {
     arc.SetGroup(source.GetGroup())
@@ -68,40 +65,36 @@ int CJwArc::FromHostArc(const CJwCommonElem* source, const void* record, CJwArc*
 }
 
 // The group number is copied as for circles and arcs, so that an elliptic arc of a polyline
-// keeps the number the polyline's pieces share.
+// keeps the number the polyline's pieces share. Radius, tilt, start and sweep are the ones the
+// import turns back into exactly the host's axis end and directions; an axis that points left
+// keeps its tilt of pi, so a trip ends where it began.
 int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc) {
     if (record == nullptr || arc == nullptr) return 0;
     if (source) CopyPen(*source, *arc);
     const GeoPoint centre = hr::Point(record, hr::kCentre);
-    const GeoPoint axisEnd = hr::Point(record, hr::kAxisEnd);
+    const JwAxis axis = JwExactAxis(centre, hr::Point(record, hr::kAxisEnd));
     const double ratio = hr::Double(record, hr::kAxisRatio);
-    double a = axisEnd.x - centre.x;
-    double b = axisEnd.y - centre.y;
-    const double tilt = b == 0 ? 0 : SignedAngle(a, b);
     double start = 0;
     double sweep = kGeoTwoPi;
     if (hr::Type(record) == hr::kEllipticArc) {
-        if (GeoValuesEqual(b, 0) && GeoValuesEqual(tilt, 0)) a = std::fabs(a);
-        const double length = std::hypot(a, b);
-        if (!GeoValuesEqual(length, 0)) {
-            a /= length;
-            b /= length;
-        }
-        // The direction in the ellipse's own frame, its minor axis stretched to the major one.
-        auto frameAngle = [&](size_t cosAt, size_t sinAt) {
-            const double h = hr::Double(record, cosAt);
-            const double l = hr::Double(record, sinAt);
-            return SignedAngle(h * a + l * b, (-h * b + l * a) / ratio);
-        };
-        start = frameAngle(hr::kEllipticStartCos, hr::kEllipticStartSin);
-        const double end = frameAngle(hr::kEllipticEndCos, hr::kEllipticEndSin);
-        sweep = Sweep(start, end, hr::Get<uint16_t>(record, hr::kEllipticDirection));
+        const double a = std::cos(axis.tilt), b = std::sin(axis.tilt);
+        // The parameter of a direction in the ellipse's own frame, its minor axis stretched to
+        // the major one.
+        auto frameAngle = [&](GeoPoint d) { return SignedAngle(d.x * a + d.y * b, (-d.x * b + d.y * a) / ratio); };
+        auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, ratio) + axis.tilt); };
+        const GeoPoint startDirection = hr::Point(record, hr::kEllipticStartCos);
+        const GeoPoint endDirection = hr::Point(record, hr::kEllipticEndCos);
+        start = JwExactAngle(frameAngle(startDirection), startDirection, direction);
+        const double end =
+            JwExactAngle(TurnedEnd(start, frameAngle(endDirection), hr::Get<uint16_t>(record, hr::kEllipticDirection)),
+                         endDirection, direction);
+        sweep = JwExactAngle(end - start, endDirection, [&](double s) { return direction(start + s); });
     }
     arc->SetCentre(centre.x, centre.y);
-    arc->SetRadius(GeoDistance(centre, axisEnd));
+    arc->SetRadius(axis.radius);
     arc->SetStartAngle(start);
     arc->SetArcAngle(sweep);
-    arc->SetTilt(tilt);
+    arc->SetTilt(axis.tilt);
     arc->SetFlatness(ratio);
     return 1;
 }

@@ -9,7 +9,6 @@
 #include "geometry/geo_intersect_primitives.h"
 #include "geometry/geo_vector.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,15 +17,6 @@ GeoPoint DirectionOfDegrees(double degrees) {
     GeoPoint out{};
     GeoDirectionFromDegrees(&out, degrees);
     return out;
-}
-
-// The angle of the ellipse point at parameter p, seen from the centre, before the tilt.
-double EllipsePointAngle(double p, double flatness) {
-    const double x = std::cos(p);
-    const double y = flatness * std::sin(p);
-    const double h = std::hypot(x, y);
-    const double angle = std::acos(std::clamp(x / h, -1.0, 1.0));
-    return y < 0 ? -angle : angle;
 }
 
 // A JWC angle on the ellipse: the circle direction squeezed by the flatness, turned by the tilt.
@@ -107,8 +97,8 @@ int CJwEllipse::FromArc(const CJwArc* arc, int formatFlag) {
 int CJwEllipse::SweepJww(const CJwArc& arc) {
     const double p0 = arc.GetStartAngle();
     const double p1 = p0 + arc.GetArcAngle();
-    const GeoPoint start = JwDirection(EllipsePointAngle(p0, m_flatness) + arc.GetTilt());
-    const GeoPoint end = JwDirection(EllipsePointAngle(p1, m_flatness) + arc.GetTilt());
+    const GeoPoint start = JwDirection(JwEllipsePointAngle(p0, m_flatness) + arc.GetTilt());
+    const GeoPoint end = JwDirection(JwEllipsePointAngle(p1, m_flatness) + arc.GetTilt());
     if (GeoVectorAngle(start) == GeoVectorAngle(end)) {
         JwReportError(ConversionErrorCode::BadEllipticArc);
         return 0;

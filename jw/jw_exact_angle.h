@@ -5,6 +5,9 @@
 // every trip.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "geometry/geo_records.h"
@@ -13,31 +16,140 @@
 // came from lies within a few of its arc tangent.
 inline constexpr int kJwExactAngleSteps = 8;
 
-// The double next to `guess` (itself first, then outwards, up to kJwExactAngleSteps units in the
-// last place) for which `hits` holds; `guess` when it holds for none of them.
+// The values that give one result are a run of neighbouring doubles, and which of them the
+// export writes must not hang on its first guess, which moves from trip to trip: it writes the
+// roundest of the run (the one with the most trailing zero bits), which is the round value a
+// user gave where the run holds it. A run may be thousands of doubles long (the arc cosine of the
+// ellipse point angle moves in steps near 0 and pi), so its ends are found by doubling steps and
+// halving.
+inline int64_t JwOrderedKey(double v) {
+    const int64_t bits = std::bit_cast<int64_t>(v);
+    return bits < 0 ? -(bits & INT64_MAX) : bits;
+}
+inline double JwFromOrderedKey(int64_t key) {
+    return key < 0 ? std::bit_cast<double>(-key | INT64_MIN) : std::bit_cast<double>(key);
+}
+
+// The key of the far end of the run through `key` for which `hits` holds, towards `direction`
+// (-1 or 1).
+template <typename Hits>
+int64_t JwEndOfRun(int64_t key, int direction, Hits hits) {
+    int64_t hit = key;
+    int64_t miss = key;
+    for (int64_t step = 1;; step *= 2) {
+        if (step > (int64_t(1) << 52)) return hit;
+        miss = hit + direction * step;
+        if (!hits(JwFromOrderedKey(miss))) break;
+        hit = miss;
+    }
+    while (miss - hit > 1 || hit - miss > 1) {
+        const int64_t middle = hit + (miss - hit) / 2;
+        (hits(JwFromOrderedKey(middle)) ? hit : miss) = middle;
+    }
+    return hit;
+}
+
+// The roundest double of the run through `value` for which `hits` holds.
+template <typename Hits>
+double JwRoundestOfRun(double value, Hits hits) {
+    const int64_t key = JwOrderedKey(value);
+    const int64_t low = JwEndOfRun(key, -1, hits), high = JwEndOfRun(key, 1, hits);
+    if (low <= 0 && high >= 0) return 0.0;
+    const bool negative = high < 0;
+    const int64_t from = negative ? -high : low, to = negative ? -low : high;
+    for (int bit = 62; bit > 0; --bit) {
+        const int64_t rounded = to & ~((int64_t(1) << bit) - 1);
+        if (rounded >= from) return JwFromOrderedKey(negative ? -rounded : rounded);
+    }
+    return value;
+}
+
+// The roundest double of the run for which `hits` holds that lies next to `guess` (itself first,
+// then outwards, up to kJwExactAngleSteps units in the last place); `guess` when it holds for
+// none of them.
 template <typename Hits>
 double JwExactValue(double guess, Hits hits) {
-    if (!std::isfinite(guess) || hits(guess)) return guess;
+    if (!std::isfinite(guess)) return guess;
+    if (hits(guess)) return JwRoundestOfRun(guess, hits);
     double above = guess;
     double below = guess;
     for (int step = 0; step < kJwExactAngleSteps; ++step) {
         above = std::nextafter(above, INFINITY);
-        if (hits(above)) return above;
+        if (hits(above)) return JwRoundestOfRun(above, hits);
         below = std::nextafter(below, -INFINITY);
-        if (hits(below)) return below;
+        if (hits(below)) return JwRoundestOfRun(below, hits);
     }
     return guess;
 }
 
+inline bool JwSameResult(double a, double b) { return a == b; }
+inline bool JwSameResult(GeoPoint a, GeoPoint b) { return a.x == b.x && a.y == b.y; }
+
+// The value next to `guess` whose `result` (the import's way of turning it into what the host
+// holds) is exactly `target`. Where none is, `target` cannot come back (a direction a block's
+// turn gave): then the roundest value of the run that gives the guess's own result, which the
+// next trip, searching for that result, finds again.
+template <typename Result, typename Target>
+double JwStableValue(double guess, Target target, Result result) {
+    const double found = JwExactValue(guess, [&](double v) { return JwSameResult(result(v), target); });
+    if (!std::isfinite(guess) || JwSameResult(result(found), target)) return found;
+    const auto own = result(guess);
+    return JwRoundestOfRun(guess, [&](double v) { return JwSameResult(result(v), own); });
+}
+
 // The angle next to `guess` that `direction` (the import's way of turning an angle into a
-// direction) turns into exactly `target`; `guess` when none of them does.
+// direction) turns into exactly `target`, as JwStableValue finds it.
 template <typename Direction>
 double JwExactAngle(double guess, GeoPoint target, Direction direction) {
-    return JwExactValue(guess, [&](double angle) {
-        const GeoPoint d = direction(angle);
-        return d.x == target.x && d.y == target.y;
-    });
+    return JwStableValue(guess, target, direction);
 }
 
 // The direction of an angle in radians, as the import gives a JWW arc's ends.
 inline GeoPoint JwDirection(double radians) { return {std::cos(radians), std::sin(radians)}; }
+
+// The angle of the ellipse point at parameter p, seen from the centre, before the tilt: the
+// direction the import gives an elliptic arc's end. The ratio is clamped to [-1, 1], so that a
+// rounding above 1 cannot give NaN.
+inline double JwEllipsePointAngle(double p, double flatness) {
+    const double x = std::cos(p);
+    const double y = flatness * std::sin(p);
+    const double h = std::hypot(x, y);
+    const double angle = std::acos(std::clamp(x / h, -1.0, 1.0));
+    return y < 0 ? -angle : angle;
+}
+
+// An ellipse's axis as a JW arc record keeps it: the radius and the tilt from the centre.
+struct JwAxis {
+    double radius = 0;
+    double tilt = 0;
+};
+
+// The radius and tilt next to `guess` from which the import's centre + radius (cos tilt, sin tilt)
+// gives exactly `axisEnd`; false when no pair near it does.
+inline bool JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, JwAxis* axis) {
+    auto radiusFor = [&](double tilt, double* radius) {
+        const double c = std::cos(tilt), s = std::sin(tilt);
+        auto hits = [&](double r) { return centre.x + r * c == axisEnd.x && centre.y + r * s == axisEnd.y; };
+        *radius = JwExactValue(guess.radius, hits);
+        return hits(*radius);
+    };
+    double radius = guess.radius;
+    const double tilt = JwExactValue(guess.tilt, [&](double t) { return radiusFor(t, &radius); });
+    if (!radiusFor(tilt, &radius)) return false;
+    *axis = {radius, tilt};
+    return true;
+}
+
+// The radius and tilt next to the ones measured (the distance and the angle from the centre to
+// the axis end, an axis pointing left keeping its angle of pi) from which the import gives back
+// exactly this axis end. Where none do, the pair that the next trip finds again for the axis end
+// that the measured pair gives.
+inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd) {
+    const double dx = axisEnd.x - centre.x, dy = axisEnd.y - centre.y;
+    const JwAxis measured{std::hypot(dx, dy), dx == 0 && dy == 0 ? 0.0 : std::atan2(dy == 0 ? 0.0 : dy, dx)};
+    JwAxis axis;
+    if (JwAxisNear(centre, axisEnd, measured, &axis)) return axis;
+    const GeoPoint own{centre.x + measured.radius * std::cos(measured.tilt),
+                       centre.y + measured.radius * std::sin(measured.tilt)};
+    return JwAxisNear(centre, own, measured, &axis) ? axis : measured;
+}

@@ -110,8 +110,8 @@ int CJwString::FromHostText(const void* record) {
     // where one lies next to the computed start: else a text placed by its centre or end moved
     // by a unit in the last place now and then at every trip.
     const GeoPoint placed = ImportShiftAfterSpacing();
-    m_startX = JwExactValue(origin.x + offset.x * p - offset.y * q, [&](double x) { return x + placed.x == origin.x; });
-    m_startY = JwExactValue(origin.y + offset.x * q + offset.y * p, [&](double y) { return y + placed.y == origin.y; });
+    m_startX = JwStableValue(origin.x + offset.x * p - offset.y * q, origin.x, [&](double x) { return x + placed.x; });
+    m_startY = JwStableValue(origin.y + offset.x * q + offset.y * p, origin.y, [&](double y) { return y + placed.y; });
     m_endX = m_startX + total * p;
     m_endY = m_startY + total * q;
     return 1;

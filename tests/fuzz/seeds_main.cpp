@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,17 @@ void WriteDimSettingsSeeds(const fs::path& root) {
                                             "DrawForm=1\n"));
 }
 
+// The trip target's bytes are the choices of a drawing: any bytes make one (zeros once they run out).
+void WriteTripSeeds(const fs::path& root) {
+    const SeedWriter out(root, "jww_trip");
+    std::mt19937 engine(7);
+    for (const size_t size : {16, 96, 400}) {
+        Bytes choices(size);
+        for (BYTE& b : choices) b = BYTE(engine());
+        out.Write("choices_" + std::to_string(size) + ".bin", choices);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,5 +195,6 @@ int main(int argc, char** argv) {
     WriteImageSeeds(root);
     WriteUpdaterSeeds(root);
     WriteDimSettingsSeeds(root);
+    WriteTripSeeds(root);
     return 0;
 }

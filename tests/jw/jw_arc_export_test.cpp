@@ -94,8 +94,9 @@ TEST(JwArcExport, EllipsesMeasureTheirAnglesInTheirOwnFrame) {
         {"ellipse", HostCurve(hr::kEllipse, {1, 1}, {1, 0}, {1, 0}, 0, 0, {4, 1}, 0.5), 3, 0, 0, 2 * kPi},
         {"tilted ellipse", HostCurve(hr::kEllipse, {0, 0}, {1, 0}, {1, 0}, 0, 0, {-1, -1}, 0.5), std::sqrt(2.0),
          -0.75 * kPi, 0, 2 * kPi},
-        // The axis along -x is stored with tilt 0 and angles from +x.
-        {"axis along -x", HostCurve(hr::kEllipticArc, {0, 0}, {1, 0}, {0, 1}, 0, 0, {-2, 0}, 0.5), 2, 0, 0, kPi / 2},
+        // The axis along -x keeps its tilt of pi, the angles measured from it.
+        {"axis along -x", HostCurve(hr::kEllipticArc, {0, 0}, {1, 0}, {0, 1}, 0, 0, {-2, 0}, 0.5), 2, kPi, -kPi,
+         kPi / 2},
         {"axis up", HostCurve(hr::kEllipticArc, {0, 0}, {0, 1}, {-1, 0}, 0, 0, {0, 2}, 0.5), 2, kPi / 2, 0, kPi / 2},
         {"axis up clockwise", HostCurve(hr::kEllipticArc, {0, 0}, {0, 1}, {-1, 0}, 1, 0, {0, 2}, 0.5), 2, kPi / 2, 0,
          -1.5 * kPi},
@@ -108,8 +109,10 @@ TEST(JwArcExport, EllipsesMeasureTheirAnglesInTheirOwnFrame) {
         ASSERT_EQ(CJwEllipse::FromHostEllipse(&source, c.record.bytes, &arc), 1) << c.name;
         EXPECT_NEAR(arc.GetRadius(), c.radius, 1e-12) << c.name;
         EXPECT_NEAR(arc.GetTilt(), c.tilt, 1e-12) << c.name;
-        EXPECT_NEAR(arc.GetStartAngle(), c.start, 1e-12) << c.name;
-        EXPECT_NEAR(arc.GetArcAngle(), c.sweep, 1e-12) << c.name;
+        // Near 0 and pi the import tells parameters apart only to about 1e-8 (the arc cosine of its
+        // point angle): the export writes the roundest of those that give the host's direction.
+        EXPECT_NEAR(arc.GetStartAngle(), c.start, 1e-8) << c.name;
+        EXPECT_NEAR(arc.GetArcAngle(), c.sweep, 1e-8) << c.name;
         EXPECT_EQ(arc.GetFlatness(), 0.5) << c.name;
         ExpectAttributes(arc);  // the group too, so an elliptic arc of a polyline keeps its number
     }

@@ -30,10 +30,12 @@ namespace jwtest {
 
 class JwwFixture {
 public:
-    explicit JwwFixture(double groupZeroScale = 1.0) {
+    explicit JwwFixture(double groupZeroScale = 1.0) : JwwFixture(GroupZeroAt(groupZeroScale)) {}
+    // Layer groups 0 to 15 at these scales.
+    explicit JwwFixture(const std::array<double, 16>& groupScales) {
         CJwHeader header;
         header.SetPaperSize(3);
-        header.SetGroupScale(0, groupZeroScale);
+        for (int g = 0; g < 16; ++g) header.SetGroupScale(g, groupScales[size_t(g)]);
         header.WriteJwwHeader(m_file);
         m_headerSize = size_t(m_file.GetLength());
     }
@@ -140,6 +142,13 @@ public:
     size_t HeaderSize() const { return m_headerSize; }
 
 private:
+    static std::array<double, 16> GroupZeroAt(double scale) {
+        std::array<double, 16> scales;
+        scales.fill(1.0);
+        scales[0] = scale;
+        return scales;
+    }
+
     CMemFile m_file;
     CJwClassTagList m_tags;
     uint64_t m_written = 0;

@@ -1,0 +1,45 @@
+// A drawing of every element kind, made by our own writer from choices the input's bytes make,
+// imported, exported, imported and exported again: the two exports must be the same file and the
+// two imports the same entities, and neither export may report a fault.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "fuzz_support.h"
+#include "jw/jw_trip_drawing.h"
+
+namespace {
+
+const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
+
+std::string Codes(const std::vector<UINT>& codes) {
+    std::string text;
+    for (UINT code : codes) text += " " + std::to_string(code);
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::PrepareImport();
+    Win32UseManualClock(&kClockStart);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    jwtest::ByteChoices choices(data, size);
+    const jwtest::Bytes drawing = jwtest::TripDrawing(choices);
+    fuzz::FuzzHost host;
+    const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
+    fuzz::Require(trip.firstImport == 1 && trip.secondImport == 1, "an import failed");
+    fuzz::Require(trip.exportCodes.empty(), "the exports reported" + Codes(trip.exportCodes));
+    fuzz::Require(trip.secondImportCodes.empty(), "the second import reported" + Codes(trip.secondImportCodes));
+    const auto differ = std::mismatch(trip.firstExport.begin(), trip.firstExport.end(), trip.secondExport.begin(),
+                                      trip.secondExport.end());
+    fuzz::Require(trip.firstExport == trip.secondExport, "the second export differs from the first at byte " +
+                                                             std::to_string(differ.first - trip.firstExport.begin()));
+    const std::string difference = jwtest::EntityDifference(trip.secondEntities, trip.firstEntities);
+    fuzz::Require(difference.empty(), "the imports differ: " + difference);
+    host.Check();
+    return 0;
+}

@@ -1,0 +1,324 @@
+// Drawings of every element kind made from a stream of choices, and the trip such a drawing must
+// survive: imported, exported, imported and exported again, the two exports are the same bytes and
+// the two imports the same entities. The tests draw the choices from a seeded engine, the fuzz
+// target from its input's bytes.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/export_run.h"
+#include "jw_entity_compare.h"
+#include "jww_fixture.h"
+
+namespace jwtest {
+
+// Layer groups other than 0 get scales of their own. Off while the import places an element by
+// the scale of group 0 and the export by that of its own group: then only drawings whose groups
+// share group 0's scale can come back exactly.
+inline constexpr bool kTripGroupScalesDiffer = false;
+
+// Where a drawing's choices come from.
+// Arc solids other than discs (sectors, segments, tangent corners, rings and bands) too. Off:
+// the export writes them as the pieces of the host's outline under one group number, which the
+// import reads as one solid each, so they come back as other solids, and the next export gives
+// each its own number.
+inline constexpr bool kTripPartArcSolids = false;
+
+// Elements of the auxiliary pen colour 9 with a line type of their own (pen style 1 to 8). Off
+// while such an element comes back with the auxiliary line type from its first trip where the
+// pens have no colour values.
+inline constexpr bool kTripAuxiliaryColourWithOwnLineType = false;
+
+// Block inserts at scales other than 1. Off while the spacing of a text in a scaled block moves by
+// a unit in the last place between the first and the second export.
+inline constexpr bool kTripScaledInserts = false;
+
+// Elliptic discs among a block's members. Off while the radius of an elliptic disc that an
+// insert turned moves by a unit in the last place between the first and the second export.
+inline constexpr bool kTripEllipticDiscsInBlocks = false;
+
+class TripChoices {
+public:
+    virtual ~TripChoices() = default;
+    virtual uint32_t Next() = 0;
+
+    int Pick(int count) { return int(Next() % uint32_t(count)); }
+    bool OneIn(int n) { return Pick(n) == 0; }
+    // A double of [low, high) whose low bits are as random as its high ones.
+    double Between(double low, double high) {
+        const uint64_t bits = (uint64_t(Next()) << 32 | Next()) >> 11;
+        return low + (high - low) * (double(bits) * 0x1p-53);
+    }
+};
+
+class SeededChoices : public TripChoices {
+public:
+    explicit SeededChoices(uint32_t seed) : m_engine(seed) {}
+    uint32_t Next() override { return uint32_t(m_engine()); }
+
+private:
+    std::mt19937 m_engine;
+};
+
+// Four bytes a choice; zeros once the bytes are used up.
+class ByteChoices : public TripChoices {
+public:
+    ByteChoices(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    uint32_t Next() override {
+        uint32_t value = 0;
+        for (int i = 0; i < 4 && m_at < m_size; ++i) value |= uint32_t(m_data[m_at++]) << (8 * i);
+        return value;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+class TripDrawingMaker {
+public:
+    explicit TripDrawingMaker(TripChoices& choices) : c(choices) {}
+
+    Bytes Make() {
+        std::array<double, 16> scales{};
+        const double scaleChoices[] = {1, 2, 50, 0.5, 200, 0.3};
+        scales.fill(scaleChoices[c.Pick(6)]);
+        if (kTripGroupScalesDiffer) {
+            for (double& scale : scales) {
+                if (c.OneIn(2)) scale = scaleChoices[c.Pick(6)];
+            }
+        }
+        JwwFixture file(scales);
+        const int definitions = c.Pick(3);
+        const int elements = 4 + c.Pick(12);
+        const int inserts = definitions == 0 ? 0 : 1 + c.Pick(3);
+        file.Count(DWORD(elements + inserts));
+        for (int i = 0; i < elements; ++i) Element(file, 0);
+        for (int i = 0; i < inserts; ++i) Insert(file, 1 + c.Pick(definitions));
+        // The definitions follow the main list when it holds an insert; else the section ends.
+        file.Count(DWORD(definitions));
+        for (int d = 1; d <= definitions; ++d) {
+            const int members = 1 + c.Pick(4);
+            file.Definition(d, ("block" + std::to_string(d)).c_str(), members);
+            for (int m = 0; m < members; ++m) Element(file, 100);
+        }
+        return file.Get();
+    }
+
+private:
+    // Pen style 1 to 9 (9 the auxiliary line), pen colour 1 to 9 (9 auxiliary), any layer.
+    void Attributes(CJwCommonElem& e) {
+        e.SetPenStyle(BYTE(1 + c.Pick(9))).SetPenColour(WORD(1 + c.Pick(9)));
+        if (!kTripAuxiliaryColourWithOwnLineType && e.GetPenColour() == 9) e.SetPenStyle(9);
+        e.SetLayerGroup(WORD(c.Pick(4))).SetLayer(WORD(c.Pick(16)));
+    }
+    GeoPoint Somewhere(double reach) { return {c.Between(-reach, reach), c.Between(-reach, reach)}; }
+    double AnyAngle() { return c.Between(-std::numbers::pi, std::numbers::pi); }
+
+    void Element(JwwFixture& file, double reach) {
+        switch (c.Pick(6)) {
+            case 0:
+                return Line(file, reach);
+            case 1:
+                return Point(file, reach);
+            case 2:
+                return Arc(file, reach);
+            case 3:
+                return Text(file, reach);
+            case 4:
+                return PolygonSolid(file, reach);
+            default:
+                return ArcSolid(file, reach);
+        }
+    }
+
+    void Line(JwwFixture& file, double reach) {
+        CJwLine line;
+        Attributes(line);
+        const GeoPoint a = Somewhere(reach + 1000), b = Somewhere(reach + 1000);
+        line.SetStart(a.x, a.y);
+        line.SetEnd(b.x, b.y);
+        file.Record(kJwKindLine, line);
+    }
+
+    void Point(JwwFixture& file, double reach) {
+        CJwPoint point;
+        Attributes(point);
+        point.SetPosition(c.Between(-reach - 1000, reach + 1000), c.Between(-reach - 1000, reach + 1000));
+        file.Record(kJwKindPoint, point);
+    }
+
+    // A circle or arc (flatness 1), an ellipse or an elliptic arc, tilted, either way round.
+    void Arc(JwwFixture& file, double reach) {
+        CJwArc arc;
+        Attributes(arc);
+        const GeoPoint centre = Somewhere(reach + 1000);
+        arc.SetCentre(centre.x, centre.y);
+        arc.SetRadius(c.Between(0.5, 400));
+        arc.SetFlatness(c.OneIn(2) ? 1.0 : c.Between(0.05, 4));
+        arc.SetTilt(c.OneIn(4) ? 0.0 : AnyAngle());
+        arc.SetStartAngle(AnyAngle());
+        const double sweep = c.Between(0.05, 2 * std::numbers::pi - 0.05);
+        arc.SetArcAngle(c.OneIn(3) ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep);
+        file.Record(kJwKindArc, arc);
+    }
+
+    void Text(JwwFixture& file, double reach) {
+        static const char* const texts[] = {"A", "-19.00599", "\x8f\x63 12", "abc def", "\x82\xa0\x82\xa2x"};
+        CJwString text;
+        Attributes(text);  // the pen style is the alignment point
+        text.SetText(texts[c.Pick(5)]);
+        const GeoPoint start = Somewhere(reach + 1000);
+        text.SetStart(start.x, start.y);
+        text.SetCharWidth(c.Between(0.5, 10));
+        text.SetCharHeight(c.Between(0.5, 10));
+        text.SetSpacing(c.OneIn(3) ? 0.0 : c.Between(0, 3));
+        text.SetAngle(c.OneIn(4) ? 0.0 : c.Between(-180, 180));
+        if (c.OneIn(3)) text.SetVertical();
+        file.Record(kJwKindText, text);
+    }
+
+    void SolidColour(JwwFixture&, CJwRegion& solid) {
+        if (c.OneIn(4)) {
+            const DWORD rgb = c.Next() & 0xFFFFFF;
+            solid.SetPenColour(kJwRgbSolidColour);
+            solid.SetRgbColour(&rgb);
+        }
+    }
+
+    // A triangle (third corner twice), a convex quadrilateral, or a shape of no area: a triangle
+    // whose corners lie on a line, or whose first corner is also its third.
+    void PolygonSolid(JwwFixture& file, double reach) {
+        CJwRegion solid;
+        Attributes(solid);
+        solid.SetPenStyle(BYTE(1 + c.Pick(9)));
+        SolidColour(file, solid);
+        const GeoPoint centre = Somewhere(reach + 1000);
+        const double size = c.Between(1, 300);
+        GeoPoint p[4];
+        double turn = AnyAngle();
+        for (GeoPoint& corner : p) {
+            turn += c.Between(0.2, 1.5);
+            corner = {centre.x + size * std::cos(turn), centre.y + size * std::sin(turn)};
+        }
+        switch (c.Pick(6)) {
+            case 0:
+            case 1:
+                p[3] = p[2];
+                break;
+            case 2:
+                p[2] = p[0];
+                p[3] = p[0];
+                break;
+            case 3:
+                p[2] = {2 * p[1].x - p[0].x, 2 * p[1].y - p[0].y};
+                p[3] = p[2];
+                break;
+            default:
+                break;
+        }
+        for (int i = 0; i < 4; ++i) solid.SetCorner(i, p[i].x, p[i].y);
+        file.Record(kJwKindSolid, solid);
+    }
+
+    // Centre, radius, flatness, tilt, start, sweep and the kind: a sector, segment, disc or
+    // tangent corner (pen style 101), a ring or band (105), an offset ring or band (106).
+    void ArcSolid(JwwFixture& file, double reach) {
+        CJwRegion solid;
+        Attributes(solid);
+        SolidColour(file, solid);
+        const GeoPoint centre = Somewhere(reach + 1000);
+        const bool full = c.OneIn(3);
+        const double sweep = c.Between(0.1, 3);
+        solid.SetCorner(0, centre.x, centre.y);
+        const bool circular = c.OneIn(2) || (!kTripEllipticDiscsInBlocks && reach != 0);
+        solid.SetCorner(1, c.Between(1, 300), circular ? 1.0 : c.Between(0.2, 3));
+        solid.SetCorner(2, c.OneIn(3) ? 0.0 : AnyAngle(), AnyAngle());
+        const double kinds[][2] = {{101, 0}, {101, 5}, {101, 100}, {101, -1}, {105, 0.6}, {106, 0.4}};
+        const int kind = kTripPartArcSolids ? c.Pick(6) : 2;
+        solid.SetPenStyle(BYTE(kinds[kind][0]));
+        const double y4 = kind >= 4 ? c.Between(0.2, 0.9) : kinds[kind][1];
+        solid.SetCorner(3, full || kind == 2 ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep, y4);
+        file.Record(kJwKindSolid, solid);
+    }
+
+    // Anywhere, turned any way, at scale 1 or another one.
+    void Insert(JwwFixture& file, int number) {
+        const GeoPoint at = c.OneIn(4) ? GeoPoint{-1000, -1000} : Somewhere(3000);
+        const double scale = !kTripScaledInserts || c.OneIn(2) ? 1.0 : c.Between(0.25, 4);
+        const double turn = c.OneIn(4) ? -3.5 : c.OneIn(3) ? 0.0 : AnyAngle();
+        file.Insert(number, at.x, at.y, scale, scale, turn, c.Pick(4), c.Pick(16));
+    }
+
+    TripChoices& c;
+};
+
+inline Bytes TripDrawing(TripChoices& choices) { return TripDrawingMaker(choices).Make(); }
+
+// What one trip gave: both exports, what the exports reported and both imports' entities.
+struct TripResult {
+    int firstImport = 0;
+    int secondImport = 0;
+    Bytes firstExport;
+    Bytes secondExport;
+    std::vector<UINT> exportCodes;  // reported by either export
+    std::vector<UINT> secondImportCodes;
+    std::vector<Entity> firstEntities;
+    std::vector<Entity> secondEntities;
+};
+
+// The current drawing exported as the export run writes it, and the codes it reported.
+inline Bytes ExportCurrentDrawing(std::vector<UINT>* codes) {
+    ExportApp run;
+    ReportedErrors errors;
+    Bytes bytes = StoreBytes([](CFile& file) {
+        CKorvanDataAnalysis analysis;
+        analysis.WriteJww(&file);
+    });
+    if (codes != nullptr) {
+        const std::vector<UINT> reported = errors.Codes();
+        codes->insert(codes->end(), reported.begin(), reported.end());
+    }
+    return bytes;
+}
+
+// The first difference of two drawings' entities (as ExpectSameEntities holds them against each
+// other), empty when there is none.
+inline std::string EntityDifference(const std::vector<Entity>& after, const std::vector<Entity>& before) {
+    if (after.size() != before.size()) {
+        return std::to_string(before.size()) + " entities became " + std::to_string(after.size());
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (after[i].key != before[i].key) return "[" + before[i].key + "] became [" + after[i].key + "]";
+        for (size_t j = 0; j < before[i].geometry.size(); ++j) {
+            if (!Near(after[i].geometry[j], before[i].geometry[j])) {
+                return "[" + before[i].key + "] value " + std::to_string(j) + " moved";
+            }
+        }
+    }
+    return {};
+}
+
+// Import -> export -> import -> export in the host given.
+inline TripResult RunTrip(hostsim::SimHost& host, const Bytes& drawing) {
+    TripResult trip;
+    trip.firstImport = ImportBytes(drawing);
+    trip.firstEntities = DescribeDrawing(host, host.Drawings().Current());
+    trip.firstExport = ExportCurrentDrawing(&trip.exportCodes);
+    ReportedErrors errors;
+    trip.secondImport = ImportBytes(trip.firstExport);
+    trip.secondImportCodes = errors.Codes();
+    trip.secondEntities = DescribeDrawing(host, host.Drawings().Current());
+    trip.secondExport = ExportCurrentDrawing(&trip.exportCodes);
+    return trip;
+}
+
+}  // namespace jwtest

@@ -1,0 +1,158 @@
+// Drawings made of every element kind (tilted arcs and ellipses, elliptic arcs, texts at any angle
+// and alignment, solids of three and four corners and arc solids, blocks inserted with a turn,
+// auxiliary pens, every pen style, layer groups at their scales), each imported, exported,
+// imported and exported again: the two exports are the same file and the two imports the same
+// entities. A fixed seed keeps the run the same; the fuzz target jww_trip explores further.
+#include <algorithm>
+#include <numbers>
+
+#include "host/host_entity_builders.h"
+#include "host/host_entity_ops.h"
+#include "host/host_group.h"
+#include "jw_trip_drawing.h"
+
+namespace {
+
+const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
+
+constexpr uint32_t kSeed = 20261215;
+constexpr int kDrawings = 25;
+
+std::string Codes(const std::vector<UINT>& codes) {
+    std::string text;
+    for (UINT code : codes) text += " " + std::to_string(code);
+    return text;
+}
+
+TEST(JwTripProperty, EveryElementKindComesBackExactly) {
+    Win32UseManualClock(&kClockStart);
+    jwtest::SeededChoices choices(kSeed);
+    for (int n = 0; n < kDrawings; ++n) {
+        SCOPED_TRACE("drawing " + std::to_string(n));
+        const jwtest::Bytes drawing = jwtest::TripDrawing(choices);
+        hostsim::TestHost host;
+        const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
+        ASSERT_EQ(trip.firstImport, 1);
+        ASSERT_EQ(trip.secondImport, 1);
+        EXPECT_TRUE(trip.exportCodes.empty()) << "the exports reported" << Codes(trip.exportCodes);
+        EXPECT_TRUE(trip.secondImportCodes.empty()) << "the second import reported" << Codes(trip.secondImportCodes);
+        const auto differ = std::mismatch(trip.firstExport.begin(), trip.firstExport.end(), trip.secondExport.begin(),
+                                          trip.secondExport.end());
+        EXPECT_TRUE(trip.firstExport == trip.secondExport)
+            << "the second export differs from the first at byte " << (differ.first - trip.firstExport.begin())
+            << " of " << trip.firstExport.size();
+        jwtest::ExpectSameEntities(trip.secondEntities, trip.firstEntities);
+        if (HasFailure()) break;
+    }
+    Win32UseRealClock();
+}
+
+// The doubles as they stand in a file, one after the other.
+jwtest::Bytes DoubleBytes(const std::vector<double>& values) {
+    jwtest::ByteBuilder bytes;
+    for (double v : values) bytes.Double(v);
+    return bytes.Get();
+}
+
+bool Holds(const jwtest::Bytes& file, const jwtest::Bytes& part) {
+    return std::search(file.begin(), file.end(), part.begin(), part.end()) != file.end();
+}
+
+// Elements that went out otherwise than they came in: each is written back with the values it was
+// read with (an elliptic arc's start and sweep may be others that give the same ends), reports
+// nothing, and the file it gives comes back as the same file.
+TEST(JwTripProperty, ElementsGoBackAsTheyCame) {
+    struct Case {
+        const char* name;
+        std::array<double, 7> arc;  // centre, radius, tilt, flatness, start, sweep; when the solid's pen style is 0
+        BYTE solidStyle;
+        std::array<double, 8> corners;
+        std::vector<std::vector<double>> written;  // runs of values the export must write
+    };
+    auto ellipse = [](double tilt, double flatness, double start, double sweep) {
+        return std::array<double, 7>{12.5, -3.75, 7, tilt, flatness, start, sweep};
+    };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {
+        // Whose axis points left: it went out pointing right, the same curve but another record.
+        {"full ellipse along -x", ellipse(pi, 0.5, 0, 2 * pi), 0, {}, {{12.5, -3.75, 7, 0, 2 * pi, pi, 0.5}}},
+        {"elliptic arc along -x", ellipse(pi, 0.5, 0.25, 2), 0, {}, {{12.5, -3.75, 7}, {pi, 0.5}}},
+        // Tilted: its tilt, start and sweep moved by 2 or 3 units in the last place at every trip.
+        {"tilted elliptic arc", ellipse(0.7853981633974483, 0.3, -1.1, -2.4), 0, {}, {{12.5, -3.75}, {0.3}}},
+        {"tilted ellipse",
+         ellipse(-2.0943951023931957, 2.5, 0, 2 * pi),
+         0,
+         {},
+         {{12.5, -3.75, 7, 0, 2 * pi, -2.0943951023931957, 2.5}}},
+        // Three corners equal: it came back as hatching, after 224.
+        {"solid of no area", {}, 1, {0, 0, 10, 5, 0, 0, 0, 0}, {{0, 0, 10, 5, 0, 0, 0, 0}}},
+        {"triangle on a line", {}, 1, {0, 0, 10, 5, 20, 10, 20, 10}, {{0, 0, 10, 5, 20, 10, 20, 10}}},
+        {"concave quadrilateral", {}, 1, {0, 0, 10, 0, 3, 3, 0, 10}, {{0, 0, 10, 0, 3, 3, 0, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Win32UseManualClock(&kClockStart);
+        hostsim::TestHost host;
+        jwtest::JwwFixture file(2.0);
+        file.Count(1);
+        if (c.solidStyle == 0) {
+            CJwArc arc;
+            arc.SetCentre(c.arc[0], c.arc[1]);
+            arc.SetRadius(c.arc[2]);
+            arc.SetTilt(c.arc[3]);
+            arc.SetFlatness(c.arc[4]);
+            arc.SetStartAngle(c.arc[5]);
+            arc.SetArcAngle(c.arc[6]);
+            file.Record(kJwKindArc, arc);
+        } else {
+            file.Solid(c.solidStyle, c.corners);
+        }
+        file.Count(0);
+        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+        std::vector<UINT> codes;
+        const jwtest::Bytes written = jwtest::ExportCurrentDrawing(&codes);
+        EXPECT_TRUE(codes.empty()) << "the export reported" << Codes(codes);
+        for (const std::vector<double>& run : c.written) EXPECT_TRUE(Holds(written, DoubleBytes(run)));
+        // and a trip gives the same file again
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        EXPECT_TRUE(jwtest::ExportCurrentDrawing(nullptr) == written);
+        Win32UseRealClock();
+    }
+}
+
+// A quadrilateral whose sides cross is not written as one solid of its corners (the host fills
+// it as its outline's pieces); an auxiliary point that the user put into a region is written, the
+// seed point the import gave the region is not.
+TEST(JwTripProperty, ACrossedQuadrilateralGoesOutInPiecesAndOnlyTheSeedPointStaysBehind) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    jwtest::JwwFixture file;
+    const std::array<double, 8> crossed = {0, 0, 10, 10, 10, 0, 0, 10};
+    file.Count(2).Solid(1, crossed).Solid(1, {20, 0, 30, 0, 30, 10, 20, 10}).Count(0);
+    ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+    const jwtest::HostView view{host.Host()};
+    std::vector<uint64_t> regions;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) == host_record::kComposite) regions.push_back(e);
+    }
+    ASSERT_EQ(regions.size(), 2u);
+    HostEntityRecord point{};
+    ASSERT_NE(HostBuildPointRecord({25, 5}, point.bytes), 0);
+    host_record::Set<uint16_t>(point.bytes, host_record::kKind, 15);
+    const uint64_t users = HostAddEntity(point.bytes);
+    ASSERT_NE(users, 0u);
+    ASSERT_NE(HostAddToGroup(reinterpret_cast<const void*>(regions[1]), users, 0), 0);
+
+    const jwtest::Bytes written = jwtest::ExportCurrentDrawing(nullptr);
+    EXPECT_FALSE(Holds(written, DoubleBytes(std::vector<double>(crossed.begin(), crossed.end()))));
+    EXPECT_TRUE(Holds(written, DoubleBytes({20, 0, 30, 0, 30, 10, 20, 10})));
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    size_t points = 0;
+    for (uint64_t e : view.Entities()) {
+        points += view.Type(e) == host_record::kPoint && view.Point(e, host_record::kPointAt).x == 25;
+    }
+    EXPECT_EQ(points, 1u) << "the user's point";
+    Win32UseRealClock();
+}
+
+}  // namespace
