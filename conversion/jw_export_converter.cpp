@@ -2,7 +2,10 @@
 // markup rules, the scale into JW group units, and the record of each host entity type.
 #include "conversion/jw_export_converter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/pen_conversion_table.h"
@@ -165,20 +168,26 @@ void JwExportConverter::SetReferences(CJwHeader* header, CJwLayer* layers, PenCo
     if (layers) m_layers = layers;
     if (pens) m_pens = pens;
     m_textScale = 0.0;
+    std::fill(std::begin(m_textGroupScales), std::end(m_textGroupScales), 0.0);
 }
 
-// A read gives a text's lengths in the size mode's units (drawing units for the export): a
-// paper-size text read so would go out at its height on the sheet times the scale. Size mode and
-// scale stay for the run, so they are asked once.
+// A read gives a text's lengths in the size mode's units (the real units of the text's layer
+// group for the export): a paper-size text read so would go out at its height on the sheet times
+// the group's scale denominator. Size mode and scales stay for the run, so they are asked once.
 void JwExportConverter::StoredTextLengths(const void* record, void* out) {
     std::memcpy(out, record, kHostEntityRecordBytes);
     if (m_textScale == 0.0) {
         m_textScale = HostGetDrawingScale();
         m_sizeMode = HostGetSizeMode();
     }
-    if (m_textScale > 0.0) {
-        HostScaleTextLengths(0, static_cast<uint8_t*>(out) + hr::kTextAttributes, m_sizeMode, m_textScale);
+    if (!(m_textScale > 0.0)) return;
+    const size_t slot = std::min<size_t>(hr::Layer(record) / 16, std::size(m_textGroupScales) - 1);
+    if (m_textGroupScales[slot] == 0.0) {
+        const double group = HostGetLayerGroupScale(hr::Layer(record));
+        m_textGroupScales[slot] = group > 0.0 && std::isfinite(group) ? group : 1.0;
     }
+    HostScaleTextLengths(0, static_cast<uint8_t*>(out) + hr::kTextAttributes, m_sizeMode,
+                         m_textScale * m_textGroupScales[slot]);
 }
 
 void JwExportConverter::ConvertAttributes(CFile& file, CJwCommonElem& element, const void* hostHeader, int group,

@@ -74,4 +74,7 @@ private:
     PenConversionTable* m_pens = nullptr;
     double m_textScale = 0.0;  // the drawing scale of the run, asked at its first text (0: not yet)
     int32_t m_sizeMode = 0;
+    // The host scale of each layer group (and of the layers beyond them), asked at the first text
+    // on the group (0: not yet).
+    double m_textGroupScales[68] = {};
 };

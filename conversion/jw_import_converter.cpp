@@ -1,5 +1,5 @@
 // Building host entities from Jw_cad elements: the record header from the element's attributes,
-// the body of each type from its geometry times the scale of layer group 0, the size tests with
+// the body of each type from its geometry times the scale of its layer group, the size tests with
 // the host's distance tolerance, and the point marker of points.
 #include "conversion/jw_import_converter.h"
 
@@ -145,10 +145,20 @@ uint16_t JwImportConverter::MapKind(int jwKind) {
     }
 }
 
-// The scale of layer group 0; a scale of 0 or one that is not finite counts as 1.
-double JwImportConverter::Scale() const {
-    const double scale = m_layerTable->GetGroupScale(0);
+// Each group at its own scale: import and export are then inverses for every group. Taking every
+// group at group 0's scale, as a drawing's first group sets the sheet, made an element of a group
+// at another scale grow by the ratio of the two scales at every trip through a file.
+double JwImportLayerScale(const CJwLayer* layers, int hostLayer) {
+    if (layers == nullptr) return 1.0;
+    const int group = hostLayer >= 0 && hostLayer / 16 < 16 ? hostLayer / 16 : 0;
+    const double scale = layers->GetGroupScale(group);
     return std::isfinite(scale) && scale != 0 ? scale : 1.0;
+}
+
+double JwImportConverter::Scale() const { return JwImportLayerScale(m_layerTable, hr::Layer(m_record.bytes)); }
+
+double JwImportConverter::ScaleOf(const CJwCommonElem& element) const {
+    return JwImportLayerScale(m_layerTable, HostLayerOf(element));
 }
 
 void JwImportConverter::FillHead(const CJwCommonElem& element) {

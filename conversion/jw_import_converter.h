@@ -1,7 +1,8 @@
 // JwImportConverter: turns one Jw_cad element, already read from a file, into one host entity of
 // the current host drawing. The kind picks the host type; the layer goes through the import
 // rules' layer map, colour, line type and width through the file's pen conversion table; every
-// coordinate and length is multiplied by the scale of JW layer group 0. Degenerate shapes are
+// coordinate and length is multiplied by the scale of the layer group the entity lands on, so that
+// the host holds it in the real units of its group. Degenerate shapes are
 // refused with their error code (205 to 210) and build nothing. Solids become host fill regions:
 // a composite holding a seed point, with one or two boundary loops that the builder describes
 // item by item and the host encodes. The element section and the image section of a file each
@@ -18,6 +19,12 @@ class CJwCommonElem;
 class CJwLayer;
 class CJwRegion;
 class PenConversionTable;
+
+// The factor that takes a JW drawing's paper lengths to host lengths on a host layer: the JW
+// scale (denominator) of the layer's group, that of group 0 for a host group beyond the 16 of a
+// JW drawing (the host keeps those at the drawing scale). A scale of 0 or one that is not finite
+// counts as 1; so does everything without a table.
+double JwImportLayerScale(const CJwLayer* layers, int hostLayer);
 
 class JwImportConverter {
 public:
@@ -74,7 +81,10 @@ private:
     int BuildArc(CJwCommonElem& element, int blockMemberFlag);
     int BuildEllipse(CJwCommonElem& element, int blockMemberFlag);
     int BuildText(CJwCommonElem& element, int blockMemberFlag);
+    // The scale of the host layer of the record being built (JwImportLayerScale).
     double Scale() const;
+    // The scale of the host layer an element goes on.
+    double ScaleOf(const CJwCommonElem& element) const;
 
     // Solids.
     struct LoopSlot {

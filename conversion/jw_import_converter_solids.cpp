@@ -198,7 +198,7 @@ int JwImportConverter::FillRegionInfo(GeoPoint reference, HostRegionInfo* info, 
 
 uint64_t JwImportConverter::CreateHostSolid(CJwRegion* solid, int blockMemberFlag) {
     if (solid == nullptr || m_layerTable == nullptr || m_penTable == nullptr) return 0;
-    solid->SetScale(Scale());
+    solid->SetScale(ScaleOf(*solid));
     if (!solid->ResolveHostColour(m_penTable)) {
         ++m_solidsLeftOut;
         return 0;

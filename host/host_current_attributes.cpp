@@ -1,6 +1,7 @@
 // The current attribute blocks and the size conversion of a bare text attribute block.
 #include "host/host_current_attributes.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "host/host_command_state.h"
@@ -48,10 +49,13 @@ int32_t HostConvertTextAttributeSizes(int32_t direction, void* attributes) {
     if (!attributes) {
         return 0;
     }
-    const double scale = HostGetDrawingScale();
+    double scale = HostGetDrawingScale();
     if (!(scale > 0.0)) {
         return 0;
     }
+    // The current attributes are those of texts made on the current layer, in its group's units.
+    const double group = HostGetCurrentGroupScale();
+    if (group > 0.0 && std::isfinite(group)) scale *= group;
     HostScaleTextLengths(direction, attributes, HostGetSizeMode(), scale);
     return 1;
 }

@@ -1,24 +1,28 @@
 // The host's current dimension attributes: the style block copied unchanged, the length block
-// whose nineteen lengths the host keeps in drawing units (the plug-in sees them divided by the
-// drawing scale), and the text block split into its two values and its record.
+// whose nineteen lengths the host keeps in paper units (the plug-in sees them divided by the
+// drawing scale and the current layer group's scale), and the text block split into its two values and its record.
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "host/host_drawing_blocks.h"
 #include "host/host_drawing_records.h"
+#include "host/host_layers.h"
 #include "host/host_messages.h"
 #include "host/host_settings.h"
 #include "host/host_transport.h"
 
 namespace {
 
-// The current drawing's scale; 0 without a drawing.
+// The current drawing's scale times that of the current layer's group, whose real units the
+// plug-in's lengths are in; 0 without a drawing.
 double CurrentScale() {
     auto settings = std::make_unique<HostDrawingSettings>();
     if (!HostReadDrawingSettings(settings.get())) {
         return 0;
     }
-    return settings->scale;
+    const double group = HostGetCurrentGroupScale();
+    return group > 0 && std::isfinite(group) ? settings->scale * group : settings->scale;
 }
 
 void ScaleLengths(uint8_t* block, double factor, bool divide) {

@@ -1,6 +1,8 @@
 // The text frame request and the text-size conversion of text records.
 #include "host/host_text_record.h"
 
+#include <cmath>
+
 #include "host/host_command_state.h"
 #include "host/host_entity_record.h"
 #include "host/host_layers.h"
@@ -22,17 +24,23 @@ int64_t HostComputeTextFrame(const char* text, const GeoPoint* origin, const voi
     return HostSendMessage(kMsgComputeTextFrame, 0, HostAddressParam(request));
 }
 
-bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeMode, double scale) {
+namespace {
+
+// Whether the size mode converts the sizes of a text attribute block: mode 1 those in paper units,
+// mode 2 those in drawing units.
+bool SizesConverted(const void* textAttributes, int32_t sizeMode) {
     const bool paperSizes = (host_record::Get<uint16_t>(textAttributes, kBlockFlags) & 1) != 0;
-    const bool reading = direction == 1;
-    bool multiply = false;
-    if (sizeMode == 1 && paperSizes) {
-        multiply = !reading;
-    } else if (sizeMode == 2 && !paperSizes) {
-        multiply = reading;
-    } else {
+    return (sizeMode == 1 && paperSizes) || (sizeMode == 2 && !paperSizes);
+}
+
+}  // namespace
+
+bool HostScaleTextLengths(int32_t direction, void* textAttributes, int32_t sizeMode, double scale) {
+    if (!SizesConverted(textAttributes, sizeMode)) {
         return false;
     }
+    const bool reading = direction == 1;
+    const bool multiply = sizeMode == 1 ? !reading : reading;
     for (size_t offset : kBlockLengths) {
         const double length = host_record::Get<double>(textAttributes, offset);
         host_record::Set(textAttributes, offset, multiply ? length * scale : length / scale);
@@ -44,12 +52,19 @@ int64_t HostConvertTextSizes(int32_t direction, void* record, uint64_t drawing) 
     if (!record || host_record::Type(record) != host_record::kText) {
         return 1;
     }
-    const double scale = HostGetDrawingScaleOf(drawing);
+    double scale = HostGetDrawingScaleOf(drawing);
     if (!(scale > 0.0)) {
         return 0;
     }
     auto* bytes = static_cast<uint8_t*>(record);
-    HostScaleTextLengths(direction, bytes + host_record::kTextAttributes, HostGetSizeMode(), scale);
+    const int32_t sizeMode = HostGetSizeMode();
+    // A text is held in the real units of its layer group: a paper unit is 1 / (drawing scale x
+    // group scale) of them. Asked only of a text whose sizes the mode converts.
+    if (SizesConverted(bytes + host_record::kTextAttributes, sizeMode)) {
+        const double group = HostGetLayerGroupScale(host_record::Layer(record));
+        if (group > 0.0 && std::isfinite(group)) scale *= group;
+    }
+    HostScaleTextLengths(direction, bytes + host_record::kTextAttributes, sizeMode, scale);
     const GeoPoint origin = host_record::Point(record, host_record::kOrigin);
     return HostComputeTextFrame(host_record::Text(record), &origin, bytes + host_record::kTextAttributes,
                                 bytes + host_record::kFrame);

@@ -1,6 +1,8 @@
 // Drawing a substitute-host drawing as SVG. The drawing's y axis points up and SVG's down, so
 // every y is negated as it is written; arcs then keep their look with the sweep flag of the
-// opposite sense, and rotations change sign.
+// opposite sense, and rotations change sign. An entity is held in the real units of its layer
+// group; the picture is in the units of a group at the drawing's scale, so each entity is drawn
+// scaled by its group's scale and the picture matches the sheet.
 #include "hostsim/store_svg.h"
 
 #include <windows.h>
@@ -95,15 +97,35 @@ std::vector<double> PaperUnits(const SimDrawing& drawing) {
     return units;
 }
 
+// The factor of each layer group that takes its units to the picture's: the group's scale; 1 for
+// one that is not usable.
+std::vector<double> GroupFactors(const SimDrawing& drawing) {
+    std::vector<double> factors(kHostLayerGroups, 1.0);
+    for (int g = 0; g < kHostLayerGroups; ++g) {
+        const double factor = drawing.layers->groupScales[g];
+        if (std::isfinite(factor) && factor > 0) factors[g] = factor;
+    }
+    return factors;
+}
+
 class SvgBuilder {
 public:
     SvgBuilder(const SimStyleTables* styles, double paperScale, uint32_t foreground, uint32_t background,
-               std::vector<double> paperUnits)
+               const SimDrawing& drawing)
         : styles_(styles),
           paperScale_(paperScale),
           foreground_(foreground),
           background_(background),
-          paperUnits_(std::move(paperUnits)) {}
+          paperUnits_(PaperUnits(drawing)),
+          groupFactors_(GroupFactors(drawing)) {}
+
+    // The entity drawn next lies on this layer: its shapes are scaled by the layer group's factor.
+    void SetLayer(uint16_t layer) {
+        const size_t group = layer / 16;
+        factor_ = group < groupFactors_.size() ? groupFactors_[group] : 1.0;
+    }
+    // The factor of the entity drawn now: its units times the factor are the picture's.
+    double Factor() const { return factor_; }
 
     void HiddenLayer() { ++drawn_.onHiddenLayers; }
 
@@ -149,6 +171,7 @@ public:
     }
 
     std::string Document(const SvgOptions& options, const HostDrawingSettings& settings, SvgDrawn* drawn) {
+        factor_ = 1.0;
         if (drawn_.shapes == 0) {
             Extend(-settings.drawingWidth / 2, -settings.drawingHeight / 2);
             Extend(settings.drawingWidth / 2, settings.drawingHeight / 2);
@@ -171,11 +194,18 @@ public:
         svg += "<g fill=\"none\" stroke-width=\"" + Number(stroke) +
                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
         for (const Shape& shape : shapes_) {
+            // A shape of a group at another scale is drawn in its group's units, scaled; its
+            // hairline stays the picture's.
+            const double k = shape.factor;
+            const double hairline = stroke / k;
+            if (k != 1.0) {
+                svg += "<g transform=\"scale(" + Number(k) + ")\" stroke-width=\"" + Number(hairline) + "\">";
+            }
             // A width thinner than the picture's hairline is drawn as the hairline.
-            svg += shape.isPoint          ? ReplaceAll(shape.element, "@R", Number(stroke * 1.5))
-                   : shape.width > stroke ? ReplaceAll(shape.element, "@W", Number(shape.width))
-                                          : ReplaceAll(shape.element, " stroke-width=\"@W\"", "");
-            svg += "\n";
+            svg += shape.isPoint            ? ReplaceAll(shape.element, "@R", Number(hairline * 1.5))
+                   : shape.width > hairline ? ReplaceAll(shape.element, "@W", Number(shape.width))
+                                            : ReplaceAll(shape.element, " stroke-width=\"@W\"", "");
+            svg += k != 1.0 ? "</g>\n" : "\n";
         }
         svg += "</g>\n</svg>\n";
         if (drawn) {
@@ -192,7 +222,8 @@ private:
     struct Shape {
         std::string element;
         bool isPoint = false;
-        double width = 0;  // the stroke's width in drawing units, for "@W"
+        double width = 0;   // the stroke's width in the units of the shape's group, for "@W"
+        double factor = 1;  // the shape's group units to the picture's
     };
 
     static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -216,7 +247,10 @@ private:
         return foreground_;
     }
 
+    // Takes a point of the entity drawn now, in its group's units, into the picture's extent.
     void Extend(double x, double y) {
+        x *= factor_;
+        y *= factor_;
         if (!std::isfinite(x) || !std::isfinite(y)) {
             return;
         }
@@ -227,13 +261,14 @@ private:
     }
 
     void Push(std::string element, bool isPoint = false) {
-        shapes_.push_back({std::move(element), isPoint, width_});
+        shapes_.push_back({std::move(element), isPoint, width_, factor_});
         width_ = 0;
         ++drawn_.shapes;
     }
 
-    // Drawing units per millimetre on paper: line types and widths are lengths on paper.
-    double PaperScale() const { return paperScale_; }
+    // Units of the entity drawn now per millimetre on paper: line types and widths are lengths on
+    // paper.
+    double PaperScale() const { return paperScale_ / factor_; }
 
     // The dashes and gaps of the record's line type, in drawing units; empty for a solid line.
     std::string DashArray(const uint8_t* record) const {
@@ -525,6 +560,8 @@ private:
     std::vector<Shape> shapes_;
     SvgDrawn drawn_;
     std::vector<double> paperUnits_;
+    std::vector<double> groupFactors_;
+    double factor_ = 1.0;  // of the entity drawn now
     double minX_ = std::numeric_limits<double>::infinity();
     double minY_ = std::numeric_limits<double>::infinity();
     double maxX_ = -std::numeric_limits<double>::infinity();
@@ -556,7 +593,7 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
     const uint32_t background = options.blackBackground ? 0x000000 : 0xFFFFFF;
     const double scale = found->settings.scale;
     const double paperScale = std::isfinite(scale) && scale > 0 ? 1 / scale : 1;
-    SvgBuilder builder(host.StyleTables(drawing), paperScale, 0xFFFFFF - background, background, PaperUnits(*found));
+    SvgBuilder builder(host.StyleTables(drawing), paperScale, 0xFFFFFF - background, background, *found);
     for (uint64_t entity : host.Entities().Handles(drawing)) {
         const uint8_t* record = host.Entities().Record(entity);
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0) {
@@ -567,6 +604,7 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
             continue;
         }
         const SimRegion* region = IsFillRegion(record) ? host.Regions().Find(entity) : nullptr;
+        builder.SetLayer(hr::Layer(record));
         if (region != nullptr) {
             builder.Region(*region);
         } else if (hr::Type(record) == hr::kImage) {

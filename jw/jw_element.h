@@ -82,7 +82,7 @@ public:
     void LinkBlocks();
     uint64_t CreateHostBlocks(CJwBlock* insert, int checkFlag);
     uint64_t TransformBlockEntity(uint64_t entity, const CJwBlock* insert, int checkFlag);
-    int BuildInsertMatrix(const CJwBlock* insert, GeoMatrix* matrix) const;
+    int BuildInsertMatrix(const CJwBlock* insert, int hostLayer, GeoMatrix* matrix) const;
     int BuildTextTurnMatrix(const CJwBlock* insert, const void* textRecord, GeoMatrix* matrix) const;
     void SetImageStringScale(uint64_t entity, const CJwBlock* insert) const;
     // Moves a fill region by the matrix: its seed point, its reference point and every item of

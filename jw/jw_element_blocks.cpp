@@ -225,7 +225,7 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
     const uint16_t type = hr::Get<uint16_t>(&record, hr::kType);
     if (type == hr::kComposite && hr::Get<uint16_t>(&record, hr::kKind) == kRegionSubKind) {
         GeoMatrix matrix{};
-        if (BuildInsertMatrix(insert, &matrix)) TransformRegion(entity, matrix);
+        if (BuildInsertMatrix(insert, hr::Layer(&record), &matrix)) TransformRegion(entity, matrix);
         return entity;
     }
     if (type == hr::kComposite || type == hr::kGroup) {
@@ -240,7 +240,7 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
         return checkFlag && HostFirstGroupMember(entity) == 0 ? 0 : entity;
     }
     GeoMatrix matrix{};
-    if (!BuildInsertMatrix(insert, &matrix)) return entity;
+    if (!BuildInsertMatrix(insert, hr::Layer(&record), &matrix)) return entity;
     HostEntityRecord moved = record;
     // An insert at the origin, unscaled and unturned, leaves its members as they are: put through
     // the matrix, a slanted text's direction and height would be normalised again and move by a
@@ -320,10 +320,12 @@ int CJwElement::TransformRegion(uint64_t region, const GeoMatrix& matrix) {
 }
 
 // S (scales about the origin) first, then R (the insert's angle), then T (to the insertion point
-// times the scale of layer group 0).
-int CJwElement::BuildInsertMatrix(const CJwBlock* insert, GeoMatrix* matrix) const {
+// times the scale of the entity's layer group). The block is composed on paper: a member built at
+// its group's scale k is k times its paper figure, and k (P + R S m) = k P + R S (k m), so each
+// built entity, nested ones too, moves by the insertion point at its own group's scale.
+int CJwElement::BuildInsertMatrix(const CJwBlock* insert, int hostLayer, GeoMatrix* matrix) const {
     if (insert == nullptr || matrix == nullptr) return 0;
-    const double s0 = m_layer ? m_layer->GetGroupScale(0) : 1.0;
+    const double s0 = JwImportLayerScale(m_layer, hostLayer);
     const GeoPoint origin{0, 0};
     GeoPoint direction{};
     GeoDirectionFromAngle(&direction, insert->GetRotation());

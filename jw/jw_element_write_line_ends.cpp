@@ -140,8 +140,10 @@ int CJwElement::WriteArrowOrDot(CFile& file, int kind, GeoPoint point, GeoPoint 
     if (JwIsStopRequested() || !IsOutputTarget(Layer(record))) {
         return 0;
     }
-    HostDrawingSettings settings{};
-    const double s = HostReadDrawingSettings(&settings) != 0 && settings.scale > 0 ? settings.scale : 1.0;
+    // Arrow lengths and dot sizes are paper sizes, on the sheet at the scale of the line's own layer
+    // group (which holds the line in its real units), as the line-end figures are.
+    const double layerScale = LineEndScale(Layer(record));
+    const double s = layerScale > 0 && std::isfinite(layerScale) ? layerScale : 1.0;
     HostEntityRecord figure{};
     std::memcpy(figure.bytes, record, kHeaderBytes);
     Set<uint8_t>(figure.bytes, kLineType, 0);

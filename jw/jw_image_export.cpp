@@ -120,6 +120,14 @@ uint64_t CJwImage::AddImageText(const CString& string, GeoPoint top, double heig
     return entity;
 }
 
+// Paper units per host unit of a picture whose string the converter gave a JW layer: the inverse
+// of that layer group's scale, times the ratio of the host group scales of a layer beyond the JW
+// layers (0 when none), as for every other element.
+static double PaperPerUnit(const CJwLayer& layers, const CJwCommonElem& element, double ratio) {
+    const double k = 1.0 / layers.GetGroupScale(element.GetLayerGroup());
+    return GeoValuesEqual(ratio, 0) ? k : k * ratio;
+}
+
 // The string's prefix and name for the next name given out; false when no name is free.
 static bool StringHead(CJwImage& image, int mode, CString& string) {
     CString name;
@@ -158,8 +166,7 @@ uint64_t CJwImage::BackgroundImageToString(CFile& file) {
     hr::Set<uint16_t>(header, hr::kLayer, background.layer);
     double ratio = 0;
     m_export.ConvertAttributes(file, element, header, 0, ratio);
-    double k = 1.0 / m_layer->GetGroupScale(element.GetLayerGroup());
-    if (!GeoValuesEqual(ratio, 0)) k *= ratio;
+    const double k = PaperPerUnit(*m_layer, element, ratio);
     const double angle = GeoVectorAngle(background.direction);
     CString numbers;
     numbers.Format(",%f,%f,0,0,1,%f", std::fabs(w), std::fabs(h), GeoRadiansToDegrees(angle));
@@ -184,8 +191,8 @@ uint64_t CJwImage::ImageToString(CFile& file, const void* imageRecord, uint64_t 
     double ratio = 0;
     m_export.ConvertAttributes(file, element, imageRecord, 0, ratio);
     // The string carries the picture's size in paper units, as the import reads it back: the
-    // size in the drawing divided by the scale of layer group 0.
-    const double k = 1.0 / m_layer->GetGroupScale(0);
+    // size in the drawing divided by the scale of the picture's own layer group.
+    const double k = PaperPerUnit(*m_layer, element, ratio);
     const GeoPoint direction{frame.cosine, frame.sine};
     const double width = std::hypot(bc.x - f.x, bc.y - f.y) * k, height = std::hypot(a.x - f.x, a.y - f.y) * k;
     CString numbers;

@@ -1,11 +1,12 @@
 // Placing one image string of an import: its image registered with the host's image library, its
-// shown part in pixels, its corners from the text's frame and the layer-group scale, and the host
+// shown part in pixels, its corners from the text's frame and its own layer group's scale, and the host
 // image record turned by the text's direction.
 #include <atlimage.h>
 #include <windows.h>
 
 #include <cstring>
 
+#include "conversion/jw_import_converter.h"
 #include "geometry/geo_matrix.h"
 #include "geometry/geo_text.h"
 #include "geometry/geo_transform.h"
@@ -56,7 +57,7 @@ int CJwImage::BuildImageRecord(const CString& path, const void* textRecord, doub
     std::memcpy(&frame, static_cast<const BYTE*>(textRecord) + hr::kFrame, sizeof frame);
     GeoPoint c1{}, p0{}, c3{}, c4{};
     GeoTextFrameCorners(frame, &c1, &p0, &c3, &c4);
-    const double g = m_layer->GetGroupScale(0);
+    const double g = JwImportLayerScale(m_layer, hr::Layer(textRecord));
     const GeoPoint p1{p0.x + m_info.m_width * g * m_info.m_scaleX, p0.y + m_info.m_height * g * m_info.m_scaleY};
     const HostImageStrings strings{m_hostImageName, m_recordPath, m_resolvedPath};
     HostBuildImageRecord(0, crop, 1, m_info.m_embedded, p0, p1, handle, strings, m_imageRecord);

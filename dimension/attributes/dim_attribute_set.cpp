@@ -3,12 +3,15 @@
 // gives paper units of that drawing.
 #include "dimension/attributes/dim_attribute_set.h"
 
+#include <cmath>
 #include <memory>
 
 #include "dimension/attributes/dim_attributes_state.h"
 #include "dimension/attributes/dim_settings_files.h"
+#include "dimension/attributes/dim_units.h"
 #include "host/host_command_state.h"
 #include "host/host_drawing_blocks.h"
+#include "host/host_layers.h"
 
 namespace {
 
@@ -164,10 +167,13 @@ int32_t DimSetChangeMode(int32_t mode) {
 
 int32_t DimGetChangeMode() { return g_batch.changeMode; }
 
+// Paper sizes become lengths on the layer the dimension is made on: the host holds an entity in
+// the real units of its layer group, 1 / (drawing scale x group scale) of them to a paper unit.
 double DimPositiveDrawingScale() {
     auto settings = std::make_unique<HostDrawingSettings>();
     if (!HostReadDrawingSettings(settings.get()) || !(settings->scale > 0)) {
         return 0;
     }
-    return settings->scale;
+    const double group = HostGetLayerGroupScale(DimGetOutputLayer());
+    return group > 0 && std::isfinite(group) ? settings->scale * group : settings->scale;
 }

@@ -116,7 +116,7 @@ void ExpectPoint(const uint8_t* record, size_t offset, double x, double y) {
     EXPECT_NEAR(hr::Double(record, offset + 8), y, 1e-9);
 }
 
-TEST_F(JwImportConverterTest, ALineTakesItsLayerAttributesAndTheScaleOfGroupZero) {
+TEST_F(JwImportConverterTest, ALineTakesItsLayerAttributesAndTheScaleOfItsOwnGroup) {
     layers.Groups().SetScale(0, 100);
     layers.Groups().SetScale(3, 50);
     auto line = Line(1, 1, 2, 1);
@@ -137,8 +137,41 @@ TEST_F(JwImportConverterTest, ALineTakesItsLayerAttributesAndTheScaleOfGroupZero
     EXPECT_EQ(hr::Get<int16_t>(r, hr::kColour), colour);
     EXPECT_EQ(hr::Get<uint8_t>(r, hr::kLineType), lineType);
     EXPECT_EQ(hr::Get<uint8_t>(r, hr::kLineWidth), width);
-    ExpectPoint(r, hr::kLineStart, 100, 100);
-    ExpectPoint(r, hr::kLineEnd, 200, 100);
+    ExpectPoint(r, hr::kLineStart, 50, 50);
+    ExpectPoint(r, hr::kLineEnd, 100, 50);
+    EXPECT_TRUE(Codes().empty());
+}
+
+// The host holds an element in the real units of its layer group: a 1:1 detail of a 1:200 sheet
+// as long as on paper, a 1:500 plan 500 times as long. Every length follows its group: points,
+// radii, text heights and spacing.
+TEST_F(JwImportConverterTest, EveryLengthTakesTheScaleOfItsOwnGroup) {
+    const double scales[] = {200, 1, 20, 500};
+    for (int g = 0; g < 4; ++g) layers.Groups().SetScale(g, scales[g]);
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE("group " + std::to_string(g));
+        const double k = scales[g];
+        auto line = Line(1, 1, 2, 1);
+        line->SetLayerGroup(WORD(g));
+        const uint8_t* r = Rec(converter.CreateHostEntity(line.get(), 0));
+        ASSERT_NE(r, nullptr);
+        ExpectPoint(r, hr::kLineStart, k, k);
+        ExpectPoint(r, hr::kLineEnd, 2 * k, k);
+        auto circle = Circular(3, 0, 2 * kPi);
+        circle->SetLayerGroup(WORD(g));
+        r = Rec(converter.CreateHostEntity(circle.get(), 0));
+        ASSERT_NE(r, nullptr);
+        ExpectPoint(r, hr::kCentre, k, 2 * k);
+        EXPECT_NEAR(hr::Double(r, hr::kRadius), 3 * k, 1e-9 * k);
+        auto text = Text("A", 4, 5);
+        text->SetSpacing(0.5);
+        text->SetLayerGroup(WORD(g));
+        r = Rec(converter.CreateHostEntity(text.get(), 0));
+        ASSERT_NE(r, nullptr);
+        EXPECT_NEAR(hr::Double(r, hr::kHeight), 5 * k, 1e-9 * k);
+        EXPECT_NEAR(hr::Double(r, hr::kSpacing), 0.5 * k, 1e-9 * k);
+        ExpectPoint(r, hr::kOrigin, text->GetOriginX() * k, text->GetOriginY() * k);
+    }
     EXPECT_TRUE(Codes().empty());
 }
 

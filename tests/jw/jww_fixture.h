@@ -21,6 +21,7 @@
 #include "jw/jw_class_tags.h"
 #include "jw/jw_header.h"
 #include "jw/jw_line.h"
+#include "jw/jw_parallel_dim.h"
 #include "jw/jw_point.h"
 #include "jw/jw_region.h"
 #include "jw/jw_string.h"
@@ -82,6 +83,17 @@ public:
             case kJwKindBlockDefinition:
                 static_cast<CJwList&>(element).Store(&m_file);
                 break;
+            case kJwKindDimension: {
+                // In sections around its parts, as the export writes it.
+                auto& dimension = static_cast<CJwParallelDim&>(element);
+                dimension.Store(&m_file, CJwParallelDim::kStoreCommonRecord);
+                dimension.GetLine().Store(&m_file);
+                dimension.GetText().Store(&m_file);
+                dimension.Store(&m_file, CJwParallelDim::kStoreAuxiliaryFlag);
+                for (int i = 0; i < 2; ++i) dimension.GetAuxLine(i).Store(&m_file);
+                for (int i = 0; i < 4; ++i) dimension.GetPoint(i).Store(&m_file);
+                break;
+            }
             default:
                 ADD_FAILURE() << "no fixture record of kind " << kind;
         }
