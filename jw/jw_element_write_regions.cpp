@@ -26,6 +26,8 @@
 #include "host/host_region.h"
 #include "host/host_solid_outline.h"
 #include "jw/jw_element.h"
+#include "jw/jw_exact_angle.h"
+#include "jw/jw_layer.h"
 #include "jw/jw_line.h"
 #include "jw/jw_region.h"
 #include "jw/jw_run_link.h"
@@ -84,11 +86,51 @@ bool IsClosedFigure(const void* record) {
 double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // The auxiliary point a region holds as its seed: the import makes one for every JW solid (the
-// host's region needs a member). It is no element of the drawing, so it is not written: written,
-// it would come back as one more point at every import.
-bool IsRegionSeed(uint64_t member) {
+// host's region needs a member), the region's first member, standing on its reference point. It
+// is no element of the drawing, so it is not written: written, it would come back as one more
+// point at every import. Any other auxiliary point among the members is the user's, and written.
+bool IsRegionSeed(uint64_t region, uint64_t member) {
     const void* record = RecordOf(member);
-    return Type(record) == kPoint && Get<uint16_t>(record, kKind) == kAuxiliaryPointKind;
+    if (member != HostFirstGroupMember(region) || Type(record) != kPoint ||
+        Get<uint16_t>(record, kKind) != kAuxiliaryPointKind) {
+        return false;
+    }
+    HostRegionInfo info{};
+    const GeoPoint at = Point(record, kPointAt);
+    return HostGetRegionInfo(region, &info) != 0 && at.x == info.reference[0] && at.y == info.reference[1];
+}
+
+// Whether a loop of four corners crosses itself: its first and third sides, or its second and
+// fourth, cross at a point inside both. Sides that only touch or run along each other do not.
+bool CrossesItself(const GeoPoint (&p)[4]) {
+    auto side = [](GeoPoint a, GeoPoint b, GeoPoint c) {
+        return Sign((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    };
+    auto cross = [&](GeoPoint a, GeoPoint b, GeoPoint c, GeoPoint d) {
+        return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+    };
+    return cross(p[0], p[1], p[2], p[3]) || cross(p[1], p[2], p[3], p[0]);
+}
+
+// The corners of a region's one loop of three or four segments that does not cross itself, as
+// the host holds them (a triangle's third twice); false for any other region.
+bool PolygonCorners(uint64_t region, const HostRegionInfo& info, GeoPoint (&corners)[4]) {
+    const uint64_t loop = info.loopCount == 1 ? HostGetRegionLoop(region, 0) : 0;
+    const uint16_t count = loop != 0 ? HostRegionLoopItemCount(loop) : 0;
+    if (count < 3 || count > 4) return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        HostRegionLoopItem item{};
+        if (HostReadRegionLoopItem(loop, i, &corners[i], &item) == 0 || item.kind != kHostLoopSegment) return false;
+    }
+    if (count == 3) corners[3] = corners[2];
+    return count == 3 || !CrossesItself(corners);
+}
+
+// Whether the corners enclose no area: all on one line, or some of them the same.
+bool EnclosesNoArea(const GeoPoint (&p)[4]) {
+    double twice = 0;
+    for (int i = 0; i < 4; ++i) twice += p[i].x * p[(i + 1) % 4].y - p[(i + 1) % 4].x * p[i].y;
+    return twice == 0;
 }
 
 // An arc or elliptic arc whose direction word is set runs the other way round, word cleared.
@@ -165,20 +207,28 @@ int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegio
     int records = 0;
     if (RegionMode() != kBoundaryOnlyMode) {
         if (IsWriting()) {
-            const GeoMatrix m = GeoMatrixTranslation({info.reference[0], info.reference[1]});
-            GeoPoint p1{};
-            GeoTransformPoint(&p1, Point(figure.bytes, kCentre), m);
+            // The centre and axis end as the host holds them, not put together again from the
+            // reference point and the offsets from it; an ellipse's radius and tilt are the ones
+            // the import turns back into exactly that axis end, in JW units.
+            HostRegionLoopItem item{};
+            HostReadRegionLoopItem(HostGetRegionLoop(region, 0), 0, &start, &item);
+            const GeoPoint centre{item.centre[0], item.centre[1]};
             CJwRegion solid(m_version);
-            solid.SetCorner(0, p1.x, p1.y);
+            solid.SetCorner(0, centre.x, centre.y);
             const uint16_t type = Type(figure.bytes);
             if (type == kCircle || type == kArc) {
-                solid.SetCorner(1, Double(figure.bytes, kRadius), 1.0);
+                solid.SetCorner(1, item.radiusOrAxis[0], 1.0);
                 solid.SetCorner(2, 0, 0);
             } else {
-                const GeoPoint c = Point(figure.bytes, kCentre), a = Point(figure.bytes, kAxisEnd);
-                const double dx = a.x - c.x, dy = a.y - c.y, length = std::hypot(dx, dy);
-                solid.SetCorner(1, length, Double(figure.bytes, kAxisRatio));
-                solid.SetCorner(2, std::acos(dx / length) * Sign(dy), 0);
+                // The converter divides the solid by its JW group's scale.
+                const uint64_t member = HostFirstGroupMember(region);
+                const int layer = Layer(RecordOf(member != 0 ? member : region));
+                const double r = m_layer != nullptr && layer < 256 ? m_layer->GetGroupScale(layer / 16) : 1.0;
+                const JwAxis axis =
+                    JwExactAxis({centre.x / r, centre.y / r}, {item.radiusOrAxis[0] / r, item.radiusOrAxis[1] / r});
+                const double radius = JwExactValue(axis.radius * r, [&](double h) { return h / r == axis.radius; });
+                solid.SetCorner(1, radius, Double(figure.bytes, kAxisRatio));
+                solid.SetCorner(2, axis.tilt, 0);
             }
             solid.SetCorner(3, 2 * std::numbers::pi, 100);
             solid.SetPenStyle(kCircularStyle);
@@ -187,35 +237,27 @@ int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegio
         }
         records = 1;
     }
-    if (const uint64_t member = HostFirstGroupMember(region); member != 0 && !IsRegionSeed(member)) {
+    if (const uint64_t member = HostFirstGroupMember(region); member != 0 && !IsRegionSeed(region, member)) {
         records += WriteEntity(file, member, topLevel);
     }
     return records;
 }
 
-// One loop of three or four segments (what the import makes of a JW triangle or quadrilateral)
-// that the host's outline gives in several pieces (a slanted one) is written as one solid of the
-// loop's corners in loop order, a triangle with its third corner twice: in pieces, it would come
-// back as more solids at every trip.
+// One loop of three or four segments that does not cross itself (what the import makes of a JW
+// triangle or quadrilateral, one whose corners enclose no area included) is written as one solid
+// of the loop's corners in loop order, a triangle with its third corner twice, taken as the host
+// holds them: cut in pieces by the host's outline it came back as more solids at every trip, put
+// together again from the reference point and the offset from it a corner moved by a bit, and a
+// loop of no area has no outline (it went out as hatching). A loop that crosses itself is left
+// to the outline's pieces.
 int CJwElement::WritePolygonSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
-    const uint64_t loop = info.loopCount == 1 ? HostGetRegionLoop(region, 0) : 0;
-    const uint16_t count = loop != 0 ? HostRegionLoopItemCount(loop) : 0;
-    if (RegionMode() == kBoundaryOnlyMode || count < 3 || count > 4) {
+    GeoPoint corners[4] = {};
+    if (RegionMode() == kBoundaryOnlyMode || !PolygonCorners(region, info, corners)) {
         return 0;
     }
-    const GeoMatrix m = GeoMatrixTranslation({info.reference[0], info.reference[1]});
-    CJwRegion solid(m_version);
-    for (uint16_t i = 0; i < 4; ++i) {
-        GeoPoint start{};
-        const uint64_t item = HostReadRegionLoopEntity(loop, std::min<uint16_t>(i, count - 1), &start);
-        if (item == 0 || Type(RecordOf(item)) != kLine) {
-            return 0;
-        }
-        GeoPoint corner{};
-        GeoTransformPoint(&corner, Point(RecordOf(item), kLineStart), m);
-        solid.SetCorner(i, corner.x, corner.y);
-    }
     if (IsWriting()) {
+        CJwRegion solid(m_version);
+        for (int i = 0; i < 4; ++i) solid.SetCorner(i, corners[i].x, corners[i].y);
         solid.SetPenStyle(kPolygonStyle);
         SetSolidColour(solid, info, false);
         WriteRecord(file, solid, kJwKindSolid, RecordOf(region), m_nextGroupNumber);
@@ -234,14 +276,17 @@ int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegio
         const GeoMatrix m = GeoMatrixScale(g);
         HostSolidOutline outline{};
         if (HostGetSolidOutline(region, &m, &outline) == 0) {
+            // A loop of no area has no outline: the solid it came from goes back as it came.
+            GeoPoint corners[4] = {};
+            if (PolygonCorners(region, info, corners) && EnclosesNoArea(corners)) {
+                return WritePolygonSolid(file, region, info, topLevel);
+            }
             JwReportError(ConversionErrorCode::SolidAsHatch);
             return WriteRegionHatch(file, region, info, topLevel);
         }
-        if (outline.count > 1) {
-            HostReleaseSolidOutline(&outline);
-            if (const int polygon = WritePolygonSolid(file, region, info, topLevel)) return polygon;
-            HostGetSolidOutline(region, &m, &outline);
-        }
+        HostReleaseSolidOutline(&outline);
+        if (const int polygon = WritePolygonSolid(file, region, info, topLevel)) return polygon;
+        HostGetSolidOutline(region, &m, &outline);
         int pieces = 0;
         for (uint32_t i = 0; i < outline.count; ++i) {
             if (JwIsStopRequested()) {
@@ -280,7 +325,7 @@ int CJwElement::WriteRegionMembers(CFile& file, uint64_t region, int topLevel) {
     for (uint64_t member = HostFirstGroupMember(region); member != 0; member = HostNextGroupMember(member)) {
         if (JwIsStopRequested()) return 0;
         JwPumpMessage();
-        if (!IsRegionSeed(member)) records += WriteEntity(file, member, topLevel);
+        if (!IsRegionSeed(region, member)) records += WriteEntity(file, member, topLevel);
     }
     return records;
 }
