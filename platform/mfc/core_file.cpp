@@ -36,12 +36,19 @@ const ErrnoCause kErrnoCauses[] = {
     {EIO, CFileException::hardIO, ERROR_GEN_FAILURE},
     {ENOSPC, CFileException::diskFull, ERROR_DISK_FULL},
     {EDQUOT, CFileException::diskFull, ERROR_DISK_FULL},
+    {EFBIG, CFileException::genericException, ERROR_FILE_TOO_LARGE},
 };
 
-CFileException* ExceptionFromErrno(int err, LPCSTR fileName) {
+const ErrnoCause& CauseOf(int err) {
+    static constexpr ErrnoCause kOther = {0, CFileException::genericException, ERROR_GEN_FAILURE};
     for (const ErrnoCause& e : kErrnoCauses)
-        if (e.err == err) return new CFileException(e.cause, e.winError, fileName);
-    return new CFileException(CFileException::genericException, ERROR_GEN_FAILURE, fileName);
+        if (e.err == err) return e;
+    return kOther;
+}
+
+CFileException* ExceptionFromErrno(int err, LPCSTR fileName) {
+    const ErrnoCause& e = CauseOf(err);
+    return new CFileException(e.cause, e.winError, fileName);
 }
 
 void FillFromErrno(CFileException& out, int err, LPCSTR fileName) {
@@ -71,6 +78,12 @@ int OpenFlagsFor(UINT nOpenFlags) {
 
 std::string MapPath(LPCSTR lpszFileName) { return Win32MapPath(lpszFileName ? lpszFileName : ""); }
 
+// A file that could not be made, opened for writing or written, noted for the host that tells
+// its user why (Win32TakeFileFailures).
+void NoteWriteFailure(int err, LPCSTR fileName) {
+    Win32NoteFileFailure(static_cast<DWORD>(CauseOf(err).winError), MapPath(fileName));
+}
+
 }  // namespace
 
 CFile::CFile() : m_hFile(hFileNull) {}
@@ -97,6 +110,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     }
     if (fd < 0) {
         if (pError) FillFromErrno(*pError, err, lpszFileName);
+        if ((nOpenFlags & 3) != modeRead || (nOpenFlags & modeCreate)) NoteWriteFailure(err, lpszFileName);
         return FALSE;
     }
     m_hFile = reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd));
@@ -126,8 +140,9 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
         ssize_t n = ::write(Descriptor(), static_cast<const char*>(lpBuf) + done, nCount - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            ThrowLastError();
+            const int err = n == 0 ? ENOSPC : errno;
+            NoteWriteFailure(err, m_strFileName);
+            throw ExceptionFromErrno(err, m_strFileName);
         }
         done += static_cast<UINT>(n);
     }

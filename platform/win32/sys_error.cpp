@@ -7,10 +7,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
+
+// Process-wide: the host that asks may run on another thread than the write that failed.
+std::mutex fileFailureMutex;
+std::vector<Win32FileFailure> fileFailures;
+constexpr size_t kKeptFileFailures = 16;
 
 struct SystemMessage {
     DWORD code;
@@ -70,6 +77,8 @@ DWORD ErrorFromErrno(int err) {
         case ENOSPC:
         case EDQUOT:
             return ERROR_DISK_FULL;
+        case EFBIG:
+            return ERROR_FILE_TOO_LARGE;
         case ENOMEM:
             return ERROR_NOT_ENOUGH_MEMORY;
         case EMFILE:
@@ -99,6 +108,16 @@ BOOL Fail(DWORD error) {
 BOOL FailFromErrno() { return Fail(ErrorFromErrno(errno)); }
 
 }  // namespace win32sys
+
+void Win32NoteFileFailure(DWORD error, std::string_view path) {
+    std::lock_guard lock(fileFailureMutex);
+    if (fileFailures.size() < kKeptFileFailures) fileFailures.push_back({error, std::string(path)});
+}
+
+std::vector<Win32FileFailure> Win32TakeFileFailures() {
+    std::lock_guard lock(fileFailureMutex);
+    return std::exchange(fileFailures, {});
+}
 
 DWORD WINAPI GetLastError() { return lastError; }
 

@@ -9,16 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 class FileObject : public win32sys::KernelObject {
 public:
-    explicit FileObject(int fd) : fd_(fd) {}
+    FileObject(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~FileObject() override { close(fd_); }
     int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
 
 private:
     int fd_;
+    std::string path_;  // file-system path, for the failures of writes
 };
 
 // open() flags for a creation disposition; -1 for an unknown one.
@@ -58,22 +62,28 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
     if (!fileName || disposition < 0) return Failed(ERROR_INVALID_PARAMETER);
     const std::string path = Win32MapPath(fileName);
     const int access = AccessFlags(desiredAccess);
+    // A file that could not be made or opened for writing is noted for the host; a new file
+    // whose name is taken is an answer, not a failure.
+    const auto failedWriting = [&](DWORD error) {
+        if (access != O_RDONLY || (disposition & O_CREAT)) Win32NoteFileFailure(error, path);
+        return Failed(error);
+    };
     struct stat st;
     const bool existed = stat(path.c_str(), &st) == 0;
     if (existed && (S_ISDIR(st.st_mode) || (access != O_RDONLY && win32sys::IsReadOnlyFile(path, st.st_mode))))
-        return Failed(ERROR_ACCESS_DENIED);
+        return failedWriting(ERROR_ACCESS_DENIED);
     // TRUNCATE_EXISTING needs write access on Windows too; O_TRUNC with O_RDONLY is undefined.
     const int flags = access | disposition | O_CLOEXEC;
     if ((disposition & O_TRUNC) && access == O_RDONLY) return Failed(ERROR_INVALID_PARAMETER);
     const int fd = open(path.c_str(), flags, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return Failed(ERROR_FILE_EXISTS);
-        if (errno == ENOENT) return Failed(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
-        return Failed(win32sys::ErrorFromErrno(errno));
+        if (errno == ENOENT) return failedWriting(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        return failedWriting(win32sys::ErrorFromErrno(errno));
     }
     const bool reopened = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
     SetLastError(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return win32sys::AddHandle(std::make_unique<FileObject>(fd));
+    return win32sys::AddHandle(std::make_unique<FileObject>(fd, path));
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD written,
@@ -90,7 +100,9 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, L
         if (n <= 0) {
             if (written) *written = done;
             // A handle opened for reading only refuses writes, as on Windows.
-            return win32sys::Fail(errno == EBADF ? ERROR_ACCESS_DENIED : win32sys::ErrorFromErrno(errno));
+            const DWORD error = errno == EBADF ? ERROR_ACCESS_DENIED : win32sys::ErrorFromErrno(errno);
+            Win32NoteFileFailure(error, object->path());
+            return win32sys::Fail(error);
         }
         done += DWORD(n);
     }

@@ -93,6 +93,45 @@ std::string Recoded(const std::string& text, std::string (*there)(std::string_vi
     return back(converted) == text ? converted : text;
 }
 
+bool IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// `path` with each name between slashes replaced by `recode(folder so far, name)`. Names are
+// recoded one by one because one path can hold both kinds: a folder the platform handed out
+// under a name Shift-JIS cannot hold keeps its UTF-8 bytes, and the plug-in puts Shift-JIS names
+// after it.
+template <class Recode>
+std::string ByName(const std::string& path, Recode recode) {
+    if (IsAscii(path)) return path;
+    std::string out;
+    for (size_t pos = 0;;) {
+        const size_t end = std::min(path.find('/', pos), path.size());
+        out += recode(out, path.substr(pos, end - pos));
+        if (end == path.size()) return out;
+        out += '/';
+        pos = end + 1;
+    }
+}
+
+// A Shift-JIS name as the file system has it. Bytes that are not clean Shift-JIS stay; bytes that
+// read both as Shift-JIS and as UTF-8 (0xC3 0xA9 is "ﾃｩ" and also "é", a name handed out as it
+// was) are the name that exists, the Shift-JIS reading first.
+std::string FileSystemName(const std::string& folder, const std::string& name) {
+    const std::string decoded = Recoded(name, Win32SjisToUtf8, Win32Utf8ToSjis);
+    if (decoded == name || !IsUtf8(name) || Exists(folder + decoded) || !Exists(folder + name)) return decoded;
+    return name;
+}
+
 std::string CollapseSlashes(std::string path) {
     std::string out;
     for (char c : path) {
@@ -112,14 +151,20 @@ std::string Win32MapPath(std::string_view windowsPath) {
     } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {
         path = RootOf('C') + path;  // rooted on the current drive, which is C: here
     }
-    return ResolveCase(CollapseSlashes(Recoded(path, Win32SjisToUtf8, Win32Utf8ToSjis)));
+    return ResolveCase(CollapseSlashes(ByName(path, FileSystemName)));
 }
 
 std::string Win32UnmapPath(std::string_view path) {
+    // Each name in Shift-JIS where it can be; one Shift-JIS cannot hold keeps its UTF-8 bytes, which
+    // Win32MapPath finds again.
+    const auto toSjis = [](const std::string&, const std::string& name) {
+        return Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8);
+    };
     std::string text(path);
     if (text.empty() || text[0] != '/') {
+        text = ByName(text, toSjis);
         std::replace(text.begin(), text.end(), '/', '\\');
-        return Recoded(text, Win32Utf8ToSjis, Win32SjisToUtf8);
+        return text;
     }
     char bestLetter = 'C';
     size_t bestLength = 1;  // "/" matches every absolute path
@@ -133,8 +178,9 @@ std::string Win32UnmapPath(std::string_view path) {
     }
     std::string rest = text.substr(bestLength == 1 ? 1 : bestLength);
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    rest = ByName(rest, toSjis);
     std::replace(rest.begin(), rest.end(), '/', '\\');
-    return std::string(1, bestLetter) + ":\\" + Recoded(rest, Win32Utf8ToSjis, Win32SjisToUtf8);
+    return std::string(1, bestLetter) + ":\\" + rest;
 }
 
 BOOL Win32SetDriveRoot(char letter, const char* root) {

@@ -64,7 +64,11 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
         if (!unique) {
             const int fd = open(Win32MapPath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) return win32sys::Fail(errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno));
+            if (fd < 0) {
+                const DWORD error = errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno);
+                Win32NoteFileFailure(error, Win32MapPath(name));
+                return win32sys::Fail(error);
+            }
             close(fd);
         }
         std::memcpy(tempFileName, name.c_str(), name.size() + 1);

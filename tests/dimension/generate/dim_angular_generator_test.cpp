@@ -212,7 +212,7 @@ TEST_F(DimAngular, ATextNearTheMiddleSnapsToIt) {
 
 TEST_F(DimAngular, CharactersFollowTheArcOneWidthApart) {
     // The angles of the characters' base points, clockwise in the upper half; checks the records.
-    auto place = [this](const char* text, bool standard) {
+    auto place = [](const char* text, bool standard) {
         DimAngularWorkState& w = Span(0, 90, 0);
         w.capacity = 50;
         w.radius = 10;

@@ -131,6 +131,24 @@ TEST_F(CoreFile, OpenFailuresReportTheirCause) {
               CFileException::fileNotFound);
 }
 
+// A file that cannot be made or written is noted with its cause for the host, which tells its user
+// why (the plug-in that catches the exception keeps only its own error code); a read is no write.
+TEST_F(CoreFile, FailuresToMakeOrWriteAFileAreNotedForTheHost) {
+    Win32TakeFileFailures();
+    CFile f;
+    EXPECT_FALSE(f.Open(PathOf("missing.jww"), CFile::modeRead));
+    EXPECT_TRUE(Win32TakeFileFailures().empty());
+    EXPECT_FALSE(f.Open(PathOf("nodir/x.jww"), CFile::modeCreate | CFile::modeWrite));
+    CFile full("/dev/full", CFile::modeWrite);
+    EXPECT_EQ(ThrownCause<CFileException>([&] { full.Write("abc", 3); }), CFileException::diskFull);
+    const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].error, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(failures[0].path, m_dir + "/nodir/x.jww");
+    EXPECT_EQ(failures[1].error, DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(failures[1].path, "/dev/full");
+}
+
 TEST_F(CoreFile, WritingAFileOpenedForReadingFails) {
     WriteFile("r.bin", "abc");
     CFile f(PathOf("r.bin"), CFile::modeRead);

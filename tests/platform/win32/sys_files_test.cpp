@@ -176,6 +176,37 @@ TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
 }
 
+// A file that cannot be made or written is noted with its path for the host, which tells its user
+// why; a read that finds no file and a new name that is taken are answers, not failures.
+TEST_F(Files, FailuresToMakeOrWriteAFileAreNotedForTheHost) {
+    Win32TakeFileFailures();
+    win32test::WriteBytes(scratch / "taken.txt", "x");
+    EXPECT_EQ(CreateFileA("D:\\missing.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("D:\\taken.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Win32TakeFileFailures().empty());
+
+    HANDLE full = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_FALSE(WriteFile(full, "abc", 3, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    CloseHandle(full);
+    EXPECT_EQ(CreateFileA("D:\\no\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    char name[MAX_PATH];
+    EXPECT_EQ(GetTempFileNameA("D:\\taken.txt", "x", 0, name), 0u);
+    const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(failures[0].error, DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(failures[0].path, "/dev/full");
+    EXPECT_EQ(failures[1].error, DWORD(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(failures[1].path, scratch / "no/new.txt");
+    EXPECT_EQ(failures[2].error, DWORD(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(failures[2].path.starts_with(scratch / "taken.txt/x")) << failures[2].path;
+    EXPECT_TRUE(Win32TakeFileFailures().empty()) << "taking them clears them";
+}
+
 TEST_F(Files, CurrentDirectoryInWindowsForm) {
     char buffer[4096];
     const DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);

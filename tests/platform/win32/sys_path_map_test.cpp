@@ -72,6 +72,36 @@ TEST_F(PathMap, JapaneseNamesAreUtf8OnTheFileSystem) {
               scratch / "図面A.jww");
 }
 
+// A folder whose name Shift-JIS cannot hold keeps its UTF-8 bytes in Windows form, and those
+// bytes also read as Shift-JIS ("ü" is 0xC3 0xBC, the half-width "ﾃｼ"): the folders the platform
+// hands out (the temporary folder, the current folder, the plug-in's own) map back to themselves,
+// with the Shift-JIS names the plug-in puts after them. Where both names exist, the Shift-JIS
+// reading is the name.
+TEST_F(PathMap, AFolderShiftJisCannotHoldMapsBackToItself) {
+    std::filesystem::create_directories(scratch / "jürgen/café");
+    for (const std::string& folder : {scratch / "jürgen", scratch / "jürgen/café"}) {
+        EXPECT_EQ(Win32MapPath(Win32UnmapPath(folder)), folder);
+        EXPECT_EQ(Win32MapPath(Win32UnmapPath(folder) + "\\\x90\x7D\x96\xCA.jww"), folder + "/図面.jww");
+        EXPECT_EQ(Win32MapPath(Win32UnmapPath(folder) + "\\new\\a.jww"), folder + "/new/a.jww");
+    }
+    std::filesystem::create_directories(scratch / "ﾃｼ");
+    std::filesystem::create_directories(scratch / "ü");
+    EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch.path()) + "\\\xC3\xBC"), scratch / "ﾃｼ");
+    EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "ü")), scratch / "ﾃｼ") << "the Shift-JIS reading first";
+
+    // A temporary file made in such a temporary folder is made in it.
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", (scratch / "jürgen").c_str(), 1);
+    char folder[MAX_PATH] = {};
+    char name[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "jww", 0, name), 0u);
+    before ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(std::filesystem::path(Win32MapPath(name)).parent_path(), scratch / "jürgen");
+    EXPECT_TRUE(std::filesystem::exists(Win32MapPath(name)));
+}
+
 TEST_F(PathMap, DriveRootIsConfigurable) {
     ASSERT_TRUE(Win32SetDriveRoot('d', (scratch.path() + "/").c_str()));
     EXPECT_EQ(Win32MapPath("D:\\a\\b.txt"), scratch / "a/b.txt");

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // --- last error -------------------------------------------------------------------------------
 
@@ -48,6 +49,18 @@ std::string Win32UnmapPath(std::string_view path);
 BOOL Win32SetDriveRoot(char letter, const char* root);
 
 // --- files and folders --------------------------------------------------------------------------
+
+// A time this process could not create or write a file: the error and the file-system path. The
+// plug-in turns such a failure into its own error code; the host that ran it takes the failures
+// to tell its user why (permission, no space), picking the one of the file it asked for. The
+// platform's file layers (these calls and the class library's files) note every such failure.
+struct Win32FileFailure {
+    DWORD error = 0;
+    std::string path;
+};
+void Win32NoteFileFailure(DWORD error, std::string_view path);
+// The failures noted since the last take, oldest first (the first 16 of them); taking clears them.
+std::vector<Win32FileFailure> Win32TakeFileFailures();
 
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
