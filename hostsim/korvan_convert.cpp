@@ -32,6 +32,25 @@ std::string CheckTarget(const std::vector<std::string>& files, const std::string
     return {};
 }
 
+// Where a drawing of the batch is written: into the target folder under its own name, else the
+// target file.
+std::string OutputOf(const std::string& file, const std::string& target, bool toFolder) {
+    return toFolder ? (fs::path(target) / fs::path(file).filename().replace_extension(".jww")).string() : target;
+}
+
+// No output may be one of the inputs: a drawing written over a drawing of the batch (the user's
+// original, or one still to be read), or over the store, rules or script the run reads.
+std::string CheckOutputsApart(const std::vector<std::string>& files, const std::string& target, bool toFolder,
+                              const KorvanStoreOptions& store) {
+    const std::vector<std::string> inputs = KorvanRunInputs(files, store);
+    std::vector<std::string> drawings;
+    for (const std::string& file : files) {
+        drawings.push_back(OutputOf(file, target, toFolder));
+    }
+    const std::string reason = KorvanCheckOutputsApart(inputs, drawings, true);
+    return reason.empty() ? KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(store), false) : reason;
+}
+
 int RunConvert(const ConvertOptions& options) {
     const std::vector<std::string> files(options.paths.begin(), options.paths.end() - 1);
     const std::string target = options.paths.back();
@@ -39,8 +58,12 @@ int RunConvert(const ConvertOptions& options) {
     std::string reason = KorvanCheckDrawingFiles(files);
     reason = reason.empty() ? KorvanCheckStoreOptions(options.store) : reason;
     reason = reason.empty() ? CheckTarget(files, target, toFolder) : reason;
+    reason = reason.empty() ? CheckOutputsApart(files, target, toFolder, options.store) : reason;
     if (!reason.empty()) {
         return KorvanFail(reason);
+    }
+    if (KorvanRefuseUnheldBatch(files) != kKorvanDone) {
+        return kKorvanUsage;
     }
     SimHost host;
     if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
@@ -51,8 +74,11 @@ int RunConvert(const ConvertOptions& options) {
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        const std::string out =
-            toFolder ? (fs::path(target) / fs::path(file).filename().replace_extension(".jww")).string() : target;
+        if (KorvanSkipsUnheldName(file)) {
+            status = std::max(status, static_cast<int>(kKorvanErrors));
+            continue;
+        }
+        const std::string out = OutputOf(file, target, toFolder);
         const KorvanFileRun run = KorvanImportFile(host, file, i + 1, files.size(), options.store);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
             return run.status;

@@ -146,7 +146,7 @@ int32_t DimBody(int32_t, void* context) {
             run->result = {1, "no chamfer dimension: no two lines meet at the ends of the line at " + at};
             return 0;
         }
-        run->result = {0, "chamfer dimension made: " + text};
+        run->result = {0, "chamfer dimension made: " + Win32SjisToUtf8(text)};
         return 1;
     }
     if (type != hr::kCircle && type != hr::kArc) {
@@ -160,7 +160,7 @@ int32_t DimBody(int32_t, void* context) {
                                   KorvanPointText(run->at)};
             return 0;
         }
-        run->result = {0, "arc-length dimension made: " + text};
+        run->result = {0, "arc-length dimension made: " + Win32SjisToUtf8(text)};
         return 1;
     }
     double angle = o.angle.value_or(0);
@@ -172,7 +172,7 @@ int32_t DimBody(int32_t, void* context) {
         run->result = {1, "no " + o.kind + " dimension: the direction misses the arc"};
         return 0;
     }
-    run->result = {0, o.kind + " dimension made: " + DimCircularCommandText()};
+    run->result = {0, o.kind + " dimension made: " + Win32SjisToUtf8(DimCircularCommandText())};
     return 1;
 }
 

@@ -99,6 +99,12 @@ int RunExport(const ExportOptions& options) {
             return KorvanFail(KorvanUnheldNameReason(options.target));
         }
     }
+    const std::vector<std::string> inputs = KorvanRunInputs({}, options.store);
+    std::string apart = KorvanCheckOutputsApart(inputs, {options.target}, true);
+    apart = apart.empty() ? KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(options.store), false) : apart;
+    if (!apart.empty()) {
+        return KorvanFail(apart);
+    }
     SimHost host;
     if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
         return KorvanFail(error);
@@ -133,7 +139,9 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     options.fileNames = {fs::path(target).filename().string()};
     options.filePaths = {path};
     KorvanCommandResult result;
+    Win32TakeFileFailures();  // an earlier command's failures are not this export's
     const int status = KorvanRunUserCommand(host, kKorvanExportCommand, path, store, result, options);
+    const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
     if (status == kKorvanUsage || status == kKorvanStopped) {
         return status;
     }
@@ -143,7 +151,12 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     if (written) {
         std::printf("%s: written, %ju bytes\n", target.c_str(), static_cast<uintmax_t>(fs::file_size(target)));
     } else {
-        const std::string why = errors.empty() ? "the plug-in wrote nothing" : errors.front().text;
+        // The plug-in's error says what it met (a damaged file for any failed write); the
+        // platform's note, or the file as it stands, says why in words a user can act on.
+        const std::string failure = KorvanWriteFailureWords(failures, Win32MapPath(path));
+        const std::string why = !failure.empty() ? failure
+                                : errors.empty() ? "the plug-in wrote nothing"
+                                                 : errors.front().text;
         std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
     }
     PrintLeftOut(host, store);

@@ -27,8 +27,16 @@ int RunImport(const ImportOptions& options) {
     if (options.files.empty() && options.dialogs.answers.empty() && options.dialogs.script.empty()) {
         return KorvanFail("import needs drawings to import, or answers to its open dialog (--answer, --answers)");
     }
-    if (const std::string reason = KorvanCheckDrawingFiles(options.files); !reason.empty()) {
+    std::string reason = KorvanCheckDrawingFiles(options.files);
+    if (reason.empty()) {
+        reason = KorvanCheckOutputsApart(KorvanRunInputs(options.files, options.store),
+                                         KorvanStoreOutputs(options.store), false);
+    }
+    if (!reason.empty()) {
         return KorvanFail(reason);
+    }
+    if (KorvanRefuseUnheldBatch(options.files) != kKorvanDone) {
+        return kKorvanUsage;
     }
     SimHost host;
     if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
@@ -42,6 +50,10 @@ int RunImport(const ImportOptions& options) {
     bool made = false;
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < options.files.size(); ++i) {
+        if (KorvanSkipsUnheldName(options.files[i])) {
+            status = std::max(status, static_cast<int>(kKorvanErrors));
+            continue;
+        }
         const KorvanFileRun run = KorvanImportFile(host, options.files[i], i + 1, options.files.size(), options.store);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
             return run.status;

@@ -2,9 +2,14 @@
 // found wrong during a command.
 #include "hostsim/korvan_report.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -63,6 +68,59 @@ DrawingSummary SummarizeDrawing(SimHost& host, uint64_t drawing) {
     return summary;
 }
 
+std::string KorvanDrawingNameText(const std::string& sjisName) {
+    const bool windowsPath = sjisName.size() >= 3 && std::isalpha(static_cast<unsigned char>(sjisName[0])) &&
+                             sjisName[1] == ':' && sjisName[2] == '\\';
+    return windowsPath ? Win32MapPath(sjisName) : Win32SjisToUtf8(sjisName);
+}
+
+std::string KorvanScaleText(double scale) {
+    char text[48];
+    if (!std::isfinite(scale) || scale <= 0) {
+        std::snprintf(text, sizeof text, "%g", scale);
+    } else if (scale <= 1) {
+        std::snprintf(text, sizeof text, "1:%g", 1 / scale);
+    } else {
+        std::snprintf(text, sizeof text, "%g:1", scale);
+    }
+    return text;
+}
+
+std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failures, const std::string& target) {
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    const auto inFolder = [&folder](const Win32FileFailure& f) {
+        return std::filesystem::path(f.path).parent_path() == std::filesystem::path(folder);
+    };
+    const auto found = std::find_if(failures.begin(), failures.end(), inFolder);
+    if (found != failures.end()) {
+        switch (found->error) {
+            case ERROR_ACCESS_DENIED:
+                // A temporary file the plug-in could not make names the folder.
+                return "permission denied: " + (found->path == target ? target : folder);
+            case ERROR_DISK_FULL:
+                return "no space left on device";
+            case ERROR_FILE_TOO_LARGE:
+                return "file too large: over the file size limit of this process";
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_DIRECTORY:
+                return "no such folder: " + folder;
+            default:
+                return "cannot write " + found->path + " (system error " + std::to_string(found->error) + ")";
+        }
+    }
+    // The plug-in asks the file's attributes before it writes: a read-only file (no owner write
+    // bit, which binds root too, as the attribute does on Windows) or one this user may not write
+    // is refused without a failed write.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        if ((st.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target;
+        if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target;
+    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "permission denied: " + folder;
+    }
+    return {};
+}
+
 uint64_t FindImportedDrawing(SimHost& host, const std::string& windowsPath) {
     uint64_t match = 0;
     for (uint64_t handle : host.Drawings().Handles()) {
@@ -81,8 +139,9 @@ void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing) {
     }
     const HostDrawingSettings& s = found->settings;
     const DrawingSummary summary = SummarizeDrawing(host, drawing);
-    std::fprintf(out, "  drawing \"%s\": paper %g x %g (code %u), scale %g\n",
-                 CharsText(s.titleName, sizeof s.titleName).c_str(), s.paperWidth, s.paperHeight, s.paperSize, s.scale);
+    std::fprintf(out, "  drawing \"%s\": paper %g x %g (code %u), scale %s\n",
+                 CharsText(s.titleName, sizeof s.titleName).c_str(), s.paperWidth, s.paperHeight, s.paperSize,
+                 KorvanScaleText(s.scale).c_str());
     std::fprintf(out, "  entities: %zu", summary.entities);
     const char* separator = " (";
     for (const auto& [type, count] : summary.entitiesByType) {

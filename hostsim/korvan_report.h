@@ -3,6 +3,8 @@
 // and what the host found wrong during a command (messages without a handler, misuse).
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -26,6 +28,19 @@ DrawingSummary SummarizeDrawing(SimHost& host, uint64_t drawing);
 // The drawing the import made of a file: the one whose drawing name is the file's path as the
 // plug-in was given it; 0 when there is none.
 uint64_t FindImportedDrawing(SimHost& host, const std::string& windowsPath);
+
+// A drawing's name as its user knows it: the Windows path an import names its drawing by (and
+// the plug-in's error lists name files by) as the file-system path it stands for, any other
+// name as its text; UTF-8.
+std::string KorvanDrawingNameText(const std::string& sjisName);
+// A drawing scale as a draughtsman writes it: "1:200" for 0.005, "2:1" for 2.
+std::string KorvanScaleText(double scale);
+
+// Why the file `target` (a file-system path) was not written, in words its user can act on: the
+// first failure the platform noted in its folder (permission, no space, the file size limit;
+// failures elsewhere, a log the plug-in could not write either, are not the file's), else what
+// the file or its folder shows (read-only, not writable by this user); empty when neither says.
+std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failures, const std::string& target);
 
 // Prints the summary of one file's drawing; the errors listed for a file's path.
 void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);

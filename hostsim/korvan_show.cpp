@@ -22,13 +22,18 @@ int RunShow(const ShowOptions& options) {
     if (std::filesystem::is_directory(options.store) || !std::filesystem::is_regular_file(options.store)) {
         return KorvanFail("no such store: " + options.store);
     }
+    if (const std::string reason = KorvanCheckOutputsApart({options.store}, KorvanStoreOutputs(options.outputs), false);
+        !reason.empty()) {
+        return KorvanFail(reason);
+    }
     SimHost host;
     if (const std::string error = KorvanLoadStoreFile(host, options.store); !error.empty()) {
         return KorvanFail(error);
     }
     for (uint64_t drawing : host.Drawings().Handles()) {
         const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
-        std::printf("%s%s:\n", Win32SjisToUtf8(name).c_str(), drawing == host.Drawings().Current() ? " (current)" : "");
+        std::printf("%s%s:\n", KorvanDrawingNameText(name).c_str(),
+                    drawing == host.Drawings().Current() ? " (current)" : "");
         PrintDrawingSummary(stdout, host, drawing);
     }
     return KorvanFinish(host, options.outputs, kKorvanDone);

@@ -26,12 +26,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasDrawingExtension(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) {
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    return text;
+}
+
+bool HasDrawingExtension(const std::string& path) {
+    const std::string extension = LowerCase(fs::path(path).extension().string());
     return extension == ".jww" || extension == ".jwc";
+}
+
+// Whether the file begins as a drawing of the kind its extension names: a JWW file with
+// "JwwData", a JWC file with "jw_cad(c)data", either without regard to case (as the reader
+// compares them).
+bool BeginsAsDrawing(const std::string& path) {
+    const bool jwc = LowerCase(fs::path(path).extension().string()) == ".jwc";
+    const std::string signature = jwc ? "jw_cad(c)data" : "jwwdata";
+    std::ifstream in(path, std::ios::binary);
+    std::string start(signature.size(), '\0');
+    return in.read(start.data(), static_cast<std::streamsize>(start.size())) && LowerCase(start) == signature;
 }
 
 // Draws the current drawing into the SVG file; the reason when it cannot.
@@ -77,12 +92,73 @@ std::string KorvanCheckDrawingFiles(const std::vector<std::string>& files) {
         if (!HasDrawingExtension(file)) {
             return "not a JWW or JWC drawing (.jww, .jwc): " + file;
         }
-        if (KorvanWindowsPath(file).empty()) {
-            return KorvanUnheldNameReason(file);
+        if (!BeginsAsDrawing(file)) {
+            return "not a JWW or JWC drawing (it does not begin as one): " + file;
         }
     }
     return {};
 }
+
+bool KorvanSkipsUnheldName(const std::string& file) {
+    if (!KorvanWindowsPath(file).empty()) {
+        return false;
+    }
+    std::printf("skipped: %s\n", KorvanUnheldNameReason(file).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+int KorvanRefuseUnheldBatch(const std::vector<std::string>& files) {
+    if (files.empty()) {
+        return kKorvanDone;
+    }
+    for (const std::string& file : files) {
+        if (!KorvanWindowsPath(file).empty()) {
+            return kKorvanDone;
+        }
+    }
+    for (const std::string& file : files) {
+        KorvanFail(KorvanUnheldNameReason(file));
+    }
+    return kKorvanUsage;
+}
+
+std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                                    bool byPlugin) {
+    for (const std::string& output : outputs) {
+        if (output.empty()) {
+            continue;  // not asked for
+        }
+        std::string written = output;
+        if (byPlugin) {
+            const std::string windowsPath = KorvanWindowsPath(output);
+            if (windowsPath.empty()) {
+                continue;  // never handed to the plug-in
+            }
+            written = Win32MapPath(windowsPath);
+        }
+        struct stat out;
+        if (stat(written.c_str(), &out) != 0) {
+            continue;  // a new file overwrites nothing
+        }
+        for (const std::string& input : inputs) {
+            struct stat in;
+            if (!input.empty() && stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+                return "the output " + output + " is the input " + input + " itself, which it would write over; " +
+                       "write it elsewhere";
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> KorvanRunInputs(const std::vector<std::string>& drawings, const KorvanStoreOptions& store) {
+    std::vector<std::string> inputs = {store.load, store.rules, store.input};
+    inputs.insert(inputs.end(), drawings.begin(), drawings.end());
+    return inputs;
+}
+
+std::vector<std::string> KorvanStoreOutputs(const KorvanStoreOptions& store) { return {store.save, store.svg}; }
 
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store) {
     if (!store.rules.empty() && !fs::is_regular_file(store.rules)) {
@@ -278,11 +354,11 @@ int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, con
     std::printf("command %d: result %d\n", command, result.report.result);
     for (uint64_t drawing : host.Drawings().Handles()) {
         const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
-        std::printf("%s:\n", Win32SjisToUtf8(name).c_str());
+        std::printf("%s:\n", KorvanDrawingNameText(name).c_str());
         PrintDrawingSummary(stdout, host, drawing);
     }
     for (const KorvanError& e : result.errors) {
-        std::printf("  error %d: %s (%s)\n", e.code, e.text.c_str(), Win32SjisToUtf8(e.path).c_str());
+        std::printf("  error %d: %s (%s)\n", e.code, e.text.c_str(), KorvanDrawingNameText(e.path).c_str());
     }
     if (!result.errors.empty()) {
         status = std::max(status, static_cast<int>(kKorvanErrors));

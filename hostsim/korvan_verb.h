@@ -57,9 +57,26 @@ struct KorvanDialogAnswers {
 // Prints "korvan: <reason>" on stderr; returns kKorvanUsage.
 int KorvanFail(const std::string& reason);
 
-// The reason the drawings cannot be imported (missing, a folder, not .jww/.jwc, a name
-// Shift-JIS cannot hold); empty when they can.
+// The reason the drawings cannot be imported (missing, a folder, not .jww/.jwc, a file that does
+// not begin as a drawing of its kind does); empty when they can. A name Shift-JIS cannot hold is
+// left to the batch (KorvanSkipsUnheldName).
 std::string KorvanCheckDrawingFiles(const std::vector<std::string>& files);
+// A drawing of a batch whose name Shift-JIS cannot hold: true after the one line that says it is
+// skipped; the batch goes on with the others.
+bool KorvanSkipsUnheldName(const std::string& file);
+// A batch of which no drawing has a name Shift-JIS can hold has nothing to run: one line per
+// drawing on stderr and kKorvanUsage; kKorvanDone when one of them can be given to the plug-in.
+int KorvanRefuseUnheldBatch(const std::vector<std::string>& files);
+
+// The reason an output of the run would write over one of its inputs: the same file (device and
+// inode), the output found as it will be written (`byPlugin`: through the platform's path
+// mapping, which also finds a name that differs only in case); empty when none does.
+std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                                    bool byPlugin);
+// The files a drawing verb reads (its drawings, --load, --rules, --input) and those it writes
+// besides drawings (--save, --svg).
+std::vector<std::string> KorvanRunInputs(const std::vector<std::string>& drawings, const KorvanStoreOptions& store);
+std::vector<std::string> KorvanStoreOutputs(const KorvanStoreOptions& store);
 // The reason the rules file or the store to load cannot be used; empty when they can.
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);
 
@@ -120,6 +137,9 @@ int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, con
 template <typename Verb>
 int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb verb) {
     std::string error = KorvanCheckStoreOptions(store);
+    if (error.empty()) {
+        error = KorvanCheckOutputsApart(KorvanRunInputs({}, store), KorvanStoreOutputs(store), false);
+    }
     SimHost host;
     if (error.empty()) {
         error = KorvanLoadIfAsked(host, store);

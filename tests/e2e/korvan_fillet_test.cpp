@@ -107,7 +107,7 @@ TEST(KorvanFillet, BadInputAndNoFilletEndWithOneLineThatSaysWhy) {
         {"fillet --load " + store + " --pick 50,50 --pick 2,1 --radius 1", "no element at 50,50"},
         {"fillet --load " + store + " --pick 1,0 --pick 2,0 --radius 1", "same element"},
         {"fillet --load " + store + " --pick 1,0 --pick 2,1 --radius 1", "the two lines do not cross"},
-        {"fillet --load " + store + " --pick 1,0 --pick 2,1 --radius -1", "no fillet"},
+        {"fillet --load " + store + " --pick 1,0 --pick 2,1 --radius -1", "the radius must be a number above 0"},
     };
     for (const Case& c : cases) {
         const auto [output, status] = korvan_program::Run(c.arguments);

@@ -49,7 +49,7 @@ TEST(KorvanJwc, ImportsAJwcDrawingWithItsPaperScaleElementsAndNames) {
     const std::string store = TempPath("plan.json");
     const auto [output, status] = korvan_program::Run("import " + jwc + " --save " + store);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("paper 420 x 297 (code 19), scale 0.02"), std::string::npos) << output;
+    EXPECT_NE(output.find("paper 420 x 297 (code 19), scale 1:50"), std::string::npos) << output;
     EXPECT_NE(output.find("entities: 4 (1 circle, 1 line, 1 point, 1 text)"), std::string::npos) << output;
     EXPECT_NE(output.find("errors: 0"), std::string::npos) << output;
     std::stringstream saved;

@@ -113,7 +113,9 @@ TEST(KorvanProgram, MessagesWithoutAHandlerAreReportedAndFailTheRun) {
     EXPECT_NE(output.find("host message 2599 reached no handler (1 time)"), std::string::npos) << output;
 
     const std::string drawing = ::testing::TempDir() + "unhandled.jww";
-    std::fclose(std::fopen(drawing.c_str(), "w"));
+    std::FILE* file = std::fopen(drawing.c_str(), "w");
+    std::fputs("JwwData.", file);  // begins as a drawing does; the test plug-in reads no further
+    std::fclose(file);
     const auto [import, importStatus] = RunKorvan("import --plugin korvan_test_plugin " + drawing);
     EXPECT_EQ(importStatus, 1) << import;
     EXPECT_NE(import.find("host message 2599 reached no handler (1 time)"), std::string::npos) << import;

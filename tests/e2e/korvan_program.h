@@ -13,9 +13,10 @@
 
 namespace korvan_program {
 
-// The output (stdout and stderr together) and the exit status of `korvan <arguments>`.
-inline std::pair<std::string, int> Run(const std::string& arguments) {
-    const std::string command = std::string(XANDREL_BIN_DIR) + "/korvan " + arguments + " 2>&1";
+// The output (stdout and stderr together) and the exit status of `korvan <arguments>`; `shell`
+// comes before it on the shell's line (a folder to work in, limits, the environment).
+inline std::pair<std::string, int> Run(const std::string& arguments, const std::string& shell = "") {
+    const std::string command = shell + std::string(XANDREL_BIN_DIR) + "/korvan " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};

@@ -1,0 +1,78 @@
+// A folder of a korvan test's own, removed at its end, with copies of the sample drawings under
+// the names the test gives them. The copies may be written, as a user's own drawings may (the
+// samples themselves are read-only, which would hide a run that writes over its input).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace korvan_folder {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kSamples = fs::path(XANDREL_SAMPLES_DIR) / "jww";
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KorvanFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kSamples / "Test1.jww")) << "the sample drawings are expected in " << kSamples;
+        folder_ = (fs::temp_directory_path() / ("korvan-folder-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .string();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(folder_);
+    }
+
+    // A writable copy of a sample under `name` (which may name a folder inside), its path.
+    std::string Copy(const std::string& sample, const std::string& name) {
+        const fs::path to = fs::path(folder_) / name;
+        fs::create_directories(to.parent_path());
+        fs::copy_file(kSamples / sample, to, fs::copy_options::overwrite_existing);
+        fs::permissions(
+            to, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        return to.string();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(fs::path(folder_) / name, std::ios::binary) << text;
+        return Path(name);
+    }
+    std::string Folder(const std::string& name) {
+        fs::create_directories(fs::path(folder_) / name);
+        return Path(name);
+    }
+    std::string Path(const std::string& name) const { return (fs::path(folder_) / name).string(); }
+
+    // Every file below the folder with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path());
+        }
+        return files;
+    }
+
+    std::string folder_;
+};
+
+}  // namespace korvan_folder

@@ -1,0 +1,129 @@
+// korvan's outputs as a user meets them: an output that is one of the run's inputs is refused
+// before anything is written, and a drawing that cannot be written says why in words a user can
+// act on (permission, no space, the file size limit), leaving every file as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "korvan_folder.h"
+#include "korvan_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Each run ends with one line and status 2, and every file of the folder is as it was, with no
+// other beside it (no drawing, no store, no temporary file).
+TEST_F(KorvanFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+    const std::string drawing = Copy("Test2.jww", "図面.jww");
+    const std::string upper = Copy("Test3.jww", "PLAN.JWW");
+    const std::string first = Copy("Test5.jww", "in/later.jww");
+    const std::string later = Copy("Test4.jww", "out/later.jww");
+    const std::string out = Path("out");
+    const std::string store = Write("store.json", "{}");
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\n");
+    struct Case {
+        std::string shell;
+        std::string arguments;
+        std::string output;  // as the line names it
+    };
+    const Case cases[] = {
+        // The user's original under the default rules would lose its temporary points.
+        {"cd " + Quoted(folder_) + " && ", "convert 図面.jww .", "./図面.jww"},
+        {"", "convert " + Quoted(drawing) + " " + Quoted(folder_), Path("図面.jww")},
+        {"", "convert " + Quoted(drawing) + " " + Quoted(drawing), drawing},
+        // The export finds PLAN.JWW for PLAN.jww, as the plug-in's paths are found.
+        {"", "convert " + Quoted(upper) + " " + Quoted(folder_), Path("PLAN.jww")},
+        // The first drawing's output is a drawing the batch has still to read.
+        {"", "convert " + Quoted(first) + " " + Quoted(later) + " " + Quoted(out), out + "/later.jww"},
+        {"",
+         "convert " + Quoted(drawing) + " " + Quoted(out) + " --save " + Quoted(rules) + " --rules " + Quoted(rules),
+         rules},
+        {"", "import " + Quoted(drawing) + " --save " + Quoted(drawing), drawing},
+        {"", "import " + Quoted(drawing) + " --svg " + Quoted(store) + " --load " + Quoted(store), store},
+        {"", "export " + Quoted(store) + " --load " + Quoted(store), store},
+        {"", "fillet --load " + Quoted(store) + " --pick 0,0 --pick 1,1 --radius 1 --save " + Quoted(store), store},
+        {"", "show " + Quoted(store) + " --svg " + Quoted(store), store},
+    };
+    const auto before = Files();
+    for (const Case& c : cases) {
+        const auto [output, status] = korvan_program::Run(c.arguments, c.shell);
+        EXPECT_EQ(status, 2) << c.arguments << "\n" << output;
+        EXPECT_EQ(output.rfind("korvan: the output " + c.output + " is the input ", 0), 0u) << c.arguments << "\n"
+                                                                                            << output;
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << c.arguments << "\n" << output;
+        EXPECT_EQ(Files(), before) << c.arguments;
+    }
+    // Another folder, or a name that is no input, is written as asked.
+    const auto [written, status] = korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(out));
+    EXPECT_EQ(status, 0) << written;
+    EXPECT_NE(written.find(out + "/図面.jww: written, "), std::string::npos) << written;
+}
+
+// Runs korvan as a user without root rights, to whom a folder's mode bits apply: as itself when it
+// has none, else as the user nobody (root writes in any folder).
+std::string AsAPlainUser() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+// The plug-in reports any failed write as a damaged file (101), and a file it may not write as
+// nothing written; the line says what the system says, and every file stays as it was, with no
+// temporary file beside it.
+TEST_F(KorvanFolder, ADrawingNotWrittenSaysWhyInWordsAUserCanActOn) {
+    const std::string drawing = Copy("Test2.jww", "図面.jww");
+    const std::string locked = Folder("locked");
+    const std::string guarded = Folder("guarded");
+    const std::string readOnly = Folder("read-only");
+    const std::string limited = Folder("limited");
+    for (const std::string& folder : {guarded, readOnly, limited}) {
+        Write(fs::path(folder).filename().string() + "/図面.jww", "the user's drawing");
+    }
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms enterable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(locked, readable | enterable);
+    fs::permissions(guarded, readable | enterable);
+    fs::permissions(guarded + "/図面.jww", readable | fs::perms::owner_write);
+    fs::permissions(readOnly + "/図面.jww", readable);
+    struct Case {
+        std::string shell;
+        std::string folder;
+        std::string why;
+    };
+    const Case cases[] = {
+        {AsAPlainUser(), locked, "permission denied: " + locked},
+        {AsAPlainUser(), guarded, "permission denied: " + guarded + "/図面.jww"},
+        {"", readOnly, "the file is read-only: " + readOnly + "/図面.jww"},
+        // The limit stands in for a full disk; the signal it sends is ignored, as a shell may.
+        {"ulimit -f 16 && trap '' XFSZ && ", limited, "file too large: over the file size limit of this process"},
+    };
+    for (const Case& c : cases) {
+        const auto before = Files();
+        const auto [output, status] =
+            korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(c.folder), c.shell);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.folder + "/図面.jww: not written: " + c.why + "\n"), std::string::npos) << output;
+        EXPECT_EQ(Files(), before) << c.folder;
+    }
+}
+
+// A file system that is full: a small one of the test's own, where the sandbox lets a user mount
+// one in a namespace of its own.
+TEST_F(KorvanFolder, ADrawingNotWrittenOnAFullDiskSaysSo) {
+    if (std::system("unshare -rm sh -c 'mount -t tmpfs -o size=12k tmpfs /tmp' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "this sandbox lets no user mount a small file system; the file size limit stands in for it";
+    }
+    const std::string drawing = Copy("Test2.jww", "図面.jww");
+    const std::string full = Folder("full");
+    const std::string mount =
+        "unshare -rm sh -c 'mount -t tmpfs -o size=12k tmpfs \"$0\" && exec \"$@\"' " + Quoted(full) + " ";
+    const auto [output, status] = korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(full), mount);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(full + "/図面.jww: not written: no space left on device\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("    101 指定したファイルが破損しています。\n"), std::string::npos) << output;
+}
+
+}  // namespace
