@@ -20,7 +20,6 @@
 #include "host/host_list.h"
 #include "host/host_memory.h"
 #include "jw/jw_region.h"
-#include "jw/jw_run_link.h"
 
 namespace hr = host_record;
 
@@ -289,10 +288,7 @@ uint64_t JwImportConverter::MakeRegionComposite(uint64_t seed) {
     HostGetCurrentTextAttributes(record.bytes + hr::kHeaderBytes);
     const uint64_t region = HostMakeComposite(record.bytes, list);
     HostFreeEntityList(list);
-    if (region == 0) {
-        JwReportError(ConversionErrorCode::BadEntityShape);  // the host refused it, as a refused element
-        DiscardSolid(seed, 0);
-    }
+    if (region == 0) DiscardSolid(seed, 0);
     return region;
 }
 
