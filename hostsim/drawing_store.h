@@ -46,6 +46,16 @@ struct SimDrawing {
     SimLayerTable layers{*layerSettings};
     // The current layer, as the table would show it.
     uint16_t CurrentLayer() const { return layers.Made() ? layers->currentLayer : layerSettings->currentLayer; }
+    // Whether the layer table shows the layer, and whether the user can edit what lies on it: what
+    // is shown on a layer whose editable bit is set (a hidden group keeps its layers' editable
+    // bits for when it is shown again). A layer past the table is shown and editable.
+    bool LayerShown(uint16_t layer) const {
+        return layer >= kHostLayerCount || (layers->shown[layer / 16] >> (layer % 16) & 1) != 0;
+    }
+    bool LayerEditable(uint16_t layer) const {
+        return LayerShown(layer) &&
+               (layer >= kHostLayerCount || (layers->editable[layer / 16] >> (layer % 16) & 1) != 0);
+    }
     std::array<std::vector<uint8_t>, 3> blocks;            // 2111, 2113, 2115
     uint64_t view = 0;                                     // 0 without a window
     SimStyleTables* styles = nullptr;                      // the host's style tables, once used

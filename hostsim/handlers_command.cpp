@@ -14,7 +14,7 @@ LRESULT CommandId(SimHost& host, HostCall&) { return host.Command().commandId; }
 
 // The host lets the command run that it started, and only that one.
 LRESULT ConfirmCommand(SimHost& host, HostCall& call) {
-    const CommandState& state = host.Command();
+    CommandState& state = host.Command();
     if (state.refuseCommands) {
         return 0;
     }
@@ -23,6 +23,7 @@ LRESULT ConfirmCommand(SimHost& host, HostCall& call) {
         return call.Fail("command " + std::to_string(asked) + " is not the running command " +
                          std::to_string(state.commandId));
     }
+    state.firstOwnEntity = 0;
     return 1;
 }
 

@@ -5,6 +5,7 @@
 // (2039, 2052, 2487, 2490).
 #include <cstring>
 
+#include "host/host_entity_record.h"
 #include "host/host_messages.h"
 
 #include "hostsim/sim_entities.h"
@@ -63,7 +64,26 @@ LRESULT NewRecord(SimHost& host, HostCall& call, uint64_t drawing, uint64_t size
     if (size == 0 || size > SimEntities::kRecordBytes) {
         return call.Fail("record size out of range");
     }
-    return static_cast<LRESULT>(host.Entities().Create(drawing, nullptr, size));
+    const uint64_t entity = host.Entities().Create(drawing, nullptr, size);
+    uint64_t& firstOwn = host.Command().firstOwnEntity;
+    if (firstOwn == 0) {
+        firstOwn = entity;
+    }
+    return static_cast<LRESULT>(entity);
+}
+
+// The user edits only what lies on editable layers, and the host lets no command change or
+// delete anything else there; what the running command made itself (an import's inserted
+// blocks, an export's temporary figures) is its own to change on any layer. Handles grow with
+// creation order, so the command's own are those from the first it made on. A refusal is the
+// host's answer to a locked layer, no misuse.
+bool MayEdit(SimHost& host, uint64_t entity) {
+    const uint64_t firstOwn = host.Command().firstOwnEntity;
+    if (firstOwn != 0 && entity >= firstOwn) {
+        return true;
+    }
+    const SimDrawing* drawing = host.Drawings().Find(host.Entities().Find(entity)->drawing);
+    return drawing == nullptr || drawing->LayerEditable(host_record::Layer(reinterpret_cast<const uint8_t*>(entity)));
 }
 
 LRESULT NewEntity(SimHost& host, HostCall& call) { return NewRecord(host, call, call.Slot(0), call.Slot(1)); }
@@ -132,6 +152,9 @@ LRESULT Overwrite(SimHost& host, HostCall& call) {
     if (!data) {
         return call.Fail("null data");
     }
+    if (!MayEdit(host, target)) {
+        return 0;
+    }
     std::memmove(reinterpret_cast<uint8_t*>(target) + 16, data + 16, SimEntities::kRecordBytes - 16);
     CopyData(host, target, data);
     return 1;
@@ -139,7 +162,7 @@ LRESULT Overwrite(SimHost& host, HostCall& call) {
 
 LRESULT Delete(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
-    if (!NamedEntity(host, call, entity)) {
+    if (!NamedEntity(host, call, entity) || !MayEdit(host, entity)) {
         return 0;
     }
     ReleaseEntityData(host, entity);

@@ -1,7 +1,8 @@
 // Handlers of the search family and the export's notifications: condition sets (1594 select, 1595 read, 1596 write),
 // the option words 2405 and 2521, the entity searches (2048 box or frame, 2119 circle, 2484 and 2485 fence, 2053
 // point), the write begin and end of an export (2097, 2098) and whether encoded texts are left out of an export (1730).
-// A search answers the top-level complete entities of the current drawing that its conditions admit: every one with
+// A search answers the top-level complete entities on shown layers of the current drawing that its conditions admit
+// (every layer while the export's option 2521 sub-code 4 is set): every one with
 // mode bit 4, else those wholly inside the area (bit 1) and those crossing its border (bit 2), the crossing ones in the
 // second list when two are asked for. While the filter set (6) is in force, from a write of its kind mask until the
 // next write of set 4's, it applies on top of set 4, and its kind mask opens groups and composites to the search.
@@ -194,34 +195,49 @@ bool OpensOwner(const uint8_t* filter, uint16_t type) {
     return ((mask >> (type - 1)) & 1) != 0;
 }
 
-// Appends the entity when the conditions (and the filter, when in force) admit it, then the
-// members of a group or composite that the filter opens, each after its owner.
-void Gather(SimHost& host, uint64_t entity, const uint8_t* conditions, const uint8_t* filter,
-            std::vector<uint64_t>* found) {
+// What one search admits: its conditions, the filter while it is in force, and the drawing whose
+// hidden layers it passes over (null when it takes every layer).
+struct Admission {
+    const uint8_t* conditions = nullptr;
+    const uint8_t* filter = nullptr;
+    const SimDrawing* shownOnly = nullptr;
+};
+
+// Appends the entity when it lies on a layer the search looks at and the conditions (and the
+// filter, when in force) admit it, then the members of a group or composite that the filter
+// opens, each after its owner.
+void Gather(SimHost& host, uint64_t entity, const Admission& admit, std::vector<uint64_t>* found) {
     const uint8_t* record = host.Entities().Record(entity);
-    if (PassesConditions(record, conditions) && (filter == nullptr || PassesConditions(record, filter))) {
+    if ((admit.shownOnly == nullptr || admit.shownOnly->LayerShown(host_record::Layer(record))) &&
+        PassesConditions(record, admit.conditions) &&
+        (admit.filter == nullptr || PassesConditions(record, admit.filter))) {
         found->push_back(entity);
     }
-    if (!OpensOwner(filter, host_record::Type(record))) {
+    if (!OpensOwner(admit.filter, host_record::Type(record))) {
         return;
     }
     const SimGroup* owner = host.Groups().Find(entity);
     for (uint64_t member = owner != nullptr ? owner->first : 0; member != 0; member = host.Groups().NextOf(member)) {
         const SimEntity* live = host.Entities().Find(member);
         if (live != nullptr && live->complete && !live->deleted) {
-            Gather(host, member, conditions, filter, found);
+            Gather(host, member, admit, found);
         }
     }
 }
 
 // The top-level complete entities of the current drawing that the conditions admit, and while
-// the filter set is in force the members it opens.
+// the filter set is in force the members it opens. A search finds what the user sees: entities
+// on hidden layers are passed over, except while 2521 sub-code 4 is set, which the export sets
+// around the search of what it writes (its rules decide about hidden layers themselves).
 std::vector<uint64_t> Candidates(SimHost& host, uint64_t drawing, const uint8_t* conditions) {
-    const uint8_t* filter = FilterItems(host);
+    SimSearchState& state = SearchStateOf(host);
+    const auto whole = state.option2521.find(items::kWholeDrawingOption);
+    const bool everyLayer = whole != state.option2521.end() && whole->second != 0;
+    const Admission admit{conditions, FilterItems(host), everyLayer ? nullptr : host.Drawings().Find(drawing)};
     std::vector<uint64_t> found;
     for (uint64_t entity : host.Entities().Handles(drawing)) {
         if (host.Groups().OwnerOf(entity) == 0) {
-            Gather(host, entity, conditions, filter, &found);
+            Gather(host, entity, admit, &found);
         }
     }
     return found;

@@ -20,10 +20,17 @@ namespace hostsim {
 namespace {
 
 struct FilletRun {
+    SimHost* host;
     GeoPoint picks[2];
     double radius;
     KorvanFilletResult result;
 };
+
+// Whether the current drawing's layer table lets the user edit what lies on the layer.
+bool LayerEditable(SimHost& host, uint16_t layer) {
+    const SimDrawing* drawing = host.Drawings().Find(host.Drawings().Current());
+    return drawing == nullptr || drawing->LayerEditable(layer);
+}
 
 int32_t FilletBody(int32_t, void* context) {
     auto* run = static_cast<FilletRun*>(context);
@@ -38,6 +45,11 @@ int32_t FilletBody(int32_t, void* context) {
         if (HostReadEntity(entities[i], 0, records[i].bytes) == nullptr ||
             !KorvanCurveKind(host_record::Type(records[i].bytes))) {
             run->result.message = "the element at " + at + " is no line, circle, arc, ellipse, elliptic arc or spline";
+            return 0;
+        }
+        // The host refuses to change what lies on a locked layer: nothing is begun on it.
+        if (!LayerEditable(*run->host, host_record::Layer(records[i].bytes))) {
+            run->result.message = "the element at " + at + " lies on a layer that cannot be edited";
             return 0;
         }
     }
@@ -119,7 +131,7 @@ KorvanFilletResult RunKorvanFillet(SimHost& host, GeoPoint pick1, GeoPoint pick2
     if (host.Drawings().Current() == 0) {
         return {2, "no current drawing"};
     }
-    FilletRun run{{pick1, pick2}, radius, {2, ""}};
+    FilletRun run{&host, {pick1, pick2}, radius, {2, ""}};
     host.Command().commandId = kKorvanFilletCommand;
     HostRunCommand(host.Window(), "", FilletBody, &run);
     host.EndCommand();

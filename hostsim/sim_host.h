@@ -49,6 +49,9 @@ struct CommandState {
     // The walk of a drawing's windows: 1525 starts it, 1526 steps it.
     uint64_t windowWalkDrawing = 0;
     size_t windowWalkStep = 0;
+    // The first entity the running command made (0 before it makes one, from its confirmation on):
+    // what it made is its own work, which it changes and deletes on any layer.
+    uint64_t firstOwnEntity = 0;
 };
 
 // Stored coordinates = plug-in coordinates x the scale of the layer group (identity by default).

@@ -33,6 +33,8 @@ inline constexpr size_t kLayerGroups = 67;
 inline constexpr uint64_t kFirstLayerAddress = 0x10000;
 // The set whose conditions a search applies on top of set 4 while it is in force.
 inline constexpr int kFilterSet = 6;
+// The 2521 sub-code that, while set, lets searches take entities on hidden layers too.
+inline constexpr int kWholeDrawingOption = 4;
 }  // namespace search_items
 
 struct SimSearchState {
