@@ -17,6 +17,7 @@
 #include "dimension/generate/dim_commit.h"
 #include "dimension/parts/dim_element_helpers.h"
 #include "dimension/text/dim_value_format.h"
+#include "geometry/geo_intersect_dispatch.h"
 #include "host/host_command_start.h"
 #include "host/host_coordinates.h"
 #include "host/host_entity_ops.h"
@@ -90,9 +91,8 @@ uint64_t CommitArcLength(uint64_t element, const DimRun& run, std::string* text)
     return CommitGroup(records, count, true);
 }
 
-// The element at a point that is a line, or a message that says why not.
-bool LineAt(GeoPoint p, uint64_t* entity, std::string* message) {
-    uint8_t record[kHostEntityRecordBytes];
+// The element at a point that is a line, read into `record`, or a message that says why not.
+bool LineAt(GeoPoint p, uint64_t* entity, uint8_t* record, std::string* message) {
     if (!HostFindEntityAtPoint(p, entity) || HostReadEntity(*entity, 0, record) == nullptr) {
         *message = "no element at " + KorvanPointText(p);
         return false;
@@ -104,18 +104,38 @@ bool LineAt(GeoPoint p, uint64_t* entity, std::string* message) {
     return true;
 }
 
-// Both lines picked; the angle between them at the given point.
+// The line's ends as the creator from points takes them: the end farther from the crossing
+// first, so that the line's middle lies on the side of that end's ray.
+void EndsFromCrossing(const uint8_t* line, GeoPoint crossing, GeoPoint* farther, GeoPoint* nearer) {
+    *nearer = hr::Point(line, hr::kLineStart);
+    GeoPoint end = hr::Point(line, hr::kLineEnd);
+    DimOrderLineEnds(farther, crossing, nearer, &end);
+}
+
+// Both lines picked; the angle between them in the sector of the point the dimension is placed
+// at: of the four angles two crossing lines make, the one whose sector holds that point.
 int32_t AngularBody(DimRun* run) {
     uint64_t lines[2] = {};
-    if (!LineAt(run->pick, &lines[0], &run->result.message) || !LineAt(run->second, &lines[1], &run->result.message)) {
+    uint8_t records[2][kHostEntityRecordBytes];
+    if (!LineAt(run->pick, &lines[0], records[0], &run->result.message) ||
+        !LineAt(run->second, &lines[1], records[1], &run->result.message)) {
         return 0;
     }
     if (lines[0] == lines[1]) {
         run->result.message = "both picks find the same line";
         return 0;
     }
+    GeoPoint crossing{}, other{};
+    uint16_t found = 0, more = 0;
+    GeoIntersectEntities(records[0], records[1], &crossing, &found, &other, &more);
+    GeoPoint a{}, b{}, c{}, d{};
     double radius = 0;
-    if (DimCreateAngularDimension(lines[0], lines[1], run->options->variant, run->at, 0, 0, &radius) == 0) {
+    if (found != 0) {
+        EndsFromCrossing(records[0], crossing, &a, &b);
+        EndsFromCrossing(records[1], crossing, &c, &d);
+    }
+    if (found == 0 || DimCreateAngularDimensionFromPoints(a, b, c, d, run->at, run->options->variant, run->at, 0, 0,
+                                                          &radius, 0) == 0) {
         run->result = {1, "no angular dimension: the two lines do not meet"};
         return 0;
     }

@@ -43,6 +43,8 @@ using namespace host_record;
 constexpr double kTwoPi = 2 * kGeoPi;
 constexpr size_t kTextBytes = DimCommandsModuleState::kAngularTextBytes;
 constexpr int32_t kGeneratedText = 9, kGivenText = 0;
+// A middle this close to the vertex, as a part of the line's length, is the vertex.
+constexpr double kHalvedLine = 1e-9;
 
 DimCommandsModuleState::Angular& g = DimCommandsModule().angular;
 
@@ -55,6 +57,16 @@ GeoPoint Polar(GeoPoint p, double length, double angle) {
     return {p.x + length * std::cos(angle), p.y + length * std::sin(angle)};
 }
 GeoPoint Minus(GeoPoint a, GeoPoint b) { return {a.x - b.x, a.y - b.y}; }
+
+// The point that gives a line's side of the vertex: its middle, which lies towards the end
+// farther from the vertex; for a line that the vertex halves, whose middle gives no direction,
+// its start.
+GeoPoint LinePoint(const uint8_t* line, GeoPoint vertex) {
+    const GeoPoint start = Point(line, kLineStart), end = Point(line, kLineEnd);
+    GeoPoint middle{};
+    GeoMidpoint(&middle, start, end);
+    return GeoDistance(middle, vertex) <= kHalvedLine * GeoDistance(start, end) ? start : middle;
+}
 
 bool ReadLine(uint64_t entity, uint8_t* record) {
     return entity != 0 && HostReadEntity(entity, 0, record) != nullptr && Type(record) == kLine;
@@ -149,19 +161,19 @@ uint64_t Core(uint64_t line1, uint64_t line2, int32_t type, int32_t commit, int3
               GeoPoint point, DimPrimitive* primitives, int32_t boxFlag, int32_t capacity) {
     uint8_t first[kHostEntityRecordBytes], second[kHostEntityRecordBytes];
     if (primitives == nullptr || !ReadLine(line1, first) || !ReadLine(line2, second)) return 0;
-    GeoPoint lp[2];
-    if (DimGetBatchMode() != 0 || (DimIsRebuildMode() != 0 && type == 1)) {
-        lp[0] = g.linePoints[0];
-        lp[1] = g.linePoints[1];
-    } else {
-        GeoMidpoint(&lp[0], Point(first, kLineStart), Point(first, kLineEnd));
-        GeoMidpoint(&lp[1], Point(second, kLineStart), Point(second, kLineEnd));
-    }
     GeoPoint x0{}, x1{};
     uint16_t f0 = 0, f1 = 0;
     GeoIntersectEntities(first, second, &x0, &f0, &x1, &f1);
     if (f0 == 0) return 0;
     g.vertex = x0;
+    GeoPoint lp[2];
+    if (DimGetBatchMode() != 0 || (DimIsRebuildMode() != 0 && type == 1)) {
+        lp[0] = g.linePoints[0];
+        lp[1] = g.linePoints[1];
+    } else {
+        lp[0] = LinePoint(first, x0);
+        lp[1] = LinePoint(second, x0);
+    }
 
     DimTextInput& input = DimGetTextInput();
     if (g.rebuildText != 0) {
