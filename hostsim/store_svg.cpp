@@ -22,6 +22,7 @@
 #include "hostsim/sim_images.h"
 #include "hostsim/sim_regions.h"
 #include "hostsim/sim_styles.h"
+#include "hostsim/store_svg_line_ends.h"
 
 namespace hostsim {
 
@@ -128,8 +129,11 @@ public:
     double Factor() const { return factor_; }
 
     void HiddenLayer() { ++drawn_.onHiddenLayers; }
+    // The host's line-end definitions, by which the ends of lines and arcs are drawn.
+    void UseLineEnds(const std::array<LineEndDefinition, kLineEndKindCount>& definitions) { lineEnds_ = &definitions; }
 
     void Add(const uint8_t* record) {
+        withEnds_ = record;  // its line-end symbols go with the shape it makes
         const uint16_t type = hr::Type(record);
         switch (type) {
             case hr::kLine:
@@ -261,9 +265,20 @@ private:
     }
 
     void Push(std::string element, bool isPoint = false) {
+        element += LineEnds();
         shapes_.push_back({std::move(element), isPoint, width_, factor_});
         width_ = 0;
         ++drawn_.shapes;
+    }
+
+    // The line-end symbols of the entity being added, solid hairlines in its colour.
+    std::string LineEnds() {
+        const uint8_t* r = std::exchange(withEnds_, nullptr);
+        const SvgLineEnds ends = r && lineEnds_ ? DrawLineEnds(r, *lineEnds_, PaperScale()) : SvgLineEnds{};
+        if (ends.path.empty()) return {};
+        Extend(ends.low.x, ends.low.y);
+        Extend(ends.high.x, ends.high.y);
+        return "<path d=\"" + ends.path + "\" stroke=\"" + ColourOf(r) + "\"/>";
     }
 
     // Units of the entity drawn now per millimetre on paper: line types and widths are lengths on
@@ -560,6 +575,8 @@ private:
     std::vector<Shape> shapes_;
     SvgDrawn drawn_;
     std::vector<double> paperUnits_;
+    const std::array<LineEndDefinition, kLineEndKindCount>* lineEnds_ = nullptr;
+    const uint8_t* withEnds_ = nullptr;  // the entity being added, whose line ends its shape draws
     std::vector<double> groupFactors_;
     double factor_ = 1.0;  // of the entity drawn now
     double minX_ = std::numeric_limits<double>::infinity();
@@ -594,6 +611,7 @@ std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& 
     const double scale = found->settings.scale;
     const double paperScale = std::isfinite(scale) && scale > 0 ? 1 / scale : 1;
     SvgBuilder builder(host.StyleTables(drawing), paperScale, 0xFFFFFF - background, background, *found);
+    builder.UseLineEnds(host.Styles().lineEnds);
     for (uint64_t entity : host.Entities().Handles(drawing)) {
         const uint8_t* record = host.Entities().Record(entity);
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0) {
