@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_libraries.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return ParseFailure(app, e);
+    }
+    // Every verb stands the host up, and a host without its libraries gives wrong texts silently.
+    if (const std::string missing = hostsim::KorvanCheckHostLibraries(); !missing.empty()) {
+        return hostsim::KorvanFail(missing);
     }
     for (const hostsim::KorvanVerb& verb : verbs) {
         if (*verb.app) {

@@ -1,0 +1,85 @@
+// The main job as the README gives it: `scripts/run` builds the system and runs korvan; with no
+// arguments it imports the sample drawing Test1.jww, prints what it became and writes
+// build/demo/Test1.svg and build/demo/Test1.json; `scripts/run --help` lists the verbs. These
+// cases run this build's korvan with the same arguments; the test command runs them once more
+// through scripts/run itself (XANDREL_MAIN_JOB names it), so the program a user runs, from the
+// main job's own build, is held to the same texts as the tested one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/host_entity_ops.h"
+#include "korvan_edit_store.h"
+#include "shell_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MainJobScript() {
+    const char* script = std::getenv("XANDREL_MAIN_JOB");
+    return script != nullptr ? script : "";
+}
+
+// The main job with `arguments`: scripts/run when the test command names it, else korvan.
+shell_line::Outcome MainJob(const std::string& arguments) {
+    const std::string script = MainJobScript();
+    return shell_line::Run((script.empty() ? std::string(XANDREL_BIN_DIR) + "/korvan" : script) + " " + arguments);
+}
+
+TEST(MainJob, TheDemoPrintsTheSampleAndWritesItsPictureAndStore) {
+    const fs::path sample = fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww";
+    ASSERT_TRUE(fs::exists(sample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
+    const bool script = !MainJobScript().empty();
+    const fs::path demo = script ? fs::path(XANDREL_SOURCE_DIR) / "build" / "demo"
+                                 : fs::path(korvan_edit_store::TempPath("main-job", "demo"));
+    fs::remove_all(demo);
+    if (!script) fs::create_directories(demo);
+    const fs::path svg = demo / "Test1.svg", json = demo / "Test1.json";
+    const shell_line::Outcome outcome =
+        MainJob(script ? "" : "import " + sample.string() + " --svg " + svg.string() + " --save " + json.string());
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    for (const char* line : {"drawing \"Test1\": paper 594 x 420 (code 18)",
+                             "entities: 1686 (4 arc, 1642 line, 4 point, 36 text)\n", "errors: 0\n"}) {
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
+    }
+    EXPECT_NE(korvan_edit_store::ReadFile(svg.string()).find("<svg"), std::string::npos) << svg;
+    EXPECT_NE(korvan_edit_store::ReadFile(json.string()).find("\"korvan-store\""), std::string::npos) << json;
+    if (!script) fs::remove_all(demo);
+}
+
+TEST(MainJob, HelpListsTheVerbs) {
+    const shell_line::Outcome outcome = MainJob("--help");
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    for (const char* verb : {"import", "export", "convert", "show", "rules", "fillet", "offset", "dim"}) {
+        EXPECT_NE(outcome.output.find(std::string("\n  ") + verb + " "), std::string::npos) << verb << outcome.output;
+    }
+}
+
+// The signs of dimension texts come from the host's resource library: an angle of 135 degrees
+// and a diameter of 20 with its sign.
+TEST(MainJob, DimensionTextsCarryTheirSigns) {
+    const std::string store = korvan_edit_store::SavedStore("main-job", "signs.json", [] {
+        HostAddLine({0, 0}, {20, 0});
+        HostAddLine({0, 0}, {-20, 20});
+        HostAddCircle({100, 0}, 10);
+    });
+    const struct {
+        std::string arguments;
+        const char* made;
+    } cases[] = {
+        {"dim angular --pick 15,0 --second -10,10 --at 3.8,9.2", "angular dimension made: 135°\n"},
+        {"dim diameter --pick 100,10 --variant 3", "diameter dimension made: φ20\n"},
+    };
+    for (const auto& c : cases) {
+        const shell_line::Outcome outcome = MainJob(c.arguments + " --load " + store);
+        EXPECT_EQ(outcome.status, 0) << c.arguments << "\n" << outcome.output;
+        EXPECT_NE(outcome.output.find(c.made), std::string::npos) << c.arguments << "\n" << outcome.output;
+    }
+    fs::remove(store);
+}
+
+}  // namespace
