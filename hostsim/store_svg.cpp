@@ -597,10 +597,7 @@ bool IsFillRegionSeed(SimHost& host, uint64_t entity) {
 
 }  // namespace
 
-bool DrawingLayerShown(const SimDrawing& drawing, uint16_t layer) {
-    const int group = layer / 16;
-    return group >= kHostLayerGroups || (drawing.layers->shown[group] >> (layer % 16) & 1) != 0;
-}
+bool DrawingLayerShown(const SimDrawing& drawing, uint16_t layer) { return drawing.LayerShown(layer); }
 
 std::string RenderDrawingSvg(SimHost& host, uint64_t drawing, const SvgOptions& options, SvgDrawn* drawn) {
     SimDrawing* found = host.Drawings().Find(drawing);
