@@ -14,15 +14,20 @@
 
 namespace {
 
-// The current drawing's scale times that of the current layer's group, whose real units the
-// plug-in's lengths are in; 0 without a drawing.
+// The current drawing's scale; 0 without a drawing.
 double CurrentScale() {
     auto settings = std::make_unique<HostDrawingSettings>();
     if (!HostReadDrawingSettings(settings.get())) {
         return 0;
     }
+    return settings->scale;
+}
+
+// The drawing scale times that of the current layer's group, whose real units the plug-in's
+// lengths are in; asked once the request is known to be good.
+double LayerScale(double drawingScale) {
     const double group = HostGetCurrentGroupScale();
-    return group > 0 && std::isfinite(group) ? settings->scale * group : settings->scale;
+    return group > 0 && std::isfinite(group) ? drawingScale * group : drawingScale;
 }
 
 void ScaleLengths(uint8_t* block, double factor, bool divide) {
@@ -49,7 +54,7 @@ int32_t HostGetDimensionAttributes(uint64_t* a, uint64_t* b, uint8_t* record, ui
     *a = text.a;
     *b = text.b;
     std::memcpy(record, text.record, sizeof text.record);
-    ScaleLengths(lengthBlock, scale, true);
+    ScaleLengths(lengthBlock, LayerScale(scale), true);
     return 1;
 }
 
@@ -77,5 +82,5 @@ int32_t HostSetDimensionAttributes(const uint64_t* a, const uint64_t* b, const u
     if (!(scale > 0)) {
         return 0;
     }
-    return HostWriteDimensionAttributes(a, b, record, styleBlock, lengthBlock, scale);
+    return HostWriteDimensionAttributes(a, b, record, styleBlock, lengthBlock, LayerScale(scale));
 }
