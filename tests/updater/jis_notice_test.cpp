@@ -42,8 +42,9 @@ TEST(JisDates, HttpDatesParseToValidInvalidOrNull) {
     for (const DateCase& c : cases) {
         const JisDate d = ParseHttpDate(c.text);
         EXPECT_EQ(c.status, d.status) << c.text;
-        if (c.status == S::valid)
+        if (c.status == S::valid) {
             EXPECT_DOUBLE_EQ(JisDateFromParts(c.y, c.mo, c.d, c.h, c.mi, c.s).value, d.value) << c.text;
+        }
     }
 }
 

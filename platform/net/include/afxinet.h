@@ -51,7 +51,8 @@ private:
 
 class CHttpConnection : public CObject {
 public:
-    CHttpConnection(HINTERNET hConnection, DWORD_PTR dwContext) : m_hConnection(hConnection), m_dwContext(dwContext) {}
+    // The context goes with each request the connection opens, not with the connection.
+    CHttpConnection(HINTERNET hConnection, DWORD_PTR) : m_hConnection(hConnection) {}
     ~CHttpConnection() override;
     // The caller deletes the file; throws on failure.
     CHttpFile* OpenRequest(LPCSTR pstrVerb, LPCSTR pstrObjectName, LPCSTR pstrReferer = nullptr,
@@ -64,7 +65,6 @@ public:
 
 private:
     HINTERNET m_hConnection;
-    DWORD_PTR m_dwContext;
 };
 
 class CHttpFile : public CObject {
