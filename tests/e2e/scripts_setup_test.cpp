@@ -43,7 +43,7 @@ protected:
         Tool("iconv", std::string("[ \"$1\" = -l ] || exit 1\n") + (withCp932 ? "echo CP932//\n" : "") +
                           "seq -f 'CHARSET%g//' 1 150000\n");
     }
-    shell_line::Outcome Setup() const {
+    shell_line::Outcome RunSetup() const {
         return shell_line::Run("PATH='" + tools_.string() + "':\"$PATH\" " + XANDREL_SOURCE_DIR + "/scripts/setup");
     }
 
@@ -53,7 +53,7 @@ protected:
 TEST_F(ScriptsSetup, LongAnswersWithTheMatchFirstPassEveryTime) {
     Iconv(true);
     for (int run = 0; run < 3; ++run) {
-        const shell_line::Outcome outcome = Setup();
+        const shell_line::Outcome outcome = RunSetup();
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_EQ(outcome.output, "");
     }
@@ -61,7 +61,7 @@ TEST_F(ScriptsSetup, LongAnswersWithTheMatchFirstPassEveryTime) {
 
 TEST_F(ScriptsSetup, AnIconvWithoutCodePage932IsRefusedInOneLine) {
     Iconv(false);
-    const shell_line::Outcome outcome = Setup();
+    const shell_line::Outcome outcome = RunSetup();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "setup: glibc iconv has no CP932 module\n");
 }
