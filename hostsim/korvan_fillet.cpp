@@ -124,6 +124,11 @@ KorvanFilletResult RunKorvanFilletVerb(SimHost& host, const std::vector<std::str
     if (picks.size() != 2 || !ParseKorvanPoint(picks[0], &points[0]) || !ParseKorvanPoint(picks[1], &points[1])) {
         return {2, "fillet takes two picks, each --pick X,Y"};
     }
+    // An arc of radius 0 (or less) is no arc, and the host rightly refuses one: a usage error
+    // before anything runs, as an offset's distance of 0 is.
+    if (!(radius > 0) || !std::isfinite(radius)) {
+        return {2, "the radius must be a number above 0"};
+    }
     return RunKorvanFillet(host, points[0], points[1], radius);
 }
 
@@ -136,11 +141,6 @@ KorvanFilletResult RunKorvanFillet(SimHost& host, GeoPoint pick1, GeoPoint pick2
     HostRunCommand(host.Window(), "", FilletBody, &run);
     host.EndCommand();
     return run.result;
-    // An arc of radius 0 (or less) is no arc, and the host rightly refuses one: a usage error
-    // before anything runs, as an offset's distance of 0 is.
-    if (!(radius > 0) || !std::isfinite(radius)) {
-        return {2, "the radius must be a number above 0"};
-    }
 }
 
 // korvan fillet: the fillet of two picked elements of a saved drawing.

@@ -71,7 +71,8 @@ TEST(JwImportKorvan, TheSummaryOfEachRealDrawingSaysWhatWasBuiltAndRefused) {
     for (const jwtest::SampleAccounting& sample : jwtest::AccountedSamples()) {
         const fs::path path = jwtest::SamplesDir() / sample.file;
         ASSERT_TRUE(fs::exists(path)) << "the real drawings are expected in " << jwtest::SamplesDir();
-        runs.push_back(std::async(std::launch::async, korvan_program::Run, "import " + path.string()));
+        runs.push_back(
+            std::async(std::launch::async, [path] { return korvan_program::Run("import " + path.string()); }));
     }
     for (size_t i = 0; i < runs.size(); ++i) {
         const jwtest::SampleAccounting& sample = jwtest::AccountedSamples()[i];
