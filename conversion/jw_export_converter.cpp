@@ -18,6 +18,7 @@
 #include "host/host_command_state.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_block.h"
+#include "jw/jw_exact_angle.h"
 #include "jw/jw_header.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_line.h"
@@ -66,11 +67,18 @@ int RuleByMode(int mode, int shown) {
     }
 }
 
-// A point in JW units: the host's point divided by the divisor (the layer group's scale). The
-// import multiplies by the scale; dividing, a coordinate that came from a JW file goes back as
-// the next trip gives it back again, where multiplying by the inverse would move its last bit
-// now and then at every trip.
-GeoPoint Scaled(GeoPoint p, double divisor) { return {p.x / divisor, p.y / divisor}; }
+// A value in JW units: the host's value divided by the divisor (the layer group's scale), or the
+// double next to that quotient which the import's one multiplication by the scale turns back into
+// exactly the host's value. A quotient times the scale is off by a unit in the last place now and
+// then (at 1:20, 1:50 or 1:200 as at any scale that is no power of two), and such a value moved on
+// at every trip.
+double ToJwUnits(double value, double divisor) {
+    if (divisor == 1.0) return value;
+    return JwStableValue(value / divisor, value, [divisor](double v) { return v * divisor; });
+}
+
+// A point in JW units, each coordinate as ToJwUnits gives it.
+GeoPoint Scaled(GeoPoint p, double divisor) { return {ToJwUnits(p.x, divisor), ToJwUnits(p.y, divisor)}; }
 
 // A circle, arc, ellipse or elliptic arc in JW units: its centre and its radius or axis end
 // divided by the divisor.
@@ -79,7 +87,7 @@ void ScaleArcFamily(const void* record, double divisor, void* out) {
     hr::SetPoint(out, hr::kCentre, Scaled(hr::Point(record, hr::kCentre), divisor));
     const uint16_t type = hr::Type(record);
     if (type == hr::kCircle || type == hr::kArc) {
-        hr::Set<double>(out, hr::kRadius, hr::Get<double>(record, hr::kRadius) / divisor);
+        hr::Set<double>(out, hr::kRadius, ToJwUnits(hr::Get<double>(record, hr::kRadius), divisor));
     } else {
         hr::SetPoint(out, hr::kAxisEnd, Scaled(hr::Point(record, hr::kAxisEnd), divisor));
     }
@@ -110,7 +118,7 @@ void ScaleText(const void* record, double divisor, void* out) {
     if (hr::Get<uint16_t>(record, hr::kTextFlags) & hr::kTextPaperSizes) return;
     hr::SetPoint(out, hr::kOffsetX, Scaled(hr::Point(record, hr::kOffsetX), divisor));
     for (const size_t length : {hr::kHeight, hr::kSpacing}) {
-        hr::Set<double>(out, length, hr::Get<double>(record, length) / divisor);
+        hr::Set<double>(out, length, ToJwUnits(hr::Get<double>(record, length), divisor));
     }
 }
 

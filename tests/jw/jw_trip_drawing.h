@@ -19,10 +19,8 @@
 
 namespace jwtest {
 
-// Layer groups other than 0 get scales of their own. Off while the import places an element by
-// the scale of group 0 and the export by that of its own group: then only drawings whose groups
-// share group 0's scale can come back exactly.
-inline constexpr bool kTripGroupScalesDiffer = false;
+// Layer groups other than 0 get scales of their own (1:1 to 1:500 beside group 0's).
+inline constexpr bool kTripGroupScalesDiffer = true;
 
 // Where a drawing's choices come from.
 // Arc solids other than discs (sectors, segments, tangent corners, rings and bands) too. Off:
