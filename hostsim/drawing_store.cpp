@@ -47,7 +47,6 @@ uint64_t DrawingStore::Create(const std::string& title) {
         block.assign(kHostDrawingBlockSize, 0);
     }
     const uint64_t handle = drawing->handle;
-    byNumber_.push_back(drawing.get());
     drawings_[handle] = std::move(drawing);
     current_ = handle;
     return handle;
@@ -63,7 +62,6 @@ bool DrawingStore::Discard(uint64_t handle) {
             drawing = 0;
         }
     }
-    byNumber_[(handle - kFirstHandle) / kHandleStep] = nullptr;
     drawings_.erase(found);
     if (current_ == handle) {
         current_ = drawings_.empty() ? 0 : drawings_.rbegin()->first;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,14 +67,10 @@ class DrawingStore {
 public:
     // A new empty drawing (1:1, A3 landscape, every layer shown and editable); it becomes current.
     uint64_t Create(const std::string& title);
-    // The drawing of a handle; null for an unknown or discarded one. Most messages ask it, so it
-    // is answered inline: the distance from the first handle turned right by the step's bits is
-    // the handle's number, and a handle off the step (its low bits turn to the top) or below the
-    // first (it wraps) turns into a number past any drawing.
+    // The drawing of a handle; null for an unknown or discarded one.
     SimDrawing* Find(uint64_t handle) {
-        static_assert(kHandleStep == 0x10);
-        const uint64_t number = std::rotr(handle - kFirstHandle, 4);
-        return number < byNumber_.size() ? byNumber_[number] : nullptr;
+        const auto found = drawings_.find(handle);
+        return found != drawings_.end() ? found->second.get() : nullptr;
     }
     bool Discard(uint64_t handle);
     uint64_t Current() const { return current_; }
@@ -92,9 +87,6 @@ public:
 
 private:
     std::map<uint64_t, std::unique_ptr<SimDrawing>> drawings_;
-    // By handle number ((handle - first handle) / step), null once discarded: Find, which most
-    // messages ask, indexes it instead of searching the map.
-    std::vector<SimDrawing*> byNumber_;
     std::map<uint64_t, uint64_t> views_;  // view -> drawing
     uint64_t current_ = 0;
     static constexpr uint64_t kFirstHandle = 0x44440010;
