@@ -19,10 +19,8 @@
 
 namespace jwtest {
 
-// Layer groups other than 0 get scales of their own (1:1 to 1:500 beside group 0's). Off while
-// an arc's radius and a text's start on such a group still move by a few units in the last place
-// between the first and the second export; every group shares group 0's scale meanwhile.
-inline constexpr bool kTripGroupScalesDiffer = false;
+// Layer groups other than 0 get scales of their own (1:1 to 1:500 beside group 0's).
+inline constexpr bool kTripGroupScalesDiffer = true;
 
 // Where a drawing's choices come from.
 // Arc solids other than discs (sectors, segments, tangent corners, rings and bands) too. Off:

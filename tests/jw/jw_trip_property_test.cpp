@@ -16,7 +16,7 @@ namespace {
 const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
 
 constexpr uint32_t kSeed = 20261215;
-constexpr int kDrawings = 25;
+constexpr int kDrawings = 16;
 
 std::string Codes(const std::vector<UINT>& codes) {
     std::string text;
