@@ -21,6 +21,7 @@
 #include "host/host_entity_record.h"
 #include "hostsim/store_json.h"
 #include "hostsim/test_host.h"
+#include "korvan_folder.h"
 #include "korvan_program.h"
 #include "svg_picture.h"
 
@@ -31,14 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace hr = host_record;
 
-const fs::path kSamples = fs::path(XANDREL_SAMPLES_DIR) / "jww";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using korvan_folder::kSamples;
+using korvan_folder::ReadFile;
 
 // A folder of the test's own, removed at the end; the samples are copied into it under new names.
 class UserFolder : public ::testing::Test {
