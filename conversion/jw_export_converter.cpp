@@ -74,34 +74,33 @@ int RuleByMode(int mode, int shown) {
 // at every trip.
 double ToJwUnits(double value, double divisor) {
     if (divisor == 1.0) return value;
-    return JwStableValue(value / divisor, value, [divisor](double v) { return v * divisor; });
+    return JwStableValue([divisor](double v) { return v / divisor; }, value, [divisor](double v) { return v * divisor; });
 }
 
 // A point in JW units, each coordinate as ToJwUnits gives it.
 GeoPoint Scaled(GeoPoint p, double divisor) { return {ToJwUnits(p.x, divisor), ToJwUnits(p.y, divisor)}; }
 
-// A circle, arc, ellipse or elliptic arc in JW units: its centre and its radius or axis end
-// divided by the divisor.
+// A circle, arc, ellipse or elliptic arc in JW units: its centre and its radius divided by the
+// divisor. An ellipse's axis end stays as the host holds it: the writer takes the radius and
+// tilt from it and the centre with the import's multiplication in view.
 void ScaleArcFamily(const void* record, double divisor, void* out) {
     std::memcpy(out, record, kHostEntityRecordBytes);
     hr::SetPoint(out, hr::kCentre, Scaled(hr::Point(record, hr::kCentre), divisor));
     const uint16_t type = hr::Type(record);
     if (type == hr::kCircle || type == hr::kArc) {
         hr::Set<double>(out, hr::kRadius, ToJwUnits(hr::Get<double>(record, hr::kRadius), divisor));
-    } else {
-        hr::SetPoint(out, hr::kAxisEnd, Scaled(hr::Point(record, hr::kAxisEnd), divisor));
     }
 }
 
 // A temporary arc record of the current version, filled from a scaled host circle, arc,
 // ellipse or elliptic arc with the element's attributes, and stored.
-int WriteArcFamily(CFile& file, const CJwCommonElem& element, const void* scaled) {
+int WriteArcFamily(CFile& file, const CJwCommonElem& element, const void* scaled, double divisor) {
     CJwArc arc(kJwCurrentVersion);
     const uint16_t type = hr::Type(scaled);
     if (type == hr::kCircle || type == hr::kArc) {
         CJwArc::FromHostArc(&element, scaled, &arc);
     } else {
-        CJwEllipse::FromHostEllipse(&element, scaled, &arc);
+        CJwEllipse::FromHostEllipse(&element, scaled, &arc, divisor);
     }
     arc.Store(&file);
     return 1;
@@ -128,7 +127,10 @@ int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double di
     if (text == nullptr) return 0;
     HostEntityRecord scaled{};
     ScaleText(stored, divisor, scaled.bytes);
-    text->FromHostText(scaled.bytes);
+    const bool paperSizes = (hr::Get<uint16_t>(stored, hr::kTextFlags) & hr::kTextPaperSizes) != 0;
+    const CJwString::HeldText held{hr::Point(stored, hr::kOrigin), hr::Get<double>(stored, hr::kSpacing), divisor,
+                                   paperSizes ? 1.0 : divisor};
+    text->FromHostText(scaled.bytes, &held);
     text->Store(&file);
     return 1;
 }
@@ -137,7 +139,14 @@ int WriteSolid(CFile& file, CJwRegion& solid, double divisor) {
     const GeoPoint corner1 = Scaled({solid.GetCornerX(0), solid.GetCornerY(0)}, divisor);
     const GeoPoint corner2 = Scaled({solid.GetCornerX(1), solid.GetCornerY(1)}, divisor);
     solid.SetCorner(0, corner1.x, corner1.y);
-    if (solid.GetPenStyle() == kArcSolidStyle) {
+    if (const GeoPoint* axisEnd = solid.GetHeldAxisEnd(); axisEnd != nullptr && solid.GetPenStyle() == kArcSolidStyle) {
+        // The centre in JW units, then the radius and tilt that join it to the axis end the host
+        // holds through the import's way: a radius taken in host units and divided afterwards
+        // moved by a few units in the last place at every trip.
+        const JwAxis axis = JwExactAxis(corner1, *axisEnd, divisor);
+        solid.SetCorner(1, axis.radius, solid.GetCornerY(1));
+        solid.SetCorner(2, axis.tilt, solid.GetCornerY(2));
+    } else if (solid.GetPenStyle() == kArcSolidStyle) {
         solid.SetCorner(1, corner2.x, solid.GetCornerY(1));
     } else {
         solid.SetCorner(1, corner2.x, corner2.y);
@@ -224,12 +233,12 @@ void JwExportConverter::ConvertAttributes(CFile& file, CJwCommonElem& element, c
     int lineType = hr::Get<uint8_t>(hostHeader, hr::kLineType);
     if (kind == kAuxiliaryLineKind || kind == kAuxiliaryPointKind) {
         // Jw_cad takes an element of the auxiliary pen or line type as auxiliary. An auxiliary
-        // line in the auxiliary pen's colour (as the import gives an element of pen 9) stays so
-        // by that pen, with its own line type: given the auxiliary line type as well, a solid
-        // one came back dotted, host line type 15, from its first trip. Any other stays so by the
+        // element in the auxiliary pen's colour (as the import gives an element of pen 9) stays
+        // so by that pen, with its own line type: given the auxiliary line type as well, a solid
+        // one came back dotted, host line type 15, from its first trip, and given another pen of
+        // that colour (an SXF one) it came back with that pen's width. Any other stays so by the
         // auxiliary line type, its colour being no pen's mark of it.
-        if (kind == kAuxiliaryLineKind && lineType != kAuxiliaryLineType &&
-            IsAuxiliaryPenColour(element.GetPenColour())) {
+        if (IsAuxiliaryPenColour(element.GetPenColour())) {
             element.SetPenColour(kAuxiliaryPen);
         } else {
             lineType = kAuxiliaryLineType;
@@ -307,7 +316,7 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
         case hr::kEllipticArc: {
             HostEntityRecord scaled{};
             ScaleArcFamily(record, divisor, scaled.bytes);
-            return WriteArcFamily(file, element, scaled.bytes);
+            return WriteArcFamily(file, element, scaled.bytes, divisor);
         }
         case hr::kText: {
             HostEntityRecord stored{};

@@ -145,7 +145,9 @@ public:
     int FromArc(const CJwArc* arc, int formatFlag);
     // Fills an arc record from a host ellipse (type 6) or elliptic arc (type 7) record with the
     // attributes of the source element; 0 without a record or an arc.
-    static int FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc);
+    // `record` holds the centre in JW units and the axis end as the host does, which the import
+    // gives back by multiplying by `scale`.
+    static int FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc, double scale = 1);
 
     double GetAxisEndX() const { return m_axisEndX; }
     double GetAxisEndY() const { return m_axisEndY; }

@@ -45,14 +45,16 @@ int CJwArc::FromHostArc(const CJwCommonElem* source, const void* record, CJwArc*
     if (hr::Type(record) == hr::kArc) {
         const GeoPoint startDirection = hr::Point(record, hr::kArcStartCos);
         const GeoPoint endDirection = hr::Point(record, hr::kArcEndCos);
-        const double start = JwExactAngle(SignedAngle(startDirection.x, startDirection.y), startDirection, JwDirection);
+        auto angleOf = [](GeoPoint d) { return SignedAngle(d.x, d.y); };
+        const double start = JwExactAngle(angleOf, startDirection, JwDirection);
         // The import turns start + sweep into the end direction: the end is matched in the turn
         // the sweep reaches, then the sweep that adds up to it.
-        const double end = JwExactAngle(
-            TurnedEnd(start, SignedAngle(endDirection.x, endDirection.y), hr::Get<uint16_t>(record, hr::kArcDirection)),
-            endDirection, JwDirection);
+        const uint16_t turn = hr::Get<uint16_t>(record, hr::kArcDirection);
+        auto sweepFor = [&](GeoPoint d) {
+            return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, angleOf(e), turn); }, d, JwDirection) - start;
+        };
         arc->SetStartAngle(start);
-        arc->SetArcAngle(JwExactAngle(end - start, endDirection, [start](double a) { return JwDirection(start + a); }));
+        arc->SetArcAngle(JwExactAngle(sweepFor, endDirection, [start](double a) { return JwDirection(start + a); }));
     } else {
         arc->SetStartAngle(0);
         arc->SetArcAngle(kGeoTwoPi);
@@ -68,11 +70,11 @@ int CJwArc::FromHostArc(const CJwCommonElem* source, const void* record, CJwArc*
 // keeps the number the polyline's pieces share. Radius, tilt, start and sweep are the ones the
 // import turns back into exactly the host's axis end and directions; an axis that points left
 // keeps its tilt of pi, so a trip ends where it began.
-int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc) {
+int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc, double scale) {
     if (record == nullptr || arc == nullptr) return 0;
     if (source) CopyPen(*source, *arc);
     const GeoPoint centre = hr::Point(record, hr::kCentre);
-    const JwAxis axis = JwExactAxis(centre, hr::Point(record, hr::kAxisEnd));
+    const JwAxis axis = JwExactAxis(centre, hr::Point(record, hr::kAxisEnd), scale);
     const double ratio = hr::Double(record, hr::kAxisRatio);
     double start = 0;
     double sweep = kGeoTwoPi;
@@ -84,11 +86,14 @@ int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record,
         auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, ratio) + axis.tilt); };
         const GeoPoint startDirection = hr::Point(record, hr::kEllipticStartCos);
         const GeoPoint endDirection = hr::Point(record, hr::kEllipticEndCos);
-        start = JwExactAngle(frameAngle(startDirection), startDirection, direction);
-        const double end =
-            JwExactAngle(TurnedEnd(start, frameAngle(endDirection), hr::Get<uint16_t>(record, hr::kEllipticDirection)),
-                         endDirection, direction);
-        sweep = JwExactAngle(end - start, endDirection, [&](double s) { return direction(start + s); });
+        constexpr int steps = kJwEllipseAngleSteps;
+        start = JwExactAngle(frameAngle, startDirection, direction, steps);
+        const uint16_t turn = hr::Get<uint16_t>(record, hr::kEllipticDirection);
+        auto sweepFor = [&](GeoPoint d) {
+            return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), turn); }, d, direction, steps) -
+                   start;
+        };
+        sweep = JwExactAngle(sweepFor, endDirection, [&](double s) { return direction(start + s); }, steps);
     }
     arc->SetCentre(centre.x, centre.y);
     arc->SetRadius(axis.radius);

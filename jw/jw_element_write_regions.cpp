@@ -26,7 +26,6 @@
 #include "host/host_region.h"
 #include "host/host_solid_outline.h"
 #include "jw/jw_element.h"
-#include "jw/jw_exact_angle.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_line.h"
 #include "jw/jw_region.h"
@@ -220,15 +219,10 @@ int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegio
                 solid.SetCorner(1, item.radiusOrAxis[0], 1.0);
                 solid.SetCorner(2, 0, 0);
             } else {
-                // The converter divides the solid by its JW group's scale.
-                const uint64_t member = HostFirstGroupMember(region);
-                const int layer = Layer(RecordOf(member != 0 ? member : region));
-                const double r = m_layer != nullptr && layer < 256 ? m_layer->GetGroupScale(layer / 16) : 1.0;
-                const JwAxis axis =
-                    JwExactAxis({centre.x / r, centre.y / r}, {item.radiusOrAxis[0] / r, item.radiusOrAxis[1] / r});
-                const double radius = JwExactValue(axis.radius * r, [&](double h) { return h / r == axis.radius; });
-                solid.SetCorner(1, radius, Double(figure.bytes, kAxisRatio));
-                solid.SetCorner(2, axis.tilt, 0);
+                // The converter takes the radius and tilt in JW units from the centre and this.
+                solid.SetHeldAxisEnd({item.radiusOrAxis[0], item.radiusOrAxis[1]});
+                solid.SetCorner(1, 0, Double(figure.bytes, kAxisRatio));
+                solid.SetCorner(2, 0, 0);
             }
             solid.SetCorner(3, 2 * std::numbers::pi, 100);
             solid.SetPenStyle(kCircularStyle);

@@ -13,8 +13,10 @@
 #include "geometry/geo_records.h"
 
 // Units in the last place searched on either side of the first guess. An angle that a direction
-// came from lies within a few of its arc tangent.
+// came from lies within a few of its arc tangent; the parameter of an ellipse point, which the
+// import turns into a direction through an arc cosine, may lie dozens away from the guess.
 inline constexpr int kJwExactAngleSteps = 8;
+inline constexpr int kJwEllipseAngleSteps = 64;
 
 // The values that give one result are a run of neighbouring doubles, and which of them the
 // export writes must not hang on its first guess, which moves from trip to trip: it writes the
@@ -68,12 +70,12 @@ double JwRoundestOfRun(double value, Hits hits) {
 // then outwards, up to kJwExactAngleSteps units in the last place); `guess` when it holds for
 // none of them.
 template <typename Hits>
-double JwExactValue(double guess, Hits hits) {
+double JwExactValue(double guess, Hits hits, int steps = kJwExactAngleSteps) {
     if (!std::isfinite(guess)) return guess;
     if (hits(guess)) return JwRoundestOfRun(guess, hits);
     double above = guess;
     double below = guess;
-    for (int step = 0; step < kJwExactAngleSteps; ++step) {
+    for (int step = 0; step < steps; ++step) {
         above = std::nextafter(above, INFINITY);
         if (hits(above)) return JwRoundestOfRun(above, hits);
         below = std::nextafter(below, -INFINITY);
@@ -85,23 +87,29 @@ double JwExactValue(double guess, Hits hits) {
 inline bool JwSameResult(double a, double b) { return a == b; }
 inline bool JwSameResult(GeoPoint a, GeoPoint b) { return a.x == b.x && a.y == b.y; }
 
-// The value next to `guess` whose `result` (the import's way of turning it into what the host
-// holds) is exactly `target`. Where none is, `target` cannot come back (a direction a block's
-// turn gave): then the roundest value of the run that gives the guess's own result, which the
-// next trip, searching for that result, finds again.
-template <typename Result, typename Target>
-double JwStableValue(double guess, Target target, Result result) {
-    const double found = JwExactValue(guess, [&](double v) { return JwSameResult(result(v), target); });
+// The value whose `result` (the import's way of turning it into what the host holds) is exactly
+// `target`, searched next to `guessFor(target)` (the export's first guess for a target). Where
+// none is, `target` cannot come back (a direction a block's turn gave): then the value for the
+// result that the guess gives, searched next to the guess for that result, which is how the next
+// trip, whose target that result is, looks for it and so finds the same value again. Taking the
+// run of the first guess instead, a next trip that started elsewhere ended on another run now and
+// then.
+template <typename GuessFor, typename Result, typename Target>
+double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps) {
+    const double guess = guessFor(target);
+    const double found = JwExactValue(guess, [&](double v) { return JwSameResult(result(v), target); }, steps);
     if (!std::isfinite(guess) || JwSameResult(result(found), target)) return found;
     const auto own = result(guess);
-    return JwRoundestOfRun(guess, [&](double v) { return JwSameResult(result(v), own); });
+    auto givesOwn = [&](double v) { return JwSameResult(result(v), own); };
+    const double again = JwExactValue(guessFor(own), givesOwn, steps);
+    return givesOwn(again) ? again : JwRoundestOfRun(guess, givesOwn);
 }
 
-// The angle next to `guess` that `direction` (the import's way of turning an angle into a
-// direction) turns into exactly `target`, as JwStableValue finds it.
-template <typename Direction>
-double JwExactAngle(double guess, GeoPoint target, Direction direction) {
-    return JwStableValue(guess, target, direction);
+// The angle that `direction` (the import's way of turning an angle into a direction) turns into
+// exactly `target`, as JwStableValue finds it next to `guessFor(target)`.
+template <typename GuessFor, typename Direction>
+double JwExactAngle(GuessFor guessFor, GeoPoint target, Direction direction, int steps = kJwExactAngleSteps) {
+    return JwStableValue(guessFor, target, direction, steps);
 }
 
 // The direction of an angle in radians, as the import gives a JWW arc's ends.
@@ -124,12 +132,14 @@ struct JwAxis {
     double tilt = 0;
 };
 
-// The radius and tilt next to `guess` from which the import's centre + radius (cos tilt, sin tilt)
-// gives exactly `axisEnd`; false when no pair near it does.
-inline bool JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, JwAxis* axis) {
+// The radius and tilt next to `guess` from which the import's (centre + radius (cos tilt, sin
+// tilt)) times `scale` gives exactly `axisEnd`; false when no pair near it does.
+inline bool JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, JwAxis* axis, double scale = 1) {
     auto radiusFor = [&](double tilt, double* radius) {
         const double c = std::cos(tilt), s = std::sin(tilt);
-        auto hits = [&](double r) { return centre.x + r * c == axisEnd.x && centre.y + r * s == axisEnd.y; };
+        auto hits = [&](double r) {
+            return (centre.x + r * c) * scale == axisEnd.x && (centre.y + r * s) * scale == axisEnd.y;
+        };
         *radius = JwExactValue(guess.radius, hits);
         return hits(*radius);
     };
@@ -142,14 +152,21 @@ inline bool JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, JwAxis* 
 
 // The radius and tilt next to the ones measured (the distance and the angle from the centre to
 // the axis end, an axis pointing left keeping its angle of pi) from which the import gives back
-// exactly this axis end. Where none do, the pair that the next trip finds again for the axis end
-// that the measured pair gives.
-inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd) {
-    const double dx = axisEnd.x - centre.x, dy = axisEnd.y - centre.y;
-    const JwAxis measured{std::hypot(dx, dy), dx == 0 && dy == 0 ? 0.0 : std::atan2(dy == 0 ? 0.0 : dy, dx)};
+// exactly this axis end. `centre` is in JW units, `axisEnd` in the host's, which the import's
+// multiplication by `scale` gives: the one search over the import's whole way, for two searches
+// one after the other (the axis end in JW units, then the pair) ended on other values at the
+// next trip where the first found no exact value. Where no pair gives the axis end, the pair for
+// the axis end that the measured pair gives, searched as the next trip will search for it.
+inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd, double scale = 1) {
+    auto measure = [&](GeoPoint end) {
+        const double dx = end.x / scale - centre.x, dy = end.y / scale - centre.y;
+        return JwAxis{std::hypot(dx, dy), dx == 0 && dy == 0 ? 0.0 : std::atan2(dy == 0 ? 0.0 : dy, dx)};
+    };
+    const JwAxis measured = measure(axisEnd);
     JwAxis axis;
-    if (JwAxisNear(centre, axisEnd, measured, &axis)) return axis;
-    const GeoPoint own{centre.x + measured.radius * std::cos(measured.tilt),
-                       centre.y + measured.radius * std::sin(measured.tilt)};
-    return JwAxisNear(centre, own, measured, &axis) ? axis : measured;
+    if (JwAxisNear(centre, axisEnd, measured, &axis, scale)) return axis;
+    const GeoPoint own{(centre.x + measured.radius * std::cos(measured.tilt)) * scale,
+                       (centre.y + measured.radius * std::sin(measured.tilt)) * scale};
+    if (JwAxisNear(centre, own, measure(own), &axis, scale)) return axis;
+    return JwAxisNear(centre, own, measured, &axis, scale) ? axis : measured;
 }

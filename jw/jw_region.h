@@ -86,6 +86,16 @@ public:
     // The solid's first corner as a temporary point marked as a solid's point.
     void BuildPoint();
 
+    // On export, the end of an elliptic arc solid's axis as the host holds it, beside its centre
+    // in corner 0: the converter takes the radius and tilt in JW units from the two, so that the
+    // import's centre + radius (cos tilt, sin tilt) times the group's scale gives it back. Not
+    // stored.
+    const GeoPoint* GetHeldAxisEnd() const { return m_hasHeldAxisEnd ? &m_heldAxisEnd : nullptr; }
+    void SetHeldAxisEnd(GeoPoint axisEnd) {
+        m_heldAxisEnd = axisEnd;
+        m_hasHeldAxisEnd = true;
+    }
+
     CJwPoint& GetPoint() { return m_point; }
     CJwLine& GetBoundaryLine(int i) { return m_lines[i < 0 || i > 3 ? 0 : i]; }
     CJwArc& GetArc() { return m_arc; }
@@ -98,6 +108,8 @@ private:
 
     double m_corners[8] = {};
     bool m_refused = false;
+    bool m_hasHeldAxisEnd = false;
+    GeoPoint m_heldAxisEnd{};
     DWORD m_rgbColour = kDefaultRgbColour;
     int32_t m_hostColourIndex = 4;
     double m_scale = 1.0;

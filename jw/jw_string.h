@@ -3,6 +3,8 @@
 // import fills when it places the text in the host.
 #pragma once
 
+#include <functional>
+
 #include "jw/jw_common_elem.h"
 
 #include "geometry/geo_records.h"
@@ -34,8 +36,15 @@ public:
     int Store(CFile* file);
 
     // Export: the text kind, size, font, text, kind offsets, vertical flag, alignment (pen style)
-    // and base line from a host text record (HostEntityRecord, type 5); 0 without a record.
-    int FromHostText(const void* record);
+    // and base line from a host text record (HostEntityRecord, type 5) in JW units; 0 without a
+    // record. `held`, when given, is what the host holds, which the import must give back.
+    struct HeldText {
+        GeoPoint origin{};
+        double spacing = 0;
+        double originScale = 1;  // the import's multiplication of the origin
+        double lengthScale = 1;  // and of the lengths
+    };
+    int FromHostText(const void* record, const HeldText* held = nullptr);
 
     // 1 when the text is not empty once " ^m" and "^m" are removed, else 0.
     int SetText(const CString& text);
@@ -169,6 +178,16 @@ private:
     int TrimTrailingDots(TextWalk& walk);
     void AverageSpacing();
     void AverageSpacing(const CharCounts& counts);
+    // The spacing the import's averaging over characters counted so makes of `spacing`.
+    static double AveragedSpacing(const CharCounts& counts, double spacing);
+    // The spacing to write for the text as it now stands, next to `guessFor(spacing)`, that the
+    // import's clean-up (and its multiplication) turns back into exactly the host's spacing, or
+    // `spacing` without a held text (the export's spacing taken back in one step moved by a unit
+    // in the last place now and then at every trip); the guess when the clean-up would change the
+    // text itself, which it then measures otherwise.
+    double WrittenSpacing(const std::function<double(double)>& guessFor, double spacing) const;
+    // What the host holds of the text FromHostText is writing, while it runs.
+    const HeldText* m_held = nullptr;
     void SpreadOverDots();
     void FitToCaretDigit();
 

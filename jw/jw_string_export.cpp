@@ -55,21 +55,24 @@ private:
 // The JW angle in degrees of a text along `base` (vertical text: a quarter turn back), the one
 // the import turns into exactly `base` again where one lies next to the computed angle.
 double AngleOf(GeoPoint base, bool vertical) {
-    const double guess = GeoVectorAngleDegrees(base) - (vertical ? 90 : 0);
-    return JwExactAngle(guess, base,
+    return JwExactAngle([vertical](GeoPoint b) { return GeoVectorAngleDegrees(b) - (vertical ? 90 : 0); }, base,
                         [vertical](double degrees) { return CJwString::BaseDirection(degrees, vertical); });
 }
 
 }  // namespace
 
-int CJwString::FromHostText(const void* record) {
+int CJwString::FromHostText(const void* record, const HeldText* held) {
     if (record == nullptr) return 0;
+    m_held = held;
     CExtrCmdDLL* app = ConvGetApp();
     CExportTransRuleCtl* rules = app ? &app->GetExportRules() : nullptr;
 
     m_textKind = kExportTextKind;
     m_charHeight = hr::Double(record, hr::kHeight);
-    m_charWidth = m_charHeight * hr::Double(record, hr::kWidthFactor);
+    // The width whose ratio to the height the import takes is exactly the host's width factor.
+    const double widthFactor = hr::Double(record, hr::kWidthFactor);
+    m_charWidth = JwStableValue([this](double f) { return m_charHeight * f; }, widthFactor,
+                                [this](double w) { return w / m_charHeight; });
     m_spacing = hr::Double(record, hr::kSpacing);
     m_fontName = FontNameOf(record);
     if (rules && m_fontName == ConvLoadString(kStrHostGothicFont, 32)) m_fontName = rules->GetAlternativeFont();
@@ -90,16 +93,20 @@ int CJwString::FromHostText(const void* record) {
     const GeoPoint shift = hr::Point(record, hr::kOffsetX);
     GeoPoint offset{0, 0};
     double total = 0;
-    GeoPoint along{};  // the unit direction of the JW base line
+    // The unit direction of the JW base line: the one the import gives the angle written, not
+    // the host's, which a block's turn may have left where no angle leads; the end point written
+    // along it then moved at the next trip.
+    GeoPoint along{};
     if (!vertical) {
         MeasureText(code, m_text.GetLength(), m_charHeight, m_charWidth, m_spacing, &offset, &total);
-        along = base;
         m_angle = AngleOf(base, false);
+        along = BaseDirection(m_angle, false);
         offset = {offset.x + shift.x, offset.y + shift.y};
     } else {
         MeasureText(code, m_text.GetLength(), m_charWidth, m_charHeight, m_spacing, &offset, &total);
-        along = {base.y, -base.x};
         m_angle = AngleOf(base, true);
+        const GeoPoint up = BaseDirection(m_angle, true);
+        along = {up.y, -up.x};
         offset = {offset.x - shift.y, offset.y + shift.x};
     }
     SetPenStyle(BYTE(code == 10 ? 4 : code == 11 ? 6 : code));
@@ -110,8 +117,23 @@ int CJwString::FromHostText(const void* record) {
     // where one lies next to the computed start: else a text placed by its centre or end moved
     // by a unit in the last place now and then at every trip.
     const GeoPoint placed = ImportShiftAfterSpacing();
-    m_startX = JwStableValue(origin.x + offset.x * p - offset.y * q, origin.x, [&](double x) { return x + placed.x; });
-    m_startY = JwStableValue(origin.y + offset.x * q + offset.y * p, origin.y, [&](double y) { return y + placed.y; });
+    // Searched for the origin the host holds through the import's multiplication in one step: the
+    // origin in JW units first, then the start, ended elsewhere at the next trip where the first
+    // step found no exact value. A text that the import places by the same point (no offsets of
+    // its own, no host alignment on its first or last character) is guessed back by the import's
+    // own shift, as the next trip guesses for the origin this start gives: the export's measure
+    // lies a few units in the last place off it, and the next trip's search then ended on another
+    // start now and then.
+    const double os = held != nullptr ? held->originScale : 1.0;
+    const GeoPoint target = held != nullptr ? held->origin : origin;
+    const bool placedAlike = shift.x == 0 && shift.y == 0 && code != 10 && code != 11;
+    const GeoPoint back = placedAlike ? GeoPoint{-placed.x, -placed.y}
+                                      : GeoPoint{offset.x * p - offset.y * q, offset.x * q + offset.y * p};
+    m_startX = JwStableValue([&](double o) { return o / os + back.x; }, target.x,
+                             [&](double x) { return (x + placed.x) * os; });
+    m_startY = JwStableValue([&](double o) { return o / os + back.y; }, target.y,
+                             [&](double y) { return (y + placed.y) * os; });
+    m_held = nullptr;
     m_endX = m_startX + total * p;
     m_endY = m_startY + total * q;
     return 1;

@@ -204,9 +204,22 @@ int CJwString::TrimTrailingDots(TextWalk& walk) {
 
 void CJwString::AverageSpacing() { AverageSpacing(CountChars(m_text)); }
 
-void CJwString::AverageSpacing(const CharCounts& c) {
-    if (c.i == 0 && c.j == 0) return;
-    m_spacing = (c.i * m_spacing + c.j * m_spacing / 2) / (c.n - 1);
+void CJwString::AverageSpacing(const CharCounts& c) { m_spacing = AveragedSpacing(c, m_spacing); }
+
+double CJwString::AveragedSpacing(const CharCounts& c, double spacing) {
+    if (c.i == 0 && c.j == 0) return spacing;
+    return (c.i * spacing + c.j * spacing / 2) / (c.n - 1);
+}
+
+double CJwString::WrittenSpacing(const std::function<double(double)>& guessFor, double spacing) const {
+    CJwString read(m_version);
+    read.m_text = m_text;
+    read.AdjustImportedText();
+    if (read.m_text != m_text) return guessFor(spacing);
+    const CharCounts counts = CountChars(m_text);
+    const double scale = m_held != nullptr ? m_held->lengthScale : 1.0;
+    return JwStableValue([&](double h) { return guessFor(h / scale); }, m_held != nullptr ? m_held->spacing : spacing,
+                         [&](double v) { return AveragedSpacing(counts, v) * scale; });
 }
 
 void CJwString::SpreadOverDots() {

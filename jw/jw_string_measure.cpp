@@ -147,7 +147,8 @@ int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double acros
         byteLength = m_text.GetLength();
     }
     if (m_spacing > 0 && k > 0) {
-        m_spacing = 2.0 * k * m_spacing / (half + 2 * full - (lastHalf ? 1 : 2));
+        const int parts = half + 2 * full - (lastHalf ? 1 : 2);
+        m_spacing = WrittenSpacing([k, parts](double held) { return 2.0 * k * held / parts; }, m_spacing);
     }
     if (total) *total = along * byteLength / 2.0 + spacing * (byteLength / 2.0 - 1);
     double reference = along;

@@ -32,15 +32,15 @@ inline constexpr bool kTripPartArcSolids = false;
 // Elements of the auxiliary pen colour 9 with a line type of their own (pen style 1 to 8). Off
 // while such an element comes back with the auxiliary line type from its first trip where the
 // pens have no colour values.
-inline constexpr bool kTripAuxiliaryColourWithOwnLineType = false;
+inline constexpr bool kTripAuxiliaryColourWithOwnLineType = true;
 
 // Block inserts at scales other than 1. Off while the spacing of a text in a scaled block moves by
 // a unit in the last place between the first and the second export.
-inline constexpr bool kTripScaledInserts = false;
+inline constexpr bool kTripScaledInserts = true;
 
 // Elliptic discs among a block's members. Off while the radius of an elliptic disc that an
 // insert turned moves by a unit in the last place between the first and the second export.
-inline constexpr bool kTripEllipticDiscsInBlocks = false;
+inline constexpr bool kTripEllipticDiscsInBlocks = true;
 
 class TripChoices {
 public:
@@ -94,7 +94,7 @@ public:
                 if (c.OneIn(2)) scale = scaleChoices[c.Pick(6)];
             }
         }
-        JwwFixture file(scales);
+        JwwFixture file(scales, true);
         const int definitions = c.Pick(3);
         const int elements = 4 + c.Pick(12);
         const int inserts = definitions == 0 ? 0 : 1 + c.Pick(3);

@@ -29,14 +29,33 @@
 
 namespace jwtest {
 
+// The pen colours and the dotted line types 2 to 9 as a drawing saved by Jw_cad holds them
+// (Test1.jww), where a bare header has none: without colour values an element of the auxiliary
+// pen cannot be told apart by its colour on the way back, and without patterns the import reports
+// every dotted line type as undefined (217).
+inline void GivePensOfARealDrawing(CJwHeader& header) {
+    const DWORD colours[10] = {0xFFFFFF, 0xC0C000, 0x000000, 0x00C000, 0x00C0C0,
+                               0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0};
+    for (int pen = 0; pen < 10; ++pen) header.SetPenColor(pen, colours[pen]);
+    const DWORD patterns[8][2] = {{0x99999999, 4},  {0xC3C3C3C3, 8},  {0xE7E7E7E7, 8}, {0xF99FF99F, 16},
+                                  {0xFFF99FFF, 32}, {0xF24FF24F, 16}, {0xFFF24FFF, 32}, {0x22222222, 4}};
+    for (int type = 2; type <= 9; ++type) {
+        header.SetLineTypePattern(type, patterns[type - 2][0]);
+        header.SetLineTypeDotCount(type, patterns[type - 2][1]);
+        header.SetLineTypePitch(type, 1);
+        header.SetLineTypePrintPitch(type, 10);
+    }
+}
+
 class JwwFixture {
 public:
     explicit JwwFixture(double groupZeroScale = 1.0) : JwwFixture(GroupZeroAt(groupZeroScale)) {}
-    // Layer groups 0 to 15 at these scales.
-    explicit JwwFixture(const std::array<double, 16>& groupScales) {
+    // Layer groups 0 to 15 at these scales; the pens of a real drawing when asked.
+    explicit JwwFixture(const std::array<double, 16>& groupScales, bool realPens = false) {
         CJwHeader header;
         header.SetPaperSize(3);
         for (int g = 0; g < 16; ++g) header.SetGroupScale(g, groupScales[size_t(g)]);
+        if (realPens) GivePensOfARealDrawing(header);
         header.WriteJwwHeader(m_file);
         m_headerSize = size_t(m_file.GetLength());
     }
@@ -232,6 +251,8 @@ public:
         ConvSetApp(&app);
         app.SetMode(1);
         app.SetImportRun(0);
+        // As an export command loads them, with the current drawing's line widths.
+        app.LoadRules();
         ExportLineTypeRules lineTypes = app.GetExportRules().CopyLineTypesToPage();
         lineTypes.outputSubline = 1;
         app.GetExportRules().SaveLineTypes(lineTypes, 0);
