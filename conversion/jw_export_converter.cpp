@@ -74,7 +74,8 @@ int RuleByMode(int mode, int shown) {
 // at every trip.
 double ToJwUnits(double value, double divisor) {
     if (divisor == 1.0) return value;
-    return JwStableValue([divisor](double v) { return v / divisor; }, value, [divisor](double v) { return v * divisor; });
+    return JwStableValue([divisor](double v) { return v / divisor; }, value,
+                         [divisor](double v) { return v * divisor; });
 }
 
 // A point in JW units, each coordinate as ToJwUnits gives it.
@@ -136,6 +137,7 @@ int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double di
 }
 
 int WriteSolid(CFile& file, CJwRegion& solid, double divisor) {
+    if (solid.HasCornersInJwUnits()) return solid.Store(&file);
     const GeoPoint corner1 = Scaled({solid.GetCornerX(0), solid.GetCornerY(0)}, divisor);
     const GeoPoint corner2 = Scaled({solid.GetCornerX(1), solid.GetCornerY(1)}, divisor);
     solid.SetCorner(0, corner1.x, corner1.y);

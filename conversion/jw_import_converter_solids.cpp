@@ -19,6 +19,7 @@
 #include "host/host_layers.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "jw/jw_kept_solid.h"
 #include "jw/jw_region.h"
 
 namespace hr = host_record;
@@ -224,6 +225,7 @@ uint64_t JwImportConverter::CreateHostSolid(CJwRegion* solid, int blockMemberFla
         default: {
             const uint64_t region = BuildRegion(*solid, kind, blockMemberFlag);
             if (region == 0) ++m_solidsLeftOut;
+            if (region != 0 && JwKeepsSolidKind(kind)) JwKeepSolid(region, *solid);
             return region;
         }
     }

@@ -90,10 +90,12 @@ int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record,
         start = JwExactAngle(frameAngle, startDirection, direction, steps);
         const uint16_t turn = hr::Get<uint16_t>(record, hr::kEllipticDirection);
         auto sweepFor = [&](GeoPoint d) {
-            return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), turn); }, d, direction, steps) -
+            return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), turn); }, d, direction,
+                                steps) -
                    start;
         };
-        sweep = JwExactAngle(sweepFor, endDirection, [&](double s) { return direction(start + s); }, steps);
+        sweep = JwExactAngle(
+            sweepFor, endDirection, [&](double s) { return direction(start + s); }, steps);
     }
     arc->SetCentre(centre.x, centre.y);
     arc->SetRadius(axis.radius);

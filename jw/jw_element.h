@@ -214,6 +214,7 @@ private:
     int WritePolyline(CFile& file, uint64_t entity);
     // Fill regions (jw_element_write_regions.cpp).
     int WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
+    int WriteKeptSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WritePolygonSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WriteOutlineSolids(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);

@@ -22,6 +22,7 @@
 #include "host/host_region.h"
 #include "host/host_tolerance.h"
 #include "jw/jw_element.h"
+#include "jw/jw_kept_solid.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_parallel_dim.h"
 #include "jw/jw_region.h"
@@ -225,7 +226,11 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
     const uint16_t type = hr::Get<uint16_t>(&record, hr::kType);
     if (type == hr::kComposite && hr::Get<uint16_t>(&record, hr::kKind) == kRegionSubKind) {
         GeoMatrix matrix{};
-        if (BuildInsertMatrix(insert, hr::Layer(&record), &matrix)) TransformRegion(entity, matrix);
+        if (BuildInsertMatrix(insert, hr::Layer(&record), &matrix)) {
+            TransformRegion(entity, matrix);
+            JwPlaceKeptSolid(entity, insert->GetScaleX(), insert->GetScaleY(), insert->GetRotation(),
+                             {insert->GetInsertX(), insert->GetInsertY()});
+        }
         return entity;
     }
     if (type == hr::kComposite || type == hr::kGroup) {

@@ -27,6 +27,7 @@
 #include "host/host_solid_outline.h"
 #include "jw/jw_element.h"
 #include "jw/jw_layer.h"
+#include "jw/jw_kept_solid.h"
 #include "jw/jw_line.h"
 #include "jw/jw_region.h"
 #include "jw/jw_run_link.h"
@@ -188,8 +189,31 @@ int CJwElement::WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& 
     if (JwIsStopRequested() || !IsOutputTarget(Layer(RecordOf(region)))) {
         return 0;
     }
+    if (const int kept = WriteKeptSolid(file, region, info, topLevel)) return kept;
     const int records = WriteCircularSolid(file, region, info, topLevel);
     return records != 0 ? records : WriteOutlineSolids(file, region, info, topLevel);
+}
+
+// A sector, segment, tangent corner, ring or band the import built, unchanged since: its record
+// as it was read (moved by the insert that placed it), whose outline the import builds again.
+// Written as its outline's pieces, it came back as other solids, more of them at every trip.
+int CJwElement::WriteKeptSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
+    // The converter divides by the JW scale of the group of the region's layer.
+    JwKeptSolid kept;
+    const int layer = Layer(RecordOf(region));
+    if (RegionMode() == kBoundaryOnlyMode || m_layer == nullptr || layer >= 256 ||
+        !JwKeptSolidOf(region, m_layer->GetGroupScale(layer / 16), &kept)) {
+        return 0;
+    }
+    if (IsWriting()) {
+        CJwRegion solid(m_version);
+        for (int i = 0; i < 4; ++i) solid.SetCorner(i, kept.corners[2 * i], kept.corners[2 * i + 1]);
+        solid.SetPenStyle(kept.penStyle);
+        solid.SetCornersInJwUnits();
+        SetSolidColour(solid, info, true);
+        WriteRecord(file, solid, kJwKindSolid, RecordOf(region), 0);
+    }
+    return 1 + WriteRegionMembers(file, region, topLevel);
 }
 
 int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {

@@ -51,24 +51,34 @@ int64_t JwEndOfRun(int64_t key, int direction, Hits hits) {
     return hit;
 }
 
-// The roundest double of the run through `value` for which `hits` holds.
+// The roundest double of the run through `value` for which `hits` holds. The doubling steps that
+// find a run's ends may leap over a value inside it for which `hits` fails (where the import's
+// way is not monotonic), so a value is taken only once it is seen to hit: the roundest was such
+// a gap now and then, and the next trip then searched from the other result it gives.
 template <typename Hits>
 double JwRoundestOfRun(double value, Hits hits) {
     const int64_t key = JwOrderedKey(value);
     const int64_t low = JwEndOfRun(key, -1, hits), high = JwEndOfRun(key, 1, hits);
-    if (low <= 0 && high >= 0) return 0.0;
+    if (low <= 0 && high >= 0 && hits(0.0)) return 0.0;
     const bool negative = high < 0;
     const int64_t from = negative ? -high : low, to = negative ? -low : high;
+    auto hitting = [&](int64_t magnitude) {
+        return magnitude >= from && magnitude <= to && hits(JwFromOrderedKey(negative ? -magnitude : magnitude));
+    };
     for (int bit = 62; bit > 0; --bit) {
-        const int64_t rounded = to & ~((int64_t(1) << bit) - 1);
-        if (rounded >= from) return JwFromOrderedKey(negative ? -rounded : rounded);
+        const int64_t mask = (int64_t(1) << bit) - 1;
+        const int64_t rounded = to & ~mask;
+        if (rounded < from) continue;
+        if (hitting(rounded)) return JwFromOrderedKey(negative ? -rounded : rounded);
+        const int64_t up = (from + mask) & ~mask;
+        if (up != rounded && hitting(up)) return JwFromOrderedKey(negative ? -up : up);
     }
     return value;
 }
 
 // The roundest double of the run for which `hits` holds that lies next to `guess` (itself first,
-// then outwards, up to kJwExactAngleSteps units in the last place); `guess` when it holds for
-// none of them.
+// then outwards, up to `steps` units in the last place, then at doubling distances); `guess` when
+// it holds for none of them.
 template <typename Hits>
 double JwExactValue(double guess, Hits hits, int steps = kJwExactAngleSteps) {
     if (!std::isfinite(guess)) return guess;
@@ -81,28 +91,51 @@ double JwExactValue(double guess, Hits hits, int steps = kJwExactAngleSteps) {
         below = std::nextafter(below, -INFINITY);
         if (hits(below)) return JwRoundestOfRun(below, hits);
     }
+    // Further out at doubling distances: where the import's way is flat (the arc cosine of an
+    // ellipse point near its axis), each result is a run of millions of values, and the one
+    // wanted may start far beyond the steps above.
+    const int64_t key = JwOrderedKey(guess);
+    for (int64_t distance = 2 * int64_t(steps); distance <= (int64_t(1) << 40); distance *= 2) {
+        for (const int64_t side : {distance, -distance}) {
+            const double v = JwFromOrderedKey(key + side);
+            if (std::isfinite(v) && hits(v)) return JwRoundestOfRun(v, hits);
+        }
+    }
     return guess;
 }
 
 inline bool JwSameResult(double a, double b) { return a == b; }
 inline bool JwSameResult(GeoPoint a, GeoPoint b) { return a.x == b.x && a.y == b.y; }
 
+// Targets tried in turn by JwStableValue before it gives up on finding one that comes back.
+inline constexpr int kJwStableTargets = 6;
+
 // The value whose `result` (the import's way of turning it into what the host holds) is exactly
 // `target`, searched next to `guessFor(target)` (the export's first guess for a target). Where
 // none is, `target` cannot come back (a direction a block's turn gave): then the value for the
-// result that the guess gives, searched next to the guess for that result, which is how the next
-// trip, whose target that result is, looks for it and so finds the same value again. Taking the
-// run of the first guess instead, a next trip that started elsewhere ended on another run now and
-// then.
+// result that the guess gives, searched next to the guess for that result, and so on until a
+// search finds its target. The value returned is then the one the search for its own result
+// finds, which is how the next trip, whose target that result is, looks for it: it writes the
+// same value again. Taking the run of the first guess instead, a next trip that started elsewhere
+// ended on another run now and then. Where the guess for a result lies off the value that gave it
+// (a guess that places a text otherwise than the import does), the search goes no further: the
+// roundest value that gives what the guess gives.
 template <typename GuessFor, typename Result, typename Target>
 double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps) {
-    const double guess = guessFor(target);
-    const double found = JwExactValue(guess, [&](double v) { return JwSameResult(result(v), target); }, steps);
-    if (!std::isfinite(guess) || JwSameResult(result(found), target)) return found;
-    const auto own = result(guess);
-    auto givesOwn = [&](double v) { return JwSameResult(result(v), own); };
-    const double again = JwExactValue(guessFor(own), givesOwn, steps);
-    return givesOwn(again) ? again : JwRoundestOfRun(guess, givesOwn);
+    Target wanted = target;
+    double guess = guessFor(wanted);
+    for (int i = 0; i < kJwStableTargets && std::isfinite(guess); ++i) {
+        auto gives = [&](double v) { return JwSameResult(result(v), wanted); };
+        const double found = JwExactValue(guess, gives, steps);
+        if (gives(found)) return found;
+        wanted = result(guess);
+        const double next = guessFor(wanted);
+        if (!(std::fabs(next - guess) <= 1e-9 * std::max(1.0, std::fabs(guess)))) {
+            return JwRoundestOfRun(guess, [&](double v) { return JwSameResult(result(v), wanted); });
+        }
+        guess = next;
+    }
+    return guess;
 }
 
 // The angle that `direction` (the import's way of turning an angle into a direction) turns into

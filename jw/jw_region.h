@@ -96,6 +96,11 @@ public:
         m_hasHeldAxisEnd = true;
     }
 
+    // On export, corners already in JW units (a kept record), which the converter writes as
+    // they are. Not stored.
+    bool HasCornersInJwUnits() const { return m_cornersInJwUnits; }
+    void SetCornersInJwUnits() { m_cornersInJwUnits = true; }
+
     CJwPoint& GetPoint() { return m_point; }
     CJwLine& GetBoundaryLine(int i) { return m_lines[i < 0 || i > 3 ? 0 : i]; }
     CJwArc& GetArc() { return m_arc; }
@@ -109,6 +114,7 @@ private:
     double m_corners[8] = {};
     bool m_refused = false;
     bool m_hasHeldAxisEnd = false;
+    bool m_cornersInJwUnits = false;
     GeoPoint m_heldAxisEnd{};
     DWORD m_rgbColour = kDefaultRgbColour;
     int32_t m_hostColourIndex = 4;

@@ -184,8 +184,9 @@ private:
     // import's clean-up (and its multiplication) turns back into exactly the host's spacing, or
     // `spacing` without a held text (the export's spacing taken back in one step moved by a unit
     // in the last place now and then at every trip); the guess when the clean-up would change the
-    // text itself, which it then measures otherwise.
-    double WrittenSpacing(const std::function<double(double)>& guessFor, double spacing) const;
+    // text itself, which it then measures otherwise. `readBack` is set to the spacing the import
+    // then takes, in JW units, where it averages.
+    double WrittenSpacing(const std::function<double(double)>& guessFor, double spacing, double* readBack) const;
     // What the host holds of the text FromHostText is writing, while it runs.
     const HeldText* m_held = nullptr;
     void SpreadOverDots();

@@ -146,11 +146,16 @@ int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double acros
         m_text = converted;
         byteLength = m_text.GetLength();
     }
+    // The length runs with the spacing the import takes from the one written, where it takes it
+    // by averaging: the host's own may lie a bit off it, and the end point then moved at the
+    // next trip.
+    double lengthSpacing = spacing;
     if (m_spacing > 0 && k > 0) {
         const int parts = half + 2 * full - (lastHalf ? 1 : 2);
-        m_spacing = WrittenSpacing([k, parts](double held) { return 2.0 * k * held / parts; }, m_spacing);
+        m_spacing =
+            WrittenSpacing([k, parts](double held) { return 2.0 * k * held / parts; }, m_spacing, &lengthSpacing);
     }
-    if (total) *total = along * byteLength / 2.0 + spacing * (byteLength / 2.0 - 1);
+    if (total) *total = along * byteLength / 2.0 + lengthSpacing * (byteLength / 2.0 - 1);
     double reference = along;
     if ((code == 10 && firstHalf) || (code == 11 && lastHalf)) reference = along / 2;
     if (offset) *offset = ExportOffset(code, length, across, reference);

@@ -246,7 +246,8 @@ TEST_F(ExportConverter, AuxiliaryLinesAndPointsTakeTheLineTypeOfHostType15) {
 }
 
 // An auxiliary line in the colour of the auxiliary pen is written in that pen with its own line
-// type; one in another colour, or of the host's auxiliary line type, by the auxiliary line type.
+// type, the auxiliary one included (given another pen of that colour, an SXF one, it came back
+// with that pen's width); one in another colour by the auxiliary line type.
 TEST_F(ExportConverter, AnAuxiliaryLineInTheAuxiliaryPensColourKeepsItsOwnLineType) {
     // A host colour of the auxiliary pen's value, as the import registers for pen 9.
     int16_t index = -1;
@@ -262,8 +263,7 @@ TEST_F(ExportConverter, AnAuxiliaryLineInTheAuxiliaryPensColourKeepsItsOwnLineTy
     const Case cases[] = {
         {"solid, auxiliary colour", grey, 0, 9, ExpectedPens(grey, 1, 0).style},
         {"dashed, auxiliary colour", grey, 2, 9, ExpectedPens(grey, 1, 2).style},
-        {"auxiliary type, auxiliary colour", grey, 15, ExpectedPens(grey, 1, 15).colour,
-         ExpectedPens(grey, 1, 15).style},
+        {"auxiliary type, auxiliary colour", grey, 15, 9, ExpectedPens(grey, 1, 15).style},
         {"solid, colour 3", 3, 0, ExpectedPens(3, 1, 15).colour, ExpectedPens(3, 1, 15).style},
     };
     for (const Case& c : cases) {

@@ -19,29 +19,6 @@
 
 namespace jwtest {
 
-// Layer groups other than 0 get scales of their own (1:1 to 1:500 beside group 0's).
-inline constexpr bool kTripGroupScalesDiffer = true;
-
-// Where a drawing's choices come from.
-// Arc solids other than discs (sectors, segments, tangent corners, rings and bands) too. Off:
-// the export writes them as the pieces of the host's outline under one group number, which the
-// import reads as one solid each, so they come back as other solids, and the next export gives
-// each its own number.
-inline constexpr bool kTripPartArcSolids = false;
-
-// Elements of the auxiliary pen colour 9 with a line type of their own (pen style 1 to 8). Off
-// while such an element comes back with the auxiliary line type from its first trip where the
-// pens have no colour values.
-inline constexpr bool kTripAuxiliaryColourWithOwnLineType = true;
-
-// Block inserts at scales other than 1. Off while the spacing of a text in a scaled block moves by
-// a unit in the last place between the first and the second export.
-inline constexpr bool kTripScaledInserts = true;
-
-// Elliptic discs among a block's members. Off while the radius of an elliptic disc that an
-// insert turned moves by a unit in the last place between the first and the second export.
-inline constexpr bool kTripEllipticDiscsInBlocks = true;
-
 class TripChoices {
 public:
     virtual ~TripChoices() = default;
@@ -88,11 +65,10 @@ public:
     Bytes Make() {
         std::array<double, 16> scales{};
         const double scaleChoices[] = {1, 2, 50, 0.5, 200, 0.3};
+        // Layer groups other than 0 at scales of their own half the time.
         scales.fill(scaleChoices[c.Pick(6)]);
-        if (kTripGroupScalesDiffer) {
-            for (double& scale : scales) {
-                if (c.OneIn(2)) scale = scaleChoices[c.Pick(6)];
-            }
+        for (double& scale : scales) {
+            if (c.OneIn(2)) scale = scaleChoices[c.Pick(6)];
         }
         JwwFixture file(scales, true);
         const int definitions = c.Pick(3);
@@ -115,7 +91,6 @@ private:
     // Pen style 1 to 9 (9 the auxiliary line), pen colour 1 to 9 (9 auxiliary), any layer.
     void Attributes(CJwCommonElem& e) {
         e.SetPenStyle(BYTE(1 + c.Pick(9))).SetPenColour(WORD(1 + c.Pick(9)));
-        if (!kTripAuxiliaryColourWithOwnLineType && e.GetPenColour() == 9) e.SetPenStyle(9);
         e.SetLayerGroup(WORD(c.Pick(4))).SetLayer(WORD(c.Pick(16)));
     }
     GeoPoint Somewhere(double reach) { return {c.Between(-reach, reach), c.Between(-reach, reach)}; }
@@ -237,11 +212,11 @@ private:
         const bool full = c.OneIn(3);
         const double sweep = c.Between(0.1, 3);
         solid.SetCorner(0, centre.x, centre.y);
-        const bool circular = c.OneIn(2) || (!kTripEllipticDiscsInBlocks && reach != 0);
+        const bool circular = c.OneIn(2);
         solid.SetCorner(1, c.Between(1, 300), circular ? 1.0 : c.Between(0.2, 3));
         solid.SetCorner(2, c.OneIn(3) ? 0.0 : AnyAngle(), AnyAngle());
         const double kinds[][2] = {{101, 0}, {101, 5}, {101, 100}, {101, -1}, {105, 0.6}, {106, 0.4}};
-        const int kind = kTripPartArcSolids ? c.Pick(6) : 2;
+        const int kind = c.Pick(6);
         solid.SetPenStyle(BYTE(kinds[kind][0]));
         const double y4 = kind >= 4 ? c.Between(0.2, 0.9) : kinds[kind][1];
         solid.SetCorner(3, full || kind == 2 ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep, y4);
@@ -251,7 +226,7 @@ private:
     // Anywhere, turned any way, at scale 1 or another one.
     void Insert(JwwFixture& file, int number) {
         const GeoPoint at = c.OneIn(4) ? GeoPoint{-1000, -1000} : Somewhere(3000);
-        const double scale = !kTripScaledInserts || c.OneIn(2) ? 1.0 : c.Between(0.25, 4);
+        const double scale = c.OneIn(2) ? 1.0 : c.Between(0.25, 4);
         const double turn = c.OneIn(4) ? -3.5 : c.OneIn(3) ? 0.0 : AnyAngle();
         file.Insert(number, at.x, at.y, scale, scale, turn, c.Pick(4), c.Pick(16));
     }

@@ -8,7 +8,10 @@
 
 #include "host/host_entity_builders.h"
 #include "host/host_entity_ops.h"
+#include "geometry/geo_matrix.h"
 #include "host/host_group.h"
+#include "host/host_region.h"
+#include "jw/jw_element.h"
 #include "jw_trip_drawing.h"
 
 namespace {
@@ -16,7 +19,7 @@ namespace {
 const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
 
 constexpr uint32_t kSeed = 20261215;
-constexpr int kDrawings = 16;
+constexpr int kDrawings = 250;
 
 std::string Codes(const std::vector<UINT>& codes) {
     std::string text;
@@ -88,6 +91,17 @@ TEST(JwTripProperty, ElementsGoBackAsTheyCame) {
         {"solid of no area", {}, 1, {0, 0, 10, 5, 0, 0, 0, 0}, {{0, 0, 10, 5, 0, 0, 0, 0}}},
         {"triangle on a line", {}, 1, {0, 0, 10, 5, 20, 10, 20, 10}, {{0, 0, 10, 5, 20, 10, 20, 10}}},
         {"concave quadrilateral", {}, 1, {0, 0, 10, 0, 3, 3, 0, 10}, {{0, 0, 10, 0, 3, 3, 0, 10}}},
+        // Arc-based solids but the disc: the host holds only their outline, and written as its
+        // pieces they came back as other solids, more of them at every trip.
+        {"sector", {}, 101, {12.5, -3.75, 7, 1, 0.3, 0.25, 2, 0}, {{12.5, -3.75, 7, 1, 0.3, 0.25, 2, 0}}},
+        {"elliptic segment", {}, 101, {12.5, -3.75, 7, 0.4, 0.3, -1, 2.5, 5}, {{12.5, -3.75, 7, 0.4, 0.3, -1, 2.5, 5}}},
+        {"tangent corner", {}, 101, {12.5, -3.75, 7, 1, 0, 0.25, 1.5, -1}, {{12.5, -3.75, 7, 1, 0, 0.25, 1.5, -1}}},
+        {"band", {}, 105, {12.5, -3.75, 7, 1, 0.3, 0.25, -2, 4}, {{12.5, -3.75, 7, 1, 0.3, 0.25, -2, 4}}},
+        {"offset elliptic ring",
+         {},
+         106,
+         {12.5, -3.75, 7, 1.5, 0.3, 0, 2 * pi, 4},
+         {{12.5, -3.75, 7, 1.5, 0.3, 0, 2 * pi, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +132,42 @@ TEST(JwTripProperty, ElementsGoBackAsTheyCame) {
         EXPECT_TRUE(jwtest::ExportCurrentDrawing(nullptr) == written);
         Win32UseRealClock();
     }
+}
+
+// A sector moved after the import is no longer the one its record gives: it goes out as its
+// outline's pieces, where it now stands, and the record read stays out of the file.
+TEST(JwTripProperty, AnArcSolidChangedSinceTheImportGoesOutAsItNowStands) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    jwtest::JwwFixture file;
+    const std::array<double, 8> sector = {12.5, -3.75, 7, 1, 0.3, 0.25, 2, 0};
+    file.Count(1).Solid(101, sector).Count(0);
+    ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+    EXPECT_TRUE(Holds(jwtest::ExportCurrentDrawing(nullptr), DoubleBytes({12.5, -3.75, 7, 1, 0.3, 0.25, 2, 0})));
+    const jwtest::HostView view{host.Host()};
+    uint64_t region = 0;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) == host_record::kComposite) region = e;
+    }
+    ASSERT_NE(region, 0u);
+    ASSERT_EQ(CJwElement::TransformRegion(region, GeoMatrixTranslation({1000, 0})), 1);
+
+    std::vector<UINT> codes;
+    const jwtest::Bytes written = jwtest::ExportCurrentDrawing(&codes);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_FALSE(Holds(written, DoubleBytes({12.5, -3.75})));
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    size_t solids = 0;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) != host_record::kComposite) continue;
+        ++solids;
+        HostRegionInfo info{};
+        ASSERT_NE(HostGetRegionInfo(e, &info), 0);
+        const double x = info.reference[0];
+        EXPECT_GT(x, 1000) << "where the region now stands";
+    }
+    EXPECT_GT(solids, 1u) << "the outline's pieces";
+    Win32UseRealClock();
 }
 
 // A quadrilateral whose sides cross is not written as one solid of its corners (the host fills

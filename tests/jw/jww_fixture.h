@@ -37,7 +37,7 @@ inline void GivePensOfARealDrawing(CJwHeader& header) {
     const DWORD colours[10] = {0xFFFFFF, 0xC0C000, 0x000000, 0x00C000, 0x00C0C0,
                                0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0};
     for (int pen = 0; pen < 10; ++pen) header.SetPenColor(pen, colours[pen]);
-    const DWORD patterns[8][2] = {{0x99999999, 4},  {0xC3C3C3C3, 8},  {0xE7E7E7E7, 8}, {0xF99FF99F, 16},
+    const DWORD patterns[8][2] = {{0x99999999, 4},  {0xC3C3C3C3, 8},  {0xE7E7E7E7, 8},  {0xF99FF99F, 16},
                                   {0xFFF99FFF, 32}, {0xF24FF24F, 16}, {0xFFF24FFF, 32}, {0x22222222, 4}};
     for (int type = 2; type <= 9; ++type) {
         header.SetLineTypePattern(type, patterns[type - 2][0]);
