@@ -210,7 +210,8 @@ int CJwElement::WriteKeptSolid(CFile& file, uint64_t region, const HostRegionInf
         for (int i = 0; i < 4; ++i) solid.SetCorner(i, kept.corners[2 * i], kept.corners[2 * i + 1]);
         solid.SetPenStyle(kept.penStyle);
         solid.SetCornersInJwUnits();
-        SetSolidColour(solid, info, true);
+        // Not a circular solid: the colour rule of the polygons its outline would have given.
+        SetSolidColour(solid, info, false);
         WriteRecord(file, solid, kJwKindSolid, RecordOf(region), 0);
     }
     return 1 + WriteRegionMembers(file, region, topLevel);

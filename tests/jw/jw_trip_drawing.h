@@ -159,9 +159,14 @@ private:
         file.Record(kJwKindText, text);
     }
 
+    // An RGB colour now and then: any, or one a pen has too, or black. Never pure white: the
+    // export's automatic colour conversion writes the host's white (colour 7) as black for a
+    // circular solid, as it is meant to, so that one comes back black.
     void SolidColour(JwwFixture&, CJwRegion& solid) {
         if (c.OneIn(4)) {
-            const DWORD rgb = c.Next() & 0xFFFFFF;
+            const DWORD pensAndBlack[] = {0x000000, 0xC0C000, 0x00C000, 0xC0C0C0, 0xFF0000, 0xFFFFFE};
+            DWORD rgb = c.OneIn(2) ? pensAndBlack[c.Pick(6)] : c.Next() & 0xFFFFFF;
+            if (rgb == 0xFFFFFF) rgb = 0xFFFFFE;
             solid.SetPenColour(kJwRgbSolidColour);
             solid.SetRgbColour(&rgb);
         }
