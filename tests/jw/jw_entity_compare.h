@@ -1,7 +1,7 @@
 // Host entities as a comparison of two drawings sees them: what must be equal (type, kind, layer,
-// colour value, line type, width, line ends, text and its attributes, a group's name and members)
-// and what must be near (the geometry, within 1e-9 relative), so that a drawing imported, exported
-// and imported again can be held against the first import entity by entity.
+// colour value, line type (a user one by its dashes), width, line ends, text and its attributes, a group's name and
+// members) and what must be near (the geometry, within 1e-9 relative), so that a drawing imported, exported and
+// imported again can be held against the first import entity by entity.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/host_entity_record.h"
+#include "host/host_style_records.h"
 #include "host/host_style_tables.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
@@ -72,15 +73,33 @@ inline std::string ColourOf(uint64_t drawing, int16_t index) {
     return text;
 }
 
+// A line type as it looks: a user line type (16 and above) by its dashes, the host's own by their
+// index. The import defines a JW line type's dashes as a user line type where it first meets
+// them, so one line type takes another index when the elements come in another order.
+inline std::string LineTypeOf(uint64_t drawing, uint8_t index) {
+    if (index < 16) return std::to_string(index);
+    uint8_t defined = 0;
+    uint16_t number = 0;
+    uint8_t pattern[kHostLinePatternSize] = {};
+    if (!HostGetLineTypeEntry(drawing, index, &defined, &number, pattern) || !defined) {
+        return "undefined " + std::to_string(index);
+    }
+    std::string text = "dashes";
+    double dashes[kHostLinePatternSize / sizeof(double)];
+    std::memcpy(dashes, pattern, sizeof dashes);
+    for (size_t i = 0; i < number && i < std::size(dashes); ++i) text += " " + std::to_string(dashes[i]);
+    return text;
+}
+
 inline Entity Describe(hostsim::SimHost& host, uint64_t drawing, uint64_t handle) {
     const uint8_t* r = host.Entities().Record(handle);
     const uint16_t type = hr::Get<uint16_t>(r, hr::kType);
     char key[512];
-    std::snprintf(key, sizeof key, "type %u kind %u layer %u colour %s line type %u width %u ends %u/%u", type,
+    std::snprintf(key, sizeof key, "type %u kind %u layer %u colour %s line type %s width %u ends %u/%u", type,
                   hr::Get<uint16_t>(r, hr::kKind), hr::Get<uint16_t>(r, hr::kLayer),
-                  ColourOf(drawing, hr::Get<int16_t>(r, hr::kColour)).c_str(), hr::Get<uint8_t>(r, hr::kLineType),
-                  hr::Get<uint8_t>(r, hr::kLineWidth), hr::Get<uint8_t>(r, hr::kStartLineEnd),
-                  hr::Get<uint8_t>(r, hr::kEndLineEnd));
+                  ColourOf(drawing, hr::Get<int16_t>(r, hr::kColour)).c_str(),
+                  LineTypeOf(drawing, hr::Get<uint8_t>(r, hr::kLineType)).c_str(), hr::Get<uint8_t>(r, hr::kLineWidth),
+                  hr::Get<uint8_t>(r, hr::kStartLineEnd), hr::Get<uint8_t>(r, hr::kEndLineEnd));
     Entity e{key, {}, {}};
     if (type == hr::kText) {
         char font[hr::kFontNameBytes + 1] = {};
