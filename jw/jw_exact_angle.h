@@ -119,9 +119,12 @@ inline constexpr int kJwStableTargets = 6;
 // same value again. Taking the run of the first guess instead, a next trip that started elsewhere
 // ended on another run now and then. Where the guess for a result lies off the value that gave it
 // (a guess that places a text otherwise than the import does), the search goes no further: the
-// roundest value that gives what the guess gives.
+// roundest value that gives what the guess gives. An angle's guess that lies a whole `period` off
+// the value is as near (an ellipse point's direction next to its axis end guessed at pi one trip
+// and at -pi the next).
 template <typename GuessFor, typename Result, typename Target>
-double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps) {
+double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps,
+                     double period = 0) {
     Target wanted = target;
     double guess = guessFor(wanted);
     for (int i = 0; i < kJwStableTargets && std::isfinite(guess); ++i) {
@@ -130,7 +133,8 @@ double JwStableValue(GuessFor guessFor, Target target, Result result, int steps 
         if (gives(found)) return found;
         wanted = result(guess);
         const double next = guessFor(wanted);
-        if (!(std::fabs(next - guess) <= 1e-9 * std::max(1.0, std::fabs(guess)))) {
+        const double off = period > 0 ? std::remainder(next - guess, period) : next - guess;
+        if (!(std::fabs(off) <= 1e-9 * std::max(1.0, std::fabs(guess)))) {
             return JwRoundestOfRun(guess, [&](double v) { return JwSameResult(result(v), wanted); });
         }
         guess = next;
@@ -139,10 +143,13 @@ double JwStableValue(GuessFor guessFor, Target target, Result result, int steps 
 }
 
 // The angle that `direction` (the import's way of turning an angle into a direction) turns into
-// exactly `target`, as JwStableValue finds it next to `guessFor(target)`.
+// exactly `target`, as JwStableValue finds it next to `guessFor(target)`; `period` is a whole
+// turn in the angle's unit.
+inline constexpr double kJwTurnRadians = 6.283185307179586, kJwTurnDegrees = 360;
 template <typename GuessFor, typename Direction>
-double JwExactAngle(GuessFor guessFor, GeoPoint target, Direction direction, int steps = kJwExactAngleSteps) {
-    return JwStableValue(guessFor, target, direction, steps);
+double JwExactAngle(GuessFor guessFor, GeoPoint target, Direction direction, int steps = kJwExactAngleSteps,
+                    double period = kJwTurnRadians) {
+    return JwStableValue(guessFor, target, direction, steps, period);
 }
 
 // The direction of an angle in radians, as the import gives a JWW arc's ends.

@@ -56,7 +56,8 @@ private:
 // the import turns into exactly `base` again where one lies next to the computed angle.
 double AngleOf(GeoPoint base, bool vertical) {
     return JwExactAngle([vertical](GeoPoint b) { return GeoVectorAngleDegrees(b) - (vertical ? 90 : 0); }, base,
-                        [vertical](double degrees) { return CJwString::BaseDirection(degrees, vertical); });
+                        [vertical](double degrees) { return CJwString::BaseDirection(degrees, vertical); },
+                        kJwExactAngleSteps, kJwTurnDegrees);
 }
 
 }  // namespace

@@ -115,9 +115,12 @@ inline Entity Describe(hostsim::SimHost& host, uint64_t drawing, uint64_t handle
     }
     if (hostsim::SimGroup* group = host.Groups().Find(handle)) {
         e.key += " name \"" + group->name + "\"";
+        // The members by what must be equal: each is also an entity of the drawing, whose
+        // geometry is held near its counterpart's, and 8 digits of it here made a direction's
+        // cosine of 2.9e-9 differ from one of 2.9e-9 a unit in the last place on.
         std::vector<std::string> members;
         for (uint64_t m = group->first; m != 0; m = host.Groups().NextOf(m))
-            members.push_back(Describe(host, drawing, m).rounded);
+            members.push_back(Describe(host, drawing, m).key);
         std::sort(members.begin(), members.end());
         e.key += " members";
         for (const std::string& m : members) e.key += " [" + m + "]";
