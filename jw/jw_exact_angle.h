@@ -117,27 +117,34 @@ inline constexpr int kJwStableTargets = 6;
 // search finds its target. The value returned is then the one the search for its own result
 // finds, which is how the next trip, whose target that result is, looks for it: it writes the
 // same value again. Taking the run of the first guess instead, a next trip that started elsewhere
-// ended on another run now and then. Where the guess for a result lies off the value that gave it
-// (a guess that places a text otherwise than the import does), the search goes no further: the
-// roundest value that gives what the guess gives. An angle's guess that lies a whole `period` off
-// the value is as near (an ellipse point's direction next to its axis end guessed at pi one trip
-// and at -pi the next).
+// ended on another run now and then. The search for the result a guess gives is made from the
+// guess for that result however far off it lies (next to an ellipse's axis end the direction of
+// -6e-9 is the one of 0, which the next trip guesses); where it finds nothing and the guess lies
+// off the value that gave it (a guess that places a text otherwise than the import does), the
+// search goes no further: the roundest value that gives what the guess gives. An angle's guess that lies a whole
+// `period` off the value is as near (an ellipse point's direction next to its axis end guessed at pi one trip and at
+// -pi the next).
 template <typename GuessFor, typename Result, typename Target>
 double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps,
                      double period = 0) {
     Target wanted = target;
     double guess = guessFor(wanted);
-    for (int i = 0; i < kJwStableTargets && std::isfinite(guess); ++i) {
-        auto gives = [&](double v) { return JwSameResult(result(v), wanted); };
-        const double found = JwExactValue(guess, gives, steps);
-        if (gives(found)) return found;
-        wanted = result(guess);
-        const double next = guessFor(wanted);
-        const double off = period > 0 ? std::remainder(next - guess, period) : next - guess;
-        if (!(std::fabs(off) <= 1e-9 * std::max(1.0, std::fabs(guess)))) {
-            return JwRoundestOfRun(guess, [&](double v) { return JwSameResult(result(v), wanted); });
+    auto search = [&](double from) {
+        return JwExactValue(
+            from, [&](double v) { return JwSameResult(result(v), wanted); }, steps);
+    };
+    double found = search(guess);
+    if (!std::isfinite(guess) || JwSameResult(result(found), wanted)) return found;
+    for (int i = 1; i < kJwStableTargets; ++i) {
+        const double previous = guess;
+        wanted = result(previous);
+        guess = guessFor(wanted);
+        found = search(guess);
+        if (!std::isfinite(guess) || JwSameResult(result(found), wanted)) return found;
+        const double off = period > 0 ? std::remainder(guess - previous, period) : guess - previous;
+        if (!(std::fabs(off) <= 1e-9 * std::max(1.0, std::fabs(previous)))) {
+            return JwRoundestOfRun(previous, [&](double v) { return JwSameResult(result(v), wanted); });
         }
-        guess = next;
     }
     return guess;
 }

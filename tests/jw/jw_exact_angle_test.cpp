@@ -71,4 +71,20 @@ TEST(JwStableValue, AnEllipsePointsDirectionComesBackToItsParameter) {
     }
 }
 
+// Next to an ellipse's axis end the import's arc cosine gives one direction for every parameter
+// from -6e-9 to 1e-9 and more, with gaps between: a direction there that a block's turn gave is
+// written as the parameter the next trip finds again for the direction it gives.
+TEST(JwStableValue, ADirectionNextToAnEllipsesAxisEndComesBackToItsParameter) {
+    const double tilt = 3.14159265236117, flatness = 2.3890196082182222;
+    const double c = std::cos(tilt), s = std::sin(tilt);
+    auto frameAngle = [&](GeoPoint d) { return std::atan2((-d.x * s + d.y * c) / flatness, d.x * c + d.y * s); };
+    auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, flatness) + tilt); };
+    for (int k = -2000; k <= 2000; k += 7) {
+        const GeoPoint held = JwDirection(tilt + k * 1e-11);
+        const double written = JwExactAngle(frameAngle, held, direction, kJwEllipseAngleSteps);
+        EXPECT_EQ(JwExactAngle(frameAngle, direction(written), direction, kJwEllipseAngleSteps), written) << k;
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
