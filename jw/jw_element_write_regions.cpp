@@ -198,7 +198,8 @@ int CJwElement::WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& 
 // as it was read (moved by the insert that placed it), whose outline the import builds again.
 // Written as its outline's pieces, it came back as other solids, more of them at every trip.
 int CJwElement::WriteKeptSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
-    // The converter divides by the JW scale of the group of the region's layer.
+    // The record is in JW units of the scale it was read at, which must be the one the converter
+    // would divide the region by: the JW scale of its layer's group.
     JwKeptSolid kept;
     const int layer = Layer(RecordOf(region));
     if (RegionMode() == kBoundaryOnlyMode || m_layer == nullptr || layer >= 256 ||

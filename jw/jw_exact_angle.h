@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cmath>
 
+#include "geometry/geo_constants.h"
 #include "geometry/geo_records.h"
 
 // Units in the last place searched on either side of the first guess. An angle that a direction
@@ -121,9 +122,9 @@ inline constexpr int kJwStableTargets = 6;
 // guess for that result however far off it lies (next to an ellipse's axis end the direction of
 // -6e-9 is the one of 0, which the next trip guesses); where it finds nothing and the guess lies
 // off the value that gave it (a guess that places a text otherwise than the import does), the
-// search goes no further: the roundest value that gives what the guess gives. An angle's guess that lies a whole
-// `period` off the value is as near (an ellipse point's direction next to its axis end guessed at pi one trip and at
-// -pi the next).
+// search goes no further: the roundest value that gives what the guess gives. An angle's guess
+// that lies a whole `period` off the value is as near (an ellipse point's direction next to its
+// axis end guessed at pi one trip and at -pi the next).
 template <typename GuessFor, typename Result, typename Target>
 double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps,
                      double period = 0) {
@@ -152,10 +153,10 @@ double JwStableValue(GuessFor guessFor, Target target, Result result, int steps 
 // The angle that `direction` (the import's way of turning an angle into a direction) turns into
 // exactly `target`, as JwStableValue finds it next to `guessFor(target)`; `period` is a whole
 // turn in the angle's unit.
-inline constexpr double kJwTurnRadians = 6.283185307179586, kJwTurnDegrees = 360;
+inline constexpr double kJwTurnDegrees = 360;
 template <typename GuessFor, typename Direction>
 double JwExactAngle(GuessFor guessFor, GeoPoint target, Direction direction, int steps = kJwExactAngleSteps,
-                    double period = kJwTurnRadians) {
+                    double period = kGeoTwoPi) {
     return JwStableValue(guessFor, target, direction, steps, period);
 }
 

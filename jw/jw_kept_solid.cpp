@@ -134,6 +134,5 @@ bool JwKeptSolidOf(uint64_t region, double scale, JwKeptSolid* out) {
     if (!sameScale || kept.fingerprint == 0 || kept.fingerprint != Fingerprint(region)) return false;
     std::memcpy(out->corners, kept.corners, sizeof kept.corners);
     out->penStyle = kept.penStyle;
-    out->scale = kept.scale;
     return true;
 }

@@ -12,16 +12,14 @@
 struct JwKeptSolid {
     double corners[8] = {};  // centre, radius, flatness, tilt, start, sweep, kind value, in JW units
     BYTE penStyle = 0;
-    double scale = 1;  // the layer group's scale the import multiplied by
 };
 
 // Whether the import keeps the record of a solid of this kind.
 bool JwKeepsSolidKind(int kind);
 // Keeps the solid's record with the region built from it.
 void JwKeepSolid(uint64_t region, const CJwRegion& solid);
-// The kept record moved with its region by a block insert: scaled by `scale` (the same along
-// both axes), turned by `turn` radians and moved by `offset` in JW units. An insert that
-// mirrors or stretches the region leaves no record kept.
+// The kept record moved with its region by a block insert: scaled by `scaleX` (`scaleY` the same), turned by `turn`
+// radians and moved by `offset` in JW units. An insert that mirrors or stretches the region leaves no record kept.
 void JwPlaceKeptSolid(uint64_t region, double scaleX, double scaleY, double turn, GeoPoint offset);
 // The record kept with a region whose loops are still those it was built with, at a layer group
 // of `scale`; false for any other region.
