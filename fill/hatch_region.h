@@ -1,5 +1,5 @@
 // Hatching of closed boundaries: families of parallel lines clipped to a boundary of host entity
-// records (Part of the area fill; fill_boundary.h holds the boundary helpers, hatch_lines.h the
+// records (one piece of the area fill; fill_boundary.h holds the boundary helpers, hatch_lines.h the
 // lines of one family). The entity form makes line entities of kind code 14 in the current
 // drawing and gathers them into one new composite (type 21) or into a group the caller names; the
 // record form writes line records into a caller's buffer and creates nothing. The boundary's

@@ -1,13 +1,9 @@
 // Handlers of the frames and views family (2015, 1824), the layer-group names (2099), the
 // drawing updates after an import opens a drawing (2104, 2303 to 2305) and the batch record of
-// an import started with paths (1922 wparam 0), and the messages around an import that no Part
-// explains: the import announcement (2008), the end of a conversion (2014), and the drawing that
-// stands in for another in layer queries (2391: none); the walk of a drawing's windows (1525,
-// 1526) and the messages around activating them (2033, 2090, 1557).
-//
-// Every view window is a document frame holding that one view. The active frame is the view of
-// the current drawing. A walk of a frame's views starts at the frame; the position after its one
-// view is the view's handle with the low bit set, after which the walk ends.
+// an import started with paths (1922 wparam 0), and the messages around an import whose meaning
+// the host does not publish: the import announcement (2008), the end of a conversion (2014),
+// and the drawing that stands in for another in layer queries (2391: none); the walk of a
+// drawing's windows (1525, 1526) and the messages around activating them (2033, 2090, 1557).
 #include <windows.h>
 
 #include <algorithm>
@@ -174,8 +170,8 @@ LRESULT NextWindow(SimHost& host, HostCall& call) {
 }
 
 // Around activating a drawing's views (2033 before, with the drawing; 2090 and 1557 after) and
-// the drawing sequence (2090 with the current drawing, 1557 with the answer of 2089): no Part
-// says what the host does; a named drawing must be one it holds.
+// the drawing sequence (2090 with the current drawing, 1557 with the answer of 2089): the host
+// does not publish what it does with them; a named drawing must be one it holds.
 LRESULT AroundViews(SimHost& host, HostCall& call) {
     const auto drawing = static_cast<uint64_t>(call.lparam);
     const bool named =

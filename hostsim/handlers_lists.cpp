@@ -157,7 +157,7 @@ LRESULT ListPair(SimHost& host, HostCall& call) {
     return 0;
 }
 
-// Messages about a list that no Part explains beyond their request (2061 with a value, 2476 with
+// Messages about a list whose meaning the host does not publish beyond their request (2061 with a value, 2476 with
 // wparam 1 or 3): answered 1 for a known list.
 LRESULT KnownList(SimHost& host, HostCall& call) {
     return ListOf(host, call, static_cast<uint64_t>(call.lparam)) ? 1 : 0;

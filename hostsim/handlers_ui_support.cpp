@@ -1,6 +1,6 @@
 // Handlers of the host's user-interface messages around the plug-in's dialogs: the saved state
 // of the input method editor (1989: wparam 1 keeps lparam, wparam 0 answers what was kept, 0 at
-// first) and the window messages whose meaning no Part gives beyond their requests (1825, 1878,
+// first) and the window messages whose meaning the host does not publish beyond their requests (1825, 1878,
 // 1909 to 1911, 1914, 1916, 1917, 1987), which are recorded and answered 1.
 #include "host/host_messages.h"
 

@@ -43,7 +43,7 @@ struct CommandState {
     // What 1922 wparam 0 fills for an import started with paths: count, first, last, log mode,
     // discard images (all 0: not part of a file-manager batch).
     int32_t importBatch[5] = {};
-    // The host's switches that 2019 answers by subcode (0 to 15); no Part says what they mean.
+    // The host's switches that 2019 answers by subcode (0 to 15); the host does not publish what they mean.
     int64_t switches[16] = {};
     bool switch2502 = false;  // 2502 keeps its lparam
     // The walk of a drawing's windows: 1525 starts it, 1526 steps it.
