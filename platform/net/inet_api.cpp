@@ -25,6 +25,11 @@ std::optional<std::string>& CaPath() {
     return path;
 }
 
+Settings& Defaults() {
+    static Settings settings;
+    return settings;
+}
+
 // The handle value: a counter, never reused.
 HINTERNET NextHandle() {
     static uintptr_t next = 0x1000;
@@ -60,6 +65,11 @@ bool Close(HINTERNET handle) {
 }
 
 const char* CaFile() { return CaPath() ? CaPath()->c_str() : nullptr; }
+
+Settings SessionDefaults() {
+    std::lock_guard guard(RegistryLock());
+    return Defaults();
+}
 
 }  // namespace inet
 
@@ -110,6 +120,7 @@ const char* HeaderName(DWORD level) {
 
 HINTERNET WINAPI InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD) {
     auto session = std::make_unique<Session>();
+    session->settings = SessionDefaults();
     session->agent = agent ? agent : "";
     return Register(std::move(session));
 }
@@ -210,4 +221,11 @@ void Win32SetInternetCaFile(const char* pemPath) {
         CaPath() = pemPath;
     else
         CaPath().reset();
+}
+
+void Win32SetInternetTimeouts(DWORD connectMs, DWORD receiveMs) {
+    const Settings builtIn;
+    std::lock_guard guard(RegistryLock());
+    Defaults().connectTimeoutMs = connectMs ? connectMs : builtIn.connectTimeoutMs;
+    Defaults().receiveTimeoutMs = receiveMs ? receiveMs : builtIn.receiveTimeoutMs;
 }

@@ -21,6 +21,9 @@ struct Settings {
     DWORD receiveTimeoutMs = 60000;
 };
 
+// What a new session starts with (Win32SetInternetTimeouts).
+Settings SessionDefaults();
+
 enum class Kind { session, connection, request };
 
 struct Handle {

@@ -88,3 +88,6 @@ BOOL WINAPI InternetCloseHandle(HINTERNET handle);
 // ---- our own ----------------------------------------------------------------------------------
 // The certificate authorities trusted for https: a PEM file, or null for the system's store.
 void Win32SetInternetCaFile(const char* pemPath);
+// The connect and receive time-outs (milliseconds) that sessions opened later start with, before
+// any InternetSetOptionA; 0 gives that one's default back (30 s to connect, 60 s without a byte).
+void Win32SetInternetTimeouts(DWORD connectMs, DWORD receiveMs);

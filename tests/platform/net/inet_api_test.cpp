@@ -23,11 +23,14 @@ struct Fetch {
     bool sent = false;
     DWORD sendError = 0;
 
+    // A time-out of 0 sets none: the session keeps what it started with.
     Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 15000) {
         session = InternetOpenA("test agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         DWORD shortTimeout = timeoutMs;
-        InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout, sizeof shortTimeout);
-        InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout, sizeof shortTimeout);
+        if (timeoutMs) {
+            InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout, sizeof shortTimeout);
+            InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout, sizeof shortTimeout);
+        }
         connection = InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(port), nullptr, nullptr,
                                       INTERNET_SERVICE_HTTP, 0, 0);
         request = HttpOpenRequestA(
@@ -278,6 +281,31 @@ TEST_F(InternetApiTest, StalledServersEndWithTheReceiveTimeOut) {
     EXPECT_EQ(3u, read);
     EXPECT_FALSE(InternetReadFile(f.request, buffer, sizeof buffer, &read));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), GetLastError());
+}
+
+// A program that opens its own sessions (the update checker) gets its time-outs from the
+// platform's setting; the server holds the connection far longer than the time-out, so only the
+// setting can end the read with a time-out.
+TEST_F(InternetApiTest, SessionsStartWithTheSetTimeOuts) {
+    RawServer stalls("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", 4000);
+    Win32SetInternetTimeouts(0, 300);
+    Fetch f(stalls.port, "/", false, 0);
+    Win32SetInternetTimeouts(0, 0);
+    ASSERT_TRUE(f.sent);
+    char buffer[100];
+    DWORD read = 0;
+    EXPECT_TRUE(InternetReadFile(f.request, buffer, sizeof buffer, &read));
+    EXPECT_EQ(3u, read);
+    EXPECT_FALSE(InternetReadFile(f.request, buffer, sizeof buffer, &read));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), GetLastError());
+
+    RawServer closesSoon("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", 800);
+    Fetch later(closesSoon.port, "/", false, 0);
+    ASSERT_TRUE(later.sent);
+    EXPECT_TRUE(InternetReadFile(later.request, buffer, sizeof buffer, &read));
+    EXPECT_FALSE(InternetReadFile(later.request, buffer, sizeof buffer, &read));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_CONNECTION_ABORTED), GetLastError())
+        << "with the default back, the read waits until the server gives up";
 }
 
 TEST_F(InternetApiTest, RefusedConnectionFailsTheSend) {
