@@ -42,7 +42,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
     CCheckKorvanUpdate check;
     if (!host) {
         check.Run(true, nullptr);
-        return 0;
+        return check.m_nExitStatus;
     }
     if (mode == 0) {
         ShowAd(host);
@@ -52,5 +52,5 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
     } else if (mode == 2) {
         check.Run(true, host);
     }
-    return 0;
+    return check.m_nExitStatus;
 }

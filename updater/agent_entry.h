@@ -7,5 +7,6 @@
 // The mode: the first blank-separated token read as atoi does; 0 without one.
 int AgentParseMode(LPCSTR commandLine);
 
-// Returns 0 in every case.
+// Returns the exit status of the update check it ran (kExitDone, kExitFailed, kExitStopped of
+// check_update.h); 0 when it ran none.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);

@@ -108,6 +108,42 @@ const char* Utf8Text(AgentText text) {
             return "更新ファイルの名前が正しくないため、ダウンロードしません。\n";
         case AgentText::installerMismatch:
             return "ダウンロードした更新ファイルが更新情報と一致しないため、インストールしません。";
+        case AgentText::infoUnreadable:
+            return "更新情報を読み取れないため、更新を確認できませんでした。\n";
+        case AgentText::settingsUnreadable:
+            return "設定を読み取れないため、更新を確認しません。\n";
+        case AgentText::valueTooLong:
+            return "%s の値が長すぎます（%d 文字まで）。";
+        case AgentText::downloadFailed:
+            return "更新ファイルをダウンロードできませんでした。\n";
+        case AgentText::installerEmpty:
+            return "更新ファイルが空です。";
+        case AgentText::tooLarge:
+            return "%u バイトを超えています。";
+        case AgentText::badUrl:
+            return "このURLからはダウンロードできません。";
+        case AgentText::serverStatus:
+            return "サーバーの応答は %u でした。";
+        case AgentText::certificate:
+            return "サーバーの証明書を確認できませんでした。";
+        case AgentText::redirectRefused:
+            return "転送先に移れませんでした（httpsからhttpへの転送は受け付けません）。";
+        case AgentText::noAnswer:
+            return "サーバーが応答しませんでした。";
+        case AgentText::cannotConnect:
+            return "サーバーに接続できませんでした。";
+        case AgentText::otherNetwork:
+            return "通信できませんでした。";
+        case AgentText::bodyCut:
+            return "受信が途中で終わりました（%u / %u バイト）。";
+        case AgentText::bodyStalled:
+            return "サーバーからの受信が途絶えました（%u バイト受信）。";
+        case AgentText::bodyBroken:
+            return "受信が途中で切れました（%u バイト受信）。";
+        case AgentText::localFile:
+            return "ファイルに書き込めませんでした。";
+        case AgentText::errorCode:
+            return "（エラー %u）";
     }
     return "";
 }

@@ -43,5 +43,23 @@ enum class AgentText {
     insecureInstallerUrl,  // the installer URL is not https
     badInstallerName,      // the installer's file name is refused
     installerMismatch,     // the download does not match its SHA-256
+    infoUnreadable,        // the update information came but cannot be read (a reason follows)
+    settingsUnreadable,    // a value of the agent's own ini files cannot be read (a reason follows)
+    valueTooLong,          // format: the key ("%s"), the most characters it holds ("%d")
+    downloadFailed,        // the installer's download failed (a reason follows)
+    installerEmpty,        // the installer came with no bytes
+    tooLarge,              // format: the most bytes taken ("%u")
+    badUrl,                // a URL whose scheme or port cannot be used
+    serverStatus,          // format: the answer's status ("%u")
+    certificate,           // the server's certificate cannot be trusted
+    redirectRefused,       // a redirect that is not followed (to http from https)
+    noAnswer,              // the server did not answer in time
+    cannotConnect,         // the server cannot be reached
+    otherNetwork,          // another failure of the connection
+    bodyCut,               // format: bytes received, bytes announced ("%u", "%u")
+    bodyStalled,           // format: bytes received ("%u"): the server stopped sending
+    bodyBroken,            // format: bytes received ("%u"): the connection broke before the end
+    localFile,             // the local file cannot be written
+    errorCode,             // format: " (error %u)" after a reason
 };
 CString AgentGetText(AgentText text);

@@ -15,15 +15,8 @@ namespace {
 
 const char* const kSection = "ProductUpdate";
 const char* const kInfoFileName = "korvan_update_info_.txt";
-
-CString ReadIni(LPCSTR section, LPCSTR key, LPCSTR file, DWORD size = 256) {
-    CString value;
-    GetPrivateProfileStringA(section, key, "", value.GetBuffer(static_cast<int>(size)), size, file);
-    value.ReleaseBuffer();
-    return value;
-}
-
-double ReadLevel(LPCSTR section, LPCSTR key, LPCSTR file) { return std::atof(ReadIni(section, key, file)); }
+constexpr DWORD kValueSize = 256;  // a value of at most 255 characters
+constexpr DWORD kSettingsUrlSize = 512;
 
 bool IsHttpsUrl(const CString& url) { return url.Left(8).CompareNoCase("https://") == 0; }
 
@@ -54,15 +47,58 @@ void CCheckKorvanUpdate::ShowError(AgentText text, LPCSTR detail) const {
 
 bool CCheckKorvanUpdate::Run(bool force, HWND host) {
     m_hHost = host;
+    m_nExitStatus = kExitDone;
     const int r = CheckUpdate(force);
     if (r == kUpdateFound) {
         if (!ConfirmUpdate()) return false;
         const CString path = DownloadInstaller();
-        if (!path.IsEmpty() && CloseHost(host)) LaunchInstaller(path);
+        if (path.IsEmpty()) return true;
+        if (CloseHost(host))
+            LaunchInstaller(path);
+        else
+            m_nExitStatus = kExitStopped;
         return true;
     }
+    if (r != kNoUpdate) m_nExitStatus = kExitFailed;
     if (force && r == kNoUpdate) ShowNoUpdate();
     if (force && r == kFetchFailed) ShowError(AgentText::checkFailed, nullptr);
+    if (force && r == kInfoUnreadable) ShowError(AgentText::infoUnreadable, m_strProblem);
+    return false;
+}
+
+// The value of a key read as into a buffer of `size` bytes; a value that would not fit is never
+// cut: false, with the key (and the file's name, when given) in m_strProblem.
+bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCSTR fileName, DWORD size,
+                                   CString& value) {
+    CString text;
+    const DWORD length =
+        GetPrivateProfileStringA(section, key, "", text.GetBuffer(static_cast<int>(size + 1)), size + 1, file);
+    text.ReleaseBuffer(static_cast<int>(length));
+    if (length < size) {
+        value = text;
+        return true;
+    }
+    CString name;
+    name.Format("%s%s[%s] %s", fileName ? fileName : "", fileName ? " " : "", section, key);
+    m_strProblem.Format(AgentGetText(AgentText::valueTooLong), name.GetString(), static_cast<int>(size - 1));
+    return false;
+}
+
+// The product version, the installed level and the update-information URL of the agent's own
+// ini files; false (the user told) when one of them is refused.
+bool CCheckKorvanUpdate::ReadSettings(double* installed, CString* url) {
+    CString version, level;
+    if (!ReadValue("SYSTEM", "VERSION", m_strProductIni, "cadsys.ini", kValueSize, version) ||
+        !ReadValue("UpdateInfo", "Version", m_strUpdateLevelIni, "UpdateInfo.ini", kValueSize, level) ||
+        !ReadValue(kSection, "URL", m_strSettingsIni, "sysdata\\Harbinex.ini", kSettingsUrlSize, *url)) {
+        ShowError(AgentText::settingsUnreadable, m_strProblem);
+        return false;
+    }
+    m_dProductVersion = std::atof(version);
+    *installed = std::atof(level);
+    if (url->IsEmpty()) *url = kBuiltinUpdateInfoUrl;
+    if (IsHttpsUrl(*url)) return true;
+    ShowError(AgentText::insecureInfoUrl, *url);
     return false;
 }
 
@@ -71,34 +107,35 @@ bool CCheckKorvanUpdate::TakeUpdateFrom(const CString& infoFile, LPCSTR sectionF
                                         double* level) {
     CString section;
     section.Format(sectionFormat, m_dProductVersion);
-    *level = ReadLevel(section, "Update", infoFile);
+    CString text;
+    if (!ReadValue(section, "Update", infoFile, nullptr, kValueSize, text)) return false;
+    *level = std::atof(text);
     if (!(*level > installed)) return false;
-    m_strUpdateUrl = ReadIni(section, "URL", infoFile);
-    m_strDescription = ReadIni(section, "Description", infoFile);
-    m_strUpdateSha256 = ReadIni(section, "SHA256", infoFile);
-    return true;
+    return ReadValue(section, "URL", infoFile, nullptr, kValueSize, m_strUpdateUrl) &&
+           ReadValue(section, "Description", infoFile, nullptr, kValueSize, m_strDescription) &&
+           ReadValue(section, "SHA256", infoFile, nullptr, kValueSize, m_strUpdateSha256);
 }
 
 int CCheckKorvanUpdate::CheckUpdate(bool force) {
+    m_strProblem.Empty();
     if (!force && ReadCheck() == 0) return kNoUpdate;
-    m_dProductVersion = ReadLevel("SYSTEM", "VERSION", m_strProductIni);
-    const double installed = ReadLevel("UpdateInfo", "Version", m_strUpdateLevelIni);
-    CString url = ReadIni(kSection, "URL", m_strSettingsIni, 512);
-    if (url.IsEmpty()) url = kBuiltinUpdateInfoUrl;
-    if (!IsHttpsUrl(url)) {
-        ShowError(AgentText::insecureInfoUrl, url);
-        return kUrlRefused;
-    }
+    double installed = 0;
+    CString url;
+    if (!ReadSettings(&installed, &url)) return kSettingsRefused;
     const CString folder = MakePrivateTempFolder();
     if (folder.IsEmpty()) return kFetchFailed;
     const CString infoFile = folder + kInfoFileName;
     CWebAccess web(true);
+    web.m_dwMaxBytes = kMaxUpdateInfoBytes;
     if (!web.Download(url, infoFile)) {
         RemovePrivateTempFile(infoFile);
-        return kFetchFailed;
+        if (web.m_failure != WebFailure::tooLarge) return kFetchFailed;
+        m_strProblem = DescribeWebFailure(web);
+        return kInfoUnreadable;
     }
     const bool found = TakeUpdate(infoFile, installed);
     RemovePrivateTempFile(infoFile);
+    if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
     return found ? kUpdateFound : kNoUpdate;
 }
 
@@ -106,7 +143,7 @@ bool CCheckKorvanUpdate::TakeUpdate(const CString& infoFile, double installed) {
     double spLevel = 0;
     double patchLevel = 0;
     if (TakeUpdateFrom(infoFile, "cad%.1f_SP", installed, &spLevel)) return true;
-    return std::trunc(spLevel) == std::trunc(installed) &&
+    return m_strProblem.IsEmpty() && std::trunc(spLevel) == std::trunc(installed) &&
            TakeUpdateFrom(infoFile, "cad%.1f_Patch", installed, &patchLevel);
 }
 
@@ -132,31 +169,34 @@ void CCheckKorvanUpdate::ShowNoUpdate() {
 
 CString CCheckKorvanUpdate::MakeTempPath(LPCSTR name) { return AgentTempPath(name); }
 
-// The installer, over https only, under its checked name in a fresh folder, matching its digest.
+// Tells the user why the installer is not there and ends the run as failed; an empty path.
+CString CCheckKorvanUpdate::FailDownload(AgentText text, LPCSTR detail) {
+    ShowError(text, detail);
+    m_nExitStatus = kExitFailed;
+    return CString();
+}
+
+// The installer, over https only, under its checked name in a fresh folder, not empty and
+// matching its digest. Every failure but the user's Cancel is told.
 CString CCheckKorvanUpdate::DownloadInstaller() {
-    const int slash = m_strUpdateUrl.ReverseFind('/');
-    if (slash < 0 || slash + 1 >= m_strUpdateUrl.GetLength()) return CString();
-    if (!IsHttpsUrl(m_strUpdateUrl)) {
-        ShowError(AgentText::insecureInstallerUrl, m_strUpdateUrl);
-        return CString();
-    }
+    if (!IsHttpsUrl(m_strUpdateUrl)) return FailDownload(AgentText::insecureInstallerUrl, m_strUpdateUrl);
     const CString name = InstallerNameFromUrl(m_strUpdateUrl);
-    if (name.IsEmpty()) {
-        ShowError(AgentText::badInstallerName, m_strUpdateUrl);
-        return CString();
-    }
+    if (name.IsEmpty()) return FailDownload(AgentText::badInstallerName, m_strUpdateUrl);
     const CString folder = MakePrivateTempFolder();
-    if (folder.IsEmpty()) return CString();
+    if (folder.IsEmpty()) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::localFile));
     const CString path = folder + name;
     CWebAccess web;
-    if (!web.Download(m_strUpdateUrl, path)) {
-        RemovePrivateTempFile(path);
+    const bool ok = web.Download(m_strUpdateUrl, path);
+    if (!ok || web.m_dwReceived == 0) RemovePrivateTempFile(path);
+    if (!ok && web.m_failure == WebFailure::cancelled) {
+        m_nExitStatus = kExitStopped;
         return CString();
     }
+    if (!ok) return FailDownload(AgentText::downloadFailed, DescribeWebFailure(web));
+    if (web.m_dwReceived == 0) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::installerEmpty));
     if (!m_strUpdateSha256.IsEmpty() && !Sha256Matches(path, m_strUpdateSha256)) {
         RemovePrivateTempFile(path);
-        ShowError(AgentText::installerMismatch, nullptr);
-        return CString();
+        return FailDownload(AgentText::installerMismatch, nullptr);
     }
     return path;
 }

@@ -12,12 +12,26 @@
 // The update information asked for when the settings name no URL.
 constexpr const char* kBuiltinUpdateInfoUrl = "https://update.valdris.example/download/UpdateInfo64.txt";
 
+// The most bytes the update information may have; a larger one is not read past this.
+constexpr DWORD kMaxUpdateInfoBytes = 1 << 20;
+
 // Results of CheckUpdate.
 enum : int {
-    kNoUpdate = 0,     // nothing newer, or the start-up check is off
-    kUpdateFound = 1,  // URL and description are in the fields
-    kFetchFailed = 2,  // the update information could not be fetched
-    kUrlRefused = 3,   // the update-information URL is not https (the user was told)
+    kNoUpdate = 0,         // nothing newer, or the start-up check is off
+    kUpdateFound = 1,      // URL and description are in the fields
+    kFetchFailed = 2,      // the update information could not be fetched
+    kSettingsRefused = 3,  // the update-information URL is not https, or a value of the agent's own
+                           // ini files is too long (the user was told)
+    kInfoUnreadable = 4,   // the update information came but is over kMaxUpdateInfoBytes or holds a
+                           // value too long (m_strProblem says why)
+};
+
+// HarbinexAgent's exit statuses; Run leaves its own in m_nExitStatus.
+enum : int {
+    kExitDone = 0,     // nothing new, the offer declined, or the installer handed to the system
+    kExitFailed = 1,   // the check, the download or the launch failed
+    kExitUsage = 2,    // a command line the program does not take
+    kExitStopped = 3,  // the user chose the update, then cancelled the download or kept the host
 };
 
 class CCheckKorvanUpdate {
@@ -48,10 +62,15 @@ public:
     CString m_strDescription;
     double m_dProductVersion = 0;
     CString m_strUpdateSha256;  // of the installer, when the update information gives it
+    CString m_strProblem;       // why the last CheckUpdate could not read what it read
+    int m_nExitStatus = kExitDone;
 
 private:
     int ReadCheck() const;
     void WriteCheck(bool on) const;
+    bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCSTR fileName, DWORD size, CString& value);
+    bool ReadSettings(double* installed, CString* url);
     bool TakeUpdateFrom(const CString& infoFile, LPCSTR sectionFormat, double installed, double* level);
     void ShowError(AgentText text, LPCSTR detail) const;
+    CString FailDownload(AgentText text, LPCSTR detail);
 };

@@ -62,6 +62,7 @@ void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {
         return;
     }
     const DWORD error = GetLastError();
+    m_nExitStatus = kExitFailed;
     char text[256] = {};
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text,
                    sizeof text, nullptr);

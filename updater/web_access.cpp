@@ -38,30 +38,49 @@ CString DisplayName(const CString& path) {
     return cut < 0 ? path : path.Mid(cut + 1);
 }
 
+// Notes why the download failed; false, for the caller to return.
+bool Fail(CWebAccess& web, WebFailure failure, DWORD error = 0) {
+    web.m_failure = failure;
+    web.m_dwError = error;
+    return false;
+}
+
 // Opens and sends the request; true only for an answer with a 2xx status.
-bool SendGet(RequestHandles& h, const CString& scheme, const CString& hostText, const CString& path) {
+bool SendGet(CWebAccess& web, RequestHandles& h, const CString& scheme, const CString& hostText, const CString& path) {
     CString host;
     INTERNET_PORT port = 0;
     const bool secure = IsSecureScheme(scheme);
-    if (!IsKnownScheme(scheme) || !SplitHostPort(hostText, host, port)) return false;
+    if (!IsKnownScheme(scheme) || !SplitHostPort(hostText, host, port)) return Fail(web, WebFailure::refused);
     if (port == 0) port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
     h.session = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (!h.session) return false;
+    if (!h.session) return Fail(web, WebFailure::network, GetLastError());
     h.connection = InternetConnectA(h.session, host, port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-    if (!h.connection) return false;
+    if (!h.connection) return Fail(web, WebFailure::network, GetLastError());
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0);
     h.request = HttpOpenRequestA(h.connection, "GET", path, nullptr, nullptr, nullptr, flags, 0);
-    if (!h.request || !HttpSendRequestA(h.request, nullptr, 0, nullptr, 0)) return false;
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    if (!HttpQueryInfoA(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
-        return false;
-    return status >= 200 && status < 300;
+    if (!h.request || !HttpSendRequestA(h.request, nullptr, 0, nullptr, 0))
+        return Fail(web, WebFailure::network, GetLastError());
+    DWORD size = sizeof web.m_dwStatus;
+    if (!HttpQueryInfoA(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &web.m_dwStatus, &size, nullptr))
+        return Fail(web, WebFailure::network, GetLastError());
+    return web.m_dwStatus >= 200 && web.m_dwStatus < 300 ? true : Fail(web, WebFailure::status);
 }
 
-bool WriteAll(HANDLE file, const BYTE* data, DWORD count) {
+// Writes what was read and counts it; false (with the reason) past the size limit or when the
+// write fails.
+bool Store(CWebAccess& web, HANDLE file, const BYTE* data, DWORD count) {
+    if (web.m_dwMaxBytes && count > web.m_dwMaxBytes - web.m_dwReceived) return Fail(web, WebFailure::tooLarge);
     DWORD written = 0;
-    return WriteFile(file, data, count, &written, nullptr) && written == count;
+    if (!WriteFile(file, data, count, &written, nullptr) || written != count)
+        return Fail(web, WebFailure::localFile, GetLastError());
+    web.m_dwReceived += count;
+    return true;
+}
+
+// One read of up to `size` bytes; false (with the reason) when it failed.
+bool ReadPiece(CWebAccess& web, HINTERNET request, BYTE* buffer, DWORD size, DWORD& read) {
+    read = 0;
+    return InternetReadFile(request, buffer, size, &read) ? true : Fail(web, WebFailure::cut, GetLastError());
 }
 
 // Hands out every message waiting for this thread, so that the dialog paints and hears Cancel
@@ -76,7 +95,8 @@ void PumpMessages(HWND dialog) {
 }
 
 // The body of known length, with the progress dialog unless quiet; true when all of it came.
-bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, DWORD total, const CString& name) {
+bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, const CString& name) {
+    const DWORD total = web.m_dwTotal;
     std::vector<BYTE> buffer(total < kChunk ? total : kChunk);
     std::unique_ptr<CProgressDlg> dialog;
     if (!web.m_bQuiet) {
@@ -86,31 +106,29 @@ bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, DWORD tota
         else
             dialog.reset();
     }
-    DWORD received = 0;
-    bool writeFailed = false;
-    while (received < total && !web.m_bCancel) {
+    bool ok = true;
+    while (ok && web.m_dwReceived < total && !web.m_bCancel) {
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) || read == 0) break;
-        if (!WriteAll(file, buffer.data(), read)) {
-            writeFailed = true;
-            break;
-        }
-        received += read;
-        if (dialog) dialog->SetProgress(static_cast<int>(received));
+        ok = ReadPiece(web, request, buffer.data(), static_cast<DWORD>(buffer.size()), read);
+        if (ok && read == 0) ok = Fail(web, WebFailure::cut);
+        if (ok) ok = Store(web, file, buffer.data(), read);
+        if (!ok) break;
+        if (dialog) dialog->SetProgress(static_cast<int>(web.m_dwReceived));
         PumpMessages(dialog ? dialog->GetSafeHwnd() : nullptr);
     }
     if (dialog) dialog->DestroyWindow();
-    return !writeFailed && received >= total;
+    if (ok && web.m_dwReceived < total) ok = Fail(web, WebFailure::cancelled);
+    return ok;
 }
 
 // A body without a length, quietly, to its end; a failed read or write is a failure.
-bool ReadToEnd(HINTERNET request, HANDLE file) {
+bool ReadToEnd(CWebAccess& web, HINTERNET request, HANDLE file) {
     std::vector<BYTE> buffer(kChunk);
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer.data(), kChunk, &read)) return false;
+        if (!ReadPiece(web, request, buffer.data(), kChunk, read)) return false;
         if (read == 0) return true;
-        if (!WriteAll(file, buffer.data(), read)) return false;
+        if (!Store(web, file, buffer.data(), read)) return false;
     }
 }
 
@@ -155,19 +173,83 @@ bool CWebAccess::Download(LPCSTR url, LPCSTR localPath) {
 }
 
 bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CString& path, LPCSTR localPath) {
+    m_failure = WebFailure::none;
+    m_dwError = m_dwStatus = m_dwReceived = m_dwTotal = 0;
+    m_bLengthKnown = false;
     const CString name = DisplayName(path);
     RequestHandles handles;
-    if (!SendGet(handles, scheme, host, path)) return false;
+    if (!SendGet(*this, handles, scheme, host, path)) return false;
+    DWORD size = sizeof m_dwTotal;
+    m_bLengthKnown =
+        HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &m_dwTotal, &size, nullptr);
+    if (!m_bLengthKnown) m_dwTotal = 0;
+    if (m_bLengthKnown && m_dwMaxBytes && m_dwTotal > m_dwMaxBytes) return Fail(*this, WebFailure::tooLarge);
     HANDLE file = CreateFileA(localPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD total = 0;
-    DWORD size = sizeof total;
-    bool ok;
-    if (HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &total, &size, nullptr))
-        ok = ReadKnownLength(*this, handles.request, file, total, name);
-    else
-        ok = ReadToEnd(handles.request, file);
-    if (!CloseHandle(file)) ok = false;
+    if (file == INVALID_HANDLE_VALUE) return Fail(*this, WebFailure::localFile, GetLastError());
+    bool ok =
+        m_bLengthKnown ? ReadKnownLength(*this, handles.request, file, name) : ReadToEnd(*this, handles.request, file);
+    if (!CloseHandle(file) && ok) ok = Fail(*this, WebFailure::localFile, GetLastError());
     if (!ok) DeleteFileA(localPath);
     return ok;
+}
+
+namespace {
+
+AgentText NetworkText(DWORD error) {
+    switch (error) {
+        case ERROR_INTERNET_INVALID_CA:
+        case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+        case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+            return AgentText::certificate;
+        case ERROR_HTTP_REDIRECT_FAILED:
+            return AgentText::redirectRefused;
+        case ERROR_INTERNET_TIMEOUT:
+            return AgentText::noAnswer;
+        case ERROR_INTERNET_CANNOT_CONNECT:
+        case ERROR_INTERNET_NAME_NOT_RESOLVED:
+            return AgentText::cannotConnect;
+        default:
+            return AgentText::otherNetwork;
+    }
+}
+
+CString CutText(const CWebAccess& web) {
+    CString text;
+    if (web.m_dwError == ERROR_INTERNET_TIMEOUT)
+        text.Format(AgentGetText(AgentText::bodyStalled), web.m_dwReceived);
+    else if (web.m_bLengthKnown)
+        text.Format(AgentGetText(AgentText::bodyCut), web.m_dwReceived, web.m_dwTotal);
+    else
+        text.Format(AgentGetText(AgentText::bodyBroken), web.m_dwReceived);
+    return text;
+}
+
+}  // namespace
+
+CString DescribeWebFailure(const CWebAccess& web) {
+    CString text;
+    switch (web.m_failure) {
+        case WebFailure::none:
+        case WebFailure::cancelled:
+            return text;
+        case WebFailure::refused:
+            return AgentGetText(AgentText::badUrl);
+        case WebFailure::network:
+            text = AgentGetText(NetworkText(web.m_dwError));
+            break;
+        case WebFailure::status:
+            text.Format(AgentGetText(AgentText::serverStatus), web.m_dwStatus);
+            return text;
+        case WebFailure::localFile:
+            text = AgentGetText(AgentText::localFile);
+            break;
+        case WebFailure::cut:
+            text = CutText(web);
+            break;
+        case WebFailure::tooLarge:
+            text.Format(AgentGetText(AgentText::tooLarge), web.m_dwMaxBytes);
+            return text;
+    }
+    if (web.m_dwError) text.AppendFormat(AgentGetText(AgentText::errorCode), web.m_dwError);
+    return text;
 }

@@ -6,6 +6,18 @@
 #include <afx.h>
 #include <wininet.h>
 
+// Why the last download of a CWebAccess failed.
+enum class WebFailure {
+    none,
+    refused,    // a scheme other than http and https, or a bad port: nothing was asked
+    network,    // no answer came (m_dwError: the internet layer's error)
+    status,     // the answer was not 2xx (m_dwStatus)
+    localFile,  // the local file could not be made or written (m_dwError)
+    cut,        // the body ended or broke off before its end (m_dwError when a read failed)
+    tooLarge,   // the body is larger than m_dwMaxBytes
+    cancelled,  // Cancel was pressed
+};
+
 class CWebAccess {
 public:
     CWebAccess() = default;
@@ -21,7 +33,21 @@ public:
     // Set by the progress dialog's Cancel; the read loop stops at its next turn.
     bool m_bCancel = false;
     bool m_bQuiet = false;
+    // The most bytes a body may have (0: no limit); a larger one is not read past the limit.
+    DWORD m_dwMaxBytes = 0;
+
+    // What came of the last download.
+    WebFailure m_failure = WebFailure::none;
+    DWORD m_dwError = 0;     // the Windows error of the failing step, when there was one
+    DWORD m_dwStatus = 0;    // the answer's status
+    DWORD m_dwReceived = 0;  // bytes of the body written to the file
+    DWORD m_dwTotal = 0;     // the body's announced length, when m_bLengthKnown
+    bool m_bLengthKnown = false;
 };
+
+// The reason of a failed download in one line (Shift-JIS) for the user; empty when it did not
+// fail or was cancelled.
+CString DescribeWebFailure(const CWebAccess& web);
 
 // "name" and "name:port" (1..65535); false for a bad port text.
 bool SplitHostPort(const CString& hostText, CString& host, INTERNET_PORT& port);

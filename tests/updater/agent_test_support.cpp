@@ -1,7 +1,10 @@
 // The agent's test bench (see agent_test_support.h).
 #include "updater/agent_test_support.h"
 
+#include "updater/agent_console_driver.h"
+
 #include <cstdlib>
+#include <thread>
 
 namespace agenttest {
 
@@ -207,6 +210,40 @@ void AgentTest::ServeRoutes() {
         note(req);
         res.set_redirect(http_->Base("http") + "/files/" + req.matches[1].str());
     });
+    s.Get(R"(/stall/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content_provider(40000, "application/octet-stream",
+                                 [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) return sink.write(installer_.data(), 20000);
+                                     for (int waited = 0; waited < 3000 && !stallOver_; waited += 20)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                     return false;
+                                 });
+    });
+    // Update information without end: an update section, then ini lines, up to 300 MB, announced
+    // as such (/flood/sized) or without a length (/flood/chunked).
+    auto flood = [this](size_t offset, httplib::DataSink& sink) {
+        static const std::string head = "[cad8.0_SP]\r\nUpdate=9\r\nURL=https://127.0.0.1/files/setup.exe\r\n";
+        static const std::string lines = [] {
+            std::string text;
+            while (text.size() < 65536) text += "Padding=" + std::string(90, 'x') + "\r\n";
+            return text;
+        }();
+        if (offset >= (size_t(300) << 20)) return false;
+        const std::string& piece = offset == 0 ? head : lines;
+        flooded_ += piece.size();
+        return sink.write(piece.data(), piece.size());
+    };
+    s.Get("/flood/sized", [note, flood](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content_provider(
+            size_t(300) << 20, "text/plain",
+            [flood](size_t offset, size_t, httplib::DataSink& sink) { return flood(offset, sink); });
+    });
+    s.Get("/flood/chunked", [note, flood](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_chunked_content_provider("text/plain", flood);
+    });
     http_->server.Get(R"(/files/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
         note(req);
         res.set_content(installer_, "application/octet-stream");
@@ -215,6 +252,8 @@ void AgentTest::ServeRoutes() {
 
 void AgentTest::TearDown() {
     InstallProgressWatch(nullptr);
+    stallOver_ = true;
+    Win32SetInternetTimeouts(0, 0);
     https_.reset();
     http_.reset();
     Win32SetUserDriver(nullptr);
@@ -224,6 +263,27 @@ void AgentTest::TearDown() {
     Win32UseRealClock();
     unsetenv("TMPDIR");
     fs::remove_all(root_);
+}
+
+int AgentTest::RunConsole(const std::vector<std::string>& words, std::string* out, std::string* err) {
+    std::vector<std::string> args = {"HarbinexAgent"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::FILE* printed = std::tmpfile();
+    std::FILE* complained = std::tmpfile();
+    const int status = AgentConsoleMain(static_cast<int>(argv.size()), argv.data(), printed, complained);
+    Win32SetUserDriver(driver_.get());
+    auto take = [](std::FILE* f, std::string* text) {
+        std::rewind(f);
+        if (text) text->clear();
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            if (text) *text += static_cast<char>(c);
+        std::fclose(f);
+    };
+    take(printed, out);
+    take(complained, err);
+    return status;
 }
 
 void AgentTest::SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections) {

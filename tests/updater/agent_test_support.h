@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -126,6 +127,15 @@ protected:
     std::string installer_ = nettest::PatternBody(40000);
     int requests_ = 0;
     std::vector<std::string> paths_;
+
+    // /stall/ sends half its body, then nothing until this is set (or three seconds pass);
+    // /flood/ counts what it sent.
+    std::atomic<bool> stallOver_{false};
+    std::atomic<size_t> flooded_{0};
+
+    // HarbinexAgent's console program with these words after its name (the fixture's driver is
+    // put back after it): its exit status, what it printed and what it complained of.
+    int RunConsole(const std::vector<std::string>& words, std::string* out, std::string* err = nullptr);
 
     // What the shell launcher got, with the installer's bytes at launch time.
     std::vector<std::string> launched_;

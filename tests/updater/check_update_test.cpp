@@ -170,10 +170,92 @@ TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation) {
 TEST_F(AgentTest, UpdateInformationUrlThatIsNotHttpsIsRefused) {
     SetSetting("URL", http_->Base("http") + "/download/UpdateInfo64.txt");
     CCheckKorvanUpdate check;
-    EXPECT_EQ(kUrlRefused, check.CheckUpdate(true));
+    EXPECT_EQ(kSettingsRefused, check.CheckUpdate(true));
     EXPECT_EQ(0, Requests());
     ASSERT_EQ(1u, Win32MessageBoxes().size());
     EXPECT_NE(std::string::npos, Win32MessageBoxes()[0].text.find("https"));
+}
+
+// A server that sends update information without end: nothing past the limit is read, nothing
+// is kept, and a forced check says the information could not be read (not "no update").
+TEST_F(AgentTest, UpdateInformationOverOneMegabyteIsNotRead) {
+    for (const char* path : {"/flood/sized", "/flood/chunked"}) {
+        SetSetting("URL", Url(path));
+        flooded_ = 0;
+        CCheckKorvanUpdate check;
+        EXPECT_EQ(kInfoUnreadable, check.CheckUpdate(true)) << path;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << path;
+        EXPECT_LT(flooded_.load(), size_t(16) << 20) << path << ": the reading stopped";
+        Win32ClearMessageBoxes();
+        EXPECT_FALSE(check.Run(true, nullptr));
+        ASSERT_EQ(1u, Win32MessageBoxes().size());
+        EXPECT_EQ(Sjis("更新情報を読み取れないため、更新を確認できませんでした。\n1048576 バイトを超えています。"),
+                  Win32MessageBoxes()[0].text);
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus);
+        EXPECT_TRUE(script_.noUpdateShown.empty()) << "unreadable is not 'no update'";
+    }
+}
+
+TEST_F(AgentTest, UpdateInformationOfExactlyOneMegabyteIsRead) {
+    std::string text = "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + Url("/files/setup.exe") + "\r\nDescription=d\r\n";
+    while (text.size() + 12 < kMaxUpdateInfoBytes) text += "; padding\r\n";
+    text += std::string(kMaxUpdateInfoBytes - text.size() - 2, ';') + "\r\n";
+    ASSERT_EQ(kMaxUpdateInfoBytes, text.size());
+    {
+        std::lock_guard g(lock_);
+        info_ = text;
+    }
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kUpdateFound, check.CheckUpdate(true));
+}
+
+// A value longer than the agent takes is refused by its key, never cut: 255 characters in the
+// update information, 511 for the update-information URL of the settings.
+TEST_F(AgentTest, ValuesThatDoNotFitAreRefusedByTheirKey) {
+    const std::string base = Url("/files/");
+    auto urlOf = [&](size_t length) { return base + std::string(length - base.size() - 4, 'a') + ".exe"; };
+    const struct {
+        std::string url;
+        std::string description;
+        int result;
+        const char* named;  // in the message
+    } cases[] = {
+        {urlOf(255), "d", kUpdateFound, nullptr},
+        {urlOf(256), "d", kInfoUnreadable, "[cad8.0_SP] URL の値が長すぎます（255 文字まで）。"},
+        {urlOf(300), "d", kInfoUnreadable, "[cad8.0_SP] URL の値が長すぎます（255 文字まで）。"},
+        {urlOf(40), std::string(255, 'd'), kUpdateFound, nullptr},
+        {urlOf(40), std::string(256, 'd'), kInfoUnreadable,
+         "[cad8.0_SP] Description の値が長すぎます（255 文字まで）。"},
+    };
+    for (const auto& c : cases) {
+        SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", c.url}, {"Description", c.description}}}});
+        CCheckKorvanUpdate check;
+        EXPECT_EQ(c.result, check.CheckUpdate(true)) << c.url.size() << " " << c.description.size();
+        if (c.named) {
+            EXPECT_EQ(Sjis(c.named), std::string(check.m_strProblem));
+        } else {
+            EXPECT_EQ(c.url, std::string(check.m_strUpdateUrl)) << "whole";
+            EXPECT_EQ(c.description, std::string(check.m_strDescription));
+        }
+    }
+    EXPECT_TRUE(FilesBelow(temp_).empty());
+    EXPECT_TRUE(Win32MessageBoxes().empty()) << "CheckUpdate tells nothing of the update information";
+
+    const std::string longUrl = Url("/download/UpdateInfo64.txt?") + std::string(600, 'a');
+    SetSetting("URL", longUrl.substr(0, 511));
+    SetInfo({});
+    const int before = Requests();
+    EXPECT_EQ(kNoUpdate, CCheckKorvanUpdate().CheckUpdate(false)) << "511 characters are fetched";
+    EXPECT_EQ(before + 1, Requests());
+    EXPECT_TRUE(Win32MessageBoxes().empty());
+    SetSetting("URL", longUrl.substr(0, 512));
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kSettingsRefused, check.CheckUpdate(false)) << "refused even at host start-up";
+    EXPECT_EQ(before + 1, Requests());
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    EXPECT_EQ(Sjis("設定を読み取れないため、更新を確認しません。\nsysdata\\Harbinex.ini [ProductUpdate] URL "
+                   "の値が長すぎます（511 文字まで）。"),
+              Win32MessageBoxes()[0].text);
 }
 
 TEST_F(AgentTest, BuiltInUrlIsHttpsWithTheUpdatePath) {

@@ -5,6 +5,7 @@
 
 #include "updater/check_update.h"
 #include "updater/installer_file.h"
+#include "updater/web_access.h"
 
 #include <openssl/sha.h>
 
@@ -106,20 +107,73 @@ TEST_F(DownloadTest, EscapeCancelsLikeTheButton) {
     ExpectNothingKept("cancelled with Escape");
 }
 
-TEST_F(DownloadTest, FailedDownloadsLeaveNoFileAndLaunchNothing) {
-    const char* paths[] = {"/short/setup.exe", "/status/404/setup.exe", "/status/500/setup.exe",
-                           "/status/302/setup.exe"};
-    for (const char* path : paths) {
-        Offer(path);
+// After the user chose the update, a download that fails says why in the agent's box, keeps
+// nothing and ends the run as failed; a stalled server is given up after the receive time-out.
+TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
+    const nettest::Identity selfSigned = nettest::MakeIdentity("127.0.0.1", "IP:127.0.0.1", nullptr, false);
+    nettest::Running<httplib::SSLServer> untrusted(selfSigned.cert.get(), selfSigned.key.get());
+    untrusted.server.Get("/files/setup.exe", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(installer_, "application/octet-stream");
+    });
+    untrusted.Start();
+    Win32SetInternetTimeouts(0, 300);
+    const struct {
+        std::string url;
+        const char* reason;
+    } cases[] = {
+        {Url("/short/setup.exe"), "受信が途中で終わりました（20000 / 40000 バイト）。（エラー 12030）"},
+        {Url("/stall/setup.exe"), "サーバーからの受信が途絶えました（20000 バイト受信）。（エラー 12002）"},
+        {Url("/status/404/setup.exe"), "サーバーの応答は 404 でした。"},
+        {Url("/status/500/setup.exe"), "サーバーの応答は 500 でした。"},
+        {Url("/status/302/setup.exe"), "サーバーの応答は 302 でした。"},
+        {Url("/toplain/setup.exe"),
+         "転送先に移れませんでした（httpsからhttpへの転送は受け付けません）。（エラー 12156）"},
+        {untrusted.Base("https") + "/files/setup.exe", "サーバーの証明書を確認できませんでした。（エラー 12045）"},
+        {"https://127.0.0.1:1/files/setup.exe", "サーバーに接続できませんでした。（エラー 12029）"},
+        {"https://127.0.0.1:99999/files/setup.exe", "このURLからはダウンロードできません。"},
+    };
+    for (const auto& c : cases) {
+        Offer(c.url);
+        Win32ClearMessageBoxes();
         ProgressWatch watch;
         InstallProgressWatch(&watch);
         CCheckKorvanUpdate check;
-        EXPECT_TRUE(check.Run(true, nullptr)) << path;
-        ExpectNothingKept(path);
-        EXPECT_EQ(1, Hits(path)) << path;
+        EXPECT_TRUE(check.Run(true, nullptr)) << c.url;
+        ExpectNothingKept(c.url.c_str());
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus) << c.url;
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.url;
+        EXPECT_EQ(Sjis("更新ファイルをダウンロードできませんでした。\n") + Sjis(c.reason), Win32MessageBoxes()[0].text)
+            << c.url;
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), Win32MessageBoxes()[0].flags & MB_ICONMASK);
         InstallProgressWatch(nullptr);
     }
-    EXPECT_TRUE(Win32MessageBoxes().empty());
+    EXPECT_EQ(0, Hits("/files/setup.exe")) << "neither redirect reached a plain server";
+}
+
+// An installer without a byte is no installer, whether announced as empty or sent without a
+// length; with no digest to catch it, it is still never launched.
+TEST_F(DownloadTest, EmptyInstallerIsAFailedDownload) {
+    nettest::RawServer chunkedEmpty("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n");
+    CWebAccess web(true);
+    const std::string local = Win32UnmapPath((temp_ / "got.bin").string());
+    ASSERT_TRUE(web.Download((chunkedEmpty.Base() + "/x.exe").c_str(), local.c_str()));
+    ASSERT_FALSE(web.m_bLengthKnown) << "the raw server sends no length";
+    fs::remove(temp_ / "got.bin");
+
+    {
+        std::lock_guard g(lock_);
+        installer_.clear();  // Content-Length: 0
+    }
+    Offer("/files/x.exe");
+    HostWindow host;
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, host.hwnd));
+    ExpectNothingKept("empty installer");
+    EXPECT_EQ(kExitFailed, check.m_nExitStatus);
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    EXPECT_EQ(Sjis("更新ファイルをダウンロードできませんでした。\n更新ファイルが空です。"),
+              Win32MessageBoxes()[0].text);
+    EXPECT_TRUE(IsWindow(host.hwnd)) << "the host is not asked to close";
 }
 
 TEST_F(DownloadTest, RedirectWithinHttpsIsFollowed) {
@@ -180,12 +234,16 @@ TEST_F(DownloadTest, HostileInstallerNameIsRefusedBeforeAnyRequest) {
     ASSERT_EQ(1u, Win32MessageBoxes().size());
 }
 
-TEST_F(DownloadTest, UpdateUrlEndingInASlashDownloadsNothingSilently) {
+TEST_F(DownloadTest, UpdateUrlEndingInASlashDownloadsNothingAndSaysSo) {
     Offer("/files/");
     CCheckKorvanUpdate check;
     EXPECT_TRUE(check.Run(true, nullptr));
     ExpectNothingKept("no file name");
-    EXPECT_TRUE(Win32MessageBoxes().empty());
+    EXPECT_EQ(1, Requests()) << "only the update information";
+    ASSERT_EQ(1u, Win32MessageBoxes().size());
+    EXPECT_EQ(Sjis("更新ファイルの名前が正しくないため、ダウンロードしません。\n") + Url("/files/"),
+              Win32MessageBoxes()[0].text);
+    EXPECT_EQ(kExitFailed, check.m_nExitStatus);
 }
 
 TEST_F(DownloadTest, DecliningToCloseTheHostKeepsTheInstallerAndLaunchesNothing) {
