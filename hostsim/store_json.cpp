@@ -18,6 +18,7 @@
 #include "hostsim/sim_regions.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/store_json_codec.h"
+#include "hostsim/store_limits.h"
 
 namespace hostsim {
 
@@ -33,6 +34,15 @@ constexpr size_t kCopyFields[2][3] = {{hr::kKnots, hr::kWeights, hr::kControlPoi
 constexpr const char* kSplineArrays[3] = {"knots", "weights", "controlPoints"};
 
 Json Bytes(const std::vector<uint8_t>& bytes) { return Json{{"bytes", Hex(bytes.data(), bytes.size())}}; }
+
+// A drawing's or a layer group's scale, one the host holds.
+double ScaleOf(const Json& value) {
+    const double scale = RealOf(value);
+    if (!HeldScale(scale)) {
+        throw StoreJsonError(std::string("a scale is ") + kHeldScaleText + ", not " + value.dump(), &value);
+    }
+    return scale;
+}
 
 // ---- drawings -------------------------------------------------------------------------------
 
@@ -64,29 +74,26 @@ Json SettingsToJson(const HostDrawingSettings& s) {
 }
 
 void SettingsFromJson(const Json& j, HostDrawingSettings& s) {
-    s.settingsCode = static_cast<uint16_t>(IntOf(j.at("settingsCode"), 0, 0xFFFF, "settingsCode"));
-    CharsOf(j.at("drawingName"), s.drawingName, sizeof s.drawingName);
-    CharsOf(j.at("cad"), s.cad, sizeof s.cad);
-    CharsOf(j.at("titleName"), s.titleName, sizeof s.titleName);
-    CharsOf(j.at("name546"), s.name546, sizeof s.name546);
-    CharsOf(j.at("name802"), s.name802, sizeof s.name802);
-    CharsOf(j.at("text1058"), s.text1058, sizeof s.text1058);
-    CharsOf(j.at("text1314"), s.text1314, sizeof s.text1314);
-    CharsOf(j.at("text1570"), s.text1570, sizeof s.text1570);
-    s.created = static_cast<int32_t>(IntOf(j.at("created"), INT32_MIN, INT32_MAX, "created"));
-    s.changed = static_cast<int32_t>(IntOf(j.at("changed"), INT32_MIN, INT32_MAX, "changed"));
-    s.drawingWidth = RealOf(j.at("drawingWidth"));
-    s.drawingHeight = RealOf(j.at("drawingHeight"));
-    s.paperWidth = RealOf(j.at("paperWidth"));
-    s.paperHeight = RealOf(j.at("paperHeight"));
-    s.scale = RealOf(j.at("scale"));
-    s.paperSize = static_cast<uint16_t>(IntOf(j.at("paperSize"), 0, 0xFFFF, "paperSize"));
-    s.reserved1876 = static_cast<uint16_t>(IntOf(j.at("reserved1876"), 0, 0xFFFF, "reserved1876"));
-    s.reserved1878 = static_cast<uint16_t>(IntOf(j.at("reserved1878"), 0, 0xFFFF, "reserved1878"));
-    const Json& texts = j.at("texts");
-    if (!texts.is_array() || texts.size() != std::size(s.texts)) {
-        throw StoreJsonError("settings texts: 6 texts");
-    }
+    s.settingsCode = static_cast<uint16_t>(IntOf(Member(j, "settingsCode"), 0, 0xFFFF, "settingsCode"));
+    CharsOf(Member(j, "drawingName"), s.drawingName, sizeof s.drawingName);
+    CharsOf(Member(j, "cad"), s.cad, sizeof s.cad);
+    CharsOf(Member(j, "titleName"), s.titleName, sizeof s.titleName);
+    CharsOf(Member(j, "name546"), s.name546, sizeof s.name546);
+    CharsOf(Member(j, "name802"), s.name802, sizeof s.name802);
+    CharsOf(Member(j, "text1058"), s.text1058, sizeof s.text1058);
+    CharsOf(Member(j, "text1314"), s.text1314, sizeof s.text1314);
+    CharsOf(Member(j, "text1570"), s.text1570, sizeof s.text1570);
+    s.created = static_cast<int32_t>(IntOf(Member(j, "created"), INT32_MIN, INT32_MAX, "created"));
+    s.changed = static_cast<int32_t>(IntOf(Member(j, "changed"), INT32_MIN, INT32_MAX, "changed"));
+    s.drawingWidth = RealOf(Member(j, "drawingWidth"));
+    s.drawingHeight = RealOf(Member(j, "drawingHeight"));
+    s.paperWidth = RealOf(Member(j, "paperWidth"));
+    s.paperHeight = RealOf(Member(j, "paperHeight"));
+    s.scale = ScaleOf(Member(j, "scale"));
+    s.paperSize = static_cast<uint16_t>(IntOf(Member(j, "paperSize"), 0, 0xFFFF, "paperSize"));
+    s.reserved1876 = static_cast<uint16_t>(IntOf(Member(j, "reserved1876"), 0, 0xFFFF, "reserved1876"));
+    s.reserved1878 = static_cast<uint16_t>(IntOf(Member(j, "reserved1878"), 0, 0xFFFF, "reserved1878"));
+    const Json& texts = ArrayOf(Member(j, "texts"), std::size(s.texts));
     for (size_t i = 0; i < std::size(s.texts); ++i) {
         CharsOf(texts[i], s.texts[i], sizeof s.texts[i]);
     }
@@ -113,19 +120,16 @@ Json LayersToJson(const Table& table) {
 
 template <typename Table>
 void LayersFromJson(const Json& j, Table& table) {
-    table.currentLayer = static_cast<uint16_t>(IntOf(j.at("currentLayer"), 0, 0xFFFF, "currentLayer"));
-    const Json& shown = j.at("shown");
-    const Json& editable = j.at("editable");
-    const Json& scales = j.at("groupScales");
-    const Json& names = j.at("names");
-    if (shown.size() != kHostLayerGroups || editable.size() != kHostLayerGroups || scales.size() != kHostLayerGroups ||
-        names.size() != kHostLayerCount) {
-        throw StoreJsonError("a layer table has 67 groups and 1072 names");
-    }
+    table.currentLayer =
+        static_cast<uint16_t>(IntOf(Member(j, "currentLayer"), 0, kHeldLayerCount - 1, "currentLayer"));
+    const Json& shown = ArrayOf(Member(j, "shown"), kHostLayerGroups);
+    const Json& editable = ArrayOf(Member(j, "editable"), kHostLayerGroups);
+    const Json& scales = ArrayOf(Member(j, "groupScales"), kHostLayerGroups);
+    const Json& names = ArrayOf(Member(j, "names"), kHostLayerCount);
     for (int g = 0; g < kHostLayerGroups; ++g) {
         table.shown[g] = static_cast<uint16_t>(IntOf(shown[g], 0, 0xFFFF, "shown"));
         table.editable[g] = static_cast<uint16_t>(IntOf(editable[g], 0, 0xFFFF, "editable"));
-        table.groupScales[g] = RealOf(scales[g]);
+        table.groupScales[g] = ScaleOf(scales[g]);
     }
     for (int l = 0; l < kHostLayerCount; ++l) {
         CharsOf(names[l], table.names[l], sizeof table.names[l]);
@@ -163,33 +167,30 @@ Json StylesToJson(const SimStyleTables& styles) {
 }
 
 void StylesFromJson(const Json& j, SimStyleTables& styles) {
-    const Json& colours = j.at("colours");
-    const Json& lineTypes = j.at("lineTypes");
-    const Json& widths = j.at("widths");
-    if (colours.size() != styles.colours.size() || lineTypes.size() != styles.lineTypes.size() ||
-        widths.size() != styles.widths.size()) {
-        throw StoreJsonError("style tables of 256 colours, 32 line types and 16 widths");
-    }
+    const Json& colours = ArrayOf(Member(j, "colours"), styles.colours.size());
+    const Json& lineTypes = ArrayOf(Member(j, "lineTypes"), styles.lineTypes.size());
+    const Json& widths = ArrayOf(Member(j, "widths"), styles.widths.size());
     for (size_t i = 0; i < styles.colours.size(); ++i) {
-        styles.colours[i].inUse = colours[i].at("inUse").get<bool>();
-        styles.colours[i].colour = static_cast<uint32_t>(IntOf(colours[i].at("colour"), 0, UINT32_MAX, "colour"));
+        styles.colours[i].inUse = BoolOf(Member(colours[i], "inUse"));
+        styles.colours[i].colour = static_cast<uint32_t>(IntOf(Member(colours[i], "colour"), 0, UINT32_MAX, "colour"));
     }
     for (size_t i = 0; i < styles.lineTypes.size(); ++i) {
         SimLineType& t = styles.lineTypes[i];
-        t.defined = lineTypes[i].at("defined").get<bool>();
-        t.number = static_cast<uint16_t>(IntOf(lineTypes[i].at("number"), 0, 0xFFFF, "line type number"));
-        const std::vector<uint8_t> pattern = Unhex(lineTypes[i].at("pattern"));
+        t.defined = BoolOf(Member(lineTypes[i], "defined"));
+        t.number = static_cast<uint16_t>(IntOf(Member(lineTypes[i], "number"), 0, 0xFFFF, "line type number"));
+        const Json& hex = Member(lineTypes[i], "pattern");
+        const std::vector<uint8_t> pattern = Unhex(hex);
         if (pattern.size() != t.pattern.size()) {
-            throw StoreJsonError("a line-type pattern has 96 bytes");
+            throw StoreJsonError("a line-type pattern has 96 bytes", &hex);
         }
         std::copy(pattern.begin(), pattern.end(), t.pattern.begin());
-        t.name = TextOf(lineTypes[i].at("name"));
+        t.name = TextOf(Member(lineTypes[i], "name"));
     }
     for (size_t i = 0; i < styles.widths.size(); ++i) {
-        styles.widths[i].inUse = widths[i].at("inUse").get<bool>();
-        styles.widths[i].width = RealOf(widths[i].at("width"));
+        styles.widths[i].inUse = BoolOf(Member(widths[i], "inUse"));
+        styles.widths[i].width = RealOf(Member(widths[i], "width"));
         styles.widths[i].value =
-            static_cast<int32_t>(IntOf(widths[i].at("value"), INT32_MIN, INT32_MAX, "width value"));
+            static_cast<int32_t>(IntOf(Member(widths[i], "value"), INT32_MIN, INT32_MAX, "width value"));
     }
 }
 
@@ -222,7 +223,7 @@ Json CopyToJson(const std::vector<uint8_t>& copy, bool isText, size_t pointBytes
 
 std::vector<uint8_t> CopyFromJson(const Json& j, bool isText, size_t pointBytes) {
     if (j.is_object() && j.contains("bytes")) {
-        return Unhex(j.at("bytes"));
+        return Unhex(Member(j, "bytes"));
     }
     if (isText) {
         const std::string text = TextOf(j);
@@ -231,10 +232,10 @@ std::vector<uint8_t> CopyFromJson(const Json& j, bool isText, size_t pointBytes)
         return bytes;
     }
     std::vector<uint8_t> bytes;
-    for (const Json& value : j) {
+    for (const Json& value : ArrayOf(j)) {
         double xy[2] = {0, 0};
         if (pointBytes == 16) {
-            PointOf(value, xy);
+            PositionOf(value, xy);  // control points
         } else {
             xy[0] = RealOf(value);
         }
@@ -284,28 +285,30 @@ void HostDataFromJson(SimHost& host, const Json& entity, uint64_t handle, uint16
         }
     };
     if (type == hr::kText && entity.contains("text")) {
-        take(kTextSlot, hr::kTextAddress, entity.at("text"), true, 1);
+        take(kTextSlot, hr::kTextAddress, Member(entity, "text"), true, 1);
     } else if (type == hr::kSpline) {
         for (int i = 0; i < 3; ++i) {
-            take(i, kCopyFields[0][i], entity.at(kSplineArrays[i]), false, i == 2 ? 16 : 8);
+            take(i, kCopyFields[0][i], Member(entity, kSplineArrays[i]), false, i == 2 ? 16 : 8);
         }
     } else if (type == hr::kImage && entity.contains("imageStrings")) {
         for (int i = 0; i < 3; ++i) {
-            take(i, kCopyFields[1][i], entity.at("imageStrings").at(i), true, 1);
+            take(i, kCopyFields[1][i], ArrayOf(Member(entity, "imageStrings"), 3)[i], true, 1);
         }
     }
     SimEntityData& data = host.EntityOps().data[handle];
-    for (const Json& pair : entity.at("numbered")) {
-        data.numbered[pair.at(0).get<int64_t>()] = pair.at(1).get<int64_t>();
+    for (const Json& pair : ArrayOf(Member(entity, "numbered"))) {
+        ArrayOf(pair, 2);
+        data.numbered[IntOf(pair[0], INT64_MIN, INT64_MAX, "id")] = IntOf(pair[1], INT64_MIN, INT64_MAX, "value");
     }
-    for (const Json& pair : entity.at("extensionBlocks")) {
-        data.blocks[static_cast<int32_t>(IntOf(pair.at(0), INT32_MIN, INT32_MAX, "block id"))] = Unhex(pair.at(1));
+    for (const Json& pair : ArrayOf(Member(entity, "extensionBlocks"))) {
+        ArrayOf(pair, 2);
+        data.blocks[static_cast<int32_t>(IntOf(pair[0], INT32_MIN, INT32_MAX, "block id"))] = Unhex(pair[1]);
     }
-    const Json& ends = entity.at("endSymbols");
-    data.endMode = ends.at("mode").get<int64_t>();
-    data.endSetting2 = ends.at("setting2").get<int64_t>();
-    data.endSetting6 = ends.at("setting6").get<int64_t>();
-    PointOf(ends.at("scales"), data.endScale);
+    const Json& ends = Member(entity, "endSymbols");
+    data.endMode = IntOf(Member(ends, "mode"), INT64_MIN, INT64_MAX, "mode");
+    data.endSetting2 = IntOf(Member(ends, "setting2"), INT64_MIN, INT64_MAX, "setting2");
+    data.endSetting6 = IntOf(Member(ends, "setting6"), INT64_MIN, INT64_MAX, "setting6");
+    PointOf(Member(ends, "scales"), data.endScale);
 }
 
 // ---- fill regions -----------------------------------------------------------------------------
@@ -340,26 +343,26 @@ Json LoopToJson(const std::vector<uint8_t>& loop) {
 
 std::vector<uint8_t> LoopFromJson(const Json& j) {
     if (j.is_object()) {
-        return Unhex(j.at("bytes"));
+        return Unhex(Member(j, "bytes"));
     }
     std::vector<GeoPoint> starts;
     std::vector<HostRegionLoopItem> items;
     size_t bytes = 2;
-    for (const Json& i : j) {
+    for (const Json& i : ArrayOf(j)) {
         HostRegionLoopItem item{};
-        item.kind = static_cast<int16_t>(IntOf(i.at("kind"), INT16_MIN, INT16_MAX, "loop item kind"));
+        item.kind = static_cast<int16_t>(IntOf(Member(i, "kind"), INT16_MIN, INT16_MAX, "loop item kind"));
         double xy[2];
-        PointOf(i.at("start"), xy);
+        PositionOf(Member(i, "start"), xy);
         starts.push_back({xy[0], xy[1]});
         if (item.kind != kHostLoopSegment) {
-            item.direction = static_cast<uint16_t>(IntOf(i.at("direction"), 0, 0xFFFF, "direction"));
-            PointOf(i.at("centre"), item.centre);
+            item.direction = static_cast<uint16_t>(IntOf(Member(i, "direction"), 0, 0xFFFF, "direction"));
+            PositionOf(Member(i, "centre"), item.centre);
         }
         if (item.kind == kHostLoopArc) {
-            item.radiusOrAxis[0] = RealOf(i.at("radius"));
+            item.radiusOrAxis[0] = RealOf(Member(i, "radius"));
         } else if (item.kind != kHostLoopSegment) {
-            PointOf(i.at("axisEnd"), item.radiusOrAxis);
-            item.ratio = RealOf(i.at("ratio"));
+            PointOf(Member(i, "axisEnd"), item.radiusOrAxis);
+            item.ratio = RealOf(Member(i, "ratio"));
         }
         bytes += EncodedItemBytes(item.kind);
         items.push_back(item);
@@ -371,7 +374,7 @@ std::vector<uint8_t> LoopFromJson(const Json& j) {
     std::vector<uint8_t> loop(bytes);
     if (items.size() > 0xFFFF ||
         !EncodeLoop(static_cast<uint16_t>(items.size()), starts.data(), pointers.data(), loop.data(), loop.size())) {
-        throw StoreJsonError("a loop item of an unknown kind");
+        throw StoreJsonError("a loop item of an unknown kind", &j);
     }
     return loop;
 }
@@ -397,25 +400,25 @@ Json RegionToJson(const SimRegion& region) {
 }
 
 void RegionFromJson(const Json& j, SimRegion& region) {
-    const Json& info = j.at("info");
+    const Json& info = Member(j, "info");
     region.hasInfo = !info.is_null();
     if (region.hasInfo) {
         HostRegionInfo& i = region.info;
-        i.fillCode = static_cast<int16_t>(IntOf(info.at("fillCode"), INT16_MIN, INT16_MAX, "fillCode"));
-        i.zero2 = static_cast<uint16_t>(IntOf(info.at("zero2"), 0, 0xFFFF, "zero2"));
-        i.colour = static_cast<uint32_t>(IntOf(info.at("colour"), 0, UINT32_MAX, "region colour"));
-        const std::vector<uint8_t> carried = Unhex(info.at("carried"));
+        i.fillCode = static_cast<int16_t>(IntOf(Member(info, "fillCode"), INT16_MIN, INT16_MAX, "fillCode"));
+        i.zero2 = static_cast<uint16_t>(IntOf(Member(info, "zero2"), 0, 0xFFFF, "zero2"));
+        i.colour = static_cast<uint32_t>(IntOf(Member(info, "colour"), 0, UINT32_MAX, "region colour"));
+        const std::vector<uint8_t> carried = Unhex(Member(info, "carried"));
         if (carried.size() != sizeof i.carried) {
-            throw StoreJsonError("carried: 4 bytes");
+            throw StoreJsonError("carried: 4 bytes", &Member(info, "carried"));
         }
         std::memcpy(i.carried, carried.data(), sizeof i.carried);
-        i.loopCount = static_cast<uint16_t>(IntOf(info.at("loopCount"), 0, 0xFFFF, "loopCount"));
-        PointOf(info.at("reference"), i.reference);
+        i.loopCount = static_cast<uint16_t>(IntOf(Member(info, "loopCount"), 0, 0xFFFF, "loopCount"));
+        PointOf(Member(info, "reference"), i.reference);
         for (size_t k = 0; k < 4; ++k) {
-            i.zero30[k] = static_cast<uint16_t>(IntOf(info.at("zero30").at(k), 0, 0xFFFF, "zero30"));
+            i.zero30[k] = static_cast<uint16_t>(IntOf(ArrayOf(Member(info, "zero30"), 4)[k], 0, 0xFFFF, "zero30"));
         }
     }
-    for (const Json& loop : j.at("loops")) {
+    for (const Json& loop : ArrayOf(Member(j, "loops"))) {
         region.loops.push_back(LoopFromJson(loop));
     }
 }
@@ -513,22 +516,26 @@ Json AttributesToJson(SimHost& host, const Numbering& numbers) {
 
 uint64_t OwnerFromJson(const Json& j, const std::vector<uint64_t>& entities, const std::vector<uint64_t>& drawings) {
     if (j.contains("entity")) {
-        return entities.at(static_cast<size_t>(IntOf(j.at("entity"), 0, int64_t(entities.size()) - 1, "owner")));
+        return entities.at(static_cast<size_t>(IntOf(Member(j, "entity"), 0, int64_t(entities.size()) - 1, "owner")));
     }
     if (j.contains("drawing")) {
-        return drawings.at(static_cast<size_t>(IntOf(j.at("drawing"), 0, int64_t(drawings.size()) - 1, "owner")));
+        return drawings.at(static_cast<size_t>(IntOf(Member(j, "drawing"), 0, int64_t(drawings.size()) - 1, "owner")));
     }
-    return j.at("value").get<uint64_t>();
+    const Json& value = Member(j, "value");
+    if (!value.is_number_unsigned()) {
+        throw StoreJsonError("not a number of 0 or more", &value);
+    }
+    return value.get<uint64_t>();
 }
 
 void AttributeFromJson(SimHost& host, const Json& j, const std::vector<uint64_t>& entities,
                        const std::vector<uint64_t>& drawings) {
-    const auto kind = static_cast<uint16_t>(IntOf(j.at("ownerKind"), 0, 0xFFFF, "ownerKind"));
-    const uint64_t owner = OwnerFromJson(j.at("owner"), entities, drawings);
-    const auto id = static_cast<uint32_t>(IntOf(j.at("id"), 0, UINT32_MAX, "attribute id"));
-    SimExtAttr& attr = host.EntityOps().attributes[{kind, owner, id, TextOf(j.at("name"))}];
-    attr.record = Unhex(j.at("record"));
-    attr.data = Unhex(j.at("data"));
+    const auto kind = static_cast<uint16_t>(IntOf(Member(j, "ownerKind"), 0, 0xFFFF, "ownerKind"));
+    const uint64_t owner = OwnerFromJson(Member(j, "owner"), entities, drawings);
+    const auto id = static_cast<uint32_t>(IntOf(Member(j, "id"), 0, UINT32_MAX, "attribute id"));
+    SimExtAttr& attr = host.EntityOps().attributes[{kind, owner, id, TextOf(Member(j, "name"))}];
+    attr.record = Unhex(Member(j, "record"));
+    attr.data = Unhex(Member(j, "data"));
     if (attr.record.size() >= 50) {
         const uint64_t copy = reinterpret_cast<uintptr_t>(attr.data.data());
         std::memcpy(attr.record.data() + 42, &copy, sizeof copy);
@@ -537,22 +544,22 @@ void AttributeFromJson(SimHost& host, const Json& j, const std::vector<uint64_t>
 
 uint64_t DrawingFromJson(SimHost& host, const Json& j) {
     DrawingStore& store = host.Drawings();
-    const uint64_t handle = store.Create(TextOf(j.at("title")));
+    const uint64_t handle = store.Create(TextOf(Member(j, "title")));
     SimDrawing& d = *store.Find(handle);
-    SettingsFromJson(j.at("settings"), d.settings);
-    LayersFromJson(j.at("layers"), *d.layers);
-    LayerSettingsFromJson(j.at("layerSettings"), *d.layerSettings);
-    const Json& blocks = j.at("blocks");
-    if (blocks.size() != d.blocks.size()) {
-        throw StoreJsonError("a drawing has 3 blocks");
-    }
+    SettingsFromJson(Member(j, "settings"), d.settings);
+    LayersFromJson(Member(j, "layers"), *d.layers);
+    LayerSettingsFromJson(Member(j, "layerSettings"), *d.layerSettings);
+    const Json& blocks = ArrayOf(Member(j, "blocks"), d.blocks.size());
     for (size_t i = 0; i < d.blocks.size(); ++i) {
         d.blocks[i] = Unhex(blocks[i]);
+        if (d.blocks[i].size() != kHostDrawingBlockSize) {
+            throw StoreJsonError("a block of " + std::to_string(kHostDrawingBlockSize) + " bytes", &blocks[i]);
+        }
     }
-    d.value2095 = RealOf(j.at("value2095"));
-    PointOf(j.at("point2095"), d.point2095);
-    StylesFromJson(j.at("styles"), *host.StyleTables(handle));
-    if (j.at("view").get<bool>()) {
+    d.value2095 = RealOf(Member(j, "value2095"));
+    PointOf(Member(j, "point2095"), d.point2095);
+    StylesFromJson(Member(j, "styles"), *host.StyleTables(handle));
+    if (BoolOf(Member(j, "view"))) {
         HWND view =
             CreateWindowExA(0, kViewClassName, "", WS_CHILD, 0, 0, 800, 600, host.Window(), nullptr, nullptr, nullptr);
         store.AddView(reinterpret_cast<uint64_t>(view));
@@ -566,7 +573,7 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
     RecordFromJson(j, record);
     const uint64_t handle = host.Entities().Create(drawing, record, sizeof record);
     if (handle == 0) {
-        throw StoreJsonError("the entity store is full");
+        throw StoreJsonError("the entity store is full", &j);
     }
     host.Entities().Find(handle)->complete = true;
     if (j.contains("endSymbols")) {
@@ -577,28 +584,29 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
 
 void GroupFromJson(SimHost& host, uint64_t owner, const Json& j, const std::vector<uint64_t>& entities) {
     SimGroups& groups = host.Groups();
-    groups.Open(owner, static_cast<uint16_t>(IntOf(j.at("type"), 0, 0xFFFF, "group type")));
-    for (const Json& member : j.at("members")) {
+    groups.Open(owner, static_cast<uint16_t>(IntOf(Member(j, "type"), 0, 0xFFFF, "group type")));
+    for (const Json& member : ArrayOf(Member(j, "members"))) {
         const auto index = static_cast<size_t>(IntOf(member, 0, int64_t(entities.size()) - 1, "member"));
         if (!groups.Add(owner, entities[index])) {
-            throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice");
+            throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice", &member);
         }
     }
-    groups.Find(owner)->name = TextOf(j.at("name"));
+    groups.Find(owner)->name = TextOf(Member(j, "name"));
 }
 
 void LoadStore(SimHost& host, const Json& store) {
-    if (store.at("format") != kFormatName || store.at("version") != kStoreJsonVersion) {
+    if (!store.is_object() || store.value("format", Json()) != kFormatName ||
+        store.value("version", Json()) != kStoreJsonVersion) {
         throw StoreJsonError("not a korvan store of version " + std::to_string(kStoreJsonVersion));
     }
     std::vector<uint64_t> drawings, entities;
     std::vector<std::pair<uint64_t, const Json*>> owners;
-    for (const Json& drawing : store.at("drawings")) {
+    for (const Json& drawing : ArrayOf(Member(store, "drawings"))) {
         const uint64_t handle = DrawingFromJson(host, drawing);
         drawings.push_back(handle);
-        for (const Json& entity : drawing.at("entities")) {
-            if (entity.at("index") != entities.size()) {
-                throw StoreJsonError("entity numbers must run from 0 in store order");
+        for (const Json& entity : ArrayOf(Member(drawing, "entities"))) {
+            if (Member(entity, "index") != entities.size()) {
+                throw StoreJsonError("entity numbers must run from 0 in store order", &Member(entity, "index"));
             }
             entities.push_back(EntityFromJson(host, handle, entity));
             owners.emplace_back(entities.back(), &entity);
@@ -606,20 +614,69 @@ void LoadStore(SimHost& host, const Json& store) {
     }
     for (const auto& [handle, entity] : owners) {
         if (entity->contains("group")) {
-            GroupFromJson(host, handle, entity->at("group"), entities);
+            GroupFromJson(host, handle, Member(*entity, "group"), entities);
         }
         if (entity->contains("region")) {
-            RegionFromJson(entity->at("region"), host.Regions().Prepare(handle));
+            RegionFromJson(Member(*entity, "region"), host.Regions().Prepare(handle));
         }
     }
-    for (const Json& attribute : store.at("attributes")) {
+    for (const Json& attribute : ArrayOf(Member(store, "attributes"))) {
         AttributeFromJson(host, attribute, entities, drawings);
     }
-    const Json& current = store.at("current");
+    const Json& current = Member(store, "current");
     if (!current.is_null()) {
         host.Drawings().SetCurrent(
             drawings.at(static_cast<size_t>(IntOf(current, 0, int64_t(drawings.size()) - 1, "current"))));
     }
+}
+
+// The place of `target` below `node` as keys and indices (".settings.scale", "[3]"); false when it
+// is not there.
+bool FindPlace(const Json& node, const Json* target, std::string& place) {
+    if (&node == target) {
+        return true;
+    }
+    if (node.is_object()) {
+        for (const auto& item : node.items()) {
+            if (FindPlace(item.value(), target, place)) {
+                place = "." + item.key() + place;
+                return true;
+            }
+        }
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i) {
+            if (FindPlace(node[i], target, place)) {
+                place = "[" + std::to_string(i) + "]" + place;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Where a value lies in the store, as a user finds it: an entity's fields by its number in the
+// store ("entities[12].body.radius"), anything else by its keys ("drawings[0].settings.scale");
+// empty when the value is not part of the store.
+std::string PlaceInStore(const Json& store, const Json* target) {
+    std::string place;
+    const Json* drawings = store.is_object() && store.contains("drawings") ? &store["drawings"] : nullptr;
+    size_t number = 0;
+    for (size_t d = 0; drawings != nullptr && drawings->is_array() && d < drawings->size(); ++d) {
+        const Json& drawing = (*drawings)[d];
+        if (!drawing.is_object() || !drawing.contains("entities") || !drawing["entities"].is_array()) {
+            continue;
+        }
+        for (const Json& entity : drawing["entities"]) {
+            if (FindPlace(entity, target, place)) {
+                return "entities[" + std::to_string(number) + "]" + place;
+            }
+            ++number;
+        }
+    }
+    if (!FindPlace(store, target, place)) {
+        return {};
+    }
+    return place.substr(place.empty() || place[0] != '.' ? 0 : 1);
 }
 
 }  // namespace
@@ -652,18 +709,31 @@ bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::stri
     try {
         LoadStore(host, store);
         return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
+    } catch (const StoreJsonError& e) {
+        std::string place = e.value != nullptr ? PlaceInStore(store, e.value) : std::string();
+        if (!e.key.empty()) {
+            place += (place.empty() ? "" : ".") + e.key;
+        }
+        error = place.empty() ? e.what() : place + ": " + e.what();
+    } catch (const nlohmann::json::exception&) {
+        error = "a value of a kind the store does not hold there";  // every read is checked: not met
     }
+    return false;
 }
 
 bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& error) {
     Json store;
     try {
         store = Json::parse(text);
-    } catch (const std::exception& e) {
-        error = e.what();
+    } catch (const nlohmann::json::parse_error& e) {
+        // The place as an editor shows it: the line and the column of the byte where it broke.
+        const size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            column = text[i] == '\n' ? 1 : column + 1;
+            line += text[i] == '\n' ? 1 : 0;
+        }
+        error = "not JSON: broken at line " + std::to_string(line) + ", column " + std::to_string(column);
         return false;
     }
     return LoadStoreJson(host, store, error);

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <span>
 
 #include "host/host_entity_record.h"
 #include "host/host_entity_size.h"
+#include "hostsim/store_limits.h"
 
 namespace hostsim::store_json {
 
@@ -36,12 +38,15 @@ enum class Kind : uint8_t {
     I16,
     U32,
     I32,
-    Bits64,   // 8 bytes as hex
-    Real,     // a double
-    Point,    // two doubles
-    Reals,    // `count` doubles
-    Chars,    // a character array of `count` bytes
-    Address,  // an address of a host copy: not written
+    Bits64,    // 8 bytes as hex
+    Real,      // a double
+    Point,     // two doubles
+    Position,  // two doubles, a point of the drawing: coordinates the host holds
+    Length,    // a double above 0 that the host holds (a radius)
+    Layer,     // a layer number below 1072
+    Reals,     // `count` doubles
+    Chars,     // a character array of `count` bytes
+    Address,   // an address of a host copy: not written
 };
 
 struct Field {
@@ -58,15 +63,18 @@ size_t FieldBytes(const Field& field) {
             return 1;
         case Kind::U16:
         case Kind::I16:
+        case Kind::Layer:
             return 2;
         case Kind::U32:
         case Kind::I32:
             return 4;
         case Kind::Bits64:
         case Kind::Real:
+        case Kind::Length:
         case Kind::Address:
             return 8;
         case Kind::Point:
+        case Kind::Position:
             return 16;
         case Kind::Reals:
             return 8u * field.count;
@@ -88,7 +96,7 @@ const Field kHeader[] = {
     {kH, "type", hr::kType, Kind::U16},
     {kH, "kind", hr::kKind, Kind::U16},
     {kH, "commandId", hr::kCommandId, Kind::U16},
-    {kH, "layer", hr::kLayer, Kind::U16},
+    {kH, "layer", hr::kLayer, Kind::Layer},
 };
 
 const Field kAttributes[] = {
@@ -98,40 +106,40 @@ const Field kAttributes[] = {
 };
 
 const Field kLine[] = {
-    {kB, "start", hr::kLineStart, Kind::Point},
+    {kB, "start", hr::kLineStart, Kind::Position},
     {kB, "startWord", hr::kLineStart + 16, Kind::U16},
-    {kB, "end", hr::kLineEnd, Kind::Point},
+    {kB, "end", hr::kLineEnd, Kind::Position},
     {kB, "endWord", hr::kLineEnd + 16, Kind::U16},
 };
 
 const Field kPoint[] = {
-    {kB, "at", hr::kPointAt, Kind::Point},
+    {kB, "at", hr::kPointAt, Kind::Position},
     {kB, "atWord", hr::kPointAt + 16, Kind::U16},
 };
 
 const Field kCircle[] = {
-    {kB, "centre", hr::kCentre, Kind::Point},
+    {kB, "centre", hr::kCentre, Kind::Position},
     {kB, "centreWord", hr::kCentre + 16, Kind::U16},
-    {kB, "radius", hr::kRadius, Kind::Real},
+    {kB, "radius", hr::kRadius, Kind::Length},
     {kB, "radiusWord", hr::kRadius + 8, Kind::U16},
 };
 
 const Field kArc[] = {
-    {kB, "centre", hr::kCentre, Kind::Point},          {kB, "centreWord", hr::kCentre + 16, Kind::U16},
-    {kB, "radius", hr::kRadius, Kind::Real},           {kB, "startDirection", hr::kArcStartCos, Kind::Point},
+    {kB, "centre", hr::kCentre, Kind::Position},       {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "radius", hr::kRadius, Kind::Length},         {kB, "startDirection", hr::kArcStartCos, Kind::Point},
     {kB, "endDirection", hr::kArcEndCos, Kind::Point}, {kB, "direction", hr::kArcDirection, Kind::U16},
 };
 
 const Field kEllipse[] = {
-    {kB, "centre", hr::kCentre, Kind::Point},   {kB, "centreWord", hr::kCentre + 16, Kind::U16},
-    {kB, "axisEnd", hr::kAxisEnd, Kind::Point}, {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
-    {kB, "ratio", hr::kAxisRatio, Kind::Real},  {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16},
+    {kB, "centre", hr::kCentre, Kind::Position},   {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "axisEnd", hr::kAxisEnd, Kind::Position}, {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
+    {kB, "ratio", hr::kAxisRatio, Kind::Real},     {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16},
 };
 
 const Field kEllipticArc[] = {
-    {kB, "centre", hr::kCentre, Kind::Point},
+    {kB, "centre", hr::kCentre, Kind::Position},
     {kB, "centreWord", hr::kCentre + 16, Kind::U16},
-    {kB, "axisEnd", hr::kAxisEnd, Kind::Point},
+    {kB, "axisEnd", hr::kAxisEnd, Kind::Position},
     {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
     {kB, "ratio", hr::kAxisRatio, Kind::Real},
     {kB, "startDirection", hr::kEllipticStartCos, Kind::Point},
@@ -146,7 +154,7 @@ const Field kText[] = {
     {kT, "height", hr::kHeight, Kind::Real},          {kT, "widthFactor", hr::kWidthFactor, Kind::Real},
     {kT, "spacing", hr::kSpacing, Kind::Real},        {kT, "fontName", hr::kFontName, Kind::Chars, hr::kFontNameBytes},
     {kT, "flags", hr::kTextFlags, Kind::U16},         {kT, "thirdDirection", hr::kThirdCos, Kind::Point},
-    {kB, "origin", hr::kOrigin, Kind::Point},         {kB, "word", hr::kTextWord, Kind::U16},
+    {kB, "origin", hr::kOrigin, Kind::Position},      {kB, "word", hr::kTextWord, Kind::U16},
     {kB, "frame", hr::kFrame, Kind::Reals, 6},        {kB, "charCount", hr::kCharCount, Kind::U16},
     {kB, "text", hr::kTextAddress, Kind::Address},
 };
@@ -170,8 +178,8 @@ const Field kImage[] = {
     {kB, "value", hr::kImageValue, Kind::Real},
     {kB, "int42", hr::kImageInt42, Kind::I32},
     {kB, "int46", hr::kImageInt46, Kind::I32},
-    {kB, "corner1", hr::kCorner1, Kind::Point},
-    {kB, "corner2", hr::kCorner2, Kind::Point},
+    {kB, "corner1", hr::kCorner1, Kind::Position},
+    {kB, "corner2", hr::kCorner2, Kind::Position},
     {kB, "box", hr::kImageBox, Kind::Reals, 4},
     {kB, "one", hr::kImageOne, Kind::Real},
     {kB, "zero", hr::kImageZero, Kind::Real},
@@ -183,7 +191,7 @@ const Field kImage[] = {
 const Field kKind26[] = {
     {kB, "size", hr::kKind26Size, Kind::Real},
     {kB, "direction", hr::kKind26Cos, Kind::Point},
-    {kB, "place", hr::kKind26Place, Kind::Point},
+    {kB, "place", hr::kKind26Place, Kind::Position},
 };
 
 const Field kKind28[] = {
@@ -191,7 +199,7 @@ const Field kKind28[] = {
 };
 
 const Field kSymbolDefinition[] = {
-    {kB, "base", hr::kSymbolBase, Kind::Point},
+    {kB, "base", hr::kSymbolBase, Kind::Position},
     {kB, "word40", hr::kSymbolWord40, Kind::U16},
     {kB, "box", hr::kSymbolBox, Kind::Reals, 4},
 };
@@ -199,7 +207,7 @@ const Field kSymbolDefinition[] = {
 const Field kSymbolReference[] = {
     {kB, "scale", hr::kSymbolScale, Kind::Real},
     {kB, "direction", hr::kSymbolCos, Kind::Point},
-    {kB, "insertion", hr::kSymbolInsertion, Kind::Point},
+    {kB, "insertion", hr::kSymbolInsertion, Kind::Position},
     {kB, "word72", hr::kSymbolWord72, Kind::U16},
 };
 
@@ -262,6 +270,7 @@ Json FieldToJson(const uint8_t* record, const Field& field) {
         case Kind::U8:
             return hr::Get<uint8_t>(at, 0);
         case Kind::U16:
+        case Kind::Layer:
             return hr::Get<uint16_t>(at, 0);
         case Kind::I16:
             return hr::Get<int16_t>(at, 0);
@@ -272,8 +281,10 @@ Json FieldToJson(const uint8_t* record, const Field& field) {
         case Kind::Bits64:
             return Hex(at, 8);
         case Kind::Real:
+        case Kind::Length:
             return Real(hr::Get<double>(at, 0));
-        case Kind::Point: {
+        case Kind::Point:
+        case Kind::Position: {
             double xy[2];
             std::memcpy(xy, at, sizeof xy);
             return Point(xy);
@@ -305,6 +316,13 @@ void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
             return PutInt<uint8_t>(at, value, field.name);
         case Kind::U16:
             return PutInt<uint16_t>(at, value, field.name);
+        case Kind::Layer:
+            if (const int64_t layer = IntOf(value, 0, 0xFFFF, field.name); layer >= kHeldLayerCount) {
+                throw StoreJsonError("no layer of the host: " + std::to_string(layer) + " (a layer is below " +
+                                         std::to_string(kHeldLayerCount) + ")",
+                                     &value);
+            }
+            return PutInt<uint16_t>(at, value, field.name);
         case Kind::I16:
             return PutInt<int16_t>(at, value, field.name);
         case Kind::U32:
@@ -314,22 +332,32 @@ void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
         case Kind::Bits64: {
             const std::vector<uint8_t> bytes = Unhex(value);
             if (bytes.size() != 8) {
-                throw StoreJsonError(std::string(field.name) + " is not 8 bytes");
+                throw StoreJsonError(std::string(field.name) + " is not 8 bytes", &value);
             }
             std::memcpy(at, bytes.data(), 8);
             return;
         }
         case Kind::Real:
             return hr::Set(at, 0, RealOf(value));
-        case Kind::Point: {
+        case Kind::Length: {
+            const double length = RealOf(value);
+            if (!HeldLength(length)) {
+                throw StoreJsonError(
+                    std::string("a ") + field.name + " is " + kHeldLengthText + ", not " + value.dump(), &value);
+            }
+            return hr::Set(at, 0, length);
+        }
+        case Kind::Point:
+        case Kind::Position: {
             double xy[2];
-            PointOf(value, xy);
+            field.kind == Kind::Position ? PositionOf(value, xy) : PointOf(value, xy);
             std::memcpy(at, xy, sizeof xy);
             return;
         }
         case Kind::Reals:
             if (!value.is_array() || value.size() != field.count) {
-                throw StoreJsonError(std::string(field.name) + " needs " + std::to_string(field.count) + " numbers");
+                throw StoreJsonError(std::string(field.name) + " needs " + std::to_string(field.count) + " numbers",
+                                     &value);
             }
             for (uint16_t i = 0; i < field.count; ++i) {
                 hr::Set(at, 8u * i, RealOf(value[i]));
@@ -355,16 +383,19 @@ std::string Hex(const uint8_t* bytes, size_t size) {
 }
 
 std::vector<uint8_t> Unhex(const Json& value) {
+    if (!value.is_string()) {
+        throw StoreJsonError("not a hex text", &value);
+    }
     const std::string& text = value.get_ref<const std::string&>();
     if (text.size() % 2 != 0) {
-        throw StoreJsonError("hex text of odd length");
+        throw StoreJsonError("hex text of odd length", &value);
     }
     std::vector<uint8_t> bytes(text.size() / 2);
     for (size_t i = 0; i < bytes.size(); ++i) {
         const int high = HexDigit(text[2 * i]);
         const int low = HexDigit(text[2 * i + 1]);
         if (high < 0 || low < 0) {
-            throw StoreJsonError("not a lower-case hex text: " + text.substr(0, 40));
+            throw StoreJsonError("not a lower-case hex text: " + text.substr(0, 40), &value);
         }
         bytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
@@ -387,16 +418,16 @@ double RealOf(const Json& value) {
     if (value.is_number()) {
         return value.get<double>();
     }
-    const std::string& text = value.get_ref<const std::string&>();
-    if (text.size() != 18 || text.compare(0, 2, "0x") != 0) {
-        throw StoreJsonError("not a number nor the bits of one: " + text);
+    const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    if (text.size() == 18 && text.compare(0, 2, "0x") == 0 &&
+        std::all_of(text.begin() + 2, text.end(), [](char c) { return HexDigit(c) >= 0; })) {
+        uint64_t bits = 0;
+        for (size_t i = 2; i < text.size(); ++i) {
+            bits = bits << 4 | static_cast<uint64_t>(HexDigit(text[i]));
+        }
+        return std::bit_cast<double>(bits);
     }
-    const std::vector<uint8_t> bytes = Unhex(Json(text.substr(2)));
-    uint64_t bits = 0;
-    for (uint8_t byte : bytes) {
-        bits = bits << 8 | byte;
-    }
-    return std::bit_cast<double>(bits);
+    throw StoreJsonError("not a number nor the bits of one: " + value.dump().substr(0, 40), &value);
 }
 
 Json Point(const void* xy) {
@@ -407,10 +438,19 @@ Json Point(const void* xy) {
 
 void PointOf(const Json& value, void* xy) {
     if (!value.is_array() || value.size() != 2) {
-        throw StoreJsonError("a point is [x, y]");
+        throw StoreJsonError("a point is [x, y]", &value);
     }
     const double values[2] = {RealOf(value[0]), RealOf(value[1])};
     std::memcpy(xy, values, sizeof values);
+}
+
+void PositionOf(const Json& value, void* xy) {
+    PointOf(value, xy);
+    double values[2];
+    std::memcpy(values, xy, sizeof values);
+    if (!HeldCoordinate(values[0]) || !HeldCoordinate(values[1])) {
+        throw StoreJsonError(std::string("a coordinate is ") + kHeldCoordinateText + ", not " + value.dump(), &value);
+    }
 }
 
 Json Text(const std::string& sjis) {
@@ -425,7 +465,10 @@ std::string TextOf(const Json& value) {
     if (value.is_string()) {
         return Win32Utf8ToSjis(value.get_ref<const std::string&>());
     }
-    const std::vector<uint8_t> bytes = Unhex(value.at("sjis"));
+    if (!value.is_object()) {
+        throw StoreJsonError("not a text", &value);
+    }
+    const std::vector<uint8_t> bytes = Unhex(Member(value, "sjis"));
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -444,26 +487,55 @@ void CharsOf(const Json& value, char* chars, size_t size) {
     if (value.is_object() && value.contains("bytes")) {
         const std::vector<uint8_t> bytes = Unhex(value.at("bytes"));
         if (bytes.size() != size) {
-            throw StoreJsonError("a character array of " + std::to_string(size) + " bytes");
+            throw StoreJsonError("a character array of " + std::to_string(size) + " bytes", &value);
         }
         std::memcpy(chars, bytes.data(), size);
         return;
     }
     const std::string text = TextOf(value);
     if (text.size() > size) {
-        throw StoreJsonError("a text longer than its " + std::to_string(size) + " bytes");
+        throw StoreJsonError("a text longer than its " + std::to_string(size) + " bytes", &value);
     }
     std::memcpy(chars, text.data(), text.size());
 }
 
+const Json& Member(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        throw StoreJsonError("not an object", &object);
+    }
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        throw StoreJsonError("missing", &object, key);
+    }
+    return *found;
+}
+
+const Json& ArrayOf(const Json& value, size_t size) {
+    if (!value.is_array()) {
+        throw StoreJsonError("not a list", &value);
+    }
+    if (size != kAnySize && value.size() != size) {
+        throw StoreJsonError("a list of " + std::to_string(size) + " values, not " + std::to_string(value.size()),
+                             &value);
+    }
+    return value;
+}
+
+bool BoolOf(const Json& value) {
+    if (!value.is_boolean()) {
+        throw StoreJsonError("not true or false", &value);
+    }
+    return value.get<bool>();
+}
+
 int64_t IntOf(const Json& value, int64_t low, int64_t high, const char* what) {
     if (!value.is_number_integer()) {
-        throw StoreJsonError(std::string(what) + " is not an integer");
+        throw StoreJsonError(std::string(what) + " is not an integer", &value);
     }
     const int64_t number =
         value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : value.get<int64_t>();
     if (number < low || number > high) {
-        throw StoreJsonError(std::string(what) + " out of range: " + value.dump());
+        throw StoreJsonError(std::string(what) + " out of range: " + value.dump(), &value);
     }
     return number;
 }
@@ -498,20 +570,29 @@ void RecordToJson(const uint8_t* record, Json& entity) {
 
 void RecordFromJson(const Json& entity, uint8_t* record) {
     std::memset(record, 0, kHostEntityRecordBytes);
-    const auto type = static_cast<uint16_t>(IntOf(entity.at(kH).at("type"), 0, 0xFFFF, "type"));
+    const auto type = static_cast<uint16_t>(IntOf(Member(Member(entity, kH), "type"), 0, 0xFFFF, "type"));
     for (const Field& field : FieldsOf(type)) {
         if (field.kind != Kind::Address) {
-            FieldFromJson(entity.at(field.section).at(field.name), field, record);
+            FieldFromJson(Member(Member(entity, field.section), field.name), field, record);
         }
     }
     if (!entity.contains("extra")) {
         return;
     }
-    for (const auto& [offset, hex] : entity.at("extra").items()) {
-        const int64_t at = IntOf(Json::parse(offset), 0, kHostEntityRecordBytes - 1, "extra offset");
+    const Json& extra = Member(entity, "extra");
+    if (!extra.is_object()) {
+        throw StoreJsonError("not an object", &extra);
+    }
+    for (const auto& [offset, hex] : extra.items()) {
+        size_t at = 0;
+        const auto [end, failed] = std::from_chars(offset.data(), offset.data() + offset.size(), at);
+        if (failed != std::errc() || end != offset.data() + offset.size() || at >= kHostEntityRecordBytes) {
+            throw StoreJsonError("an offset in the record from 0 to " + std::to_string(kHostEntityRecordBytes - 1),
+                                 &extra, offset);
+        }
         const std::vector<uint8_t> bytes = Unhex(hex);
         if (at + bytes.size() > kHostEntityRecordBytes) {
-            throw StoreJsonError("extra bytes past the record's end");
+            throw StoreJsonError("extra bytes past the record's end", &hex);
         }
         std::memcpy(record + at, bytes.data(), bytes.size());
     }

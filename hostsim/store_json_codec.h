@@ -9,17 +9,29 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostsim::store_json {
 
 using Json = nlohmann::ordered_json;
 
-// A value that does not fit where it is loaded.
+// A value that does not fit where it is loaded, and why: `value` is the JSON value (with `key`,
+// the object that lacks that member), whose place in the store the loader names.
 class StoreJsonError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreJsonError(const std::string& why, const Json* value = nullptr, std::string key = {})
+        : std::runtime_error(why), value(value), key(std::move(key)) {}
+    const Json* value;
+    std::string key;
 };
+
+// The member `key` of an object; StoreJsonError when there is none.
+const Json& Member(const Json& object, const char* key);
+// An array (of `size` values when given); StoreJsonError when it is not.
+inline constexpr size_t kAnySize = SIZE_MAX;
+const Json& ArrayOf(const Json& value, size_t size = kAnySize);
+bool BoolOf(const Json& value);
 
 std::string Hex(const uint8_t* bytes, size_t size);
 std::vector<uint8_t> Unhex(const Json& value);
@@ -29,6 +41,8 @@ double RealOf(const Json& value);
 // Two doubles [x, y] at any address (records are packed).
 Json Point(const void* xy);
 void PointOf(const Json& value, void* xy);
+// A point of the drawing [x, y], each coordinate one the host holds (store_limits.h).
+void PositionOf(const Json& value, void* xy);
 
 // A Shift-JIS byte string: a JSON string of its UTF-8 form, or {"sjis": hex} when that form does
 // not give back the same bytes.

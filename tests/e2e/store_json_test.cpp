@@ -138,4 +138,79 @@ TEST(StoreJson, WhatIsNoStoreIsRefusedWithAOneLineReason) {
     }
 }
 
+// A store is checked as it is loaded: a value a drawing cannot hold, or one of the wrong kind, is
+// refused with one line that names its place (an entity by its number in the store, anything else
+// by its keys), never with the JSON library's own words; values at the limits load.
+TEST(StoreJson, AValueADrawingCannotHoldIsRefusedByItsPlace) {
+    store_fixture::Store store;
+    const Json good = hostsim::SaveStoreJson(store.host.Host());
+    const std::string nan = "0x7ff8000000000000";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    auto changed = [&good](auto change) {
+        Json copy = good;
+        change(copy["drawings"][0], copy["drawings"][0]["entities"]);
+        return copy.dump(1);
+    };
+    const std::string coordinate = "a coordinate is a finite number from -1e100 to 1e100, not ";
+    const std::string scale = "a scale is a number from 1e-9 to 1e9, not ";
+    const Case cases[] = {
+        {changed([](Json& d, Json&) { d["settings"]["scale"] = 0; }), "drawings[0].settings.scale: " + scale + "0"},
+        {changed([](Json& d, Json&) { d["layerSettings"]["groupScales"][3] = -1.0; }),
+         "drawings[0].layerSettings.groupScales[3]: " + scale + "-1.0"},
+        {changed([&nan](Json& d, Json&) { d["layers"]["groupScales"][66] = nan; }),
+         "drawings[0].layers.groupScales[66]: " + scale + "\"" + nan + "\""},
+        {changed([&nan](Json&, Json& e) { e[0]["body"]["start"][0] = nan; }),
+         "entities[0].body.start: " + coordinate + "[\"" + nan + "\",0.0]"},
+        {changed([](Json&, Json& e) { e[2]["body"]["centre"][1] = 1e308; }),
+         "entities[2].body.centre: " + coordinate + "[50.0,1e+308]"},
+        {changed([](Json&, Json& e) {
+             e[8]["controlPoints"][1] = Json::array({-2e100, 0.0});
+         }),
+         "entities[8].controlPoints[1]: " + coordinate + "[-2e+100,0.0]"},
+        {changed([&nan](Json&, Json& e) { e[2]["region"]["loops"][0][2]["centre"][0] = nan; }),
+         "entities[2].region.loops[0][2].centre: " + coordinate + "[\"" + nan + "\",10.0]"},
+        {changed([](Json&, Json& e) { e[2]["body"]["radius"] = -5000; }),
+         "entities[2].body.radius: a radius is a number above 0 up to 1e100, not -5000"},
+        {changed([](Json&, Json& e) { e[0]["header"]["layer"] = 1072; }),
+         "entities[0].header.layer: no layer of the host: 1072 (a layer is below 1072)"},
+        {changed([](Json& d, Json&) { d["layers"]["currentLayer"] = 2000; }),
+         "drawings[0].layers.currentLayer: currentLayer out of range: 2000"},
+        // Of the kind the JSON library would have named in its own words.
+        {changed([](Json&, Json& e) { e[3]["body"] = 5; }), "entities[3].body: not an object"},
+        {changed([](Json&, Json& e) { e[0]["body"].erase("end"); }), "entities[0].body.end: missing"},
+        {changed([](Json& d, Json&) { d["view"] = 1; }), "drawings[0].view: not true or false"},
+        {changed([](Json& d, Json&) { d["blocks"] = Json::object(); }), "drawings[0].blocks: not a list"},
+        {changed([](Json& d, Json&) { d["blocks"][1] = "00"; }), "drawings[0].blocks[1]: a block of 256 bytes"},
+        {changed([](Json& d, Json&) { d["settings"]["titleName"] = 7; }), "drawings[0].settings.titleName: not a text"},
+        {changed([](Json&, Json& e) { e[3]["extra"]["x"] = "00"; }),
+         "entities[3].extra.x: an offset in the record from 0 to 227"},
+        {changed([](Json&, Json& e) { e[0]["numbered"][0] = "7"; }), "entities[0].numbered[0]: not a list"},
+        {"{\n \"format\": \"korvan-store\",\n \"version\": }", "not JSON: broken at line 3, column 13"},
+    };
+    for (const Case& c : cases) {
+        hostsim::SimHost host;
+        std::string error;
+        EXPECT_FALSE(hostsim::LoadStoreJsonText(host, c.text, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    // The second drawing's line is entity 13 of the store.
+    Json second = good;
+    second["drawings"][1]["entities"][0]["body"]["end"] = Json::array({1.0, 1e101});
+    hostsim::SimHost refused;
+    std::string error;
+    EXPECT_FALSE(hostsim::LoadStoreJsonText(refused, second.dump(), error));
+    EXPECT_EQ(error, "entities[13].body.end: " + coordinate + "[1.0,1e+101]");
+    // At the limits every value loads.
+    Json limits = good;
+    limits["drawings"][0]["entities"][0]["body"]["start"] = Json::array({-1e100, 1e100});
+    limits["drawings"][0]["entities"][0]["header"]["layer"] = 1071;
+    limits["drawings"][0]["settings"]["scale"] = 1e-9;
+    limits["drawings"][0]["layerSettings"]["groupScales"][0] = 1e9;
+    hostsim::SimHost loaded;
+    EXPECT_TRUE(hostsim::LoadStoreJsonText(loaded, limits.dump(), error)) << error;
+}
+
 }  // namespace
