@@ -139,7 +139,7 @@ int32_t AngularBody(DimRun* run) {
         run->result = {1, "no angular dimension: the two lines do not meet"};
         return 0;
     }
-    run->result = {0, "angular dimension made: " + Win32SjisToUtf8(DimAngularCommandText())};
+    run->result = {0, "angular dimension made: " + Win32SjisToUtf8(DimAngularCommandText()), true};
     return 1;
 }
 
@@ -166,7 +166,7 @@ int32_t DimBody(int32_t, void* context) {
             run->result = {1, "no chamfer dimension: no two lines meet at the ends of the line at " + at};
             return 0;
         }
-        run->result = {0, "chamfer dimension made: " + Win32SjisToUtf8(text)};
+        run->result = {0, "chamfer dimension made: " + Win32SjisToUtf8(text), true};
         return 1;
     }
     if (type != hr::kCircle && type != hr::kArc) {
@@ -180,7 +180,7 @@ int32_t DimBody(int32_t, void* context) {
                                   KorvanPointText(run->at)};
             return 0;
         }
-        run->result = {0, "arc-length dimension made: " + Win32SjisToUtf8(text)};
+        run->result = {0, "arc-length dimension made: " + Win32SjisToUtf8(text), true};
         return 1;
     }
     double angle = o.angle.value_or(0);
@@ -192,7 +192,7 @@ int32_t DimBody(int32_t, void* context) {
         run->result = {1, "no " + o.kind + " dimension: the direction misses the arc"};
         return 0;
     }
-    run->result = {0, o.kind + " dimension made: " + Win32SjisToUtf8(DimCircularCommandText())};
+    run->result = {0, o.kind + " dimension made: " + Win32SjisToUtf8(DimCircularCommandText()), true};
     return 1;
 }
 

@@ -29,6 +29,7 @@ struct KorvanDimOptions {
 struct KorvanDimResult {
     int status = 2;       // 0 made, 1 nothing made (the library's answer), 2 bad input
     std::string message;  // one line for the user
+    bool made = false;    // the dimension joined the drawing, worth saving
 };
 
 // The dimension settings korvan gives the host before a dimension verb: the text height and width

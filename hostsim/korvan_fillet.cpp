@@ -81,7 +81,7 @@ int32_t FilletBody(int32_t, void* context) {
             return 0;
         }
     }
-    run->result = {0, "fillet built"};
+    run->result = {0, "fillet built", true};
     return 1;
 }
 

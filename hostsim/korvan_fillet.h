@@ -18,6 +18,7 @@ inline constexpr int32_t kKorvanFilletCommand = 4760;
 struct KorvanFilletResult {
     int status = 2;       // 0 built, 1 no fillet or not stored, 2 bad input
     std::string message;  // one line for the user
+    bool made = false;    // the fillet is in the drawing, worth saving
 };
 
 // "X,Y" as a point; false for anything else.

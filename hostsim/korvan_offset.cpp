@@ -104,17 +104,17 @@ int32_t OffsetBody(int32_t, void* context) {
     }
     if (added < n) {
         std::snprintf(text, sizeof text, "%d of %d elements added; the host refused the others", added, n);
-        run->result = {1, text};
+        run->result = {1, text, added > 0};
         return added > 0 ? 1 : 0;
     }
     if (code == kOffsetChainDropped) {
         std::snprintf(text, sizeof text, "%d elements added; some elements could not be offset or joined", n);
-        run->result = {1, text};
+        run->result = {1, text, true};
         return 1;
     }
     std::snprintf(text, sizeof text, "%d elements added%s", n,
                   code == kOffsetChainCut ? " (the chain was cut to its first 2050 elements)" : "");
-    run->result = {0, text};
+    run->result = {0, text, true};
     return 1;
 }
 

@@ -27,6 +27,7 @@ struct KorvanOffsetRequest {
 struct KorvanOffsetResult {
     int status = 2;       // 0 every element offset, 1 some dropped, none built or refused, 2 bad input
     std::string message;  // one line for the user
+    bool made = false;    // offset elements joined the drawing, worth saving
 };
 
 // The reason given for an offset without a selection.

@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -49,6 +51,30 @@ bool BeginsAsDrawing(const std::string& path) {
     return in.read(start.data(), static_cast<std::streamsize>(start.size())) && LowerCase(start) == signature;
 }
 
+// Why a file could not be made or written, in the words a drawing not written gets.
+std::string WriteFailureWords(int error, const fs::path& target) {
+    const std::string folder = target.parent_path().string();
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "no such folder: " + folder;
+        case EACCES:
+        case EPERM:
+            return "permission denied: " + folder;
+        case ENOSPC:
+        case EDQUOT:
+            return "no space left on device";
+        case EFBIG:
+            return "file too large: over the file size limit of this process";
+        case EROFS:
+            return "a read-only file system: " + folder;
+        case EISDIR:
+            return "a folder, not a file: " + target.string();
+        default:
+            return std::string(std::strerror(error)) + ": " + target.string();
+    }
+}
+
 // Draws the current drawing into the SVG file; the reason when it cannot.
 std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     const uint64_t drawing = host.Drawings().Current();
@@ -58,8 +84,9 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     SvgOptions options;
     options.blackBackground = store.black;
     SvgDrawn drawn;
-    if (!KorvanWriteFileAtomically(store.svg, RenderDrawingSvg(host, drawing, options, &drawn))) {
-        return "cannot write the drawing " + store.svg;
+    if (const std::string why = KorvanWriteFileAtomically(store.svg, RenderDrawingSvg(host, drawing, options, &drawn));
+        !why.empty()) {
+        return "cannot write the drawing " + store.svg + ": " + why;
     }
     std::printf("drawing drawn: %s (%zu shapes, %zu entities of other kinds", store.svg.c_str(), drawn.shapes,
                 drawn.skipped);
@@ -189,34 +216,41 @@ std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
     return error;
 }
 
-bool KorvanWriteFileAtomically(const std::string& path, const std::string& text) {
+std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text) {
     const fs::path target = fs::absolute(path);
+    // A file its owner made read-only, or one this user may not write, is not replaced, as a
+    // drawing is not (renaming over it would need only the folder's permission).
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+        if ((existing.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target.string();
+        if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target.string();
+    }
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".korvan-XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        return false;
+        return WriteFailureWords(errno, target);
     }
     KorvanRemoveOnInterrupt(temporary);
-    bool written = true;
-    for (size_t done = 0; written && done < text.size();) {
+    int failure = 0;
+    for (size_t done = 0; failure == 0 && done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        written = n > 0;
-        done += written ? static_cast<size_t>(n) : 0;
+        failure = n > 0 ? 0 : n < 0 ? errno : ENOSPC;
+        done += failure == 0 ? static_cast<size_t>(n) : 0;
     }
-    written = fsync(fd) == 0 && written;
-    written = close(fd) == 0 && written;
+    failure = fsync(fd) != 0 && failure == 0 ? errno : failure;
+    failure = close(fd) != 0 && failure == 0 ? errno : failure;
     // A new file takes the mode a file created here would have; an existing one keeps its own.
     const mode_t mask = umask(0);
     umask(mask);
     std::error_code failed;
-    const fs::perms existing = fs::status(target, failed).permissions();
-    chmod(temporary.c_str(), failed ? (0666 & ~mask) : static_cast<mode_t>(existing));
-    written = written && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
+    const fs::perms kept = fs::status(target, failed).permissions();
+    chmod(temporary.c_str(), failed ? (0666 & ~mask) : static_cast<mode_t>(kept));
+    failure = failure == 0 && std::rename(temporary.c_str(), target.c_str()) != 0 ? errno : failure;
+    if (failure != 0) {
         std::remove(temporary.c_str());
     }
     KorvanForgetOnInterrupt(temporary);
-    return written;
+    return failure == 0 ? std::string() : WriteFailureWords(failure, target);
 }
 
 int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {
@@ -232,22 +266,25 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
     }
-    std::string error;
+    // Each output is written whatever became of the other, and each that is not says why.
+    bool failed = false;
     if (!store.save.empty()) {
-        if (KorvanWriteFileAtomically(store.save, StoreJsonText(host))) {
+        if (const std::string why = KorvanWriteFileAtomically(store.save, StoreJsonText(host)); why.empty()) {
             std::printf("store saved: %s\n", store.save.c_str());
         } else {
-            error = "cannot write the store " + store.save;
+            std::fflush(stdout);
+            std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());
+            failed = true;
         }
     }
-    if (error.empty() && !store.svg.empty()) {
-        error = WriteSvg(host, store);
+    if (!store.svg.empty()) {
+        if (const std::string error = WriteSvg(host, store); !error.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "korvan: %s\n", error.c_str());
+            failed = true;
+        }
     }
-    if (!error.empty()) {
-        std::fprintf(stderr, "korvan: %s\n", error.c_str());
-        return std::max(status, static_cast<int>(kKorvanErrors));
-    }
-    return status;
+    return failed ? std::max(status, static_cast<int>(kKorvanErrors)) : status;
 }
 
 KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store) {

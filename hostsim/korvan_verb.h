@@ -85,8 +85,10 @@ std::string KorvanLoadStoreFile(SimHost& host, const std::string& path);
 std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store);
 
 // Writes `text` to a new file beside `path` and renames it over `path`, so a failure leaves an
-// existing file as it was; false when it cannot be written.
-bool KorvanWriteFileAtomically(const std::string& path, const std::string& text);
+// existing file as it was; a file that is read-only or that this user may not write is left
+// alone. Empty when written, else why not in words a user can act on ("no such folder: F",
+// "permission denied: F", "no space left on device" ...).
+std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text);
 
 // The end of a drawing verb: the store and the picture are written when the verb made something
 // worth saving and its status is no usage error or stop; a file that cannot be written makes the
@@ -134,6 +136,7 @@ int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, con
 // An editing verb over a saved drawing, as a host editing command calls the library: the store
 // is loaded, the verb runs in the host and reports one line, with what the host found wrong
 // (messages without a handler, misuse), which makes the status at least 1; status 2 is bad input.
+// The store and the picture are written only when the verb made something (`made`).
 template <typename Verb>
 int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb verb) {
     std::string error = KorvanCheckStoreOptions(store);
@@ -154,7 +157,7 @@ int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb ve
         return KorvanFail(result.message);
     }
     std::printf("%s: %s\n", name, result.message.c_str());
-    return KorvanFinish(host, store, result.status);
+    return KorvanFinish(host, store, result.status, result.made);
 }
 
 // Closes the drawings a verb has done with, so that a batch of any length holds one drawing at a

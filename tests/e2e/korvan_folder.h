@@ -25,6 +25,12 @@ inline std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// Runs korvan as a user without root rights, to whom a folder's mode bits apply: as itself when it
+// has none, else as the user nobody (root writes in any folder).
+inline std::string AsAPlainUser() {
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
 class KorvanFolder : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -14,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korvan_folder::AsAPlainUser;
 using korvan_folder::KorvanFolder;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -65,10 +66,6 @@ TEST_F(KorvanFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(status, 0) << written;
     EXPECT_NE(written.find(out + "/図面.jww: written, "), std::string::npos) << written;
 }
-
-// Runs korvan as a user without root rights, to whom a folder's mode bits apply: as itself when it
-// has none, else as the user nobody (root writes in any folder).
-std::string AsAPlainUser() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
 
 // The plug-in reports any failed write as a damaged file (101), and a file it may not write as
 // nothing written; the line says what the system says, and every file stays as it was, with no

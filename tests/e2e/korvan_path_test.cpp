@@ -62,6 +62,7 @@ TEST(KorvanPath, AnEditingVerbReportsMessagesWithoutAHandler) {
     struct Result {
         int status;
         std::string message;
+        bool made = true;
     };
     ::testing::internal::CaptureStdout();
     const int status = hostsim::RunKorvanEditVerb(hostsim::KorvanStoreOptions{}, "edit", [](SimHost& host) {
