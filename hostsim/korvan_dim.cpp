@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
 #include "hostsim/korvan_verb.h"
+#include "hostsim/store_limits.h"
 #include "hostsim/sim_settings.h"
 
 namespace hostsim {
@@ -219,13 +221,14 @@ KorvanDimResult RunKorvanDimVerb(SimHost& host, const KorvanDimOptions& options)
         return {2, "dim takes radius, diameter, chamfer, angular or arc-length"};
     }
     DimRun run{&options, {}, {}, {}, {2, ""}};
-    if (!ParseKorvanPoint(options.pick, &run.pick)) return {2, "dim takes a pick: --pick X,Y on the element"};
-    if (twoPicks && !ParseKorvanPoint(options.second, &run.second)) {
-        return {2, "dim " + options.kind + " takes --second X,Y" +
-                       (options.kind == "angular" ? " on the second line" : ", the second end of the arc")};
-    }
+    std::string why = "dim takes a pick: --pick X,Y on the element";
+    if (!ParseKorvanPoint(options.pick, &run.pick, &why)) return {2, why};
+    why = "dim " + options.kind + " takes --second X,Y" +
+          (options.kind == "angular" ? " on the second line" : ", the second end of the arc");
+    if (twoPicks && !ParseKorvanPoint(options.second, &run.second, &why)) return {2, why};
     run.at = run.pick;
-    if (!options.at.empty() && !ParseKorvanPoint(options.at, &run.at)) return {2, "--at takes X,Y"};
+    why = "--at takes X,Y";
+    if (!options.at.empty() && !ParseKorvanPoint(options.at, &run.at, &why)) return {2, why};
     const int32_t base = options.variant >= 100 ? options.variant - 100 : options.variant;
     if (options.kind == "angular" && (options.variant < 1 || options.variant > 3)) {
         return {2, "--variant of an angular dimension takes 1 to 3"};
@@ -234,7 +237,8 @@ KorvanDimResult RunKorvanDimVerb(SimHost& host, const KorvanDimOptions& options)
         return {2, "--variant of an arc-length dimension takes 1 (radial) or 2 (parallel)"};
     }
     if (base < 1 || base > 10) return {2, "--variant takes 1 to 10, or 101 to 110"};
-    if (!(options.textHeight > 0)) return {2, "--text-height takes a positive height"};
+    if (!HeldLength(options.textHeight)) return {2, std::string("--text-height takes ") + kHeldLengthText};
+    if (options.angle && !std::isfinite(*options.angle)) return {2, "--angle takes a finite number of degrees"};
     if (host.Drawings().Current() == 0) return {2, "no current drawing"};
     KorvanDimensionSettings(host, options.textHeight);
     host.Command().commandId = kKorvanDimCommand;

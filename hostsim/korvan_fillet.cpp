@@ -14,6 +14,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_search.h"
 #include "hostsim/korvan_verb.h"
+#include "hostsim/store_limits.h"
 
 namespace hostsim {
 
@@ -99,7 +100,7 @@ bool KorvanCurveKind(uint16_t type) {
            type == kSpline;
 }
 
-bool ParseKorvanPoint(const std::string& text, GeoPoint* out) {
+bool ParseKorvanPoint(const std::string& text, GeoPoint* out, std::string* why) {
     const size_t comma = text.find(',');
     if (comma == std::string::npos) {
         return false;
@@ -112,7 +113,11 @@ bool ParseKorvanPoint(const std::string& text, GeoPoint* out) {
         return false;
     }
     const double y = std::strtod(ys.c_str(), &end);
-    if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) {
+    if (ys.empty() || *end != '\0') {
+        return false;
+    }
+    if (!HeldCoordinate(x) || !HeldCoordinate(y)) {
+        *why = "the point " + text + " lies beyond what a drawing holds: a coordinate is " + kHeldCoordinateText;
         return false;
     }
     *out = {x, y};
@@ -121,13 +126,15 @@ bool ParseKorvanPoint(const std::string& text, GeoPoint* out) {
 
 KorvanFilletResult RunKorvanFilletVerb(SimHost& host, const std::vector<std::string>& picks, double radius) {
     GeoPoint points[2];
-    if (picks.size() != 2 || !ParseKorvanPoint(picks[0], &points[0]) || !ParseKorvanPoint(picks[1], &points[1])) {
-        return {2, "fillet takes two picks, each --pick X,Y"};
+    std::string why = "fillet takes two picks, each --pick X,Y";
+    if (picks.size() != 2 || !ParseKorvanPoint(picks[0], &points[0], &why) ||
+        !ParseKorvanPoint(picks[1], &points[1], &why)) {
+        return {2, why};
     }
     // An arc of radius 0 (or less) is no arc, and the host rightly refuses one: a usage error
-    // before anything runs, as an offset's distance of 0 is.
-    if (!(radius > 0) || !std::isfinite(radius)) {
-        return {2, "the radius must be a number above 0"};
+    // before anything runs, as an offset's distance of 0 is; so is one the drawing cannot hold.
+    if (!HeldLength(radius)) {
+        return {2, std::string("the radius must be ") + kHeldLengthText};
     }
     return RunKorvanFillet(host, points[0], points[1], radius);
 }

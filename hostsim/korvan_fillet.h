@@ -21,8 +21,9 @@ struct KorvanFilletResult {
     bool made = false;    // the fillet is in the drawing, worth saving
 };
 
-// "X,Y" as a point; false for anything else.
-bool ParseKorvanPoint(const std::string& text, GeoPoint* out);
+// "X,Y" as a point of the drawing, each coordinate one the host holds (store_limits.h); false for
+// anything else, and when the text is a point beyond those limits `why` says so (else it stays).
+bool ParseKorvanPoint(const std::string& text, GeoPoint* out, std::string* why);
 // A point as "X,Y" for korvan's messages.
 std::string KorvanPointText(GeoPoint p);
 // A line, circle, arc, ellipse, elliptic arc or spline: the kinds the editing verbs work on.

@@ -17,6 +17,7 @@
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
 #include "hostsim/korvan_verb.h"
+#include "hostsim/store_limits.h"
 
 namespace hostsim {
 
@@ -128,8 +129,8 @@ KorvanOffsetResult RunKorvanOffsetVerb(SimHost& host, const std::vector<std::str
     }
     for (const std::string& text : selection) {
         GeoPoint p{};
-        if (!ParseKorvanPoint(text, &p)) {
-            return {2, "a selection point is X,Y, not \"" + text + "\""};
+        if (std::string why = "a selection point is X,Y, not \"" + text + "\""; !ParseKorvanPoint(text, &p, &why)) {
+            return {2, why};
         }
         request.selection.push_back(p);
     }
@@ -142,14 +143,15 @@ KorvanOffsetResult RunKorvanOffsetVerb(SimHost& host, const std::vector<std::str
         request.side = -1;
     } else if (!side.empty()) {
         return {2, "the side is left or right, not \"" + side + "\""};
-    } else if (!ParseKorvanPoint(pick, &request.pick)) {
-        return {2, "the pick is X,Y, not \"" + pick + "\""};
+    } else if (std::string why = "the pick is X,Y, not \"" + pick + "\"";
+               !ParseKorvanPoint(pick, &request.pick, &why)) {
+        return {2, why};
     }
-    if (!(distance > 0) || !std::isfinite(distance)) {
-        return {2, "the distance must be a number above 0"};
+    if (!HeldLength(distance)) {
+        return {2, std::string("the distance must be ") + kHeldLengthText};
     }
-    if (corner && (!(*corner >= 0) || !std::isfinite(*corner))) {
-        return {2, "the corner size must be a number of 0 or more"};
+    if (corner && *corner != 0 && !HeldLength(*corner)) {
+        return {2, "the corner size must be 0 or " + std::string(kHeldLengthText)};
     }
     request.distance = distance;
     request.corner = corner;

@@ -1,6 +1,7 @@
 // What korvan's editing verbs write, as a user meets it: an edit that made nothing leaves the
 // user's store and picture as they were; a store or picture that cannot be written says why in
-// the words a drawing gets, and the other output is still written.
+// the words a drawing gets, and the other output is still written; a number no drawing can hold
+// is refused before the command runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -131,6 +132,53 @@ TEST_F(KorvanFolder, OutputsOnAFullDiskSaySo) {
     EXPECT_NE(output.find("korvan: cannot write the store " + full + "/s.json: no space left on device\n"),
               std::string::npos)
         << output;
+    fs::remove(store);
+}
+
+// A number no drawing can hold is a usage error before the command runs (status 2, one line), as a
+// radius of 0 is, and nothing is written; one inside the limits is taken, and its result exports.
+TEST_F(KorvanFolder, EditNumbersADrawingCannotHoldAreUsageErrors) {
+    const std::string store = CornerStore("numbers.json");
+    const std::string keep = Write("keep.json", "the user's store\n");
+    const std::string outputs = " --save " + Quoted(keep) + " --svg " + Quoted(Path("keep.svg"));
+    const std::string point = "lies beyond what a drawing holds: a coordinate is a finite number from -1e100 to 1e100";
+    struct Case {
+        std::string arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"offset --select 5,0 --distance 1e300 --side left", "the distance must be a number above 0 up to 1e100"},
+        {"offset --select 5,0 --distance inf --side left", "the distance must be a number above 0 up to 1e100"},
+        {"offset --select 5,0 --distance 1 --corner 1e101 --side left",
+         "the corner size must be 0 or a number above 0 up to 1e100"},
+        {"offset --select 5,0 --distance 1 --pick inf,1", "the point inf,1 " + point},
+        {"offset --select 0,-1e200 --distance 1 --side left", "the point 0,-1e200 " + point},
+        {"fillet --pick 5,0 --pick 0,5 --radius 1e300", "the radius must be a number above 0 up to 1e100"},
+        {"fillet --pick 1e300,0 --pick 0,5 --radius 1", "the point 1e300,0 " + point},
+        {"fillet --pick 5,0 --pick nan,5 --radius 1", "the point nan,5 " + point},
+        {"dim radius --pick 5,0 --at 2e100,0", "the point 2e100,0 " + point},
+        {"dim angular --pick 5,0 --second 0,-1e101 --at 1,1", "the point 0,-1e101 " + point},
+        {"dim radius --pick 5,0 --text-height 1e300", "--text-height takes a number above 0 up to 1e100"},
+        {"dim radius --pick 5,0 --angle nan", "--angle takes a finite number of degrees"},
+    };
+    const auto before = Files();
+    for (const Case& c : cases) {
+        const std::string verb = c.arguments.substr(0, c.arguments.find(' '));
+        const auto [output, status] =
+            korvan_program::Run(verb + " --load " + store + c.arguments.substr(verb.size()) + outputs);
+        EXPECT_EQ(status, 2) << c.arguments << "\n" << output;
+        EXPECT_EQ(output, "korvan: " + c.says + "\n") << c.arguments;
+        EXPECT_EQ(Files(), before) << c.arguments;
+    }
+    // A line offset far out, but inside the limits, is one the export writes back.
+    const std::string far = Path("far.json");
+    const auto [offset, offsetStatus] = korvan_program::Run(
+        "offset --load " + store + " --select 5,0 --distance 1e99 --side left --save " + Quoted(far));
+    ASSERT_EQ(offsetStatus, 0) << offset;
+    const auto [exported, exportStatus] =
+        korvan_program::Run("export " + Quoted(Path("far.jww")) + " --load " + Quoted(far));
+    EXPECT_EQ(exportStatus, 0) << exported;
+    EXPECT_NE(exported.find(Path("far.jww") + ": written, "), std::string::npos) << exported;
     fs::remove(store);
 }
 
