@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -46,8 +49,71 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
 }
 
-// Replaces each component that does not exist by an existing one that differs only in case;
-// from the first component that has no such match on, the path is kept as given.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A name in one encoding as the other, when it converts both ways unchanged; else as given (a
+// name that is not clean Shift-JIS, or has characters Shift-JIS cannot hold, keeps its bytes).
+std::string Recoded(const std::string& text, std::string (*there)(std::string_view),
+                    std::string (*back)(std::string_view)) {
+    if (IsAscii(text)) return text;
+    std::string converted = there(text);
+    return back(converted) == text ? converted : text;
+}
+
+// Whether Shift-JIS cannot hold a file-system name: its bytes cannot be handed out as they are,
+// since a Shift-JIS reader pairs them anew (the last byte of "ł", 0x82, would take the separator
+// after it as its second byte).
+bool NeedsShortName(const std::string& name) {
+    return !IsAscii(name) && Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8) == name;
+}
+
+// The short name under which such a name is handed out, as Windows hands out a name its code page
+// cannot hold: the name's first ASCII letters, digits, "-" and "_" (up to 8), "~", eight
+// hexadecimal digits of a hash of the whole name, and an ASCII extension of up to 4 characters
+// kept as it is. It depends on the name alone, so it names the same file whatever else the folder
+// holds.
+std::string ShortName(const std::string& name) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::string stem = name;
+    std::string extension;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name.size() - dot >= 2 && name.size() - dot <= 5 &&
+        std::all_of(name.begin() + dot + 1, name.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+        stem = name.substr(0, dot);
+        extension = name.substr(dot);
+    }
+    std::string kept;
+    for (char c : stem) {
+        if (kept.size() < 8 && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) kept += c;
+    }
+    char digits[10];
+    std::snprintf(digits, sizeof digits, "~%08X", hash);
+    return kept + digits + extension;
+}
+
+// The entry of `folder` that is handed out under the short name `name` (compared without regard
+// to case, as the system may lower-case a path), or empty.
+std::string FindEntryByShortName(const std::string& folder, const std::string& name) {
+    if (name.find('~') == std::string::npos || !IsAscii(name)) return {};
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return {};
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string candidate = entry->d_name;
+        if (NeedsShortName(candidate) && win32sys::SameNameIgnoringCase(ShortName(candidate), name))
+            matches.push_back(candidate);
+    }
+    closedir(dir);
+    return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+}
+
+// Replaces each component that does not exist by an existing one that differs only in case, or
+// whose short name it is; from the first component that has no such match on, the path is kept
+// as given.
 std::string ResolveCase(const std::string& path) {
     if (path.empty() || Exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
@@ -59,6 +125,7 @@ std::string ResolveCase(const std::string& path) {
         const std::string candidate = folder + name;
         if (name != "." && name != ".." && !Exists(candidate)) {
             std::string found = FindEntryIgnoringCase(folder, name);
+            if (found.empty()) found = FindEntryByShortName(folder, name);
             if (found.empty()) return candidate + path.substr(end);
             name = found;
         }
@@ -78,19 +145,6 @@ void SeparatorsToSlashes(std::string& path) {
         else if (path[i] == '\\')
             path[i] = '/';
     }
-}
-
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// A name in one encoding as the other, when it converts both ways unchanged; else as given (a
-// name that is not clean Shift-JIS, or has characters Shift-JIS cannot hold, keeps its bytes).
-std::string Recoded(const std::string& text, std::string (*there)(std::string_view),
-                    std::string (*back)(std::string_view)) {
-    if (IsAscii(text)) return text;
-    std::string converted = there(text);
-    return back(converted) == text ? converted : text;
 }
 
 bool IsUtf8(std::string_view text) {
@@ -155,10 +209,10 @@ std::string Win32MapPath(std::string_view windowsPath) {
 }
 
 std::string Win32UnmapPath(std::string_view path) {
-    // Each name in Shift-JIS where it can be; one Shift-JIS cannot hold keeps its UTF-8 bytes, which
-    // Win32MapPath finds again.
+    // Each name in Shift-JIS where it can be; one Shift-JIS cannot hold goes by its short name,
+    // which Win32MapPath finds again.
     const auto toSjis = [](const std::string&, const std::string& name) {
-        return Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8);
+        return NeedsShortName(name) ? ShortName(name) : Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8);
     };
     std::string text(path);
     if (text.empty() || text[0] != '/') {

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 class PathMap : public ::testing::Test {
@@ -44,7 +51,7 @@ TEST_F(PathMap, DefaultRootsAndSeparators) {
 
 // Shift-JIS names (kana, kanji, full-width letters, second bytes 0x5C and 0x8B) are UTF-8 on the
 // file system and Shift-JIS again in Windows form; bytes that are no clean Shift-JIS pass as they
-// are, and a UTF-8 name Shift-JIS cannot hold keeps its bytes in Windows form.
+// are, and a UTF-8 name Shift-JIS cannot hold goes by a short name in Windows form.
 TEST_F(PathMap, JapaneseNamesAreUtf8OnTheFileSystem) {
     struct Case {
         std::string windows;
@@ -62,7 +69,7 @@ TEST_F(PathMap, JapaneseNamesAreUtf8OnTheFileSystem) {
         EXPECT_EQ(Win32UnmapPath(c.fileSystem), c.windows) << c.fileSystem;
     }
     EXPECT_EQ(Win32MapPath("C:\\a\x81.jww"), "/a\x81.jww") << "a lead byte without its second byte";
-    EXPECT_EQ(Win32UnmapPath("/é😀"), "C:\\é😀");
+    EXPECT_EQ(Win32UnmapPath("/é😀").rfind("C:\\~", 0), 0u) << Win32UnmapPath("/é😀");
     // A file made under its Shift-JIS name is found under it again, whatever the case of its
     // Latin letters.
     Win32SetDriveRoot('D', scratch.path().c_str());
@@ -72,11 +79,11 @@ TEST_F(PathMap, JapaneseNamesAreUtf8OnTheFileSystem) {
               scratch / "図面A.jww");
 }
 
-// A folder whose name Shift-JIS cannot hold keeps its UTF-8 bytes in Windows form, and those
-// bytes also read as Shift-JIS ("ü" is 0xC3 0xBC, the half-width "ﾃｼ"): the folders the platform
-// hands out (the temporary folder, the current folder, the plug-in's own) map back to themselves,
-// with the Shift-JIS names the plug-in puts after them. Where both names exist, the Shift-JIS
-// reading is the name.
+// A folder whose name Shift-JIS cannot hold goes by its short name in Windows form: the folders
+// the platform hands out (the temporary folder, the current folder, the plug-in's own) map back
+// to themselves, with the Shift-JIS names the plug-in puts after them, also beside a folder whose
+// name is its UTF-8 bytes read as Shift-JIS ("ü" is 0xC3 0xBC, the half-width "ﾃｼ"). Bytes given
+// in a Windows path that read both ways are the name that exists, the Shift-JIS reading first.
 TEST_F(PathMap, AFolderShiftJisCannotHoldMapsBackToItself) {
     std::filesystem::create_directories(scratch / "jürgen/café");
     for (const std::string& folder : {scratch / "jürgen", scratch / "jürgen/café"}) {
@@ -87,7 +94,8 @@ TEST_F(PathMap, AFolderShiftJisCannotHoldMapsBackToItself) {
     std::filesystem::create_directories(scratch / "ﾃｼ");
     std::filesystem::create_directories(scratch / "ü");
     EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch.path()) + "\\\xC3\xBC"), scratch / "ﾃｼ");
-    EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "ü")), scratch / "ﾃｼ") << "the Shift-JIS reading first";
+    EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "ü")), scratch / "ü");
+    EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "ﾃｼ")), scratch / "ﾃｼ");
 
     // A temporary file made in such a temporary folder is made in it.
     const char* before = std::getenv("TMPDIR");
@@ -100,6 +108,58 @@ TEST_F(PathMap, AFolderShiftJisCannotHoldMapsBackToItself) {
     before ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
     EXPECT_EQ(std::filesystem::path(Win32MapPath(name)).parent_path(), scratch / "jürgen");
     EXPECT_TRUE(std::filesystem::exists(Win32MapPath(name)));
+}
+
+// The parts of a Windows path between separators, read as Shift-JIS as the system reads it: a
+// lead byte takes the byte after it, also a backslash.
+std::vector<std::string> SjisNames(const std::string& path) {
+    std::vector<std::string> names(1);
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            names.back() += path.substr(i++, 2);
+        } else if (path[i] == '\\') {
+            names.emplace_back();
+        } else {
+            names.back() += path[i];
+        }
+    }
+    return names;
+}
+
+// Names ending in a letter whose UTF-8 form ends in a byte that Shift-JIS reads as a lead byte
+// (0x81 to 0x9F: "ł" is 0xC5 0x82), so that a Shift-JIS reader would take the separator after it
+// as the letter's second byte. Every path the platform hands out through such a folder has its
+// separators where the folder has them, maps back to the same file (also lower-cased, as the
+// system lower-cases its module path), and a temporary file is made in it.
+TEST_F(PathMap, AFolderEndingInALetterShiftJisReadsAsALeadByteKeepsItsSeparators) {
+    const char* const names[] = {"Paweł", "Groß", "Jań", "Mą",   "Kuć", "Kovač", "Kolę", "Erdős",   "Dvořák",
+                                 "Maś",   "Doğ",  "MÄ",  "CAFÉ", "KÖ",  "MÜ",    "ß",    "łódź.bmp"};
+    for (const std::string name : names) {
+        const std::string folder = scratch / name;
+        std::filesystem::create_directories(folder + "/sub");
+        win32test::WriteBytes(folder + "/sub/図面.jww", "x");
+        const std::string windows = Win32UnmapPath(folder);
+        const std::vector<std::string> parts = SjisNames(windows + "\\sub\\\x90\x7D\x96\xCA.jww");
+        EXPECT_EQ(parts.size(), SjisNames(Win32UnmapPath(scratch.path())).size() + 3) << name << ": " << windows;
+        EXPECT_EQ(Win32MapPath(windows), folder) << name;
+        EXPECT_EQ(Win32MapPath(windows + "\\sub\\\x90\x7D\x96\xCA.jww"), folder + "/sub/図面.jww") << name;
+        std::string lower = windows;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        EXPECT_EQ(Win32MapPath(lower + "\\SUB\\new.ini"), folder + "/sub/new.ini") << name;
+
+        const char* before = std::getenv("TMPDIR");
+        const std::string saved = before ? before : "";
+        setenv("TMPDIR", folder.c_str(), 1);
+        char temp[MAX_PATH] = {};
+        char file[MAX_PATH] = {};
+        const bool made = GetTempPathA(sizeof temp, temp) > 0 && GetTempFileNameA(temp, "jww", 0, file) != 0;
+        before ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(std::filesystem::path(Win32MapPath(file)).parent_path(), folder) << name << ": " << file;
+    }
+    // A file keeps its extension in its short name.
+    EXPECT_EQ(std::filesystem::path(Win32UnmapPath(scratch / "łódź.bmp")).extension(), ".bmp");
 }
 
 TEST_F(PathMap, DriveRootIsConfigurable) {
