@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -21,6 +22,15 @@ namespace {
 std::mutex rootsMutex;
 std::array<std::string, 26> driveRoots;  // empty means the default "/"
 
+// A folder of a drive put elsewhere (`Win32SetFolderRoot`): the drive letter in upper case, the
+// folder's names from the drive's root ("/JwTransLog") and the file-system folder it stands for.
+struct FolderRoot {
+    char letter;
+    std::string folder;
+    std::string root;
+};
+std::vector<FolderRoot> folderRoots;
+
 std::string RootOf(char letter) {
     std::lock_guard lock(rootsMutex);
     const std::string& root = driveRoots[(letter | 0x20) - 'a'];
@@ -28,6 +38,18 @@ std::string RootOf(char letter) {
 }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The folder put elsewhere that holds `rest` (a path from the root of the drive, with slashes):
+// the folder itself or a path below it, without regard to case.
+std::optional<FolderRoot> MountOf(char letter, const std::string& rest) {
+    std::lock_guard lock(rootsMutex);
+    for (const FolderRoot& f : folderRoots) {
+        if (f.letter != (letter & ~0x20) || rest.size() < f.folder.size()) continue;
+        if (rest.size() > f.folder.size() && rest[f.folder.size()] != '/') continue;
+        if (win32sys::SameNameIgnoringCase(rest.substr(0, f.folder.size()), f.folder)) return f;
+    }
+    return std::nullopt;
+}
 
 bool HasDrive(std::string_view path) { return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':'; }
 
@@ -201,11 +223,35 @@ std::string Win32MapPath(std::string_view windowsPath) {
     std::string path(windowsPath);
     SeparatorsToSlashes(path);
     if (HasDrive(windowsPath)) {
-        path = RootOf(windowsPath[0]) + "/" + path.substr(2);
+        const std::string rest = CollapseSlashes("/" + path.substr(2));
+        const std::optional<FolderRoot> mount = MountOf(windowsPath[0], rest);
+        path = mount ? mount->root + rest.substr(mount->folder.size()) : RootOf(windowsPath[0]) + rest;
     } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {
-        path = RootOf('C') + path;  // rooted on the current drive, which is C: here
+        // Rooted on the current drive, which is C: here.
+        const std::string rest = CollapseSlashes(path);
+        const std::optional<FolderRoot> mount = MountOf('C', rest);
+        path = mount ? mount->root + rest.substr(mount->folder.size()) : RootOf('C') + rest;
     }
     return ResolveCase(CollapseSlashes(ByName(path, FileSystemName)));
+}
+
+BOOL Win32SetFolderRoot(const char* windowsFolder, const char* root) {
+    const std::string_view folder = windowsFolder ? windowsFolder : "";
+    if (!HasDrive(folder) || !IsAscii(folder)) return FALSE;
+    std::string names(folder.substr(2));
+    std::replace(names.begin(), names.end(), '\\', '/');
+    names = CollapseSlashes("/" + names);
+    while (names.size() > 1 && names.back() == '/') names.pop_back();
+    if (names == "/") return FALSE;
+    std::string value = root ? root : "";
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    const char letter = static_cast<char>(folder[0] & ~0x20);
+    std::lock_guard lock(rootsMutex);
+    std::erase_if(folderRoots, [&](const FolderRoot& f) {
+        return f.letter == letter && win32sys::SameNameIgnoringCase(f.folder, names);
+    });
+    if (!value.empty()) folderRoots.push_back(FolderRoot{letter, names, value});
+    return TRUE;
 }
 
 std::string Win32UnmapPath(std::string_view path) {
@@ -230,11 +276,23 @@ std::string Win32UnmapPath(std::string_view path) {
             bestLength = root.size();
         }
     }
+    std::string prefix = std::string(1, bestLetter) + ":";
+    {
+        std::lock_guard lock(rootsMutex);
+        for (const FolderRoot& f : folderRoots) {
+            if (f.root.size() <= bestLength || !text.starts_with(f.root)) continue;
+            if (text.size() == f.root.size() || text[f.root.size()] == '/') {
+                prefix = std::string(1, f.letter) + ":" + f.folder;
+                bestLength = f.root.size();
+            }
+        }
+    }
+    std::replace(prefix.begin(), prefix.end(), '/', '\\');
     std::string rest = text.substr(bestLength == 1 ? 1 : bestLength);
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
     rest = ByName(rest, toSjis);
     std::replace(rest.begin(), rest.end(), '/', '\\');
-    return std::string(1, bestLetter) + ":\\" + rest;
+    return prefix.size() == 2 || !rest.empty() ? prefix + "\\" + rest : prefix;
 }
 
 BOOL Win32SetDriveRoot(char letter, const char* root) {

@@ -172,6 +172,36 @@ TEST_F(PathMap, DriveRootIsConfigurable) {
     EXPECT_EQ(Win32MapPath("D:\\nonexistent_dir"), "/nonexistent_dir");
 }
 
+// A folder of a drive put elsewhere takes every path below it, in any case of its name, rooted
+// with or without its drive; the rest of the drive stays where it was, and paths below the folder
+// come back in Windows form under it.
+TEST_F(PathMap, AFolderOfADriveCanLieElsewhere) {
+    ASSERT_TRUE(Win32SetFolderRoot("c:\\JwTransLog\\", (scratch.path() + "/").c_str()));
+    struct Case {
+        const char* windows;
+        std::string mapped;
+    };
+    const Case cases[] = {
+        {"C:\\JwTransLog\\JwImport_260307.csv", scratch / "JwImport_260307.csv"},
+        {"C:\\jwtranslog", scratch.path()},
+        {"\\JwTransLog\\a\\\\b.csv", scratch / "a/b.csv"},
+        {"C:\\JwTransLogs\\a.csv", "/JwTransLogs/a.csv"},
+        {"C:\\nonexistent_dir\\JwTransLog", "/nonexistent_dir/JwTransLog"},
+        {"D:\\JwTransLog\\a.csv", "/JwTransLog/a.csv"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Win32MapPath(c.windows), c.mapped) << c.windows;
+    }
+    EXPECT_EQ(Win32UnmapPath(scratch / "a.csv"), "C:\\JwTransLog\\a.csv");
+    EXPECT_EQ(Win32UnmapPath(scratch.path()), "C:\\JwTransLog");
+    EXPECT_EQ(Win32UnmapPath("/usr/lib"), "C:\\usr\\lib");
+    EXPECT_FALSE(Win32SetFolderRoot("\\JwTransLog", "/tmp"));
+    EXPECT_FALSE(Win32SetFolderRoot("C:\\", "/tmp"));
+    ASSERT_TRUE(Win32SetFolderRoot("C:\\JWTRANSLOG", nullptr));
+    EXPECT_EQ(Win32MapPath("C:\\JwTransLog\\a.csv"), "/JwTransLog/a.csv");
+    EXPECT_EQ(Win32UnmapPath(scratch / "a.csv").rfind("C:\\JwTransLog", 0), std::string::npos);
+}
+
 TEST_F(PathMap, NamesAreFoundWithoutRegardToCase) {
     std::filesystem::create_directories(scratch / "SysData");
     win32test::WriteBytes(scratch / "SysData/Xandrel.ini", "x");

@@ -48,6 +48,12 @@ std::string Win32UnmapPath(std::string_view path);
 // FALSE for a letter outside A-Z.
 BOOL Win32SetDriveRoot(char letter, const char* root);
 
+// Puts a folder of a drive elsewhere, as a volume mounted in a folder is on Windows: the folder
+// ("C:\JwTransLog", a drive and ASCII names) and what lies below it map to `root` (a file-system
+// folder) and below it, and paths below `root` come back in Windows form under the folder. A null
+// root takes the folder back to its drive. FALSE for a folder without a drive or names.
+BOOL Win32SetFolderRoot(const char* windowsFolder, const char* root);
+
 // --- files and folders --------------------------------------------------------------------------
 
 // A time this process could not create or write a file: the error and the file-system path. The
