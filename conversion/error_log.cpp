@@ -30,10 +30,10 @@ CString ConvCsvField(const CString& text) {
     return "\"" + quoted + "\"";
 }
 
-CString ConvFormatErrorLog(const CErrorStatusCtl& errors) {
+CString ConvFormatErrorLog(const CErrorStatusCtl& errors, ConvErrorsTaken taken) {
     CString lines;
     for (const auto& info : errors.GetInfos()) {
-        for (int i = 0; i < info->GetCodeCount(); ++i) {
+        for (int i = taken == ConvErrorsTaken::All ? 0 : info->GetLoggedCount(); i < info->GetCodeCount(); ++i) {
             const UINT code = info->GetCodeAt(i);
             if (code == 0) {
                 continue;

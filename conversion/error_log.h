@@ -16,9 +16,12 @@ CString ConvBuildLogPath(const CString& folder, const char* prefix, int year, in
 // One CSV field: quoted (inner quotes doubled) when it holds a comma, a quote or a line break.
 CString ConvCsvField(const CString& text);
 
-// Every code of every entry of the list as CSV lines "path,text" + CR LF, texts without their
-// line feeds, in list order.
-CString ConvFormatErrorLog(const CErrorStatusCtl& errors);
+// Which codes of the list a log or the dialog's rows take: every one, or those no log has taken.
+enum class ConvErrorsTaken { All, NotLogged };
+
+// Every code (or every code not logged yet) of every entry of the list as CSV lines "path,text" +
+// CR LF, texts without their line feeds, in list order.
+CString ConvFormatErrorLog(const CErrorStatusCtl& errors, ConvErrorsTaken taken = ConvErrorsTaken::All);
 
 // Appends the text to the log file, creating the file and the last level of its folder when
 // missing; FALSE (silently) when the path has no folder or cannot be opened.

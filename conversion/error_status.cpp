@@ -95,6 +95,12 @@ void CErrorStatusCtl::ForgetWindow() { m_hWnd = nullptr; }
 
 void CErrorStatusCtl::ClearCurrentInfo() { m_current = nullptr; }
 
+void CErrorStatusCtl::SetAllLogged() {
+    for (const auto& info : m_infos) {
+        info->SetAllLogged();
+    }
+}
+
 int CErrorStatusCtl::GetInfoCount() const { return static_cast<int>(m_infos.size()); }
 
 void CErrorStatusCtl::SetRememberedSkip(int value) {

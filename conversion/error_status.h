@@ -30,10 +30,14 @@ public:
     // Text of a listed code in the host's language (104 formatted with the read version / 100);
     // empty for a code that this entry does not hold.
     CString GetCodeText(UINT code) const;
+    // How many of the codes (the first ones) a log has taken already.
+    int GetLoggedCount() const { return m_logged; }
+    void SetAllLogged() { m_logged = GetCodeCount(); }
 
 private:
     CString m_filePath;
     std::vector<UINT> m_codes;
+    int m_logged = 0;
 };
 
 class CErrorStatusCtl : public CObject {
@@ -55,6 +59,8 @@ public:
     void SetRememberedSkip(int value);  // the first nonzero value sticks
     int GetRememberedSkip() const { return m_rememberedSkip; }
     const std::list<std::unique_ptr<CErrorStatusInfo>>& GetInfos() const { return m_infos; }
+    // Every code listed now has been appended to a log.
+    void SetAllLogged();
 
 private:
     int m_rememberedSkip = 0;

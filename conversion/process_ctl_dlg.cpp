@@ -188,6 +188,9 @@ void CProcessCtlDlg::FinishRun() {
     }
     const bool batchGoesOn = app.IsSeveralFiles() && !app.IsLastFile();
     if (app.IsLogMode() || batchGoesOn || app.GetErrorInfoCount() == 0) {
+        if (app.IsLogMode()) {
+            ListErrors(ConvErrorsTaken::NotLogged);
+        }
         ::Sleep(kCloseDelayMs);
         EndDialog(IDOK);
         return;
@@ -212,7 +215,7 @@ LRESULT CProcessCtlDlg::OnErrorMessage(WPARAM wparam, LPARAM) {
     KillTimer(kRunTimer);
     if (app.IsLogMode()) {
         app.SetSkip(1);
-        EndDialog(IDCANCEL);
+        EndRun(IDCANCEL);
         return 0;
     }
     MessageBox(ConvErrorText(static_cast<UINT>(wparam)), ConvLoadString(kStrErrorCaption), MB_OK | MB_ICONERROR);
@@ -237,7 +240,7 @@ LRESULT CProcessCtlDlg::OnSkipMessage(WPARAM, LPARAM) {
     if (!ShowsListOnLastFile()) {
         App().SetStopRequested(1);
         App().SetSkip(1);
-        EndDialog(IDCANCEL);
+        EndRun(IDCANCEL);
     }
     return 0;
 }
@@ -246,9 +249,18 @@ LRESULT CProcessCtlDlg::OnStopMessage(WPARAM, LPARAM) {
     KillTimer(kRunTimer);
     if (!ShowsListOnLastFile()) {
         App().SetStopRequested(1);
-        EndDialog(IDCANCEL);
+        EndRun(IDCANCEL);
     }
     return 0;
+}
+
+// A run in log mode shows no error list to wait on: before the dialog goes, its list shows the
+// errors the log is about to take, for whoever looks at it.
+void CProcessCtlDlg::EndRun(int result) {
+    if (App().IsLogMode()) {
+        ListErrors(ConvErrorsTaken::NotLogged);
+    }
+    EndDialog(result);
 }
 
 void CProcessCtlDlg::OnSkip() {

@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 
+#include "conversion/error_log.h"
 #include "conversion/progress_dialog_template.h"
 
 // What the first tick runs: the conversion of the current file (the import or export run).
@@ -48,6 +49,10 @@ private:
     void RunFileOnce();
     void FinishRun();
     BOOL ShowsListOnLastFile();
+    // The rows of the error list: one per code of the entries (every code, or those no log took).
+    void ListErrors(ConvErrorsTaken taken);
+    // Ends the dialog; in log mode its list shows first the errors that go to the log.
+    void EndRun(int result);
     void DrawBar(CDC* dc, const CRect& rect);
     void DrawPercent(CDC* dc, const CRect& rect);
 

@@ -36,13 +36,17 @@ void CProcessCtlDlg::ShowErrorList() {
             log->ShowWindow(SW_SHOW);
         }
     }
+    ListErrors(ConvErrorsTaken::All);
+}
+
+void CProcessCtlDlg::ListErrors(ConvErrorsTaken taken) {
     if (m_errorList.GetSafeHwnd() == nullptr) {
         return;
     }
     m_errorList.DeleteAllItems();
     int row = 0;
-    for (const auto& info : app.GetProgressInfo().GetErrorControl().GetInfos()) {
-        for (int i = 0; i < info->GetCodeCount(); ++i) {
+    for (const auto& info : ConvGetApp()->GetProgressInfo().GetErrorControl().GetInfos()) {
+        for (int i = taken == ConvErrorsTaken::All ? 0 : info->GetLoggedCount(); i < info->GetCodeCount(); ++i) {
             const UINT code = info->GetCodeAt(i);
             if (code == 0) {
                 continue;

@@ -21,5 +21,13 @@ void CProcessCtlDlg::WriteErrorLog(CWnd*, const CString* path) {
     if (target.IsEmpty()) {
         return;
     }
-    ConvAppendErrorLog(target, ConvFormatErrorLog(app.GetProgressInfo().GetErrorControl()));
+    // A run's own log takes each error once: what an earlier file's log took is not appended
+    // again. The log the user asks for with the log button holds the whole list, as shown.
+    CErrorStatusCtl& errors = app.GetProgressInfo().GetErrorControl();
+    const bool own = path != nullptr && !path->IsEmpty();
+    if (ConvAppendErrorLog(target,
+                           ConvFormatErrorLog(errors, own ? ConvErrorsTaken::NotLogged : ConvErrorsTaken::All)) &&
+        own) {
+        errors.SetAllLogged();
+    }
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "conversion/conversion_strings.h"
 #include "conversion/extr_cmd_dll.h"
@@ -396,6 +397,70 @@ TEST_F(ProgressDialogTest, LogModeWritesTheWholeListAsCsvAfterTheFile) {
               quotedPath + Sjis("直線のパラメータが異常です。") + "\r\n" + quotedPath +
                   Sjis("ユーザー定義線種数の上限に達しました。登録できない線種を未定義線種で置き換えました。") +
                   "\r\n" + quotedPath + Sjis("指定したファイルが破損しています。") + "\r\n");
+}
+
+// The rows (code and path) that a progress dialog's list holds when the dialog goes.
+std::vector<std::string> g_rowsAtClose;
+
+LRESULT CALLBACK KeepRowsAtClose(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    HWND list = sent && sent->message == WM_DESTROY ? ::GetDlgItem(sent->hwnd, kIdcErrorList) : nullptr;
+    const auto rows = list ? static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int row = 0; row < rows; ++row) {
+        std::string text;
+        for (int column : {0, 2}) {
+            char cell[256] = {};
+            LVITEMA item{};
+            item.iSubItem = column;
+            item.pszText = cell;
+            item.cchTextMax = sizeof cell;
+            ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            text += (text.empty() ? "" : " ") + std::string(cell);
+        }
+        g_rowsAtClose.push_back(text);
+    }
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// A batch in log mode appends after each file what no earlier file's log took, so every error
+// stands once in the log however many files follow (the list itself keeps every entry); and as
+// each dialog closes, its list shows the errors its log is about to take.
+TEST_F(ProgressDialogTest, LogModeAppendsEachErrorOnceAndListsItAsTheDialogCloses) {
+    TempFolder folder;
+    const CString log = folder.Windows("JwTransLog\\JwImport_260307.csv");
+    App().SetLogMode(1);
+    App().SetSeveralFiles(1);
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, KeepRowsAtClose, nullptr, 0);
+    struct File {
+        const char* path;
+        std::vector<UINT> codes;
+        std::vector<std::string> rows;  // as the dialog closes
+    };
+    const File files[] = {
+        {"C:\\a.jww", {205, 216}, {"205 C:\\a.jww", "216 C:\\a.jww"}},
+        {"C:\\b.jww", {}, {}},
+        {"C:\\c.jww", {101}, {"101 C:\\c.jww"}},
+        {"C:\\d.jww", {}, {}},
+    };
+    for (const File& file : files) {
+        App().SetCurrentFilePath(file.path);
+        g_run = [this, &file] {
+            for (UINT code : file.codes) {
+                App().ReportError(code);
+            }
+            App().SetConversionDone(1);
+        };
+        g_rowsAtClose.clear();
+        RunFile();
+        dialog_->WriteErrorLog(nullptr, &log);
+        EXPECT_EQ(g_rowsAtClose, file.rows) << file.path;
+    }
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(App().GetErrorInfoCount(), 2);
+    EXPECT_EQ(folder.Read("JwTransLog/JwImport_260307.csv"),
+              "C:\\a.jww," + Sjis("直線のパラメータが異常です。") + "\r\nC:\\a.jww," +
+                  Sjis("ユーザー定義線種数の上限に達しました。登録できない線種を未定義線種で置き換えました。") +
+                  "\r\nC:\\c.jww," + Sjis("指定したファイルが破損しています。") + "\r\n");
 }
 
 // An export whose list is shown: the log button asks for a file with the save dialog and
