@@ -6,20 +6,22 @@
 // at the last pixel of the bar's row that is not the empty bar's white.
 #include "hostsim/korvan_session.h"
 
+#include <pwd.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_report.h"
 #include "win32/ui_controls.h"
 #include "win32/ui_driver.h"
 #include "win32/winunwatched.h"
@@ -172,18 +174,33 @@ void AddError(std::vector<KorvanError>& errors, const KorvanError& error) {
     errors.push_back(error);
 }
 
-// Answers the progress dialog as its user would and keeps what the dialog showed.
+// Answers the progress dialog as its user would and keeps what the dialog showed: the rows of its
+// error list when it shows them, and those its list holds when it goes (a run in log mode lists
+// there, as it closes, the errors its log takes).
 class KorvanDriver : public Win32UserDriver {
 public:
     KorvanDriver(KorvanCommandResult& result, const ErrorTexts& texts, const std::vector<std::string>& paths,
                  Win32UserDriver* dialogs)
-        : result_(result), texts_(texts), paths_(paths), dialogs_(dialogs) {}
+        : result_(result), texts_(texts), paths_(paths), dialogs_(dialogs) {
+        watching_ = this;
+    }
+    ~KorvanDriver() override {
+        for (const auto& [dialog, procedure] : watched_) {
+            if (IsWindow(dialog)) {
+                SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+            }
+        }
+        watching_ = nullptr;
+    }
+    KorvanDriver(const KorvanDriver&) = delete;
+    KorvanDriver& operator=(const KorvanDriver&) = delete;
 
     bool Act(HWND window) override {
         if (!IsProgressDialog(window)) {
             return dialogs_ != nullptr && dialogs_->Act(window);
         }
         Seen(window);
+        Watch(window);
         HWND list = GetDlgItem(window, kErrorListId);
         const auto rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
         if (rows > 0) {
@@ -210,6 +227,34 @@ public:
     }
 
 private:
+    // Sees the dialog's messages before the dialog does, to read its list when it goes.
+    void Watch(HWND dialog) {
+        for (const auto& known : watched_) {
+            if (known.first == dialog) {
+                return;
+            }
+        }
+        const auto previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedDialogProc)));
+        watched_.emplace_back(dialog, previous);
+    }
+
+    static LRESULT CALLBACK WatchedDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+        WNDPROC previous = nullptr;
+        for (const auto& known : watching_->watched_) {
+            if (known.first == dialog) {
+                previous = known.second;
+            }
+        }
+        if (message == WM_DESTROY) {
+            // The children still stand while their parent gets this message.
+            HWND list = GetDlgItem(dialog, kErrorListId);
+            watching_->ReadErrorList(list, static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)));
+            SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        }
+        return CallWindowProcA(previous, dialog, message, wparam, lparam);
+    }
+
     // The number of a progress dialog: one per file, in the order they come.
     size_t Seen(HWND dialog) {
         const auto found = std::find(progressDialogs_.begin(), progressDialogs_.end(), dialog);
@@ -233,75 +278,79 @@ private:
     const std::vector<std::string>& paths_;
     Win32UserDriver* dialogs_;
     std::vector<HWND> progressDialogs_;
+    std::vector<std::pair<HWND, WNDPROC>> watched_;   // the dialogs and their own procedures
+    static inline KorvanDriver* watching_ = nullptr;  // the driver of the command that runs
 };
 
-// The fields of one CSV line: quoted fields may hold commas, doubled quotes stand for one.
-std::vector<std::string> CsvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-// The CSV log a run in log mode appends to: in the folder "JwTransLog" at the root of the drive
-// of the plug-in's settings file, named by the prefix and today's date; and its size before.
-class LogWatch {
+// The plug-in's CSV logs go where korvan put the folder of their drive (`Win32SetFolderRoot`):
+// the folder "JwTransLog" at the root of the drive of the plug-in's settings file, found by the
+// plug-in's module path, lies in the user's own folder. After a run in log mode korvan says once,
+// in one line, when that folder or the run's log file cannot be written.
+class ErrorLogPlace {
 public:
-    LogWatch(const ErrorTexts& texts, const char* prefix) : texts_(texts) {
-        const std::string& name = texts.ModuleName();
-        if (name.size() < 2 || name[1] != ':') {
+    ErrorLogPlace(const ErrorTexts& texts, const std::string& folder, const char* prefix) {
+        const std::string& module = texts.ModuleName();
+        if (folder.empty() || module.size() < 2 || module[1] != ':') {
             return;
         }
+        folder_ = (std::filesystem::path(folder) / "JwTransLog").string();
+        std::error_code failed;
+        std::filesystem::create_directories(folder, failed);
+        if (failed) {
+            std::string why = failed.message();
+            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+            problem_ = "cannot make the folder " + folder + ": " + why;
+        }
+        const std::string windows = std::string(1, module[0]) + ":\\JwTransLog";
+        Win32SetFolderRoot(windows.c_str(), folder_.c_str());
         const time_t now = time(nullptr);
         tm local{};
         localtime_r(&now, &local);
-        char windows[MAX_PATH];
-        std::snprintf(windows, sizeof windows, "%c:\\JwTransLog\\%s_%02d%02d%02d.csv",
-                      std::toupper(static_cast<unsigned char>(name[0])), prefix, local.tm_year % 100, local.tm_mon + 1,
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%02d%02d%02d.csv", prefix, local.tm_year % 100, local.tm_mon + 1,
                       local.tm_mday);
-        path_ = Win32MapPath(windows);
-        std::error_code missing;
-        const auto size = std::filesystem::file_size(path_, missing);
-        before_ = missing ? 0 : size;
+        file_ = (std::filesystem::path(folder_) / name).string();
     }
 
-    // The lines added since this object was made, as errors.
-    void ReadInto(std::vector<KorvanError>& errors) const {
-        std::ifstream in(path_, std::ios::binary);
-        if (path_.empty() || !in.seekg(static_cast<std::streamoff>(before_))) {
+    // After the run: the one line, once per process, when the log could not be written.
+    void SayWhenNotWritten() const {
+        static bool said = false;
+        if (folder_.empty() || said) {
             return;
         }
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            const std::vector<std::string> fields = CsvFields(line);
-            if (fields.size() >= 2) {
-                AddError(errors, KorvanError{texts_.CodeOf(fields[1]), Win32SjisToUtf8(fields[1]), fields[0]});
-            }
+        std::string why = problem_;
+        if (why.empty() && !std::filesystem::is_directory(folder_)) {
+            why = KorvanWriteFailureWords({}, folder_);
+        }
+        if (why.empty()) {
+            why = KorvanWriteFailureWords({}, file_);
+        }
+        if (!why.empty()) {
+            std::fprintf(stderr, "korvan: the error log cannot be written: %s\n", why.c_str());
+            said = true;
         }
     }
 
 private:
-    const ErrorTexts& texts_;
-    std::string path_;
-    uintmax_t before_ = 0;
+    std::string folder_;
+    std::string file_;
+    std::string problem_;
 };
 
 }  // namespace
+
+std::string KorvanUserDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/korvan";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    return home != nullptr && home[0] == '/' ? std::string(home) + "/.local/share/korvan" : std::string();
+}
 
 bool KorvanToSjis(const std::string& utf8, std::string& sjis) {
     sjis = Win32Utf8ToSjis(utf8);
@@ -375,6 +424,13 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
         error_ = "cannot use the rules file " + rulesFile + ": " + failed.message();
         return;
     }
+    // The plug-in reads its copy through the Windows form of the folder: a copy it would not find
+    // there would leave the run to the default rules without a word.
+    const fs::path copy = fs::path(folder_) / "sysdata" / "Xandrel.ini";
+    if (!fs::equivalent(Win32MapPath(Win32UnmapPath(copy.string())), copy, failed) || failed) {
+        error_ = "cannot use the rules file " + rulesFile + ": the plug-in would not find its copy " + copy.string();
+        return;
+    }
     library_ = (fs::path(folder_) / name).string();
 }
 
@@ -413,17 +469,17 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
     }
     const bool logMode = options.logMode || commandId == kExportCommandId;
     host.Command().importBatch[3] = options.logMode ? 1 : 0;
-    std::optional<LogWatch> log;
+    std::optional<ErrorLogPlace> log;
     if (logMode) {
-        log.emplace(texts, commandId == kExportCommandId ? "JwExport" : "JwImport");
+        log.emplace(texts, options.logFolder, commandId == kExportCommandId ? "JwExport" : "JwImport");
     }
     try {
         result.report = RunPluginCommand(host, options.plugin, commandId, data);
     } catch (const Win32NoInputError& e) {
         result.stoppedBy = e.what();
     }
-    if (log) {
-        log->ReadInto(result.errors);
+    if (log && result.stoppedBy.empty()) {
+        log->SayWhenNotWritten();
     }
     if (hook) {
         UnhookWindowsHookEx(hook);

@@ -1,8 +1,8 @@
 // One command of korvan as a user sees it: the plug-in's command runs in the substitute host
 // while a user driver answers its progress dialog as a person would (Skip to go on after a
 // file-level error in a batch, the end button under an error list, OK in message boxes), the
-// dialog's progress bar is shown on the terminal, and the error list is read from the dialog,
-// or, for a run in log mode, from the lines the run added to its CSV log.
+// dialog's progress bar is shown on the terminal, and the error list is read from the dialog (a
+// run in log mode lists there, as the dialog closes, the errors its CSV log takes).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,7 @@ struct KorvanError {
 
 struct KorvanCommandResult {
     CommandReport report;
-    // Every row of every error list the dialogs showed and, for a run in log mode, every line the
-    // run added to its CSV log (its code found by its text among the plug-in's error texts).
+    // Every row of every error list the dialogs showed, each once.
     std::vector<KorvanError> errors;
     std::vector<std::string> messageBoxes;  // texts (UTF-8) of the message boxes answered
     std::string stoppedBy;                  // a dialog waited with nothing to answer it
@@ -41,7 +40,14 @@ struct KorvanCommandOptions {
     std::vector<std::string> fileNames;  // the names shown beside the bar, one per progress dialog
     std::vector<std::string> filePaths;  // their paths as the plug-in shows them, likewise
     Win32UserDriver* dialogs = nullptr;  // answers every other dialog (file dialogs, rule sheets)
+    // Where the folder of the plug-in's CSV logs lies (it holds "JwTransLog"); empty: at the root
+    // of the drive of the plug-in's settings, as the platform maps it.
+    std::string logFolder;
 };
+
+// The user's own folder for what korvan keeps between runs (the plug-in's CSV logs):
+// $XDG_DATA_HOME/korvan, else ~/.local/share/korvan; empty when the user has no home.
+std::string KorvanUserDataFolder();
 
 // Runs one command of the plug-in with the user driver installed. Nobody watches its dialogs:
 // unless the clock is the tests' manual one, the platform's clock jumps over every wait (the

@@ -316,6 +316,7 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     options.plugin = plugin.Library();
     options.showProgress = isatty(STDERR_FILENO) != 0;
     options.logMode = store.logMode;
+    options.logFolder = KorvanUserDataFolder();
     host.Trace().SetRecording(store.trace);
     result = RunKorvanCommand(host, command, data, options);
     if (store.trace) {

@@ -1,0 +1,201 @@
+// The errors of a run and the plug-in's CSV logs as a user without rights meets them: korvan
+// reports the errors of its own run whether or not a log can be written, the logs lie in the
+// user's own folder and hold each error once, and a run whose temporary folder is named with
+// letters such as "ł" still reads the rules the user named.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/host_entity_ops.h"
+#include "korvan_edit_store.h"
+#include "korvan_folder.h"
+#include "korvan_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+using korvan_folder::ReadFile;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// korvan as a user without root rights, to whom a folder's mode bits apply: as itself when it has
+// none, else as the user nobody.
+std::string AsAPlainUser() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+// Why the plain user cannot run korvan from this build (the folders above it closed to others),
+// or empty.
+std::string PlainUserCannotRunKorvan() {
+    const std::string probe = AsAPlainUser() + "test -x " + Quoted(std::string(XANDREL_BIN_DIR) + "/korvan") +
+                              " -a -r " + Quoted(korvan_folder::kSamples.string()) + " 2>/dev/null";
+    return std::system(probe.c_str()) == 0 ? std::string()
+                                           : "the user nobody cannot reach korvan or the samples of this build";
+}
+
+// The lines of every file in the folder (none when the folder is missing).
+std::vector<std::string> LogLines(const fs::path& folder) {
+    std::vector<std::string> lines;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class ErrorLog : public KorvanFolder {
+protected:
+    void SetUp() override {
+        KorvanFolder::SetUp();
+        fs::permissions(folder_, fs::perms::all);  // the plain user makes its own folders inside
+    }
+    // A truncated copy of a sample that the plain user may read.
+    std::string Cut(const std::string& sample, size_t bytes, const std::string& name) {
+        const std::string path = Write(name, ReadFile(korvan_folder::kSamples / sample).substr(0, bytes));
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        return path;
+    }
+};
+
+// A truncated drawing imported in log mode and a store whose line has no length exported (the
+// export always runs in log mode): the errors reach the user, status 1, whether the user's folder
+// for the logs can be written or not. Where it can, the log lies there and holds each error once,
+// however many files follow the damaged one; where it cannot, one line says so.
+TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
+    if (const std::string why = PlainUserCannotRunKorvan(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string damaged = Cut("Test1.jww", 3000, "壊れた図面.jww");
+    std::string good;
+    for (const char* name : {"一.jww", "二.jww", "三.jww"}) {
+        good += " " + Quoted(Copy("Test2.jww", name));
+    }
+    // The host makes no line without length; a store may hold one, which the export refuses.
+    const std::string store = korvan_edit_store::SavedStore("error-log", "no-length.json", [] {
+        HostAddLine({0, 0}, {100, 0});
+        HostAddLine({50, 50}, {60, 50});
+    });
+    nlohmann::json saved = nlohmann::json::parse(ReadFile(store));
+    nlohmann::json& body = saved["drawings"][0]["entities"][1]["body"];
+    body["end"] = body["start"];
+    std::ofstream(store, std::ios::binary) << saved.dump();
+    fs::permissions(store, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const std::string out = Folder("out");
+    fs::permissions(out, fs::perms::all);
+    const std::string writable = Folder("data");
+    fs::permissions(writable, fs::perms::all);
+    const std::string closed = Folder("closed");
+    fs::permissions(closed,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    struct Run {
+        std::string arguments;
+        std::string report;  // the lines that list the run's errors
+        std::string logged;  // the one line of the log, after the path
+        std::string path;    // whose error it is
+    };
+    const Run runs[] = {
+        {"import --log-mode " + Quoted(damaged) + good, damaged + ": no drawing was made\n  errors: 1\n    101 ",
+         "指定したファイルが破損しています。", damaged},
+        {"export " + Quoted(out + "/図面.jww") + " --load " + Quoted(store), "  errors: 1\n    205 ",
+         "直線のパラメータが異常です。", out + "/図面.jww"},
+    };
+    for (const Run& run : runs) {
+        for (const std::string& data : {writable, closed}) {
+            const auto [output, status] =
+                korvan_program::Run(run.arguments, "XDG_DATA_HOME=" + Quoted(data) + " " + AsAPlainUser());
+            const std::string context = run.arguments + " with the logs in " + data + "\n" + output;
+            EXPECT_EQ(status, 1) << context;
+            EXPECT_NE(output.find(run.report), std::string::npos) << context;
+            EXPECT_EQ(Count(output, "  errors: 1\n"), 1u) << context;
+            const std::vector<std::string> lines = LogLines(fs::path(data) / "korvan/JwTransLog");
+            const std::string notWritten = "korvan: the error log cannot be written: ";
+            if (data == writable) {
+                EXPECT_EQ(output.find(notWritten), std::string::npos) << context;
+                // Each error once, in the Windows form of the path, as the plug-in writes it.
+                ASSERT_EQ(lines.size(), 1u) << context;
+                EXPECT_NE(lines[0].find(Win32Utf8ToSjis(run.logged) + "\r"), std::string::npos) << lines[0];
+                fs::remove_all(fs::path(data) / "korvan");
+            } else {
+                EXPECT_TRUE(lines.empty()) << context;
+                EXPECT_EQ(Count(output, notWritten), 1u) << context;
+                EXPECT_NE(output.find(notWritten + "cannot make the folder " + data + "/korvan: "), std::string::npos)
+                    << context;
+            }
+        }
+    }
+    fs::remove(store);
+}
+
+// Names that end in a letter whose UTF-8 form ends in a byte Shift-JIS reads as the first of two
+// ("ł" is 0xC5 0x82, which would take the separator after it): with the temporary folder there,
+// the plug-in still reads the rules the user named from its private copy, and writes the drawing
+// the rules ask for, byte for byte as with a plain folder. A rules file that cannot be read ends
+// the run with one line.
+TEST_F(KorvanFolder, TheRulesAreReadThroughATemporaryFolderNamedWithSuchLetters) {
+    const std::string drawing = Copy("Test3.jww", "Test3.jww");
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nOUTPUTSUBLINE=1\r\n");
+    const auto convert = [&](const std::string& temporary, const std::string& out, const std::string& with) {
+        Folder(fs::path(temporary).filename().string());
+        return korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(out) + with,
+                                   "TMPDIR=" + Quoted(temporary) + " ");
+    };
+    const auto [plain, plainStatus] = convert(Path("plain"), Path("plain.jww"), " --rules " + Quoted(rules));
+    ASSERT_EQ(plainStatus, 0) << plain;
+    ASSERT_EQ(plain.find("left out"), std::string::npos) << "the rules keep the temporary points\n" << plain;
+    const std::string expected = ReadFile(Path("plain.jww"));
+    // The platform's own test goes through every such letter; here one of each lead byte's kind.
+    for (const char* name : {"Paweł", "Groß", "Erdős", "MÄ", "Kolę"}) {
+        const std::string out = Path("out.jww");
+        const auto [output, status] = convert(Path(name), out, " --rules " + Quoted(rules));
+        EXPECT_EQ(status, 0) << name << "\n" << output;
+        EXPECT_EQ(output.find("left out"), std::string::npos) << name << "\n" << output;
+        EXPECT_TRUE(ReadFile(out) == expected) << name << ": not the drawing the rules ask for";
+        EXPECT_TRUE(fs::is_empty(Path(name))) << name << ": the private folder stays";
+    }
+    const auto [defaults, status] = convert(Path("Paweł"), Path("defaults.jww"), "");
+    EXPECT_EQ(status, 0) << defaults;
+    EXPECT_NE(defaults.find("11 temporary points left out"), std::string::npos) << defaults;
+
+    const std::string unreadable = Write("unreadable.ini", "[JWCADOUT]\r\n");
+    fs::permissions(unreadable, fs::perms::none);
+    struct Refusal {
+        std::string shell;
+        std::string rules;
+        std::string reason;
+    };
+    std::vector<Refusal> refusals = {
+        {"", Path("missing.ini"), "korvan: no such rules file: " + Path("missing.ini")},
+        {"", Folder("folder.ini"), "korvan: no such rules file: " + Path("folder.ini")},
+    };
+    if (PlainUserCannotRunKorvan().empty()) {  // root reads any file
+        refusals.push_back({AsAPlainUser(), unreadable, "korvan: cannot use the rules file " + unreadable + ": "});
+    }
+    for (const Refusal& r : refusals) {
+        const auto [output, code] = korvan_program::Run(
+            "convert " + Quoted(drawing) + " " + Quoted(Path("x.jww")) + " --rules " + Quoted(r.rules), r.shell);
+        EXPECT_EQ(code, 2) << r.rules << "\n" << output;
+        EXPECT_EQ(output.rfind(r.reason, 0), 0u) << output;
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line\n" << output;
+        EXPECT_FALSE(fs::exists(Path("x.jww")));
+    }
+}
+
+}  // namespace
