@@ -5,7 +5,9 @@
 #include "win32/winbase.h"
 #include "win32/ui_window_registry.h"
 #include "win32/winclock.h"
+#include "win32/winunwatched.h"
 
+#include <atomic>
 #include <deque>
 #include <string>
 #include <utility>
@@ -96,8 +98,16 @@ std::string DescribeLoop(HWND owner) {
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> noInputDebugOutput{true};
+
+}  // namespace
+
+void Win32SetNoInputDebugOutput(bool on) { noInputDebugOutput = on; }
+
 Win32NoInputError::Win32NoInputError(std::string text) : text_(std::move(text)) {
-    OutputDebugStringA(("win32: " + text_ + "\n").c_str());
+    if (noInputDebugOutput) OutputDebugStringA(("win32: " + text_ + "\n").c_str());
 }
 
 const char* Win32NoInputError::what() const noexcept { return text_.c_str(); }

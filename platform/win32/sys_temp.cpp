@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "win32/winunwatched.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<void (*)(const char*)> tempFileCreated{nullptr};
 
 // The first number to try: differs between processes and between calls of one process.
 UINT NextStartNumber() {
@@ -51,6 +55,8 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);
 }
 
+void Win32SetTempFileCreated(void (*created)(const char* path)) { tempFileCreated = created; }
+
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
     if (!pathName || !tempFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     std::string folder = pathName;
@@ -70,6 +76,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
                 return win32sys::Fail(error);
             }
             close(fd);
+            if (auto created = tempFileCreated.load()) created(Win32MapPath(name).c_str());
         }
         std::memcpy(tempFileName, name.c_str(), name.size() + 1);
         return number;

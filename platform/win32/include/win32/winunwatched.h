@@ -18,3 +18,12 @@ bool Win32ClockJumps();
 // contexts leave pixels as they are, pixel reads of windows and DCs answer CLR_INVALID; bitmaps
 // keep the pixels they were made with (one made without bits reads as all 0).
 BOOL Win32SetPainting(BOOL on);
+
+// Whether a Win32NoInputError also writes its text to the debug output (it does unless turned
+// off): a program that tells its user of the stop itself turns it off, so the user reads it once.
+void Win32SetNoInputDebugOutput(bool on);
+
+// Tells `created` (null: nobody) of every file GetTempFileNameA creates, by its file-system path,
+// right after it is made and in the thread that made it: a program that cleans up after an
+// interrupted run learns which temporary files are its own, not another process's in the folder.
+void Win32SetTempFileCreated(void (*created)(const char* path));
