@@ -170,7 +170,7 @@ protected:
             }
             CString path = IsAbsolute(name) ? name : JoinFolder(name);
             if (m_settings.open && ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-                ::MessageBoxA(m_hWnd, CString("ファイルが見つかりません。\n") + path,
+                ::MessageBoxA(m_hWnd, CString(Win32Utf8ToSjis("ファイルが見つかりません。\n").c_str()) + path,
                               Win32Utf8ToSjis("ファイルを開く").c_str(), MB_OK | MB_ICONWARNING);
                 return;
             }
