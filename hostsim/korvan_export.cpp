@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "host/host_entity_record.h"
-#include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
@@ -129,7 +128,6 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
         std::printf("%s: not written: %s\n", target.c_str(), KorvanUnheldNameReason(target).c_str());
         return kKorvanErrors;
     }
-    KorvanWatchOutputFolder(fs::absolute(target).parent_path().string());
     std::error_code missing;
     const auto before = fs::last_write_time(target, missing);
     KorvanCommandOptions options;

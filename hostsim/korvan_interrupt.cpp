@@ -4,18 +4,18 @@
 #include "hostsim/korvan_interrupt.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "hostsim/korvan_verb.h"
+#include "win32/winunwatched.h"
 
 namespace hostsim {
 
@@ -23,9 +23,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A temporary file the export of this process made, known by its file: another file put later
+// under the same name (by another process, once this one's was renamed) is not this one's.
+struct OwnTemporary {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool StillThere() const {
+        struct stat now;
+        return lstat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
+    }
+};
+
 std::mutex g_mutex;
-std::vector<std::string> g_paths;                        // files and folders to remove
-std::map<std::string, std::set<std::string>> g_folders;  // output folder -> temporary files before
+std::vector<std::string> g_paths;               // files and folders to remove
+std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
 
 bool IsExportTemporary(const std::string& name) {
     auto lower = [](std::string text) {
@@ -36,25 +49,24 @@ bool IsExportTemporary(const std::string& name) {
     return n.size() > 7 && n.starts_with("jww") && n.ends_with(".tmp");
 }
 
-std::set<std::string> ExportTemporaries(const std::string& folder) {
-    std::set<std::string> names;
-    std::error_code failed;
-    for (const auto& entry : fs::directory_iterator(folder, failed)) {
-        if (IsExportTemporary(entry.path().filename().string())) {
-            names.insert(entry.path().filename().string());
-        }
+// Told of each temporary file this process makes: the export's are kept until they are gone
+// (renamed over the target or removed), so the list holds the few of the file being written.
+void NoteTemporaryFile(const char* path) {
+    struct stat made;
+    if (!IsExportTemporary(fs::path(path).filename().string()) || lstat(path, &made) != 0) {
+        return;
     }
-    return names;
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_exportTemporaries, [](const OwnTemporary& known) { return !known.StillThere(); });
+    g_exportTemporaries.push_back({path, made.st_dev, made.st_ino});
 }
 
 [[noreturn]] void CleanUpAndEnd(int signal) {
     std::lock_guard lock(g_mutex);
     std::error_code ignored;
-    for (const auto& [folder, before] : g_folders) {
-        for (const std::string& name : ExportTemporaries(folder)) {
-            if (!before.contains(name)) {
-                fs::remove(fs::path(folder) / name, ignored);
-            }
+    for (const OwnTemporary& temporary : g_exportTemporaries) {
+        if (temporary.StillThere()) {
+            fs::remove(temporary.path, ignored);
         }
     }
     for (const std::string& path : g_paths) {
@@ -74,6 +86,7 @@ void KorvanWatchInterrupts() {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    Win32SetTempFileCreated(NoteTemporaryFile);
     std::thread([signals] {
         int signal = 0;
         while (sigwait(&signals, &signal) != 0) {
@@ -90,13 +103,6 @@ void KorvanRemoveOnInterrupt(const std::string& path) {
 void KorvanForgetOnInterrupt(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_paths.erase(std::remove(g_paths.begin(), g_paths.end(), path), g_paths.end());
-}
-
-void KorvanWatchOutputFolder(const std::string& folder) {
-    std::lock_guard lock(g_mutex);
-    if (!g_folders.contains(folder)) {
-        g_folders.emplace(folder, ExportTemporaries(folder));
-    }
 }
 
 }  // namespace hostsim

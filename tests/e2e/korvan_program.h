@@ -1,6 +1,8 @@
 // Runs the korvan program from the build's program folder as a user would from a shell.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+extern char** environ;
 
 namespace korvan_program {
 
@@ -25,6 +29,24 @@ inline std::pair<std::string, int> Run(const std::string& arguments, const std::
     }
     const int status = pipe ? pclose(pipe) : -1;
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Starts `korvan <arguments>` without waiting for it, its output thrown away; its process id, 0
+// when it could not start.
+inline pid_t Spawn(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {XANDREL_BIN_DIR "/korvan"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : 0;
 }
 
 // A run that must fail: its arguments and a part of the line that says why.

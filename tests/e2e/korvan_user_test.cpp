@@ -2,10 +2,8 @@
 // samples in a folder of the test's own), the exit statuses of the table in the README, a batch
 // with a broken file, a failed import that must not replace a saved store, an interrupted
 // convert, and pictures whose Japanese texts a viewer renders.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +22,6 @@
 #include "korvan_folder.h"
 #include "korvan_program.h"
 #include "svg_picture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -241,7 +237,7 @@ bool HasExportTemporary(const fs::path& folder) { return HasFile(folder, "jww", 
 // before stay and read back clean, and no half-written temporary file is left.
 TEST_F(UserFolder, AnInterruptedConvertKeepsWhatWasFinishedAndRemovesTemporaries) {
     for (const int signal : {SIGINT, SIGTERM}) {
-        std::vector<std::string> arguments = {XANDREL_BIN_DIR "/korvan", "convert"};
+        std::vector<std::string> arguments = {"convert"};
         for (int round = 0; round < 2; ++round) {
             for (const char* sample : {"Test1.jww", "Test4.jww", "Test7.jww", "Test6.jww"}) {
                 arguments.push_back(Copy(sample, std::to_string(round) + "-" + sample));
@@ -249,16 +245,8 @@ TEST_F(UserFolder, AnInterruptedConvertKeepsWhatWasFinishedAndRemovesTemporaries
         }
         const fs::path out = Folder("OUT-" + std::to_string(signal));
         arguments.push_back(out.string());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t child = korvan_program::Spawn(arguments);
+        ASSERT_NE(child, 0);
         // Interrupt once a file is finished, while a later export writes its temporary file.
         int status = 0;
         bool ended = false;
