@@ -13,6 +13,7 @@
 #include "hostsim/korvan_libraries.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
+#include "win32/winunwatched.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return ParseFailure(app, e);
     }
+    // korvan says in its own line which command a dialog stopped.
+    Win32SetNoInputDebugOutput(false);
     // Every verb stands the host up, and a host without its libraries gives wrong texts silently.
     if (const std::string missing = hostsim::KorvanCheckHostLibraries(); !missing.empty()) {
         return hostsim::KorvanFail(missing);

@@ -322,16 +322,24 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     if (store.trace) {
         KorvanPrintTrace(host);
     }
+    if (!result.stoppedBy.empty()) {
+        // A dialog waits for an answer that nothing here can give: a fault of the command, which
+        // the plug-in loaded for (a stop leaves no report of the load).
+        std::string last;
+        if (!result.messageBoxes.empty()) {
+            // What the dialog said before it waited (a name the open dialog does not find).
+            last = " (after the message \"" + result.messageBoxes.back() + "\")";
+            std::replace(last.begin(), last.end(), '\n', ' ');
+        }
+        std::printf("korvan: command %d stopped: %s%s\n", command, Win32SjisToUtf8(result.stoppedBy).c_str(),
+                    last.c_str());
+        return kKorvanStopped;
+    }
     if (!result.report.loaded) {
         return KorvanFail("plug-in library \"" + store.plugin + "\" not found beside korvan");
     }
     if (!result.report.entryFound) {
         return KorvanFail("\"" + store.plugin + "\" has no entry point StartExtrCmd");
-    }
-    if (!result.stoppedBy.empty()) {
-        // A dialog waits for an answer that nothing here can give: a fault of the command.
-        std::printf("korvan: command %d stopped: %s\n", command, Win32SjisToUtf8(result.stoppedBy).c_str());
-        return kKorvanStopped;
     }
     for (const std::string& line : result.report.diagnostics) {
         std::printf("host diagnostic: %s\n", line.c_str());
