@@ -2,10 +2,18 @@
 // (into the target folder under its own name, or, for one drawing, to the target file). Each
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 
+#include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -51,19 +59,87 @@ std::string CheckOutputsApart(const std::vector<std::string>& files, const std::
     return reason.empty() ? KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(store), false) : reason;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string AsciiLowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Two drawings of the batch that the folder would take for one file: the later would replace the
+// earlier. Names are compared as they will be written. The file system: in a folder of the run's
+// own inside the target folder (so on its file system, with its folding of case or of other
+// letters), an empty file is made under each output's name, and a name that finds a file made
+// before names the same file. The platform: it finds a name that does not exist under one that
+// differs from it only in case, so two such names are one file unless both exist apart already.
+// The line that names both drawings; empty when each has a file of its own.
+std::string CheckOutputsDistinct(const std::vector<std::string>& files, const std::string& target) {
+    std::string probe = (fs::absolute(target) / ".korvan-names-XXXXXX").string();
+    const bool probing = mkdtemp(probe.data()) != nullptr;
+    if (probing) {
+        KorvanRemoveOnInterrupt(probe);
+    }
+    std::map<std::pair<dev_t, ino_t>, size_t> made;          // probe file -> drawing
+    std::map<std::string, std::vector<size_t>> byLowerCase;  // output name -> drawings
+    std::string reason;
+    for (size_t i = 0; i < files.size() && reason.empty(); ++i) {
+        if (!KorvanUnreadableReason(files[i]).empty()) {
+            continue;  // skipped, never written
+        }
+        const std::string output = OutputOf(files[i], target, true);
+        const std::string name = fs::path(output).filename().string();
+        std::optional<size_t> other;
+        const std::string probed = probe + "/" + name;
+        struct stat found;
+        const int fd = probing ? open(probed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+        if (fd >= 0) {
+            if (fstat(fd, &found) == 0) made[{found.st_dev, found.st_ino}] = i;
+            close(fd);
+        } else if (probing && errno == EEXIST && stat(probed.c_str(), &found) == 0) {
+            const auto known = made.find({found.st_dev, found.st_ino});
+            other = known != made.end() ? std::optional(known->second) : std::nullopt;
+        }
+        std::vector<size_t>& alike = byLowerCase[AsciiLowerCase(name)];
+        for (size_t k = 0; k < alike.size() && !other; ++k) {
+            const std::string before = OutputOf(files[alike[k]], target, true);
+            std::error_code missing;
+            if (!(fs::exists(before, missing) && fs::exists(output, missing) && !SameFile(before, output))) {
+                other = alike[k];
+            }
+        }
+        alike.push_back(i);
+        if (other && !SameFile(files[*other], files[i])) {
+            reason = "the drawings " + files[*other] + " and " + files[i] + " would both be written to " +
+                     OutputOf(files[*other], target, true) + "; convert them into different folders";
+        }
+    }
+    if (probing) {
+        std::error_code ignored;
+        fs::remove_all(probe, ignored);
+        KorvanForgetOnInterrupt(probe);
+    }
+    return reason;
+}
+
 int RunConvert(const ConvertOptions& options) {
     const std::vector<std::string> files(options.paths.begin(), options.paths.end() - 1);
     const std::string target = options.paths.back();
     const bool toFolder = fs::is_directory(target);
-    std::string reason = KorvanCheckDrawingFiles(files);
-    reason = reason.empty() ? KorvanCheckStoreOptions(options.store) : reason;
+    if (KorvanRefuseUnreadableBatch(files) != kKorvanDone) {
+        return kKorvanUsage;
+    }
+    std::string reason = KorvanCheckStoreOptions(options.store);
     reason = reason.empty() ? CheckTarget(files, target, toFolder) : reason;
     reason = reason.empty() ? CheckOutputsApart(files, target, toFolder, options.store) : reason;
+    reason = reason.empty() && toFolder ? CheckOutputsDistinct(files, target) : reason;
     if (!reason.empty()) {
         return KorvanFail(reason);
-    }
-    if (KorvanRefuseUnheldBatch(files) != kKorvanDone) {
-        return kKorvanUsage;
     }
     SimHost host;
     if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
@@ -74,7 +150,7 @@ int RunConvert(const ConvertOptions& options) {
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        if (KorvanSkipsUnheldName(file)) {
+        if (KorvanSkipsUnreadable(file)) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
             continue;
         }

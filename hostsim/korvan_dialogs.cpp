@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -42,6 +43,17 @@ bool ParseInt(const std::string& text, int& value) {
     return true;
 }
 
+// The Shift-JIS text a name= answer types into the file dialog: a path of this machine (one with a
+// '/') in Windows form, as the plug-in takes paths, else the name as given; false when Shift-JIS
+// cannot hold it.
+bool TypedName(const std::string& given, std::string& typed) {
+    if (given.find('/') != std::string::npos) {
+        typed = KorvanWindowsPath(given);
+        return !typed.empty();
+    }
+    return KorvanToSjis(given, typed);
+}
+
 // "NAME_n" with n in 1 .. count: n, else 0.
 int Numbered(const std::string& key, const std::string& prefix, int count) {
     if (key.rfind(prefix, 0) != 0) return 0;
@@ -53,11 +65,18 @@ int Numbered(const std::string& key, const std::string& prefix, int count) {
 
 KorvanAnswers::KorvanAnswers(std::string mode, const std::vector<std::string>& answers) : mode_(std::move(mode)) {
     for (const std::string& answer : answers) {
-        if (!Add(answer)) {
-            error_ = error_.empty() ? "korvan cannot answer \"" + answer + "\"" : error_;
+        const std::string why = Add(answer);
+        if (!why.empty()) {
+            error_ = answer.rfind("name=", 0) == 0 ? why : "cannot answer \"" + answer + "\": " + why;
             return;
         }
+        answers_.push_back(answer);
+        while (owners_.size() < actions_.size()) owners_.push_back(answers_.size() - 1);
     }
+}
+
+std::string KorvanAnswers::Untaken() const {
+    return next_ < actions_.size() ? answers_[owners_[next_]] : std::string();
 }
 
 bool KorvanAnswers::Act(HWND window) {
@@ -72,23 +91,22 @@ bool KorvanAnswers::Act(HWND window) {
     return true;
 }
 
-bool KorvanAnswers::Add(const std::string& answer) {
+std::string KorvanAnswers::Add(const std::string& answer) {
     if (answer.rfind("name=", 0) == 0) {
-        // A path of this machine is named in Windows form, as the plug-in takes paths; every name
-        // reaches the plug-in in Shift-JIS.
         const std::string given = answer.substr(5);
         std::string name;
-        const bool held = given.find('/') != std::string::npos ? !(name = KorvanWindowsPath(given)).empty()
-                                                               : KorvanToSjis(given, name);
-        if (!held) {
-            error_ = KorvanUnheldNameReason(given);
-            return false;
-        }
+        if (!TypedName(given, name)) return KorvanUnheldNameReason(given);
         return AddStep(
             [name](HWND dialog) { return Win32Type(Find(dialog, kFileName), name.c_str()) && ClickIn(dialog, IDOK); });
     }
     if (answer == "ok") return AddStep([](HWND dialog) { return ClickIn(dialog, IDOK); });
-    if (answer == "cancel") return AddStep([](HWND dialog) { return ClickIn(dialog, IDCANCEL); });
+    if (answer == "cancel") {
+        return AddStep([this](HWND dialog) {
+            const bool clicked = ClickIn(dialog, IDCANCEL);
+            cancelled_ = cancelled_ || clicked;
+            return clicked;
+        });
+    }
     if (answer == "rules") return AddStep([](HWND dialog) { return ClickIn(dialog, kRuleButton); });
     if (answer == "save") return AddStep([](HWND sheet) { return ClickIn(sheet, kApply); });
     if (answer == "range=on" || answer == "range=off") {
@@ -101,10 +119,11 @@ bool KorvanAnswers::Add(const std::string& answer) {
     if (answer.rfind("set ", 0) == 0) {
         const std::string setting = answer.substr(4);
         const size_t equals = setting.find('=');
-        return equals != std::string::npos && AddSet(setting.substr(0, equals), setting.substr(equals + 1));
+        if (equals == std::string::npos) return "a setting is KEY=VALUE";
+        return AddSet(setting.substr(0, equals), setting.substr(equals + 1));
     }
     if (answer.rfind("reset ", 0) == 0) return AddReset(answer.substr(6));
-    return false;
+    return "no such answer (name=FILE, ok, cancel, range=on|off, rules, set KEY=VALUE, reset PAGE, save)";
 }
 
 namespace {
@@ -180,6 +199,22 @@ const KeyControl* FindKeyControl(const std::string& mode, const std::string& key
     return nullptr;
 }
 
+// The values a control takes, as a user is told them.
+std::string ControlValues(const KeyControl& row) {
+    switch (row.control) {
+        case Control::Check:
+            return "0 or 1";
+        case Control::Radio:
+        case Control::List:
+            return "0 to " + std::to_string(row.limit - 1);
+        case Control::Selector:
+            return "0 to " + std::to_string(row.limit);
+        case Control::Edit:
+            break;
+    }
+    return "a number";
+}
+
 // The step that sets a control to the text's value; null when the value does not fit the control.
 std::function<bool(HWND)> ControlStep(const KeyControl& row, int id, const std::string& text) {
     int value = 0;
@@ -215,29 +250,35 @@ void KorvanAnswers::AddPage(int index) {
     actions_.push_back([index](HWND sheet) { return Win32Select(Find(sheet, kTabControl), index) != FALSE; });
 }
 
-bool KorvanAnswers::AddStep(std::function<bool(HWND)> run) {
+std::string KorvanAnswers::AddStep(std::function<bool(HWND)> run) {
     actions_.push_back(std::move(run));
-    return true;
+    return {};
+}
+
+std::string KorvanAnswers::OutOfRange(const std::string& key, const std::string& text, const std::string& values) {
+    return text + " is out of range for " + key + ", which takes " + values;
 }
 
 // Each setting first shows its page (through the tab, as a person would), then works the control.
-bool KorvanAnswers::AddSet(const std::string& key, const std::string& text) {
+std::string KorvanAnswers::AddSet(const std::string& key, const std::string& text) {
     int id = 0;
     if (const KeyControl* row = FindKeyControl(mode_, key, id)) {
         std::function<bool(HWND)> step = ControlStep(*row, id, text);
-        if (!step) return false;
+        if (!step) return OutOfRange(key, text, ControlValues(*row));
         AddPage(row->page);
         return AddStep(std::move(step));
     }
-    return mode_ == "export" && AddExportSpecial(key, text);
+    const std::string unknown = "the " + mode_ + " rule sheet has no key " + key;
+    return mode_ == "export" ? AddExportSpecial(key, text, unknown) : unknown;
 }
 
 // The export keys set through more than one control or through a picker dialog.
-bool KorvanAnswers::AddExportSpecial(const std::string& key, const std::string& text) {
+std::string KorvanAnswers::AddExportSpecial(const std::string& key, const std::string& text,
+                                            const std::string& unknown) {
     int value = 0;
     const bool number = ParseInt(text, value);
     if (key == "TARGETLAYEROFMAXOVER") {
-        if (!number || value < 0 || value > 255) return false;
+        if (!number || value < 0 || value > 255) return OutOfRange(key, text, "0 to 255");
         AddPage(0);
         return AddStep([value](HWND sheet) {
             return Win32Select(Find(sheet, 1137), value >> 4) && Win32Select(Find(sheet, 1138), value & 15);
@@ -245,7 +286,7 @@ bool KorvanAnswers::AddExportSpecial(const std::string& key, const std::string& 
     }
     if (key == "ALTERNATIVEFONT") {
         std::string font;
-        if (!KorvanToSjis(text, font)) return false;
+        if (!KorvanToSjis(text, font)) return "a font name Shift-JIS cannot hold: " + text;
         AddPage(0);
         return AddStep([font](HWND sheet) {
             HWND fonts = Find(sheet, 1136);
@@ -255,19 +296,19 @@ bool KorvanAnswers::AddExportSpecial(const std::string& key, const std::string& 
         });
     }
     const int lineType = Numbered(key, "LINETYPE_", 32);
-    if (lineType != 0 || key == "NOTDEFINEDLINETYPE") return AddLineType(lineType, text);
+    if (lineType != 0 || key == "NOTDEFINEDLINETYPE") return AddLineType(key, lineType, text);
     const int colourNo = Numbered(key, "COLOR_NO_", 256);
     const int colour = colourNo == 0 ? Numbered(key, "COLOR_", 256) : 0;
-    if (colourNo != 0 || colour != 0) return AddColour(colourNo, colour, text);
-    return false;
+    if (colourNo != 0 || colour != 0) return AddColour(key, colourNo, colour, text);
+    return unknown;
 }
 
 // Line types: scroll the row into view, open the picker on its sample, choose, OK. Line type 0 is
 // the row of types that are not defined.
-bool KorvanAnswers::AddLineType(int lineType, const std::string& text) {
+std::string KorvanAnswers::AddLineType(const std::string& key, int lineType, const std::string& text) {
     int value = 0;
     const bool known = ParseInt(text, value) && ((value >= 1 && value <= 9) || (value >= 31 && value <= 45));
-    if (!known) return false;
+    if (!known) return OutOfRange(key, text, "1 to 9 or 31 to 45");
     const int radioId = value <= 9 ? 1177 + value - 1 : 1186 + value - 31;
     const int row = lineType == 0 ? -1 : lineType - 1;
     const int position = row < 0 ? 0 : std::min(row, 17);
@@ -279,12 +320,12 @@ bool KorvanAnswers::AddLineType(int lineType, const std::string& text) {
 }
 
 // Colours: a Jw_cad colour number through the picker, an RGB value through the colour dialog.
-bool KorvanAnswers::AddColour(int colourNo, int colour, const std::string& text) {
+std::string KorvanAnswers::AddColour(const std::string& key, int colourNo, int colour, const std::string& text) {
     int value = 0;
     const bool number = ParseInt(text, value);
     const bool known = colourNo != 0 ? number && ((value >= 1 && value <= 8) || (value >= 101 && value <= 116))
                                      : number && value >= 0 && value <= 0xFFFFFF;
-    if (!known) return false;
+    if (!known) return OutOfRange(key, text, colourNo != 0 ? "1 to 8 or 101 to 116" : "an RGB value 0 to 16777215");
     const int k = (colourNo != 0 ? colourNo : colour) - 1;
     const int position = k < 16 ? 0 : std::min((k - 16) / 4, 50);
     const int swatch = k < 16 ? 1063 + k : 1079 + (k - 16) - 4 * position;
@@ -306,7 +347,7 @@ bool KorvanAnswers::AddColour(int colourNo, int colour, const std::string& text)
     });
 }
 
-bool KorvanAnswers::AddReset(const std::string& name) {
+std::string KorvanAnswers::AddReset(const std::string& name) {
     static const std::map<std::string, std::pair<int, int>> kImport = {
         {"common", {0, 1002}}, {"jwc", {1, 1002}}, {"jww", {2, 1002}}};
     static const std::map<std::string, std::pair<int, int>> kExport = {
@@ -315,11 +356,47 @@ bool KorvanAnswers::AddReset(const std::string& name) {
         {"color-sxf", {4, 1003}}, {"all", {-1, 1174}},      {"sxf", {-1, 1175}}};
     const auto& table = mode_ == "import" ? kImport : kExport;
     const auto found = table.find(name);
-    if (found == table.end()) return false;
+    if (found == table.end()) {
+        std::string pages;
+        for (const auto& [page, place] : table) pages += (pages.empty() ? "" : ", ") + page;
+        return "the " + mode_ + " rule sheet has no page " + name + " (its pages: " + pages + ")";
+    }
     const int index = found->second.first;
     const int button = found->second.second;
     if (index >= 0) AddPage(index);
     return AddStep([button](HWND sheet) { return ClickIn(sheet, button); });
+}
+
+std::vector<std::string> KorvanAnsweredFiles(const std::vector<std::string>& answers, bool several) {
+    std::vector<std::string> files;
+    for (const std::string& answer : answers) {
+        std::string typed;
+        if (answer.rfind("name=", 0) != 0 || !TypedName(answer.substr(5), typed)) continue;
+        std::vector<std::string> names;
+        if (several && typed.find('"') != std::string::npos) {
+            for (size_t open = typed.find('"'); open != std::string::npos;) {
+                const size_t close = typed.find('"', open + 1);
+                if (close == std::string::npos) break;
+                names.push_back(typed.substr(open + 1, close - open - 1));
+                open = typed.find('"', close + 1);
+            }
+        } else {
+            names.push_back(typed);
+        }
+        for (std::string name : names) {
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t") + 1);
+            if (name.empty()) continue;
+            // As the dialog takes it: the default extension for a name without one, a relative
+            // name in the dialog's folder, the current folder.
+            const size_t slash = name.rfind('\\');
+            if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".jww";
+            const bool absolute = (name.size() > 1 && name[1] == ':') || name[0] == '\\' || name[0] == '/';
+            if (!absolute) name = Win32UnmapPath(std::filesystem::current_path().string()) + "\\" + name;
+            files.push_back(Win32MapPath(name));
+        }
+    }
+    return files;
 }
 
 std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error) {

@@ -29,24 +29,39 @@ public:
     const std::string& Error() const { return error_; }
     // Every answer was given, each to a dialog that had its control.
     bool Done() const { return next_ >= actions_.size() && !failed_; }
+    // The first answer no dialog took; empty when each was taken.
+    std::string Untaken() const;
+    // A cancel answer pressed Cancel.
+    bool Cancelled() const { return cancelled_; }
     bool Act(HWND window) override;
 
 private:
-    bool Add(const std::string& answer);
-    bool AddSet(const std::string& key, const std::string& value);
-    bool AddReset(const std::string& page);
+    // Each adds the steps of an answer; the reason it cannot be given, else empty.
+    std::string Add(const std::string& answer);
+    std::string AddSet(const std::string& key, const std::string& value);
+    std::string AddReset(const std::string& page);
     void AddPage(int index);
-    bool AddStep(std::function<bool(HWND)> run);
-    bool AddLineType(int lineType, const std::string& text);
-    bool AddColour(int colourNo, int colour, const std::string& text);
-    bool AddExportSpecial(const std::string& key, const std::string& text);
+    std::string AddStep(std::function<bool(HWND)> run);
+    std::string AddLineType(const std::string& key, int lineType, const std::string& text);
+    std::string AddColour(const std::string& key, int colourNo, int colour, const std::string& text);
+    std::string AddExportSpecial(const std::string& key, const std::string& text, const std::string& unknown);
+    static std::string OutOfRange(const std::string& key, const std::string& text, const std::string& values);
 
     std::string mode_;
+    std::vector<std::string> answers_;
     std::vector<std::function<bool(HWND)>> actions_;
+    std::vector<size_t> owners_;  // per action, the answer it belongs to
     size_t next_ = 0;
     bool failed_ = false;
+    bool cancelled_ = false;
     std::string error_;
 };
+
+// The files the name= answers name, as the file dialog takes them: a name without an extension
+// gets ".jww", a relative name lies in the current folder (the dialog's, as korvan's host gives
+// it none of its own), and with `several` (the open dialog) each of names in double quotes is
+// one; file-system paths.
+std::vector<std::string> KorvanAnsweredFiles(const std::vector<std::string>& answers, bool several);
 
 // The answers of a script: one per line; blank lines and lines starting with '#' are left out.
 std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error);

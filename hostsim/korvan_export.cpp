@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/host_entity_record.h"
+#include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
@@ -83,26 +84,42 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
     }
 }
 
+// The reason the export cannot write the target; empty when it can.
+std::string CheckTarget(const std::string& target) {
+    if (!fs::is_directory(fs::absolute(target).parent_path())) {
+        return "no folder for the target: " + target;
+    }
+    if (fs::is_directory(target)) {
+        return "a folder, not a drawing file: " + target;
+    }
+    if (KorvanWindowsPath(target).empty()) {
+        return KorvanUnheldNameReason(target);
+    }
+    return {};
+}
+
 int RunExport(const ExportOptions& options) {
-    if (const std::string reason = KorvanCheckStoreOptions(options.store); !reason.empty()) {
+    std::string reason = KorvanCheckStoreOptions(options.store);
+    // Without a target, the files the save dialog is told are the run's outputs as a target is.
+    std::vector<std::string> answers;
+    std::vector<std::string> targets = {options.target};
+    if (options.target.empty()) {
+        reason = reason.empty() ? KorvanAllAnswers(options.dialogs, answers) : reason;
+        targets = KorvanAnsweredFiles(answers, false);
+    }
+    for (const std::string& target : targets) {
+        reason = reason.empty() && !target.empty() ? CheckTarget(target) : reason;
+    }
+    std::vector<std::string> inputs = KorvanRunInputs({}, options.store);
+    inputs.push_back(options.dialogs.script);
+    if (reason.empty()) {
+        reason = KorvanCheckOutputsApart(inputs, targets, true);
+    }
+    if (reason.empty()) {
+        reason = KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(options.store), false);
+    }
+    if (!reason.empty()) {
         return KorvanFail(reason);
-    }
-    if (!options.target.empty()) {
-        if (!fs::is_directory(fs::absolute(options.target).parent_path())) {
-            return KorvanFail("no folder for the target: " + options.target);
-        }
-        if (fs::is_directory(options.target)) {
-            return KorvanFail("a folder, not a drawing file: " + options.target);
-        }
-        if (KorvanWindowsPath(options.target).empty()) {
-            return KorvanFail(KorvanUnheldNameReason(options.target));
-        }
-    }
-    const std::vector<std::string> inputs = KorvanRunInputs({}, options.store);
-    std::string apart = KorvanCheckOutputsApart(inputs, {options.target}, true);
-    apart = apart.empty() ? KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(options.store), false) : apart;
-    if (!apart.empty()) {
-        return KorvanFail(apart);
     }
     SimHost host;
     if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
@@ -112,9 +129,8 @@ int RunExport(const ExportOptions& options) {
         return KorvanFail("no drawing to export: load one with --load STORE.json");
     }
     if (options.target.empty()) {
-        return KorvanFinish(
-            host, options.store,
-            KorvanRunDialogCommand(host, kKorvanExportCommand, "export", options.dialogs, options.store));
+        return KorvanFinish(host, options.store,
+                            KorvanRunDialogCommand(host, kKorvanExportCommand, "export", answers, options.store));
     }
     return KorvanFinish(host, options.store, KorvanExportFile(host, options.target, options.store, 0, 0));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
@@ -13,6 +14,8 @@
 namespace hostsim {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ImportOptions {
     std::vector<std::string> files;
@@ -27,30 +30,52 @@ int RunImport(const ImportOptions& options) {
     if (options.files.empty() && options.dialogs.answers.empty() && options.dialogs.script.empty()) {
         return KorvanFail("import needs drawings to import, or answers to its open dialog (--answer, --answers)");
     }
-    std::string reason = KorvanCheckDrawingFiles(options.files);
+    if (KorvanRefuseUnreadableBatch(options.files) != kKorvanDone) {
+        return kKorvanUsage;
+    }
+    // Without files, the drawings the open dialog is told are the run's inputs as files given are.
+    std::vector<std::string> answers;
+    std::string reason = options.files.empty() ? KorvanAllAnswers(options.dialogs, answers) : std::string();
+    std::vector<std::string> inputs = KorvanRunInputs(options.files, options.store);
+    inputs.push_back(options.dialogs.script);
+    for (const std::string& file :
+         options.files.empty() ? KorvanAnsweredFiles(answers, true) : std::vector<std::string>()) {
+        // A name the dialog does not find keeps it waiting for the next answer.
+        std::error_code missing;
+        reason = reason.empty() && fs::exists(file, missing) ? KorvanUnreadableReason(file) : reason;
+        inputs.push_back(file);
+    }
     if (reason.empty()) {
-        reason = KorvanCheckOutputsApart(KorvanRunInputs(options.files, options.store),
-                                         KorvanStoreOutputs(options.store), false);
+        reason = KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(options.store), false);
     }
     if (!reason.empty()) {
         return KorvanFail(reason);
-    }
-    if (KorvanRefuseUnheldBatch(options.files) != kKorvanDone) {
-        return kKorvanUsage;
     }
     SimHost host;
     if (const std::string error = KorvanLoadIfAsked(host, options.store); !error.empty()) {
         return KorvanFail(error);
     }
     if (options.files.empty()) {
-        const int status = KorvanRunDialogCommand(host, kKorvanImportCommand, "import", options.dialogs, options.store);
-        return KorvanFinish(host, options.store, status, !host.Drawings().Handles().empty());
+        bool cancelled = false;
+        const int status =
+            KorvanRunDialogCommand(host, kKorvanImportCommand, "import", answers, options.store, &cancelled);
+        const bool made = !host.Drawings().Handles().empty();
+        if (cancelled && !made && status == kKorvanDone) {
+            // The user's cancel is done as asked: nothing was made, so there is nothing to write.
+            for (const std::string& path : KorvanStoreOutputs(options.store)) {
+                if (!path.empty()) {
+                    std::printf("%s: not written, the dialog was cancelled\n", path.c_str());
+                }
+            }
+            return status;
+        }
+        return KorvanFinish(host, options.store, status, made);
     }
     int status = kKorvanDone;
     bool made = false;
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < options.files.size(); ++i) {
-        if (KorvanSkipsUnheldName(options.files[i])) {
+        if (KorvanSkipsUnreadable(options.files[i])) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
             continue;
         }

@@ -107,47 +107,51 @@ int KorvanFail(const std::string& reason) {
     return kKorvanUsage;
 }
 
-std::string KorvanCheckDrawingFiles(const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        std::error_code failed;
-        if (fs::is_directory(file, failed)) {
-            return "a folder, not a drawing: " + file;
-        }
-        if (!fs::is_regular_file(file, failed)) {
-            return "no such file: " + file;
-        }
-        if (!HasDrawingExtension(file)) {
-            return "not a JWW or JWC drawing (.jww, .jwc): " + file;
-        }
-        if (!BeginsAsDrawing(file)) {
-            return "not a JWW or JWC drawing (it does not begin as one): " + file;
-        }
+std::string KorvanUnreadableReason(const std::string& file) {
+    std::error_code failed;
+    if (fs::is_directory(file, failed)) {
+        return "a folder, not a drawing: " + file;
+    }
+    if (!fs::is_regular_file(file, failed)) {
+        return "no such file: " + file;
+    }
+    if (access(file.c_str(), R_OK) != 0) {
+        return "permission denied: " + file;
+    }
+    if (!HasDrawingExtension(file)) {
+        return "not a JWW or JWC drawing (.jww, .jwc): " + file;
+    }
+    if (!BeginsAsDrawing(file)) {
+        return "not a JWW or JWC drawing (it does not begin as one): " + file;
+    }
+    if (KorvanWindowsPath(file).empty()) {
+        return KorvanUnheldNameReason(file);
     }
     return {};
 }
 
-bool KorvanSkipsUnheldName(const std::string& file) {
-    if (!KorvanWindowsPath(file).empty()) {
+bool KorvanSkipsUnreadable(const std::string& file) {
+    const std::string reason = KorvanUnreadableReason(file);
+    if (reason.empty()) {
         return false;
     }
-    std::printf("skipped: %s\n", KorvanUnheldNameReason(file).c_str());
+    std::printf("skipped: %s\n", reason.c_str());
     std::fflush(stdout);
     return true;
 }
 
-int KorvanRefuseUnheldBatch(const std::vector<std::string>& files) {
-    if (files.empty()) {
-        return kKorvanDone;
-    }
+int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files) {
+    std::vector<std::string> reasons;
     for (const std::string& file : files) {
-        if (!KorvanWindowsPath(file).empty()) {
+        reasons.push_back(KorvanUnreadableReason(file));
+        if (reasons.back().empty()) {
             return kKorvanDone;
         }
     }
-    for (const std::string& file : files) {
-        KorvanFail(KorvanUnheldNameReason(file));
+    for (const std::string& reason : reasons) {
+        KorvanFail(reason);
     }
-    return kKorvanUsage;
+    return files.empty() ? kKorvanDone : kKorvanUsage;
 }
 
 std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
@@ -375,17 +379,19 @@ void KorvanAddEditOptions(CLI::App* verb, KorvanStoreOptions& store) {
     verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
 }
 
-int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const KorvanDialogAnswers& dialogs,
-                           const KorvanStoreOptions& store) {
-    std::vector<std::string> answers = dialogs.answers;
-    if (!dialogs.script.empty()) {
-        std::string error;
-        const std::vector<std::string> more = ReadAnswerScript(dialogs.script, error);
-        if (!error.empty()) {
-            return KorvanFail(error);
-        }
-        answers.insert(answers.end(), more.begin(), more.end());
+std::string KorvanAllAnswers(const KorvanDialogAnswers& dialogs, std::vector<std::string>& answers) {
+    answers = dialogs.answers;
+    if (dialogs.script.empty()) {
+        return {};
     }
+    std::string error;
+    const std::vector<std::string> more = ReadAnswerScript(dialogs.script, error);
+    answers.insert(answers.end(), more.begin(), more.end());
+    return error;
+}
+
+int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
+                           const KorvanStoreOptions& store, bool* cancelled) {
     KorvanAnswers driver(mode, answers);
     if (!driver.Error().empty()) {
         return KorvanFail(driver.Error());
@@ -409,9 +415,15 @@ int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, con
     if (!result.errors.empty()) {
         status = std::max(status, static_cast<int>(kKorvanErrors));
     }
+    if (const std::string untaken = driver.Untaken(); !untaken.empty()) {
+        // What the answer asked for was not done: a script that does not fit the dialogs.
+        std::fprintf(stderr, "korvan: the answer \"%s\" was not taken: no dialog waited for it\n", untaken.c_str());
+    }
     if (!driver.Done()) {
-        std::printf("korvan: not every answer was taken\n");
         status = std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    if (cancelled != nullptr) {
+        *cancelled = driver.Cancelled();
     }
     return status;
 }

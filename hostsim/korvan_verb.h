@@ -57,16 +57,16 @@ struct KorvanDialogAnswers {
 // Prints "korvan: <reason>" on stderr; returns kKorvanUsage.
 int KorvanFail(const std::string& reason);
 
-// The reason the drawings cannot be imported (missing, a folder, not .jww/.jwc, a file that does
-// not begin as a drawing of its kind does); empty when they can. A name Shift-JIS cannot hold is
-// left to the batch (KorvanSkipsUnheldName).
-std::string KorvanCheckDrawingFiles(const std::vector<std::string>& files);
-// A drawing of a batch whose name Shift-JIS cannot hold: true after the one line that says it is
-// skipped; the batch goes on with the others.
-bool KorvanSkipsUnheldName(const std::string& file);
-// A batch of which no drawing has a name Shift-JIS can hold has nothing to run: one line per
-// drawing on stderr and kKorvanUsage; kKorvanDone when one of them can be given to the plug-in.
-int KorvanRefuseUnheldBatch(const std::vector<std::string>& files);
+// The reason a drawing of the run cannot be given to the plug-in (missing, a folder, not
+// readable, not .jww/.jwc, a file that does not begin as a drawing of its kind does, a name
+// Shift-JIS cannot hold); empty when it can.
+std::string KorvanUnreadableReason(const std::string& file);
+// A drawing of a batch that cannot be read: true after the one line that says it is skipped; the
+// batch goes on with the others.
+bool KorvanSkipsUnreadable(const std::string& file);
+// A batch of which no drawing can be read has nothing to run: one line per drawing on stderr and
+// kKorvanUsage; kKorvanDone when one of them can be given to the plug-in (or there are none).
+int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files);
 
 // The reason an output of the run would write over one of its inputs: the same file (device and
 // inode), the output found as it will be written (`byPlugin`: through the platform's path
@@ -129,9 +129,15 @@ void KorvanAddDialogOptions(CLI::App* verb, KorvanDialogAnswers& dialogs);
 // --save, --svg and --black of the editing verbs, which must --load a store.
 void KorvanAddEditOptions(CLI::App* verb, KorvanStoreOptions& store);
 
-// A command without paths: its dialogs answered from the answers given; prints what it made.
-int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const KorvanDialogAnswers& dialogs,
-                           const KorvanStoreOptions& store);
+// Every answer of a command without paths: the --answer options, then the lines of the --answers
+// script; the reason when the script cannot be read.
+std::string KorvanAllAnswers(const KorvanDialogAnswers& dialogs, std::vector<std::string>& answers);
+
+// A command without paths: its dialogs answered from the answers given; prints what it made. An
+// answer no dialog took, or a step that found no control, makes the status at least 1 with a line
+// on stderr. `cancelled`, when given, tells whether a cancel answer pressed Cancel.
+int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
+                           const KorvanStoreOptions& store, bool* cancelled = nullptr);
 
 // An editing verb over a saved drawing, as a host editing command calls the library: the store
 // is loaded, the verb runs in the host and reports one line, with what the host found wrong

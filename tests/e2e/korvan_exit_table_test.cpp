@@ -37,6 +37,7 @@ TEST_F(KorvanFolder, EveryRowOfTheExitTableHoldsForWhatItNames) {
     const std::string whole = korvan_folder::ReadFile(korvan_folder::kSamples / "Test7.jww");
     const std::string damaged = Write("damaged.jww", whole.substr(0, whole.size() / 2));
     const std::string house = Copy("Test2.jww", "🏠.jww");
+    const std::string twin = Copy("Test2.jww", "sub/good.jww");
     const std::string notes = Write("notes.jww", "a plain text, not a drawing\n");
     const std::string jwcNotes = Write("notes.jwc", "JwwData. is no JWC signature\n");
     // The test plug-in sends a message without a handler for a path that says so, and reads no file.
@@ -57,6 +58,9 @@ TEST_F(KorvanFolder, EveryRowOfTheExitTableHoldsForWhatItNames) {
         {1,
          {{"a damaged drawing", "import " + Quoted(damaged), "errors: 1"},
           {"a drawing of a batch was skipped", "import " + Quoted(good) + " " + Quoted(house), "skipped: a name"},
+          {"not a drawing, a name", "import " + Quoted(notes) + " " + Quoted(good), "skipped: not a JWW or JWC"},
+          {"an answer no dialog took", "import --answer name=" + Quoted(good) + " --answer ok",
+           "korvan: the answer \"ok\" was not taken"},
           {"a message it has no handler for", "import --plugin korvan_test_plugin " + Quoted(unhandled),
            "host message 2599 reached no handler"},
           {"an output could not be written", "import " + Quoted(good) + " --save " + Quoted(plainFile + "/x.json"),
@@ -69,6 +73,10 @@ TEST_F(KorvanFolder, EveryRowOfTheExitTableHoldsForWhatItNames) {
            "korvan: the radius must be a number above 0"},
           {"an output that is one of the inputs", "import " + Quoted(good) + " --svg " + Quoted(good),
            "korvan: the output " + good + " is the input " + good},
+          {"two drawings of a batch written to one file",
+           "convert " + Quoted(good) + " " + Quoted(twin) + " " + Quoted(Folder("out")),
+           "korvan: the drawings " + good + " and " + twin + " would both be written to "},
+          {"an answer korvan cannot give", "import --answer press", "korvan: cannot answer \"press\": "},
           {"no such file", "import " + Quoted(Path("none.jww")), "korvan: no such file: "},
           {"a folder", "import " + Quoted(folder_), "korvan: a folder, not a drawing: "},
           {"not a drawing", "import " + Quoted(notes), "korvan: not a JWW or JWC drawing (it does not begin as one): "},
@@ -80,7 +88,8 @@ TEST_F(KorvanFolder, EveryRowOfTheExitTableHoldsForWhatItNames) {
           {"no plug-in", "import " + Quoted(good) + " --plugin no_such_plugin", "korvan: plug-in library"}}},
         {3,
          {{"a command stopped", "run --plugin korvan_boundary_plugin --command 4756 --data list",
-           "korvan: command 4756 stopped: "}}},
+           "korvan: command 4756 stopped: "},
+          {"the answers run out while a dialog waits", "import --answer ok", "korvan: command 4756 stopped: "}}},
     };
     const std::map<int, std::string> rows = ExitTable();
     ASSERT_EQ(rows.size(), 4u) << "the README's exit table";

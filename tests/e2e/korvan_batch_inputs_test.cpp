@@ -1,0 +1,151 @@
+// The inputs and outputs of a korvan batch as a user meets them: a file of the batch that cannot
+// be read (no drawing, missing, a folder) is skipped with one line while the others convert, and
+// a batch whose drawings would be written to one file is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "korvan_folder.h"
+#include "korvan_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string Joined(const std::vector<std::string>& paths) {
+    std::string line;
+    for (const std::string& path : paths) line += " " + Quoted(path);
+    return line;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// One stray file in a folder of drawings costs that file, not the batch: it is skipped in the
+// batch's order with one line, the drawings around it are converted, and the status says that
+// something was skipped. Only a batch of which nothing can be read is refused.
+TEST_F(KorvanFolder, ABatchGoesOnPastAFileThatCannotBeRead) {
+    const std::string first = Copy("Test2.jww", "図面1.jww");
+    const std::string text = Write("text.jww", "a plain text, not a drawing\n");
+    const std::string folder = Folder("folder.jww");
+    const std::string missing = Path("missing.jww");
+    const std::string last = Copy("Test3.jww", "図面3.jww");
+    const std::string out = Folder("out");
+    const std::string notDrawing = "not a JWW or JWC drawing (it does not begin as one): " + text;
+    struct Case {
+        std::string verb;
+        std::vector<std::string> files;
+        std::vector<std::string> skipped;  // each file's reason, in the batch's order
+    };
+    const Case cases[] = {
+        {"convert", {first, text, last}, {notDrawing}},
+        {"convert", {first, missing, folder, last}, {"no such file: " + missing, "a folder, not a drawing: " + folder}},
+        {"import", {text, first, missing, last}, {notDrawing, "no such file: " + missing}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const std::string run = c.verb + Joined(c.files) + (c.verb == "convert" ? " " + Quoted(out) : "");
+        const auto [output, status] = korvan_program::Run(run);
+        EXPECT_EQ(status, 1) << run << "\n" << output;
+        size_t at = 0;
+        for (const std::string& reason : c.skipped) {
+            const size_t line = output.find("skipped: " + reason + "\n");
+            ASSERT_NE(line, std::string::npos) << run << "\n" << output;
+            EXPECT_GE(line, at) << "in the batch's order\n" << output;
+            at = line + 1;
+        }
+        EXPECT_EQ(Count(output, "skipped: "), c.skipped.size()) << output;
+        EXPECT_LT(output.find(first + ":\n"), output.find(last + ":\n")) << output;
+        EXPECT_EQ(Count(output, "errors: 0\n"), c.verb == "convert" ? 4u : 2u) << "the two drawings whole\n" << output;
+        if (c.verb == "convert") {
+            EXPECT_NE(output.find(out + "/図面1.jww: written, "), std::string::npos) << output;
+            EXPECT_NE(output.find(out + "/図面3.jww: written, "), std::string::npos) << output;
+            EXPECT_TRUE(fs::exists(out + "/図面1.jww") && fs::exists(out + "/図面3.jww")) << run;
+            EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2) << run;
+        }
+    }
+
+    // Nothing that can be read: status 2, each file's reason on its own line, nothing written.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const auto [refused, status] = korvan_program::Run("convert" + Joined({text, missing}) + " " + Quoted(out));
+    EXPECT_EQ(status, 2) << refused;
+    EXPECT_EQ(refused, "korvan: " + notDrawing + "\nkorvan: no such file: " + missing + "\n");
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+// Two drawings of a batch that would be written to one file: the second would replace the first
+// and both be reported written. The run is refused before anything is written, with one line that
+// names both drawings; names are compared as the folder and the platform will find them.
+TEST_F(KorvanFolder, TwoDrawingsThatWouldBeWrittenToOneFileAreRefused) {
+    const std::string one = Copy("Test2.jww", "d1/図面.jww");
+    const std::string two = Copy("Test3.jww", "d2/図面.jww");
+    const std::string upper = Copy("Test4.jww", "Plan.jww");
+    const std::string lower = Copy("Test5.jww", "plan.jww");
+    // A JWC drawing is written as .jww.
+    const std::string jwc = Write("d1/Plan.jwc", "jw_cad(c)data of a drawing");
+    const std::string out = Folder("out");
+    Write("out/kept.jww", "the user's drawing");
+    struct Case {
+        std::vector<std::string> files;
+        std::string first, second, output;
+    };
+    const Case cases[] = {
+        {{one, two}, one, two, out + "/図面.jww"},
+        // The platform finds plan.jww as Plan.jww once that is written: one file.
+        {{upper, lower}, upper, lower, out + "/Plan.jww"},
+        {{one, upper, jwc}, upper, jwc, out + "/Plan.jww"},
+    };
+    const auto before = Files();
+    for (const Case& c : cases) {
+        const std::string run = "convert" + Joined(c.files) + " " + Quoted(out);
+        const auto [output, status] = korvan_program::Run(run);
+        EXPECT_EQ(status, 2) << run << "\n" << output;
+        EXPECT_EQ(output, "korvan: the drawings " + c.first + " and " + c.second + " would both be written to " +
+                              c.output + "; convert them into different folders\n")
+            << run;
+        EXPECT_EQ(Files(), before) << run;
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << "nothing left: " << run;
+    }
+
+    // Where both names exist apart already, each drawing has a file of its own.
+    const std::string apart = Folder("apart");
+    Write("apart/Plan.jww", "old");
+    Write("apart/plan.jww", "old");
+    const auto [written, status] = korvan_program::Run("convert" + Joined({upper, lower}) + " " + Quoted(apart));
+    EXPECT_EQ(status, 0) << written;
+    EXPECT_EQ(korvan_folder::ReadFile(apart + "/Plan.jww").substr(0, 7), "JwwData") << written;
+    EXPECT_EQ(korvan_folder::ReadFile(apart + "/plan.jww").substr(0, 7), "JwwData") << written;
+}
+
+// A folder that ignores case (and folds letters beyond ASCII): a small file system of the test's
+// own where the sandbox lets a user mount one with case folding.
+TEST_F(KorvanFolder, TwoDrawingsAFolderThatIgnoresCaseTakesForOneAreRefused) {
+    const std::string folded = Folder("folded");
+    const std::string mount =
+        "unshare -rm sh -c 'mount -t tmpfs -o casefold tmpfs \"$0\" && chattr +F \"$0\" && "
+        "exec \"$@\"' " +
+        Quoted(folded) + " ";
+    if (std::system((mount + "true >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "this system mounts no file system that ignores case for a user";
+    }
+    const std::string upper = Copy("Test2.jww", "Ä/Ärger.jww");
+    const std::string lower = Copy("Test3.jww", "ä/ärger.jww");
+    const auto [output, status] = korvan_program::Run("convert" + Joined({upper, lower}) + " " + Quoted(folded), mount);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("korvan: the drawings " + upper + " and " + lower + " would both be written to "),
+              std::string::npos)
+        << output;
+}
+
+}  // namespace
