@@ -55,6 +55,15 @@ struct SimDrawing {
         return LayerShown(layer) &&
                (layer >= kHostLayerCount || (layers->editable[layer / 16] >> (layer % 16) & 1) != 0);
     }
+    // Makes the layer current in both views of the layer state.
+    void SetCurrentLayer(uint16_t layer) {
+        layerSettings->currentLayer = layer;
+        if (layers.Made()) {
+            layers->currentLayer = layer;
+        }
+    }
+    // The scale of the layer's group (1.0 for a layer past the table, as the plug-in reads it).
+    double GroupScale(uint16_t layer) const { return layer < kHostLayerCount ? layers->groupScales[layer / 16] : 1.0; }
     std::array<std::vector<uint8_t>, 3> blocks;            // 2111, 2113, 2115
     uint64_t view = 0;                                     // 0 without a window
     SimStyleTables* styles = nullptr;                      // the host's style tables, once used

@@ -150,10 +150,7 @@ LRESULT SetCurrentLayer(SimHost& host, HostCall& call) {
     if (call.wparam >= static_cast<WPARAM>(kHostLayerCount)) {
         return call.Fail("no layer " + std::to_string(call.wparam));
     }
-    drawing->layerSettings->currentLayer = static_cast<uint16_t>(call.wparam);
-    if (drawing->layers.Made()) {
-        drawing->layers->currentLayer = drawing->layerSettings->currentLayer;
-    }
+    drawing->SetCurrentLayer(static_cast<uint16_t>(call.wparam));
     return 1;
 }
 

@@ -37,6 +37,7 @@ namespace {
 namespace hr = host_record;
 
 struct DimRun {
+    SimHost* host;
     const KorvanDimOptions* options;
     GeoPoint pick, second, at;
     KorvanDimResult result;
@@ -127,6 +128,10 @@ int32_t AngularBody(DimRun* run) {
         run->result.message = "both picks find the same line";
         return 0;
     }
+    run->result.message = run->host->WorkInGroupOf({hr::Layer(records[0]), hr::Layer(records[1])});
+    if (!run->result.message.empty()) {
+        return 0;
+    }
     GeoPoint crossing{}, other{};
     uint16_t found = 0, more = 0;
     GeoIntersectEntities(records[0], records[1], &crossing, &found, &other, &more);
@@ -157,6 +162,8 @@ int32_t DimBody(int32_t, void* context) {
         run->result.message = "no element at " + at;
         return 0;
     }
+    // The dimension stands on the element's sheet, reading its length in its group's units.
+    run->host->WorkInGroupOf({hr::Layer(record)});
     const uint16_t type = hr::Type(record);
     if (o.kind == "chamfer") {
         if (type != hr::kLine) {
@@ -220,7 +227,7 @@ KorvanDimResult RunKorvanDimVerb(SimHost& host, const KorvanDimOptions& options)
     if (options.kind != "radius" && options.kind != "diameter" && options.kind != "chamfer" && !twoPicks) {
         return {2, "dim takes radius, diameter, chamfer, angular or arc-length"};
     }
-    DimRun run{&options, {}, {}, {}, {2, ""}};
+    DimRun run{&host, &options, {}, {}, {}, {2, ""}};
     std::string why = "dim takes a pick: --pick X,Y on the element";
     if (!ParseKorvanPoint(options.pick, &run.pick, &why)) return {2, why};
     why = "dim " + options.kind + " takes --second X,Y" +

@@ -58,6 +58,12 @@ int32_t FilletBody(int32_t, void* context) {
         run->result.message = "both picks find the same element";
         return 0;
     }
+    // The arc joins the elements on their sheet: the radius is in their group's units.
+    run->result.message =
+        run->host->WorkInGroupOf({host_record::Layer(records[0].bytes), host_record::Layer(records[1].bytes)});
+    if (!run->result.message.empty()) {
+        return 0;
+    }
     HostEntityRecord arc{};
     const int32_t built = FilletElements(run->radius, &records[0], &records[1], run->picks[0], run->picks[1], &arc);
     if (built == kFilletNoCorner) {

@@ -24,12 +24,13 @@ namespace hostsim {
 namespace {
 
 struct OffsetRun {
+    SimHost* host;
     const KorvanOffsetRequest* request;
     KorvanOffsetResult result;
 };
 
 // The chain's records, one after the other; false with the message set when a selection point
-// finds nothing usable.
+// finds nothing usable or the chain lies in layer groups at different scales.
 bool GatherChain(OffsetRun& run, std::vector<HostEntityRecord>& chain) {
     const KorvanOffsetRequest& request = *run.request;
     std::vector<uint64_t> found;
@@ -54,7 +55,11 @@ bool GatherChain(OffsetRun& run, std::vector<HostEntityRecord>& chain) {
         found.push_back(handle);
         chain.push_back(record);
     }
-    return true;
+    // The offset and its connecting arcs stand on the chain's sheet, at the distance in its units.
+    std::vector<uint16_t> layers;
+    for (const HostEntityRecord& element : chain) layers.push_back(host_record::Layer(element.bytes));
+    run.result.message = run.host->WorkInGroupOf(layers);
+    return run.result.message.empty();
 }
 
 // The element of the chain whose curve passes nearest to the pick.
@@ -165,7 +170,7 @@ KorvanOffsetResult RunKorvanOffset(SimHost& host, const KorvanOffsetRequest& req
     if (request.selection.empty()) {
         return {2, kKorvanOffsetNoSelection};
     }
-    OffsetRun run{&request, {2, ""}};
+    OffsetRun run{&host, &request, {2, ""}};
     host.Command().commandId = kKorvanOffsetCommand;
     HostRunCommand(host.Window(), "", OffsetBody, &run);
     host.EndCommand();

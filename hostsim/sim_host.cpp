@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -169,7 +171,36 @@ SimStyleTables* SimHost::StyleTables(uint64_t drawing) {
     return found->styles;
 }
 
+std::string SimHost::WorkInGroupOf(const std::vector<uint16_t>& layers) {
+    SimDrawing* drawing = drawings_.Find(drawings_.Current());
+    if (drawing == nullptr || layers.empty()) {
+        return "";
+    }
+    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
+    const double scale = drawing->GroupScale(layers[0]);
+    for (uint16_t layer : layers) {
+        if (!same(drawing->GroupScale(layer), scale)) {
+            return "the elements lie in layer groups " + std::to_string(layers[0] / 16) + " and " +
+                   std::to_string(layer / 16) + " at different scales";
+        }
+    }
+    const uint16_t current = drawing->CurrentLayer();
+    if (same(drawing->GroupScale(current), scale)) {
+        return "";
+    }
+    if (command_.lentLayerDrawing == 0) {
+        command_.lentLayerDrawing = drawing->handle;
+        command_.userLayer = current;
+    }
+    drawing->SetCurrentLayer(layers[0]);
+    return "";
+}
+
 size_t SimHost::EndCommand() {
+    if (SimDrawing* drawing = drawings_.Find(command_.lentLayerDrawing)) {
+        drawing->SetCurrentLayer(command_.userLayer);
+    }
+    command_.lentLayerDrawing = 0;
     Settle();
     const std::vector<uint64_t> left = memory_.LiveBlocks();
     for (uint64_t address : left) {

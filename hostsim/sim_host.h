@@ -52,6 +52,10 @@ struct CommandState {
     // The first entity the running command made (0 before it makes one, from its confirmation on):
     // what it made is its own work, which it changes and deletes on any layer.
     uint64_t firstOwnEntity = 0;
+    // The user's current layer while a command works in the layer group of the elements it picked
+    // (WorkInGroupOf): the drawing and the layer that EndCommand makes current again.
+    uint64_t lentLayerDrawing = 0;
+    uint16_t userLayer = 0;
 };
 
 // Stored coordinates = plug-in coordinates x the scale of the layer group (identity by default).
@@ -260,7 +264,17 @@ public:
     void SetAnswer(UINT message, LRESULT answer, size_t requestBytes = 0);
     void ClearAnswer(UINT message);
 
-    // Ends a command: every host block still live is reported in the trace and counted.
+    // An editing command works where the elements it picked stand: what it makes stands on their
+    // sheet, in their group's units, as do the numbers it is given (points, radii, distances). When
+    // their layers (`layers`, the first picked first) lie in a group at another scale than the
+    // current layer's, the first one becomes the current layer of the current drawing until the
+    // command ends; elements in groups at the current layer's scale leave the current layer as it
+    // is. Answers why the command cannot work, with nothing changed, when the layers lie in groups
+    // at different scales (no one unit serves them), else an empty text.
+    std::string WorkInGroupOf(const std::vector<uint16_t>& layers);
+
+    // Ends a command: every host block still live is reported in the trace and counted, and the
+    // current layer that WorkInGroupOf changed is the user's again.
     size_t EndCommand();
 
     // A message whose meaning shows only in the one that follows it: the next message must be one

@@ -22,6 +22,7 @@
 #include "hostsim/store_json.h"
 #include "korvan_edit_store.h"
 #include "korvan_program.h"
+#include "sheet_points.h"
 #include "svg_picture.h"
 
 namespace {
@@ -30,17 +31,15 @@ namespace fs = std::filesystem;
 namespace hr = host_record;
 
 using korvan_edit_store::Loaded;
+using sheet_points::Minus;
+using sheet_points::Plus;
+using sheet_points::Polar;
+using sheet_points::Times;
 
 constexpr double kPi = 3.141592653589793;
 
 std::string TempPath(const std::string& name) { return korvan_edit_store::TempPath("dim-scale", name); }
 
-GeoPoint Plus(GeoPoint p, GeoPoint q) { return {p.x + q.x, p.y + q.y}; }
-GeoPoint Minus(GeoPoint p, GeoPoint q) { return {p.x - q.x, p.y - q.y}; }
-GeoPoint Times(GeoPoint p, double k) { return {p.x * k, p.y * k}; }
-GeoPoint Polar(GeoPoint c, double r, double degrees) {
-    return {c.x + r * std::cos(degrees * kPi / 180), c.y + r * std::sin(degrees * kPi / 180)};
-}
 double Dot(GeoPoint p, GeoPoint q) { return p.x * q.x + p.y * q.y; }
 double Cross(GeoPoint p, GeoPoint q) { return p.x * q.y - p.y * q.x; }
 double Distance(GeoPoint p, GeoPoint q) { return std::hypot(p.x - q.x, p.y - q.y); }
