@@ -104,8 +104,10 @@ struct TextValues {
     int32_t unit = -1;  // -1: not written
 };
 
-// Commits the generated records into one group of the family's header. In batch mode 1 a box flag
-// of 1 draws the frame lines around the text committed last.
+// Commits the generated records into one group of the family's header: the lines, the texts and
+// the auxiliary arcs that carry an arc on to a direction outside its sweep, without which the
+// leader would point at empty paper. In batch mode 1 a box flag of 1 draws the frame lines around
+// the text committed last.
 uint64_t CommitAndGroup(bool diameter, DimPrimitive* records, int32_t count, const TextValues& values,
                         int32_t boxFlag = 0) {
     const uint64_t list = HostCreateEntityList();
@@ -118,7 +120,7 @@ uint64_t CommitAndGroup(bool diameter, DimPrimitive* records, int32_t count, con
         p.startTerminator = values.manual;
         if (values.unit >= 0) p.unit = values.unit;
     }
-    const uint64_t lastText = DimCommitPrimitives(records, count, g_cmd.toleranceMode, false, list);
+    const uint64_t lastText = DimCommitPrimitives(records, count, g_cmd.toleranceMode, true, list);
     const uint8_t* header = diameter ? DimFillDiameterGroupHeader(g_cmd.textFlag, g_cmd.variant, g_cmd.toleranceMode)
                                      : DimFillRadiusGroupHeader(g_cmd.textFlag, g_cmd.variant, g_cmd.toleranceMode);
     const uint64_t group = DimMakeDimensionGroup(header, list);

@@ -95,6 +95,31 @@ TEST_F(DimRadiusCommands, CommitOfAnArcMakesOneRadiusGroup) {
     EXPECT_EQ(hostsim::InteractionOf(host.Host()).previews.size(), shown);
 }
 
+// Aimed outside an arc's sweep, the radius and the diameter keep in their group the auxiliary arc
+// that carries the arc on from its nearer end to the arrow: one for the radius towards 225
+// degrees, one for each end of the diameter through 315 and 135 degrees, both outside the quarter.
+TEST_F(DimRadiusCommands, CommitAimedOutsideAnArcKeepsTheAuxiliaryArcs) {
+    const uint64_t arc = NewCircle({0, 0}, 12.5, kArc, 0, kPi / 2);
+    for (const bool diameter : {false, true}) {
+        SCOPED_TRACE(diameter ? "diameter" : "radius");
+        double angle = 0;
+        const GeoPoint at = diameter ? GeoPoint{20, -20} : GeoPoint{-20, -20};
+        const uint64_t group = diameter ? DimCommitDiameterDimension(arc, 1, at, 0, &angle)
+                                        : DimCommitRadiusDimension(arc, 1, at, 0, &angle);
+        ASSERT_NE(group, 0u);
+        std::vector<const uint8_t*> arcs;
+        for (uint64_t m : Members(group)) {
+            if (Type(Stored(m)) == kArc) arcs.push_back(Stored(m));
+        }
+        ASSERT_EQ(arcs.size(), diameter ? 2u : 1u);
+        for (const uint8_t* a : arcs) {
+            EXPECT_EQ(Get<uint16_t>(a, kKind), 120);
+            EXPECT_DOUBLE_EQ(Get<double>(a, kRadius), 12.5);
+            EXPECT_EQ(Point(a, kCentre).x, 0);
+        }
+    }
+}
+
 // A preview shows the generated lines and the text frame, never the template, and creates nothing.
 TEST_F(DimRadiusCommands, PreviewShowsTheGeneratedRecords) {
     const uint64_t circle = NewCircle({0, 0}, 10);
