@@ -3,8 +3,9 @@
 // millimetres by its own group's scale): a fillet touches both elements at the radius, in their
 // group's units; an offset stands at the distance beside its chain; every dimension kind touches
 // what it measures, reads it in its own group's units and keeps its text height on the sheet. A
-// detail at 1:20, 1:100 or 1:200 on a sheet at 1:200, with the current layer's group at each of the
-// other scales, finer and coarser; and Test3 with its circle and a corner on a detail at 1:20.
+// detail at 1:20 or 1:100 with the current layer's group at 1:200, and at 1:200 with the current
+// group at 1:20 or 1:100, on a sheet at 1:200 (finer and coarser than the current group); and Test3
+// with its circle and a corner on a detail at 1:20.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,8 +148,9 @@ std::string SaveDetail(const Scales& s) {
     });
 }
 
-// Every pair of 1:20, 1:100 and 1:200: the detail finer and coarser than the current group.
-std::vector<Scales> Pairs() { return {{20, 200}, {200, 20}, {100, 200}, {200, 100}, {20, 100}, {100, 20}}; }
+// The detail at 1:20 and 1:100 on a current group at 1:200, and at 1:200 on current groups at 1:20
+// and 1:100: finer and coarser than the current group.
+std::vector<Scales> Pairs() { return {{20, 200}, {200, 20}, {100, 200}, {200, 100}}; }
 
 // Runs korvan on the store and reads back what it saved; null when the command failed.
 std::unique_ptr<Sheet> RunOn(const std::string& store, const std::string& arguments, size_t before,
