@@ -1,8 +1,12 @@
 // CFile over POSIX file descriptors. Windows paths go through the path mapping of the Windows
 // layer; system errors become the causes of CFileException with the matching Windows code.
+// Writes are gathered in a buffer, as a writer of many small fields would otherwise make a system
+// call for each; everything that reads or moves the file position writes the buffer out first.
 #include <afx.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,8 +98,15 @@ CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull) {
         AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
+// What is still buffered is written out; a failure there is noted for the host, not thrown.
 CFile::~CFile() {
-    if (m_hFile != hFileNull) Abort();
+    if (m_hFile == hFileNull) return;
+    try {
+        FlushWrites();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    Abort();
 }
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
@@ -115,6 +126,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     }
     m_hFile = reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd));
     m_strFileName = lpszFileName;
+    m_bWritable = (nOpenFlags & 3) != modeRead;
     return TRUE;
 }
 
@@ -123,6 +135,7 @@ int CFile::Descriptor() const { return static_cast<int>(reinterpret_cast<intptr_
 void CFile::ThrowLastError() const { throw ExceptionFromErrno(errno, m_strFileName); }
 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
+    FlushWrites();
     UINT done = 0;
     while (done < nCount) {
         ssize_t n = ::read(Descriptor(), static_cast<char*>(lpBuf) + done, nCount - done);
@@ -135,7 +148,28 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount) {
-    UINT done = 0;
+    if (!m_bWritable) {
+        WriteOut(lpBuf, nCount);  // fails as the system says
+        return;
+    }
+    if (m_nBuffered + nCount > kWriteBufferBytes) FlushWrites();
+    if (nCount >= kWriteBufferBytes) {
+        WriteOut(lpBuf, nCount);
+        return;
+    }
+    if (!m_writeBuffer) m_writeBuffer = std::make_unique_for_overwrite<BYTE[]>(kWriteBufferBytes);
+    std::memcpy(m_writeBuffer.get() + m_nBuffered, lpBuf, nCount);
+    m_nBuffered += nCount;
+}
+
+void CFile::FlushWrites() {
+    const size_t buffered = m_nBuffered;
+    m_nBuffered = 0;
+    if (buffered > 0) WriteOut(m_writeBuffer.get(), buffered);
+}
+
+void CFile::WriteOut(const void* lpBuf, size_t nCount) {
+    size_t done = 0;
     while (done < nCount) {
         ssize_t n = ::write(Descriptor(), static_cast<const char*>(lpBuf) + done, nCount - done);
         if (n < 0 && errno == EINTR) continue;
@@ -144,13 +178,14 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
             NoteWriteFailure(err, m_strFileName);
             throw ExceptionFromErrno(err, m_strFileName);
         }
-        done += static_cast<UINT>(n);
+        done += static_cast<size_t>(n);
     }
 }
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (nFrom > end) AfxThrowFileException(CFileException::badSeek, ERROR_INVALID_PARAMETER, m_strFileName);
+    FlushWrites();
     off_t pos = ::lseek(Descriptor(), static_cast<off_t>(lOff), whence[nFrom]);
     if (pos < 0) ThrowLastError();
     return static_cast<ULONGLONG>(pos);
@@ -159,33 +194,40 @@ ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
 ULONGLONG CFile::GetPosition() const {
     off_t pos = ::lseek(Descriptor(), 0, SEEK_CUR);
     if (pos < 0) ThrowLastError();
-    return static_cast<ULONGLONG>(pos);
+    return static_cast<ULONGLONG>(pos) + m_nBuffered;
 }
 
+// The buffered bytes go out at the descriptor's position and may reach past the file's end.
 ULONGLONG CFile::GetLength() const {
     struct stat st;
     if (fstat(Descriptor(), &st) != 0) ThrowLastError();
-    return static_cast<ULONGLONG>(st.st_size);
+    return std::max(static_cast<ULONGLONG>(st.st_size), m_nBuffered > 0 ? GetPosition() : 0);
 }
 
 void CFile::SetLength(ULONGLONG dwNewLen) {
+    FlushWrites();
     if (ftruncate(Descriptor(), static_cast<off_t>(dwNewLen)) != 0) ThrowLastError();
 }
 
-// Nothing is buffered in this process; a closed file still reports its misuse.
+// A closed file reports its misuse.
 void CFile::Flush() {
     if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    FlushWrites();
 }
 
 void CFile::Close() {
+    FlushWrites();
     int fd = Descriptor();
     m_hFile = hFileNull;
+    m_bWritable = false;
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowLastError();
 }
 
 void CFile::Abort() {
+    m_nBuffered = 0;
     if (m_hFile != hFileNull) ::close(Descriptor());
     m_hFile = hFileNull;
+    m_bWritable = false;
 }
 
 CString CFile::GetFileName() const {

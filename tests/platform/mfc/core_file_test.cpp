@@ -1,16 +1,20 @@
-// CFile over the file system (open modes, Windows paths, seeking, length, failures with their
-// causes, removing and renaming) and CMemFile (growth, attached buffers, seeking past the end).
+// CFile over the file system (open modes, Windows paths, seeking, length, buffered writes,
+// failures with their causes, removing and renaming) and CMemFile (growth, attached buffers, seeking past the end).
 #include <afx.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/mfc/core_thrown_cause.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,13 +144,105 @@ TEST_F(CoreFile, FailuresToMakeOrWriteAFileAreNotedForTheHost) {
     EXPECT_TRUE(Win32TakeFileFailures().empty());
     EXPECT_FALSE(f.Open(PathOf("nodir/x.jww"), CFile::modeCreate | CFile::modeWrite));
     CFile full("/dev/full", CFile::modeWrite);
-    EXPECT_EQ(ThrownCause<CFileException>([&] { full.Write("abc", 3); }), CFileException::diskFull);
+    // The write is buffered; the failure comes when the buffer goes out.
+    EXPECT_EQ(ThrownCause<CFileException>([&] {
+                  full.Write("abc", 3);
+                  full.Flush();
+              }),
+              CFileException::diskFull);
     const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].error, DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(failures[0].path, m_dir + "/nodir/x.jww");
     EXPECT_EQ(failures[1].error, DWORD(ERROR_DISK_FULL));
     EXPECT_EQ(failures[1].path, "/dev/full");
+}
+
+// A writer of many small fields with seeks back to patch counts, as the drawing writer works: the
+// file holds what was written, whatever was still in the buffer at each seek, read or length.
+TEST_F(CoreFile, BufferedWritesReadBackAsWritten) {
+    std::string expected;
+    {
+        CFile f(PathOf("w.bin"), CFile::modeCreate | CFile::modeReadWrite);
+        for (int round = 0; round < 40; ++round) {
+            const ULONGLONG count = f.GetPosition();
+            EXPECT_EQ(count, expected.size());
+            f.Write("....", 4);
+            expected += "....";
+            for (int i = 0; i < 1000 + round * 97; ++i) {
+                const char field[] = {char('a' + i % 26), char(round), char(i), char(i >> 8)};
+                f.Write(field, 1 + i % 4);
+                expected.append(field, size_t(1 + i % 4));
+            }
+            EXPECT_EQ(f.GetLength(), expected.size());
+            EXPECT_EQ(f.GetPosition(), expected.size());
+            const std::string patch = "#" + std::to_string(round % 100 + 100);
+            f.Seek(LONGLONG(count), CFile::begin);
+            f.Write(patch.data(), 4);
+            expected.replace(size_t(count), 4, patch);
+            char back[4] = {};
+            f.Seek(LONGLONG(count), CFile::begin);
+            EXPECT_EQ(f.Read(back, 4), 4u);
+            EXPECT_EQ(std::string(back, 4), patch);
+            f.SeekToEnd();
+        }
+        const std::string large(CFile::kWriteBufferBytes + 7, 'L');  // past the buffer, straight out
+        f.Write("<", 1);
+        f.Write(large.data(), UINT(large.size()));
+        f.Write(">", 1);
+        expected += "<" + large + ">";
+        f.Close();
+    }
+    EXPECT_EQ(Contents("w.bin"), expected);
+    // A file left to its destructor is written whole too.
+    WriteFile("d.bin", expected.substr(0, 1000));
+    EXPECT_EQ(Contents("d.bin"), expected.substr(0, 1000));
+}
+
+// A write that fails when the buffer goes out (a full disk, the process's file size limit, its
+// signal ignored) throws from Flush or Close with its cause, is noted for the host, and leaves the
+// file open for Abort; nothing of it is reported as written.
+TEST_F(CoreFile, AWriteFailingThroughTheBufferIsThrownAndNoted) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct Case {
+        CString path;
+        rlim_t sizeLimit;
+        bool close;  // the failure comes at Close, else at Flush
+        LONG error;
+    } cases[] = {
+        {"/dev/full", limit.rlim_cur, false, ERROR_DISK_FULL},
+        {"/dev/full", limit.rlim_cur, true, ERROR_DISK_FULL},
+        {PathOf("limited.bin"), 1000, true, ERROR_FILE_TOO_LARGE},
+    };
+    for (const Case& c : cases) {
+        Win32TakeFileFailures();
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = limit;
+        lowered.rlim_cur = c.sizeLimit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        LONG thrown = 0;
+        {
+            CFile f(c.path, CFile::modeCreate | CFile::modeWrite);
+            for (int i = 0; i < 500; ++i) f.Write("abcd", 4);  // 2,000 bytes, in the buffer
+            try {
+                c.close ? f.Close() : f.Flush();
+            } catch (CFileException* e) {
+                thrown = e->m_lOsError;
+                e->Delete();
+            }
+            EXPECT_NE(f.m_hFile, CFile::hFileNull) << c.path;
+            f.Abort();
+        }
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(thrown, c.error) << c.path;
+        const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+        ASSERT_EQ(failures.size(), 1u) << c.path;
+        EXPECT_EQ(failures[0].error, DWORD(c.error));
+        EXPECT_EQ(failures[0].path, std::string(c.path));
+    }
+    EXPECT_LE(std::filesystem::file_size(std::string(PathOf("limited.bin"))), 1000u);
 }
 
 TEST_F(CoreFile, WritingAFileOpenedForReadingFails) {

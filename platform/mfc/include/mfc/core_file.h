@@ -1,6 +1,10 @@
-// CFile, an unbuffered binary file over the file system (Windows paths are mapped), and
-// CMemFile, a file held in memory. Failures throw CFileException*; Open reports them as FALSE.
+// CFile, a binary file over the file system (Windows paths are mapped) whose writes go out
+// through a buffer, and CMemFile, a file held in memory. Failures throw CFileException*; Open
+// reports them as FALSE.
 #pragma once
+
+#include <cstddef>
+#include <memory>
 
 #include "mfc/core_exception.h"
 #include "mfc/core_object.h"
@@ -40,9 +44,9 @@ public:
     virtual ULONGLONG GetPosition() const;
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG dwNewLen);
-    virtual void Flush();
-    virtual void Close();
-    virtual void Abort();  // closes without throwing
+    virtual void Flush();  // writes out what is buffered
+    virtual void Close();  // writes out what is buffered and closes; a failure leaves the file open
+    virtual void Abort();  // closes without throwing, dropping what is buffered
 
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual CString GetFileName() const;  // the part after the last backslash or slash
@@ -53,11 +57,24 @@ public:
     static const HANDLE hFileNull;
     HANDLE m_hFile;
 
+    // Writes up to this size are gathered in the buffer; a larger one goes straight out.
+    static constexpr size_t kWriteBufferBytes = size_t{64} << 10;
+
 protected:
     [[noreturn]] void ThrowLastError() const;
     int Descriptor() const;
 
     CString m_strFileName;
+
+private:
+    // Writes the bytes to the descriptor whole; a failure is noted for the host and thrown.
+    void WriteOut(const void* lpBuf, size_t nCount);
+    // Writes out what is buffered; the buffer is empty afterwards, also when that fails.
+    void FlushWrites();
+
+    bool m_bWritable = false;  // opened for writing: a write to another file fails at once
+    std::unique_ptr<BYTE[]> m_writeBuffer;
+    size_t m_nBuffered = 0;  // bytes in m_writeBuffer, to go out at the descriptor's position
 };
 
 class CMemFile : public CFile {
