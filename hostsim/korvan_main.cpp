@@ -4,6 +4,7 @@
 // they made, and saves the store as JSON or draws the current drawing as SVG. Each verb lives in
 // its own file; main only reads the command line and dispatches. Exit statuses: korvan_verb.h.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +39,9 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
 
 int main(int argc, char** argv) {
     hostsim::KorvanWatchInterrupts();
+    // A write past the process's file size limit fails with its cause, so the drawing is reported
+    // as not written and the batch goes on, instead of the signal ending korvan.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A test's knob: a host with little room for entities fills up in a short run.
     if (const char* room = std::getenv("KORVAN_ENTITY_ROOM")) {
         hostsim::SimEntities::SetDefaultRoom(std::strtoull(room, nullptr, 10));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "korvan_folder.h"
 #include "korvan_program.h"
@@ -105,6 +106,31 @@ TEST_F(KorvanFolder, ADrawingNotWrittenSaysWhyInWordsAUserCanActOn) {
         EXPECT_NE(output.find(c.folder + "/図面.jww: not written: " + c.why + "\n"), std::string::npos) << output;
         EXPECT_EQ(Files(), before) << c.folder;
     }
+}
+
+// A batch under a file size limit (150 KB) that korvan meets with the signal at its default, as a
+// shell gives it: the drawing too large for the limit is reported in its line and leaves no
+// temporary file, the next drawing is written whole, and the run ends with status 1.
+TEST_F(KorvanFolder, ABatchUnderAFileSizeLimitReportsTheDrawingTooLargeAndGoesOn) {
+    const std::string large = Copy("Test7.jww", "大きい図面.jww");
+    const std::string small = Copy("Test2.jww", "小さい図面.jww");
+    const std::string whole = Folder("whole");
+    const auto [reference, referenceStatus] = korvan_program::Run("convert " + Quoted(small) + " " + Quoted(whole));
+    ASSERT_EQ(referenceStatus, 0) << reference;
+    const std::string out = Folder("out");
+    const auto [output, status] =
+        korvan_program::Run("convert " + Quoted(large) + " " + Quoted(small) + " " + Quoted(out),
+                            "ulimit -f 150 && env --default-signal=XFSZ ");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(
+        output.find(out + "/大きい図面.jww: not written: file too large: over the file size limit of this process\n"),
+        std::string::npos)
+        << output;
+    EXPECT_NE(output.find(out + "/小さい図面.jww: written, "), std::string::npos) << output;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(out)) written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"小さい図面.jww"}) << "no temporary file is left";
+    EXPECT_EQ(korvan_folder::ReadFile(out + "/小さい図面.jww"), korvan_folder::ReadFile(whole + "/小さい図面.jww"));
 }
 
 // A file system that is full: a small one of the test's own, where the sandbox lets a user mount
