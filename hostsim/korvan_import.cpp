@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/host_messages.h"
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
@@ -104,11 +105,25 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
     KorvanCommandResult result;
     KorvanFileRun run;
     const size_t refusedBefore = host.Entities().Refused();
+    const size_t unavailableBefore = host.Entities().Unavailable();
     run.status = KorvanRunUserCommand(host, kKorvanImportCommand, path, store, result, options);
     if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
         return run;
     }
     run.drawing = FindImportedDrawing(host, path);
+    // Elements the system gave the host no memory for: the drawing is not the file's, and the
+    // plug-in's errors about them say nothing about the file. It goes, and gives its memory back.
+    if (host.Entities().Unavailable() != unavailableBefore) {
+        if (run.drawing != 0) {
+            host.Dispatch(kMsgCloseDrawing, 0, static_cast<LPARAM>(run.drawing));
+        }
+        run.drawing = 0;
+        run.errors = {{0, "out of memory", path}};
+        std::printf("%s: out of memory\n", file.c_str());
+        std::fflush(stdout);
+        run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
+        return run;
+    }
     run.errors = ErrorsOf(result.errors, path);
     std::printf("%s:%s\n", file.c_str(), run.drawing ? "" : " no drawing was made");
     PrintDrawingSummary(stdout, host, run.drawing);

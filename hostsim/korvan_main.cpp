@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,16 @@ int main(int argc, char** argv) {
     if (const std::string missing = hostsim::KorvanCheckHostLibraries(); !missing.empty()) {
         return hostsim::KorvanFail(missing);
     }
-    for (const hostsim::KorvanVerb& verb : verbs) {
-        if (*verb.app) {
-            return verb.run();
+    // Memory the system does not give ends the run with one line; what was written stays.
+    try {
+        for (const hostsim::KorvanVerb& verb : verbs) {
+            if (*verb.app) {
+                return verb.run();
+            }
         }
+        return verbs.front().run();  // no verb: the demo
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "korvan: out of memory\n");
+        return hostsim::kKorvanErrors;
     }
-    return verbs.front().run();  // no verb: the demo
 }

@@ -1,16 +1,18 @@
-// The substitute host's entity store over one reserved region of fixed slots, handed out and given
-// back by chunks.
+// The substitute host's entity store over runs of reserved address space of fixed slots, handed
+// out and given back by chunks.
 #include "hostsim/sim_entities.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace hostsim {
@@ -18,25 +20,18 @@ namespace hostsim {
 namespace {
 
 constexpr size_t kTypeOffset = 16;
-// Memory is asked of the system in runs of whole large pages (where the system has them), from
-// one large page for a new store up to a few as it grows: a page first written costs far more
-// than its share of a large one, so a store grows by few and large steps.
-constexpr size_t kLargePage = size_t{2} << 20;
-constexpr size_t kLargestRun = size_t{8} << 20;
 
-// The regions of stores that are gone, kept for the next store of the same size: their pages are
-// ready, so a new host does not pay again for memory the process already holds. A few at most.
-struct KeptRegion {
-    void* mapping;
-    size_t mapped;
+// The first run of a store that is gone, kept for the next store: its pages are ready, so a new
+// host does not pay again for memory the process already holds. A few at most.
+struct KeptRun {
     uint8_t* base;
-    size_t bytes;
-    size_t committed;
-    size_t written;
+    size_t chunks;
+    size_t written;    // bytes from the base that stores on it may have written
+    size_t populated;  // bytes from the base whose pages are ready
 };
-constexpr size_t kMostKeptRegions = 4;
+constexpr size_t kMostKeptRuns = 4;
 std::mutex g_keptMutex;
-std::vector<KeptRegion> g_kept;
+std::vector<KeptRun> g_kept;
 
 std::atomic<size_t> g_defaultRoom{0};
 
@@ -45,103 +40,142 @@ size_t DefaultRoom() {
     return room != 0 ? room : SimEntities::kDefaultRoom;
 }
 
-}  // namespace
+// Free stretches of the address space, [begin, end), in address order: the gaps between the
+// process's mappings from 4 GB up to the top of the user address space of 47 bits.
+std::vector<std::pair<uintptr_t, uintptr_t>> FreeStretches() {
+    constexpr uintptr_t kFloor = uintptr_t{1} << 32;
+    constexpr uintptr_t kCeiling = uintptr_t{1} << 47;
+    std::vector<std::pair<uintptr_t, uintptr_t>> stretches;
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return stretches;
+    uintptr_t previousEnd = kFloor;
+    unsigned long begin = 0, end = 0;
+    while (std::fscanf(maps, "%lx-%lx%*[^\n]", &begin, &end) == 2) {
+        if (begin >= kCeiling) break;
+        if (begin > previousEnd) stretches.emplace_back(previousEnd, begin);
+        previousEnd = std::max<uintptr_t>(previousEnd, end);
+    }
+    std::fclose(maps);
+    return stretches;
+}
 
-SimEntities::Reserved::Reserved(size_t bytes) {
-    {
-        const std::lock_guard lock(g_keptMutex);
-        const auto kept =
-            std::find_if(g_kept.begin(), g_kept.end(), [&](const KeptRegion& r) { return r.bytes == bytes; });
-        if (kept != g_kept.end()) {
-            mapping_ = kept->mapping;
-            mapped_ = kept->mapped;
-            base_ = kept->base;
-            bytes_ = kept->bytes;
-            committed_ = kept->committed;
-            written_ = kept->written;
-            g_kept.erase(kept);
-            return;
+uintptr_t AlignUp(uintptr_t address) {
+    return (address + SimEntities::kChunkBytes - 1) & ~uintptr_t{SimEntities::kChunkBytes - 1};
+}
+
+// Maps `bytes` of address space exactly at `address` (never over a mapping that is there); false
+// when that cannot be.
+bool MapAt(uintptr_t address, size_t bytes) {
+    void* at = reinterpret_cast<void*>(address);
+    void* mapped = mmap(at, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    if (mapped != at) {  // a system that took the address for a hint only
+        munmap(mapped, bytes);
+        return false;
+    }
+    madvise(mapped, bytes, MADV_HUGEPAGE);
+    return true;
+}
+
+// Where a new run of `bytes` goes: after `after` (the end of the store's last run) in the first
+// free stretch that holds it, or, for a store's first run, in the middle of the largest free
+// stretch, so that the store can grow upwards for as long as the process lives; 0 when there is
+// no such place.
+uintptr_t PlaceOfRun(uintptr_t after, size_t bytes) {
+    uintptr_t largest = 0, largestSize = 0;
+    for (const auto& [begin, end] : FreeStretches()) {
+        if (after != 0) {
+            const uintptr_t start = AlignUp(std::max(begin, after));
+            if (end > start && end - start >= bytes) return start;
+        } else if (end - begin > largestSize) {
+            largest = begin;
+            largestSize = end - begin;
         }
     }
-    const size_t mapped = bytes + kLargePage;
-    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED) {
-        return;
-    }
-    mapping_ = base;
-    mapped_ = mapped;
-    const auto aligned = (reinterpret_cast<uintptr_t>(base) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
-    base_ = reinterpret_cast<uint8_t*>(aligned);
-    bytes_ = bytes;
-    madvise(base_, bytes_, MADV_HUGEPAGE);
+    if (after != 0 || largestSize < bytes + 2 * SimEntities::kChunkBytes) return 0;
+    return AlignUp(largest + (largestSize - bytes) / 2);
 }
 
-SimEntities::Reserved::~Reserved() {
-    if (!mapping_) {
-        return;
-    }
+}  // namespace
+
+SimEntities::SimEntities(size_t room) : room_(room != 0 ? room : DefaultRoom()) {
     const std::lock_guard lock(g_keptMutex);
-    if (g_kept.size() < kMostKeptRegions) {
-        g_kept.push_back({mapping_, mapped_, base_, bytes_, committed_, written_});
-        return;
-    }
-    munmap(mapping_, mapped_);
-}
-
-// The run's pages are made ready in one call, which costs far less than a fault for each page on
-// its first write. Where the system cannot do that, each page comes on its first write; either
-// way they read as zeros.
-void SimEntities::Reserved::Grow(size_t bytes) {
-    const size_t run = std::clamp(committed_, kLargePage, kLargestRun);
-    size_t target = std::max(bytes, committed_ + run);
-    target = std::min((target + kLargePage - 1) / kLargePage * kLargePage, bytes_);
-    if (target > committed_) {
-        madvise(base_ + committed_, target - committed_, MADV_POPULATE_WRITE);
-        committed_ = target;
+    if (!g_kept.empty()) {
+        const KeptRun kept = g_kept.back();
+        g_kept.pop_back();
+        runs_.push_back({kept.base, 0, kept.chunks});
+        usedBefore_ = (kept.written + kSlotBytes - 1) / kSlotBytes;
+        populated_ = kept.populated;
     }
 }
 
-SimEntities::SimEntities(size_t room)
-    : records_(kReservedSlots * kSlotBytes),
-      entities_(kReservedSlots * sizeof(SimEntity)),
-      usedBefore_((records_.Written() + kSlotBytes - 1) / kSlotBytes),
-      room_(room != 0 ? room : DefaultRoom()) {}
-
-// The region goes back with the extent this store wrote, so that the next store knows which of
-// its slots to clear.
-SimEntities::~SimEntities() { records_.NoteWritten(count_ * kSlotBytes); }
+// The first run goes to the next store with the extent this store wrote, so that the next store
+// knows which of its slots to clear, unless a chunk of it went back; every other chunk still held
+// goes back to the system.
+SimEntities::~SimEntities() {
+    size_t firstHeld = 0;
+    if (!runs_.empty()) {
+        const Run& first = runs_.front();
+        const size_t started = std::min(entities_.size(), first.chunks);
+        const bool whole = std::none_of(released_.begin(), released_.begin() + long(started),
+                                        [](uint8_t released) { return released != 0; });
+        const std::lock_guard lock(g_keptMutex);
+        if (whole && g_kept.size() < kMostKeptRuns) {
+            g_kept.push_back(
+                {first.base, first.chunks,
+                 std::max(usedBefore_ * kSlotBytes, std::min(count_, first.chunks * kChunkSlots) * kSlotBytes),
+                 std::max(populated_, started * kChunkBytes)});
+            firstHeld = 1;
+        }
+    }
+    for (size_t r = firstHeld; r < runs_.size(); ++r) {
+        for (size_t chunk = runs_[r].firstChunk; chunk < runs_[r].firstChunk + runs_[r].chunks; ++chunk) {
+            if (chunk >= released_.size() || !released_[chunk]) munmap(ChunkBase(chunk), kChunkBytes);
+        }
+    }
+}
 
 void SimEntities::SetDefaultRoom(size_t room) { g_defaultRoom = room; }
 
 // A new slot holds the record given and zeros after it up to the record size. Slots that no store
-// has written read as zeros already; one that an earlier store on the region used is cleared.
+// has written read as zeros already; one that an earlier store on the first run used is cleared.
 uint64_t SimEntities::Create(uint64_t drawing, const void* record, size_t size) {
     if (size > kRecordBytes) {
         return 0;
     }
-    if (count_ >= ready_) [[unlikely]] {
+    if (count_ >= ready_) {
         return CreateInNewRoom(drawing, record, size);
     }
-    if (drawing != lastDrawing_) [[unlikely]] {
+    if (drawing != lastDrawing_) {
         NoteDrawingInChunk(drawing);
     }
-    uint8_t* slot = records_.Base() + count_ * kSlotBytes;
+    uint8_t* slot = next_;
     const bool clear = count_ < usedBefore_;
-    auto* entity = new (entities_.Base() + count_ * sizeof(SimEntity)) SimEntity;
+    SimEntity* entity = nextEntity_;
     entity->handle = reinterpret_cast<uint64_t>(slot);
     entity->drawing = drawing;
+    next_ += kSlotBytes;
+    ++nextEntity_;
     ++count_;
-    if ((record && size != 0) || clear) [[unlikely]] {
+    ++live_;
+    if ((record && size != 0) || clear) {
         return WriteRecord(slot, record, size, clear);
     }
     return entity->handle;
 }
 
+// Asked when the ready slots are used up, at the latest at the end of every chunk.
 uint64_t SimEntities::CreateInNewRoom(uint64_t drawing, const void* record, size_t size) {
-    if (!MakeRoom()) {
+    if (live_ >= room_) {
         ++refused_;
         return 0;
     }
+    if (count_ % kChunkSlots == 0 && !StartChunk()) {
+        ++unavailable_;
+        return 0;
+    }
+    ready_ = std::min((count_ / kChunkSlots + 1) * kChunkSlots, count_ + (room_ - live_));
     return Create(drawing, record, size);
 }
 
@@ -156,26 +190,69 @@ uint64_t SimEntities::WriteRecord(uint8_t* slot, const void* record, size_t size
     return reinterpret_cast<uint64_t>(slot);
 }
 
-// Asked when the ready slots are used up, at the latest at the end of every chunk: the chunk
-// just filled goes back when no open drawing has entities in it, and the next one starts.
-bool SimEntities::MakeRoom() {
-    if (!records_.Base() || !entities_.Base() || count_ >= kReservedSlots || Held() >= room_) {
+uint8_t* SimEntities::ChunkBase(size_t chunk) const {
+    const auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) {
+        return chunk >= r.firstChunk && chunk < r.firstChunk + r.chunks;
+    });
+    return run->base + (chunk - run->firstChunk) * kChunkBytes;
+}
+
+// The chunk just filled goes back when no open drawing has entities in it. The records' pages of
+// the new chunk are made ready in one call, which costs far less than a fault for each page on its
+// first write; where the system cannot do that, each page comes on its first write.
+bool SimEntities::StartChunk() {
+    const size_t chunk = count_ / kChunkSlots;
+    if ((runs_.empty() || chunk == runs_.back().firstChunk + runs_.back().chunks) && !ReserveRun()) {
         return false;
     }
-    const size_t chunk = count_ / kChunkSlots;
-    if (count_ % kChunkSlots == 0) {
-        if (chunk > 0 && drawingsIn_[chunk - 1] == 0) {
-            ReleaseChunk(chunk - 1);
-        }
-        drawingsIn_.push_back(0);
-        released_.push_back(0);
-        lastDrawing_ = kNoDrawing;
+    uint8_t* records = ChunkBase(chunk);
+    const bool ready = runs_.size() == 1 && size_t(records - runs_.front().base) + kChunkBytes <= populated_;
+    if (!ready && madvise(records, kChunkBytes, MADV_POPULATE_WRITE) != 0 && errno == ENOMEM) {
+        return false;
     }
-    records_.Commit((count_ + 1) * kSlotBytes);
-    entities_.Commit((count_ + 1) * sizeof(SimEntity));
-    ready_ = std::min({records_.Committed() / kSlotBytes, entities_.Committed() / sizeof(SimEntity),
-                       (chunk + 1) * kChunkSlots, releasedSlots_ + room_});
+    std::unique_ptr<SimEntity[]> entities(new (std::nothrow) SimEntity[kChunkSlots]());
+    if (!entities) {
+        return false;
+    }
+    if (chunk > 0 && drawingsIn_[chunk - 1] == 0) {
+        ReleaseChunk(chunk - 1);
+    }
+    drawingsIn_.push_back(0);
+    released_.push_back(0);
+    entities_.push_back(std::move(entities));
+    next_ = records;
+    nextEntity_ = entities_.back().get();
+    lastDrawing_ = kNoDrawing;
     return true;
+}
+
+// Grows the last run in place where the addresses after it are free, else starts a new run above
+// it; a run that the system refuses is tried again at half the size, down to one chunk.
+bool SimEntities::ReserveRun() {
+    const size_t made = count_ / kChunkSlots;
+    for (size_t chunks = std::clamp<size_t>(made, 1, kLargestRunChunks); chunks >= 1; chunks /= 2) {
+        const size_t bytes = chunks * kChunkBytes;
+        if (runs_.empty()) {
+            const uintptr_t place = PlaceOfRun(0, bytes);
+            if (place != 0 && MapAt(place, bytes)) {
+                runs_.push_back({reinterpret_cast<uint8_t*>(place), made, chunks});
+                return true;
+            }
+            continue;
+        }
+        Run& last = runs_.back();
+        const auto end = reinterpret_cast<uintptr_t>(last.base + last.chunks * kChunkBytes);
+        if (MapAt(end, bytes)) {
+            last.chunks += chunks;
+            return true;
+        }
+        const uintptr_t place = PlaceOfRun(end, bytes);
+        if (place != 0 && MapAt(place, bytes)) {
+            runs_.push_back({reinterpret_cast<uint8_t*>(place), made, chunks});
+            return true;
+        }
+    }
+    return false;
 }
 
 void SimEntities::NoteDrawingInChunk(uint64_t drawing) {
@@ -188,14 +265,14 @@ void SimEntities::NoteDrawingInChunk(uint64_t drawing) {
     lastDrawing_ = drawing;
 }
 
-// The pages read as zeros if touched again, which nothing does: the chunk's slots find nothing
-// from now on and its addresses are never handed out again.
+// Nothing touches the chunk's records again: its slots find nothing from now on, and the store
+// hands out only addresses above its last run.
 void SimEntities::ReleaseChunk(size_t chunk) {
     if (released_[chunk]) {
         return;
     }
-    madvise(records_.Base() + chunk * kChunkSlots * kSlotBytes, kChunkSlots * kSlotBytes, MADV_DONTNEED);
-    madvise(entities_.Base() + chunk * kChunkSlots * sizeof(SimEntity), kChunkSlots * sizeof(SimEntity), MADV_DONTNEED);
+    munmap(ChunkBase(chunk), kChunkBytes);
+    entities_[chunk].reset();
     released_[chunk] = 1;
     releasedSlots_ += kChunkSlots;
 }
@@ -205,9 +282,10 @@ void SimEntities::CloseDrawing(uint64_t drawing) {
     if (found == chunksOf_.end()) {
         return;
     }
-    VisitSlotsOf(drawing, [](SimEntity& entity) {
+    VisitSlotsOf(drawing, [&](SimEntity& entity) {
         entity.deleted = true;
         entity.closed = true;
+        --live_;
     });
     // The chunk being filled stays until it is full: later entities go into it.
     const size_t filling = count_ / kChunkSlots;
@@ -223,8 +301,8 @@ void SimEntities::CloseDrawing(uint64_t drawing) {
 }
 
 bool SimEntities::IsDeleted(uint64_t handle) const {
-    const ptrdiff_t slot = SlotOf(handle);
-    return slot >= 0 && Slots()[slot].deleted && !Slots()[slot].closed;
+    const SimEntity* entity = EntityOf(handle);
+    return entity && entity->deleted && !entity->closed;
 }
 
 uint8_t* SimEntities::Record(uint64_t handle) { return Find(handle) ? reinterpret_cast<uint8_t*>(handle) : nullptr; }
@@ -247,7 +325,7 @@ void SimEntities::VisitSlotsOf(uint64_t drawing, Visit visit) const {
     }
     for (const uint32_t chunk : found->second) {
         const size_t first = chunk * kChunkSlots;
-        for (SimEntity& entity : std::span(Slots() + first, std::min(count_ - first, kChunkSlots))) {
+        for (SimEntity& entity : std::span(entities_[chunk].get(), std::min(count_ - first, kChunkSlots))) {
             if (entity.drawing == drawing) {
                 visit(entity);
             }

@@ -1,15 +1,18 @@
-// The substitute host's entities: each record lives in a fixed slot of one reserved run of
-// address space, so that its address (the entity's handle) stays put for the entity's life and
-// handles grow with creation order. Slots are handed out in chunks of one large page; a chunk's
-// memory goes back to the system once every drawing with an entity in it is closed, and its
-// addresses are never handed out again, so a host that opens and closes drawings one after the
-// other holds the memory of the drawings it has open, and a handle of a closed drawing finds
-// nothing. Also the host's undo-recording state (2239 to 2242) and its text frames.
+// The substitute host's entities: each record lives in a fixed slot of address space reserved as
+// the store grows, in runs at ever higher addresses, so that its address (the entity's handle)
+// stays put for the entity's life and handles grow with creation order. Slots are handed out in
+// chunks of one large page; a chunk's memory and addresses go back to the system once every
+// drawing with an entity in it is closed, and its addresses are never handed out again by the
+// store, so a host that opens and closes drawings one after the other holds the memory of the
+// drawings it has open, and a handle of a closed drawing finds nothing. Also the host's
+// undo-recording state (2239 to 2242) and its text frames.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,9 +47,10 @@ public:
     static constexpr size_t kSlotBytes = 256;
     // Slots in a chunk: 2 MB of records, one large page.
     static constexpr size_t kChunkSlots = size_t{1} << 13;
-    // Slots the address space is reserved for, over the store's whole life (addresses only: a
-    // closed drawing's memory goes back, its addresses are never reused).
-    static constexpr size_t kReservedSlots = size_t{1} << 31;
+    static constexpr size_t kChunkBytes = kChunkSlots * kSlotBytes;
+    // Address space is reserved a run at a time, as many chunks as the store has made so far
+    // (one to start with) and at most this many (1 GB).
+    static constexpr size_t kLargestRunChunks = 512;
     // The entities a host holds at once (8,388,608: 2 GB of records) unless it is told otherwise.
     static constexpr size_t kDefaultRoom = size_t{1} << 23;
     // The type a deleted entity's record carries from its deletion on: no entity has it, so a
@@ -63,13 +67,14 @@ public:
     static void SetDefaultRoom(size_t room);
 
     // A new entity of the drawing whose record starts as `size` bytes of `record` (zeros for a
-    // null record) and zeros up to 228; 0 when the store is full or the size too large.
+    // null record) and zeros up to 228; 0 when the store is full, the system gives no memory for
+    // it or the size is too large.
     uint64_t Create(uint64_t drawing, const void* record, size_t size);
     // The live entity of a handle; null for an address that is no entity's, a deleted one or one
     // of a closed drawing. Nearly every entity message asks it, so it is answered inline.
     SimEntity* Find(uint64_t handle) {
-        const ptrdiff_t slot = SlotOf(handle);
-        return slot >= 0 && !Slots()[slot].deleted ? &Slots()[slot] : nullptr;
+        SimEntity* entity = EntityOf(handle);
+        return entity && !entity->deleted ? entity : nullptr;
     }
     uint8_t* Record(uint64_t handle);
     // Marks the entity deleted and poisons its record's type; the slot is never reused.
@@ -86,56 +91,48 @@ public:
     size_t Count() const { return count_; }
     // Slots whose memory the store holds: those of chunks not given back.
     size_t Held() const { return count_ - releasedSlots_; }
+    // Entities of the drawings still open (deleted ones too): what counts against the room.
+    size_t Live() const { return live_; }
     size_t Room() const { return room_; }
     // New entities refused for want of room, over the store's life.
     size_t Refused() const { return refused_; }
+    // New entities refused because the system gave no memory for them, over the store's life.
+    size_t Unavailable() const { return unavailable_; }
 
     SimRecording& Recording() { return recording_; }
 
 private:
-    // A reserved run of address space whose pages are made ready in growing runs ahead of use.
-    class Reserved {
-    public:
-        explicit Reserved(size_t bytes);
-        Reserved(const Reserved&) = delete;
-        Reserved& operator=(const Reserved&) = delete;
-        ~Reserved();
-        uint8_t* Base() const { return base_; }
-        size_t Committed() const { return committed_; }
-        // The bytes from the base that stores on the region may have written; beyond them the
-        // region reads as zeros.
-        size_t Written() const { return written_; }
-        void NoteWritten(size_t bytes) { written_ = std::max(written_, bytes); }
-        // Makes the first `bytes` ready (never more than reserved).
-        void Commit(size_t bytes) {
-            if (bytes > committed_) Grow(bytes);
-        }
-
-    private:
-        void Grow(size_t bytes);
-        void* mapping_ = nullptr;
-        size_t mapped_ = 0;
-        uint8_t* base_ = nullptr;
-        size_t bytes_ = 0;
-        size_t committed_ = 0;
-        size_t written_ = 0;
+    // Address space reserved in one piece: chunks firstChunk to firstChunk + chunks - 1.
+    struct Run {
+        uint8_t* base;
+        size_t firstChunk;
+        size_t chunks;
     };
 
-    SimEntity* Slots() const { return reinterpret_cast<SimEntity*>(entities_.Base()); }
-    // The slot of a handle; -1 for an address that is no slot's or one of a chunk given back.
-    // With no region the count is 0, so every address is none.
-    ptrdiff_t SlotOf(uint64_t handle) const {
-        const uint64_t offset = handle - reinterpret_cast<uint64_t>(records_.Base());
-        if (offset >= count_ * kSlotBytes || offset % kSlotBytes != 0) return -1;
-        const size_t slot = offset / kSlotBytes;
-        return released_[slot / kChunkSlots] ? -1 : static_cast<ptrdiff_t>(slot);
+    // The entity of a slot's address, live or not; null for an address that is no slot's or one
+    // of a chunk given back.
+    SimEntity* EntityOf(uint64_t handle) const {
+        const auto after = std::upper_bound(runs_.begin(), runs_.end(), handle, [](uint64_t h, const Run& run) {
+            return h < reinterpret_cast<uint64_t>(run.base);
+        });
+        if (after == runs_.begin()) return nullptr;
+        const Run& run = *std::prev(after);
+        const uint64_t offset = handle - reinterpret_cast<uint64_t>(run.base);
+        const size_t slot = run.firstChunk * kChunkSlots + offset / kSlotBytes;
+        if (offset % kSlotBytes != 0 || offset >= run.chunks * kChunkBytes || slot >= count_) return nullptr;
+        SimEntity* chunk = entities_[slot / kChunkSlots].get();
+        return chunk ? chunk + slot % kChunkSlots : nullptr;
     }
-    // Makes the next slot's memory ready in both regions, up to the end of its chunk; false when
-    // there is no room.
-    bool MakeRoom();
+    // The address of a chunk's first record.
+    uint8_t* ChunkBase(size_t chunk) const;
+    // Starts the chunk of the next slot: its records' memory, after the last chunk's (in a new
+    // run when the last is used up), and its entities; false when the system gives no memory.
+    bool StartChunk();
+    // Reserves address space for the next chunk and later ones; false when there is none.
+    bool ReserveRun();
     // The drawing has an entity in the chunk being filled.
     void NoteDrawingInChunk(uint64_t drawing);
-    // Gives a chunk's memory back to the system.
+    // Gives a chunk's memory and addresses back to the system.
     void ReleaseChunk(size_t chunk);
     // Calls `visit` with every slot of the drawing's chunks that is the drawing's.
     template <typename Visit>
@@ -146,19 +143,26 @@ private:
     // Writes a new slot's record (see Create); the slot's handle.
     uint64_t WriteRecord(uint8_t* slot, const void* record, size_t size, bool clear);
 
-    Reserved records_;   // kSlotBytes per slot
-    Reserved entities_;  // one SimEntity per slot
+    std::vector<Run> runs_;  // by address, which is the order of their chunks
+    // Per chunk its entities, one per slot; null for a chunk given back.
+    std::vector<std::unique_ptr<SimEntity[]>> entities_;
     size_t count_ = 0;
-    size_t ready_ = 0;  // slots whose memory is ready in both regions
-    // Slots that an earlier store on the region may have written: a new record there is cleared;
-    // every later slot holds zeros already.
+    size_t ready_ = 0;         // slots that may be handed out before room is made again
+    uint8_t* next_ = nullptr;  // the record of slot count_ while it is ready
+    SimEntity* nextEntity_ = nullptr;
+    // Slots that an earlier store on the first run may have written: a new record there is
+    // cleared; every later slot holds zeros already. Below `populated_` the first run's pages are
+    // ready.
     size_t usedBefore_ = 0;
+    size_t populated_ = 0;
     size_t room_;
+    size_t live_ = 0;
     // Per chunk: how many open drawings have entities in it, and whether it was given back.
     std::vector<uint32_t> drawingsIn_;
     std::vector<uint8_t> released_;
     size_t releasedSlots_ = 0;
     size_t refused_ = 0;
+    size_t unavailable_ = 0;
     // Per open drawing: the chunks that hold its entities, in order.
     std::unordered_map<uint64_t, std::vector<uint32_t>> chunksOf_;
     // The drawing of the entity made last in the chunk being filled (none at a chunk's start).

@@ -53,7 +53,7 @@ public:
                 HostSendMessage(kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing));
             }
         }
-        if (m_host && m_host->Host().Entities().Held() + entities < m_host->Host().Entities().Room()) return;
+        if (m_host && m_host->Host().Entities().Live() + entities < m_host->Host().Entities().Room()) return;
         m_host.reset();
         m_host = std::make_unique<hostsim::TestHost>();
         m_host->Trace().SetRecording(false);

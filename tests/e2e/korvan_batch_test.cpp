@@ -109,6 +109,22 @@ TEST_F(KorvanBatch, ABadFileInTheBatchIsReportedAndTheOthersAreWrittenWhole) {
     }
 }
 
+// Each drawing of the batch is closed once written, and its elements leave the room with it: in a
+// room of 5,000 entities, drawings of 3,000 elements follow one another whole.
+TEST_F(KorvanBatch, AClosedDrawingLeavesItsRoomToTheNext) {
+    const std::string reference = Reference();
+    std::string arguments = "convert";
+    for (int i = 0; i < 4; ++i) {
+        arguments += " " + Write(Name(i), drawing_);
+    }
+    const auto [output, status] = korvan_program::Run(arguments + " " + Out(""), "KORVAN_ENTITY_ROOM=5000 ");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("refused by the host"), std::string::npos) << output;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Read(Out(Name(i))), reference) << "copy " << i;
+    }
+}
+
 // A drawing with more elements than the host has room for: the import's error list names the
 // refusal, korvan's report counts the elements refused, and the status says errors; what the
 // host holds is written.

@@ -82,4 +82,20 @@ TEST(MainJob, DimensionTextsCarryTheirSigns) {
     fs::remove(store);
 }
 
+// An address-space limit of 8 GB, common on shared machines, leaves room for a drawing. The test
+// build's korvan is sanitized, and its sanitizer's shadow memory cannot be had under such a limit:
+// the case runs when the test command runs it through scripts/run, whose korvan is not.
+TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww").string();
+    const shell_line::Outcome outcome =
+        shell_line::Run("ulimit -v 8000000 && " + MainJobScript() + " import " + sample);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    for (const char* line : {"entities: 1686 (4 arc, 1642 line, 4 point, 36 text)\n", "errors: 0\n"}) {
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
+    }
+}
+
 }  // namespace

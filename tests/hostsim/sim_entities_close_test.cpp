@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "host/host_messages.h"
@@ -30,11 +31,15 @@ std::vector<uint64_t> Make(SimEntities& store, uint64_t drawing, size_t count) {
     return made;
 }
 
-// Pages of [address, address + bytes) that the process holds in memory.
+// Pages of [address, address + bytes) that the process holds in memory; none where nothing is
+// mapped any more.
 size_t ResidentPages(uint64_t address, size_t bytes) {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     std::vector<unsigned char> resident(bytes / page);
-    EXPECT_EQ(mincore(reinterpret_cast<void*>(address), bytes, resident.data()), 0);
+    if (mincore(reinterpret_cast<void*>(address), bytes, resident.data()) != 0) {
+        EXPECT_EQ(errno, ENOMEM) << "a range not mapped";
+        return 0;
+    }
     size_t held = 0;
     for (unsigned char r : resident) held += r & 1;
     return held;
@@ -58,6 +63,23 @@ TEST(SimEntitiesClose, DrawingsOpenedAndClosedInTurnNeverFillTheStore) {
         EXPECT_TRUE(store.Handles(drawing).empty());
     }
     EXPECT_EQ(store.Count(), 40 * (kChunk + kChunk / 2));
+}
+
+// A closed drawing's entities leave the room at once, also while the chunk they share with later
+// drawings is still being filled: drawings of 3,000 entities opened and closed in turn in a room
+// of 5,000 are made whole.
+TEST(SimEntitiesClose, AClosedDrawingGivesItsRoomBackAtOnce) {
+    SimEntities store(5000);
+    for (uint64_t drawing = 1; drawing <= 6; ++drawing) {
+        const std::vector<uint64_t> made = Make(store, drawing, 3000);
+        ASSERT_EQ(made.size(), 3000u) << "drawing " << drawing;
+        EXPECT_NE(made.back(), 0u) << "drawing " << drawing;
+        EXPECT_EQ(store.Live(), 3000u);
+        store.CloseDrawing(drawing);
+        EXPECT_EQ(store.Live(), 0u);
+    }
+    EXPECT_EQ(store.Refused(), 0u);
+    EXPECT_LT(store.Held(), 18000u) << "the first chunk, full, went back";
 }
 
 TEST(SimEntitiesClose, AFullStoreRefusesUntilADrawingIsClosed) {

@@ -3,8 +3,13 @@
 // record family's handlers answer misuse with a diagnostic.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/host_entity_size.h"
@@ -61,6 +66,53 @@ TEST(SimEntities, ANewStoreOnAUsedRegionStartsWithClearRecords) {
             ASSERT_EQ(record[k], withHead && k < sizeof head ? head[k] : 0) << "slot " << j << " byte " << k;
         }
     }
+}
+
+// The address space the process maps, from /proc/self/status.
+long VirtualBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7)) * 1024;
+    }
+    return -1;
+}
+
+// The store reserves address space as it grows, not the whole of its life's when it starts: a
+// process under an address-space limit of a few GB holds it, and a store of three chunks maps
+// little more than their memory.
+TEST(SimEntities, AddressSpaceIsReservedAsTheStoreGrows) {
+    const long before = VirtualBytes();
+    ASSERT_GT(before, 0);
+    SimEntities store;
+    uint64_t last = 0;
+    for (size_t i = 0; i < 3 * SimEntities::kChunkSlots + 1; ++i) {
+        const uint64_t handle = store.Create(1, nullptr, 0);
+        ASSERT_GT(handle, last) << i;
+        last = handle;
+    }
+    EXPECT_LT(VirtualBytes() - before, long{64} << 20);
+}
+
+// When the system gives no memory for a new chunk (here: an address-space limit reached), the
+// store refuses the entity as out of memory, not for want of room, and takes it once there is
+// memory again. Run in a process of its own, where no earlier store left memory behind.
+void ExitWithWhatALimitedStoreDid() {
+    SimEntities store;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = rlim_t(VirtualBytes()) + (rlim_t{1} << 20);  // what is mapped, and a little
+    setrlimit(RLIMIT_AS, &limit);
+    const uint64_t refused = store.Create(1, nullptr, 0);
+    const bool unavailable = store.Unavailable() == 1 && store.Refused() == 0;
+    setrlimit(RLIMIT_AS, &before);
+    const uint64_t taken = store.Create(1, nullptr, 0);
+    std::_Exit(refused == 0 && unavailable && taken != 0 ? 0 : 1);
+}
+
+TEST(SimEntitiesDeathTest, WithoutMemoryANewEntityIsRefusedAsOutOfMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWithWhatALimitedStoreDid(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SimEntities, FindsOnlyLiveEntitiesAtTheirOwnAddresses) {
