@@ -82,6 +82,21 @@ TEST(MainJob, DimensionTextsCarryTheirSigns) {
     fs::remove(store);
 }
 
+// Standard output is korvan's report alone, as a user keeps it in a file: the main job's build
+// says nothing there.
+TEST(MainJob, StandardOutputHoldsTheReportAlone) {
+    const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww").string();
+    const std::string report = korvan_edit_store::TempPath("main-job", "report.txt");
+    const shell_line::Outcome outcome = MainJob("import " + sample + " > " + report);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    const shell_line::Outcome korvan =
+        shell_line::Run(std::string(XANDREL_BIN_DIR) + "/korvan import " + sample + " 2>/dev/null");
+    const std::string text = korvan_edit_store::ReadFile(report);
+    EXPECT_EQ(text.rfind(sample + ":\n", 0), 0u) << text;
+    EXPECT_EQ(text, korvan.output);
+    fs::remove(report);
+}
+
 // An address-space limit of 8 GB, common on shared machines, leaves room for a drawing. The test
 // build's korvan is sanitized, and its sanitizer's shadow memory cannot be had under such a limit:
 // the case runs when the test command runs it through scripts/run, whose korvan is not.
