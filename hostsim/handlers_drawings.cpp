@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/host_ext_attr.h"
 #include "host/host_messages.h"
 
 #include "hostsim/host_state.h"
@@ -47,8 +48,9 @@ void ForgetDrawing(SimHost& host, uint64_t drawing) {
         state.symbols.aspects.erase(entity);
         state.symbols.caller.erase(entity);
     }
-    std::erase_if(state.entityOps.attributes,
-                  [&](const auto& item) { return std::get<0>(item.first) != 8 && ours(std::get<1>(item.first)); });
+    std::erase_if(state.entityOps.attributes, [&](const auto& item) {
+        return std::get<0>(item.first) != kHostOwnerDrawing && ours(std::get<1>(item.first));
+    });
     std::erase_if(state.symbols.references, ours);
     state.styles.drawings.erase(drawing);
     state.images.backgrounds.erase(drawing);
