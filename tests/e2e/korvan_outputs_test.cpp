@@ -68,6 +68,55 @@ TEST_F(KorvanFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(written.find(out + "/図面.jww: written, "), std::string::npos) << written;
 }
 
+// korvan as a user without root rights, to whom a folder's mode bits apply: itself when it has none,
+// else the user nobody (root writes in any folder). Nobody may not reach the build (a clone in a
+// private folder), so it runs a copy of korvan and the libraries beside it in a folder of the
+// test's own that everyone may enter, removed with the object; `skip` says why when nobody cannot
+// run even that. The folder the runs work in is opened to everyone.
+class PlainUser {
+public:
+    explicit PlainUser(const std::string& workFolder) {
+        program_ = std::string(XANDREL_BIN_DIR) + "/korvan";
+        if (geteuid() != 0) return;
+        const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(workFolder, open);
+        programs_ = fs::temp_directory_path() / ("korvan-programs-" + std::to_string(getpid()));
+        fs::remove_all(programs_);
+        fs::create_directories(programs_);
+        fs::permissions(programs_, open);
+        for (const auto& entry : fs::directory_iterator(XANDREL_BIN_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "korvan" || name.ends_with(".so")) {
+                fs::copy_file(entry.path(), programs_ / name, fs::copy_options::overwrite_existing);
+                fs::permissions(programs_ / name, open);
+            }
+        }
+        shell_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        program_ = (programs_ / "korvan").string();
+        const auto [output, status] = korvan_program::RunProgram(program_, "--version", shell_);
+        if (status != 0) {
+            skip_ = "the user nobody cannot run korvan from " + programs_.string() +
+                    " (a folder above it is closed to others): " + output;
+        }
+    }
+    PlainUser(const PlainUser&) = delete;
+    PlainUser& operator=(const PlainUser&) = delete;
+    ~PlainUser() {
+        std::error_code ignored;
+        if (!programs_.empty()) fs::remove_all(programs_, ignored);
+    }
+    const std::string& Shell() const { return shell_; }
+    const std::string& Program() const { return program_; }
+    const std::string& Skip() const { return skip_; }
+
+private:
+    fs::path programs_;
+    std::string shell_;
+    std::string program_;
+    std::string skip_;
+};
+
 // The plug-in reports any failed write as a damaged file (101), and a file it may not write as
 // nothing written; the line says what the system says, and every file stays as it was, with no
 // temporary file beside it.
@@ -88,20 +137,25 @@ TEST_F(KorvanFolder, ADrawingNotWrittenSaysWhyInWordsAUserCanActOn) {
     fs::permissions(readOnly + "/図面.jww", readable);
     struct Case {
         std::string shell;
+        std::string program;
         std::string folder;
         std::string why;
     };
+    const PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    const std::string program = std::string(XANDREL_BIN_DIR) + "/korvan";
     const Case cases[] = {
-        {AsAPlainUser(), locked, "permission denied: " + locked},
-        {AsAPlainUser(), guarded, "permission denied: " + guarded + "/図面.jww"},
-        {"", readOnly, "the file is read-only: " + readOnly + "/図面.jww"},
+        {user.Shell(), user.Program(), locked, "permission denied: " + locked},
+        {user.Shell(), user.Program(), guarded, "permission denied: " + guarded + "/図面.jww"},
+        {"", program, readOnly, "the file is read-only: " + readOnly + "/図面.jww"},
         // The limit stands in for a full disk; the signal it sends is ignored, as a shell may.
-        {"ulimit -f 16 && trap '' XFSZ && ", limited, "file too large: over the file size limit of this process"},
+        {"ulimit -f 16 && trap '' XFSZ && ", program, limited,
+         "file too large: over the file size limit of this process"},
     };
     for (const Case& c : cases) {
         const auto before = Files();
         const auto [output, status] =
-            korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(c.folder), c.shell);
+            korvan_program::RunProgram(c.program, "convert " + Quoted(drawing) + " " + Quoted(c.folder), c.shell);
         EXPECT_EQ(status, 1) << output;
         EXPECT_NE(output.find(c.folder + "/図面.jww: not written: " + c.why + "\n"), std::string::npos) << output;
         EXPECT_EQ(Files(), before) << c.folder;

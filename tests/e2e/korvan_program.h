@@ -19,8 +19,10 @@ namespace korvan_program {
 
 // The output (stdout and stderr together) and the exit status of `korvan <arguments>`; `shell`
 // comes before it on the shell's line (a folder to work in, limits, the environment).
-inline std::pair<std::string, int> Run(const std::string& arguments, const std::string& shell = "") {
-    const std::string command = shell + std::string(XANDREL_BIN_DIR) + "/korvan " + arguments + " 2>&1";
+// The program's own path may be given for a copy of it elsewhere.
+inline std::pair<std::string, int> RunProgram(const std::string& program, const std::string& arguments,
+                                              const std::string& shell = "") {
+    const std::string command = shell + program + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};
@@ -47,6 +49,10 @@ inline pid_t Spawn(const std::vector<std::string>& arguments) {
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? child : 0;
+}
+
+inline std::pair<std::string, int> Run(const std::string& arguments, const std::string& shell = "") {
+    return RunProgram(std::string(XANDREL_BIN_DIR) + "/korvan", arguments, shell);
 }
 
 // A run that must fail: its arguments and a part of the line that says why.
