@@ -13,7 +13,12 @@
 #include <memory>
 #include <optional>
 
+#include "hostsim/korvan_drawings_done.h"
+#include "hostsim/korvan_export.h"
+#include "hostsim/korvan_import.h"
+#include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {

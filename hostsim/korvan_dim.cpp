@@ -26,7 +26,7 @@
 #include "host/host_list.h"
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
-#include "hostsim/korvan_verb.h"
+#include "hostsim/korvan_edit_verb.h"
 #include "hostsim/store_limits.h"
 #include "hostsim/sim_settings.h"
 

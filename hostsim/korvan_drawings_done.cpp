@@ -1,10 +1,11 @@
 // korvan closes each drawing its verb has done with, as a user closes a drawing in the host: the
 // host gives back what the drawing held, so a batch of thousands of files runs in the memory of
 // one drawing.
+#include "hostsim/korvan_drawings_done.h"
+
 #include <windows.h>
 
 #include "host/host_messages.h"
-#include "hostsim/korvan_verb.h"
 
 namespace hostsim {
 

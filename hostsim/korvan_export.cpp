@@ -1,15 +1,21 @@
 // korvan export: the current drawing of a saved store exported as a JWW file; without a target,
 // the plug-in's save dialog answered from --answer and --answers. The report says what was
 // written, what the rules left out, and why a file was not written.
+#include "hostsim/korvan_export.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "host/host_entity_record.h"
+#include "hostsim/korvan_dialog_command.h"
 #include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"

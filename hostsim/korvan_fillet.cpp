@@ -13,7 +13,7 @@
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_search.h"
-#include "hostsim/korvan_verb.h"
+#include "hostsim/korvan_edit_verb.h"
 #include "hostsim/store_limits.h"
 
 namespace hostsim {

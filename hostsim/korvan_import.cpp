@@ -1,14 +1,21 @@
 // korvan import: drawings imported one file at a time, each file's report printed as soon as it
 // is done; without files, the plug-in's open dialog answered from --answer and --answers.
+#include "hostsim/korvan_import.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "host/host_messages.h"
+#include "hostsim/korvan_dialog_command.h"
 #include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_drawings_done.h"
+#include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 

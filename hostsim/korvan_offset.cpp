@@ -16,7 +16,7 @@
 #include "host/host_memory.h"
 #include "host/host_search.h"
 #include "hostsim/korvan_fillet.h"
-#include "hostsim/korvan_verb.h"
+#include "hostsim/korvan_edit_verb.h"
 #include "hostsim/store_limits.h"
 
 namespace hostsim {

@@ -1,5 +1,5 @@
 // korvan's summary of a drawing, read from the store as the host holds it, and of what the host
-// found wrong during a command.
+// saw during a command.
 #include "hostsim/korvan_report.h"
 
 #include <sys/stat.h>
@@ -188,6 +188,15 @@ size_t PrintUnhandled(std::FILE* out, const std::vector<UINT>& unhandled) {
         std::fprintf(out, "host message %u reached no handler (%zu time%s)\n", message, count, count == 1 ? "" : "s");
     }
     return times.size();
+}
+
+void KorvanPrintTrace(SimHost& host) {
+    for (const TraceEntry& entry : host.Trace().Entries()) {
+        std::printf("  %u wparam=%llu answer=%lld%s%s%s\n", entry.message,
+                    static_cast<unsigned long long>(entry.wparam), static_cast<long long>(entry.answer),
+                    entry.handled ? "" : " (unhandled)", entry.diagnostic.empty() ? "" : " ! ",
+                    entry.diagnostic.c_str());
+    }
 }
 
 std::string KorvanHostFindings(SimHost& host, size_t since) {

@@ -1,6 +1,6 @@
 // What korvan prints about a drawing of the store after a command: its paper and scale, its
 // entities by type, the layers they use, its groups and composites, and the errors of its file;
-// and what the host found wrong during a command (messages without a handler, misuse).
+// and what the host saw during a command (messages without a handler, misuse, its trace).
 #pragma once
 
 #include <windows.h>
@@ -49,6 +49,9 @@ std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const 
 void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath);
 // One line per message number that reached no handler, with how often; the number of lines.
 size_t PrintUnhandled(std::FILE* out, const std::vector<UINT>& unhandled);
+// Prints every host message the trace kept: number, word parameter, answer, and whether it was
+// unhandled or misused.
+void KorvanPrintTrace(SimHost& host);
 
 // The host's findings from index `since` of its trace's findings on, as one text for the user:
 // the messages that reached no handler and the diagnostics of misuse; empty when there are none.

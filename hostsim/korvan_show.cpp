@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {

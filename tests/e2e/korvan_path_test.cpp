@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host_messages.h"
-#include "hostsim/korvan_verb.h"
+#include "hostsim/korvan_edit_verb.h"
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
 #include "korvan_program.h"

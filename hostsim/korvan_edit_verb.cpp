@@ -1,0 +1,13 @@
+// The options of the editing verbs.
+#include "hostsim/korvan_edit_verb.h"
+
+namespace hostsim {
+
+void KorvanAddEditOptions(CLI::App* verb, KorvanStoreOptions& store) {
+    verb->add_option("--load", store.load, "The saved drawing store to work on")->required();
+    verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards");
+    verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards");
+    verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
+}
+
+}  // namespace hostsim

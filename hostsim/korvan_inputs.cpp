@@ -1,0 +1,140 @@
+// The checks of a drawing verb's inputs and outputs: a drawing file is looked at as the plug-in's
+// reader will look at it (extension, first bytes, a name Shift-JIS can hold), and an output is
+// compared with every input as the file it will be.
+#include "hostsim/korvan_inputs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace hostsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+bool HasDrawingExtension(const std::string& path) {
+    const std::string extension = LowerCase(fs::path(path).extension().string());
+    return extension == ".jww" || extension == ".jwc";
+}
+
+// Whether the file begins as a drawing of the kind its extension names: a JWW file with
+// "JwwData", a JWC file with "jw_cad(c)data", either without regard to case (as the reader
+// compares them).
+bool BeginsAsDrawing(const std::string& path) {
+    const bool jwc = LowerCase(fs::path(path).extension().string()) == ".jwc";
+    const std::string signature = jwc ? "jw_cad(c)data" : "jwwdata";
+    std::ifstream in(path, std::ios::binary);
+    std::string start(signature.size(), '\0');
+    return in.read(start.data(), static_cast<std::streamsize>(start.size())) && LowerCase(start) == signature;
+}
+
+}  // namespace
+
+std::string KorvanUnreadableReason(const std::string& file) {
+    std::error_code failed;
+    if (fs::is_directory(file, failed)) {
+        return "a folder, not a drawing: " + file;
+    }
+    if (!fs::is_regular_file(file, failed)) {
+        return "no such file: " + file;
+    }
+    if (access(file.c_str(), R_OK) != 0) {
+        return "permission denied: " + file;
+    }
+    if (!HasDrawingExtension(file)) {
+        return "not a JWW or JWC drawing (.jww, .jwc): " + file;
+    }
+    if (!BeginsAsDrawing(file)) {
+        return "not a JWW or JWC drawing (it does not begin as one): " + file;
+    }
+    if (KorvanWindowsPath(file).empty()) {
+        return KorvanUnheldNameReason(file);
+    }
+    return {};
+}
+
+bool KorvanSkipsUnreadable(const std::string& file) {
+    const std::string reason = KorvanUnreadableReason(file);
+    if (reason.empty()) {
+        return false;
+    }
+    std::printf("skipped: %s\n", reason.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files) {
+    std::vector<std::string> reasons;
+    for (const std::string& file : files) {
+        reasons.push_back(KorvanUnreadableReason(file));
+        if (reasons.back().empty()) {
+            return kKorvanDone;
+        }
+    }
+    for (const std::string& reason : reasons) {
+        KorvanFail(reason);
+    }
+    return files.empty() ? kKorvanDone : kKorvanUsage;
+}
+
+std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store) {
+    if (!store.rules.empty() && !fs::is_regular_file(store.rules)) {
+        return "no such rules file: " + store.rules;
+    }
+    if (!store.load.empty() && !fs::is_regular_file(store.load)) {
+        return "no such store: " + store.load;
+    }
+    return {};
+}
+
+std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                                    bool byPlugin) {
+    for (const std::string& output : outputs) {
+        if (output.empty()) {
+            continue;  // not asked for
+        }
+        std::string written = output;
+        if (byPlugin) {
+            const std::string windowsPath = KorvanWindowsPath(output);
+            if (windowsPath.empty()) {
+                continue;  // never handed to the plug-in
+            }
+            written = Win32MapPath(windowsPath);
+        }
+        struct stat out;
+        if (stat(written.c_str(), &out) != 0) {
+            continue;  // a new file overwrites nothing
+        }
+        for (const std::string& input : inputs) {
+            struct stat in;
+            if (!input.empty() && stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+                return "the output " + output + " is the input " + input + " itself, which it would write over; " +
+                       "write it elsewhere";
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> KorvanRunInputs(const std::vector<std::string>& drawings, const KorvanStoreOptions& store) {
+    std::vector<std::string> inputs = {store.load, store.rules, store.input};
+    inputs.insert(inputs.end(), drawings.begin(), drawings.end());
+    return inputs;
+}
+
+std::vector<std::string> KorvanStoreOutputs(const KorvanStoreOptions& store) { return {store.save, store.svg}; }
+
+}  // namespace hostsim

@@ -1,0 +1,37 @@
+// The checks of what a drawing verb reads and writes, made before the host stands up: a drawing
+// that cannot be given to the plug-in (a batch skips it and goes on), the rules and the store to
+// load, and an output that would write over one of the run's inputs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostsim/korvan_verb.h"
+
+namespace hostsim {
+
+// The reason a drawing of the run cannot be given to the plug-in (missing, a folder, not
+// readable, not .jww/.jwc, a file that does not begin as a drawing of its kind does, a name
+// Shift-JIS cannot hold); empty when it can.
+std::string KorvanUnreadableReason(const std::string& file);
+// A drawing of a batch that cannot be read: true after the one line that says it is skipped; the
+// batch goes on with the others.
+bool KorvanSkipsUnreadable(const std::string& file);
+// A batch of which no drawing can be read has nothing to run: one line per drawing on stderr and
+// kKorvanUsage; kKorvanDone when one of them can be given to the plug-in (or there are none).
+int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files);
+
+// The reason the rules file or the store to load cannot be used; empty when they can.
+std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);
+
+// The reason an output of the run would write over one of its inputs: the same file (device and
+// inode), the output found as it will be written (`byPlugin`: through the platform's path
+// mapping, which also finds a name that differs only in case); empty when none does.
+std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                                    bool byPlugin);
+// The files a drawing verb reads (its drawings, --load, --rules, --input) and those it writes
+// besides drawings (--save, --svg).
+std::vector<std::string> KorvanRunInputs(const std::vector<std::string>& drawings, const KorvanStoreOptions& store);
+std::vector<std::string> KorvanStoreOutputs(const KorvanStoreOptions& store);
+
+}  // namespace hostsim

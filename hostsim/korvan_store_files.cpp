@@ -1,0 +1,169 @@
+// The store loaded before a drawing verb and the store and picture written after it; a file is
+// written whole under a temporary name, removed when the run is interrupted, and renamed over its
+// target only once it is complete.
+#include "hostsim/korvan_store_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hostsim/korvan_interrupt.h"
+#include "hostsim/sim_input.h"
+#include "hostsim/store_json.h"
+#include "hostsim/store_svg.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why a file could not be made or written, in the words a drawing not written gets.
+std::string WriteFailureWords(int error, const fs::path& target) {
+    const std::string folder = target.parent_path().string();
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "no such folder: " + folder;
+        case EACCES:
+        case EPERM:
+            return "permission denied: " + folder;
+        case ENOSPC:
+        case EDQUOT:
+            return "no space left on device";
+        case EFBIG:
+            return "file too large: over the file size limit of this process";
+        case EROFS:
+            return "a read-only file system: " + folder;
+        case EISDIR:
+            return "a folder, not a file: " + target.string();
+        default:
+            return std::string(std::strerror(error)) + ": " + target.string();
+    }
+}
+
+// Draws the current drawing into the SVG file; the reason when it cannot.
+std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
+    const uint64_t drawing = host.Drawings().Current();
+    if (drawing == 0) {
+        return "no current drawing to draw into " + store.svg;
+    }
+    SvgOptions options;
+    options.blackBackground = store.black;
+    SvgDrawn drawn;
+    if (const std::string why = KorvanWriteFileAtomically(store.svg, RenderDrawingSvg(host, drawing, options, &drawn));
+        !why.empty()) {
+        return "cannot write the drawing " + store.svg + ": " + why;
+    }
+    std::printf("drawing drawn: %s (%zu shapes, %zu entities of other kinds", store.svg.c_str(), drawn.shapes,
+                drawn.skipped);
+    if (drawn.onHiddenLayers > 0) {
+        std::printf(", %zu on hidden layers not drawn", drawn.onHiddenLayers);
+    }
+    if (drawn.settingsTexts > 0) {
+        std::printf(", %zu settings texts not drawn", drawn.settingsTexts);
+    }
+    std::printf(")\n");
+    return {};
+}
+
+}  // namespace
+
+std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !LoadStoreJsonText(host, text.str(), error)) {
+        return "cannot load the store " + path + ": " + error;
+    }
+    return {};
+}
+
+std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
+    std::string error = store.load.empty() ? std::string() : KorvanLoadStoreFile(host, store.load);
+    if (error.empty() && !store.input.empty() && !LoadInputScript(host, store.input, &error)) {
+        return error;
+    }
+    return error;
+}
+
+std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text) {
+    const fs::path target = fs::absolute(path);
+    // A file its owner made read-only, or one this user may not write, is not replaced, as a
+    // drawing is not (renaming over it would need only the folder's permission).
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+        if ((existing.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target.string();
+        if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target.string();
+    }
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".korvan-XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        return WriteFailureWords(errno, target);
+    }
+    KorvanRemoveOnInterrupt(temporary);
+    int failure = 0;
+    for (size_t done = 0; failure == 0 && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        failure = n > 0 ? 0 : n < 0 ? errno : ENOSPC;
+        done += failure == 0 ? static_cast<size_t>(n) : 0;
+    }
+    failure = fsync(fd) != 0 && failure == 0 ? errno : failure;
+    failure = close(fd) != 0 && failure == 0 ? errno : failure;
+    // A new file takes the mode a file created here would have; an existing one keeps its own.
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::error_code failed;
+    const fs::perms kept = fs::status(target, failed).permissions();
+    chmod(temporary.c_str(), failed ? (0666 & ~mask) : static_cast<mode_t>(kept));
+    failure = failure == 0 && std::rename(temporary.c_str(), target.c_str()) != 0 ? errno : failure;
+    if (failure != 0) {
+        std::remove(temporary.c_str());
+    }
+    KorvanForgetOnInterrupt(temporary);
+    return failure == 0 ? std::string() : WriteFailureWords(failure, target);
+}
+
+int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    const bool asked = !store.save.empty() || !store.svg.empty();
+    if (asked && !worthSaving) {
+        for (const std::string& path : {store.save, store.svg}) {
+            if (!path.empty()) {
+                std::printf("%s: not written, nothing was made\n", path.c_str());
+            }
+        }
+        return std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    // Each output is written whatever became of the other, and each that is not says why.
+    bool failed = false;
+    if (!store.save.empty()) {
+        if (const std::string why = KorvanWriteFileAtomically(store.save, StoreJsonText(host)); why.empty()) {
+            std::printf("store saved: %s\n", store.save.c_str());
+        } else {
+            std::fflush(stdout);
+            std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());
+            failed = true;
+        }
+    }
+    if (!store.svg.empty()) {
+        if (const std::string error = WriteSvg(host, store); !error.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "korvan: %s\n", error.c_str());
+            failed = true;
+        }
+    }
+    return failed ? std::max(status, static_cast<int>(kKorvanErrors)) : status;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,28 @@
+// The store a drawing verb starts from and the files it writes at its end: the store loaded (with
+// the user's input script) before the verb, and the store and the picture of its current drawing
+// written after it, each through a temporary file renamed over its target.
+#pragma once
+
+#include <string>
+
+#include "hostsim/korvan_verb.h"
+#include "hostsim/sim_host.h"
+
+namespace hostsim {
+
+std::string KorvanLoadStoreFile(SimHost& host, const std::string& path);
+// Loads the store and the input script asked for; the reason when one does not load.
+std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store);
+
+// Writes `text` to a new file beside `path` and renames it over `path`, so a failure leaves an
+// existing file as it was; a file that is read-only or that this user may not write is left
+// alone. Empty when written, else why not in words a user can act on ("no such folder: F",
+// "permission denied: F", "no space left on device" ...).
+std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text);
+
+// The end of a drawing verb: the store and the picture are written when the verb made something
+// worth saving and its status is no usage error or stop; a file that cannot be written makes the
+// status kKorvanErrors.
+int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving = true);
+
+}  // namespace hostsim
