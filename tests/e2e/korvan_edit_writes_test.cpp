@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,8 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using korvan_folder::AsAPlainUser;
 using korvan_folder::KorvanFolder;
+using korvan_folder::PlainUser;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -83,28 +84,34 @@ TEST_F(KorvanFolder, AStoreNotWrittenSaysWhyAndThePictureIsStillDrawn) {
     fs::permissions(open, fs::perms::all);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     struct Case {
+        bool plainUser;  // as a user without root rights
         std::string shell;
         std::string save;
         std::string why;
     };
     const Case cases[] = {
-        {"", Path("missing/s.json"), "no such folder: " + Path("missing")},
-        {"", Path("t3.json/s.json"), "no such folder: " + Path("t3.json")},  // a file where a folder should be
-        {AsAPlainUser(), locked + "/s.json", "permission denied: " + locked},
-        {"", readOnly, "the file is read-only: " + readOnly},
+        {false, "", Path("missing/s.json"), "no such folder: " + Path("missing")},
+        {false, "", Path("t3.json/s.json"), "no such folder: " + Path("t3.json")},  // a file where a folder should be
+        {true, "", locked + "/s.json", "permission denied: " + locked},
+        {false, "", readOnly, "the file is read-only: " + readOnly},
         // The limit stands in for a full disk; the signal it sends is ignored, as a shell may.
-        {"ulimit -f 8 && trap '' XFSZ && ", limited + "/s.json",
+        {false, "ulimit -f 8 && trap '' XFSZ && ", limited + "/s.json",
          "file too large: over the file size limit of this process"},
     };
     Write("t3.json", "a file\n");
+    const PlainUser user(folder_);
     for (const Case& c : cases) {
+        if (c.plainUser && !user.Skip().empty()) {
+            std::printf("not run as a plain user: %s\n", user.Skip().c_str());
+            continue;
+        }
         const std::string picture = open + "/corner.svg";
         fs::remove(picture);
         const auto before = Files();
+        const std::string arguments = "fillet --load " + store + " --pick 5,0 --pick 0,5 --radius 2 --save " +
+                                      Quoted(c.save) + " --svg " + Quoted(picture);
         const auto [output, status] =
-            korvan_program::Run("fillet --load " + store + " --pick 5,0 --pick 0,5 --radius 2 --save " +
-                                    Quoted(c.save) + " --svg " + Quoted(picture),
-                                c.shell);
+            c.plainUser ? user.Run(arguments, c.shell) : korvan_program::Run(arguments, c.shell);
         EXPECT_EQ(status, 1) << c.save << "\n" << output;
         EXPECT_NE(output.find("korvan: cannot write the store " + c.save + ": " + c.why + "\n"), std::string::npos)
             << output;

@@ -23,22 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvan_folder::KorvanFolder;
+using korvan_folder::PlainUser;
 using korvan_folder::ReadFile;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-// korvan as a user without root rights, to whom a folder's mode bits apply: as itself when it has
-// none, else as the user nobody.
-std::string AsAPlainUser() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
-
-// Why the plain user cannot run korvan from this build (the folders above it closed to others),
-// or empty.
-std::string PlainUserCannotRunKorvan() {
-    const std::string probe = AsAPlainUser() + "test -x " + Quoted(std::string(XANDREL_BIN_DIR) + "/korvan") +
-                              " -a -r " + Quoted(korvan_folder::kSamples.string()) + " 2>/dev/null";
-    return std::system(probe.c_str()) == 0 ? std::string()
-                                           : "the user nobody cannot reach korvan or the samples of this build";
-}
 
 // The lines of every file in the folder (none when the folder is missing).
 std::vector<std::string> LogLines(const fs::path& folder) {
@@ -80,9 +68,8 @@ protected:
 // for the logs can be written or not. Where it can, the log lies there and holds each error once,
 // however many files follow the damaged one; where it cannot, one line says so.
 TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
-    if (const std::string why = PlainUserCannotRunKorvan(); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
+    const PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
     const std::string damaged = Cut("Test1.jww", 3000, "壊れた図面.jww");
     std::string good;
     for (const char* name : {"一.jww", "二.jww", "三.jww"}) {
@@ -119,8 +106,7 @@ TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
     };
     for (const Run& run : runs) {
         for (const std::string& data : {writable, closed}) {
-            const auto [output, status] =
-                korvan_program::Run(run.arguments, "XDG_DATA_HOME=" + Quoted(data) + " " + AsAPlainUser());
+            const auto [output, status] = user.Run(run.arguments, "XDG_DATA_HOME=" + Quoted(data) + " ");
             const std::string context = run.arguments + " with the logs in " + data + "\n" + output;
             EXPECT_EQ(status, 1) << context;
             EXPECT_NE(output.find(run.report), std::string::npos) << context;
@@ -177,20 +163,22 @@ TEST_F(KorvanFolder, TheRulesAreReadThroughATemporaryFolderNamedWithSuchLetters)
     const std::string unreadable = Write("unreadable.ini", "[JWCADOUT]\r\n");
     fs::permissions(unreadable, fs::perms::none);
     struct Refusal {
-        std::string shell;
+        bool plainUser;  // as a user without root rights (root reads any file)
         std::string rules;
         std::string reason;
     };
     std::vector<Refusal> refusals = {
-        {"", Path("missing.ini"), "korvan: no such rules file: " + Path("missing.ini")},
-        {"", Folder("folder.ini"), "korvan: no such rules file: " + Path("folder.ini")},
+        {false, Path("missing.ini"), "korvan: no such rules file: " + Path("missing.ini")},
+        {false, Folder("folder.ini"), "korvan: no such rules file: " + Path("folder.ini")},
     };
-    if (PlainUserCannotRunKorvan().empty()) {  // root reads any file
-        refusals.push_back({AsAPlainUser(), unreadable, "korvan: cannot use the rules file " + unreadable + ": "});
+    const PlainUser user(folder_);
+    if (user.Skip().empty()) {
+        refusals.push_back({true, unreadable, "korvan: cannot use the rules file " + unreadable + ": "});
     }
     for (const Refusal& r : refusals) {
-        const auto [output, code] = korvan_program::Run(
-            "convert " + Quoted(drawing) + " " + Quoted(Path("x.jww")) + " --rules " + Quoted(r.rules), r.shell);
+        const std::string arguments =
+            "convert " + Quoted(drawing) + " " + Quoted(Path("x.jww")) + " --rules " + Quoted(r.rules);
+        const auto [output, code] = r.plainUser ? user.Run(arguments) : korvan_program::Run(arguments);
         EXPECT_EQ(code, 2) << r.rules << "\n" << output;
         EXPECT_EQ(output.rfind(r.reason, 0), 0u) << output;
         EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line\n" << output;

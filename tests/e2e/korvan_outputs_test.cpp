@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using korvan_folder::AsAPlainUser;
 using korvan_folder::KorvanFolder;
+using korvan_folder::PlainUser;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -67,55 +67,6 @@ TEST_F(KorvanFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(status, 0) << written;
     EXPECT_NE(written.find(out + "/図面.jww: written, "), std::string::npos) << written;
 }
-
-// korvan as a user without root rights, to whom a folder's mode bits apply: itself when it has none,
-// else the user nobody (root writes in any folder). Nobody may not reach the build (a clone in a
-// private folder), so it runs a copy of korvan and the libraries beside it in a folder of the
-// test's own that everyone may enter, removed with the object; `skip` says why when nobody cannot
-// run even that. The folder the runs work in is opened to everyone.
-class PlainUser {
-public:
-    explicit PlainUser(const std::string& workFolder) {
-        program_ = std::string(XANDREL_BIN_DIR) + "/korvan";
-        if (geteuid() != 0) return;
-        const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec;
-        fs::permissions(workFolder, open);
-        programs_ = fs::temp_directory_path() / ("korvan-programs-" + std::to_string(getpid()));
-        fs::remove_all(programs_);
-        fs::create_directories(programs_);
-        fs::permissions(programs_, open);
-        for (const auto& entry : fs::directory_iterator(XANDREL_BIN_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "korvan" || name.ends_with(".so")) {
-                fs::copy_file(entry.path(), programs_ / name, fs::copy_options::overwrite_existing);
-                fs::permissions(programs_ / name, open);
-            }
-        }
-        shell_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        program_ = (programs_ / "korvan").string();
-        const auto [output, status] = korvan_program::RunProgram(program_, "--version", shell_);
-        if (status != 0) {
-            skip_ = "the user nobody cannot run korvan from " + programs_.string() +
-                    " (a folder above it is closed to others): " + output;
-        }
-    }
-    PlainUser(const PlainUser&) = delete;
-    PlainUser& operator=(const PlainUser&) = delete;
-    ~PlainUser() {
-        std::error_code ignored;
-        if (!programs_.empty()) fs::remove_all(programs_, ignored);
-    }
-    const std::string& Shell() const { return shell_; }
-    const std::string& Program() const { return program_; }
-    const std::string& Skip() const { return skip_; }
-
-private:
-    fs::path programs_;
-    std::string shell_;
-    std::string program_;
-    std::string skip_;
-};
 
 // The plug-in reports any failed write as a damaged file (101), and a file it may not write as
 // nothing written; the line says what the system says, and every file stays as it was, with no
