@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "korvan_program.h"
 #include "tests/jw/jww_fixture.h"
 
@@ -46,12 +46,6 @@ protected:
         std::ofstream(In(name), std::ios::binary) << bytes;
         return In(name);
     }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // The drawing as korvan writes it when it converts it alone.
     std::string Reference() const {
         const std::string in = Write("reference.jww", drawing_);
@@ -59,7 +53,7 @@ protected:
         const auto [output, status] = korvan_program::Run("convert " + in + " " + out);
         EXPECT_EQ(status, 0) << output;
         fs::remove(in);
-        return Read(out);
+        return file_bytes::ReadFile(out);
     }
     static std::string Name(int i) { return "copy" + std::to_string(i) + ".jww"; }
     static size_t Occurrences(const std::string& text, const std::string& part) {
@@ -87,7 +81,7 @@ TEST_F(KorvanBatch, EveryDrawingOfABatchLargerThanTheHostsRoomIsWrittenWhole) {
     EXPECT_EQ(Occurrences(output, "entities: " + std::to_string(kLines) + " ("), size_t{kCopies}) << output;
     EXPECT_EQ(Occurrences(output, "errors: 0\n"), size_t{2 * kCopies}) << "the imports' and the exports'\n" << output;
     for (int i = 0; i < kCopies; ++i) {
-        EXPECT_EQ(Read(Out(Name(i))), reference) << "copy " << i;
+        EXPECT_EQ(file_bytes::ReadFile(Out(Name(i))), reference) << "copy " << i;
     }
 }
 
@@ -104,7 +98,7 @@ TEST_F(KorvanBatch, ABadFileInTheBatchIsReportedAndTheOthersAreWrittenWhole) {
     EXPECT_FALSE(fs::exists(Out("bad.jww")));
     for (int i = 0; i < 10; ++i) {
         if (i != 4) {
-            EXPECT_EQ(Read(Out(Name(i))), reference) << "copy " << i;
+            EXPECT_EQ(file_bytes::ReadFile(Out(Name(i))), reference) << "copy " << i;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "host/host_drawings.h"
 #include "host/host_entity_ops.h"
 #include "hostsim/store_json.h"
@@ -32,10 +33,7 @@ bool HasLine(const std::string& output, const std::string& line) {
 TEST(KorvanDialogs, RulesExportSetsKeysThroughTheSheetAndPrintsTheSection) {
     const std::string rules = TempPath("rules.ini");
     std::ofstream(rules) << "[JWCADOUT]\r\nOUTPUTINSIDEBLUEFRAME=0\r\nLINEWIDTH_1=18\r\n";
-    const std::string before = [&] {
-        std::ifstream in(rules, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string before = file_bytes::ReadFile(rules);
     const auto [output, status] = korvan_program::Run(
         "rules export --rules " + rules +
         " --set OUTPUTINSIDEBLUEFRAME=1 --set TARGETLAYEROFMAXOVER=240 --set LINEWIDTH_1=7"
@@ -49,8 +47,7 @@ TEST(KorvanDialogs, RulesExportSetsKeysThroughTheSheetAndPrintsTheSection) {
     EXPECT_TRUE(HasLine(output, "LINETYPE_20=38")) << output;
     EXPECT_TRUE(HasLine(output, "COLOR_NO_30=113")) << output;
     EXPECT_TRUE(HasLine(output, "ARROWANGLE=9000")) << output;
-    std::ifstream in(rules, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);  // the user's file stays
+    EXPECT_EQ(file_bytes::ReadFile(rules), before);  // the user's file stays
     fs::remove(rules);
 }
 

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "host/host_entity_record.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
@@ -25,12 +25,7 @@ inline std::string TempPath(const std::string& verb, const std::string& name) {
         .string();
 }
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using file_bytes::ReadFile;
 
 // A saved store whose one drawing holds what `make` adds.
 template <typename Make>

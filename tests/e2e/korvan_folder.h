@@ -9,11 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "korvan_program.h"
+
+#include "file_bytes.h"
 
 namespace korvan_folder {
 
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 
 inline const fs::path kSamples = fs::path(XANDREL_SAMPLES_DIR) / "jww";
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using file_bytes::ReadFile;
 
 // korvan as a user without root rights, to whom a folder's mode bits apply: itself when it has none,
 // else the user nobody (root writes in any folder). Nobody may not reach the build (a clone in a

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "host/host_entity_record.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
@@ -43,10 +44,7 @@ constexpr const char* kBlockName = "detail";
 
 std::string TempPath(const std::string& name) { return korvan_edit_store::TempPath("group-scale", name); }
 
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+Bytes ReadBytes(const std::string& path) { return file_bytes::ReadFile<Bytes>(path); }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)

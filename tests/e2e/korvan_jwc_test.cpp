@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_bytes.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/store_json.h"
 #include "hostsim/test_host.h"
@@ -52,10 +52,9 @@ TEST(KorvanJwc, ImportsAJwcDrawingWithItsPaperScaleElementsAndNames) {
     EXPECT_NE(output.find("paper 420 x 297 (code 19), scale 1:50"), std::string::npos) << output;
     EXPECT_NE(output.find("entities: 4 (1 circle, 1 line, 1 point, 1 text)"), std::string::npos) << output;
     EXPECT_NE(output.find("errors: 0"), std::string::npos) << output;
-    std::stringstream saved;
-    saved << std::ifstream(store).rdbuf();
-    EXPECT_NE(saved.str().find("Hall"), std::string::npos) << "the text from the text block";
-    EXPECT_NE(saved.str().find("\"Walls\""), std::string::npos) << "the layer name from the name tables";
+    const std::string saved = file_bytes::ReadFile(store);
+    EXPECT_NE(saved.find("Hall"), std::string::npos) << "the text from the text block";
+    EXPECT_NE(saved.find("\"Walls\""), std::string::npos) << "the layer name from the name tables";
     fs::remove(jwc);
     fs::remove(store);
 }
@@ -80,9 +79,7 @@ TEST(KorvanJwc, PenStylesBecomeHostLineTypesThatSurviveTheExport) {
     {
         hostsim::TestHost host;
         std::string error;
-        std::stringstream saved;
-        saved << std::ifstream(store).rdbuf();
-        ASSERT_TRUE(hostsim::LoadStoreJsonText(host.Host(), saved.str(), error)) << error;
+        ASSERT_TRUE(hostsim::LoadStoreJsonText(host.Host(), file_bytes::ReadFile(store), error)) << error;
         for (uint64_t e : host->Entities().Handles(host->Drawings().Current())) {
             const uint8_t* r = host->Entities().Record(e);
             if (host_record::Get<uint16_t>(r, host_record::kType) != host_record::kLine) continue;
@@ -95,8 +92,7 @@ TEST(KorvanJwc, PenStylesBecomeHostLineTypesThatSurviveTheExport) {
     for (const auto& [y, type] : hostTypes) types.push_back(type);
     EXPECT_EQ(types, (std::vector<int>{0, 4, 2, 3, 5, 6, 7, 8}));
 
-    std::ifstream in(jww, std::ios::binary);
-    const jwtest::Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const jwtest::Bytes written = file_bytes::ReadFile<jwtest::Bytes>(jww);
     const jwtest::SampleRecords records = jwtest::WalkSample(written);
     std::vector<jwtest::SampleLine> lines = records.lines;
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.y1 < b.y1; });

@@ -16,10 +16,10 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "korvan_program.h"
 
 namespace {
@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+Bytes ReadBytes(const fs::path& path) { return file_bytes::ReadFile<Bytes>(path); }
 
 // ---- The element section as the bytes lay it out ----------------------------------------------
 
@@ -400,8 +397,8 @@ TEST_F(KorvanRoundTrip, EveryDrawingGoesBothWaysWithoutLossAndConvertsAgainToThe
     const auto [twice, twiceStatus] = korvan_program::Run("convert" + converted + " " + (folder / "2").string() +
                                                           " --rules " + rules + " --save " + secondStore);
     ASSERT_EQ(twiceStatus, 0) << twice;
-    std::ifstream firstJson(firstStore), secondJson(secondStore);
-    const Json firstImport = Json::parse(firstJson), secondImport = Json::parse(secondJson);
+    const Json firstImport = Json::parse(file_bytes::ReadFile(firstStore)),
+               secondImport = Json::parse(file_bytes::ReadFile(secondStore));
 
     for (const fs::path& sample : samples) {
         SCOPED_TRACE(sample.string());

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "korvan_program.h"
 #include "svg_picture.h"
 #include "tests/jw/jww_fixture.h"
@@ -37,9 +37,8 @@ TEST(KorvanSolids, ImportedSolidsAreDrawnFilledWithTheirHoles) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const auto [output, status] = korvan_program::Run("import " + jww + " --svg " + svg);
     ASSERT_EQ(status, 0) << output;
-    std::stringstream text;
-    text << std::ifstream(svg).rdbuf();
-    EXPECT_NE(text.str().find("fill-rule=\"evenodd\""), std::string::npos) << text.str();
+    const std::string text = file_bytes::ReadFile(svg);
+    EXPECT_NE(text.find("fill-rule=\"evenodd\""), std::string::npos) << text;
     const svg_picture::Picture picture = svg_picture::Render(svg, 800);
     ASSERT_TRUE(picture.error.empty()) << picture.error;
     EXPECT_TRUE(picture.DrawnNear(20, 20, 255, 0)) << "inside the square";

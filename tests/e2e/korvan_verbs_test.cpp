@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 
+#include "file_bytes.h"
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
 #include "korvan_program.h"
@@ -25,12 +25,7 @@ std::string TempPath(const std::string& name) {
     return (fs::temp_directory_path() / ("korvan-verbs-" + std::to_string(getpid()) + "-" + name)).string();
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using file_bytes::ReadFile;
 
 TEST(KorvanVerbs, BadInputEndsWithOneLineThatSaysWhy) {
     ASSERT_TRUE(fs::exists(kSample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;

@@ -7,9 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
+
+#include "file_bytes.h"
 
 namespace shell_line {
 
@@ -23,11 +24,9 @@ inline Outcome Run(const std::string& line) {
     const std::filesystem::path capture = std::filesystem::temp_directory_path() /
                                           ("shell-line-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
     const int status = std::system(("(" + line + ") >'" + capture.string() + "' 2>&1").c_str());
-    std::ifstream in(capture, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string output = file_bytes::ReadFile(capture);
     std::filesystem::remove(capture);
-    return {text.str(), status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {std::move(output), status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace shell_line

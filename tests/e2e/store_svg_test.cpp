@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "hostsim/sim_styles.h"
@@ -32,12 +32,7 @@ std::string TempPath(const std::string& name) {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using file_bytes::ReadFile;
 
 // The lines of the current drawing that a viewer shows: not hidden, on a shown layer.
 std::vector<std::pair<std::array<double, 2>, std::array<double, 2>>> ShownLines(const Json& store) {

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
+
+#include "file_bytes.h"
 
 namespace svg_picture {
 
@@ -56,10 +56,7 @@ struct Picture {
 // Renders the SVG file at `pixelWidth` and reads the PNG back; `error` says what failed.
 inline Picture Render(const std::string& svgPath, int pixelWidth) {
     Picture picture;
-    std::ifstream in(svgPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string svg = text.str();
+    const std::string svg = file_bytes::ReadFile(svgPath);
     const size_t box = svg.find("viewBox=\"");
     if (box == std::string::npos || std::sscanf(svg.c_str() + box + 9, "%lf %lf %lf %lf", &picture.left, &picture.top,
                                                 &picture.viewWidth, &picture.viewHeight) != 4) {
