@@ -302,7 +302,9 @@ private:
                 return {};
             }
             gaps = gaps || (i % 2 == 1 && pitch > 0);
-            dashes += (i == 0 ? "" : " ") + Number(pitch * PaperScale());
+            // Appended: GCC 12 falsely reports a literal put before a temporary string
+            // as an overlapping copy (-Wrestrict).
+            dashes.append(i == 0 ? "" : " ").append(Number(pitch * PaperScale()));
         }
         return count >= 2 && gaps ? dashes : std::string();
     }
@@ -426,7 +428,9 @@ private:
             const GeoPoint from = starts[i];
             const GeoPoint to = starts[(i + 1) % starts.size()];
             Extend(from.x, from.y);
-            d += items[i].kind == kHostLoopSegment ? "L" + At(to.x, to.y) : CurvePath(items[i], from, to);
+            // Appended: GCC 12 falsely reports "L" + a temporary as an overlapping copy (-Wrestrict).
+            d += items[i].kind == kHostLoopSegment ? std::string("L").append(At(to.x, to.y))
+                                                   : CurvePath(items[i], from, to);
         }
         return d + "Z";
     }

@@ -67,34 +67,44 @@ public:
     FigurePath(GeoPoint end, GeoPoint along, double unit, SvgLineEnds* out)
         : end_(end), along_(along), unit_(unit), out_(out) {}
 
-    void Segment(GeoPoint a, GeoPoint b) { out_->path += "M" + At(a) + "L" + At(b); }
+    void Segment(GeoPoint a, GeoPoint b) {
+        To('M', a);
+        To('L', b);
+    }
     void Polygon(std::initializer_list<GeoPoint> corners) {
-        out_->path += "M" + At(*corners.begin());
-        for (const GeoPoint* c = corners.begin() + 1; c != corners.end(); ++c) out_->path += "L" + At(*c);
-        out_->path += "Z";
+        To('M', *corners.begin());
+        for (const GeoPoint* c = corners.begin() + 1; c != corners.end(); ++c) To('L', *c);
+        out_->path += 'Z';
     }
     void Circle(double radius) {
-        const std::string r = Radius(radius);
-        out_->path +=
-            "M" + At({radius, 0}) + "A" + r + " 0 0,0 " + At({-radius, 0}) + "A" + r + " 0 0,0 " + At({radius, 0});
+        To('M', {radius, 0});
+        ArcTo(radius, false, {-radius, 0});
+        ArcTo(radius, false, {radius, 0});
     }
     // Counter-clockwise about `centre` from the direction `from` to the direction `to`.
     void Arc(GeoPoint centre, double radius, double from, double to) {
-        const double sweep = Reduced(to - from);
-        out_->path += "M" + At(Plus(centre, Polar(radius, from))) + "A" + Radius(radius) + " 0 " +
-                      (sweep > kPi ? "1" : "0") + ",0 " + At(Plus(centre, Polar(radius, to)));
+        To('M', Plus(centre, Polar(radius, from)));
+        ArcTo(radius, Reduced(to - from) > kPi, Plus(centre, Polar(radius, to)));
     }
 
 private:
-    // A point of the end's frame in the entity's coordinates, noted in the extent, as SVG.
-    std::string At(GeoPoint local) {
+    // The path grows by appends only: GCC 12 falsely reports a literal put before a temporary
+    // string as an overlapping copy (-Wrestrict).
+    //
+    // `command` and a point of the end's frame in the entity's coordinates, noted in the extent.
+    void To(char command, GeoPoint local) {
         const GeoPoint turned{local.x * along_.x - local.y * along_.y, local.x * along_.y + local.y * along_.x};
         const GeoPoint p = Plus(end_, Times(turned, unit_));
         out_->low = {std::min(out_->low.x, p.x), std::min(out_->low.y, p.y)};
         out_->high = {std::max(out_->high.x, p.x), std::max(out_->high.y, p.y)};
-        return Number(p.x) + "," + Number(-p.y);
+        out_->path.append(1, command).append(Number(p.x)).append(1, ',').append(Number(-p.y));
     }
-    std::string Radius(double radius) const { return Number(radius * unit_) + "," + Number(radius * unit_); }
+    // A counter-clockwise arc of `radius` from where the path stands to `to`.
+    void ArcTo(double radius, bool large, GeoPoint to) {
+        const std::string r = Number(radius * unit_);
+        out_->path.append(1, 'A').append(r).append(1, ',').append(r).append(large ? " 0 1,0" : " 0 0,0");
+        To(' ', to);
+    }
 
     GeoPoint end_, along_;
     double unit_;

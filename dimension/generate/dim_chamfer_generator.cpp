@@ -128,7 +128,7 @@ void BuildText(const Request& r, double a, double b) {
         if (r.textSource != 0) {
             text = r.callerText;
         } else {
-            text = sign ? "C" : "";
+            if (sign) text += 'C';
             AppendSize(&text, std::fmin(a, b), r.precision);
             text += Separator();
             AppendSize(&text, std::fmax(a, b), r.precision);
@@ -136,7 +136,7 @@ void BuildText(const Request& r, double a, double b) {
     } else if (r.textSource == -1) {
         text = r.callerText;
     } else {
-        text = sign ? "C" : "";
+        if (sign) text += 'C';
         AppendSize(&text, a, r.precision);
     }
     if (r.mode == 3) {

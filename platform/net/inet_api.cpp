@@ -151,7 +151,7 @@ HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR obje
     const INTERNET_PORT port =
         c->port ? c->port : (r->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
     std::string path = objectName && *objectName ? objectName : "/";
-    if (path[0] != '/') path.insert(0, "/");
+    if (path[0] != '/') path = '/' + path;
     r->url = (r->secure ? "https://" : "http://") + c->host + ":" + std::to_string(port) + path;
     return Register(std::move(r));
 }

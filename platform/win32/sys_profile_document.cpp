@@ -145,7 +145,8 @@ bool ProfileDocument::SetValue(std::string_view section, std::string_view key, s
     DropIndex();
     const auto range = FindSection(section);
     if (!range) {
-        InsertLine(lines_.size(), "[" + std::string(section) + "]");
+        // Appended: GCC 12 falsely reports "[" + a temporary as an overlapping copy (-Wrestrict).
+        InsertLine(lines_.size(), std::string("[").append(section) + "]");
         InsertLine(lines_.size(), std::string(key) + "=" + std::string(value));
         return true;
     }

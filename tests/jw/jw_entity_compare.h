@@ -87,7 +87,8 @@ inline std::string LineTypeOf(uint64_t drawing, uint8_t index) {
     std::string text = "dashes";
     double dashes[kHostLinePatternSize / sizeof(double)];
     std::memcpy(dashes, pattern, sizeof dashes);
-    for (size_t i = 0; i < number && i < std::size(dashes); ++i) text += " " + std::to_string(dashes[i]);
+    // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+    for (size_t i = 0; i < number && i < std::size(dashes); ++i) text.append(" ").append(std::to_string(dashes[i]));
     return text;
 }
 

@@ -96,7 +96,10 @@ protected:
         for (int64_t item = HostNextListEntity(result.stored); item > 0; item = HostNextListEntity(result.stored)) {
             HostExtAttrRecord stored;
             std::memcpy(&stored, reinterpret_cast<const void*>(item), sizeof stored);
-            names += (names.empty() ? "" : " ") + std::string(stored.name);
+            // Appended, the name within its field: GCC 12 falsely reports " " + a temporary as an
+            // overlapping copy (-Wrestrict).
+            if (!names.empty()) names += ' ';
+            names.append(stored.name, strnlen(stored.name, sizeof stored.name));
         }
         HostEndListIteration(result.stored);
         HostFreeEntityList(result.stored);
