@@ -74,7 +74,8 @@ TEST_F(KorvanBatch, EveryDrawingOfABatchLargerThanTheHostsRoomIsWrittenWhole) {
     constexpr int kCopies = 12;
     std::string arguments = "convert";
     for (int i = 0; i < kCopies; ++i) {
-        arguments += " " + Write(Name(i), drawing_);
+        // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+        arguments.append(" ").append(Write(Name(i), drawing_));
     }
     const auto [output, status] = korvan_program::Run(arguments + " " + Out(""), kRoom);
     EXPECT_EQ(status, 0) << output;
@@ -90,7 +91,7 @@ TEST_F(KorvanBatch, ABadFileInTheBatchIsReportedAndTheOthersAreWrittenWhole) {
     std::string arguments = "convert";
     for (int i = 0; i < 10; ++i) {
         const bool bad = i == 4;  // a drawing cut short
-        arguments += " " + (bad ? Write("bad.jww", drawing_.substr(0, 300)) : Write(Name(i), drawing_));
+        arguments.append(" ").append(bad ? Write("bad.jww", drawing_.substr(0, 300)) : Write(Name(i), drawing_));
     }
     const auto [output, status] = korvan_program::Run(arguments + " " + Out(""), kRoom);
     EXPECT_EQ(status, 1) << output;

@@ -50,7 +50,8 @@ TEST_F(DimPrefixList, FieldsAfterTheLabel) {
 
 TEST_F(DimPrefixList, TwoHundredEntriesAtMost) {
     std::string value = "L";
-    for (int i = 0; i < 210; ++i) value += "," + std::to_string(i);
+    // Appended: GCC 12 falsely reports "," + a temporary as an overlapping copy (-Wrestrict).
+    for (int i = 0; i < 210; ++i) value.append(",").append(std::to_string(i));
     const std::vector<std::string> list = Load(1041, "PREFIX_JPN", value);
     ASSERT_EQ(list.size(), 200u);
     EXPECT_EQ(list.back(), "199");

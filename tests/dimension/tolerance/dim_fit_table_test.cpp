@@ -96,7 +96,8 @@ TEST_F(DimFitTable, ClassSearchRulesOfBothReaders) {
     std::string many = "FitToler 250 2";
     for (int i = 1; i <= 250; ++i) many += " C" + std::to_string(i);
     many += " 0 10";
-    for (int i = 1; i <= 250; ++i) many += " " + std::to_string(i) + " 0";
+    // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+    for (int i = 1; i <= 250; ++i) many.append(" ").append(std::to_string(i)).append(" 0");
     EXPECT_EQ(HasClass(many, "C200"), 0);
     EXPECT_EQ(HasClass(many, "C201"), 3);
     DimFitLookupBlock block;
