@@ -65,7 +65,8 @@ struct Placed {
 std::string Describe(const Placed& p) {
     std::string text =
         "kind " + std::to_string(p.kind) + " on " + std::to_string(p.group) + "-" + std::to_string(p.layer) + ":";
-    for (double v : p.values) text += " " + std::to_string(v);
+    // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+    for (double v : p.values) text.append(" ").append(std::to_string(v));
     return text;
 }
 

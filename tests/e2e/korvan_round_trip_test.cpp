@@ -387,8 +387,9 @@ TEST_F(KorvanRoundTrip, EveryDrawingGoesBothWaysWithoutLossAndConvertsAgainToThe
     // same file names, so that the drawings keep their names.
     std::string all, converted;
     for (const fs::path& sample : samples) {
-        all += " " + sample.string();
-        converted += " " + (folder / "1" / sample.filename()).string();
+        // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+        all.append(" ").append(sample.string());
+        converted.append(" ").append((folder / "1" / sample.filename()).string());
     }
     const std::string firstStore = (folder / "1.json").string(), secondStore = (folder / "2.json").string();
     const auto [once, onceStatus] = korvan_program::Run("convert" + all + " " + (folder / "1").string() + " --rules " +
