@@ -212,10 +212,12 @@ TEST_F(RasterBackground, RequestsPassTheCurrentDrawingAndTheBuffer) {
         const hostsim::TraceEntry& sent = host.Trace().Entries()[1];
         EXPECT_EQ(sent.message, c.message) << c.name;
         EXPECT_EQ(sent.wparam, c.wparam) << c.name;
-        std::vector<uint8_t> expected(16);
+        // Sized at once: GCC 12 falsely reports an insert at the end as a copy out of bounds
+        // (-Warray-bounds).
+        std::vector<uint8_t> expected(16 + c.tail.size());
         std::memcpy(expected.data(), &drawing, 8);
         std::memcpy(expected.data() + 8, &buffer64, 8);
-        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        if (!c.tail.empty()) std::memcpy(expected.data() + 16, c.tail.data(), c.tail.size());
         EXPECT_EQ(sent.request, expected) << c.name;
     }
     EXPECT_EQ(host->State().images.backgroundRequests[drawing], 0);
