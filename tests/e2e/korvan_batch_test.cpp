@@ -116,7 +116,7 @@ TEST_F(KorvanBatch, AClosedDrawingLeavesItsRoomToTheNext) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("refused by the host"), std::string::npos) << output;
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Read(Out(Name(i))), reference) << "copy " << i;
+        EXPECT_EQ(file_bytes::ReadFile(Out(Name(i))), reference) << "copy " << i;
     }
 }
 
