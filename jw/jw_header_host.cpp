@@ -52,12 +52,12 @@ uint64_t CJwHeader::Read(CCustomArchive& archive) {
 }
 
 // Group 0's scale (of a JWC header: its float or WORD scale) was made usable when it was read,
-// but a header filled another way may still hold 0 or a value that is not finite: such a scale
-// counts as 1.
+// but a header filled another way may still hold one that is not above 0 or not finite: such a
+// scale counts as 1.
 double CJwHeader::GetHostDrawingScale() const {
     double groupScale = GetGroupScale(0);
     if (m_formatFlag == 0) groupScale = IsJwcFloatScale() ? GetJwcGroupScaleFloat(0) : GetJwcGroupScaleWord(0);
-    if (groupScale == 0 || !std::isfinite(groupScale)) return 1.0;
+    if (!(groupScale > 0) || !std::isfinite(groupScale)) return 1.0;
     return 1.0 / groupScale;
 }
 

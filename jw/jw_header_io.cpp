@@ -205,8 +205,9 @@ void CJwHeader::TransferGroupsAndLayers(Fields& io) {
         GroupRecord& group = m_groups[g];
         io.Fields(group.state, group.writeLayer, group.scale, group.protect);
         if constexpr (Fields::kLoading) {
-            // A zero or non-finite scale would make the drawing infinitely large.
-            if (group.scale == 0 || !std::isfinite(group.scale)) {
+            // A scale of 0 or one that is not finite would make the drawing infinitely large, a
+            // negative one would mirror every element of the group: none is a scale.
+            if (!(group.scale > 0) || !std::isfinite(group.scale)) {
                 group.scale = 1.0;
                 JwReportError(ConversionErrorCode::BadLayer);
             }

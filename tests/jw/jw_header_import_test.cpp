@@ -44,18 +44,22 @@ TEST(JwHeaderImport, CreatesTheHostDrawingWithThePaperAndScaleOfTheHeader) {
     EXPECT_NE(host->Drawings().Find(drawing)->view, 0u);
 }
 
-// A group-0 scale of 0 in the file gives the drawing scale 1.
-TEST(JwHeaderImport, TakesAZeroGroupScaleAsOneForTheDrawing) {
-    hostsim::TestHost host;
-    Bytes bytes = HeaderBytes(3, 1);
-    const double zero = 0;
-    std::memcpy(&bytes[kGroupZeroScaleOffset], &zero, sizeof zero);
-    MemoryArchive archive(bytes);
-    CJwHeader header;
-    const uint64_t drawing = header.Read(archive.Archive());
-    ASSERT_NE(drawing, 0u);
-    EXPECT_DOUBLE_EQ(host->Drawings().Find(drawing)->settings.scale, 1.0);
-    EXPECT_EQ(header.GetHostDrawingScale(), 1.0);
+// A group-0 scale of 0 or a negative one in the file gives the drawing scale 1.
+TEST(JwHeaderImport, TakesAZeroOrNegativeGroupScaleAsOneForTheDrawing) {
+    for (const double scale : {0.0, -50.0}) {
+        SCOPED_TRACE(scale);
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        Bytes bytes = HeaderBytes(3, 1);
+        std::memcpy(&bytes[kGroupZeroScaleOffset], &scale, sizeof scale);
+        MemoryArchive archive(bytes);
+        CJwHeader header;
+        const uint64_t drawing = header.Read(archive.Archive());
+        ASSERT_NE(drawing, 0u);
+        EXPECT_DOUBLE_EQ(host->Drawings().Find(drawing)->settings.scale, 1.0);
+        EXPECT_EQ(header.GetHostDrawingScale(), 1.0);
+        EXPECT_EQ(errors.Codes(), (std::vector<UINT>{204}));
+    }
 }
 
 TEST(JwHeaderImport, CreatesNoDrawingForARefusedHeaderOrAStop) {

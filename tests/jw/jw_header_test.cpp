@@ -393,7 +393,8 @@ struct ScaleCase {
 
 class JwHeaderGroupScale : public testing::TestWithParam<ScaleCase> {};
 
-// A group scale of 0 or one that is not finite would make the drawing infinitely large.
+// A group scale of 0 or one that is not finite would make the drawing infinitely large, a negative
+// one would mirror the group.
 TEST_P(JwHeaderGroupScale, ReplacesAnUnusableScaleWith1AndReportsIt) {
     const ScaleCase& c = GetParam();
     ReportedErrors errors;
@@ -411,6 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, JwHeaderGroupScale,
                          testing::Values(ScaleCase{"Zero", 0.0, 1.0, true}, ScaleCase{"NegativeZero", -0.0, 1.0, true},
                                          ScaleCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 1.0, true},
                                          ScaleCase{"Infinity", std::numeric_limits<double>::infinity(), 1.0, true},
+                                         ScaleCase{"Negative", -150.0, 1.0, true},
                                          ScaleCase{"Hundred", 100.0, 100.0, false}),
                          [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
