@@ -20,6 +20,7 @@
 #include "jw/jw_block.h"
 #include "jw/jw_exact_angle.h"
 #include "jw/jw_header.h"
+#include "jw/jw_kept_solid.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_line.h"
 #include "jw/jw_parallel_dim.h"
@@ -263,13 +264,11 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
     uint8_t header[hr::kHeaderBytes];
     std::memcpy(header, record, sizeof header);
     if (element.GetKind() == kJwKindSolid) {
-        // The record is the host's own (its handle) when it has members.
-        if (uint64_t member = HostFirstGroupMember(reinterpret_cast<uint64_t>(record))) {
-            HostEntityRecord first{};
-            if (HostReadEntity(member, 0, first.bytes)) hr::Set<uint16_t>(header, hr::kLayer, hr::Layer(first.bytes));
-        }
+        // The record is the host's own (its handle): the region goes on the layer of its first
+        // member, as the element writer decides its kept record and outline by.
+        hr::Set<uint16_t>(header, hr::kLayer, uint16_t(JwSolidHostLayer(reinterpret_cast<uint64_t>(record))));
     }
-    const int ownLayer = hr::Layer(record);
+    const int ownLayer = hr::Layer(header);
     const int frame = ApplyDrawFrameRule(ownLayer);
     const int markup = ApplyMarkupRule(ownLayer);
     const CExportTransRuleCtl* rules = Rules();

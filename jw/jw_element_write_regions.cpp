@@ -51,16 +51,13 @@ int RegionMode() { return JwExportRules().GetMode(CExportTransRuleCtl::kRegion);
 // The colour index of the region's colour word.
 uint16_t ColourIndex(const HostRegionInfo& info) { return uint16_t(info.colour & 0xFFFF); }
 
-// R: the layer-group scale of the region's first member, of the region itself without one. The
+// R: the layer-group scale of the layer the region is written on (JwSolidHostLayer). The
 // host holds a region in the real units of its group, 1 / (drawing scale x R) to a paper unit: the
 // outline is asked for on paper (times the solid scale of the view), and its pieces come back in
 // the region's own units, which the converter divides by the JW group's scale as it does every
 // point. Divided by R once more, a region on a group at another scale than the drawing's grew or
 // shrank by R at every trip.
-double RegionGroupScale(uint64_t region) {
-    const uint64_t member = HostFirstGroupMember(region);
-    return HostGetLayerGroupScale(Layer(RecordOf(member != 0 ? member : region)));
-}
+double RegionGroupScale(uint64_t region) { return HostGetLayerGroupScale(JwSolidHostLayer(region)); }
 
 bool IsFullSweep(GeoPoint start, GeoPoint end) {
     GeoPoint turned{};
@@ -196,12 +193,12 @@ int CJwElement::WriteRegion(CFile& file, uint64_t region, const HostRegionInfo& 
 
 // A sector, segment, tangent corner, ring or band the import built, unchanged since: its record
 // as it was read (moved by the insert that placed it), whose outline the import builds again.
-// Written as its outline's pieces, it came back as other solids, more of them at every trip.
+// The host holds such a solid only as its outline, which goes out as polygon solids instead.
 int CJwElement::WriteKeptSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
-    // The record is in JW units of the scale it was read at, which must be the one the converter
-    // would divide the region by: the JW scale of its layer's group.
+    // The record is in JW units of the scale it was read at, which must be the scale of the JW
+    // group the converter writes the region on: that of JwSolidHostLayer's group.
     JwKeptSolid kept;
-    const int layer = Layer(RecordOf(region));
+    const int layer = JwSolidHostLayer(region);
     if (RegionMode() == kBoundaryOnlyMode || m_layer == nullptr || layer >= 256 ||
         !JwKeptSolidOf(region, m_layer->GetGroupScale(layer / 16), &kept)) {
         return 0;

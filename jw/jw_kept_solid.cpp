@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
+#include "host/host_group.h"
 #include "host/host_region.h"
 
 namespace {
@@ -135,4 +137,10 @@ bool JwKeptSolidOf(uint64_t region, double scale, JwKeptSolid* out) {
     std::memcpy(out->corners, kept.corners, sizeof kept.corners);
     out->penStyle = kept.penStyle;
     return true;
+}
+
+int JwSolidHostLayer(uint64_t region) {
+    const uint64_t member = HostFirstGroupMember(region);
+    // An entity's handle is its record.
+    return host_record::Layer(reinterpret_cast<const void*>(member != 0 ? member : region));
 }

@@ -24,3 +24,9 @@ void JwPlaceKeptSolid(uint64_t region, double scaleX, double scaleY, double turn
 // The record kept with a region whose loops are still those it was built with, at a layer group
 // of `scale`; false for any other region.
 bool JwKeptSolidOf(uint64_t region, double scale, JwKeptSolid* kept);
+
+// The host layer whose JW group a host region is written on, for every record the region gives
+// (its kept record, a circular or polygon solid, its outline's pieces, hatching): its first
+// member's, the region's own without a member. The import puts a region and its seed point on
+// one layer; a member that a user moved onto another layer takes the region with it.
+int JwSolidHostLayer(uint64_t region);

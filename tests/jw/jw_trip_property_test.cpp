@@ -170,6 +170,90 @@ TEST(JwTripProperty, AnArcSolidChangedSinceTheImportGoesOutAsItNowStands) {
     Win32UseRealClock();
 }
 
+// A region goes out on the layer group of its first member, its kept record too: a sector whose
+// seed point was moved onto a group at another scale is written as the outline it shows there,
+// not as its record in the units of the group it was read on, and comes back where it stood.
+TEST(JwTripProperty, AKeptSolidGoesOutOnItsFirstMembersGroupOnly) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    std::array<double, 16> scales{};
+    scales.fill(1);
+    scales[1] = 2;
+    jwtest::JwwFixture file(scales);
+    const std::array<double, 8> sector = {12.5, -3.75, 7, 1, 0.3, 0.25, 2, 0};
+    file.Count(1).Solid(101, sector).Count(0);
+    ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+    const jwtest::HostView view{host.Host()};
+    uint64_t region = 0;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) == host_record::kComposite) region = e;
+    }
+    ASSERT_NE(region, 0u);
+    const uint64_t seed = HostFirstGroupMember(region);
+    HostEntityRecord moved{};
+    ASSERT_NE(HostReadEntity(seed, 0, moved.bytes), nullptr);
+    host_record::Set<uint16_t>(moved.bytes, host_record::kLayer, 16);  // group 1, layer 0
+    ASSERT_EQ(HostReplaceEntity(seed, 0, moved.bytes), seed);
+
+    std::vector<UINT> codes;
+    const jwtest::Bytes written = jwtest::ExportCurrentDrawing(&codes);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_FALSE(Holds(written, DoubleBytes(std::vector<double>(sector.begin(), sector.end()))));
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    size_t solids = 0;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) != host_record::kComposite) continue;
+        ++solids;
+        HostRegionInfo info{};
+        ASSERT_NE(HostGetRegionInfo(e, &info), 0);
+        EXPECT_NEAR(info.reference[0], 12.5, 7.001) << "where the sector stood";
+        EXPECT_NEAR(info.reference[1], -3.75, 7.001) << "where the sector stood";
+    }
+    EXPECT_GT(solids, 0u);
+    Win32UseRealClock();
+}
+
+// A block insert that mirrors a sector leaves it no kept record (the record cannot hold a mirrored
+// sector): it goes out as its outline's pieces, as many again at the next trip. An insert that
+// only moves it keeps the record, one solid.
+TEST(JwTripProperty, AMirroredInsertDropsTheKeptSolidRecord) {
+    struct Case {
+        const char* name;
+        double scaleX;
+        double scaleY;
+        bool kept;
+    };
+    const std::array<double, 8> sector = {12.5, -3.75, 7, 1, 0.3, 0.25, 2, 0};
+    for (const Case& c : {Case{"moved", 1, 1, true}, Case{"mirrored across y", -1, 1, false},
+                          Case{"mirrored across x", 1, -1, false}}) {
+        SCOPED_TRACE(c.name);
+        Win32UseManualClock(&kClockStart);
+        hostsim::TestHost host;
+        jwtest::JwwFixture file;
+        file.Count(1).Insert(1, 100, 50, c.scaleX, c.scaleY).Count(1).Definition(1, "sector", 1).Solid(101, sector);
+        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+        std::vector<UINT> codes;
+        const jwtest::Bytes written = jwtest::ExportCurrentDrawing(&codes);
+        EXPECT_TRUE(codes.empty());
+        EXPECT_EQ(Holds(written, DoubleBytes({7, 1, 0.3, 0.25, 2, 0})), c.kept);
+        const jwtest::HostView view{host.Host()};
+        auto solids = [&] {
+            size_t count = 0;
+            for (uint64_t e : view.Entities()) {
+                HostRegionInfo info{};
+                count += view.Type(e) == host_record::kComposite && HostGetRegionInfo(e, &info) != 0;
+            }
+            return count;
+        };
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        const size_t first = solids();
+        EXPECT_EQ(first > 1, !c.kept) << first << " solids";
+        ASSERT_EQ(jwtest::ImportBytes(jwtest::ExportCurrentDrawing(nullptr)), 1);
+        EXPECT_EQ(solids(), first) << "the pieces stay as many";
+        Win32UseRealClock();
+    }
+}
+
 // A quadrilateral whose sides cross is not written as one solid of its corners (the host fills
 // it as its outline's pieces); an auxiliary point that the user put into a region is written, the
 // seed point the import gave the region is not.
