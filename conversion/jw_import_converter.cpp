@@ -145,16 +145,6 @@ uint16_t JwImportConverter::MapKind(int jwKind) {
     }
 }
 
-// Each group at its own scale: import and export are then inverses for every group. Taking every
-// group at group 0's scale, as a drawing's first group sets the sheet, made an element of a group
-// at another scale grow by the ratio of the two scales at every trip through a file.
-double JwImportLayerScale(const CJwLayer* layers, int hostLayer) {
-    if (layers == nullptr) return 1.0;
-    const int group = hostLayer >= 0 && hostLayer / 16 < 16 ? hostLayer / 16 : 0;
-    const double scale = layers->GetGroupScale(group);
-    return std::isfinite(scale) && scale != 0 ? scale : 1.0;
-}
-
 double JwImportConverter::Scale() const { return JwImportLayerScale(m_layerTable, hr::Layer(m_record.bytes)); }
 
 double JwImportConverter::ScaleOf(const CJwCommonElem& element) const {

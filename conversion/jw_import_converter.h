@@ -20,12 +20,6 @@ class CJwLayer;
 class CJwRegion;
 class PenConversionTable;
 
-// The factor that takes a JW drawing's paper lengths to host lengths on a host layer: the JW
-// scale (denominator) of the layer's group, that of group 0 for a host group beyond the 16 of a
-// JW drawing (the host keeps those at the drawing scale). A scale of 0 or one that is not finite
-// counts as 1; so does everything without a table.
-double JwImportLayerScale(const CJwLayer* layers, int hostLayer);
-
 class JwImportConverter {
 public:
     JwImportConverter();

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "conversion/jw_import_converter.h"
 #include "geometry/geo_matrix.h"
 #include "geometry/geo_text.h"
 #include "geometry/geo_transform.h"

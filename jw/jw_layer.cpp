@@ -238,6 +238,13 @@ void CJwLayer::SetFormatFlag(int flag) {
     m_layers.SetFormatFlag(flag);
 }
 
+double JwImportLayerScale(const CJwLayer* layers, int hostLayer) {
+    if (layers == nullptr) return 1.0;
+    const int group = hostLayer >= 0 && hostLayer / 16 < CJwLayerBlock::kGroupCount ? hostLayer / 16 : 0;
+    const double scale = layers->GetGroupScale(group);
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
 void CJwLayer::LoadFromHeader(const CJwHeader& header) {
     if (JwIsStopRequested()) return;
     SetFormatFlag(m_formatFlag);

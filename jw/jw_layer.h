@@ -15,6 +15,15 @@ class CJwHeader;
 class CCustomArchive;
 struct HostLayerSettingsBlock;
 
+class CJwLayer;
+
+// The factor that takes a JW drawing's paper lengths to host lengths on a host layer: the JW
+// scale (denominator) of the layer's group, that of group 0 for a host group beyond the 16 of a
+// JW drawing (the host keeps those at the drawing scale). Each group at its own scale, import and
+// export are inverses for every group. A scale that is not above 0 or not finite counts as 1; so
+// does everything without a table.
+double JwImportLayerScale(const CJwLayer* layers, int hostLayer);
+
 // The 16 layer groups: state, write layer, scale, protect value and name of each.
 class CJwLayerBlock : public CObject {
 public:
