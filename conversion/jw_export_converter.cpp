@@ -70,14 +70,9 @@ int RuleByMode(int mode, int shown) {
 
 // A value in JW units: the host's value divided by the divisor (the layer group's scale), or the
 // double next to that quotient which the import's one multiplication by the scale turns back into
-// exactly the host's value. A quotient times the scale is off by a unit in the last place now and
-// then (at 1:20, 1:50 or 1:200 as at any scale that is no power of two), and such a value moved on
-// at every trip.
-double ToJwUnits(double value, double divisor) {
-    if (divisor == 1.0) return value;
-    return JwStableValue([divisor](double v) { return v / divisor; }, value,
-                         [divisor](double v) { return v * divisor; });
-}
+// exactly the host's value (JwDividedBack): a quotient times the scale is off by a unit in the
+// last place now and then at any scale that is no power of two.
+double ToJwUnits(double value, double divisor) { return JwDividedBack(value, divisor); }
 
 // A point in JW units, each coordinate as ToJwUnits gives it.
 GeoPoint Scaled(GeoPoint p, double divisor) { return {ToJwUnits(p.x, divisor), ToJwUnits(p.y, divisor)}; }
@@ -144,8 +139,7 @@ int WriteSolid(CFile& file, CJwRegion& solid, double divisor) {
     solid.SetCorner(0, corner1.x, corner1.y);
     if (const GeoPoint* axisEnd = solid.GetHeldAxisEnd(); axisEnd != nullptr && solid.GetPenStyle() == kArcSolidStyle) {
         // The centre in JW units, then the radius and tilt that join it to the axis end the host
-        // holds through the import's way: a radius taken in host units and divided afterwards
-        // moved by a few units in the last place at every trip.
+        // holds through the import's way, its multiplication by the scale included.
         const JwAxis axis = JwExactAxis(corner1, *axisEnd, divisor);
         solid.SetCorner(1, axis.radius, solid.GetCornerY(1));
         solid.SetCorner(2, axis.tilt, solid.GetCornerY(2));

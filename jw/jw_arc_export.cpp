@@ -46,7 +46,7 @@ int CJwArc::FromHostArc(const CJwCommonElem* source, const void* record, CJwArc*
         const GeoPoint startDirection = hr::Point(record, hr::kArcStartCos);
         const GeoPoint endDirection = hr::Point(record, hr::kArcEndCos);
         auto angleOf = [](GeoPoint d) { return SignedAngle(d.x, d.y); };
-        const double start = JwExactAngle(angleOf, startDirection, JwDirection);
+        const double start = JwExactAngle(angleOf, startDirection, JwDirection, kJwAngleReach, kJwTurnRadians);
         // The import turns start + sweep into the end direction: the end is matched in the turn
         // the sweep reaches, then the sweep that adds up to it.
         const uint16_t turn = hr::Get<uint16_t>(record, hr::kArcDirection);
@@ -86,16 +86,16 @@ int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record,
         auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, ratio) + axis.tilt); };
         const GeoPoint startDirection = hr::Point(record, hr::kEllipticStartCos);
         const GeoPoint endDirection = hr::Point(record, hr::kEllipticEndCos);
-        constexpr int steps = kJwEllipseAngleSteps;
-        start = JwExactAngle(frameAngle, startDirection, direction, steps);
+        constexpr double reach = kJwEllipseReach;
+        start = JwExactAngle(frameAngle, startDirection, direction, reach, kJwTurnRadians);
         const uint16_t turn = hr::Get<uint16_t>(record, hr::kEllipticDirection);
         auto sweepFor = [&](GeoPoint d) {
             return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), turn); }, d, direction,
-                                steps) -
+                                reach) -
                    start;
         };
         sweep = JwExactAngle(
-            sweepFor, endDirection, [&](double s) { return direction(start + s); }, steps);
+            sweepFor, endDirection, [&](double s) { return direction(start + s); }, reach);
     }
     arc->SetCentre(centre.x, centre.y);
     arc->SetRadius(axis.radius);

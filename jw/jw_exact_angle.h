@@ -1,30 +1,58 @@
-// The angle the export writes for a direction the host holds: the one the import turns back into
-// exactly that direction, so that a drawing exported, imported and exported again gives the same
-// file. The host keeps directions as cosine and sine, a JW file keeps angles; an angle taken
-// from the direction alone is off by a unit in the last place now and then, and it moved on at
-// every trip.
+// The values the export writes for what the host holds, chosen so that the import gives the
+// host's values back and a drawing exported, imported and exported again gives the same file.
+//
+// The host holds a value h in its own form: a coordinate times its group's scale, a direction as
+// a cosine and a sine, a text's origin after the import's alignment shift. The JW file holds a
+// double v, which the import turns into the host's form by its own way I. For each h the export
+// writes W(h), searched next to its first guess G(h) (the quotient by the scale, the arc tangent
+// of the direction), and keeps this invariant:
+//
+//   - where a value near G(h) gives h (I(v) == h), W(h) is such a value: the host's value comes
+//     back;
+//   - the next export writes the same value again: W(I(W(h))) == W(h).
+//
+// The second follows from the first where h comes back, W depending on h alone. Where no value
+// near the guess gives h (a direction that a block insert's turn gave), W(h) is the value for
+// h1 = I(G(h)), what the guess itself gives back, searched as the next trip, whose target h1 is,
+// searches for it (and so on for a few targets). Where none is found next to its own guess (the
+// export measures a value otherwise than the import takes it back), the search gives up and
+// writes G(h), and says so: a later export may then write another value (JwStableValue).
+//
+// "Near" is first the window of kJwNearUlps units in the last place on either side of the guess:
+// of the values there that give h, the roundest (the most trailing zero bits of its bit pattern)
+// is written, so that a round value a user gave stays where the host holds no difference between
+// it and its neighbours (a group scale of 150, an elliptic arc's end at pi), and otherwise the
+// guess itself where it gives h. Zero, the roundest value of all, is written wherever it gives h
+// within the search's reach. Past the window the search probes at doubling distances up to its
+// reach, a bound each caller takes from how far its import's way may carry a value from the
+// guess, and, for an angle, in the window a whole turn off the guess.
 #pragma once
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "geometry/geo_constants.h"
 #include "geometry/geo_records.h"
 
-// Units in the last place searched on either side of the first guess. An angle that a direction
-// came from lies within a few of its arc tangent; the parameter of an ellipse point, which the
-// import turns into a direction through an arc cosine, may lie dozens away from the guess.
-inline constexpr int kJwExactAngleSteps = 8;
-inline constexpr int kJwEllipseAngleSteps = 64;
+// Units in the last place on either side of a guess within which the roundest value is taken.
+inline constexpr int kJwNearUlps = 4;
 
-// The values that give one result are a run of neighbouring doubles, and which of them the
-// export writes must not hang on its first guess, which moves from trip to trip: it writes the
-// roundest of the run (the one with the most trailing zero bits), which is the round value a
-// user gave where the run holds it. A run may be thousands of doubles long (the arc cosine of the
-// ellipse point angle moves in steps near 0 and pi), so its ends are found by doubling steps and
-// halving.
+// The reach of an angle's search in radians: a direction's arc tangent lies within a few units in
+// the last place of an angle that gives it, and an arc's sweep within a few units of the sum of
+// start and sweep that the import turns; 2^-40 (about 2,000 units at pi) leaves room for both.
+inline constexpr double kJwAngleReach = 0x1p-40;
+// The reach of an elliptic arc's parameters: next to an axis end the import's arc cosine of the
+// ellipse point gives one direction for every parameter within about 1.5e-8 / flatness of the
+// end, so the parameter that gives a direction there may lie that far from the guess; 2^-20
+// (about 1e-6) covers flatnesses down to 0.015.
+inline constexpr double kJwEllipseReach = 0x1p-20;
+inline constexpr double kJwTurnRadians = kGeoTwoPi;
+inline constexpr double kJwTurnDegrees = 360;
+
+// Doubles in the order of their values as integers: neighbouring doubles have neighbouring keys.
 inline int64_t JwOrderedKey(double v) {
     const int64_t bits = std::bit_cast<int64_t>(v);
     return bits < 0 ? -(bits & INT64_MAX) : bits;
@@ -33,131 +61,157 @@ inline double JwFromOrderedKey(int64_t key) {
     return key < 0 ? std::bit_cast<double>(-key | INT64_MIN) : std::bit_cast<double>(key);
 }
 
-// The key of the far end of the run through `key` for which `hits` holds, towards `direction`
-// (-1 or 1).
-template <typename Hits>
-int64_t JwEndOfRun(int64_t key, int direction, Hits hits) {
-    int64_t hit = key;
-    int64_t miss = key;
-    for (int64_t step = 1;; step *= 2) {
-        if (step > (int64_t(1) << 52)) return hit;
-        miss = hit + direction * step;
-        if (!hits(JwFromOrderedKey(miss))) break;
-        hit = miss;
-    }
-    while (miss - hit > 1 || hit - miss > 1) {
-        const int64_t middle = hit + (miss - hit) / 2;
-        (hits(JwFromOrderedKey(middle)) ? hit : miss) = middle;
-    }
-    return hit;
+// `count` units in the last place of `magnitude`: a reach for a value that the import's way takes
+// through a sum of that size.
+inline double JwUlps(double magnitude, int count) {
+    const double m = std::fabs(magnitude);
+    if (!std::isfinite(m)) return 0;
+    return count * (std::nextafter(m, INFINITY) - m);
 }
 
-// The roundest double of the run through `value` for which `hits` holds. The doubling steps that
-// find a run's ends may leap over a value inside it for which `hits` fails (where the import's
-// way is not monotonic), so a value is taken only once it is seen to hit: the roundest was such
-// a gap now and then, and the next trip then searched from the other result it gives.
-template <typename Hits>
-double JwRoundestOfRun(double value, Hits hits) {
-    const int64_t key = JwOrderedKey(value);
-    const int64_t low = JwEndOfRun(key, -1, hits), high = JwEndOfRun(key, 1, hits);
-    if (low <= 0 && high >= 0 && hits(0.0)) return 0.0;
-    const bool negative = high < 0;
-    const int64_t from = negative ? -high : low, to = negative ? -low : high;
-    auto hitting = [&](int64_t magnitude) {
-        return magnitude >= from && magnitude <= to && hits(JwFromOrderedKey(negative ? -magnitude : magnitude));
-    };
-    for (int bit = 62; bit > 0; --bit) {
-        const int64_t mask = (int64_t(1) << bit) - 1;
-        const int64_t rounded = to & ~mask;
-        if (rounded < from) continue;
-        if (hitting(rounded)) return JwFromOrderedKey(negative ? -rounded : rounded);
-        const int64_t up = (from + mask) & ~mask;
-        if (up != rounded && hitting(up)) return JwFromOrderedKey(negative ? -up : up);
-    }
-    return value;
+// How round a value is: the trailing zero bits of its key, zero the roundest.
+inline int JwRoundness(double v) {
+    const int64_t key = JwOrderedKey(v);
+    return key == 0 ? 64 : std::countr_zero(uint64_t(key < 0 ? -key : key));
 }
 
-// The roundest double of the run for which `hits` holds that lies next to `guess` (itself first,
-// then outwards, up to `steps` units in the last place, then at doubling distances); `guess` when
-// it holds for none of them.
-template <typename Hits>
-double JwExactValue(double guess, Hits hits, int steps = kJwExactAngleSteps) {
-    if (!std::isfinite(guess)) return guess;
-    if (hits(guess)) return JwRoundestOfRun(guess, hits);
-    double above = guess;
-    double below = guess;
-    for (int step = 0; step < steps; ++step) {
-        above = std::nextafter(above, INFINITY);
-        if (hits(above)) return JwRoundestOfRun(above, hits);
-        below = std::nextafter(below, -INFINITY);
-        if (hits(below)) return JwRoundestOfRun(below, hits);
-    }
-    // Further out at doubling distances: where the import's way is flat (the arc cosine of an
-    // ellipse point near its axis), each result is a run of millions of values, and the one
-    // wanted may start far beyond the steps above.
+// How round a value that hits is, for the search to prefer: its own roundness.
+struct JwOwnRoundness {
+    int operator()(double v) const { return JwRoundness(v); }
+};
+
+// The roundest value within kJwNearUlps of `guess` for which `hits` holds (`rank` says how round
+// a value is), the nearer the guess among equally round ones (the lower at one distance); none
+// when no value of the window hits. The guess's own run is walked while it hits, the rest of the
+// window only where the guess does not: a guess that comes back costs a call or two beyond its
+// own.
+template <typename Hits, typename Rank = JwOwnRoundness>
+std::optional<double> JwRoundestNear(double guess, Hits hits, Rank rank = {}) {
     const int64_t key = JwOrderedKey(guess);
-    for (int64_t distance = 2 * int64_t(steps); distance <= (int64_t(1) << 40); distance *= 2) {
-        for (const int64_t side : {distance, -distance}) {
-            const double v = JwFromOrderedKey(key + side);
-            if (std::isfinite(v) && hits(v)) return JwRoundestOfRun(v, hits);
+    std::optional<double> best;
+    auto take = [&](double v) {
+        if (!best || rank(v) > rank(*best)) best = v;
+    };
+    auto at = [&](int64_t offset) { return JwFromOrderedKey(key + offset); };
+    if (hits(guess)) {
+        best = guess;
+        for (const int side : {-1, 1}) {
+            for (int64_t n = 1; n <= kJwNearUlps; ++n) {
+                const double v = at(side * n);
+                if (!std::isfinite(v) || !hits(v)) break;
+                take(v);
+            }
+        }
+        return best;
+    }
+    for (int64_t n = 1; n <= kJwNearUlps; ++n) {
+        for (const int side : {-1, 1}) {
+            const double v = at(side * n);
+            if (std::isfinite(v) && hits(v)) take(v);
         }
     }
-    return guess;
+    return best;
+}
+
+// The first value that hits at doubling distances from `guess` past the window, up to `reach`
+// away, the lower side first, and the roundest of the window around it.
+template <typename Hits, typename Rank = JwOwnRoundness>
+std::optional<double> JwProbeOut(double guess, Hits hits, double reach, Rank rank = {}) {
+    const int64_t key = JwOrderedKey(guess);
+    for (int64_t distance = 2 * kJwNearUlps; distance < (int64_t(1) << 62); distance *= 2) {
+        if (key > INT64_MAX - distance || key < INT64_MIN + distance) break;
+        bool within = false;
+        for (const int64_t side : {-distance, distance}) {
+            const double v = JwFromOrderedKey(key + side);
+            if (!std::isfinite(v) || !(std::fabs(v - guess) <= reach)) continue;
+            within = true;
+            if (hits(v)) return JwRoundestNear(v, hits, rank);
+        }
+        if (!within) break;
+    }
+    return std::nullopt;
+}
+
+// The value written for `guess`: zero where it hits within `reach` of the guess; else the
+// roundest that hits within kJwNearUlps of the guess; else the first that hits at doubling
+// distances from the guess, up to `reach` away, the lower side first, and the roundest of the
+// window around it. With a `period`, the window a period off the guess towards zero is searched
+// too (an angle guessed at pi whose value is -pi): with the guess's own for a guess at half a
+// period, after the probing elsewhere. None when none of them hits.
+template <typename Hits, typename Rank = JwOwnRoundness>
+std::optional<double> JwValueNear(double guess, Hits hits, double reach = 0, double period = 0, Rank rank = {}) {
+    if (!std::isfinite(guess)) return std::nullopt;
+    if (guess != 0 && std::fabs(guess) <= reach && hits(0.0)) return 0.0;
+    // The same angle a turn off: at half a turn (a guess of pi for a value of -pi) as near as the
+    // guess itself, the rounder of the two windows taken; elsewhere only once the probing found
+    // nothing.
+    const double alias = guess - std::copysign(period, guess);
+    const bool halfTurn = period > 0 && std::fabs(alias) <= std::fabs(guess) + reach;
+    const auto near = JwRoundestNear(guess, hits, rank);
+    if (halfTurn) {
+        const auto turned = JwRoundestNear(alias, hits, rank);
+        if (turned && (!near || rank(*turned) > rank(*near))) return turned;
+    }
+    if (near) return near;
+    if (const auto v = JwProbeOut(guess, hits, reach, rank)) return v;
+    if (period > 0 && !halfTurn) return JwRoundestNear(alias, hits, rank);
+    return std::nullopt;
 }
 
 inline bool JwSameResult(double a, double b) { return a == b; }
 inline bool JwSameResult(GeoPoint a, GeoPoint b) { return a.x == b.x && a.y == b.y; }
 
-// Targets tried in turn by JwStableValue before it gives up on finding one that comes back.
+// What JwStableValue writes: the value, and whether the next export writes it again (false where
+// the search gave up and wrote the first guess).
+struct JwWritten {
+    double value = 0;
+    bool settled = false;
+};
+
+// Targets JwStableValue tries before it gives up: the host's value, then what each guess gives
+// back. The guess for what a guess gives lies nearer the value that gave it at each step (the
+// export's guess and the import's way are near inverses), so that one of the first few targets is
+// found next to its guess wherever the two ways agree.
 inline constexpr int kJwStableTargets = 6;
 
-// The value whose `result` (the import's way of turning it into what the host holds) is exactly
-// `target`, searched next to `guessFor(target)` (the export's first guess for a target). Where
-// none is, `target` cannot come back (a direction a block's turn gave): then the value for the
-// result that the guess gives, searched next to the guess for that result, and so on until a
-// search finds its target. The value returned is then the one the search for its own result
-// finds, which is how the next trip, whose target that result is, looks for it: it writes the
-// same value again. Taking the run of the first guess instead, a next trip that started elsewhere
-// ended on another run now and then. The search for the result a guess gives is made from the
-// guess for that result however far off it lies (next to an ellipse's axis end the direction of
-// -6e-9 is the one of 0, which the next trip guesses); where it finds nothing and the guess lies
-// off the value that gave it (a guess that places a text otherwise than the import does), the
-// search goes no further: the roundest value that gives what the guess gives. An angle's guess
-// that lies a whole `period` off the value is as near (an ellipse point's direction next to its
-// axis end guessed at pi one trip and at -pi the next).
+// W(target) of the invariant above: `guessFor` is the export's first guess G, `result` the
+// import's way I, `reach` and `period` those of JwValueNear. The host's value is searched next
+// to its guess; where no value there gives it, what the guess gives (I(G(h))), next to its own
+// guess, and so on, up to kJwStableTargets targets. The value found for a target gives that
+// target exactly, and the next trip, whose target it is, searches for it next to the same guess:
+// it writes the value again. Where none of the targets is found the search gives up with the
+// first guess, not settled.
 template <typename GuessFor, typename Result, typename Target>
-double JwStableValue(GuessFor guessFor, Target target, Result result, int steps = kJwExactAngleSteps,
-                     double period = 0) {
+JwWritten JwStableValue(GuessFor guessFor, Target target, Result result, double reach = 0, double period = 0) {
     Target wanted = target;
-    double guess = guessFor(wanted);
-    auto search = [&](double from) {
-        return JwExactValue(
-            from, [&](double v) { return JwSameResult(result(v), wanted); }, steps);
-    };
-    double found = search(guess);
-    if (!std::isfinite(guess) || JwSameResult(result(found), wanted)) return found;
-    for (int i = 1; i < kJwStableTargets; ++i) {
-        const double previous = guess;
-        wanted = result(previous);
-        guess = guessFor(wanted);
-        found = search(guess);
-        if (!std::isfinite(guess) || JwSameResult(result(found), wanted)) return found;
-        const double off = period > 0 ? std::remainder(guess - previous, period) : guess - previous;
-        if (!(std::fabs(off) <= 1e-9 * std::max(1.0, std::fabs(previous)))) {
-            return JwRoundestOfRun(previous, [&](double v) { return JwSameResult(result(v), wanted); });
-        }
+    for (int i = 0; i < kJwStableTargets; ++i) {
+        const double guess = guessFor(wanted);
+        const auto found = JwValueNear(
+            guess, [&](double v) { return JwSameResult(result(v), wanted); }, reach, period);
+        if (found) return {*found, true};
+        if (!std::isfinite(guess)) break;
+        wanted = result(guess);
     }
-    return guess;
+    return {guessFor(target), false};
 }
 
 // The angle that `direction` (the import's way of turning an angle into a direction) turns into
-// exactly `target`, as JwStableValue finds it next to `guessFor(target)`; `period` is a whole
-// turn in the angle's unit.
-inline constexpr double kJwTurnDegrees = 360;
+// exactly `target`, as JwStableValue finds it next to `guessFor(target)`. `period`, a whole turn
+// in the angle's unit, is given for an angle that may be written a turn off (a start, a text's
+// angle), never for an end or a sweep, which a turn off would send the other way round.
 template <typename GuessFor, typename Direction>
-double JwExactAngle(GuessFor guessFor, GeoPoint target, Direction direction, int steps = kJwExactAngleSteps,
-                    double period = kGeoTwoPi) {
-    return JwStableValue(guessFor, target, direction, steps, period);
+double JwExactAngle(GuessFor guessFor, GeoPoint target, Direction direction, double reach = kJwAngleReach,
+                    double period = 0) {
+    return JwStableValue(guessFor, target, direction, reach, period).value;
+}
+
+// The value in JW units of a host value that the import multiplies by `scale`: the quotient
+// itself or one of its neighbours (a quotient lies within a unit in the last place of the exact
+// one), the roundest of them that the multiplication turns back into `value`; for a value that no
+// product of the scale gives, the one for the product next to it.
+inline double JwDividedBack(double value, double scale) {
+    if (scale == 1.0) return value;
+    return JwStableValue([scale](double v) { return v / scale; }, value, [scale](double v) { return v * scale; }).value;
 }
 
 // The direction of an angle in radians, as the import gives a JWW arc's ends.
@@ -180,41 +234,56 @@ struct JwAxis {
     double tilt = 0;
 };
 
-// The radius and tilt next to `guess` from which the import's (centre + radius (cos tilt, sin
-// tilt)) times `scale` gives exactly `axisEnd`; false when no pair near it does.
-inline bool JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, JwAxis* axis, double scale = 1) {
-    auto radiusFor = [&](double tilt, double* radius) {
-        const double c = std::cos(tilt), s = std::sin(tilt);
-        auto hits = [&](double r) {
-            return (centre.x + r * c) * scale == axisEnd.x && (centre.y + r * s) * scale == axisEnd.y;
-        };
-        *radius = JwExactValue(guess.radius, hits);
-        return hits(*radius);
-    };
-    double radius = guess.radius;
-    const double tilt = JwExactValue(guess.tilt, [&](double t) { return radiusFor(t, &radius); });
-    if (!radiusFor(tilt, &radius)) return false;
-    *axis = {radius, tilt};
-    return true;
+// The import's axis end of a pair: (centre + radius (cos tilt, sin tilt)) times `scale`.
+inline GeoPoint JwAxisEnd(GeoPoint centre, JwAxis axis, double scale) {
+    return {(centre.x + axis.radius * std::cos(axis.tilt)) * scale,
+            (centre.y + axis.radius * std::sin(axis.tilt)) * scale};
 }
 
-// The radius and tilt next to the ones measured (the distance and the angle from the centre to
-// the axis end, an axis pointing left keeping its angle of pi) from which the import gives back
-// exactly this axis end. `centre` is in JW units, `axisEnd` in the host's, which the import's
-// multiplication by `scale` gives: the one search over the import's whole way, for two searches
-// one after the other (the axis end in JW units, then the pair) ended on other values at the
-// next trip where the first found no exact value. Where no pair gives the axis end, the pair for
-// the axis end that the measured pair gives, searched as the next trip will search for it.
-inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd, double scale = 1) {
+// The radius and tilt near `guess` whose axis end (JwAxisEnd) is exactly `axisEnd`: the tilt
+// searched with, for each tilt tried, the radius that gives the end along it, the pair of the
+// roundest radius preferred, then of the roundest tilt (a user gives a radius; the tilt follows
+// from the axis end). The reaches are a
+// few units in the last place of the sum the import makes (centre plus radius), for the tilt
+// taken round the circle of the radius.
+inline std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale) {
+    const double radiusReach = JwUlps(std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(guess.radius), 16);
+    const double tiltReach = guess.radius > 0 ? radiusReach / guess.radius : 0;
+    auto radiusFor = [&](double tilt) {
+        const double c = std::cos(tilt), s = std::sin(tilt);
+        return JwValueNear(
+            guess.radius,
+            [&](double r) {
+                return (centre.x + r * c) * scale == axisEnd.x && (centre.y + r * s) * scale == axisEnd.y;
+            },
+            radiusReach);
+    };
+    auto rank = [&](double t) { return 128 * JwRoundness(radiusFor(t).value_or(guess.radius)) + JwRoundness(t); };
+    const auto tilt = JwValueNear(
+        guess.tilt, [&](double t) { return radiusFor(t).has_value(); }, tiltReach, kJwTurnRadians, rank);
+    if (!tilt) return std::nullopt;
+    return JwAxis{*radiusFor(*tilt), *tilt};
+}
+
+// The radius and tilt to write for an ellipse whose centre is `centre` in JW units and whose axis
+// end the host holds at `axisEnd`, which the import's multiplication by `scale` gives (the one
+// search over the import's whole way): JwStableValue's targets for a pair. The first guess is
+// the distance and the angle from the centre to the axis end in JW units (an axis pointing left
+// keeps its angle of pi); `settled` is set as JwStableValue's.
+inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd, double scale = 1, bool* settled = nullptr) {
     auto measure = [&](GeoPoint end) {
         const double dx = end.x / scale - centre.x, dy = end.y / scale - centre.y;
         return JwAxis{std::hypot(dx, dy), dx == 0 && dy == 0 ? 0.0 : std::atan2(dy == 0 ? 0.0 : dy, dx)};
     };
-    const JwAxis measured = measure(axisEnd);
-    JwAxis axis;
-    if (JwAxisNear(centre, axisEnd, measured, &axis, scale)) return axis;
-    const GeoPoint own{(centre.x + measured.radius * std::cos(measured.tilt)) * scale,
-                       (centre.y + measured.radius * std::sin(measured.tilt)) * scale};
-    if (JwAxisNear(centre, own, measure(own), &axis, scale)) return axis;
-    return JwAxisNear(centre, own, measured, &axis, scale) ? axis : measured;
+    GeoPoint wanted = axisEnd;
+    for (int i = 0; i < kJwStableTargets; ++i) {
+        const JwAxis guess = measure(wanted);
+        if (const auto axis = JwAxisNear(centre, wanted, guess, scale)) {
+            if (settled != nullptr) *settled = true;
+            return *axis;
+        }
+        wanted = JwAxisEnd(centre, guess, scale);
+    }
+    if (settled != nullptr) *settled = false;
+    return measure(axisEnd);
 }

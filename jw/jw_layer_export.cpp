@@ -2,6 +2,7 @@
 // the shown and second state bits, a group with no layer shown hidden as a whole, group scales
 // relative to the drawing scale, names) and copied into the header, leaving the header's defaults
 // for groups whose layers are all left out.
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "host/host_drawings.h"
 #include "host/host_frames.h"
 #include "host/host_layers.h"
+#include "jw/jw_exact_angle.h"
 #include "jw/jw_header.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_run_link.h"
@@ -47,6 +49,12 @@ CString HostLayerName(const HostLayerSettingsBlock& block, int number) {
 
 }  // namespace
 
+double JwGroupScale(double drawingScale, double hostGroupScale) {
+    const double s = drawingScale != 0 && std::isfinite(drawingScale) ? drawingScale : 1.0;
+    return JwStableValue([s](double h) { return 1.0 / (s * h); }, hostGroupScale, [s](double v) { return 1.0 / v / s; })
+        .value;
+}
+
 void CJwLayer::BuildFromHost(CJwHeader& header) {
     const uint64_t drawing = HostGetCurrentDrawing();
     const int current = HostGetCurrentLayer();
@@ -60,7 +68,7 @@ void CJwLayer::BuildFromHost(CJwHeader& header) {
     HostReadLayerSettings(block.get());
     for (int g = 0; g < kGroups; ++g) {
         m_groups.SetWriteLayer(g, g == currentGroup ? currentLayer : 0);
-        m_groups.SetScale(g, 1.0 / (settings.scale * block->groupScales[g]));
+        m_groups.SetScale(g, JwGroupScale(settings.scale, block->groupScales[g]));
         char name[kHostNameSize] = {};
         HostGetLayerGroupName(drawing, g, name);
         m_groups.SetName(g, CString(name, int(strnlen(name, kHostNameSize - 1))));

@@ -45,6 +45,24 @@ public:
         double lengthScale = 1;  // and of the lengths
     };
     int FromHostText(const void* record, const HeldText* held = nullptr);
+    // The export's written values of a text, each the value whose import gives back exactly what
+    // the host holds, as the invariant of jw_exact_angle.h keeps it. The character width whose
+    // ratio to `height` the import takes as the width factor is exactly `widthFactor`.
+    static double WrittenWidth(double height, double widthFactor);
+    // One coordinate of the start whose import, adding its shift `placed` and multiplying by
+    // `originScale`, gives exactly the host's `origin`; guessed from the origin back by `back`, the
+    // export's measure of the shift. Where the two measures differ (a host's offset of its own, an
+    // alignment on the first or last character) no start is found near the guess and the guess
+    // is written.
+    static double WrittenStart(double origin, double originScale, double back, double placed);
+    // The spacing to write for the text as it now stands, next to `guessFor(spacing)`: the one
+    // that the import's averaging over its characters (and the multiplication by the held
+    // length scale) turns back into exactly the spacing `held` holds; without a held text the one
+    // that gives back `spacing`. The guess itself where the import's clean-up would change the
+    // text, which it then measures otherwise. `readBack` is set to the spacing the import then
+    // takes, in JW units.
+    double WrittenSpacing(const std::function<double(double)>& guessFor, double spacing, const HeldText* held,
+                          double* readBack) const;
 
     // 1 when the text is not empty once " ^m" and "^m" are removed, else 0.
     int SetText(const CString& text);
@@ -139,8 +157,9 @@ public:
     // point and the total length, after half-width characters were made full-width when the
     // rules ask for it (the text and its spacing change then). 0, outputs unchanged, for a text
     // without characters. Export runs only when the current run is not an import.
+    // `held`, on export, is what the host holds of the text (FromHostText's), for the spacing.
     int MeasureText(int code, int byteLength, double across, double along, double spacing, GeoPoint* offset,
-                    double* total);
+                    double* total, const HeldText* held = nullptr);
 
 private:
     // Characters of the text: n in all; i and j the full- and half-width ones among all but the
@@ -172,7 +191,7 @@ private:
     static CharCounts CountChars(const CString& text);
     static CharCounts CountsOf(const TextWalk& walk);
     int MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
-                   GeoPoint* offset, double* total, const TextWalk* walked = nullptr);
+                   GeoPoint* offset, double* total, const TextWalk* walked = nullptr, const HeldText* held = nullptr);
     int StripCaretCodes();
     // Sets walk to the walk over the text as it came in.
     int TrimTrailingDots(TextWalk& walk);
@@ -180,15 +199,6 @@ private:
     void AverageSpacing(const CharCounts& counts);
     // The spacing the import's averaging over characters counted so makes of `spacing`.
     static double AveragedSpacing(const CharCounts& counts, double spacing);
-    // The spacing to write for the text as it now stands, next to `guessFor(spacing)`, that the
-    // import's clean-up (and its multiplication) turns back into exactly the host's spacing, or
-    // `spacing` without a held text (the export's spacing taken back in one step moved by a unit
-    // in the last place now and then at every trip); the guess when the clean-up would change the
-    // text itself, which it then measures otherwise. `readBack` is set to the spacing the import
-    // then takes, in JW units, where it averages.
-    double WrittenSpacing(const std::function<double(double)>& guessFor, double spacing, double* readBack) const;
-    // What the host holds of the text FromHostText is writing, while it runs.
-    const HeldText* m_held = nullptr;
     void SpreadOverDots();
     void FitToCaretDigit();
 

@@ -1,5 +1,6 @@
 // The text element filled from a host text on export: size, font and text, the kind offsets and
 // the vertical flag from the text flags, and the base line placed by the alignment point.
+#include <cmath>
 #include <cstring>
 
 #include "conversion/conversion_strings.h"
@@ -57,23 +58,51 @@ private:
 double AngleOf(GeoPoint base, bool vertical) {
     return JwExactAngle([vertical](GeoPoint b) { return GeoVectorAngleDegrees(b) - (vertical ? 90 : 0); }, base,
                         [vertical](double degrees) { return CJwString::BaseDirection(degrees, vertical); },
-                        kJwExactAngleSteps, kJwTurnDegrees);
+                        kJwAngleReach * (kJwTurnDegrees / kJwTurnRadians), kJwTurnDegrees);
 }
 
 }  // namespace
 
+double CJwString::WrittenWidth(double height, double widthFactor) {
+    return JwStableValue([height](double f) { return height * f; }, widthFactor,
+                         [height](double w) { return w / height; })
+        .value;
+}
+
+double CJwString::WrittenStart(double origin, double originScale, double back, double placed) {
+    const double os = originScale;
+    // The import's sum of start and shift rounds at the larger of the two.
+    const double reach = JwUlps(std::fabs(origin / os) + std::fabs(placed) + std::fabs(back), 16);
+    return JwStableValue([&](double o) { return o / os + back; }, origin, [&](double x) { return (x + placed) * os; },
+                         reach)
+        .value;
+}
+
+double CJwString::WrittenSpacing(const std::function<double(double)>& guessFor, double spacing, const HeldText* held,
+                                 double* readBack) const {
+    CJwString read(m_version);
+    read.m_text = m_text;
+    read.AdjustImportedText();
+    if (read.m_text != m_text) return guessFor(spacing);
+    const CharCounts counts = CountChars(m_text);
+    const double scale = held != nullptr ? held->lengthScale : 1.0;
+    const double target = held != nullptr ? held->spacing : spacing;
+    const double written =
+        JwStableValue([&](double h) { return guessFor(h / scale); }, target,
+                      [&](double v) { return AveragedSpacing(counts, v) * scale; }, JwUlps(guessFor(spacing), 16))
+            .value;
+    if (readBack != nullptr) *readBack = AveragedSpacing(counts, written);
+    return written;
+}
+
 int CJwString::FromHostText(const void* record, const HeldText* held) {
     if (record == nullptr) return 0;
-    m_held = held;
     CExtrCmdDLL* app = ConvGetApp();
     CExportTransRuleCtl* rules = app ? &app->GetExportRules() : nullptr;
 
     m_textKind = kExportTextKind;
     m_charHeight = hr::Double(record, hr::kHeight);
-    // The width whose ratio to the height the import takes is exactly the host's width factor.
-    const double widthFactor = hr::Double(record, hr::kWidthFactor);
-    m_charWidth = JwStableValue([this](double f) { return m_charHeight * f; }, widthFactor,
-                                [this](double w) { return w / m_charHeight; });
+    m_charWidth = WrittenWidth(m_charHeight, hr::Double(record, hr::kWidthFactor));
     m_spacing = hr::Double(record, hr::kSpacing);
     m_fontName = FontNameOf(record);
     if (rules && m_fontName == ConvLoadString(kStrHostGothicFont, 32)) m_fontName = rules->GetAlternativeFont();
@@ -99,12 +128,12 @@ int CJwString::FromHostText(const void* record, const HeldText* held) {
     // along it then moved at the next trip.
     GeoPoint along{};
     if (!vertical) {
-        MeasureText(code, m_text.GetLength(), m_charHeight, m_charWidth, m_spacing, &offset, &total);
+        MeasureText(code, m_text.GetLength(), m_charHeight, m_charWidth, m_spacing, &offset, &total, held);
         m_angle = AngleOf(base, false);
         along = BaseDirection(m_angle, false);
         offset = {offset.x + shift.x, offset.y + shift.y};
     } else {
-        MeasureText(code, m_text.GetLength(), m_charWidth, m_charHeight, m_spacing, &offset, &total);
+        MeasureText(code, m_text.GetLength(), m_charWidth, m_charHeight, m_spacing, &offset, &total, held);
         m_angle = AngleOf(base, true);
         const GeoPoint up = BaseDirection(m_angle, true);
         along = {up.y, -up.x};
@@ -114,27 +143,19 @@ int CJwString::FromHostText(const void* record, const HeldText* held) {
 
     const GeoPoint origin = hr::Point(record, hr::kOrigin);
     const double p = along.x, q = along.y;
-    // The start that the import, adding its shift, turns back into exactly the host's origin
-    // where one lies next to the computed start: else a text placed by its centre or end moved
-    // by a unit in the last place now and then at every trip.
+    // The start whose import, adding its shift (with the spacing it averages), gives exactly the
+    // host's origin, searched through the import's multiplication in one step. A text that the
+    // import places by the same point as the export's measure (no offsets of its own, no
+    // alignment on its first or last character) is guessed back by the import's own shift, as
+    // the next trip guesses for the origin this start gives.
     const GeoPoint placed = ImportShiftAfterSpacing();
-    // Searched for the origin the host holds through the import's multiplication in one step: the
-    // origin in JW units first, then the start, ended elsewhere at the next trip where the first
-    // step found no exact value. A text that the import places by the same point (no offsets of
-    // its own, no host alignment on its first or last character) is guessed back by the import's
-    // own shift, as the next trip guesses for the origin this start gives: the export's measure
-    // lies a few units in the last place off it, and the next trip's search then ended on another
-    // start now and then.
     const double os = held != nullptr ? held->originScale : 1.0;
     const GeoPoint target = held != nullptr ? held->origin : origin;
     const bool placedAlike = shift.x == 0 && shift.y == 0 && code != 10 && code != 11;
     const GeoPoint back = placedAlike ? GeoPoint{-placed.x, -placed.y}
                                       : GeoPoint{offset.x * p - offset.y * q, offset.x * q + offset.y * p};
-    m_startX = JwStableValue([&](double o) { return o / os + back.x; }, target.x,
-                             [&](double x) { return (x + placed.x) * os; });
-    m_startY = JwStableValue([&](double o) { return o / os + back.y; }, target.y,
-                             [&](double y) { return (y + placed.y) * os; });
-    m_held = nullptr;
+    m_startX = WrittenStart(target.x, os, back.x, placed.x);
+    m_startY = WrittenStart(target.y, os, back.y, placed.y);
     m_endX = m_startX + total * p;
     m_endY = m_startY + total * q;
     return 1;

@@ -211,21 +211,6 @@ double CJwString::AveragedSpacing(const CharCounts& c, double spacing) {
     return (c.i * spacing + c.j * spacing / 2) / (c.n - 1);
 }
 
-double CJwString::WrittenSpacing(const std::function<double(double)>& guessFor, double spacing,
-                                 double* readBack) const {
-    CJwString read(m_version);
-    read.m_text = m_text;
-    read.AdjustImportedText();
-    if (read.m_text != m_text) return guessFor(spacing);
-    const CharCounts counts = CountChars(m_text);
-    const double scale = m_held != nullptr ? m_held->lengthScale : 1.0;
-    const double written =
-        JwStableValue([&](double h) { return guessFor(h / scale); }, m_held != nullptr ? m_held->spacing : spacing,
-                      [&](double v) { return AveragedSpacing(counts, v) * scale; });
-    if (readBack != nullptr) *readBack = AveragedSpacing(counts, written);
-    return written;
-}
-
 void CJwString::SpreadOverDots() {
     const CharCounts c = CountChars(m_text);
     if (c.n < 2 || m_textAsRead.IsEmpty()) return;

@@ -104,12 +104,12 @@ CJwString::CharCounts CJwString::CountsOf(const TextWalk& walk) {
 }
 
 int CJwString::MeasureText(int code, int byteLength, double across, double along, double spacing, GeoPoint* offset,
-                           double* total) {
-    return MeasureRun(JwIsImportRun() == 0, code, byteLength, across, along, spacing, offset, total);
+                           double* total, const HeldText* held) {
+    return MeasureRun(JwIsImportRun() == 0, code, byteLength, across, along, spacing, offset, total, nullptr, held);
 }
 
 int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double across, double along, double spacing,
-                          GeoPoint* offset, double* total, const TextWalk* walked) {
+                          GeoPoint* offset, double* total, const TextWalk* walked, const HeldText* held) {
     const bool convert = exportRun && HostGetTextWidthMode() == 0 && JwChangeOneByteToTwoBytes() != 0;
     CString converted;
     TextWalk walk;
@@ -147,13 +147,12 @@ int CJwString::MeasureRun(bool exportRun, int code, int byteLength, double acros
         byteLength = m_text.GetLength();
     }
     // The length runs with the spacing the import takes from the one written, where it takes it
-    // by averaging: the host's own may lie a bit off it, and the end point then moved at the
-    // next trip.
+    // by averaging: the host's own may lie a bit off it.
     double lengthSpacing = spacing;
     if (m_spacing > 0 && k > 0) {
         const int parts = half + 2 * full - (lastHalf ? 1 : 2);
         m_spacing =
-            WrittenSpacing([k, parts](double held) { return 2.0 * k * held / parts; }, m_spacing, &lengthSpacing);
+            WrittenSpacing([k, parts](double s) { return 2.0 * k * s / parts; }, m_spacing, held, &lengthSpacing);
     }
     if (total) *total = along * byteLength / 2.0 + lengthSpacing * (byteLength / 2.0 - 1);
     double reference = along;

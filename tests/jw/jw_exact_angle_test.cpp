@@ -1,8 +1,10 @@
-// The export's search for the value the import turns back into what the host holds: the roundest
-// of a run, one that really gives the result, and one the next trip finds again.
+// The export's search for the value the import turns back into what the host holds: the value
+// next to the guess (the roundest there), one that really gives the result, within the search's
+// reach, the one the next trip finds again, and a give-up that says so.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "jw/jw_exact_angle.h"
@@ -10,24 +12,59 @@
 namespace {
 
 double Ulps(double v, int64_t n) { return JwFromOrderedKey(JwOrderedKey(v) + n); }
+const double kPi = std::numbers::pi;
 
 // A run from 3 below 1.0 to 10 above with 1.0 itself left out, as an import's way that is not
-// monotonic leaves one: the doubling steps that find the run's ends leap over 1.0, which has the
-// most trailing zero bits of them all.
-TEST(JwExactValue, TheRoundestOfARunWithAGapIsOneThatHits) {
+// monotonic leaves one: the roundest value near the guess is one that hits.
+TEST(JwValueNear, TheRoundestValueNearTheGuessIsOneThatHits) {
     auto hits = [](double v) { return v >= Ulps(1.0, -3) && v <= Ulps(1.0, 10) && v != 1.0; };
-    const double found = JwRoundestOfRun(Ulps(1.0, 2), hits);
-    EXPECT_TRUE(hits(found)) << found;
-    EXPECT_EQ(JwRoundestOfRun(Ulps(1.0, 7), hits), found);
+    const auto found = JwValueNear(Ulps(1.0, 2), hits);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, Ulps(1.0, 4));
+    // A guess that misses takes the roundest hit of its window.
+    EXPECT_EQ(JwValueNear(1.0, hits), Ulps(1.0, 4));
 }
 
-// Where the import's way is flat, each result is a long run far beyond the steps next to the
-// guess.
-TEST(JwExactValue, ARunFarFromTheGuessIsFound) {
+// Where a long run gives one result (the arc cosine next to an ellipse's axis end), the value
+// written stays next to the guess: the roundest of its window, never a rounder one millions of
+// units away.
+TEST(JwValueNear, ALongRunGivesTheValueNextToTheGuess) {
+    auto nearPi = [](double v) { return std::fabs(v - kPi) < 1e-8; };
+    for (const int64_t off : {-3, -1, 0, 2, 3}) EXPECT_EQ(JwValueNear(Ulps(kPi, off), nearPi), kPi) << off;
+    auto nearOne = [](double v) { return std::fabs(v - 1.0) < 1e-8; };
+    EXPECT_EQ(JwValueNear(Ulps(1.0, 101), nearOne), Ulps(1.0, 104));
+}
+
+// Zero, the roundest of all values, is written wherever it gives the result within the reach.
+TEST(JwValueNear, ZeroIsWrittenWhereItHitsWithinTheReach) {
+    auto nearZero = [](double v) { return std::fabs(v) < 1e-8; };
+    EXPECT_EQ(JwValueNear(3e-16, nearZero, 1e-6), 0.0);
+    EXPECT_EQ(JwValueNear(-3e-16, nearZero, 1e-6), 0.0);
+    EXPECT_NE(JwValueNear(3e-16, nearZero), 0.0) << "no reach: the window of the guess";
+}
+
+// The probing past the window goes as far as the reach and no further.
+TEST(JwValueNear, ARunFarFromTheGuessIsFoundWithinTheReachOnly) {
     const double guess = 0.625;
     auto hits = [&](double v) { return v >= Ulps(guess, 100000) && v <= Ulps(guess, 4000000); };
-    const double found = JwExactValue(guess, hits);
-    EXPECT_TRUE(hits(found));
+    const auto found = JwValueNear(guess, hits, 1e-9);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(hits(*found));
+    EXPECT_FALSE(JwValueNear(guess, hits, 1e-12).has_value());
+    EXPECT_FALSE(JwValueNear(guess, hits).has_value());
+    int calls = 0;
+    EXPECT_FALSE(JwValueNear(
+                     guess, [&](double) { return ++calls < 0; }, 1e-9)
+                     .has_value());
+    EXPECT_LT(calls, 60) << "a miss costs the window and the doubling steps";
+}
+
+// An angle guessed a whole turn off (at -pi for pi) is found in the window a period away, and
+// only where a period is given: a sweep a turn off runs the other way round.
+TEST(JwValueNear, AnAngleATurnOffIsFoundWhereAPeriodIsGiven) {
+    auto atPi = [](double v) { return v >= Ulps(kPi, -2) && v <= kPi; };
+    EXPECT_EQ(JwValueNear(Ulps(-kPi, -1), atPi, 0, 2 * kPi), kPi);
+    EXPECT_FALSE(JwValueNear(Ulps(-kPi, -1), atPi, 0).has_value());
 }
 
 // A value the import cannot give back: the value written for it, taken back and written again,
@@ -45,12 +82,53 @@ TEST(JwStableValue, WhatATripGivesBackIsWrittenAsBefore) {
         auto result = [s](double v) { return v * s; };
         for (int i = 0; i < 2000; ++i) {
             const double held = any(engine);
-            const double written = JwStableValue(guessFor, held, result);
-            const double back = result(written);
-            EXPECT_EQ(JwStableValue(guessFor, back, result), written) << way.name << " " << held;
+            const JwWritten written = JwStableValue(guessFor, held, result);
+            EXPECT_TRUE(written.settled);
+            const double back = result(written.value);
+            EXPECT_EQ(JwStableValue(guessFor, back, result).value, written.value) << way.name << " " << held;
             if (HasFailure()) return;
         }
     }
+}
+
+// Where the export's guess does not lie next to what the import makes of it (a text the export
+// measures otherwise than the import places it), neither the host's value nor the one the guess
+// gives is found: the search gives up, says so, and writes the guess.
+TEST(JwStableValue, GivesUpWithTheFirstGuessWhereTheGuessMissesWhatItGives) {
+    const double shift = 0.5;
+    auto guessFor = [&](double h) { return h / 3 + shift; };
+    auto result = [](double v) { return v * 3; };
+    for (const double held : {10.0, -7.25, 1234.5678}) {
+        const JwWritten written = JwStableValue(guessFor, held, result);
+        EXPECT_FALSE(written.settled) << held;
+        EXPECT_EQ(written.value, guessFor(held)) << held;
+    }
+    // The same way without the shift settles.
+    EXPECT_TRUE(JwStableValue([](double h) { return h / 3; }, 10.0, result).settled);
+}
+
+// The plain division by a scale: the quotient where it comes back, the roundest of its
+// neighbours that do (so a round value stays), and for a value no product gives, the value the
+// next trip writes again.
+TEST(JwDividedBack, TakesTheQuotientOrANeighbourThatComesBack) {
+    std::mt19937_64 engine(68);
+    std::uniform_real_distribution<double> any(-1e5, 1e5);
+    for (const double scale : {3.0, 50.0, 150.0, 0.3, 1.0 / 3, 2.0}) {
+        for (int i = 0; i < 2000; ++i) {
+            const double drawn = any(engine);
+            const double held = drawn * scale;
+            const double written = JwDividedBack(held, scale);
+            EXPECT_EQ(written * scale, held) << scale << " " << drawn;
+            const bool onlyOne =
+                std::nextafter(drawn, INFINITY) * scale != held && std::nextafter(drawn, -INFINITY) * scale != held;
+            if (onlyOne) EXPECT_EQ(written, drawn) << scale;
+            const double other = any(engine);
+            const double again = JwDividedBack(other, scale);
+            EXPECT_EQ(JwDividedBack(again * scale, scale), again) << scale << " " << other;
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_EQ(JwDividedBack(0.1 * 30, 30), 0.1);
 }
 
 // An elliptic arc's end near the axis, where the direction the import gives comes through an
@@ -64,9 +142,9 @@ TEST(JwStableValue, AnEllipsePointsDirectionComesBackToItsParameter) {
         auto frameAngle = [&](GeoPoint d) { return std::atan2((-d.x * s + d.y * c) / flatness, d.x * c + d.y * s); };
         auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, flatness) + tilt); };
         const GeoPoint held = JwDirection(angle(engine));
-        const double written = JwExactAngle(frameAngle, held, direction, kJwEllipseAngleSteps);
+        const double written = JwExactAngle(frameAngle, held, direction, kJwEllipseReach, kJwTurnRadians);
         const GeoPoint back = direction(written);
-        EXPECT_EQ(JwExactAngle(frameAngle, back, direction, kJwEllipseAngleSteps), written) << i;
+        EXPECT_EQ(JwExactAngle(frameAngle, back, direction, kJwEllipseReach, kJwTurnRadians), written) << i;
         if (HasFailure()) return;
     }
 }
@@ -81,10 +159,39 @@ TEST(JwStableValue, ADirectionNextToAnEllipsesAxisEndComesBackToItsParameter) {
     auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, flatness) + tilt); };
     for (int k = -2000; k <= 2000; k += 7) {
         const GeoPoint held = JwDirection(tilt + k * 1e-11);
-        const double written = JwExactAngle(frameAngle, held, direction, kJwEllipseAngleSteps);
-        EXPECT_EQ(JwExactAngle(frameAngle, direction(written), direction, kJwEllipseAngleSteps), written) << k;
+        const double written = JwExactAngle(frameAngle, held, direction, kJwEllipseReach, kJwTurnRadians);
+        EXPECT_EQ(JwExactAngle(frameAngle, direction(written), direction, kJwEllipseReach, kJwTurnRadians), written)
+            << k;
         if (HasFailure()) return;
     }
+}
+
+// An ellipse's axis: the radius and tilt whose axis end the import gives is exactly the one the
+// host holds, for centres far larger than the radius too, at any scale; an axis end that no pair
+// gives is written as a pair the next trip writes again.
+TEST(JwExactAxis, ThePairGivesBackTheHostsAxisEnd) {
+    std::mt19937_64 engine(69);
+    std::uniform_real_distribution<double> reach(-5000, 5000), size(0.5, 400), turn(-kPi, kPi);
+    const double scales[] = {1, 2, 50, 0.3, 150};
+    for (int i = 0; i < 3000; ++i) {
+        const GeoPoint centre{reach(engine), reach(engine)};
+        const double scale = scales[i % 5];
+        const GeoPoint axisEnd = JwAxisEnd(centre, {size(engine), turn(engine)}, scale);
+        bool settled = false;
+        const JwAxis axis = JwExactAxis(centre, axisEnd, scale, &settled);
+        EXPECT_TRUE(settled) << i;
+        const GeoPoint back = JwAxisEnd(centre, axis, scale);
+        EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << i;
+        const GeoPoint anyEnd{(centre.x + size(engine)) * scale, (centre.y - size(engine)) * scale};
+        const JwAxis written = JwExactAxis(centre, anyEnd, scale);
+        const JwAxis again = JwExactAxis(centre, JwAxisEnd(centre, written, scale), scale);
+        EXPECT_TRUE(again.radius == written.radius && again.tilt == written.tilt) << i;
+        if (HasFailure()) return;
+    }
+    // An axis pointing left keeps its tilt of pi.
+    const JwAxis left = JwExactAxis({12.5, -3.75}, {5.5, -3.75});
+    EXPECT_EQ(left.tilt, kPi);
+    EXPECT_EQ(left.radius, 7);
 }
 
 }  // namespace

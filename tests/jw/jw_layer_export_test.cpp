@@ -52,6 +52,28 @@ protected:
     jwtest::ReportedErrors errors_;
 };
 
+// Every pair of common scales, drawing and group, that the import gave the host is written back
+// as it was: the quotient is off by a unit in the last place for 32 of the 576 pairs (a 1:150
+// group of a 1:50 drawing went out as 149.99999999999997, and every element of the group moved).
+TEST_F(JwLayerExport, WritesBackTheRoundScaleOfEveryPairOfCommonScales) {
+    const double common[] = {1,   2,   5,   10,  20,  25,  30,   40,   50,   60,   100,  150,
+                             200, 250, 300, 400, 500, 600, 1000, 1500, 2000, 2500, 3000, 5000};
+    for (const double sheet : common) {
+        for (const double group : common) {
+            // As the import sets them: the drawing at 1 / group 0's scale, a group at
+            // (1 / its scale) / the drawing's.
+            const double drawingScale = 1.0 / sheet;
+            drawing().settings.scale = drawingScale;
+            drawing().layerSettings->groupScales[0] = 1.0 / sheet / drawingScale;
+            drawing().layerSettings->groupScales[3] = 1.0 / group / drawingScale;
+            const auto header = Build();
+            EXPECT_EQ(header->GetGroupScale(0), sheet) << "1:" << sheet;
+            EXPECT_EQ(header->GetGroupScale(3), group) << "1:" << sheet << " with 1:" << group;
+        }
+    }
+    EXPECT_TRUE(errors_.Codes().empty());
+}
+
 TEST_F(JwLayerExport, TakesWriteLayersStatesScalesAndNamesFromTheHost) {
     SetCurrentLayer(37);  // group 2, layer 5
     hostsim::SimLayerSettings& block = *drawing().layerSettings;

@@ -1,6 +1,8 @@
 // Texts filled from host texts on export: kind offsets, font, base line by alignment point and
 // direction, the widening of half-width characters (never inside a Unicode escape, never for
 // dimension texts and image strings), and the long text form on this path.
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "conversion/conversion_strings.h"
@@ -201,6 +203,90 @@ TEST_F(JwStringExport, LongTextsTakeTheLongForm) {
         const size_t at = bytes.size() - c.length - c.prefix.size();
         for (size_t i = 0; i < c.prefix.size(); ++i) EXPECT_EQ(bytes[at + i], c.prefix[i]) << c.length << " " << i;
         EXPECT_EQ(bytes.back(), 'x');
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The spacing the import takes for a text read with `spacing`.
+double ImportedSpacing(const char* text, double spacing) {
+    CJwString read;
+    read.SetText(text);
+    read.SetSpacing(spacing);
+    read.AdjustImportedText();
+    return read.GetSpacing();
+}
+
+// The character width, start and spacing a text is written with: each gives back through the
+// import exactly what the host holds, and the next export writes it again.
+TEST(JwStringWrittenValues, TheWidthGivesBackTheHostsWidthFactor) {
+    std::mt19937_64 engine(681);
+    std::uniform_real_distribution<double> size(0.5, 10);
+    for (int i = 0; i < 3000; ++i) {
+        const double height = size(engine), drawn = size(engine);
+        const double factor = drawn / height;  // what the import makes of the drawn width
+        const double written = CJwString::WrittenWidth(height, factor);
+        EXPECT_EQ(written / height, factor) << height << " " << drawn;
+        const double anyFactor = size(engine) / 3;
+        const double again = CJwString::WrittenWidth(height, anyFactor);
+        EXPECT_EQ(CJwString::WrittenWidth(height, again / height), again) << height << " " << anyFactor;
+        if (HasFailure()) return;
+    }
+}
+
+TEST(JwStringWrittenValues, TheStartGivesBackTheHostsOriginThroughTheShiftAndTheScale) {
+    std::mt19937_64 engine(682);
+    std::uniform_real_distribution<double> where(-5000, 5000), shift(-40, 40);
+    for (const double scale : {1.0, 50.0, 0.3, 150.0}) {
+        for (int i = 0; i < 2000; ++i) {
+            const double drawn = where(engine), placed = shift(engine);
+            const double origin = (drawn + placed) * scale;
+            const double written = CJwString::WrittenStart(origin, scale, -placed, placed);
+            EXPECT_EQ((written + placed) * scale, origin) << scale << " " << drawn << " " << placed;
+            EXPECT_EQ(CJwString::WrittenStart((written + placed) * scale, scale, -placed, placed), written);
+            if (HasFailure()) return;
+        }
+    }
+    // A start next to a far larger shift: the import's sum rounds at the shift.
+    const double origin = (1e-3 + 4000) * 50;
+    const double small = CJwString::WrittenStart(origin, 50, -4000, 4000);
+    EXPECT_EQ((small + 4000) * 50, origin);
+}
+
+// Where the export measures the shift otherwise than the import takes it (a host offset of its
+// own), no start gives the origin back next to the guess: the guess is written.
+TEST(JwStringWrittenValues, AStartMeasuredOtherwiseThanTheImportPlacesItIsTheGuess) {
+    const double origin = 1234.5, placed = -12, back = 12.25;
+    EXPECT_EQ(CJwString::WrittenStart(origin, 50, back, placed), origin / 50 + back);
+}
+
+TEST(JwStringWrittenValues, TheSpacingGivesBackTheHostsThroughTheAveraging) {
+    hostsim::TestHost host;
+    std::mt19937_64 engine(683);
+    std::uniform_real_distribution<double> spacing(0.01, 3);
+    // Characters of one width, then full- and half-width ones mixed.
+    for (const char* text : {"abc def", "\x82\xa0\x82\xa2x",
+                             "a\x82\xa0"
+                             "bc"}) {
+        const double ratio = 1.5 / ImportedSpacing(text, 1.5);
+        auto guessFor = [ratio](double s) { return s * ratio; };
+        for (const double scale : {1.0, 50.0, 0.3}) {
+            for (int i = 0; i < 1000; ++i) {
+                const double drawn = spacing(engine);
+                const CJwString::HeldText held{{}, ImportedSpacing(text, drawn) * scale, scale, scale};
+                CJwString out;
+                out.SetText(text);
+                double readBack = 0;
+                const double written = out.WrittenSpacing(guessFor, held.spacing / scale, &held, &readBack);
+                EXPECT_EQ(ImportedSpacing(text, written) * scale, held.spacing) << text << " " << drawn;
+                EXPECT_EQ(readBack, ImportedSpacing(text, written));
+                const CJwString::HeldText next{{}, ImportedSpacing(text, written) * scale, scale, scale};
+                EXPECT_EQ(out.WrittenSpacing(guessFor, next.spacing / scale, &next, nullptr), written);
+                if (HasFailure()) return;
+            }
+        }
     }
 }
 
