@@ -1,6 +1,7 @@
 // A drawing of every element kind, made by our own writer from choices the input's bytes make,
 // imported, exported, imported and exported again: the two exports must be the same file and the
-// two imports the same entities, and neither export may report a fault.
+// two imports the same entities, neither export may report a fault, and the first export must
+// write what the host holds unchanged (group scales, coordinates, arc ends) as it was drawn.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     jwtest::ByteChoices choices(data, size);
-    const jwtest::Bytes drawing = jwtest::TripDrawing(choices);
+    jwtest::TripKept kept;
+    const jwtest::Bytes drawing = jwtest::TripDrawing(choices, &kept);
     fuzz::FuzzHost host;
     const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
     fuzz::Require(trip.firstImport == 1 && trip.secondImport == 1, "an import failed");
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       trip.secondExport.end());
     fuzz::Require(trip.firstExport == trip.secondExport, "the second export differs from the first at byte " +
                                                              std::to_string(differ.first - trip.firstExport.begin()));
+    const std::string unkept = jwtest::KeptDifference(trip.firstExport, kept);
+    fuzz::Require(unkept.empty(), "the first export lost what the host held unchanged: " + unkept);
     const std::string difference = jwtest::EntityDifference(trip.secondEntities, trip.firstEntities);
     fuzz::Require(difference.empty(), "the imports differ: " + difference);
     host.Check();

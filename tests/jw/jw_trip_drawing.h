@@ -4,7 +4,10 @@
 // target from its input's bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "conversion/export_run.h"
+#include "jw/jw_exact_angle.h"
+#include "jw/jw_header.h"
 #include "jw_entity_compare.h"
 #include "jww_fixture.h"
 
@@ -58,19 +63,37 @@ private:
     size_t m_at = 0;
 };
 
+// What the first export must write as the drawing held it: the layer-group scales, and runs of
+// doubles, as they stand in a record, of main-list elements whose values the host holds
+// unchanged (no neighbouring double gives the host's value the import makes: a coordinate times
+// its group's scale, an arc's start and end as directions).
+struct TripKept {
+    std::array<double, 16> scales{};
+    std::vector<std::vector<double>> runs;
+};
+
+// Scales of drawings and layer groups as users pick them.
+inline constexpr double kCommonScales[] = {1,   2,   5,   10,  20,  25,  30,   40,   50,   60,   100,  150,
+                                           200, 250, 300, 400, 500, 600, 1000, 1500, 2000, 2500, 3000, 5000};
+
 class TripDrawingMaker {
 public:
-    explicit TripDrawingMaker(TripChoices& choices) : c(choices) {}
+    // With `kept`, it is filled; with `commonScales`, the groups' scales are common ones.
+    explicit TripDrawingMaker(TripChoices& choices, TripKept* kept = nullptr, bool commonScales = false)
+        : c(choices), m_kept(kept), m_commonScales(commonScales) {}
 
     Bytes Make() {
-        std::array<double, 16> scales{};
         const double scaleChoices[] = {1, 2, 50, 0.5, 200, 0.3};
+        auto pickScale = [&] {
+            return m_commonScales ? kCommonScales[c.Pick(int(std::size(kCommonScales)))] : scaleChoices[c.Pick(6)];
+        };
         // Layer groups other than 0 at scales of their own half the time.
-        scales.fill(scaleChoices[c.Pick(6)]);
-        for (double& scale : scales) {
-            if (c.OneIn(2)) scale = scaleChoices[c.Pick(6)];
+        m_scales.fill(pickScale());
+        for (double& scale : m_scales) {
+            if (c.OneIn(2)) scale = pickScale();
         }
-        JwwFixture file(scales, true);
+        if (m_kept != nullptr) m_kept->scales = m_scales;
+        JwwFixture file(m_scales, true);
         const int definitions = c.Pick(3);
         const int elements = 4 + c.Pick(12);
         const int inserts = definitions == 0 ? 0 : 1 + c.Pick(3);
@@ -113,6 +136,24 @@ private:
         }
     }
 
+    // Whether no double next to v gives what `way` makes of v.
+    template <typename Way>
+    static bool Alone(double v, Way way) {
+        return !SameResult(way(std::nextafter(v, INFINITY)), way(v)) &&
+               !SameResult(way(std::nextafter(v, -INFINITY)), way(v));
+    }
+    static bool SameResult(double a, double b) { return a == b; }
+    static bool SameResult(GeoPoint a, GeoPoint b) { return a.x == b.x && a.y == b.y; }
+
+    // Whether the coordinates of an element of the main list (`reach` 0), written by the export
+    // (no auxiliary pen or line type), are held unchanged on its group.
+    bool HeldUnchanged(const CJwCommonElem& e, double reach, std::initializer_list<double> values) const {
+        if (m_kept == nullptr || reach != 0 || e.GetPenStyle() == 9 || e.GetPenColour() == 9) return false;
+        const double scale = m_scales[e.GetLayerGroup()];
+        return std::all_of(values.begin(), values.end(),
+                           [scale](double v) { return Alone(v, [scale](double x) { return x * scale; }); });
+    }
+
     void Line(JwwFixture& file, double reach) {
         CJwLine line;
         Attributes(line);
@@ -120,13 +161,16 @@ private:
         line.SetStart(a.x, a.y);
         line.SetEnd(b.x, b.y);
         file.Record(kJwKindLine, line);
+        if (HeldUnchanged(line, reach, {a.x, a.y, b.x, b.y})) m_kept->runs.push_back({a.x, a.y, b.x, b.y});
     }
 
     void Point(JwwFixture& file, double reach) {
         CJwPoint point;
         Attributes(point);
-        point.SetPosition(c.Between(-reach - 1000, reach + 1000), c.Between(-reach - 1000, reach + 1000));
+        const double x = c.Between(-reach - 1000, reach + 1000), y = c.Between(-reach - 1000, reach + 1000);
+        point.SetPosition(x, y);
         file.Record(kJwKindPoint, point);
+        if (HeldUnchanged(point, reach, {x, y})) m_kept->runs.push_back({x, y});
     }
 
     // A circle or arc (flatness 1), an ellipse or an elliptic arc, tilted, either way round.
@@ -142,6 +186,17 @@ private:
         const double sweep = c.Between(0.05, 2 * std::numbers::pi - 0.05);
         arc.SetArcAngle(c.OneIn(3) ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep);
         file.Record(kJwKindArc, arc);
+        const double radius = arc.GetRadius(), start = arc.GetStartAngle(), turn = arc.GetArcAngle();
+        if (arc.GetFlatness() != 1.0 || !HeldUnchanged(arc, reach, {centre.x, centre.y, radius})) return;
+        // An arc's ends, which the import turns into directions: a circle's start is not kept, nor
+        // a clockwise arc's, which the host holds the other way round.
+        const bool ends = arc.GetTilt() == 0 && turn > 0 && turn != 2 * std::numbers::pi && Alone(start, JwDirection) &&
+                          Alone(turn, [start](double a) { return JwDirection(start + a); });
+        if (ends) {
+            m_kept->runs.push_back({centre.x, centre.y, radius, start, turn});
+        } else {
+            m_kept->runs.push_back({centre.x, centre.y, radius});
+        }
     }
 
     void Text(JwwFixture& file, double reach) {
@@ -237,9 +292,57 @@ private:
     }
 
     TripChoices& c;
+    TripKept* m_kept;
+    bool m_commonScales;
+    std::array<double, 16> m_scales{};
 };
 
-inline Bytes TripDrawing(TripChoices& choices) { return TripDrawingMaker(choices).Make(); }
+inline Bytes TripDrawing(TripChoices& choices, TripKept* kept = nullptr, bool commonScales = false) {
+    return TripDrawingMaker(choices, kept, commonScales).Make();
+}
+
+// The first difference between the first export and what the drawing held unchanged, empty when
+// there is none: a group scale of the header, or a run of doubles the file does not hold.
+inline std::string KeptDifference(const Bytes& firstExport, const TripKept& kept) {
+    CJwHeader header;
+    if (ReadLikeTheRun(firstExport, [&](CCustomArchive& archive) { return header.ReadJww(archive); }) != 1) {
+        return "the header cannot be read";
+    }
+    for (int g = 0; g < 16; ++g) {
+        if (header.GetGroupScale(g) != kept.scales[g]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "group %d at 1:%.17g went out at 1:%.17g", g, kept.scales[g],
+                          header.GetGroupScale(g));
+            return text;
+        }
+    }
+    for (const std::vector<double>& run : kept.runs) {
+        ByteBuilder bytes;
+        for (const double v : run) bytes.Double(v);
+        const Bytes part = bytes.Get();
+        if (std::search(firstExport.begin(), firstExport.end(), part.begin(), part.end()) == firstExport.end()) {
+            std::string text = "no run";
+            char value[32];
+            for (const double v : run) {
+                std::snprintf(value, sizeof value, " %.17g", v);
+                text += value;
+            }
+            // What follows the run's first two values where they stand.
+            const Bytes head(part.begin(), part.begin() + 16);
+            auto at = std::search(firstExport.begin(), firstExport.end(), head.begin(), head.end());
+            text += ", written:";
+            for (size_t i = 0; at != firstExport.end() && i < run.size() && firstExport.end() - at >= 8; ++i) {
+                double v = 0;
+                std::memcpy(&v, &*at, 8);
+                std::snprintf(value, sizeof value, " %.17g", v);
+                text += value;
+                at += 8;
+            }
+            return text;
+        }
+    }
+    return {};
+}
 
 // What one trip gave: both exports, what the exports reported and both imports' entities.
 struct TripResult {

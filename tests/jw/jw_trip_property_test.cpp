@@ -4,6 +4,8 @@
 // imported and exported again: the two exports are the same file and the two imports the same
 // entities. A fixed seed keeps the run the same; the fuzz target jww_trip explores further.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "host/host_entity_builders.h"
@@ -50,6 +52,29 @@ TEST(JwTripProperty, EveryElementKindComesBackExactly) {
     Win32UseRealClock();
 }
 
+// Drawings at common scales: the first export writes every group's scale as the drawing held it,
+// and every coordinate and arc end that the host holds unchanged as it was drawn; the trip after
+// it gives the same file again.
+TEST(JwTripProperty, TheFirstExportWritesWhatTheHostHoldsUnchangedAsDrawn) {
+    Win32UseManualClock(&kClockStart);
+    jwtest::SeededChoices choices(kSeed + 1);
+    size_t runs = 0;
+    for (int n = 0; n < kDrawings / 2; ++n) {
+        SCOPED_TRACE("drawing " + std::to_string(n));
+        jwtest::TripKept kept;
+        const jwtest::Bytes drawing = jwtest::TripDrawing(choices, &kept, true);
+        hostsim::TestHost host;
+        const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
+        ASSERT_EQ(trip.firstImport, 1);
+        EXPECT_EQ(jwtest::KeptDifference(trip.firstExport, kept), "");
+        EXPECT_TRUE(trip.firstExport == trip.secondExport) << "the second export differs from the first";
+        runs += kept.runs.size();
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(runs, size_t(kDrawings / 2)) << "runs of values compared";
+    Win32UseRealClock();
+}
+
 // The doubles as they stand in a file, one after the other.
 jwtest::Bytes DoubleBytes(const std::vector<double>& values) {
     jwtest::ByteBuilder bytes;
@@ -59,6 +84,23 @@ jwtest::Bytes DoubleBytes(const std::vector<double>& values) {
 
 bool Holds(const jwtest::Bytes& file, const jwtest::Bytes& part) {
     return std::search(file.begin(), file.end(), part.begin(), part.end()) != file.end();
+}
+
+// The `count` doubles the file holds after the first run of `values`, as text.
+std::string DoublesAfter(const jwtest::Bytes& file, const std::vector<double>& values, int count) {
+    const jwtest::Bytes part = DoubleBytes(values);
+    auto at = std::search(file.begin(), file.end(), part.begin(), part.end());
+    if (at == file.end()) return "nothing";
+    at += std::ptrdiff_t(part.size());
+    std::string text;
+    for (int i = 0; i < count && file.end() - at >= 8; ++i, at += 8) {
+        double v = 0;
+        std::memcpy(&v, &*at, 8);
+        char value[32];
+        std::snprintf(value, sizeof value, " %.17g", v);
+        text += value;
+    }
+    return text;
 }
 
 // Elements that went out otherwise than they came in: each is written back with the values it was
@@ -131,6 +173,51 @@ TEST(JwTripProperty, ElementsGoBackAsTheyCame) {
         ASSERT_EQ(jwtest::ImportBytes(written), 1);
         EXPECT_TRUE(jwtest::ExportCurrentDrawing(nullptr) == written);
         Win32UseRealClock();
+    }
+}
+
+// Half and quarter elliptic arcs, whose ends lie on the major axis, where the import's arc cosine
+// gives one direction for a run of millions of parameters: each goes out with the start, sweep,
+// tilt and flatness it was drawn with, byte for byte, and comes back as the same file.
+TEST(JwTripProperty, HalfAndQuarterEllipticArcsGoBackAsDrawn) {
+    const double pi = std::numbers::pi;
+    struct Ends {
+        const char* name;
+        double start;
+        double sweep;
+    };
+    const Ends ends[] = {{"upper half", 0, pi},
+                         {"lower half", pi, pi},
+                         {"clockwise half", pi, -pi},
+                         {"first quarter", 0, pi / 2},
+                         {"second quarter", pi / 2, pi / 2},
+                         {"third quarter clockwise", pi, -pi / 2},
+                         {"from -pi", -pi, pi / 2}};
+    for (const double tilt : {0.0, pi / 6, -2.0}) {
+        for (const double flatness : {0.2, 0.35, 0.5, 0.75, 0.999}) {
+            for (const Ends& e : ends) {
+                SCOPED_TRACE(std::string(e.name) + " tilt " + std::to_string(tilt) + " flatness " +
+                             std::to_string(flatness));
+                Win32UseManualClock(&kClockStart);
+                hostsim::TestHost host;
+                jwtest::JwwFixture file(50.0);
+                CJwArc arc;
+                arc.SetCentre(12.5, -3.75);
+                arc.SetRadius(7);
+                arc.SetTilt(tilt);
+                arc.SetFlatness(flatness);
+                arc.SetStartAngle(e.start);
+                arc.SetArcAngle(e.sweep);
+                file.Count(1).Record(kJwKindArc, arc).Count(0);
+                ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+                const jwtest::Bytes written = jwtest::ExportCurrentDrawing(nullptr);
+                EXPECT_TRUE(Holds(written, DoubleBytes({12.5, -3.75, 7, e.start, e.sweep, tilt, flatness})))
+                    << "written:" << DoublesAfter(written, {12.5, -3.75}, 5);
+                ASSERT_EQ(jwtest::ImportBytes(written), 1);
+                EXPECT_TRUE(jwtest::ExportCurrentDrawing(nullptr) == written);
+                Win32UseRealClock();
+            }
+        }
     }
 }
 
