@@ -161,7 +161,9 @@ private:
         line.SetStart(a.x, a.y);
         line.SetEnd(b.x, b.y);
         file.Record(kJwKindLine, line);
-        if (HeldUnchanged(line, reach, {a.x, a.y, b.x, b.y})) m_kept->runs.push_back({a.x, a.y, b.x, b.y});
+        // A line of no length is refused by the import and not written.
+        const bool length = a.x != b.x || a.y != b.y;
+        if (length && HeldUnchanged(line, reach, {a.x, a.y, b.x, b.y})) m_kept->runs.push_back({a.x, a.y, b.x, b.y});
     }
 
     void Point(JwwFixture& file, double reach) {
