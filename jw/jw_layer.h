@@ -25,8 +25,9 @@ class CJwLayer;
 double JwImportLayerScale(const CJwLayer* layers, int hostLayer);
 // The JW scale of a group that the host holds at `hostGroupScale` in a drawing of `drawingScale`:
 // the one the import's (1 / JW scale) / drawing scale turns back into exactly the host's, the
-// roundest of those next to the quotient (a 1:150 group of a 1:50 drawing is written 150, not the
-// quotient 149.99999999999997, which the import takes back alike).
+// one of the fewest decimal digits next to the quotient, as a user types a scale (a 1:150 group of
+// a 1:50 drawing is written 150, not the quotient 149.99999999999997, which the import takes back
+// alike; a group at 1:0.3 stays 0.3).
 double JwGroupScale(double drawingScale, double hostGroupScale);
 
 // The 16 layer groups: state, write layer, scale, protect value and name of each.
