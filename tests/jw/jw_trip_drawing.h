@@ -161,8 +161,8 @@ private:
         line.SetStart(a.x, a.y);
         line.SetEnd(b.x, b.y);
         file.Record(kJwKindLine, line);
-        // A line of no length is refused by the import and not written.
-        const bool length = a.x != b.x || a.y != b.y;
+        // A line of no length (1e-6 or less) is refused by the import and not written.
+        const bool length = std::hypot(b.x - a.x, b.y - a.y) > 1e-3;
         if (length && HeldUnchanged(line, reach, {a.x, a.y, b.x, b.y})) m_kept->runs.push_back({a.x, a.y, b.x, b.y});
     }
 
