@@ -19,17 +19,17 @@
 // writes G(h), and says so: a later export may then write another value (JwStableValue).
 //
 // "Near" is first the window of kJwNearUlps units in the last place on either side of the guess:
-// of the values there that give h, the roundest (the most trailing zero bits of its bit pattern)
-// is written, so that a round value a user gave stays where the host holds no difference between
-// it and its neighbours (a group scale of 150, an elliptic arc's end at pi), and otherwise the
-// guess itself where it gives h. Zero, the roundest value of all, is written wherever it gives h
-// within the search's reach. Past the window the search probes at doubling distances up to its
-// reach, a bound each caller takes from how far its import's way may carry a value from the
-// guess, and, for an angle, in the window a whole turn off the guess.
+// of the values there that give h, the roundest (the most trailing zero bits, or for a value a
+// user types the fewest decimal digits) is written, so that a round value a user gave stays where the host holds no
+// difference between it and its neighbours (a group scale of 150, an elliptic arc's end at pi), and otherwise the guess
+// itself where it gives h. Zero, the roundest value of all, is written wherever it gives h within the search's reach.
+// Past the window the search probes at doubling distances up to its reach, a bound each caller takes from how far its
+// import's way may carry a value from the guess, and, for an angle, in the window a whole turn off the guess.
 #pragma once
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -75,6 +75,20 @@ inline int JwRoundness(double v) {
     return key == 0 ? 64 : std::countr_zero(uint64_t(key < 0 ? -key : key));
 }
 
+// How round a value that a user types is: the fewer significant digits its shortest decimal
+// form has, the rounder (150, not 149.99999999999997; 0.3, not 0.30000000000000004), then by
+// JwRoundness.
+inline int JwDecimalRoundness(double v) {
+    if (v == 0) return 2048;
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, v).ptr;
+    int digits = 0;
+    for (const char* c = text; c != end && *c != 'e'; ++c) {
+        if (*c >= '1' ? *c <= '9' : *c == '0' && digits > 0) ++digits;
+    }
+    return (20 - digits) * 128 + JwRoundness(v);
+}
+
 // How round a value that hits is, for the search to prefer: its own roundness.
 struct JwOwnRoundness {
     int operator()(double v) const { return JwRoundness(v); }
@@ -113,12 +127,18 @@ std::optional<double> JwRoundestNear(double guess, Hits hits, Rank rank = {}) {
     return best;
 }
 
-// The first value that hits at doubling distances from `guess` past the window, up to `reach`
-// away, the lower side first, and the roundest of the window around it.
+// Units in the last place on either side of a guess that the probing past the window tries one
+// by one, within the reach: where two values together must come back (an ellipse's radius and
+// tilt), the values that do lie apart, and a probe at doubling distances leaps over them.
+inline constexpr int kJwDenseUlps = 64;
+
+// The first value that hits past the window, up to `reach` away: one by one up to kJwDenseUlps,
+// then at doubling distances, the lower side first; the roundest of the window around it.
 template <typename Hits, typename Rank = JwOwnRoundness>
 std::optional<double> JwProbeOut(double guess, Hits hits, double reach, Rank rank = {}) {
     const int64_t key = JwOrderedKey(guess);
-    for (int64_t distance = 2 * kJwNearUlps; distance < (int64_t(1) << 62); distance *= 2) {
+    for (int64_t distance = kJwNearUlps + 1; distance < (int64_t(1) << 62);
+         distance = distance < kJwDenseUlps ? distance + 1 : 2 * distance) {
         if (key > INT64_MAX - distance || key < INT64_MIN + distance) break;
         bool within = false;
         for (const int64_t side : {-distance, distance}) {
@@ -135,27 +155,25 @@ std::optional<double> JwProbeOut(double guess, Hits hits, double reach, Rank ran
 // The value written for `guess`: zero where it hits within `reach` of the guess; else the
 // roundest that hits within kJwNearUlps of the guess; else the first that hits at doubling
 // distances from the guess, up to `reach` away, the lower side first, and the roundest of the
-// window around it. With a `period`, the window a period off the guess towards zero is searched
-// too (an angle guessed at pi whose value is -pi): with the guess's own for a guess at half a
-// period, after the probing elsewhere. None when none of them hits.
+// window around it. With a `period`, for a guess at half a period the window a period off the
+// guess is searched with the guess's own (an angle guessed at pi whose value is -pi). None when
+// none of them hits.
 template <typename Hits, typename Rank = JwOwnRoundness>
 std::optional<double> JwValueNear(double guess, Hits hits, double reach = 0, double period = 0, Rank rank = {}) {
     if (!std::isfinite(guess)) return std::nullopt;
     if (guess != 0 && std::fabs(guess) <= reach && hits(0.0)) return 0.0;
-    // The same angle a turn off: at half a turn (a guess of pi for a value of -pi) as near as the
-    // guess itself, the rounder of the two windows taken; elsewhere only once the probing found
-    // nothing.
+    // The same angle a turn off, at half a turn (a guess of pi for a value of -pi), is as near as
+    // the guess itself: the rounder of the two windows is taken. Elsewhere a turn off is not
+    // searched: an angle is written within its turn.
     const double alias = guess - std::copysign(period, guess);
-    const bool halfTurn = period > 0 && std::fabs(alias) <= std::fabs(guess) + reach;
+    const bool halfTurn = period > 0 && std::fabs(std::fabs(guess) - period / 2) <= period * 0x1p-30;
     const auto near = JwRoundestNear(guess, hits, rank);
     if (halfTurn) {
         const auto turned = JwRoundestNear(alias, hits, rank);
         if (turned && (!near || rank(*turned) > rank(*near))) return turned;
     }
     if (near) return near;
-    if (const auto v = JwProbeOut(guess, hits, reach, rank)) return v;
-    if (period > 0 && !halfTurn) return JwRoundestNear(alias, hits, rank);
-    return std::nullopt;
+    return JwProbeOut(guess, hits, reach, rank);
 }
 
 inline bool JwSameResult(double a, double b) { return a == b; }
@@ -181,13 +199,14 @@ inline constexpr int kJwStableTargets = 6;
 // target exactly, and the next trip, whose target it is, searches for it next to the same guess:
 // it writes the value again. Where none of the targets is found the search gives up with the
 // first guess, not settled.
-template <typename GuessFor, typename Result, typename Target>
-JwWritten JwStableValue(GuessFor guessFor, Target target, Result result, double reach = 0, double period = 0) {
+template <typename GuessFor, typename Result, typename Target, typename Rank = JwOwnRoundness>
+JwWritten JwStableValue(GuessFor guessFor, Target target, Result result, double reach = 0, double period = 0,
+                        Rank rank = {}) {
     Target wanted = target;
     for (int i = 0; i < kJwStableTargets; ++i) {
         const double guess = guessFor(wanted);
         const auto found = JwValueNear(
-            guess, [&](double v) { return JwSameResult(result(v), wanted); }, reach, period);
+            guess, [&](double v) { return JwSameResult(result(v), wanted); }, reach, period, rank);
         if (found) return {*found, true};
         if (!std::isfinite(guess)) break;
         wanted = result(guess);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 
@@ -15,22 +16,52 @@ double Ulps(double v, int64_t n) { return JwFromOrderedKey(JwOrderedKey(v) + n);
 const double kPi = std::numbers::pi;
 
 // A run from 3 below 1.0 to 10 above with 1.0 itself left out, as an import's way that is not
-// monotonic leaves one: the roundest value near the guess is one that hits.
+// monotonic leaves one: the value written hits, the roundest of the guess's own run where the
+// guess hits (up to the gap), of the whole window where it does not.
 TEST(JwValueNear, TheRoundestValueNearTheGuessIsOneThatHits) {
     auto hits = [](double v) { return v >= Ulps(1.0, -3) && v <= Ulps(1.0, 10) && v != 1.0; };
-    const auto found = JwValueNear(Ulps(1.0, 2), hits);
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, Ulps(1.0, 4));
-    // A guess that misses takes the roundest hit of its window.
-    EXPECT_EQ(JwValueNear(1.0, hits), Ulps(1.0, 4));
+    struct Case {
+        double guess;
+        int64_t from;  // the values considered, in units from 1.0
+        int64_t to;
+    };
+    for (const Case c : {Case{Ulps(1.0, 2), 1, 6}, Case{1.0, -3, 4}}) {
+        const auto found = JwValueNear(c.guess, hits);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_TRUE(hits(*found));
+        for (int64_t n = c.from; n <= c.to; ++n) {
+            if (hits(Ulps(1.0, n))) EXPECT_GE(JwRoundness(*found), JwRoundness(Ulps(1.0, n))) << n;
+        }
+    }
+}
+
+// Round in binary (an end at pi) for the values the import computes, round in decimal for what a
+// user types (a scale of 150 or 0.3): of neighbours that give one result, the roundest, the
+// guess itself where none is rounder.
+TEST(JwValueNear, TheRoundestValueByItsRankNextToTheGuessIsWritten) {
+    struct Case {
+        double value;
+        int64_t guessOff;
+        int64_t runBelow;
+        int64_t runAbove;
+        bool decimal;
+    };
+    for (const Case c : {Case{150, -1, -2, 2, true}, Case{0.3, 1, -1, 1, true}, Case{0.3, -1, -1, 1, true},
+                         Case{kPi, -2, -3, 3, false}, Case{kPi, 2, -3, 3, false}, Case{12.5, 0, 0, 1, false}}) {
+        auto hits = [&](double v) { return v >= Ulps(c.value, c.runBelow) && v <= Ulps(c.value, c.runAbove); };
+        const double guess = Ulps(c.value, c.guessOff);
+        const auto found = c.decimal ? JwValueNear(guess, hits, 0, 0, JwDecimalRoundness) : JwValueNear(guess, hits);
+        EXPECT_EQ(found, c.value) << c.value << " " << c.guessOff;
+    }
+    auto alone = [](double v) { return v == Ulps(0.1, 7); };
+    EXPECT_EQ(JwValueNear(Ulps(0.1, 7), alone), Ulps(0.1, 7));
 }
 
 // Where a long run gives one result (the arc cosine next to an ellipse's axis end), the value
-// written stays next to the guess: the roundest of its window, never a rounder one millions of
-// units away.
+// written stays next to the guess, never a rounder one millions of units away.
 TEST(JwValueNear, ALongRunGivesTheValueNextToTheGuess) {
     auto nearPi = [](double v) { return std::fabs(v - kPi) < 1e-8; };
-    for (const int64_t off : {-3, -1, 0, 2, 3}) EXPECT_EQ(JwValueNear(Ulps(kPi, off), nearPi), kPi) << off;
+    for (const int64_t off : {-2, -1, 0, 1, 2}) EXPECT_EQ(JwValueNear(Ulps(kPi, off), nearPi), kPi) << off;
     auto nearOne = [](double v) { return std::fabs(v - 1.0) < 1e-8; };
     EXPECT_EQ(JwValueNear(Ulps(1.0, 101), nearOne), Ulps(1.0, 104));
 }
@@ -56,7 +87,7 @@ TEST(JwValueNear, ARunFarFromTheGuessIsFoundWithinTheReachOnly) {
     EXPECT_FALSE(JwValueNear(
                      guess, [&](double) { return ++calls < 0; }, 1e-9)
                      .has_value());
-    EXPECT_LT(calls, 60) << "a miss costs the window and the doubling steps";
+    EXPECT_LT(calls, 200) << "a miss costs the window, the one-by-one steps and the doubling ones";
 }
 
 // An angle guessed a whole turn off (at -pi for pi) is found in the window a period away, and
