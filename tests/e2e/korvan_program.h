@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -16,6 +17,10 @@
 extern char** environ;
 
 namespace korvan_program {
+
+// The plug-in's error logs of the tests' runs lie in the test build, not in the folder of the user
+// who runs the tests; a case that sets XDG_DATA_HOME on its shell line still gets its own folder.
+inline const bool kLogsInTheBuild = [] { return setenv("XDG_DATA_HOME", XANDREL_BIN_DIR "/korvan-data", 1) == 0; }();
 
 // The output (stdout and stderr together) and the exit status of `korvan <arguments>`; `shell`
 // comes before it on the shell's line (a folder to work in, limits, the environment).
