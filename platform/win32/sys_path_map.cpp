@@ -223,7 +223,8 @@ std::string Win32MapPath(std::string_view windowsPath) {
     std::string path(windowsPath);
     SeparatorsToSlashes(path);
     if (HasDrive(windowsPath)) {
-        const std::string rest = CollapseSlashes("/" + path.substr(2));
+        // Appended: GCC 12 falsely reports "/" + a temporary as an overlapping copy (-Wrestrict).
+        const std::string rest = CollapseSlashes(std::string("/").append(path, 2));
         const std::optional<FolderRoot> mount = MountOf(windowsPath[0], rest);
         path = mount ? mount->root + rest.substr(mount->folder.size()) : RootOf(windowsPath[0]) + rest;
     } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {
