@@ -415,7 +415,10 @@ LRESULT CALLBACK KeepRowsAtClose(int code, WPARAM wparam, LPARAM lparam) {
             item.pszText = cell;
             item.cchTextMax = sizeof cell;
             ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            text += (text.empty() ? "" : " ") + std::string(cell);
+            // Appended: GCC 12 falsely reports a literal put before a temporary string as an
+            // overlapping copy (-Wrestrict).
+            if (!text.empty()) text += ' ';
+            text += cell;
         }
         g_rowsAtClose.push_back(text);
     }
