@@ -20,7 +20,8 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::string Joined(const std::vector<std::string>& paths) {
     std::string line;
-    for (const std::string& path : paths) line += " " + Quoted(path);
+    // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+    for (const std::string& path : paths) line.append(" ").append(Quoted(path));
     return line;
 }
 

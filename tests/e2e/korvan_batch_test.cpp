@@ -110,7 +110,7 @@ TEST_F(KorvanBatch, AClosedDrawingLeavesItsRoomToTheNext) {
     const std::string reference = Reference();
     std::string arguments = "convert";
     for (int i = 0; i < 4; ++i) {
-        arguments += " " + Write(Name(i), drawing_);
+        arguments.append(" ").append(Write(Name(i), drawing_));  // appended, as in the batch above
     }
     const auto [output, status] = korvan_program::Run(arguments + " " + Out(""), "KORVAN_ENTITY_ROOM=5000 ");
     EXPECT_EQ(status, 0) << output;
