@@ -112,7 +112,8 @@ TEST_F(KorvanFolder, EveryRealDrawingsStoreLoads) {
     std::string drawings;
     for (const fs::path& folder : {korvan_folder::kSamples, korvan_folder::kSamples / "blocks"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".jww") drawings += " " + Quoted(entry.path().string());
+            // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+            if (entry.path().extension() == ".jww") drawings.append(" ").append(Quoted(entry.path().string()));
         }
     }
     const std::string store = Path("all.json");

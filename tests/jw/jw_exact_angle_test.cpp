@@ -30,7 +30,9 @@ TEST(JwValueNear, TheRoundestValueNearTheGuessIsOneThatHits) {
         ASSERT_TRUE(found.has_value());
         EXPECT_TRUE(hits(*found));
         for (int64_t n = c.from; n <= c.to; ++n) {
-            if (hits(Ulps(1.0, n))) EXPECT_GE(JwRoundness(*found), JwRoundness(Ulps(1.0, n))) << n;
+            if (hits(Ulps(1.0, n))) {
+                EXPECT_GE(JwRoundness(*found), JwRoundness(Ulps(1.0, n))) << n;
+            }
         }
     }
 }
@@ -152,7 +154,9 @@ TEST(JwDividedBack, TakesTheQuotientOrANeighbourThatComesBack) {
             EXPECT_EQ(written * scale, held) << scale << " " << drawn;
             const bool onlyOne =
                 std::nextafter(drawn, INFINITY) * scale != held && std::nextafter(drawn, -INFINITY) * scale != held;
-            if (onlyOne) EXPECT_EQ(written, drawn) << scale;
+            if (onlyOne) {
+                EXPECT_EQ(written, drawn) << scale;
+            }
             const double other = any(engine);
             const double again = JwDividedBack(other, scale);
             EXPECT_EQ(JwDividedBack(again * scale, scale), again) << scale << " " << other;

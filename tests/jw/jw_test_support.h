@@ -27,6 +27,9 @@ using Bytes = std::vector<BYTE>;
 // Expected bytes, appended value by value in little-endian order.
 class ByteBuilder {
 public:
+    // Room from the start: GCC 12 falsely reports a write into the region of an empty vector
+    // (-Wstringop-overflow) where a builder made in place grows.
+    ByteBuilder() { m_bytes.reserve(64); }
     ByteBuilder& Byte(unsigned v) {
         m_bytes.push_back(BYTE(v));
         return *this;

@@ -61,12 +61,12 @@ public:
     }
 
 private:
+    // Byte by byte: GCC 12 falsely reports an insert of a list into a two-byte vector as a copy
+    // past its bounds (-Warray-bounds).
     void Word(uint16_t v) {
-        if (m_big) {
-            m_bytes.insert(m_bytes.end(), {uint8_t(v >> 8), uint8_t(v)});
-        } else {
-            m_bytes.insert(m_bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
-        }
+        const uint8_t high = uint8_t(v >> 8), low = uint8_t(v);
+        m_bytes.push_back(m_big ? high : low);
+        m_bytes.push_back(m_big ? low : high);
     }
     void Dword(uint32_t v) {
         if (m_big) {

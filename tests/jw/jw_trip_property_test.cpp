@@ -25,7 +25,8 @@ constexpr int kDrawings = 250;
 
 std::string Codes(const std::vector<UINT>& codes) {
     std::string text;
-    for (UINT code : codes) text += " " + std::to_string(code);
+    // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
+    for (UINT code : codes) text.append(" ").append(std::to_string(code));
     return text;
 }
 
