@@ -176,7 +176,8 @@ TEST_F(CoreFile, BufferedWritesReadBackAsWritten) {
             }
             EXPECT_EQ(f.GetLength(), expected.size());
             EXPECT_EQ(f.GetPosition(), expected.size());
-            const std::string patch = "#" + std::to_string(round % 100 + 100);
+            // Appended: GCC 12 falsely reports "#" + a temporary as an overlapping copy (-Wrestrict).
+            const std::string patch = std::string("#").append(std::to_string(round % 100 + 100));
             f.Seek(LONGLONG(count), CFile::begin);
             f.Write(patch.data(), 4);
             expected.replace(size_t(count), 4, patch);
