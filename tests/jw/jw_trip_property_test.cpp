@@ -4,6 +4,7 @@
 // imported and exported again: the two exports are the same file and the two imports the same
 // entities. A fixed seed keeps the run the same; the fuzz target jww_trip explores further.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -224,6 +225,18 @@ TEST(JwTripProperty, HalfAndQuarterEllipticArcsGoBackAsDrawn) {
 
 // A sector moved after the import is no longer the one its record gives: it goes out as its
 // outline's pieces, where it now stands, and the record read stays out of the file.
+// The reference points of the drawing's top-level regions (its solids), as the host gives them.
+std::vector<std::array<double, 2>> RegionReferences(const jwtest::HostView& view) {
+    std::vector<std::array<double, 2>> points;
+    for (uint64_t e : view.TopLevel()) {
+        if (view.Type(e) != host_record::kComposite) continue;
+        HostRegionInfo info{};
+        EXPECT_NE(HostGetRegionInfo(e, &info), 0);
+        points.push_back({info.reference[0], info.reference[1]});
+    }
+    return points;
+}
+
 TEST(JwTripProperty, AnArcSolidChangedSinceTheImportGoesOutAsItNowStands) {
     Win32UseManualClock(&kClockStart);
     hostsim::TestHost host;
@@ -245,16 +258,11 @@ TEST(JwTripProperty, AnArcSolidChangedSinceTheImportGoesOutAsItNowStands) {
     EXPECT_TRUE(codes.empty());
     EXPECT_FALSE(Holds(written, DoubleBytes({12.5, -3.75})));
     ASSERT_EQ(jwtest::ImportBytes(written), 1);
-    size_t solids = 0;
-    for (uint64_t e : view.TopLevel()) {
-        if (view.Type(e) != host_record::kComposite) continue;
-        ++solids;
-        HostRegionInfo info{};
-        ASSERT_NE(HostGetRegionInfo(e, &info), 0);
-        const double x = info.reference[0];
-        EXPECT_GT(x, 1000) << "where the region now stands";
+    const auto solids = RegionReferences(view);
+    for (const auto& at : solids) {
+        EXPECT_GT(at[0], 1000) << "where the region now stands";
     }
-    EXPECT_GT(solids, 1u) << "the outline's pieces";
+    EXPECT_GT(solids.size(), 1u) << "the outline's pieces";
     Win32UseRealClock();
 }
 
@@ -288,16 +296,12 @@ TEST(JwTripProperty, AKeptSolidGoesOutOnItsFirstMembersGroupOnly) {
     EXPECT_TRUE(codes.empty());
     EXPECT_FALSE(Holds(written, DoubleBytes(std::vector<double>(sector.begin(), sector.end()))));
     ASSERT_EQ(jwtest::ImportBytes(written), 1);
-    size_t solids = 0;
-    for (uint64_t e : view.TopLevel()) {
-        if (view.Type(e) != host_record::kComposite) continue;
-        ++solids;
-        HostRegionInfo info{};
-        ASSERT_NE(HostGetRegionInfo(e, &info), 0);
-        EXPECT_NEAR(info.reference[0], 12.5, 7.001) << "where the sector stood";
-        EXPECT_NEAR(info.reference[1], -3.75, 7.001) << "where the sector stood";
+    const auto solids = RegionReferences(view);
+    for (const auto& at : solids) {
+        EXPECT_NEAR(at[0], 12.5, 7.001) << "where the sector stood";
+        EXPECT_NEAR(at[1], -3.75, 7.001) << "where the sector stood";
     }
-    EXPECT_GT(solids, 0u);
+    EXPECT_GT(solids.size(), 0u);
     Win32UseRealClock();
 }
 
