@@ -70,13 +70,6 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
-std::string AsciiLowerCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // Two drawings of the batch that the folder would take for one file: the later would replace the
 // earlier. Names are compared as they will be written. The file system: in a folder of the run's
 // own inside the target folder (so on its file system, with its folding of case or of other
@@ -110,7 +103,7 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
             const auto known = made.find({found.st_dev, found.st_ino});
             other = known != made.end() ? std::optional(known->second) : std::nullopt;
         }
-        std::vector<size_t>& alike = byLowerCase[AsciiLowerCase(name)];
+        std::vector<size_t>& alike = byLowerCase[KorvanAsciiLowerCase(name)];
         for (size_t k = 0; k < alike.size() && !other; ++k) {
             const std::string before = OutputOf(files[alike[k]], target, true);
             std::error_code missing;

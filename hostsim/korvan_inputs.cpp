@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,15 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 bool HasDrawingExtension(const std::string& path) {
-    const std::string extension = LowerCase(fs::path(path).extension().string());
+    const std::string extension = KorvanAsciiLowerCase(fs::path(path).extension().string());
     return extension == ".jww" || extension == ".jwc";
 }
 
@@ -34,11 +26,12 @@ bool HasDrawingExtension(const std::string& path) {
 // "JwwData", a JWC file with "jw_cad(c)data", either without regard to case (as the reader
 // compares them).
 bool BeginsAsDrawing(const std::string& path) {
-    const bool jwc = LowerCase(fs::path(path).extension().string()) == ".jwc";
+    const bool jwc = KorvanAsciiLowerCase(fs::path(path).extension().string()) == ".jwc";
     const std::string signature = jwc ? "jw_cad(c)data" : "jwwdata";
     std::ifstream in(path, std::ios::binary);
     std::string start(signature.size(), '\0');
-    return in.read(start.data(), static_cast<std::streamsize>(start.size())) && LowerCase(start) == signature;
+    return in.read(start.data(), static_cast<std::streamsize>(start.size())) &&
+           KorvanAsciiLowerCase(start) == signature;
 }
 
 }  // namespace

@@ -41,11 +41,7 @@ std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
 
 bool IsExportTemporary(const std::string& name) {
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
-    const std::string n = lower(name);
+    const std::string n = KorvanAsciiLowerCase(name);
     return n.size() > 7 && n.starts_with("jww") && n.ends_with(".tmp");
 }
 

@@ -352,6 +352,13 @@ std::string KorvanUserDataFolder() {
     return home != nullptr && home[0] == '/' ? std::string(home) + "/.local/share/korvan" : std::string();
 }
 
+std::string KorvanAsciiLowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 bool KorvanToSjis(const std::string& utf8, std::string& sjis) {
     sjis = Win32Utf8ToSjis(utf8);
     return Win32SjisToUtf8(sjis) == utf8;

@@ -59,6 +59,8 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
 // The one crossing of texts into the plug-in, which reads Shift-JIS: the Shift-JIS form of a UTF-8
 // text; false when Shift-JIS cannot hold one of its characters.
 bool KorvanToSjis(const std::string& utf8, std::string& sjis);
+// `text` with its ASCII letters in lower case, as names and extensions are compared here.
+std::string KorvanAsciiLowerCase(std::string text);
 
 // The Windows form of a file path as the plug-in takes it in a command's data string, in
 // Shift-JIS; a file that does not exist yet is named inside its folder's real path. Empty when
