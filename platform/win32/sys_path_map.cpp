@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -58,17 +60,19 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case (the first in name
-// order when several do), or empty.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+// The names of the entries of `folder` (a path ending in "/", or empty for the current folder),
+// in byte order, without "." and ".."; none when it cannot be read.
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    std::vector<std::string> matches;
+    if (!dir) return names;
     while (const dirent* entry = readdir(dir)) {
-        if (win32sys::SameNameIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
     }
     closedir(dir);
-    return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool IsAscii(std::string_view text) {
@@ -91,12 +95,11 @@ bool NeedsShortName(const std::string& name) {
     return !IsAscii(name) && Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8) == name;
 }
 
-// The short name under which such a name is handed out, as Windows hands out a name its code page
-// cannot hold: the name's first ASCII letters, digits, "-" and "_" (up to 8), "~", eight
-// hexadecimal digits of a hash of the whole name, and an ASCII extension of up to 4 characters
-// kept as it is. It depends on the name alone, so it names the same file whatever else the folder
-// holds.
-std::string ShortName(const std::string& name) {
+// A name that Shift-JIS cannot hold goes by a short name, as Windows hands out a name its code
+// page cannot hold: the name's first ASCII letters, digits, "-" and "_" (up to 8), "~", eight
+// hexadecimal digits of a hash of the whole name, then, when the folder asks for a number, "~"
+// and the number, and an ASCII extension of up to 4 characters kept as it is.
+std::string ShortName(const std::string& name, int number) {
     uint32_t hash = 2166136261u;  // FNV-1a
     for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     std::string stem = name;
@@ -112,30 +115,86 @@ std::string ShortName(const std::string& name) {
     for (char c : stem) {
         if (kept.size() < 8 && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) kept += c;
     }
-    char digits[10];
-    std::snprintf(digits, sizeof digits, "~%08X", hash);
+    char digits[24];
+    if (number > 0)
+        std::snprintf(digits, sizeof digits, "~%08X~%d", hash, number);
+    else
+        std::snprintf(digits, sizeof digits, "~%08X", hash);
     return kept + digits + extension;
 }
 
-// The entry of `folder` that is handed out under the short name `name` (compared without regard
-// to case, as the system may lower-case a path), or empty.
-std::string FindEntryByShortName(const std::string& folder, const std::string& name) {
-    if (name.find('~') == std::string::npos || !IsAscii(name)) return {};
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    std::vector<std::string> matches;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string candidate = entry->d_name;
-        if (NeedsShortName(candidate) && win32sys::SameNameIgnoringCase(ShortName(candidate), name))
-            matches.push_back(candidate);
-    }
-    closedir(dir);
-    return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+// A name in ASCII lower case: short names are ASCII and are compared without regard to case.
+std::string FoldedCase(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return name;
 }
 
-// Replaces each component that does not exist by an existing one that differs only in case, or
-// whose short name it is; from the first component that has no such match on, the path is kept
-// as given.
+struct ShortNamed {
+    std::string entry;
+    std::string shortName;
+};
+
+// The short names of the entries of a folder (`entries`, in byte order) that Shift-JIS cannot
+// hold. Each names one entry of the folder, without regard to case: a short name that two
+// entries share, or that an entry has as its real name, goes to none of them, and each entry
+// that would take it is numbered instead ("~1", "~2" ..., in the byte order of the entries'
+// names, skipping numbers that another entry holds). So each short name names one entry, and a
+// plain one handed out before a second entry came to share it names none.
+std::vector<ShortNamed> ShortNamesIn(const std::vector<std::string>& entries) {
+    std::vector<ShortNamed> named;
+    std::set<std::string> realNames;
+    for (const std::string& entry : entries) {
+        realNames.insert(FoldedCase(entry));
+        if (NeedsShortName(entry)) named.push_back({entry, ShortName(entry, 0)});
+    }
+    std::map<std::string, int> claims;
+    for (const ShortNamed& n : named) ++claims[FoldedCase(n.shortName)];
+    std::set<std::string> taken = realNames;
+    for (const ShortNamed& n : named) taken.insert(FoldedCase(n.shortName));
+    for (ShortNamed& n : named) {
+        const std::string plain = FoldedCase(n.shortName);
+        if (claims[plain] == 1 && !realNames.contains(plain)) continue;
+        for (int number = 1;; ++number) {
+            n.shortName = ShortName(n.entry, number);
+            if (taken.insert(FoldedCase(n.shortName)).second) break;
+        }
+    }
+    return named;
+}
+
+// The short name under which `name` is handed out in `folder`, as one of its entries (a name the
+// folder does not hold yet is given the one it would have there).
+std::string ShortNameIn(const std::string& folder, const std::string& name) {
+    std::vector<std::string> entries = EntriesOf(folder);
+    const auto place = std::lower_bound(entries.begin(), entries.end(), name);
+    if (place == entries.end() || *place != name) entries.insert(place, name);
+    for (const ShortNamed& n : ShortNamesIn(entries)) {
+        if (n.entry == name) return n.shortName;
+    }
+    return ShortName(name, 0);
+}
+
+// The one entry of `folder` that `name` names without regard to case, as its real name or as its
+// short name, or empty when none does or more than one does: Plan.jww and PLAN.jww both there
+// leave "plan.jww" to no file, where taking either could write over the other.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+    const std::vector<std::string> entries = EntriesOf(folder);
+    std::vector<std::string> matches;
+    for (const std::string& entry : entries) {
+        if (win32sys::SameNameIgnoringCase(entry, name)) matches.push_back(entry);
+    }
+    if (name.find('~') != std::string::npos && IsAscii(name)) {
+        for (const ShortNamed& n : ShortNamesIn(entries)) {
+            if (win32sys::SameNameIgnoringCase(n.shortName, name)) matches.push_back(n.entry);
+        }
+    }
+    return matches.size() == 1 ? matches.front() : std::string();
+}
+
+// Replaces each component that does not exist by the one existing entry that differs only in
+// case, or whose short name it is; from the first component that has no such match (or more than
+// one) on, the path is kept as given.
 std::string ResolveCase(const std::string& path) {
     if (path.empty() || Exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
@@ -146,8 +205,7 @@ std::string ResolveCase(const std::string& path) {
         const std::string folder = resolved;
         const std::string candidate = folder + name;
         if (name != "." && name != ".." && !Exists(candidate)) {
-            std::string found = FindEntryIgnoringCase(folder, name);
-            if (found.empty()) found = FindEntryByShortName(folder, name);
+            const std::string found = FindEntryIgnoringCase(folder, name);
             if (found.empty()) return candidate + path.substr(end);
             name = found;
         }
@@ -182,17 +240,17 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-// `path` with each name between slashes replaced by `recode(folder so far, name)`. Names are
-// recoded one by one because one path can hold both kinds: a folder the platform handed out
-// under a name Shift-JIS cannot hold keeps its UTF-8 bytes, and the plug-in puts Shift-JIS names
-// after it.
+// `path` with each name between slashes replaced by `recode(folder so far as given, folder so far
+// as recoded, name)`. Names are recoded one by one because one path can hold both kinds: a folder
+// the platform handed out under a name Shift-JIS cannot hold keeps its UTF-8 bytes, and the
+// plug-in puts Shift-JIS names after it.
 template <class Recode>
 std::string ByName(const std::string& path, Recode recode) {
     if (IsAscii(path)) return path;
     std::string out;
     for (size_t pos = 0;;) {
         const size_t end = std::min(path.find('/', pos), path.size());
-        out += recode(out, path.substr(pos, end - pos));
+        out += recode(path.substr(0, pos), out, path.substr(pos, end - pos));
         if (end == path.size()) return out;
         out += '/';
         pos = end + 1;
@@ -202,7 +260,7 @@ std::string ByName(const std::string& path, Recode recode) {
 // A Shift-JIS name as the file system has it. Bytes that are not clean Shift-JIS stay; bytes that
 // read both as Shift-JIS and as UTF-8 (0xC3 0xA9 is "ﾃｩ" and also "é", a name handed out as it
 // was) are the name that exists, the Shift-JIS reading first.
-std::string FileSystemName(const std::string& folder, const std::string& name) {
+std::string FileSystemName(const std::string&, const std::string& folder, const std::string& name) {
     const std::string decoded = Recoded(name, Win32SjisToUtf8, Win32Utf8ToSjis);
     if (decoded == name || !IsUtf8(name) || Exists(folder + decoded) || !Exists(folder + name)) return decoded;
     return name;
@@ -256,10 +314,12 @@ BOOL Win32SetFolderRoot(const char* windowsFolder, const char* root) {
 }
 
 std::string Win32UnmapPath(std::string_view path) {
-    // Each name in Shift-JIS where it can be; one Shift-JIS cannot hold goes by its short name,
-    // which Win32MapPath finds again.
-    const auto toSjis = [](const std::string&, const std::string& name) {
-        return NeedsShortName(name) ? ShortName(name) : Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8);
+    // Each name in Shift-JIS where it can be; one Shift-JIS cannot hold goes by its short name in
+    // its folder (`base` and the names before it), which Win32MapPath finds again.
+    std::string base;
+    const auto toSjis = [&base](const std::string& folder, const std::string&, const std::string& name) {
+        return NeedsShortName(name) ? ShortNameIn(base + folder, name)
+                                    : Recoded(name, Win32Utf8ToSjis, Win32SjisToUtf8);
     };
     std::string text(path);
     if (text.empty() || text[0] != '/') {
@@ -291,6 +351,8 @@ std::string Win32UnmapPath(std::string_view path) {
     std::replace(prefix.begin(), prefix.end(), '/', '\\');
     std::string rest = text.substr(bestLength == 1 ? 1 : bestLength);
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    base = text.substr(0, text.size() - rest.size());
+    if (!base.empty() && base.back() != '/') base += '/';
     rest = ByName(rest, toSjis);
     std::replace(rest.begin(), rest.end(), '/', '\\');
     return prefix.size() == 2 || !rest.empty() ? prefix + "\\" + rest : prefix;

@@ -110,6 +110,15 @@ TEST_F(PathMap, AFolderShiftJisCannotHoldMapsBackToItself) {
     EXPECT_TRUE(std::filesystem::exists(Win32MapPath(name)));
 }
 
+// The last name of a Windows path.
+std::string LastName(const std::string& windowsPath) { return windowsPath.substr(windowsPath.rfind('\\') + 1); }
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return text;
+}
+
 // The parts of a Windows path between separators, read as Shift-JIS as the system reads it: a
 // lead byte takes the byte after it, also a backslash.
 std::vector<std::string> SjisNames(const std::string& path) {
@@ -143,10 +152,7 @@ TEST_F(PathMap, AFolderEndingInALetterShiftJisReadsAsALeadByteKeepsItsSeparators
         EXPECT_EQ(parts.size(), SjisNames(Win32UnmapPath(scratch.path())).size() + 3) << name << ": " << windows;
         EXPECT_EQ(Win32MapPath(windows), folder) << name;
         EXPECT_EQ(Win32MapPath(windows + "\\sub\\\x90\x7D\x96\xCA.jww"), folder + "/sub/図面.jww") << name;
-        std::string lower = windows;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-        EXPECT_EQ(Win32MapPath(lower + "\\SUB\\new.ini"), folder + "/sub/new.ini") << name;
+        EXPECT_EQ(Win32MapPath(Lowered(windows) + "\\SUB\\new.ini"), folder + "/sub/new.ini") << name;
 
         const char* before = std::getenv("TMPDIR");
         const std::string saved = before ? before : "";
@@ -219,6 +225,91 @@ TEST_F(PathMap, ExactNameWinsOverCaseVariants) {
     Win32SetDriveRoot('D', scratch.path().c_str());
     EXPECT_EQ(Win32MapPath("D:\\A.txt"), scratch / "A.txt");
     EXPECT_EQ(Win32MapPath("D:\\a.txt"), scratch / "a.txt");
+}
+
+// Names that Shift-JIS cannot hold whose short names, each alone in a folder, are the same (32
+// bits of a hash of the whole name meet). In one folder each is handed out under a short name of
+// its own that leads back to it and to what lies below it, also lower-cased; the short name both
+// would have alone reaches neither, and a real entry named like the first number keeps its name.
+TEST_F(PathMap, ShortNamesOfOneFolderNameOneEntryEach) {
+    struct Case {
+        std::string first;
+        std::string second;
+        std::string beside;  // a real entry beside them, or empty
+    };
+    const Case cases[] = {
+        {"Pawełłśęźőř", "Pawełłććłźś", ""},
+        {"łęćńśą", "śżłżśś", ""},
+        {"łęćńśą", "śżłżśś", "~37f1d63e~1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = scratch / std::to_string(n++);
+        std::filesystem::create_directories(folder + "/alone");
+        const std::string shared = LastName(Win32UnmapPath(folder + "/alone/" + c.first));
+        ASSERT_EQ(LastName(Win32UnmapPath(folder + "/alone/" + c.second)), shared) << "no collision: " << c.first;
+        if (!c.beside.empty()) win32test::WriteBytes(folder + "/" + c.beside, "beside");
+        for (const std::string& name : {c.first, c.second}) {
+            std::filesystem::create_directories(folder + "/" + name);
+            win32test::WriteBytes(folder + "/" + name + "/a.jww", name);
+        }
+        const std::string first = Win32UnmapPath(folder + "/" + c.first);
+        const std::string second = Win32UnmapPath(folder + "/" + c.second);
+        EXPECT_NE(Lowered(LastName(first)), Lowered(LastName(second))) << c.first;
+        EXPECT_NE(Lowered(LastName(first)), Lowered(shared)) << c.first;
+        EXPECT_NE(Lowered(LastName(second)), Lowered(shared)) << c.second;
+        for (const std::string& short_ : {first, second}) {
+            EXPECT_NE(Lowered(LastName(short_)), c.beside) << short_;
+        }
+        EXPECT_EQ(Win32MapPath(first), folder + "/" + c.first);
+        EXPECT_EQ(Win32MapPath(second + "\\a.jww"), folder + "/" + c.second + "/a.jww");
+        EXPECT_EQ(Win32MapPath(Lowered(first) + "\\A.JWW"), folder + "/" + c.first + "/a.jww");
+        EXPECT_EQ(Win32MapPath(Win32UnmapPath(folder) + "\\" + shared + "\\a.jww"), folder + "/" + shared + "/a.jww");
+        if (!c.beside.empty()) {
+            EXPECT_EQ(Win32MapPath(Win32UnmapPath(folder) + "\\" + c.beside), folder + "/" + c.beside);
+        }
+    }
+}
+
+// An entry whose real name is the short name another entry would have ("~C35153A1" is the short
+// name of "ß€") keeps it, in any case of its letters, and the other entry is numbered: each path
+// reaches one file.
+TEST_F(PathMap, AnEntryNamedLikeAnothersShortNameKeepsItsName) {
+    std::filesystem::create_directories(scratch / "alone");
+    ASSERT_EQ(LastName(Win32UnmapPath(scratch / "alone/ß€")), "~C35153A1");
+    for (const std::string real : {"~C35153A1", "~c35153a1"}) {
+        const std::string folder = scratch / (real == "~C35153A1" ? "upper" : "lower");
+        std::filesystem::create_directories(folder);
+        win32test::WriteBytes(folder + "/ß€", "euro");
+        win32test::WriteBytes(folder + "/" + real, "real");
+        const std::string windowsFolder = Win32UnmapPath(folder);
+        const std::string euro = Win32UnmapPath(folder + "/ß€");
+        EXPECT_NE(Lowered(LastName(euro)), "~c35153a1") << real;
+        EXPECT_EQ(Win32MapPath(euro), folder + "/ß€") << real;
+        EXPECT_EQ(Win32MapPath(windowsFolder + "\\~C35153A1"), folder + "/" + real);
+        EXPECT_EQ(Win32MapPath(windowsFolder + "\\~c35153a1"), folder + "/" + real);
+    }
+}
+
+// A name that does not exist exactly is found without regard to case only when one entry answers
+// it: with Plan.jww and PLAN.jww both there (files or folders), "plan.jww" takes neither and
+// stays as given; Plan.jww alone is found for it.
+TEST_F(PathMap, ACaseLookupFindingSeveralEntriesTakesNone) {
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    std::filesystem::create_directories(scratch / "one");
+    win32test::WriteBytes(scratch / "one/Plan.jww", "a");
+    EXPECT_EQ(Win32MapPath("D:\\one\\plan.jww"), scratch / "one/Plan.jww");
+    EXPECT_EQ(Win32MapPath("D:\\ONE\\PLAN.JWW"), scratch / "one/Plan.jww");
+
+    std::filesystem::create_directories(scratch / "two/Data");
+    std::filesystem::create_directories(scratch / "two/DATA");
+    win32test::WriteBytes(scratch / "two/Plan.jww", "a");
+    win32test::WriteBytes(scratch / "two/PLAN.jww", "b");
+    EXPECT_EQ(Win32MapPath("D:\\two\\plan.jww"), scratch / "two/plan.jww");
+    EXPECT_EQ(Win32MapPath("D:\\two\\PLAN.JWW"), scratch / "two/PLAN.JWW");
+    EXPECT_EQ(Win32MapPath("D:\\two\\Plan.jww"), scratch / "two/Plan.jww");
+    EXPECT_EQ(Win32MapPath("D:\\two\\data\\x.jww"), scratch / "two/data/x.jww");
+    EXPECT_EQ(Win32MapPath("D:\\TWO\\PLAN.jww"), scratch / "two/PLAN.jww");
 }
 
 TEST_F(PathMap, UnmapGivesTheWindowsForm) {
