@@ -61,8 +61,10 @@ bool IsFortyFive(GeoPoint p1, GeoPoint p2) {
 }
 
 // The lines other than the chamfer line in the second result list of the box of half size h
-// around p (the first list is freed unread).
-std::vector<uint64_t> LinesAround(GeoPoint p, double h, uint64_t chamferLine) {
+// around p (the first list is freed unread). Only lines of layer groups at the chamfer line's
+// group scale count: the host holds each element in its own group's units, so a line of a group
+// at another scale that lies in the box in numbers stands elsewhere on the sheet.
+std::vector<uint64_t> LinesAround(GeoPoint p, double h, uint64_t chamferLine, double groupScale) {
     HostSetConditionItem16(kTwoLists);
     HostSetConditionItem11(kSearchSet, 1);
     uint64_t first = 0, second = 0;
@@ -70,7 +72,7 @@ std::vector<uint64_t> LinesAround(GeoPoint p, double h, uint64_t chamferLine) {
     if (HostSearchEntitiesInBox({p.x - h, p.y + h}, {p.x + h, p.y - h}, &first, &second) == 0) return lines;
     if (first != 0) HostFreeEntityList(first);
     DimWalkEntityList(second, chamferLine, [&](uint64_t e, const uint8_t* r) {
-        if (Type(r) == kLine) lines.push_back(e);
+        if (Type(r) == kLine && HostGetLayerGroupScale(Layer(r)) == groupScale) lines.push_back(e);
         return false;
     });
     return lines;
@@ -78,14 +80,14 @@ std::vector<uint64_t> LinesAround(GeoPoint p, double h, uint64_t chamferLine) {
 
 // The corner: each line at P1 paired with the first line at P2; only pairs that cross give a
 // corner, and the last such pair decides. False when no pair crosses.
-bool FindCorner(uint64_t chamferLine, double tolerance) {
+bool FindCorner(uint64_t chamferLine, double groupScale, double tolerance) {
     const double scale = HostGetDrawingScale();
     const double h = tolerance / (scale > 0 ? scale : 1.0);
     GeoMidpoint(&g_chamfer.middle, g_chamfer.p1, g_chamfer.p2);
     DimSaveSearchConditions();
     HostSetConditionItem3(kFilterSet, kLineFilter);
-    const std::vector<uint64_t> atFirst = LinesAround(g_chamfer.p1, h, chamferLine);
-    const std::vector<uint64_t> atSecond = LinesAround(g_chamfer.p2, h, chamferLine);
+    const std::vector<uint64_t> atFirst = LinesAround(g_chamfer.p1, h, chamferLine, groupScale);
+    const std::vector<uint64_t> atSecond = LinesAround(g_chamfer.p2, h, chamferLine, groupScale);
     DimRestoreSearchConditions();
     if (atSecond.empty()) return false;
     bool found = false;
@@ -167,7 +169,7 @@ bool DimIsChamferLine(uint64_t chamferLine, const Request& r) {
         g_chamfer.p1 = Point(record, kLineStart);
         g_chamfer.p2 = Point(record, kLineEnd);
         g_chamfer.is45 = IsFortyFive(g_chamfer.p1, g_chamfer.p2);
-        if (!FindCorner(chamferLine, tolerance)) return false;
+        if (!FindCorner(chamferLine, HostGetLayerGroupScale(Layer(record)), tolerance)) return false;
     }
 
     double a = 0, b = 0;

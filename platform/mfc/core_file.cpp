@@ -109,8 +109,10 @@ CFile::~CFile() {
     Abort();
 }
 
+// A file still open is closed first as Close closes it: what is buffered goes out, and a failure
+// there is thrown, the file left open and the new one not opened.
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
-    if (m_hFile != hFileNull) Abort();
+    if (m_hFile != hFileNull) Close();
     int fd = ::open(MapPath(lpszFileName).c_str(), OpenFlagsFor(nOpenFlags), 0666);
     int err = errno;
     struct stat st;
@@ -147,7 +149,9 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
     return done;
 }
 
+// An empty write does nothing, whatever the file and the pointer.
 void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (nCount == 0) return;
     if (!m_bWritable) {
         WriteOut(lpBuf, nCount);  // fails as the system says
         return;

@@ -365,6 +365,46 @@ TEST(KorvanGroupCommands, ElementsInGroupsAtDifferentScalesHaveNoFillet) {
     }
 }
 
+// A chamfer line on the detail's group at 1:150, from (1000, 0) to (0, 2000), whose ends touch in
+// numbers two lines of the current group meeting at (1500, 500). With that group at 1:1 they stand
+// elsewhere on the sheet and are no neighbours of the chamfer: there is no chamfer dimension and
+// nothing is saved; with it at 1:150 they are, as within one group. Beside the lines of its own
+// group meeting at (0, 0) the chamfer is measured from those alone.
+TEST(KorvanGroupCommands, AChamferIsMeasuredFromLinesAtItsOwnScaleOnly) {
+    const struct {
+        double current;
+        bool ownLines;  // the chamfer's own lines on the detail's layer
+        int status;
+        std::string output;
+    } cases[] = {
+        {1, false, 1, "no chamfer dimension: no two lines meet at the ends of the line at 500,1000"},
+        {150, false, 0, "chamfer dimension made: C707×2121"},
+        {1, true, 0, "chamfer dimension made: C1000×2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("current group 1:" + std::to_string(int(c.current)) + (c.ownLines ? " beside its own lines" : ""));
+        const std::string store = SaveSheet("chamfer.json", {150, c.current}, [&c](hostsim::SimDrawing& d) {
+            d.SetCurrentLayer(kDetail);
+            HostAddLine({1000, 0}, {0, 2000});
+            if (c.ownLines) {
+                HostAddLine({1000, 0}, {5000, 0});
+                HostAddLine({0, 2000}, {0, 6000});
+            }
+            d.SetCurrentLayer(kCurrent);
+            HostAddLine({1000, 0}, {2000, 1000});
+            HostAddLine({0, 2000}, {-1000, 3000});
+        });
+        const std::string saved = TempPath("chamfer-out.json");
+        const auto [output, status] =
+            korvan_program::Run("dim chamfer --load " + store + " --pick 500,1000 --at 1500,1500 --save " + saved);
+        EXPECT_EQ(status, c.status) << output;
+        EXPECT_NE(output.find(c.output), std::string::npos) << output;
+        EXPECT_EQ(fs::exists(saved), c.status == 0);
+        fs::remove(store);
+        fs::remove(saved);
+    }
+}
+
 // ---- Test3 with a detail at 1:20 -----------------------------------------------------------------
 
 // Test3 (1:200) with its circle (radius 5000) and the two lines of the corner at (-18118.15,

@@ -200,21 +200,43 @@ TEST_F(CoreFile, BufferedWritesReadBackAsWritten) {
     EXPECT_EQ(Contents("d.bin"), expected.substr(0, 1000));
 }
 
+// Opening another file on a CFile that is still open closes the first as Close does: its buffered
+// bytes reach its file. An empty write, with or without a buffer, does nothing.
+TEST_F(CoreFile, ReopeningKeepsTheBufferedBytesAndEmptyWritesDoNothing) {
+    CFile f;
+    f.Write(nullptr, 0);  // not even open
+    ASSERT_TRUE(f.Open(PathOf("first.bin"), CFile::modeCreate | CFile::modeWrite));
+    f.Write(nullptr, 0);  // no buffer yet
+    f.Write("first", 5);
+    f.Write(nullptr, 0);
+    EXPECT_EQ(f.GetPosition(), 5u);
+    ASSERT_TRUE(f.Open(PathOf("second.bin"), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_EQ(f.GetFilePath(), PathOf("second.bin"));
+    f.Write("second", 6);
+    ASSERT_TRUE(f.Open(PathOf("first.bin"), CFile::modeRead));
+    f.Write(nullptr, 0);  // read only, yet nothing to refuse
+    EXPECT_EQ(f.GetLength(), 5u);
+    f.Close();
+    EXPECT_EQ(Contents("first.bin"), "first");
+    EXPECT_EQ(Contents("second.bin"), "second");
+}
+
 // A write that fails when the buffer goes out (a full disk, the process's file size limit, its
-// signal ignored) throws from Flush or Close with its cause, is noted for the host, and leaves the
-// file open for Abort; nothing of it is reported as written.
+// signal ignored) throws from Flush, Close or the Open of another file with its cause, is noted for
+// the host, and leaves the file open for Abort; nothing of it is reported as written.
 TEST_F(CoreFile, AWriteFailingThroughTheBufferIsThrownAndNoted) {
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     struct Case {
         CString path;
         rlim_t sizeLimit;
-        bool close;  // the failure comes at Close, else at Flush
+        enum { flush, close, reopen } at;  // where the failure comes
         LONG error;
     } cases[] = {
-        {"/dev/full", limit.rlim_cur, false, ERROR_DISK_FULL},
-        {"/dev/full", limit.rlim_cur, true, ERROR_DISK_FULL},
-        {PathOf("limited.bin"), 1000, true, ERROR_FILE_TOO_LARGE},
+        {"/dev/full", limit.rlim_cur, Case::flush, ERROR_DISK_FULL},
+        {"/dev/full", limit.rlim_cur, Case::close, ERROR_DISK_FULL},
+        {"/dev/full", limit.rlim_cur, Case::reopen, ERROR_DISK_FULL},
+        {PathOf("limited.bin"), 1000, Case::close, ERROR_FILE_TOO_LARGE},
     };
     for (const Case& c : cases) {
         Win32TakeFileFailures();
@@ -227,12 +249,15 @@ TEST_F(CoreFile, AWriteFailingThroughTheBufferIsThrownAndNoted) {
             CFile f(c.path, CFile::modeCreate | CFile::modeWrite);
             for (int i = 0; i < 500; ++i) f.Write("abcd", 4);  // 2,000 bytes, in the buffer
             try {
-                c.close ? f.Close() : f.Flush();
+                if (c.at == Case::flush) f.Flush();
+                if (c.at == Case::close) f.Close();
+                if (c.at == Case::reopen) f.Open(PathOf("next.bin"), CFile::modeCreate | CFile::modeWrite);
             } catch (CFileException* e) {
                 thrown = e->m_lOsError;
                 e->Delete();
             }
             EXPECT_NE(f.m_hFile, CFile::hFileNull) << c.path;
+            EXPECT_EQ(f.GetFilePath(), c.path);
             f.Abort();
         }
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -244,6 +269,7 @@ TEST_F(CoreFile, AWriteFailingThroughTheBufferIsThrownAndNoted) {
         EXPECT_EQ(failures[0].path, std::string(c.path));
     }
     EXPECT_LE(std::filesystem::file_size(std::string(PathOf("limited.bin"))), 1000u);
+    EXPECT_FALSE(std::filesystem::exists(std::string(PathOf("next.bin"))));
 }
 
 TEST_F(CoreFile, WritingAFileOpenedForReadingFails) {

@@ -34,7 +34,8 @@ public:
     CFile(LPCSTR lpszFileName, UINT nOpenFlags);  // throws CFileException* on failure
     ~CFile() override;                            // closes an open file, never throws
 
-    // FALSE on failure, with the cause in *pError when given.
+    // FALSE on failure, with the cause in *pError when given. A file still open is closed first
+    // by Close, whose failure is thrown.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     virtual UINT Read(void* lpBuf, UINT nCount);  // bytes read; fewer at the end of the file
     virtual void Write(const void* lpBuf, UINT nCount);
