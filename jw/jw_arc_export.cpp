@@ -2,6 +2,8 @@
 // angles from the direction vectors, the sweep signed by the direction flag. An arc's start and
 // sweep are the angles the import turns back into exactly the host's directions.
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "geometry/geo_constants.h"
 #include "host/host_entity_record.h"
@@ -66,6 +68,150 @@ int CJwArc::FromHostArc(const CJwCommonElem* source, const void* record, CJwArc*
     return 1;
 }
 
+namespace {
+
+// An elliptic arc's ends as the host holds them: the start and end directions and the direction
+// flag.
+struct EllipticEnds {
+    GeoPoint start;
+    GeoPoint end;
+    uint16_t turn = 0;
+};
+
+struct EllipticSweep {
+    double start = 0;
+    double sweep = 0;
+};
+
+// The direction the import gives the ellipse point at parameter p along the axis.
+GeoPoint EllipseDirection(JwAxis axis, double ratio, double p) {
+    return JwDirection(JwEllipsePointAngle(p, ratio) + axis.tilt);
+}
+
+// The start and sweep along the axis whose ellipse points lie in exactly the ends' directions, as
+// JwExactAngle finds them.
+EllipticSweep SweepFor(JwAxis axis, double ratio, const EllipticEnds& ends) {
+    const double a = std::cos(axis.tilt), b = std::sin(axis.tilt);
+    // The parameter of a direction in the ellipse's own frame, its minor axis stretched to the
+    // major one.
+    auto frameAngle = [&](GeoPoint d) { return SignedAngle(d.x * a + d.y * b, (-d.x * b + d.y * a) / ratio); };
+    auto direction = [&](double p) { return EllipseDirection(axis, ratio, p); };
+    constexpr double reach = kJwEllipseReach;
+    const double start = JwExactAngle(frameAngle, ends.start, direction, reach, kJwTurnRadians);
+    auto sweepFor = [&](GeoPoint d) {
+        return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), ends.turn); }, d, direction,
+                            reach) -
+               start;
+    };
+    const double sweep = JwExactAngle(
+        sweepFor, ends.end, [&](double s) { return direction(start + s); }, reach);
+    return {start, sweep};
+}
+
+// The ends the import gives an arc written with the axis, start and sweep.
+EllipticEnds EndsOf(JwAxis axis, double ratio, EllipticSweep s, uint16_t turn) {
+    return {EllipseDirection(axis, ratio, s.start), EllipseDirection(axis, ratio, s.start + s.sweep), turn};
+}
+
+bool SameEnds(const EllipticEnds& a, const EllipticEnds& b) {
+    return JwSameResult(a.start, b.start) && JwSameResult(a.end, b.end);
+}
+
+// Tilts along which a parameter may give the start direction where its point lies next to the
+// axis: there the import's arc cosine gives the point's angle e in steps far coarser than the
+// tilts that give the axis end, so that a tilt gives the direction only where the angle a of the
+// direction is e + tilt for one of the steps. Each step next to a - `tilt` gives one, a - e.
+std::vector<double> TiltsForStart(double tilt, double ratio, GeoPoint startDirection) {
+    // The direction's angle as the import makes it, near the point's angle plus the tilt.
+    const double c = std::cos(tilt), s = std::sin(tilt);
+    auto angleOf = [&](GeoPoint d) { return SignedAngle(d.x * c + d.y * s, -d.x * s + d.y * c) + tilt; };
+    const double a = JwExactAngle(angleOf, startDirection, JwDirection);
+    const double e = a - tilt;
+    const double p = SignedAngle(std::cos(e), std::sin(e) / ratio);
+    const double step = JwEllipsePointAngle(p, ratio);
+    auto same = [&](double q) { return JwEllipsePointAngle(q, ratio) == step; };
+    std::vector<double> tilts{a - step};
+    for (const double limit : {p - kJwEllipseReach, p + kJwEllipseReach}) {
+        const double last = JwRunEnd(p, limit, same);
+        const double beyond = std::nextafter(last, limit);
+        if (beyond != last && std::isfinite(beyond)) tilts.push_back(a - JwEllipsePointAngle(beyond, ratio));
+    }
+    return tilts;
+}
+
+struct EllipticRecord {
+    GeoPoint centre;
+    JwAxis axis;
+    EllipticSweep sweep;
+};
+
+// The axis through whose end the import gives `axisEnd` from `centre` and along which the ends
+// `wanted` come back: the search next to the axis end's guess, then next to the tilts the start
+// direction allows (TiltsForStart, from the tilt `near`).
+std::optional<JwAxis> ServingAxis(GeoPoint centre, GeoPoint axisEnd, double scale, double ratio,
+                                  const EllipticEnds& wanted, double near) {
+    auto serves = [&](JwAxis axis) {
+        return SameEnds(EndsOf(axis, ratio, SweepFor(axis, ratio, wanted), wanted.turn), wanted);
+    };
+    const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
+    if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves)) return axis;
+    for (const double tilt : TiltsForStart(near, ratio, wanted.start)) {
+        if (const auto axis = JwAxisNear(centre, axisEnd, JwAxis{guess.radius, tilt}, scale, serves)) return axis;
+    }
+    return std::nullopt;
+}
+
+// The centres next to `centre` that the import's multiplication by `scale` turns into the same
+// host centre, `centre` first: the drawing's own may be another than the roundest written.
+std::vector<GeoPoint> SameCentres(GeoPoint centre, double scale) {
+    std::vector<GeoPoint> centres{centre};
+    if (scale == 1) return centres;
+    auto alike = [scale](double v) {
+        std::vector<double> values{v};
+        for (int64_t n = -kJwNearUlps - 1; n <= kJwNearUlps + 1; ++n) {
+            const double w = JwFromOrderedKey(JwOrderedKey(v) + n);
+            if (n != 0 && std::isfinite(w) && w * scale == v * scale) values.push_back(w);
+        }
+        return values;
+    };
+    for (const double x : alike(centre.x)) {
+        for (const double y : alike(centre.y)) {
+            if (x != centre.x || y != centre.y) centres.push_back({x, y});
+        }
+    }
+    return centres;
+}
+
+// The centre, axis, start and sweep of an elliptic arc whose centre in JW units is `centre`, whose
+// axis end the host holds at `axisEnd` and whose ends are `ends`. Next to an axis end the import's
+// arc cosine gives the ellipse point's angle in steps of up to 1e-9 rad, so along one of the
+// tilts that give the axis end exactly no parameter may give an end's direction, while along
+// another (the one the drawing had) many do. The axis the plain search takes is kept where the
+// ends come back along it; else the axis that serves the ends (ServingAxis), from the centre
+// given or another that gives the same host centre; else, as for a direction no parameter gives,
+// the same for the ends that the plain axis's start and sweep give, which the next trip holds;
+// else the plain one. Each choice depends on the host's values alone, so the next trip, given
+// back what it wrote, makes it again.
+EllipticRecord EllipticArcFor(GeoPoint centre, GeoPoint axisEnd, double scale, double ratio, const EllipticEnds& ends) {
+    const JwAxis plain = JwExactAxis(centre, axisEnd, scale);
+    const EllipticSweep plainSweep = SweepFor(plain, ratio, ends);
+    const EllipticEnds given = EndsOf(plain, ratio, plainSweep, ends.turn);
+    if (SameEnds(given, ends)) return {centre, plain, plainSweep};
+    for (const GeoPoint at : SameCentres(centre, scale)) {
+        if (const auto axis = ServingAxis(at, axisEnd, scale, ratio, ends, plain.tilt)) {
+            return {at, *axis, SweepFor(*axis, ratio, ends)};
+        }
+    }
+    const EllipticSweep again = SweepFor(plain, ratio, given);
+    if (SameEnds(EndsOf(plain, ratio, again, ends.turn), given)) return {centre, plain, plainSweep};
+    if (const auto axis = ServingAxis(centre, axisEnd, scale, ratio, given, plain.tilt)) {
+        return {centre, *axis, SweepFor(*axis, ratio, given)};
+    }
+    return {centre, plain, plainSweep};
+}
+
+}  // namespace
+
 // The group number is copied as for circles and arcs, so that an elliptic arc of a polyline
 // keeps the number the polyline's pieces share. Radius, tilt, start and sweep are the ones the
 // import turns back into exactly the host's axis end and directions; an axis that points left
@@ -74,30 +220,24 @@ int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record,
     if (record == nullptr || arc == nullptr) return 0;
     if (source) CopyPen(*source, *arc);
     const GeoPoint centre = hr::Point(record, hr::kCentre);
-    const JwAxis axis = JwExactAxis(centre, hr::Point(record, hr::kAxisEnd), scale);
+    const GeoPoint axisEnd = hr::Point(record, hr::kAxisEnd);
     const double ratio = hr::Double(record, hr::kAxisRatio);
+    GeoPoint at = centre;
+    JwAxis axis{};
     double start = 0;
     double sweep = kGeoTwoPi;
     if (hr::Type(record) == hr::kEllipticArc) {
-        const double a = std::cos(axis.tilt), b = std::sin(axis.tilt);
-        // The parameter of a direction in the ellipse's own frame, its minor axis stretched to
-        // the major one.
-        auto frameAngle = [&](GeoPoint d) { return SignedAngle(d.x * a + d.y * b, (-d.x * b + d.y * a) / ratio); };
-        auto direction = [&](double p) { return JwDirection(JwEllipsePointAngle(p, ratio) + axis.tilt); };
-        const GeoPoint startDirection = hr::Point(record, hr::kEllipticStartCos);
-        const GeoPoint endDirection = hr::Point(record, hr::kEllipticEndCos);
-        constexpr double reach = kJwEllipseReach;
-        start = JwExactAngle(frameAngle, startDirection, direction, reach, kJwTurnRadians);
-        const uint16_t turn = hr::Get<uint16_t>(record, hr::kEllipticDirection);
-        auto sweepFor = [&](GeoPoint d) {
-            return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), turn); }, d, direction,
-                                reach) -
-                   start;
-        };
-        sweep = JwExactAngle(
-            sweepFor, endDirection, [&](double s) { return direction(start + s); }, reach);
+        const EllipticEnds ends{hr::Point(record, hr::kEllipticStartCos), hr::Point(record, hr::kEllipticEndCos),
+                                hr::Get<uint16_t>(record, hr::kEllipticDirection)};
+        const EllipticRecord chosen = EllipticArcFor(centre, axisEnd, scale, ratio, ends);
+        at = chosen.centre;
+        axis = chosen.axis;
+        start = chosen.sweep.start;
+        sweep = chosen.sweep.sweep;
+    } else {
+        axis = JwExactAxis(centre, axisEnd, scale);
     }
-    arc->SetCentre(centre.x, centre.y);
+    arc->SetCentre(at.x, at.y);
     arc->SetRadius(axis.radius);
     arc->SetStartAngle(start);
     arc->SetArcAngle(sweep);

@@ -32,6 +32,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "geometry/geo_constants.h"
@@ -259,44 +260,149 @@ inline GeoPoint JwAxisEnd(GeoPoint centre, JwAxis axis, double scale) {
             (centre.y + axis.radius * std::sin(axis.tilt)) * scale};
 }
 
-// The radius and tilt near `guess` whose axis end (JwAxisEnd) is exactly `axisEnd`: the tilt
-// searched with, for each tilt tried, the radius that gives the end along it, the pair of the
-// roundest radius preferred, then of the roundest tilt (a user gives a radius; the tilt follows
-// from the axis end). The reaches are a
-// few units in the last place of the sum the import makes (centre plus radius), for the tilt
-// taken round the circle of the radius.
-inline std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale) {
-    const double radiusReach = JwUlps(std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(guess.radius), 16);
+// The roundest value of [low, high] (low <= high): the one whose key has the most trailing zero
+// bits, zero where the interval holds it. It is the only one of its roundness there.
+inline double JwRoundestBetween(double low, double high) {
+    int64_t a = JwOrderedKey(low), b = JwOrderedKey(high);
+    if (a <= 0 && b >= 0) return 0.0;
+    const bool negative = b < 0;
+    if (negative) {  // the magnitudes, a <= b
+        const int64_t smaller = -b;
+        b = -a;
+        a = smaller;
+    }
+    for (int bits = 62; bits > 0; --bits) {
+        const int64_t m = b & ~((int64_t(1) << bits) - 1);
+        if (m >= a) return JwFromOrderedKey(negative ? -m : m);
+    }
+    return high;
+}
+
+// The last value from `from` towards `limit` up to which every value hits, where the values that
+// hit form one run through `from` (a monotonic way): doubling steps while they hit, then halving.
+template <typename Hits>
+double JwRunEnd(double from, double limit, Hits hits) {
+    const int64_t start = JwOrderedKey(from), end = JwOrderedKey(limit);
+    const int64_t side = end >= start ? 1 : -1;
+    const int64_t span = (end - start) * side;
+    auto at = [&](int64_t offset) { return JwFromOrderedKey(start + side * offset); };
+    int64_t good = 0, miss = span + 1;
+    for (int64_t step = 1; good < span; step *= 2) {
+        const int64_t next = std::min(good + step, span);
+        if (!hits(at(next))) {
+            miss = next;
+            break;
+        }
+        good = next;
+    }
+    while (miss - good > 1 && miss <= span) {
+        const int64_t middle = good + (miss - good) / 2;
+        (hits(at(middle)) ? good : miss) = middle;
+    }
+    return at(good);
+}
+
+// The values of [low, high] that `way`, monotonic there (rising or falling), turns into exactly
+// `target`: the first and the last, found by halving; none where no value does.
+struct JwRun {
+    double low = 0;
+    double high = 0;
+};
+template <typename Way>
+std::optional<JwRun> JwRunBetween(double low, double high, Way way, double target) {
+    const bool rising = way(high) >= way(low);
+    auto before = [&](double v) { return rising ? way(v) < target : way(v) > target; };
+    auto upTo = [&](double v) { return rising ? way(v) <= target : way(v) >= target; };
+    // The first key in [a, b] for which `past` holds, b + 1 where none does; `past` holds from one key on.
+    auto first = [](int64_t a, int64_t b, auto past) {
+        while (a <= b) {
+            const int64_t middle = a + (b - a) / 2;
+            if (past(JwFromOrderedKey(middle))) {
+                b = middle - 1;
+            } else {
+                a = middle + 1;
+            }
+        }
+        return a;
+    };
+    const int64_t a = JwOrderedKey(low), b = JwOrderedKey(high);
+    const int64_t from = first(a, b, [&](double v) { return !before(v); });
+    const int64_t to = first(a, b, [&](double v) { return !upTo(v); }) - 1;
+    if (from > to) return std::nullopt;
+    return JwRun{JwFromOrderedKey(from), JwFromOrderedKey(to)};
+}
+
+// Any axis serves.
+struct JwAnyAxis {
+    bool operator()(JwAxis) const { return true; }
+};
+
+// The radius and tilt near `guess` whose axis end (JwAxisEnd) is exactly `axisEnd` and which
+// `serves` (an elliptic arc's ends come back along it): the tilt searched with, for each tilt
+// tried, the radius that gives the end along it, the pair of the roundest radius preferred, then
+// of the roundest tilt (a user gives a radius; the tilt follows from the axis end). The reaches
+// are a few units in the last place of the sum the import makes (centre plus radius), for the
+// tilt taken round the circle of the radius. The import sees a radius only through that sum, so
+// every radius along a tilt that gives the end is one run of values, the roundest of it within
+// kJwNearUlps units of the sum's last place of the guess written (12.5 for an ellipse drawn so,
+// not the guess 8 units of the radius off, which the import cannot tell from it).
+template <typename Serves = JwAnyAxis>
+std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale, Serves serves = {}) {
+    const double sum = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(guess.radius);
+    const double radiusReach = JwUlps(sum, 16);
+    const double radiusNear = JwUlps(sum, kJwNearUlps);
     const double tiltReach = guess.radius > 0 ? radiusReach / guess.radius : 0;
-    auto radiusFor = [&](double tilt) {
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    auto gives = [&](double r, double c, double s) {
+        return (centre.x + r * c) * scale == axisEnd.x && (centre.y + r * s) * scale == axisEnd.y;
+    };
+    auto radiusFor = [&](double tilt) -> std::optional<double> {
         const double c = std::cos(tilt), s = std::sin(tilt);
-        return JwValueNear(
-            guess.radius,
-            [&](double r) {
-                return (centre.x + r * c) * scale == axisEnd.x && (centre.y + r * s) * scale == axisEnd.y;
-            },
-            radiusReach);
+        auto along = [&](double r) { return gives(r, c, s); };
+        const auto found = JwValueNear(guess.radius, along, radiusReach);
+        if (!found || *found <= 0) return found;
+        const double low = JwRunEnd(*found, std::max(std::min(*found, guess.radius - radiusNear), smallest), along);
+        const double high = JwRunEnd(*found, std::max(*found, guess.radius + radiusNear), along);
+        return JwRoundestBetween(low, high);
     };
     auto rank = [&](double t) { return 128 * JwRoundness(radiusFor(t).value_or(guess.radius)) + JwRoundness(t); };
-    const auto tilt = JwValueNear(
-        guess.tilt, [&](double t) { return radiusFor(t).has_value(); }, tiltReach, kJwTurnRadians, rank);
+    auto hits = [&](double t) {
+        const auto radius = radiusFor(t);
+        return radius.has_value() && serves(JwAxis{*radius, t});
+    };
+    const auto tilt = JwValueNear(guess.tilt, hits, tiltReach, kJwTurnRadians, rank);
     if (!tilt) return std::nullopt;
-    return JwAxis{*radiusFor(*tilt), *tilt};
+    const JwAxis found{*radiusFor(*tilt), *tilt};
+    // The tilts next to the guess are finer than the sum's last place, so the radius drawn may go
+    // with a tilt beyond the guess's window: the roundest radius of the window is taken with the
+    // roundest tilt within the reach that gives the axis end with it, where that tilt serves.
+    const double roundest = JwRoundestBetween(std::max(guess.radius - radiusNear, smallest), guess.radius + radiusNear);
+    if (JwRoundness(roundest) <= JwRoundness(found.radius)) return found;
+    const double low = found.tilt - tiltReach, high = found.tilt + tiltReach;
+    const auto xs = JwRunBetween(
+        low, high, [&](double t) { return (centre.x + roundest * std::cos(t)) * scale; }, axisEnd.x);
+    const auto ys = JwRunBetween(
+        low, high, [&](double t) { return (centre.y + roundest * std::sin(t)) * scale; }, axisEnd.y);
+    if (!xs || !ys || std::max(xs->low, ys->low) > std::min(xs->high, ys->high)) return found;
+    const JwAxis drawn{roundest, JwRoundestBetween(std::max(xs->low, ys->low), std::min(xs->high, ys->high))};
+    return gives(drawn.radius, std::cos(drawn.tilt), std::sin(drawn.tilt)) && serves(drawn) ? drawn : found;
+}
+
+// The first guess of an ellipse's radius and tilt: the distance and the angle from the centre to
+// the axis end in JW units (an axis pointing left keeps its angle of pi).
+inline JwAxis JwAxisGuess(GeoPoint centre, GeoPoint axisEnd, double scale = 1) {
+    const double dx = axisEnd.x / scale - centre.x, dy = axisEnd.y / scale - centre.y;
+    return JwAxis{std::hypot(dx, dy), dx == 0 && dy == 0 ? 0.0 : std::atan2(dy == 0 ? 0.0 : dy, dx)};
 }
 
 // The radius and tilt to write for an ellipse whose centre is `centre` in JW units and whose axis
 // end the host holds at `axisEnd`, which the import's multiplication by `scale` gives (the one
-// search over the import's whole way): JwStableValue's targets for a pair. The first guess is
-// the distance and the angle from the centre to the axis end in JW units (an axis pointing left
-// keeps its angle of pi); `settled` is set as JwStableValue's.
+// search over the import's whole way): JwStableValue's targets for a pair, guessed by
+// JwAxisGuess; `settled` is set as JwStableValue's.
 inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd, double scale = 1, bool* settled = nullptr) {
-    auto measure = [&](GeoPoint end) {
-        const double dx = end.x / scale - centre.x, dy = end.y / scale - centre.y;
-        return JwAxis{std::hypot(dx, dy), dx == 0 && dy == 0 ? 0.0 : std::atan2(dy == 0 ? 0.0 : dy, dx)};
-    };
     GeoPoint wanted = axisEnd;
     for (int i = 0; i < kJwStableTargets; ++i) {
-        const JwAxis guess = measure(wanted);
+        const JwAxis guess = JwAxisGuess(centre, wanted, scale);
         if (const auto axis = JwAxisNear(centre, wanted, guess, scale)) {
             if (settled != nullptr) *settled = true;
             return *axis;
@@ -304,5 +410,5 @@ inline JwAxis JwExactAxis(GeoPoint centre, GeoPoint axisEnd, double scale = 1, b
         wanted = JwAxisEnd(centre, guess, scale);
     }
     if (settled != nullptr) *settled = false;
-    return measure(axisEnd);
+    return JwAxisGuess(centre, axisEnd, scale);
 }

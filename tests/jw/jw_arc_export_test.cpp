@@ -6,6 +6,7 @@
 #include "host/host_entity_record.h"
 #include "hostsim/test_host.h"
 #include "jw/jw_arc.h"
+#include "jw/jw_exact_angle.h"
 #include "jw_test_support.h"
 
 namespace {
@@ -147,6 +148,65 @@ TEST(JwArcExport, CurvesComeBackThroughTheImport) {
         EXPECT_NEAR(back.GetEndDirX(), -1, 1e-12);
         EXPECT_NEAR(back.GetEndDirY(), 0, 1e-12);
         EXPECT_EQ(back.GetDirectionFlag(), 0);
+    }
+}
+
+// An elliptic arc that starts next to a half turn, its axis near the half turn too: next to the
+// axis the import's arc cosine gives the point's angle in steps of about 1e-9 rad, and along the
+// tilt taken from the axis end alone no parameter gives the start's direction. The export takes
+// an axis along which both ends come back exactly, the next trip the same again.
+TEST(JwArcExport, AnEllipticArcNextToAHalfTurnGetsItsEndsBack) {
+    hostsim::TestHost host;
+    const double flatness = 2.389034675897336, tilt = 3.140825392778871;
+    const double start = 3.1415926055477916, sweep = -6.23318530659244;
+    struct Case {
+        GeoPoint centre;
+        double radius;
+        double scale;
+    };
+    const Case cases[] = {{{136.24140115878254, 826.14748124983453}, 104.79855383851032, 1},
+                          {{-604.89821269495167, -420.74071211187299}, 57.276993131392715, 0.3},
+                          {{566.62894537975126, -174.92230942723074}, 14.151438354935109, 1},
+                          {{-107.73099852705195, -555.75090284027192}, 29.808987613008071, 50},
+                          {{-298.85135962093955, -55.434983281369682}, 156.37547418151905, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        CJwArc drawn;
+        drawn.SetCentre(c.centre.x, c.centre.y);
+        drawn.SetRadius(c.radius);
+        drawn.SetTilt(tilt);
+        drawn.SetFlatness(flatness);
+        drawn.SetStartAngle(start);
+        drawn.SetArcAngle(sweep);
+        CJwEllipse read;
+        ASSERT_EQ(read.FromArc(&drawn, kJwFormatJww), 1);
+        const GeoPoint scale{c.scale, c.scale};
+        const GeoPoint held{c.centre.x * c.scale, c.centre.y * c.scale};
+        auto written = [&](GeoPoint axisEnd, const CJwEllipse& ends) {
+            const HostEntityRecord r =
+                HostCurve(hr::kEllipticArc, {JwDividedBack(held.x, c.scale), JwDividedBack(held.y, c.scale)},
+                          {ends.GetStartDirX(), ends.GetStartDirY()}, {ends.GetEndDirX(), ends.GetEndDirY()}, 1, 0,
+                          axisEnd, flatness);
+            CJwArc arc;
+            CJwEllipse::FromHostEllipse(nullptr, r.bytes, &arc, c.scale);
+            return arc;
+        };
+        const CJwArc first = written(read.GetScaledAxisEnd(&scale), read);
+        CJwEllipse back;
+        ASSERT_EQ(back.FromArc(&first, kJwFormatJww), 1);
+        EXPECT_EQ(back.GetScaledAxisEnd(&scale).x, read.GetScaledAxisEnd(&scale).x);
+        EXPECT_EQ(back.GetScaledAxisEnd(&scale).y, read.GetScaledAxisEnd(&scale).y);
+        EXPECT_EQ(back.GetStartDirX(), read.GetStartDirX());
+        EXPECT_EQ(back.GetStartDirY(), read.GetStartDirY());
+        EXPECT_EQ(back.GetEndDirX(), read.GetEndDirX());
+        EXPECT_EQ(back.GetEndDirY(), read.GetEndDirY());
+        const CJwArc second = written(back.GetScaledAxisEnd(&scale), back);
+        EXPECT_EQ(second.GetCentreX(), first.GetCentreX());
+        EXPECT_EQ(second.GetCentreY(), first.GetCentreY());
+        EXPECT_EQ(second.GetRadius(), first.GetRadius());
+        EXPECT_EQ(second.GetTilt(), first.GetTilt());
+        EXPECT_EQ(second.GetStartAngle(), first.GetStartAngle());
+        EXPECT_EQ(second.GetArcAngle(), first.GetArcAngle());
     }
 }
 

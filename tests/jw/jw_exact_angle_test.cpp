@@ -229,4 +229,46 @@ TEST(JwExactAxis, ThePairGivesBackTheHostsAxisEnd) {
     EXPECT_EQ(left.radius, 7);
 }
 
+// The roundest value of an interval, one of a sign, the other or zero.
+TEST(JwRoundestBetween, TakesTheValueOfMostTrailingZeroBits) {
+    struct Case {
+        double low;
+        double high;
+        double roundest;
+    };
+    const Case cases[] = {{Ulps(12.5, -3), Ulps(12.5, 9), 12.5},
+                          {Ulps(12.5, 1), Ulps(12.5, 1), Ulps(12.5, 1)},
+                          {-Ulps(0.5, 5), -Ulps(0.5, -5), -0.5},
+                          {-1e-300, 1e-300, 0.0},
+                          {3.0, 5.0, 4.0},
+                          {Ulps(1.0, 1), Ulps(1.0, 3), Ulps(1.0, 2)}};
+    for (const Case& c : cases) EXPECT_EQ(JwRoundestBetween(c.low, c.high), c.roundest) << c.low << " " << c.high;
+}
+
+// Ellipses of round radii, as users draw them, at any tilt, on groups at their scales: the radius
+// written is the one drawn, though the guess from the axis end lies units in the last place off
+// (Test6's ellipse of radius 12.5 at 1:50 went out as 12.500000000000014).
+TEST(JwExactAxis, ARoundRadiusComesBackAsDrawn) {
+    const GeoPoint test6{95.73858115311626, -61.17359405974398};
+    for (const double scale : {1.0, 25.0, 50.0, 100.0, 200.0}) {
+        EXPECT_EQ(JwExactAxis(test6, JwAxisEnd(test6, {12.5, 0}, scale), scale).radius, 12.5) << scale;
+    }
+    std::mt19937_64 engine(74);
+    std::uniform_real_distribution<double> reach(-1000, 1000), turn(-kPi, kPi);
+    std::uniform_int_distribution<int> halves(1, 800);
+    const double scales[] = {1, 2, 50, 0.3, 150, 200};
+    for (int i = 0; i < 3000; ++i) {
+        const double scale = scales[i % 6];
+        const GeoPoint centre{JwDividedBack(reach(engine) * scale, scale), JwDividedBack(reach(engine) * scale, scale)};
+        const JwAxis drawn{halves(engine) / 2.0, i % 3 == 0 ? 0.0 : turn(engine)};
+        const GeoPoint axisEnd = JwAxisEnd(centre, drawn, scale);
+        const JwAxis axis = JwExactAxis(centre, axisEnd, scale);
+        EXPECT_EQ(axis.radius, drawn.radius) << i;
+        const GeoPoint back = JwAxisEnd(centre, axis, scale);
+        EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << i;
+        if (drawn.tilt == 0) EXPECT_EQ(axis.tilt, 0) << i;
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace

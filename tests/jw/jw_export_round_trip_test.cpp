@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(Samples, JwExportRoundTrip,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// Test6's full ellipse on group 14, of radius 12.5 and flatness 2, goes out with its radius as
+// drawn, and the import makes the same host ellipse of it again.
+TEST(JwExportRoundTripEllipses, Test6sEllipseKeepsItsRadius) {
+    Win32UseManualClock(&kClockStart);
+    hostsim::TestHost host;
+    ASSERT_EQ(jwtest::ImportBytes(jwtest::ReadSample(jwtest::SamplesDir() / "Test6.jww")), 1);
+    const Bytes written = Export();
+    jwtest::ByteBuilder record;
+    for (const double v : {95.73858115311626, -61.17359405974398, 12.5, 0.0, 2 * std::numbers::pi, 0.0, 2.0}) {
+        record.Double(v);
+    }
+    const Bytes ellipse = record.Get();
+    EXPECT_NE(std::search(written.begin(), written.end(), ellipse.begin(), ellipse.end()), written.end());
+    Win32UseRealClock();
+}
 
 // Solids go round and come back as they were: no seed point of a region is written as a point of
 // the drawing, a slanted quadrilateral stays one quadrilateral, and a drawing exported, imported

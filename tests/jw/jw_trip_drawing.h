@@ -78,14 +78,16 @@ inline constexpr double kCommonScales[] = {1,   2,   5,   10,  20,  25,  30,   4
 
 class TripDrawingMaker {
 public:
-    // With `kept`, it is filled; with `commonScales`, the groups' scales are common ones.
-    explicit TripDrawingMaker(TripChoices& choices, TripKept* kept = nullptr, bool commonScales = false)
-        : c(choices), m_kept(kept), m_commonScales(commonScales) {}
+    // With `kept`, it is filled; with `usersDrawing`, the drawing is one as users draw: the groups'
+    // scales are common ones, and some ellipses have round radii and some arcs start next to a half
+    // turn.
+    explicit TripDrawingMaker(TripChoices& choices, TripKept* kept = nullptr, bool usersDrawing = false)
+        : c(choices), m_kept(kept), m_usersDrawing(usersDrawing) {}
 
     Bytes Make() {
         const double scaleChoices[] = {1, 2, 50, 0.5, 200, 0.3};
         auto pickScale = [&] {
-            return m_commonScales ? kCommonScales[c.Pick(int(std::size(kCommonScales)))] : scaleChoices[c.Pick(6)];
+            return m_usersDrawing ? kCommonScales[c.Pick(int(std::size(kCommonScales)))] : scaleChoices[c.Pick(6)];
         };
         // Layer groups other than 0 at scales of their own half the time.
         m_scales.fill(pickScale());
@@ -187,9 +189,21 @@ private:
         arc.SetStartAngle(AnyAngle());
         const double sweep = c.Between(0.05, 2 * std::numbers::pi - 0.05);
         arc.SetArcAngle(c.OneIn(3) ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep);
+        if (m_usersDrawing) AsUsersDraw(arc);
         file.Record(kJwKindArc, arc);
         const double radius = arc.GetRadius(), start = arc.GetStartAngle(), turn = arc.GetArcAngle();
-        if (arc.GetFlatness() != 1.0 || !HeldUnchanged(arc, reach, {centre.x, centre.y, radius})) return;
+        if (!HeldUnchanged(arc, reach, {centre.x, centre.y, radius})) return;
+        if (arc.GetFlatness() != 1.0) {
+            // A full ellipse keeps its round radius (and, untilted, its whole record): the import
+            // makes an axis end of it, to which other radii next to it give the same.
+            if (turn != 2 * std::numbers::pi || radius != std::round(2 * radius) / 2) return;
+            if (arc.GetTilt() == 0) {
+                m_kept->runs.push_back({centre.x, centre.y, radius, 0, turn, 0, arc.GetFlatness()});
+            } else {
+                m_kept->runs.push_back({centre.x, centre.y, radius});
+            }
+            return;
+        }
         // An arc's ends, which the import turns into directions: a circle's start is not kept, nor
         // a clockwise arc's, which the host holds the other way round.
         const bool ends = arc.GetTilt() == 0 && turn > 0 && turn != 2 * std::numbers::pi && Alone(start, JwDirection) &&
@@ -198,6 +212,26 @@ private:
             m_kept->runs.push_back({centre.x, centre.y, radius, start, turn});
         } else {
             m_kept->runs.push_back({centre.x, centre.y, radius});
+        }
+    }
+
+    // Now and then a full ellipse of a round radius, flatter along its axis than across (Test6's
+    // 12.5 at flatness 2), or an arc whose start lies next to a half turn, where the import's arc
+    // cosine gives an elliptic arc's end in coarse steps, the tilt next to one too half the time.
+    void AsUsersDraw(CJwArc& arc) {
+        switch (c.Pick(4)) {
+            case 0:
+                arc.SetRadius(0.5 * (1 + c.Pick(800)));
+                arc.SetFlatness(c.Between(1.05, 4));
+                arc.SetStartAngle(0);
+                arc.SetArcAngle(2 * std::numbers::pi);
+                break;
+            case 1:
+                arc.SetStartAngle(std::copysign(std::numbers::pi - c.Between(0, 1e-7), arc.GetStartAngle()));
+                if (c.OneIn(2)) arc.SetTilt(std::numbers::pi - c.Between(0, 1e-3));
+                break;
+            default:
+                break;
         }
     }
 
@@ -295,12 +329,12 @@ private:
 
     TripChoices& c;
     TripKept* m_kept;
-    bool m_commonScales;
+    bool m_usersDrawing;
     std::array<double, 16> m_scales{};
 };
 
-inline Bytes TripDrawing(TripChoices& choices, TripKept* kept = nullptr, bool commonScales = false) {
-    return TripDrawingMaker(choices, kept, commonScales).Make();
+inline Bytes TripDrawing(TripChoices& choices, TripKept* kept = nullptr, bool usersDrawing = false) {
+    return TripDrawingMaker(choices, kept, usersDrawing).Make();
 }
 
 // The first difference between the first export and what the drawing held unchanged, empty when

@@ -54,9 +54,10 @@ TEST(JwTripProperty, EveryElementKindComesBackExactly) {
     Win32UseRealClock();
 }
 
-// Drawings at common scales: the first export writes every group's scale as the drawing held it,
-// and every coordinate and arc end that the host holds unchanged as it was drawn; the trip after
-// it gives the same file again.
+// Drawings as users draw (common scales, full ellipses of round radii, arcs that start next to a
+// half turn): the first export writes every group's scale as the drawing held it, and every
+// coordinate, arc end and round radius that the host holds unchanged as it was drawn; the trip
+// after it gives the same file and the same entities again.
 TEST(JwTripProperty, TheFirstExportWritesWhatTheHostHoldsUnchangedAsDrawn) {
     Win32UseManualClock(&kClockStart);
     jwtest::SeededChoices choices(kSeed + 1);
@@ -70,6 +71,7 @@ TEST(JwTripProperty, TheFirstExportWritesWhatTheHostHoldsUnchangedAsDrawn) {
         ASSERT_EQ(trip.firstImport, 1);
         EXPECT_EQ(jwtest::KeptDifference(trip.firstExport, kept), "");
         EXPECT_TRUE(trip.firstExport == trip.secondExport) << "the second export differs from the first";
+        EXPECT_EQ(jwtest::EntityDifference(trip.secondEntities, trip.firstEntities), "");
         runs += kept.runs.size();
         if (HasFailure()) break;
     }
