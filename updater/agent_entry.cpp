@@ -2,6 +2,7 @@
 // optional "Ad.dll", loaded only from the program's own folder.
 #include "updater/agent_entry.h"
 
+#include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
 #include "updater/agent_resources.h"
 #include "updater/check_update.h"
@@ -35,6 +36,7 @@ int AgentParseMode(LPCSTR commandLine) {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    const AgentInterruptWatch interrupts;
     AfxWinInit(instance, previous, commandLine, show);
     AgentRegisterResources();
     HWND host = FindWindowA("KORVAN", nullptr);
@@ -46,7 +48,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
     }
     if (mode == 0) {
         ShowAd(host);
-        if (!check.Run(false, host)) ShowJisNotice(host);
+        if (!check.Run(false, host) && !AgentInterrupted()) ShowJisNotice(host);
     } else if (mode == 1) {
         OpenJisPage(host);
     } else if (mode == 2) {

@@ -1,6 +1,8 @@
 // The agent's program folder from its module path, and paths in the temporary folder.
 #include "updater/agent_paths.h"
 
+#include "updater/agent_resources.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -33,10 +35,24 @@ void AgentSetProgramFolder(LPCSTR folder) {
         FolderOverride().reset();
 }
 
-CString AgentTempPath(LPCSTR name) {
+CString AgentTempFolder(CString* problem) {
     char temp[MAX_PATH] = {};
     const DWORD length = GetTempPathA(MAX_PATH, temp);
-    CString path(length > 0 && length < MAX_PATH ? temp : "");
-    if (path.IsEmpty() || path.Right(1) != "\\") path += "\\";
-    return path + name;
+    if (length > 0 && length < MAX_PATH) {
+        CString folder(temp);
+        if (folder.Right(1) != "\\") folder += "\\";
+        return folder;
+    }
+    if (problem && length >= MAX_PATH) {
+        problem->Format(AgentGetText(AgentText::tempPathTooLong), static_cast<unsigned>(length - 1), MAX_PATH - 1);
+    } else if (problem) {
+        *problem = AgentGetText(AgentText::tempPathMissing);
+        problem->AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(GetLastError()));
+    }
+    return CString();
+}
+
+CString AgentTempPath(LPCSTR name) {
+    const CString folder = AgentTempFolder();
+    return folder.IsEmpty() ? folder : folder + name;
 }

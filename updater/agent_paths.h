@@ -11,5 +11,10 @@ CString AgentProgramFolder();
 // ini files elsewhere; null goes back to the folder of the program's file.
 void AgentSetProgramFolder(LPCSTR folder);
 
-// The name in the user's temporary folder, with one backslash between them.
+// The user's temporary folder, ending in a backslash; empty when the system gives none that fits
+// (GetTempPathA fails or needs more than MAX_PATH), with the reason for the user in *problem.
+CString AgentTempFolder(CString* problem = nullptr);
+
+// The name in the user's temporary folder, with one backslash between them; empty when there is
+// no temporary folder (never a name at the root of a drive).
 CString AgentTempPath(LPCSTR name);

@@ -144,6 +144,18 @@ const char* Utf8Text(AgentText text) {
             return "ファイルに書き込めませんでした。";
         case AgentText::errorCode:
             return "（エラー %u）";
+        case AgentText::tempUnusable:
+            return "一時フォルダーを使えないため、更新を確認できませんでした。\n";
+        case AgentText::tempPathTooLong:
+            return "一時フォルダーのパスが長すぎます（%u バイト。%d バイトまで）。";
+        case AgentText::tempPathMissing:
+            return "一時フォルダーがありません。";
+        case AgentText::tempFolderNotMade:
+            return "一時フォルダーに作業用のフォルダーを作れません：%s";
+        case AgentText::installerNotHeld:
+            return "ダウンロードした更新ファイルを開けませんでした。";
+        case AgentText::installerChanged:
+            return "更新ファイルがダウンロードの後に変えられたため、インストールしません。";
     }
     return "";
 }

@@ -61,5 +61,11 @@ enum class AgentText {
     bodyBroken,            // format: bytes received ("%u"): the connection broke before the end
     localFile,             // the local file cannot be written
     errorCode,             // format: " (error %u)" after a reason
+    tempUnusable,          // the temporary folder cannot be used for the check (a reason follows)
+    tempPathTooLong,       // format: the temporary folder's length, the most it may have ("%u", "%d")
+    tempPathMissing,       // the system gives no temporary folder (an error code follows)
+    tempFolderNotMade,     // format: the folder that cannot be made ("%s"; an error code follows)
+    installerNotHeld,      // the downloaded installer cannot be opened to be kept unchanged
+    installerChanged,      // the installer is not what was checked when it is to be launched
 };
 CString AgentGetText(AgentText text);

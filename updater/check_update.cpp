@@ -3,6 +3,7 @@
 // starting the installer are in check_update_launch.cpp.
 #include "updater/check_update.h"
 
+#include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
 #include "updater/installer_file.h"
 #include "updater/update_dialogs.h"
@@ -49,14 +50,19 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
     m_hHost = host;
     m_nExitStatus = kExitDone;
     const int r = CheckUpdate(force);
+    if (AgentInterrupted()) {  // nothing more is shown or fetched
+        m_nExitStatus = kExitStopped;
+        return false;
+    }
     if (r == kUpdateFound) {
         if (!ConfirmUpdate()) return false;
         const CString path = DownloadInstaller();
         if (path.IsEmpty()) return true;
         if (CloseHost(host))
-            LaunchInstaller(path);
+            LaunchCheckedInstaller(path);
         else
             m_nExitStatus = kExitStopped;
+        m_installer.Release();
         return true;
     }
     if (r != kNoUpdate) m_nExitStatus = kExitFailed;
@@ -122,8 +128,12 @@ int CCheckKorvanUpdate::CheckUpdate(bool force) {
     double installed = 0;
     CString url;
     if (!ReadSettings(&installed, &url)) return kSettingsRefused;
-    const CString folder = MakePrivateTempFolder();
-    if (folder.IsEmpty()) return kFetchFailed;
+    CString problem;
+    const CString folder = MakePrivateTempFolder(&problem);
+    if (folder.IsEmpty()) {
+        ShowError(AgentText::tempUnusable, problem);
+        return kSettingsRefused;
+    }
     const CString infoFile = folder + kInfoFileName;
     CWebAccess web(true);
     web.m_dwMaxBytes = kMaxUpdateInfoBytes;
@@ -176,14 +186,15 @@ CString CCheckKorvanUpdate::FailDownload(AgentText text, LPCSTR detail) {
     return CString();
 }
 
-// The installer, over https only, under its checked name in a fresh folder, not empty and
-// matching its digest. Every failure but the user's Cancel is told.
+// The installer, over https only, under its checked name in a fresh private folder, not empty,
+// held open and matching its digest. Every failure but the user's Cancel (or an interrupt) is told.
 CString CCheckKorvanUpdate::DownloadInstaller() {
     if (!IsHttpsUrl(m_strUpdateUrl)) return FailDownload(AgentText::insecureInstallerUrl, m_strUpdateUrl);
     const CString name = InstallerNameFromUrl(m_strUpdateUrl);
     if (name.IsEmpty()) return FailDownload(AgentText::badInstallerName, m_strUpdateUrl);
-    const CString folder = MakePrivateTempFolder();
-    if (folder.IsEmpty()) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::localFile));
+    CString problem;
+    const CString folder = MakePrivateTempFolder(&problem);
+    if (folder.IsEmpty()) return FailDownload(AgentText::downloadFailed, problem);
     const CString path = folder + name;
     CWebAccess web;
     const bool ok = web.Download(m_strUpdateUrl, path);
@@ -194,7 +205,15 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     }
     if (!ok) return FailDownload(AgentText::downloadFailed, DescribeWebFailure(web));
     if (web.m_dwReceived == 0) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::installerEmpty));
-    if (!m_strUpdateSha256.IsEmpty() && !Sha256Matches(path, m_strUpdateSha256)) {
+    // Kept unchanged from here to the launch; the digest checked is that of the file held.
+    if (!m_installer.Hold(path)) {
+        problem = AgentGetText(AgentText::installerNotHeld);
+        problem.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(GetLastError()));
+        RemovePrivateTempFile(path);
+        return FailDownload(AgentText::downloadFailed, problem);
+    }
+    if (!m_strUpdateSha256.IsEmpty() && !Sha256Equals(m_installer.Sha256(), m_strUpdateSha256)) {
+        m_installer.Release();
         RemovePrivateTempFile(path);
         return FailDownload(AgentText::installerMismatch, nullptr);
     }

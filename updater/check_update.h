@@ -8,6 +8,7 @@
 #include <afx.h>
 
 #include "updater/agent_resources.h"
+#include "updater/installer_file.h"
 
 // The update information asked for when the settings name no URL.
 constexpr const char* kBuiltinUpdateInfoUrl = "https://update.valdris.example/download/UpdateInfo64.txt";
@@ -20,8 +21,9 @@ enum : int {
     kNoUpdate = 0,         // nothing newer, or the start-up check is off
     kUpdateFound = 1,      // URL and description are in the fields
     kFetchFailed = 2,      // the update information could not be fetched
-    kSettingsRefused = 3,  // the update-information URL is not https, or a value of the agent's own
-                           // ini files is too long (the user was told)
+    kSettingsRefused = 3,  // the update-information URL is not https, a value of the agent's own ini
+                           // files is too long, or the temporary folder cannot be used (the user
+                           // was told)
     kInfoUnreadable = 4,   // the update information came but is over kMaxUpdateInfoBytes or holds a
                            // value too long (m_strProblem says why)
 };
@@ -52,6 +54,9 @@ public:
     static CString MakeTempPath(LPCSTR name);
     bool CloseHost(HWND host);
     void LaunchInstaller(LPCSTR path);
+    // Launches the installer held since its download only when the file at the path is still what
+    // was checked; else (and after an interrupt) it launches nothing and removes the file.
+    void LaunchCheckedInstaller(const CString& path);
     void DisableStartupCheck();
 
     HWND m_hHost = nullptr;
@@ -64,6 +69,7 @@ public:
     CString m_strUpdateSha256;  // of the installer, when the update information gives it
     CString m_strProblem;       // why the last CheckUpdate could not read what it read
     int m_nExitStatus = kExitDone;
+    InstallerHold m_installer;  // the downloaded installer, from its check to its launch
 
 private:
     int ReadCheck() const;

@@ -1,6 +1,8 @@
 // CCheckKorvanUpdate: asking the host to close before the installer runs, and starting the
-// installer.
+// installer once it is found to be what was checked.
 #include "updater/check_update.h"
+
+#include "updater/agent_interrupt.h"
 
 namespace {
 
@@ -48,6 +50,19 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
         host = FindWindowA(kHostClass, nullptr);
     }
     return true;
+}
+
+// The file was held open since its check; its digest is taken again from its path, as the system
+// will open it, right before the launch. Nothing else of the run comes between.
+void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
+    const bool interrupted = AgentInterrupted();
+    const bool unchanged = !interrupted && FileSha256(path) == m_installer.Sha256();
+    if (unchanged) LaunchInstaller(path);
+    m_installer.Release();
+    if (unchanged) return;
+    RemovePrivateTempFile(path);
+    m_nExitStatus = interrupted ? kExitStopped : kExitFailed;
+    if (!interrupted) ShowError(AgentText::installerChanged, nullptr);
 }
 
 void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {

@@ -1,16 +1,20 @@
-// Installer file checks: the name from the URL, the fresh temporary folder it goes into, and the
-// digest it must match. The digest is computed with OpenSSL.
+// Installer file checks: the name from the URL, the fresh private temporary folder it goes into,
+// the digest it must match, and the handle that keeps it unchanged until its launch. The digest
+// is computed with OpenSSL.
 #include "updater/installer_file.h"
 
 #include "common/hex_digits.h"
 #include "updater/agent_paths.h"
+#include "updater/agent_resources.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <openssl/evp.h>
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -41,10 +45,20 @@ bool HasAllowedExtension(const std::string& name) {
     return ext == ".exe" || ext == ".msi";
 }
 
+// A name Windows takes for a device whatever its extension: the part before the first dot, less
+// trailing blanks and dots, is CON, PRN, AUX, NUL, COM0 to COM9 or LPT0 to LPT9 in any case.
+bool IsDeviceName(const std::string& name) {
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.pop_back();
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
+}
+
 bool IsSafeName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) return false;
+    if (name.empty() || name.find("..") != std::string::npos || IsDeviceName(name)) return false;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+        if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
     return HasAllowedExtension(name);
 }
 
@@ -69,14 +83,64 @@ CString InstallerNameFromUrl(LPCSTR url) {
     return CString(name.c_str());
 }
 
-CString MakePrivateTempFolder() {
+namespace {
+
+// The descriptor of a folder that only its owner (and the system) may enter.
+const char* const kPrivateFolderSecurity = "D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)";
+
+// The SHA-256 of what is left to read of an open file, in lower-case hexadecimal; empty when a
+// read fails.
+CString Sha256OfHandle(HANDLE file) {
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    char buffer[16384];
+    for (DWORD read = 1; read > 0;) {
+        if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr)) return CString();
+        EVP_DigestUpdate(ctx.get(), buffer, read);
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &size);
+    CString hex;
+    for (unsigned int i = 0; i < size; ++i) hex.AppendFormat("%02x", digest[i]);
+    return hex;
+}
+
+// Opened for reading, shared for reading only: nobody writes the file while it is read or held.
+HANDLE OpenForReading(LPCSTR path) {
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The folder with the private descriptor; false with the last error.
+bool CreatePrivateFolder(const CString& folder) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kPrivateFolderSecurity, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return false;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+    const BOOL made = CreateDirectoryA(folder, &attributes);
+    const DWORD error = GetLastError();
+    LocalFree(descriptor);
+    SetLastError(error);
+    return made != FALSE;
+}
+
+}  // namespace
+
+CString MakePrivateTempFolder(CString* problem) {
+    const CString temp = AgentTempFolder(problem);
+    if (temp.IsEmpty()) return temp;
     std::random_device random;
+    CString folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        CString name;
-        name.Format("harbinex_%08x%08x", random(), random());
-        const CString folder = AgentTempPath(name);
-        if (CreateDirectoryA(folder, nullptr)) return folder + "\\";
-        if (GetLastError() != ERROR_ALREADY_EXISTS) return CString();
+        folder.Format("%sharbinex_%08x%08x", temp.GetString(), random(), random());
+        if (CreatePrivateFolder(folder)) return folder + "\\";
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    if (problem) {
+        const DWORD error = GetLastError();
+        problem->Format(AgentGetText(AgentText::tempFolderNotMade), folder.GetString());
+        problem->AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
     }
     return CString();
 }
@@ -87,36 +151,41 @@ void RemovePrivateTempFile(const CString& filePath) {
     if (cut > 0) RemoveDirectoryA(filePath.Left(cut));
 }
 
-// Read through the class library's file, which nobody may write while the digest is taken.
 CString FileSha256(LPCSTR path) {
-    CFile file;
-    if (path == nullptr || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
-        return CString();
-    }
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
-    char buffer[16384];
-    try {
-        for (UINT read; (read = file.Read(buffer, sizeof buffer)) > 0;) EVP_DigestUpdate(ctx.get(), buffer, read);
-    } catch (CFileException* e) {
-        e->Delete();
-        return CString();
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(ctx.get(), digest, &size);
-    CString hex;
-    for (unsigned int i = 0; i < size; ++i) hex.AppendFormat("%02x", digest[i]);
-    return hex;
+    if (path == nullptr) return CString();
+    const HANDLE file = OpenForReading(path);
+    if (file == INVALID_HANDLE_VALUE) return CString();
+    const CString digest = Sha256OfHandle(file);
+    CloseHandle(file);
+    return digest;
 }
 
-bool Sha256Matches(LPCSTR path, const CString& expected) {
+bool Sha256Equals(const CString& sha256, const CString& expected) {
     CString want = expected;
     want.Trim();
     want.MakeLower();
     if (want.GetLength() != 64) return false;
     for (int i = 0; i < 64; ++i)
         if (HexDigitValue(want[i]) < 0) return false;
-    const CString actual = FileSha256(path);
-    return !actual.IsEmpty() && actual == want;
+    return !sha256.IsEmpty() && sha256 == want;
+}
+
+bool Sha256Matches(LPCSTR path, const CString& expected) { return Sha256Equals(FileSha256(path), expected); }
+
+bool InstallerHold::Hold(LPCSTR path) {
+    Release();
+    m_hFile = OpenForReading(path);
+    if (m_hFile == INVALID_HANDLE_VALUE) return false;
+    m_strSha256 = Sha256OfHandle(m_hFile);
+    if (!m_strSha256.IsEmpty()) return true;
+    const DWORD error = GetLastError();
+    Release();
+    SetLastError(error);
+    return false;
+}
+
+void InstallerHold::Release() {
+    if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+    m_strSha256.Empty();
 }

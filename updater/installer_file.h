@@ -1,17 +1,22 @@
 // What makes a downloaded installer safe to keep and run: its file name taken from the URL and
-// checked, a fresh private folder in the temporary folder for it, and its SHA-256.
+// checked, a fresh private folder in the temporary folder for it, its SHA-256, and the handle that
+// keeps it unchanged from its check to its launch.
 #pragma once
 
+#include <windows.h>
 #include <afx.h>
 
 // The last segment of the URL's path (query and fragment cut off, percent-decoded once), or an
-// empty text when it is missing or refused: "\", "/", ":", "..", a control character, or an
-// extension other than .exe and .msi (any letter case).
+// empty text when it is missing or refused: "\", "/", ":", "..", a character Windows forbids in
+// names (control characters, * ? " < > |), an extension other than .exe and .msi (any letter
+// case), or a device name Windows reserves (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9 in
+// any case, before the first dot, trailing blanks and dots ignored: "con .exe").
 CString InstallerNameFromUrl(LPCSTR url);
 
-// Creates a new folder with a fresh name in the user's temporary folder (never an existing one)
-// and returns its path with a trailing backslash; empty on failure.
-CString MakePrivateTempFolder();
+// Creates a new folder with a fresh name in the user's temporary folder (never an existing one),
+// that only its owner may enter (mode 0700 here), and returns its path with a trailing backslash;
+// empty on failure, with the reason for the user in *problem when given.
+CString MakePrivateTempFolder(CString* problem = nullptr);
 
 // Deletes a file in a folder made above and then the folder (when it is empty).
 void RemovePrivateTempFile(const CString& filePath);
@@ -22,3 +27,28 @@ CString FileSha256(LPCSTR path);
 // True when `expected` (64 hexadecimal digits, any case, surrounding blanks ignored) names the
 // file's digest; false for a malformed value.
 bool Sha256Matches(LPCSTR path, const CString& expected);
+
+// True when `expected` (as above) names the digest `sha256` (lower-case hexadecimal).
+bool Sha256Equals(const CString& sha256, const CString& expected);
+
+// The installer held open from its check to its launch: read access, shared for reading only, so
+// that nobody may write, delete or rename it meanwhile (through the system's file layer: another
+// process on Linux is not stopped, see updater/README.md). Closed by Release and when it goes.
+class InstallerHold {
+public:
+    InstallerHold() = default;
+    InstallerHold(const InstallerHold&) = delete;
+    InstallerHold& operator=(const InstallerHold&) = delete;
+    ~InstallerHold() { Release(); }
+
+    // Opens the file and takes the SHA-256 of what it holds; false (with the last error) when it
+    // cannot be opened or read.
+    bool Hold(LPCSTR path);
+    void Release();
+    // The digest of the held file, taken when it was opened.
+    const CString& Sha256() const { return m_strSha256; }
+
+private:
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+    CString m_strSha256;
+};

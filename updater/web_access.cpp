@@ -4,6 +4,7 @@
 // and the file deleted whenever the download does not succeed whole.
 #include "updater/web_access.h"
 
+#include "updater/agent_interrupt.h"
 #include "updater/agent_resources.h"
 #include "updater/progress_dlg.h"
 
@@ -107,7 +108,7 @@ bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, const CStr
             dialog.reset();
     }
     bool ok = true;
-    while (ok && web.m_dwReceived < total && !web.m_bCancel) {
+    while (ok && web.m_dwReceived < total && !web.m_bCancel && !AgentInterrupted()) {
         DWORD read = 0;
         ok = ReadPiece(web, request, buffer.data(), static_cast<DWORD>(buffer.size()), read);
         if (ok && read == 0) ok = Fail(web, WebFailure::cut);
@@ -125,6 +126,7 @@ bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, const CStr
 bool ReadToEnd(CWebAccess& web, HINTERNET request, HANDLE file) {
     std::vector<BYTE> buffer(kChunk);
     for (;;) {
+        if (AgentInterrupted()) return Fail(web, WebFailure::cancelled);
         DWORD read = 0;
         if (!ReadPiece(web, request, buffer.data(), kChunk, read)) return false;
         if (read == 0) return true;

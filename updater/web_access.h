@@ -15,7 +15,7 @@ enum class WebFailure {
     localFile,  // the local file could not be made or written (m_dwError)
     cut,        // the body ended or broke off before its end (m_dwError when a read failed)
     tooLarge,   // the body is larger than m_dwMaxBytes
-    cancelled,  // Cancel was pressed
+    cancelled,  // Cancel was pressed, or the run was interrupted (agent_interrupt.h)
 };
 
 class CWebAccess {

@@ -64,7 +64,13 @@ bool Close(HINTERNET handle) {
     return true;
 }
 
-const char* CaFile() { return CaPath() ? CaPath()->c_str() : nullptr; }
+// The authorities set by the program, else the file that OpenSSL's own tools take as the system's
+// store when SSL_CERT_FILE names one, else the system's store.
+const char* CaFile() {
+    if (CaPath()) return CaPath()->c_str();
+    const char* environment = std::getenv("SSL_CERT_FILE");
+    return environment && *environment ? environment : nullptr;
+}
 
 Settings SessionDefaults() {
     std::lock_guard guard(RegistryLock());

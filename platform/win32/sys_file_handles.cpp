@@ -1,4 +1,5 @@
-// CreateFileA, ReadFile, WriteFile and GetFileSize: open files as kernel handles that CloseHandle closes.
+// CreateFileA, ReadFile, WriteFile and GetFileSize: open files as kernel handles that CloseHandle
+// closes, and the share modes those handles hold against other opens, deletes and renames.
 #include "sys_handles.h"
 #include "sys_internal.h"
 
@@ -9,20 +10,66 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
+// What one open handle holds on its file: the file's identity, what the handle may do with it and
+// what it lets others do meanwhile.
+struct OpenFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE
+    DWORD share = 0;   // FILE_SHARE_*
+};
+
+struct OpenFiles {
+    std::mutex mutex;
+    std::vector<const OpenFile*> files;
+};
+
+// Never destroyed, so that handles closed by code running at exit still find it.
+OpenFiles& Opened() {
+    static OpenFiles* opened = new OpenFiles;
+    return *opened;
+}
+
+// Whether a handle open on the file refuses the access asked for, or does something the new
+// share mode refuses (the caller holds the lock).
+bool ConflictsWithOpenHandles(const struct stat& st, DWORD access, DWORD share) {
+    for (const OpenFile* open : Opened().files) {
+        if (open->device != st.st_dev || open->inode != st.st_ino) continue;
+        if ((access & GENERIC_READ) && !(open->share & FILE_SHARE_READ)) return true;
+        if ((access & GENERIC_WRITE) && !(open->share & FILE_SHARE_WRITE)) return true;
+        if ((open->access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return true;
+        if ((open->access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE)) return true;
+    }
+    return false;
+}
+
 class FileObject : public win32sys::KernelObject {
 public:
-    FileObject(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    ~FileObject() override { close(fd_); }
+    // Registers what the handle holds; the caller holds the lock of the open files.
+    FileObject(int fd, std::string path, const OpenFile& held) : fd_(fd), path_(std::move(path)), held_(held) {
+        Opened().files.push_back(&held_);
+    }
+    ~FileObject() override {
+        {
+            std::lock_guard lock(Opened().mutex);
+            std::erase(Opened().files, &held_);
+        }
+        close(fd_);
+    }
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
 
 private:
     int fd_;
     std::string path_;  // file-system path, for the failures of writes
+    OpenFile held_;
 };
 
 // open() flags for a creation disposition; -1 for an unknown one.
@@ -56,7 +103,7 @@ HANDLE Failed(DWORD error) {
 
 }  // namespace
 
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LPSECURITY_ATTRIBUTES,
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
                           DWORD creationDisposition, DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
     const int disposition = DispositionFlags(creationDisposition);
     if (!fileName || disposition < 0) return Failed(ERROR_INVALID_PARAMETER);
@@ -68,10 +115,15 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
         if (access != O_RDONLY || (disposition & O_CREAT)) Win32NoteFileFailure(error, path);
         return Failed(error);
     };
+    // The share check and the open are one step for the handles of this process, so that a file
+    // is never truncated under a handle that refuses writers.
+    std::unique_lock lock(Opened().mutex);
     struct stat st;
     const bool existed = stat(path.c_str(), &st) == 0;
     if (existed && (S_ISDIR(st.st_mode) || (access != O_RDONLY && win32sys::IsReadOnlyFile(path, st.st_mode))))
         return failedWriting(ERROR_ACCESS_DENIED);
+    const DWORD wanted = desiredAccess & (GENERIC_READ | GENERIC_WRITE);
+    if (existed && ConflictsWithOpenHandles(st, wanted, shareMode)) return failedWriting(ERROR_SHARING_VIOLATION);
     // TRUNCATE_EXISTING needs write access on Windows too; O_TRUNC with O_RDONLY is undefined.
     const int flags = access | disposition | O_CLOEXEC;
     if ((disposition & O_TRUNC) && access == O_RDONLY) return Failed(ERROR_INVALID_PARAMETER);
@@ -81,10 +133,27 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
         if (errno == ENOENT) return failedWriting(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
         return failedWriting(win32sys::ErrorFromErrno(errno));
     }
+    struct stat opened;
+    fstat(fd, &opened);
+    auto object = std::make_unique<FileObject>(fd, path, OpenFile{opened.st_dev, opened.st_ino, wanted, shareMode});
+    lock.unlock();
     const bool reopened = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
     SetLastError(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return win32sys::AddHandle(std::make_unique<FileObject>(fd, path));
+    return win32sys::AddHandle(std::move(object));
 }
+
+namespace win32sys {
+
+bool HeldWithoutSharing(const std::string& path, DWORD share) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    std::lock_guard lock(Opened().mutex);
+    for (const OpenFile* open : Opened().files)
+        if (open->device == st.st_dev && open->inode == st.st_ino && (open->share & share) != share) return true;
+    return false;
+}
+
+}  // namespace win32sys
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD written,
                       LPOVERLAPPED overlapped) {

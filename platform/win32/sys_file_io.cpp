@@ -72,6 +72,7 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     if (exists && replace == Replace::Never) return Fail(ERROR_FILE_EXISTS);
     if (exists) {
         if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        if (HeldWithoutSharing(path, FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);
         if (realpath(path.c_str(), real)) target = real;  // replace the file a link points to, not the link
     }
     std::string temp;

@@ -20,6 +20,8 @@ BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExist
     if (S_ISDIR(src.st_mode)) return win32sys::Fail(ERROR_ACCESS_DENIED);
     if (StatPath(to, dst) && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
         return win32sys::Fail(failIfExists ? ERROR_FILE_EXISTS : ERROR_SHARING_VIOLATION);
+    if (!failIfExists && win32sys::HeldWithoutSharing(to, FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+        return win32sys::Fail(ERROR_SHARING_VIOLATION);
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return win32sys::FailFromErrno();
     // The copy takes the source's attributes, as on Windows.
@@ -44,6 +46,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     if (lstat(path.c_str(), &st) != 0) return win32sys::FailFromErrno();
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && win32sys::IsReadOnlyFile(path, st.st_mode)))
         return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (win32sys::HeldWithoutSharing(path, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
     return unlink(path.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 
@@ -51,6 +54,7 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string from = Win32MapPath(existingFileName);
     const std::string to = Win32MapPath(newFileName);
+    if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
     if (errno == EEXIST) return win32sys::Fail(ERROR_ALREADY_EXISTS);
     if (errno != EXDEV) return win32sys::FailFromErrno();
@@ -68,6 +72,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
             if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
             const std::string from = Win32MapPath(existingFileName);
             const std::string to = Win32MapPath(newFileName);
+            if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
             if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
             return errno == EEXIST ? win32sys::Fail(ERROR_ALREADY_EXISTS) : win32sys::FailFromErrno();
         }
@@ -79,17 +84,13 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     struct stat st;
     if (StatPath(to, st) && (S_ISDIR(st.st_mode) || win32sys::IsReadOnlyFile(to, st.st_mode)))
         return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE) || win32sys::HeldWithoutSharing(to, FILE_SHARE_DELETE))
+        return win32sys::Fail(ERROR_SHARING_VIOLATION);
     if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
     if (errno != EXDEV) return win32sys::FailFromErrno();
     if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, FALSE)) return FALSE;
     return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
-}
-
-BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
-    if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (mkdir(Win32MapPath(pathName).c_str(), 0777) == 0) return TRUE;
-    return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {

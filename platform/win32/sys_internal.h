@@ -33,6 +33,12 @@ DWORD CopyOutOrNeededSize(const std::string& text, LPSTR buffer, DWORD size);
 // binds even a user with root rights), or no write access for this process.
 bool IsReadOnlyFile(const std::string& path, unsigned mode);
 
+// Whether a handle of CreateFileA holds the file of this path (the name itself, a link not
+// followed) open without all the share bits asked for: FILE_SHARE_DELETE for a delete or a
+// rename of the name, FILE_SHARE_WRITE for a write over it. Such a call fails with
+// ERROR_SHARING_VIOLATION.
+bool HeldWithoutSharing(const std::string& path, DWORD share);
+
 enum class FileRead { Ok, Missing, Failed };
 
 // Reads a whole file (a file-system path); Missing when it or its folder does not exist.

@@ -14,3 +14,4 @@
 #include "win32/wingdi.h"
 #include "win32/winres.h"
 #include "win32/shellapi.h"
+#include "win32/wincon.h"

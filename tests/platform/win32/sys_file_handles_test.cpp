@@ -1,5 +1,6 @@
-// CreateFileA and WriteFile write exact bytes, the dispositions keep their Windows meanings, and
-// a closed or foreign handle fails instead of touching memory.
+// CreateFileA and WriteFile write exact bytes, the dispositions keep their Windows meanings, a
+// closed or foreign handle fails instead of touching memory, and an open handle's share mode
+// holds against other opens, deletes, renames and writes over the file.
 #include "sys_test_support.h"
 
 #include <windows.h>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -113,6 +116,66 @@ TEST_F(FileHandles, DispositionsAndFailures) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(CloseHandle(reading));
     chmod((scratch / "ro.txt").c_str(), 0644);
+}
+
+// An installer held for reading and shared for reading only: another reader may open it, nothing
+// may write, truncate, delete, rename or replace it until the handle is closed.
+TEST_F(FileHandles, ShareModeRefusesWhatTheHandleDoesNotShare) {
+    win32test::WriteBytes(scratch / "held.exe", "MZ checked");
+    win32test::WriteBytes(scratch / "other.exe", "MZ other");
+    const HANDLE held = CreateFileA("D:\\held.exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    auto open = [](DWORD access, DWORD share, DWORD disposition) {
+        const HANDLE file =
+            CreateFileA("D:\\HELD.exe", access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return FALSE;
+        CloseHandle(file);
+        return TRUE;
+    };
+    const struct {
+        const char* what;
+        std::function<BOOL()> call;
+        bool allowed;
+    } cases[] = {
+        {"another reader sharing reading", [&] { return open(GENERIC_READ, all, OPEN_EXISTING); }, true},
+        {"a reader that refuses readers", [&] { return open(GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING); }, false},
+        {"a writer", [&] { return open(GENERIC_WRITE, all, OPEN_EXISTING); }, false},
+        {"a truncating create", [&] { return open(GENERIC_WRITE, all, CREATE_ALWAYS); }, false},
+        {"a delete", [] { return DeleteFileA("D:\\held.exe"); }, false},
+        {"a rename away", [] { return MoveFileA("D:\\held.exe", "D:\\moved.exe"); }, false},
+        {"a rename over it", [] { return MoveFileExA("D:\\other.exe", "D:\\held.exe", MOVEFILE_REPLACE_EXISTING); },
+         false},
+        {"a copy over it", [] { return CopyFileA("D:\\other.exe", "D:\\held.exe", FALSE); }, false},
+        {"an ini write over it", [] { return WritePrivateProfileStringA("a", "b", "c", "D:\\held.exe"); }, false},
+    };
+    for (const auto& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(c.allowed, c.call() != FALSE) << c.what;
+        if (!c.allowed) EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION)) << c.what;
+    }
+    EXPECT_EQ(win32test::ReadBytes(scratch / "held.exe"), "MZ checked");
+    EXPECT_EQ(win32test::ReadBytes(scratch / "other.exe"), "MZ other");
+    EXPECT_TRUE(CloseHandle(held));
+    EXPECT_TRUE(DeleteFileA("D:\\held.exe")) << "free once the handle is closed";
+}
+
+TEST_F(FileHandles, ShareModesOfWritersAndDeleters) {
+    const HANDLE writer = Open("D:\\new.bin", GENERIC_WRITE, CREATE_ALWAYS);  // shares nothing
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("D:\\new.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(CloseHandle(writer));
+
+    win32test::WriteBytes(scratch / "shared.txt", "x");
+    const HANDLE sharing = CreateFileA("D:\\shared.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(DeleteFileA("D:\\shared.txt")) << "a handle that shares deleting lets it go";
+    EXPECT_TRUE(CloseHandle(sharing));
 }
 
 }  // namespace

@@ -89,9 +89,17 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 // one step (never a folder, never a read-only file: ERROR_ACCESS_DENIED). Moving to another file
 // system needs MOVEFILE_COPY_ALLOWED.
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+// A folder; with security attributes whose descriptor came from
+// ConvertStringSecurityDescriptorToSecurityDescriptorA (<sddl.h>), the folder gets the
+// permissions the descriptor stands for (an owner-only descriptor: mode 0700).
 BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName);
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+
+typedef PVOID PSECURITY_DESCRIPTOR;
+// Frees what a call handed out to be freed so (a security descriptor); null on success, else the
+// handle with ERROR_INVALID_HANDLE.
+HLOCAL WINAPI LocalFree(HLOCAL memory);
 
 // The current folder in Windows form (no trailing backslash). Buffer conventions as
 // GetTempPathA.
@@ -128,8 +136,9 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;  // only null is accepted
 // Opens or creates a file by the creation disposition; INVALID_HANDLE_VALUE with the last error
 // on failure (ERROR_FILE_EXISTS, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED
 // for a folder or for writing a read-only file). CREATE_ALWAYS and OPEN_ALWAYS of an existing
-// file succeed with ERROR_ALREADY_EXISTS as the last error. The share mode and the attributes
-// are accepted and not enforced.
+// file succeed with ERROR_ALREADY_EXISTS as the last error. The share mode holds against the
+// other handles and the file calls of this process (ERROR_SHARING_VIOLATION); the attributes are
+// accepted and not enforced.
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
                           HANDLE templateFile);

@@ -51,6 +51,7 @@ typedef BYTE* LPBYTE;
 typedef WORD* LPWORD;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef ULONG* PULONG;
 typedef BOOL* LPBOOL;
 typedef INT* LPINT;
 typedef UINT* LPUINT;

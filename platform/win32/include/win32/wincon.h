@@ -1,0 +1,20 @@
+// The console's control events: Ctrl+C and the closing of the console, as the process's
+// interrupts SIGINT and SIGTERM.
+#pragma once
+
+#include "win32/wintypes.h"
+
+#define CTRL_C_EVENT 0
+#define CTRL_CLOSE_EVENT 2
+
+typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD ctrlType);
+
+// Adds or removes a handler of control events. Each event runs the handlers on a thread of its
+// own (here one watcher thread that waits for SIGINT, CTRL_C_EVENT, and SIGTERM, CTRL_CLOSE_EVENT),
+// the last added first, until one returns TRUE. A Ctrl+C that no handler takes, and every close
+// once its handlers returned, end the process as the signal does without a handler. The first
+// handler added blocks the two signals in the calling thread and in the threads it starts later
+// (call it before any other thread starts); from then on only the watcher takes them. A null
+// handler is not modelled (ERROR_INVALID_PARAMETER), and removing one not added fails
+// (ERROR_INVALID_PARAMETER).
+BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);

@@ -1,0 +1,91 @@
+// The console's control events over the process's interrupts: one watcher thread waits for SIGINT
+// and SIGTERM with sigwait and runs the handlers as ordinary code, outside a signal handler.
+#include "sys_internal.h"
+
+#include <windows.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Handlers {
+    std::mutex mutex;
+    std::vector<PHANDLER_ROUTINE> routines;  // in the order added
+    bool watching = false;
+};
+
+// Never destroyed: the watcher may run a handler while the process ends.
+Handlers& Registered() {
+    static Handlers* handlers = new Handlers;
+    return *handlers;
+}
+
+sigset_t Interrupts() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+// Ends the process as the signal does when nobody handles it.
+[[noreturn]] void EndBySignal(int number) {
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(number, &byDefault, nullptr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, number);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(number);
+    _exit(128 + number);
+}
+
+void Deliver(int number) {
+    std::vector<PHANDLER_ROUTINE> routines;
+    {
+        std::lock_guard lock(Registered().mutex);
+        routines = Registered().routines;
+    }
+    const DWORD event = number == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT;
+    bool taken = false;
+    for (auto it = routines.rbegin(); it != routines.rend() && !taken; ++it) taken = (*it)(event) != FALSE;
+    if (!taken || event == CTRL_CLOSE_EVENT) EndBySignal(number);
+}
+
+void StartWatcher() {
+    const sigset_t signals = Interrupts();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        for (;;) {
+            int number = 0;
+            if (sigwait(&signals, &number) == 0) Deliver(number);
+        }
+    }).detach();
+}
+
+}  // namespace
+
+BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
+    if (!handler) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    Handlers& h = Registered();
+    std::lock_guard lock(h.mutex);
+    if (!add) {
+        const auto it = std::find(h.routines.rbegin(), h.routines.rend(), handler);
+        if (it == h.routines.rend()) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+        h.routines.erase(std::next(it).base());
+        return TRUE;
+    }
+    h.routines.push_back(handler);
+    if (!h.watching) {
+        StartWatcher();
+        h.watching = true;
+    }
+    return TRUE;
+}

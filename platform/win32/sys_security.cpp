@@ -1,0 +1,111 @@
+// Security descriptors from their string form, modelled as the permission bits of a new folder,
+// and the folders created with them.
+#include "sys_internal.h"
+
+#include <sddl.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+struct Descriptor {
+    mode_t mode = 0;
+};
+
+struct Descriptors {
+    std::mutex mutex;
+    std::set<const Descriptor*> live;
+};
+
+Descriptors& Live() {
+    static Descriptors* live = new Descriptors;
+    return *live;
+}
+
+// The bits one ACE grants: "A;<inheritance>;<rights>;;;<trustee>"; false for a form not modelled.
+bool AceBits(const std::string& ace, mode_t& bits) {
+    const size_t type = ace.find(';');
+    const size_t flags = ace.find(';', type + 1);
+    if (type == std::string::npos || flags == std::string::npos || ace.substr(0, type) != "A") return false;
+    const size_t rightsEnd = ace.find(';', flags + 1);
+    if (rightsEnd == std::string::npos || ace.compare(rightsEnd, 3, ";;;") != 0) return false;
+    const std::string rights = ace.substr(flags + 1, rightsEnd - flags - 1);
+    const std::string trustee = ace.substr(rightsEnd + 3);
+    const mode_t granted = rights == "FA" || rights == "GA" ? 07 : rights == "GR" ? 05 : 0;
+    if (granted == 0) return false;
+    if (trustee == "OW")
+        bits |= granted << 6;
+    else if (trustee == "WD")
+        bits |= granted << 6 | granted << 3 | granted;
+    else if (trustee != "SY" && trustee != "BA")  // the super-user passes every permission here
+        return false;
+    return true;
+}
+
+bool ParseDescriptor(const std::string& text, mode_t& mode) {
+    if (text.rfind("D:P", 0) != 0) return false;
+    mode = 0;
+    size_t at = 3;
+    while (at < text.size()) {
+        const size_t end = text.find(')', at);
+        if (text[at] != '(' || end == std::string::npos || !AceBits(text.substr(at + 1, end - at - 1), mode))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR stringDescriptor, DWORD revision,
+                                                                 PSECURITY_DESCRIPTOR* descriptor, PULONG size) {
+    mode_t mode = 0;
+    if (!stringDescriptor || !descriptor || revision != SDDL_REVISION_1 || !ParseDescriptor(stringDescriptor, mode))
+        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    auto* made = new Descriptor{mode};
+    {
+        std::lock_guard lock(Live().mutex);
+        Live().live.insert(made);
+    }
+    *descriptor = made;
+    if (size) *size = ULONG(sizeof(Descriptor));
+    return TRUE;
+}
+
+HLOCAL WINAPI LocalFree(HLOCAL memory) {
+    if (!memory) return nullptr;
+    const auto* descriptor = static_cast<const Descriptor*>(memory);
+    {
+        std::lock_guard lock(Live().mutex);
+        if (Live().live.erase(descriptor) == 0) {
+            win32sys::Fail(ERROR_INVALID_HANDLE);
+            return memory;
+        }
+    }
+    delete descriptor;
+    return nullptr;
+}
+
+BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes) {
+    if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    mode_t mode = 0777;
+    bool exact = false;
+    if (securityAttributes && securityAttributes->lpSecurityDescriptor) {
+        const auto* descriptor = static_cast<const Descriptor*>(securityAttributes->lpSecurityDescriptor);
+        std::lock_guard lock(Live().mutex);
+        if (!Live().live.count(descriptor)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+        mode = descriptor->mode;
+        exact = true;
+    }
+    const std::string path = Win32MapPath(pathName);
+    if (mkdir(path.c_str(), mode) != 0)
+        return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
+    // The descriptor's bits whatever the process's umask would have taken away.
+    if (exact && chmod(path.c_str(), mode) != 0) return win32sys::FailFromErrno();
+    return TRUE;
+}

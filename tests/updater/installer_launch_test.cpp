@@ -1,0 +1,314 @@
+// What the agent launches and where it keeps it: the installer held unchanged from its check to its
+// launch (a file swapped while the close-host question is open is not launched), a temporary
+// folder that cannot be used stops the run instead of a folder at the root, names Windows
+// reserves are refused, and an interrupted HarbinexAgent leaves no partial installer behind.
+#include "updater/agent_test_support.h"
+
+#include "updater/agent_entry.h"
+#include "updater/check_update.h"
+#include "updater/installer_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace agenttest {
+namespace {
+
+// The fixture's driver, with something done while the close-host question is open and when the
+// offer is shown.
+class LaunchDriver : public ScriptDriver {
+public:
+    explicit LaunchDriver(DialogScript& script) : ScriptDriver(script) {}
+    bool Act(HWND window) override {
+        if (onOffer && GetDlgItem(window, kIdcProductText)) std::exchange(onOffer, nullptr)();
+        return ScriptDriver::Act(window);
+    }
+    int AnswerMessageBox(const Win32MessageBoxRecord& box) override {
+        if (onCloseQuestion && box.caption == Sjis("Valdris更新")) onCloseQuestion();
+        return ScriptDriver::AnswerMessageBox(box);
+    }
+    std::function<void()> onCloseQuestion;
+    std::function<void()> onOffer;
+};
+
+class InstallerLaunchTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        launchDriver_ = std::make_unique<LaunchDriver>(script_);
+        Win32SetUserDriver(launchDriver_.get());
+        SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
+    }
+    int RunAgent(const char* commandLine) {
+        std::string line = commandLine;
+        return WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+    }
+    // The one downloaded file below the temporary folder.
+    fs::path Downloaded() {
+        for (const std::string& name : FilesBelow(temp_))
+            if (fs::is_regular_file(temp_ / name)) return temp_ / name;
+        return {};
+    }
+    std::unique_ptr<LaunchDriver> launchDriver_;
+};
+
+// Through the system's file layer the held installer can be neither written, nor deleted, nor
+// replaced; another process (a rename on the file system) can replace it, and the digest taken
+// again right before the launch catches that: nothing is launched, the user is told, status 1.
+TEST_F(InstallerLaunchTest, InstallerSwappedWhileTheHostIsAskedToCloseIsNotLaunched) {
+    std::string attacker = installer_;
+    attacker[100] ^= 1;
+    fs::path held;
+    launchDriver_->onCloseQuestion = [&] {
+        held = Downloaded();
+        ASSERT_FALSE(held.empty());
+        struct stat folder = {};
+        ASSERT_EQ(0, stat(held.parent_path().c_str(), &folder));
+        EXPECT_EQ(0700u, folder.st_mode & 0777) << "a folder only the agent may enter";
+        const std::string path = Win32UnmapPath(held.string());
+        const std::string other = Win32UnmapPath((temp_ / "other.exe").string());
+        WriteText(temp_ / "other.exe", attacker);
+        EXPECT_FALSE(DeleteFileA(path.c_str()));
+        EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+        EXPECT_FALSE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+        EXPECT_EQ(INVALID_HANDLE_VALUE,
+                  CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+        EXPECT_EQ(installer_, ReadText(held)) << "unchanged through the platform";
+        fs::rename(temp_ / "other.exe", held);  // as another process of the user would
+    };
+    HostWindow host;
+    EXPECT_EQ(kExitFailed, RunAgent("2"));
+    EXPECT_EQ(1, HostWindow::closeCommands) << "the host was asked to close and closed";
+    EXPECT_TRUE(launched_.empty());
+    EXPECT_TRUE(Win32ShellCalls().empty());
+    ASSERT_EQ(2u, Win32MessageBoxes().size());
+    EXPECT_EQ(Sjis("更新ファイルがダウンロードの後に変えられたため、インストールしません。"),
+              Win32MessageBoxes()[1].text);
+    EXPECT_TRUE(FilesBelow(temp_).empty()) << "what lies there is not what was checked";
+}
+
+TEST_F(InstallerLaunchTest, InstallerLeftAloneIsLaunchedAndReleased) {
+    launchDriver_->onCloseQuestion = [&] { EXPECT_EQ(installer_, ReadText(Downloaded())); };
+    HostWindow host;
+    EXPECT_EQ(kExitDone, RunAgent("2"));
+    ASSERT_EQ(1u, launched_.size());
+    EXPECT_EQ(installer_, launchedBytes_[0]);
+    const std::string path = Win32MapPath(launched_[0]);
+    EXPECT_TRUE(DeleteFileA(launched_[0].c_str())) << "the hold ends with the launch";
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// A temporary folder the agent cannot use ends the run with a box that names the cause, before
+// the update information and before the installer, and no folder is made anywhere else.
+TEST_F(InstallerLaunchTest, TemporaryFolderThatCannotBeUsedStopsTheRun) {
+    const std::string longFolder = "/" + std::string(261, 'x');  // 262 characters, "C:\\...\\" 265
+    const fs::path missing = temp_ / "missing";
+    const std::string missingName = Win32UnmapPath(missing.string());
+    const struct {
+        const char* what;
+        std::string tmpdir;
+        bool atInstaller;  // the folder fails once the offer is shown
+        std::string box;
+        int requests;
+    } cases[] = {
+        {"path too long", longFolder, false,
+         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダーのパスが長すぎます（265 "
+         "バイト。259 "
+         "バイトまで）。",
+         0},
+        {"missing folder", missing.string(), false,
+         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダーに作業用のフォルダーを作れません"
+         "：" +
+             Win32SjisToUtf8(missingName) + "\\harbinex_",
+         0},
+        {"path too long for the installer", longFolder, true,
+         "更新ファイルをダウンロードできませんでした。\n一時フォルダーのパスが長すぎます（265 バイト。259 "
+         "バイトまで）。",
+         1},
+    };
+    auto rootEntries = [] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator("/"))
+            if (e.path().filename().string().starts_with("harbinex_")) names.push_back(e.path().string());
+        return names;
+    };
+    const std::vector<std::string> atRoot = rootEntries();
+    for (const auto& c : cases) {
+        Win32ClearMessageBoxes();
+        const int before = Requests();
+        if (c.atInstaller)
+            launchDriver_->onOffer = [&] { setenv("TMPDIR", c.tmpdir.c_str(), 1); };
+        else
+            setenv("TMPDIR", c.tmpdir.c_str(), 1);
+        EXPECT_EQ(kExitFailed, RunAgent("2")) << c.what;
+        setenv("TMPDIR", temp_.c_str(), 1);
+        EXPECT_EQ(before + c.requests, Requests()) << c.what;
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.what;
+        EXPECT_EQ(0u, Win32MessageBoxes()[0].text.find(Sjis(c.box.c_str()))) << c.what << "\n"
+                                                                             << Win32MessageBoxes()[0].text;
+        EXPECT_TRUE(launched_.empty()) << c.what;
+    }
+    EXPECT_TRUE(FilesBelow(temp_).empty());
+    EXPECT_EQ(atRoot, rootEntries()) << "nothing made at the root";
+}
+
+TEST(InstallerName, NamesWindowsReservesAreRefused) {
+    const struct {
+        const char* name;  // percent-encoded as in the URL
+        bool taken;
+    } cases[] = {
+        {"CON.exe", false},     {"con.exe", false},    {"NUL.msi", false},     {"Prn.exe", false},
+        {"aux.exe", false},     {"COM1.exe", false},   {"com9.msi", false},    {"LPT1.exe", false},
+        {"lpt9.exe", false},    {"CON%20.exe", false}, {"con.tar.exe", false}, {"CON%20%20.exe", false},
+        {"a*.exe", false},      {"a%3F.exe", false},   {"a%22b.exe", false},   {"a%3Cb.exe", false},
+        {"a%3Eb.exe", false},   {"a%7Cb.exe", false},  {"a%09b.exe", false},   {"a%1Fb.exe", false},
+        {"COM0.exe", false},    {"lpt0.exe", false},   {"COM10.exe", true},    {"LPT.exe", true},
+        {"CONSOLE.exe", true},  {"icon.exe", true},    {"nul1.exe", true},     {"setup.exe", true},
+        {"AUXsetup.msi", true},
+    };
+    for (const auto& c : cases) {
+        const CString name = InstallerNameFromUrl((std::string("https://h/d/") + c.name).c_str());
+        EXPECT_EQ(c.taken, !name.IsEmpty()) << c.name;
+    }
+}
+
+TEST_F(InstallerLaunchTest, ReservedInstallerNameGetsTheBadNameBoxAndNothingIsSaved) {
+    for (const char* name : {"CON.exe", "nul.msi", "COM1.exe", "LPT1.exe", "CON%20.exe", "a%7Cb.exe"}) {
+        Win32ClearMessageBoxes();
+        const std::string url = Url(std::string("/files/") + name);
+        SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", url}, {"Description", "SP4"}}}});
+        const int before = Requests();
+        EXPECT_EQ(kExitFailed, RunAgent("2")) << name;
+        EXPECT_EQ(before + 1, Requests()) << name << ": only the update information";
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << name;
+        EXPECT_EQ(Sjis("更新ファイルの名前が正しくないため、ダウンロードしません。\n") + url,
+                  Win32MessageBoxes()[0].text);
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << name;
+        EXPECT_TRUE(launched_.empty()) << name;
+    }
+}
+
+// HarbinexAgent run as a program against a server that sends its installer slowly, interrupted
+// once part of the installer is saved: it removes the partial file and its folder, launches
+// nothing and ends with status 3, as a cancelled download does.
+class InterruptedAgentTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        slow_ = std::make_unique<nettest::Running<httplib::SSLServer>>(pki_->server.cert.get(), pki_->server.key.get());
+        slow_->server.Get("/download/UpdateInfo64.txt", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + slow_->Base("https") + "/slow/setup.exe\r\nDescription=SP4\r\n",
+                "text/plain");
+        });
+        slow_->server.Get("/slow/setup.exe", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(size_t(64) << 20, "application/octet-stream",
+                                     [this](size_t, size_t, httplib::DataSink& sink) {
+                                         if (stopSlow_) return false;
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                         return sink.write(chunk_.data(), chunk_.size());
+                                     });
+        });
+        slow_->Start();
+        SetSetting("URL", slow_->Base("https") + "/download/UpdateInfo64.txt");
+        fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
+        fs::permissions(program_ / "HarbinexAgent", fs::perms::owner_all);
+    }
+    void TearDown() override {
+        stopSlow_ = true;
+        slow_.reset();
+        AgentTest::TearDown();
+    }
+
+    // HarbinexAgent from the test's program folder, trusting the test's authority, with the
+    // test's temporary folder; its output goes to a file.
+    pid_t Spawn(const std::vector<std::string>& words) {
+        std::vector<std::string> args = {(program_ / "HarbinexAgent").string()};
+        args.insert(args.end(), words.begin(), words.end());
+        std::vector<std::string> env = {"SSL_CERT_FILE=" + caFile_, "TMPDIR=" + temp_.string(),
+                                        std::string("LD_LIBRARY_PATH=") + XANDREL_BIN_DIR};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!entry.starts_with("SSL_CERT_FILE=") && !entry.starts_with("TMPDIR=") &&
+                !entry.starts_with("LD_LIBRARY_PATH="))
+                env.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& e : env) envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string output = (root_ / "output.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? child : 0;
+    }
+
+    // The size of the partial installer once it holds at least `bytes` (0 when it never did).
+    uintmax_t WaitForPartialInstaller(uintmax_t bytes) {
+        // The agent makes and removes files meanwhile: the listing takes what it finds.
+        for (int wait = 0; wait < 3000; ++wait) {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(temp_, error), end; !error && it != end; it.increment(error)) {
+                std::error_code gone;
+                const uintmax_t size = fs::file_size(it->path(), gone);
+                if (!gone && it->path().filename() == "setup.exe" && size >= bytes) return size;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    // The exit status, or -1 when the process did not end by itself within 20 seconds.
+    static int WaitForExit(pid_t child) {
+        for (int wait = 0; wait < 2000; ++wait) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+
+    std::unique_ptr<nettest::Running<httplib::SSLServer>> slow_;
+    std::atomic<bool> stopSlow_{false};
+    const std::string chunk_ = nettest::PatternBody(4096);
+};
+
+TEST_F(InterruptedAgentTest, InterruptMidDownloadRemovesThePartialInstaller) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const pid_t agent = Spawn({"2", "--answer", "yes"});
+        ASSERT_NE(0, agent);
+        const uintmax_t partial = WaitForPartialInstaller(64 << 10);
+        kill(agent, signal);
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        ASSERT_GT(partial, 0u) << "no download under way\n" << output;
+        EXPECT_EQ(kExitStopped, status) << strsignal(signal) << "\n" << output;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": neither the file nor its folder";
+        EXPECT_EQ(std::string::npos, output.find("handed to the system")) << output;
+    }
+}
+
+}  // namespace
+}  // namespace agenttest
