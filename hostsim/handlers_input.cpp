@@ -38,6 +38,7 @@ LRESULT TakeInput(SimHost& host, HostCall& call) {
     if (step.kind == 1) {
         interaction.cursor = step.point;
     }
+    interaction.cancels += step.kind == 5 && step.code == 1 ? 1 : 0;
     uint8_t record[kInputRecordBytes] = {};
     std::memcpy(record, &step.kind, 2);
     std::memcpy(record + 2, &step.code, 2);

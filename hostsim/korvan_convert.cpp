@@ -3,11 +3,14 @@
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -70,6 +73,36 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
+// The name the probe makes a file under for an output's name: the name itself, so the folder
+// compares it with the others as it will compare the drawings. Where no folder that ignores case
+// can be mounted, a test stands in for one with KORVAN_PROBE_FOLDS_CASE=1 in the environment:
+// every letter of the name is then made in lower case, as such a folder compares names, and the
+// rest of the probe is what it tests.
+std::string ProbeName(const std::string& name) {
+    const char* folds = std::getenv("KORVAN_PROBE_FOLDS_CASE");
+    if (folds == nullptr || std::string(folds) != "1") {
+        return name;
+    }
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (utf8 == locale_t{}) {
+        return name;
+    }
+    const locale_t before = uselocale(utf8);
+    std::string folded = name;
+    std::wstring wide(name.size(), L'\0');
+    const size_t letters = std::mbstowcs(wide.data(), name.c_str(), wide.size());
+    if (letters != static_cast<size_t>(-1)) {
+        wide.resize(letters);
+        for (wchar_t& letter : wide) letter = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(letter)));
+        std::string bytes(name.size() * 2 + 1, '\0');
+        const size_t size = std::wcstombs(bytes.data(), wide.c_str(), bytes.size());
+        folded = size != static_cast<size_t>(-1) ? bytes.substr(0, size) : name;
+    }
+    uselocale(before);
+    freelocale(utf8);
+    return folded;
+}
+
 // Two drawings of the batch that the folder would take for one file: the later would replace the
 // earlier. Names are compared as they will be written. The file system: in a folder of the run's
 // own inside the target folder (so on its file system, with its folding of case or of other
@@ -93,7 +126,7 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
         const std::string output = OutputOf(files[i], target, true);
         const std::string name = fs::path(output).filename().string();
         std::optional<size_t> other;
-        const std::string probed = probe + "/" + name;
+        const std::string probed = probe + "/" + ProbeName(name);
         struct stat found;
         const int fd = probing ? open(probed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
         if (fd >= 0) {

@@ -28,16 +28,35 @@ std::string KorvanAllAnswers(const KorvanDialogAnswers& dialogs, std::vector<std
     return error;
 }
 
-int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
-                           const KorvanStoreOptions& store, bool* cancelled) {
+int KorvanAnswerDialogs(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
+                        const KorvanStoreOptions& store, KorvanCommandResult& result, bool* cancelled) {
     KorvanAnswers driver(mode, answers);
     if (!driver.Error().empty()) {
         return KorvanFail(driver.Error());
     }
-    KorvanCommandResult result;
     KorvanCommandOptions options;
     options.dialogs = &driver;
     int status = KorvanRunUserCommand(host, command, "", store, result, options);
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    if (const std::string untaken = driver.Untaken(); !untaken.empty()) {
+        // What the answer asked for was not done: a script that does not fit the dialogs.
+        std::fprintf(stderr, "korvan: the answer \"%s\" was not taken: no dialog waited for it\n", untaken.c_str());
+    }
+    if (!driver.Done()) {
+        status = std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    if (cancelled != nullptr) {
+        *cancelled = driver.Cancelled();
+    }
+    return status;
+}
+
+int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
+                           const KorvanStoreOptions& store, bool* cancelled) {
+    KorvanCommandResult result;
+    int status = KorvanAnswerDialogs(host, command, mode, answers, store, result, cancelled);
     if (status == kKorvanUsage || status == kKorvanStopped) {
         return status;
     }
@@ -52,16 +71,6 @@ int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, con
     }
     if (!result.errors.empty()) {
         status = std::max(status, static_cast<int>(kKorvanErrors));
-    }
-    if (const std::string untaken = driver.Untaken(); !untaken.empty()) {
-        // What the answer asked for was not done: a script that does not fit the dialogs.
-        std::fprintf(stderr, "korvan: the answer \"%s\" was not taken: no dialog waited for it\n", untaken.c_str());
-    }
-    if (!driver.Done()) {
-        status = std::max(status, static_cast<int>(kKorvanErrors));
-    }
-    if (cancelled != nullptr) {
-        *cancelled = driver.Cancelled();
     }
     return status;
 }

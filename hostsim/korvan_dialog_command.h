@@ -25,6 +25,13 @@ void KorvanAddDialogOptions(CLI::App* verb, KorvanDialogAnswers& dialogs);
 // script; the reason when the script cannot be read.
 std::string KorvanAllAnswers(const KorvanDialogAnswers& dialogs, std::vector<std::string>& answers);
 
+// Runs a command without paths, its dialogs answered from the answers given, into `result`; prints
+// nothing of what it made. An answer no dialog took, or a step that found no control, makes the
+// status at least 1 with a line on stderr. `cancelled`, when given, tells whether a cancel answer
+// pressed Cancel.
+int KorvanAnswerDialogs(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
+                        const KorvanStoreOptions& store, KorvanCommandResult& result, bool* cancelled = nullptr);
+
 // A command without paths: its dialogs answered from the answers given; prints what it made. An
 // answer no dialog took, or a step that found no control, makes the status at least 1 with a line
 // on stderr. `cancelled`, when given, tells whether a cancel answer pressed Cancel.

@@ -367,34 +367,49 @@ std::string KorvanAnswers::AddReset(const std::string& name) {
     return AddStep([button](HWND sheet) { return ClickIn(sheet, button); });
 }
 
-std::vector<std::string> KorvanAnsweredFiles(const std::vector<std::string>& answers, bool several) {
-    std::vector<std::string> files;
+std::vector<KorvanAnsweredFile> KorvanAnsweredNames(const std::vector<std::string>& answers, bool several) {
+    std::vector<KorvanAnsweredFile> files;
     for (const std::string& answer : answers) {
         std::string typed;
         if (answer.rfind("name=", 0) != 0 || !TypedName(answer.substr(5), typed)) continue;
-        std::vector<std::string> names;
+        std::vector<std::pair<std::string, std::string>> names;  // as given, as typed
+        const std::string given = answer.substr(5);
         if (several && typed.find('"') != std::string::npos) {
             for (size_t open = typed.find('"'); open != std::string::npos;) {
                 const size_t close = typed.find('"', open + 1);
                 if (close == std::string::npos) break;
-                names.push_back(typed.substr(open + 1, close - open - 1));
+                const std::string name = typed.substr(open + 1, close - open - 1);
+                names.emplace_back(Win32SjisToUtf8(name), name);
                 open = typed.find('"', close + 1);
             }
         } else {
-            names.push_back(typed);
+            names.emplace_back(given, typed);
         }
-        for (std::string name : names) {
+        for (auto [shown, name] : names) {
             name.erase(0, name.find_first_not_of(" \t"));
             name.erase(name.find_last_not_of(" \t") + 1);
             if (name.empty()) continue;
+            shown.erase(0, shown.find_first_not_of(" \t"));
+            shown.erase(shown.find_last_not_of(" \t") + 1);
             // As the dialog takes it: the default extension for a name without one, a relative
             // name in the dialog's folder, the current folder.
             const size_t slash = name.rfind('\\');
-            if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".jww";
+            if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
+                name += ".jww";
+                shown += ".jww";
+            }
             const bool absolute = (name.size() > 1 && name[1] == ':') || name[0] == '\\' || name[0] == '/';
             if (!absolute) name = Win32UnmapPath(std::filesystem::current_path().string()) + "\\" + name;
-            files.push_back(Win32MapPath(name));
+            files.push_back({shown, name});
         }
+    }
+    return files;
+}
+
+std::vector<std::string> KorvanAnsweredFiles(const std::vector<std::string>& answers, bool several) {
+    std::vector<std::string> files;
+    for (const KorvanAnsweredFile& file : KorvanAnsweredNames(answers, several)) {
+        files.push_back(Win32MapPath(file.windowsPath));
     }
     return files;
 }

@@ -57,6 +57,15 @@ private:
     std::string error_;
 };
 
+// A file a name= answer names: as its user gave it (UTF-8, with the extension the dialog adds) and
+// as the dialog hands it to the plug-in (a Windows path in Shift-JIS, the current folder's when
+// the name is relative).
+struct KorvanAnsweredFile {
+    std::string shown;
+    std::string windowsPath;
+};
+std::vector<KorvanAnsweredFile> KorvanAnsweredNames(const std::vector<std::string>& answers, bool several);
+
 // The files the name= answers name, as the file dialog takes them: a name without an extension
 // gets ".jww", a relative name lies in the current folder (the dialog's, as korvan's host gives
 // it none of its own), and with `several` (the open dialog) each of names in double quotes is

@@ -3,6 +3,7 @@
 // written, what the rules left out, and why a file was not written.
 #include "hostsim/korvan_export.h"
 
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
+#include "hostsim/sim_input.h"
 #include "hostsim/sim_regions.h"
 #include "hostsim/store_svg.h"
 #include "win32/winprofile.h"
@@ -104,6 +106,112 @@ std::string CheckTarget(const std::string& target) {
     return {};
 }
 
+// The file the plug-in writes for a target, as it stands: the export writes a temporary file and
+// renames it over the target, so a file written anew is another file or one changed since.
+struct TargetState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    off_t size = 0;
+};
+
+TargetState StateOf(const std::string& windowsPath) {
+    TargetState state;
+    struct stat st;
+    if (stat(Win32MapPath(windowsPath).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        state = {true, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
+    }
+    return state;
+}
+
+bool WrittenSince(const TargetState& before, const TargetState& after) {
+    return after.exists &&
+           (!before.exists || after.device != before.device || after.inode != before.inode ||
+            after.changed.tv_sec != before.changed.tv_sec || after.changed.tv_nsec != before.changed.tv_nsec);
+}
+
+// A target that the plug-in would take for another existing file of the user's is refused before
+// the export runs: one line that names both, status 1.
+bool RefusesTakenInstead(const std::string& shown, const std::string& windowsPath) {
+    const std::string taken = KorvanFileTakenInstead(windowsPath);
+    if (taken.empty()) {
+        return false;
+    }
+    std::printf("%s: not written: %s\n", shown.c_str(), KorvanTakenInsteadReason(shown, taken).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// What became of one export's file (`shown` as its user named it, `path` as the plug-in was
+// handed it), judged on the file the plug-in writes for that path: written with its size, or
+// not written and why; what the rules left out; the file's errors.
+int ReportExport(SimHost& host, const std::string& shown, const std::string& path, const TargetState& before,
+                 const std::vector<KorvanError>& errors, const std::vector<Win32FileFailure>& failures,
+                 const KorvanStoreOptions& store, int status) {
+    const TargetState after = StateOf(path);
+    const bool written = WrittenSince(before, after);
+    if (written) {
+        std::printf("%s: written, %ju bytes\n", shown.c_str(), static_cast<uintmax_t>(after.size));
+    } else {
+        // The plug-in's error says what it met (a damaged file for any failed write); the
+        // platform's note, or the file as it stands, says why in words a user can act on.
+        const std::string failure = KorvanWriteFailureWords(failures, Win32MapPath(path));
+        const std::string why = !failure.empty() ? failure
+                                : errors.empty() ? "the plug-in wrote nothing"
+                                                 : errors.front().text;
+        std::printf("%s: not written: %s\n", shown.c_str(), why.c_str());
+    }
+    PrintLeftOut(host, store);
+    PrintErrorRows(stdout, errors);
+    std::fflush(stdout);
+    return written && errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
+}
+
+// The export through the save dialog, its answers naming the file: reported as an export to that
+// file is. A cancel (of the dialog, or of the range the user picks) writes nothing, as asked.
+int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
+                        const std::vector<KorvanAnsweredFile>& named, const KorvanStoreOptions& store) {
+    for (const KorvanAnsweredFile& file : named) {
+        if (RefusesTakenInstead(file.shown, file.windowsPath)) {
+            return kKorvanErrors;
+        }
+    }
+    std::vector<TargetState> before;
+    for (const KorvanAnsweredFile& file : named) {
+        before.push_back(StateOf(file.windowsPath));
+    }
+    Win32TakeFileFailures();  // an earlier command's failures are not this export's
+    KorvanCommandResult result;
+    bool cancelled = false;
+    const int status = KorvanAnswerDialogs(host, kKorvanExportCommand, "export", answers, store, result, &cancelled);
+    const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    // The file the dialog took: the one written, else the first named (a name confirms the dialog).
+    size_t chosen = 0;
+    while (chosen < named.size() && !WrittenSince(before[chosen], StateOf(named[chosen].windowsPath))) ++chosen;
+    chosen = chosen < named.size() ? chosen : 0;
+    cancelled = cancelled || InteractionOf(host).cancels > 0;
+    if (cancelled && result.errors.empty() && failures.empty() &&
+        (named.empty() || !WrittenSince(before[chosen], StateOf(named[chosen].windowsPath)))) {
+        if (named.empty()) {
+            std::printf("nothing written, the export was cancelled\n");
+        } else {
+            std::printf("%s: not written, the export was cancelled\n", named[chosen].shown.c_str());
+        }
+        return status;
+    }
+    if (named.empty()) {
+        PrintErrorRows(stdout, result.errors);
+        return result.errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    // The command writes the one file: every error its dialogs listed is that file's.
+    return ReportExport(host, named[chosen].shown, named[chosen].windowsPath, before[chosen], result.errors, failures,
+                        store, status);
+}
+
 int RunExport(const ExportOptions& options) {
     std::string reason = KorvanCheckStoreOptions(options.store);
     // Without a target, the files the save dialog is told are the run's outputs as a target is.
@@ -136,7 +244,7 @@ int RunExport(const ExportOptions& options) {
     }
     if (options.target.empty()) {
         return KorvanFinish(host, options.store,
-                            KorvanRunDialogCommand(host, kKorvanExportCommand, "export", answers, options.store));
+                            ExportThroughDialog(host, answers, KorvanAnsweredNames(answers, false), options.store));
     }
     return KorvanFinish(host, options.store, KorvanExportFile(host, options.target, options.store, 0, 0));
 }
@@ -150,8 +258,10 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
         std::printf("%s: not written: %s\n", target.c_str(), KorvanUnheldNameReason(target).c_str());
         return kKorvanErrors;
     }
-    std::error_code missing;
-    const auto before = fs::last_write_time(target, missing);
+    if (RefusesTakenInstead(target, path)) {
+        return kKorvanErrors;
+    }
+    const TargetState before = StateOf(path);
     KorvanCommandOptions options;
     options.phase = "export";
     options.fileNumber = number;
@@ -165,24 +275,7 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     if (status == kKorvanUsage || status == kKorvanStopped) {
         return status;
     }
-    const auto after = fs::last_write_time(target, missing);
-    const bool written = !missing && after != before;
-    const std::vector<KorvanError> errors = ErrorsOf(result.errors, path);
-    if (written) {
-        std::printf("%s: written, %ju bytes\n", target.c_str(), static_cast<uintmax_t>(fs::file_size(target)));
-    } else {
-        // The plug-in's error says what it met (a damaged file for any failed write); the
-        // platform's note, or the file as it stands, says why in words a user can act on.
-        const std::string failure = KorvanWriteFailureWords(failures, Win32MapPath(path));
-        const std::string why = !failure.empty() ? failure
-                                : errors.empty() ? "the plug-in wrote nothing"
-                                                 : errors.front().text;
-        std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
-    }
-    PrintLeftOut(host, store);
-    PrintErrors(stdout, result.errors, path);
-    std::fflush(stdout);
-    return written && errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
+    return ReportExport(host, target, path, before, ErrorsOf(result.errors, path), failures, store, status);
 }
 
 KorvanVerb AddKorvanExportVerb(CLI::App& app) {

@@ -34,7 +34,43 @@ bool BeginsAsDrawing(const std::string& path) {
            KorvanAsciiLowerCase(start) == signature;
 }
 
+// The file-system path that `windowsPath` names exactly: its folder as the platform finds it, its
+// own name as it stands (the platform would find that too under another case).
+std::string NamedFile(const std::string& windowsPath) {
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < windowsPath.size(); ++i) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(windowsPath[i])) && i + 1 < windowsPath.size()) {
+            ++i;  // a trail byte may be 0x5C and is no separator
+        } else if (windowsPath[i] == '\\') {
+            last = i;
+        }
+    }
+    if (last == std::string::npos) {
+        return {};
+    }
+    return Win32MapPath(windowsPath.substr(0, last + 1)) + "/" + Win32SjisToUtf8(windowsPath.substr(last + 1));
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
+
+std::string KorvanFileTakenInstead(const std::string& windowsPath) {
+    const std::string named = NamedFile(windowsPath);
+    if (named.empty() || Exists(named)) {
+        return {};
+    }
+    const std::string taken = Win32MapPath(windowsPath);
+    return Exists(taken) ? taken : std::string();
+}
+
+std::string KorvanTakenInsteadReason(const std::string& shown, const std::string& taken) {
+    const std::string held = (fs::path(shown).parent_path() / fs::path(taken).filename()).string();
+    return "the folder holds " + held + ", which the plug-in takes for the same file";
+}
 
 std::string KorvanUnreadableReason(const std::string& file) {
     std::error_code failed;

@@ -29,6 +29,16 @@ std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);
 // mapping, which also finds a name that differs only in case); empty when none does.
 std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                                     bool byPlugin);
+// The existing file that the plug-in takes for the drawing it is to write at `windowsPath` (the
+// data it is handed, Shift-JIS) where no file has that exact name: the platform finds a name that
+// does not exist as an entry that differs from it only in case (or whose short name it is), and
+// the export would write over that file, another drawing of the user's. Its file-system path;
+// empty when the name is the file's own or free.
+std::string KorvanFileTakenInstead(const std::string& windowsPath);
+// The line that refuses a drawing `shown` (the output as its user named it) for the file `taken`
+// the plug-in would take instead, that file shown in the same folder.
+std::string KorvanTakenInsteadReason(const std::string& shown, const std::string& taken);
+
 // The files a drawing verb reads (its drawings, --load, --rules, --input) and those it writes
 // besides drawings (--save, --svg).
 std::vector<std::string> KorvanRunInputs(const std::vector<std::string>& drawings, const KorvanStoreOptions& store);

@@ -172,7 +172,10 @@ std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const 
 }
 
 void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath) {
-    const std::vector<KorvanError> mine = ErrorsOf(errors, windowsPath);
+    PrintErrorRows(out, ErrorsOf(errors, windowsPath));
+}
+
+void PrintErrorRows(std::FILE* out, const std::vector<KorvanError>& mine) {
     std::fprintf(out, "  errors: %zu\n", mine.size());
     for (const KorvanError& error : mine) {
         std::fprintf(out, "    %d %s\n", error.code, error.text.c_str());

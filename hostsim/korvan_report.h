@@ -47,6 +47,8 @@ void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);
 // The errors listed for a file's path.
 std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const std::string& windowsPath);
 void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath);
+// The errors of one file, already chosen: their count and one line each.
+void PrintErrorRows(std::FILE* out, const std::vector<KorvanError>& mine);
 // One line per message number that reached no handler, with how often; the number of lines.
 size_t PrintUnhandled(std::FILE* out, const std::vector<UINT>& unhandled);
 // Prints every host message the trace kept: number, word parameter, answer, and whether it was

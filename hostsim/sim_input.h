@@ -36,7 +36,8 @@ struct SimPreview {
 struct SimInteraction {
     std::deque<SimInputStep> script;  // inputs still to come
     size_t inputsTaken = 0;
-    GeoPoint cursor{};  // where the last picked point was
+    size_t cancels = 0;  // inputs handed over as the user's cancel (a used-up script's included)
+    GeoPoint cursor{};   // where the last picked point was
     using FigureRecord = std::array<uint8_t, 84>;
     std::map<int32_t, FigureRecord> figures;   // the figures following the cursor, by id
     std::vector<FigureRecord> figuresStarted;  // every figure started, in order

@@ -140,13 +140,75 @@ TEST_F(KorvanFolder, TwoDrawingsAFolderThatIgnoresCaseTakesForOneAreRefused) {
     if (std::system((mount + "true >/dev/null 2>&1").c_str()) != 0) {
         GTEST_SKIP() << "this system mounts no file system that ignores case for a user";
     }
-    const std::string upper = Copy("Test2.jww", "Ä/Ärger.jww");
-    const std::string lower = Copy("Test3.jww", "ä/ärger.jww");
+    // Full-width letters, which Shift-JIS holds (a name it cannot hold would be skipped).
+    const std::string upper = Copy("Test2.jww", "Ａ棟/Ａ棟平面図.jww");
+    const std::string lower = Copy("Test3.jww", "ａ棟/ａ棟平面図.jww");
     const auto [output, status] = korvan_program::Run("convert" + Joined({upper, lower}) + " " + Quoted(folded), mount);
     EXPECT_EQ(status, 2) << output;
     EXPECT_NE(output.find("korvan: the drawings " + upper + " and " + lower + " would both be written to "),
               std::string::npos)
         << output;
+}
+
+// The same refusal wherever the tests run: korvan's probe stands in for a folder that ignores case
+// by making its files under the names in lower case (every letter, beyond ASCII too), so that what
+// the probe concludes from the folder's answer is tested where no such folder can be mounted. The
+// platform takes none of these names for another (they differ beyond ASCII, or exist apart), so
+// only the probe can refuse them; without the stand-in, this folder keeps each drawing apart.
+TEST_F(KorvanFolder, TwoDrawingsThatAProbeFolderTakesForOneAreRefused) {
+    const std::string upper = Copy("Test2.jww", "Ａ棟/Ａ棟平面図.jww");
+    const std::string lower = Copy("Test3.jww", "ａ棟/ａ棟平面図.jww");
+    const std::string other = Copy("Test4.jww", "断面/断面図.jww");
+    const std::string plan = Copy("Test5.jww", "Plan.jww");
+    const std::string same = Copy("Test6.jww", "小/plan.jww");
+    const std::string folds = "KORVAN_PROBE_FOLDS_CASE=1 ";
+    struct Case {
+        std::vector<std::string> files;
+        std::string folder;  // the output folder and what it holds
+        std::vector<std::string> held;
+        std::string shell;
+        std::string refused;  // the line, empty when every drawing is written
+    };
+    const std::string out = Path("out");
+    const Case cases[] = {
+        {{upper, other, lower},
+         "out",
+         {},
+         folds,
+         "korvan: the drawings " + upper + " and " + lower + " would both be written to " + out +
+             "/Ａ棟平面図.jww; convert them into different folders\n"},
+        {{upper, other, lower}, "out", {}, "", ""},
+        // Both names there apart already: the probe folds them, the folder itself keeps them apart.
+        {{plan, same},
+         "out",
+         {"Plan.jww", "plan.jww"},
+         folds,
+         "korvan: the drawings " + plan + " and " + same + " would both be written to " + out +
+             "/Plan.jww; convert them into different folders\n"},
+        {{plan, same}, "out", {"Plan.jww", "plan.jww"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Path(c.folder));
+        Folder(c.folder);
+        for (const std::string& name : c.held) Write(c.folder + "/" + name, "the user's drawing");
+        const auto before = Files();
+        const std::string run = "convert" + Joined(c.files) + " " + Quoted(Path(c.folder));
+        const auto [output, status] = korvan_program::Run(run, c.shell);
+        if (!c.refused.empty()) {
+            EXPECT_EQ(status, 2) << c.shell << run << "\n" << output;
+            EXPECT_EQ(output, c.refused) << c.shell << run;
+            EXPECT_EQ(Files(), before) << "nothing written: " << c.shell << run;
+            EXPECT_EQ(std::distance(fs::directory_iterator(Path(c.folder)), fs::directory_iterator()),
+                      static_cast<long>(c.held.size()))
+                << "the probe's folder is gone: " << c.shell << run;
+            continue;
+        }
+        EXPECT_EQ(status, 0) << run << "\n" << output;
+        EXPECT_EQ(Count(output, ": written, "), c.files.size()) << run << "\n" << output;
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path(c.folder)), fs::directory_iterator()),
+                  static_cast<long>(c.held.empty() ? c.files.size() : c.held.size()))
+            << run;
+    }
 }
 
 }  // namespace

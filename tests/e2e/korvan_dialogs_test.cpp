@@ -110,7 +110,7 @@ TEST(KorvanDialogs, ExportWithoutAPathWritesTheRangeTheUserPicks) {
     const auto [exported, status] = korvan_program::Run("export --load " + store + " --input " + picks +
                                                         " --answer range=on --answer name=" + target);
     EXPECT_EQ(status, 0) << exported;
-    EXPECT_NE(exported.find("command 4757: result 1"), std::string::npos) << exported;
+    EXPECT_EQ(exported.rfind(target + ": written, ", 0), 0u) << exported;
     // The lines korvan draws solid come back solid: no line type is replaced (217).
     const auto [read, readStatus] = korvan_program::Run("import " + target);
     EXPECT_EQ(readStatus, 0) << read;
@@ -122,7 +122,7 @@ TEST(KorvanDialogs, ExportWithoutAPathWritesTheRangeTheUserPicks) {
     const auto [cancelled, cancelStatus] = korvan_program::Run("export --load " + store + " --input " + picks +
                                                                " --answer range=on --answer name=" + target);
     EXPECT_EQ(cancelStatus, 0) << cancelled;
-    EXPECT_NE(cancelled.find("command 4757: result 1"), std::string::npos) << cancelled;  // the host gets 1
+    EXPECT_EQ(cancelled, target + ": not written, the export was cancelled\n");
     EXPECT_FALSE(fs::exists(target)) << cancelled;
     fs::remove(picks);
     fs::remove(store);

@@ -1,0 +1,161 @@
+// What an export writes, as a user meets it: a target that the plug-in would take for another
+// drawing of the user's (a name that differs only in case) is refused with one line before
+// anything is written, and the export through the save dialog reports its file in the words of the
+// export to a named file, a failure with the file's name and its cause.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "korvan_folder.h"
+#include "korvan_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+using korvan_folder::ReadFile;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class KorvanTakenNames : public KorvanFolder {
+protected:
+    // korvan in the test's folder, as a user in the folder of the drawings runs it.
+    std::pair<std::string, int> Korvan(const std::string& arguments, const std::string& shell = "") {
+        return korvan_program::Run(arguments, "cd " + Quoted(folder_) + " && " + shell);
+    }
+    // The drawing as a store korvan exports from.
+    std::string Store(const std::string& sample, const std::string& name) {
+        const std::string drawing = Copy(sample, name + ".jww");
+        const auto [output, status] = Korvan("import " + Quoted(drawing) + " --save " + name + ".json");
+        EXPECT_EQ(status, 0) << output;
+        return name + ".json";
+    }
+};
+
+// The user's other drawing, whose name differs only in case from the output's, stays byte for
+// byte: the output is refused for that drawing with one line that names both files, the batch
+// goes on with the others, and the status is 1. Every form that names an output is refused alike.
+TEST_F(KorvanTakenNames, AnOutputThePlugInTakesForAnotherDrawingIsRefused) {
+    const std::string store = Store("Test2.jww", "s");
+    Copy("Test2.jww", "plan.jww");
+    Copy("Test3.jww", "断面図.jww");
+    Copy("Test4.jww", "d2/図面.jww");
+    Copy("Test5.jww", "out/Plan.jww");
+    Copy("Test6.jww", "d1/Plan.jww");
+    Copy("Test7.jww", "out/図面A.jww");
+    Copy("Test6.jww", "図面a.jww");
+    struct Case {
+        std::string arguments;
+        std::string refused;  // the one line
+        std::string written;  // a drawing of the batch written all the same
+    };
+    const Case cases[] = {
+        {"convert plan.jww 断面図.jww out/",
+         "out/plan.jww: not written: the folder holds out/Plan.jww, which the plug-in takes for the same file",
+         "out/断面図.jww"},
+        {"convert 図面a.jww out/",
+         "out/図面a.jww: not written: the folder holds out/図面A.jww, which the plug-in takes for the same file", ""},
+        {"export out/plan.jww --load " + store,
+         "out/plan.jww: not written: the folder holds out/Plan.jww, which the plug-in takes for the same file", ""},
+        {"convert d2/図面.jww d1/PLAN.jww",
+         "d1/PLAN.jww: not written: the folder holds d1/Plan.jww, which the plug-in takes for the same file", ""},
+        {"export --load ../" + store + " --answer name=plan",
+         "plan.jww: not written: the folder holds Plan.jww, which the plug-in takes for the same file", ""},
+        {"export --load ../" + store + " --answer name=" + Quoted(Path("out/PLAN.JWW")),
+         Path("out/PLAN.JWW") + ": not written: the folder holds " + Path("out/Plan.jww") +
+             ", which the plug-in takes for the same file",
+         ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Path(c.written.empty() ? "none" : c.written));
+        const auto before = Files();
+        const std::string shell = c.arguments.find("../") != std::string::npos ? "cd out && " : "";
+        const auto [output, status] = Korvan(c.arguments, shell);
+        EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.refused + "\n"), std::string::npos) << c.arguments << "\n" << output;
+        const size_t written = output.find(": written, ");
+        EXPECT_EQ(written,
+                  c.written.empty() ? std::string::npos : output.find(c.written + ": written, ") + c.written.size())
+            << c.arguments << "\n"
+            << output;
+        EXPECT_EQ(output.find(": written, ", written == std::string::npos ? written : written + 1), std::string::npos)
+            << c.arguments << "\n"
+            << output;
+        auto after = Files();
+        if (!c.written.empty()) {
+            EXPECT_EQ(ReadFile(Path(c.written)).substr(0, 7), "JwwData") << c.arguments;
+            after.erase(Path(c.written));
+        }
+        EXPECT_EQ(after, before) << "every file as it was: " << c.arguments;
+    }
+
+    // Where the exact name exists too, it is the file the plug-in writes and the report judges:
+    // plan.jww is written and Plan.jww stays.
+    Write("out/plan.jww", "the user's older copy");
+    const std::string other = ReadFile(Path("out/Plan.jww"));
+    const auto [output, status] = Korvan("export out/plan.jww --load " + store);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("out/plan.jww: written, " + std::to_string(fs::file_size(Path("out/plan.jww"))) + " bytes\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ReadFile(Path("out/plan.jww")).substr(0, 7), "JwwData");
+    EXPECT_EQ(ReadFile(Path("out/Plan.jww")), other);
+}
+
+// The export through the save dialog prints what the export to a named file prints: the file
+// written with its size, what the rules leave out, the file's errors. Where the file cannot be
+// written (the file size limit stands in for a full disk, as the other tests of writing do), the
+// line names the file and the cause in the same words, and the plug-in's error is the file's.
+TEST_F(KorvanTakenNames, AnExportThroughTheDialogSaysWhatItWrote) {
+    // Test4 holds temporary points, which the default rules leave out.
+    const std::string store = Store("Test4.jww", "断面図");
+    struct Case {
+        std::string shell;
+        int status;
+        std::string line;  // for the file 図面2.jww
+    };
+    const Case cases[] = {
+        {"", 0, "図面2.jww: written, "},
+        {"ulimit -f 16 && trap '' XFSZ && ", 1,
+         "図面2.jww: not written: file too large: over the file size limit of this process\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Path("図面1.jww"));
+        fs::remove(Path("図面2.jww"));
+        const auto [named, namedStatus] = Korvan("export 図面1.jww --load " + store, c.shell);
+        const auto [answered, status] = Korvan("export --load " + store + " --answer name=図面2", c.shell);
+        EXPECT_EQ(namedStatus, c.status) << named;
+        EXPECT_EQ(status, c.status) << answered;
+        EXPECT_EQ(answered.rfind(c.line, 0), 0u) << answered;
+        EXPECT_NE(answered.find(" left out: OUTPUTSUBLINE=0\n"), std::string::npos) << answered;
+        EXPECT_EQ(answered, Replaced(named, "図面1.jww", "図面2.jww")) << "the same lines as the named export";
+        EXPECT_EQ(answered.find("()"), std::string::npos) << answered;
+        EXPECT_EQ(ReadFile(Path("図面2.jww")), ReadFile(Path("図面1.jww"))) << c.shell;
+        if (c.status == 0) {
+            EXPECT_NE(
+                answered.find("図面2.jww: written, " + std::to_string(fs::file_size(Path("図面2.jww"))) + " bytes\n"),
+                std::string::npos)
+                << answered;
+            EXPECT_NE(answered.find("  errors: 0\n"), std::string::npos) << answered;
+        } else {
+            EXPECT_NE(answered.find("    101 指定したファイルが破損しています。\n"), std::string::npos) << answered;
+            EXPECT_FALSE(fs::exists(Path("図面2.jww"))) << answered;
+        }
+    }
+
+    // A cancel is done as asked: nothing written, status 0, and the line says so.
+    const auto [cancelled, status] = Korvan("export --load " + store + " --answer cancel");
+    EXPECT_EQ(status, 0) << cancelled;
+    EXPECT_EQ(cancelled, "nothing written, the export was cancelled\n");
+}
+
+}  // namespace
