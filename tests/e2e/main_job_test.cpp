@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/host_entity_ops.h"
 #include "korvan_edit_store.h"
@@ -24,12 +26,33 @@ std::string MainJobScript() {
     return script != nullptr ? script : "";
 }
 
-// The main job with `arguments`: scripts/run when the test command names it, else korvan.
-shell_line::Outcome MainJob(const std::string& arguments) {
+// The main job with `arguments`: scripts/run when the test command names it, else korvan; run in
+// `folder` when one is given, as a user who stands there.
+shell_line::Outcome MainJob(const std::string& arguments, const std::string& folder = "") {
     const std::string script = MainJobScript();
-    return shell_line::Run((script.empty() ? std::string(XANDREL_BIN_DIR) + "/korvan" : script) + " " + arguments);
+    return shell_line::Run((folder.empty() ? "" : "cd '" + folder + "' && ") +
+                           (script.empty() ? std::string(XANDREL_BIN_DIR) + "/korvan" : script) + " " + arguments);
 }
 
+// A folder of the test's own, empty, removed with the object.
+struct UserFolder {
+    explicit UserFolder(const std::string& name) : path(korvan_edit_store::TempPath("main-job", name)) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~UserFolder() { fs::remove_all(path); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(path)) {
+            names.push_back(fs::relative(entry.path(), path).string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path path;
+};
+
+// The demonstration keeps its outputs under build/demo of the checkout wherever the user starts it.
 TEST(MainJob, TheDemoPrintsTheSampleAndWritesItsPictureAndStore) {
     const fs::path sample = fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww";
     ASSERT_TRUE(fs::exists(sample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
@@ -39,9 +62,12 @@ TEST(MainJob, TheDemoPrintsTheSampleAndWritesItsPictureAndStore) {
     fs::remove_all(demo);
     if (!script) fs::create_directories(demo);
     const fs::path svg = demo / "Test1.svg", json = demo / "Test1.json";
+    const UserFolder elsewhere("elsewhere");
     const shell_line::Outcome outcome =
-        MainJob(script ? "" : "import " + sample.string() + " --svg " + svg.string() + " --save " + json.string());
+        MainJob(script ? "" : "import " + sample.string() + " --svg " + svg.string() + " --save " + json.string(),
+                elsewhere.path.string());
     ASSERT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{}) << "the demonstration wrote where the user stands";
     for (const char* line : {"drawing \"Test1\": paper 594 x 420 (code 18)",
                              "entities: 1686 (4 arc, 1642 line, 4 point, 36 text)\n", "errors: 0\n"}) {
         EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
@@ -95,6 +121,20 @@ TEST(MainJob, StandardOutputHoldsTheReportAlone) {
     EXPECT_EQ(text.rfind(sample + ":\n", 0), 0u) << text;
     EXPECT_EQ(text, korvan.output);
     fs::remove(report);
+}
+
+// Paths given to the main command mean what they mean where the user stands: a drawing with a
+// Japanese name is read there, and its store and picture are written there.
+TEST(MainJob, PathsAreTheUsersOwnWhereTheUserStands) {
+    const UserFolder drawings("図面の棚");
+    fs::copy_file(fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test2.jww", drawings.path / "平面図.jww");
+    fs::create_directories(drawings.path / "絵");
+    const shell_line::Outcome made =
+        MainJob("import 平面図.jww --save 平面図.json --svg 絵/平面図.svg", drawings.path.string());
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_EQ(made.output.rfind("平面図.jww:\n", 0), 0u) << made.output;
+    EXPECT_EQ(drawings.Names(), (std::vector<std::string>{"平面図.json", "平面図.jww", "絵", "絵/平面図.svg"}));
+    EXPECT_NE(korvan_edit_store::ReadFile(drawings.path / "平面図.json").find("\"korvan-store\""), std::string::npos);
 }
 
 // An address-space limit of 8 GB, common on shared machines, leaves room for a drawing. The test
