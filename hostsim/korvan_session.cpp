@@ -127,7 +127,7 @@ LRESULT CALLBACK WatchPaints(int code, WPARAM wparam, LPARAM lparam) {
 class ErrorTexts {
 public:
     explicit ErrorTexts(const std::string& library) {
-        HMODULE module = LoadLibraryA(library.c_str());
+        HMODULE module = LoadHostLibrary(library);
         char name[MAX_PATH] = {};
         if (!module) {
             return;
