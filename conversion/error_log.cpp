@@ -2,6 +2,7 @@
 #include "conversion/error_log.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "conversion/error_status.h"
 
@@ -74,21 +75,36 @@ BOOL ConvAppendErrorLog(const CString& path, const CString& text) {
     if (path.IsEmpty() || !EnsureLogFolder(path)) {
         return FALSE;
     }
+    const bool existed = ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
     CFile file;
     const UINT mode =
         CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareExclusive | CFile::typeBinary;
     if (!file.Open(path, mode)) {
         return FALSE;
     }
-    BOOL written = TRUE;
+    std::optional<ULONGLONG> start;  // the log's length before this append
     try {
-        file.SeekToEnd();
+        start = file.SeekToEnd();
         file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
         file.Close();
+        return TRUE;
     } catch (CException* e) {
         e->Delete();
         file.Abort();
-        written = FALSE;
     }
-    return written;
+    // A write, flush or close that failed (a full disk) may have left part of a line: the log goes
+    // back to the whole lines it held, and a file this append made goes, so that no empty or cut
+    // log stands as if it were one.
+    try {
+        if (!existed) {
+            CFile::Remove(path);
+        } else if (start) {
+            CFile back(path, CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
+            back.SetLength(*start);
+            back.Close();
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return FALSE;
 }

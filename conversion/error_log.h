@@ -24,5 +24,7 @@ enum class ConvErrorsTaken { All, NotLogged };
 CString ConvFormatErrorLog(const CErrorStatusCtl& errors, ConvErrorsTaken taken = ConvErrorsTaken::All);
 
 // Appends the text to the log file, creating the file and the last level of its folder when
-// missing; FALSE (silently) when the path has no folder or cannot be opened.
+// missing; FALSE (silently) when the path has no folder or cannot be opened, and when the text
+// could not be written whole: the file then holds what it held before (a file the call made is
+// removed).
 BOOL ConvAppendErrorLog(const CString& path, const CString& text);

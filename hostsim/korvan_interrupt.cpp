@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -83,12 +85,21 @@ void KorvanWatchInterrupts() {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     Win32SetTempFileCreated(NoteTemporaryFile);
-    std::thread([signals] {
-        int signal = 0;
-        while (sigwait(&signals, &signal) != 0) {
+    try {
+        std::thread([signals] {
+            int signal = 0;
+            while (sigwait(&signals, &signal) != 0) {
+            }
+            CleanUpAndEnd(signal);
+        }).detach();
+    } catch (const std::system_error& e) {
+        // The system has no room for the thread's stack (under an address-space limit): as any
+        // other memory it does not give.
+        if (e.code() == std::errc::resource_unavailable_try_again) {
+            throw std::bad_alloc();
         }
-        CleanUpAndEnd(signal);
-    }).detach();
+        throw;
+    }
 }
 
 void KorvanRemoveOnInterrupt(const std::string& path) {

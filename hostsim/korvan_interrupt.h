@@ -10,7 +10,7 @@ namespace hostsim {
 
 // Blocks SIGINT and SIGTERM in every thread of the process, starts the watcher and has the
 // platform tell it of the temporary files the export makes; call first in main, before any other
-// thread starts.
+// thread starts. std::bad_alloc when the system gives no memory for the watcher's thread.
 void KorvanWatchInterrupts();
 
 // A file or folder removed when the run is interrupted, until it is forgotten.

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "hostsim/plugin_runner.h"
+
 namespace hostsim {
 
 namespace {
@@ -21,7 +23,7 @@ constexpr HostLibrary kHostLibraries[] = {
 
 std::string KorvanCheckHostLibraries() {
     for (const HostLibrary& library : kHostLibraries) {
-        HMODULE module = LoadLibraryA(library.name);
+        HMODULE module = LoadHostLibrary(library.name);
         if (module == nullptr) {
             const bool missing = GetLastError() == ERROR_MOD_NOT_FOUND;
             return std::string(library.role) + " \"" + library.name + "\" " +

@@ -36,9 +36,8 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
     return hostsim::kKorvanUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Reads the command line and runs the verb it names.
+int Run(int argc, char** argv) {
     hostsim::KorvanWatchInterrupts();
     // A write past the process's file size limit fails with its cause, so the drawing is reported
     // as not written and the batch goes on, instead of the signal ending korvan.
@@ -67,14 +66,21 @@ int main(int argc, char** argv) {
     if (const std::string missing = hostsim::KorvanCheckHostLibraries(); !missing.empty()) {
         return hostsim::KorvanFail(missing);
     }
-    // Memory the system does not give ends the run with one line; what was written stays.
-    try {
-        for (const hostsim::KorvanVerb& verb : verbs) {
-            if (*verb.app) {
-                return verb.run();
-            }
+    for (const hostsim::KorvanVerb& verb : verbs) {
+        if (*verb.app) {
+            return verb.run();
         }
-        return verbs.front().run();  // no verb: the demo
+    }
+    return verbs.front().run();  // no verb: the demo
+}
+
+}  // namespace
+
+// Memory the system does not give, from the start (the interrupt watcher's thread, the libraries
+// beside korvan, the plug-in) to the end, ends the run with one line; what was written stays.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "korvan: out of memory\n");
         return hostsim::kKorvanErrors;

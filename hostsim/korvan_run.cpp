@@ -70,7 +70,7 @@ int RunDemo() {
     std::printf("korvan: substitute host window of class \"%s\" is up; drawing store empty;\n", kHostClassName);
     std::printf("  distance and angle tolerance %g and %g, interface language %d.\n", host.Tolerance().distance,
                 host.Tolerance().angle, host.Command().uiLanguage);
-    HMODULE plugin = LoadLibraryA("Xandrel");
+    HMODULE plugin = LoadHostLibrary("Xandrel");
     const bool entry = plugin && GetProcAddress(plugin, "StartExtrCmd");
     std::printf("  plug-in Xandrel: %s.\n", !plugin ? "not found beside korvan"
                                             : entry ? "found, with its entry point StartExtrCmd"

@@ -127,7 +127,7 @@ LRESULT CALLBACK WatchPaints(int code, WPARAM wparam, LPARAM lparam) {
 class ErrorTexts {
 public:
     explicit ErrorTexts(const std::string& library) {
-        HMODULE module = LoadLibraryA(library.c_str());
+        HMODULE module = LoadHostLibrary(library);
         char name[MAX_PATH] = {};
         if (!module) {
             return;
@@ -282,10 +282,20 @@ private:
     static inline KorvanDriver* watching_ = nullptr;  // the driver of the command that runs
 };
 
+// The platform's notes of failed writes, left in place for whoever takes them next (an export
+// takes those of its drawing).
+std::vector<Win32FileFailure> NotedFailures() {
+    std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+    for (const Win32FileFailure& failure : failures) {
+        Win32NoteFileFailure(failure.error, failure.path);
+    }
+    return failures;
+}
+
 // The plug-in's CSV logs go where korvan put the folder of their drive (`Win32SetFolderRoot`):
 // the folder "JwTransLog" at the root of the drive of the plug-in's settings file, found by the
 // plug-in's module path, lies in the user's own folder. After a run in log mode korvan says once,
-// in one line, when that folder or the run's log file cannot be written.
+// in one line, when that folder or the run's log file cannot be written, or when writing it failed.
 class ErrorLogPlace {
 public:
     ErrorLogPlace(const ErrorTexts& texts, const std::string& folder, const char* prefix) {
@@ -323,7 +333,9 @@ public:
             why = KorvanWriteFailureWords({}, folder_);
         }
         if (why.empty()) {
-            why = KorvanWriteFailureWords({}, file_);
+            // A write, flush or close of the log that failed (a full disk) is noted by the
+            // platform; the plug-in says nothing of it and takes back what it wrote.
+            why = KorvanWriteFailureWords(NotedFailures(), file_);
         }
         if (!why.empty()) {
             std::fprintf(stderr, "korvan: the error log cannot be written: %s\n", why.c_str());

@@ -3,14 +3,24 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "host/host_command_start.h"
 
 namespace hostsim {
 
+HMODULE LoadHostLibrary(const std::string& library) {
+    HMODULE module = LoadLibraryA(library.c_str());
+    if (module == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+        throw std::bad_alloc();
+    }
+    return module;
+}
+
 CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,
                                const std::string& commandData) {
     CommandReport report;
-    HMODULE module = LoadLibraryA(library.c_str());
+    HMODULE module = LoadHostLibrary(library);
     report.loaded = module != nullptr;
     if (!module) {
         return report;

@@ -21,6 +21,12 @@ struct CommandReport {
     std::vector<std::string> diagnostics;
 };
 
+// LoadLibraryA of a library the host loads by name; null when it is missing or cannot be loaded
+// (GetLastError says which). Memory the system does not give to map it is std::bad_alloc, as for
+// any other allocation of the host: the library is there, and saying it is not would be untrue.
+HMODULE LoadHostLibrary(const std::string& library);
+
+// Memory the system does not give to load the plug-in is std::bad_alloc (LoadHostLibrary).
 CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,
                                const std::string& commandData);
 

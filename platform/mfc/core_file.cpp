@@ -219,12 +219,18 @@ void CFile::Flush() {
     FlushWrites();
 }
 
+// A written file whose close fails may not hold what was written: noted as a failed write.
 void CFile::Close() {
     FlushWrites();
     int fd = Descriptor();
+    const bool written = m_bWritable;
     m_hFile = hFileNull;
     m_bWritable = false;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowLastError();
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) {
+        const int err = errno;
+        if (written) NoteWriteFailure(err, m_strFileName);
+        throw ExceptionFromErrno(err, m_strFileName);
+    }
 }
 
 void CFile::Abort() {

@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #include <map>
@@ -80,7 +82,11 @@ link_map* LinkMapAt(HMODULE module) {
 HMODULE LoadFile(ModuleTables& t, const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
-        win32sys::Fail(ERROR_BAD_EXE_FORMAT);
+        // The loader names the system's cause after its own words: a library it could not map
+        // for want of memory is no broken library.
+        const char* why = dlerror();
+        win32sys::Fail(why != nullptr && std::strstr(why, std::strerror(ENOMEM)) != nullptr ? ERROR_NOT_ENOUGH_MEMORY
+                                                                                            : ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }
     void* address = LoadAddressOf(handle);

@@ -6,9 +6,13 @@
 
 #include <windows.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "conversion/error_status.h"
 #include "conversion/extr_cmd_dll.h"
@@ -120,6 +124,33 @@ TEST_F(ErrorLogFile, FailsSilentlyWhereItCannotWrite) {
     EXPECT_FALSE(ConvAppendErrorLog("", "x\r\n"));
     std::ofstream(root_ / "file") << "x";
     EXPECT_FALSE(ConvAppendErrorLog(Windows("file/log.csv"), "x\r\n"));
+}
+
+// An append cut short (the file size limit stands in for a full disk): FALSE, the failure noted
+// for the host that tells its user, and the file as it was: an earlier log keeps its whole lines
+// without the cut one, and a log the append made is gone.
+TEST_F(ErrorLogFile, AnAppendCutShortLeavesTheFileAsItWas) {
+    std::ofstream(root_ / "earlier.csv", std::ios::binary) << "a,1\r\n";
+    Win32TakeFileFailures();
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const BOOL earlier = ConvAppendErrorLog(Windows("earlier.csv"), "b,22222\r\n");
+    const BOOL made = ConvAppendErrorLog(Windows("made.csv"), "c,333333333\r\n");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(earlier);
+    EXPECT_EQ(Read("earlier.csv"), "a,1\r\n");
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(fs::exists(root_ / "made.csv"));
+    const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].error, DWORD(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(failures[0].path, (root_ / "earlier.csv").string());
+    EXPECT_EQ(failures[1].path, (root_ / "made.csv").string());
 }
 
 }  // namespace

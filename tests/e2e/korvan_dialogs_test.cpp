@@ -51,6 +51,30 @@ TEST(KorvanDialogs, RulesExportSetsKeysThroughTheSheetAndPrintsTheSection) {
     fs::remove(rules);
 }
 
+// The rules file given is read, never written: the sheet works on a private copy, and the section
+// printed is what the sheet saved, so a user keeps it by sending it to a file of their own, which
+// a later run reads as the same rules.
+TEST(KorvanDialogs, RulesLeaveTheFileGivenAndPrintWhatTheSheetSaved) {
+    const std::string mine = TempPath("my.ini"), kept = TempPath("new.ini");
+    std::ofstream(mine, std::ios::binary) << "[JWCADIN]\r\nJWCAUTOCONVERT=0\r\n[JWCADOUT]\r\nOUTPUTSUBLINE=1\r\n"
+                                             "LINEWIDTH_1=18\r\n";
+    const std::string before = file_bytes::ReadFile(mine);
+    const auto [output, status] =
+        korvan_program::Run("rules export --rules " + mine + " --set OUTPUTSUBLINE=0 > " + kept);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(file_bytes::ReadFile(mine), before) << "the rules file given was written";
+    const std::string section = file_bytes::ReadFile(kept);
+    EXPECT_EQ(section.rfind("[JWCADOUT]\n", 0), 0u) << section;
+    EXPECT_TRUE(HasLine(section, "OUTPUTSUBLINE=0")) << section;
+    EXPECT_TRUE(HasLine(section, "LINEWIDTH_1=18")) << section;
+    // The kept section read back as rules is the same section.
+    const auto [again, againStatus] = korvan_program::Run("rules export --rules " + kept);
+    EXPECT_EQ(againStatus, 0) << again;
+    EXPECT_EQ(again, section);
+    fs::remove(mine);
+    fs::remove(kept);
+}
+
 TEST(KorvanDialogs, RulesImportResetAndUnknownKeys) {
     const auto [output, status] =
         korvan_program::Run("rules import --reset jww --set JWWLINEDOTWIDTH_3=7 --set JWCAUTOCONVERT=0");

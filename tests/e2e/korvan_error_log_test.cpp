@@ -6,9 +6,12 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,82 @@ TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
         }
     }
     fs::remove(store);
+}
+
+// The files of a folder with their bytes (none when the folder is missing).
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing)) {
+        files[entry.path().filename().string()] = ReadFile(entry.path());
+    }
+    return files;
+}
+
+// The name of the import's log of today, as the plug-in names it by the command's date.
+std::string TodaysImportLog() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char name[32];
+    std::snprintf(name, sizeof name, "JwImport_%02d%02d%02d.csv", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
+    return name;
+}
+
+// A log that a full disk or the file size limit cuts short: korvan says so in its one line, and the
+// log folder holds what it held before, byte for byte: no empty log where there was none, no cut
+// line after the lines of an earlier one. The errors still reach the user, status 1. The limit
+// stands in for a full disk where the sandbox lets no user mount a small file system.
+TEST_F(ErrorLog, ALogCutShortIsSaidAndTheFolderKeepsWhatItHeld) {
+    const std::string damaged = Cut("Test1.jww", 3000, "壊れた図面.jww");
+    const std::string line = "C:\\old\\plan.jww," + Win32Utf8ToSjis("直線のパラメータが異常です。") + "\r\n";
+    std::string earlier;  // an earlier run's lines, a little below the limit of 1,024 bytes
+    while (earlier.size() + line.size() <= 1000) earlier += line;
+    const std::string after = Path("after");  // the full disk's log folder, copied out of its mount
+    struct Case {
+        const char* what;
+        std::string shell;    // before XDG_DATA_HOME=... korvan
+        std::string data;     // the user's data folder
+        std::string earlier;  // the log already there, if any
+        std::string why;
+    };
+    const std::string full = Folder("full");
+    const std::vector<Case> cases = {
+        {"a full disk", "", full, "", "no space left on device"},
+        {"the file size limit, no log yet", "ulimit -f 0 && ", Folder("limit0"), "",
+         "file too large: over the file size limit of this process"},
+        {"the file size limit, an earlier log", "ulimit -f 2 && ", Folder("limit2"), earlier,
+         "file too large: over the file size limit of this process"},
+    };
+    const bool mounts = std::system("unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs /tmp' >/dev/null 2>&1") == 0;
+    for (const Case& c : cases) {
+        std::string shell = c.shell + "XDG_DATA_HOME=" + Quoted(c.data) + " ";
+        fs::path logs = fs::path(c.data) / "korvan/JwTransLog";
+        if (c.data == full) {
+            if (!mounts) continue;
+            // A small file system of its own, filled up once the log folder is there.
+            shell +=
+                "unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs \"$0\" && mkdir -p \"$0/korvan/JwTransLog\" && "
+                "o=$1 && shift && { head -c 1M /dev/zero >\"$0/fill\" 2>/dev/null; \"$@\"; s=$?; "
+                "cp -R \"$0/korvan/JwTransLog\" \"$o\"; exit $s; }' " +
+                Quoted(c.data) + " " + Quoted(after) + " ";
+            logs = after;
+        } else if (!c.earlier.empty()) {
+            fs::create_directories(logs);
+            std::ofstream(logs / TodaysImportLog(), std::ios::binary) << c.earlier;
+        }
+        const auto [output, status] = korvan_program::Run("import --log-mode " + Quoted(damaged), shell);
+        const std::string context = std::string(c.what) + "\n" + output;
+        EXPECT_EQ(status, 1) << context;
+        EXPECT_NE(output.find(damaged + ": no drawing was made\n  errors: 1\n    101 "), std::string::npos) << context;
+        const std::string said = "korvan: the error log cannot be written: ";
+        EXPECT_EQ(Count(output, said), 1u) << context;
+        EXPECT_NE(output.find(said + c.why + "\n"), std::string::npos) << context;
+        std::map<std::string, std::string> expected;
+        if (!c.earlier.empty()) expected[TodaysImportLog()] = c.earlier;
+        EXPECT_EQ(FolderFiles(logs), expected) << context;
+    }
+    if (!mounts) GTEST_SKIP() << "this sandbox lets no user mount a small file system; the file size limit stood in";
 }
 
 // Names that end in a letter whose UTF-8 form ends in a byte Shift-JIS reads as the first of two

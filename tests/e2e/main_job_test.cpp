@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/host_entity_ops.h"
 #include "korvan_edit_store.h"
@@ -24,12 +26,33 @@ std::string MainJobScript() {
     return script != nullptr ? script : "";
 }
 
-// The main job with `arguments`: scripts/run when the test command names it, else korvan.
-shell_line::Outcome MainJob(const std::string& arguments) {
+// The main job with `arguments`: scripts/run when the test command names it, else korvan; run in
+// `folder` when one is given, as a user who stands there.
+shell_line::Outcome MainJob(const std::string& arguments, const std::string& folder = "") {
     const std::string script = MainJobScript();
-    return shell_line::Run((script.empty() ? std::string(XANDREL_BIN_DIR) + "/korvan" : script) + " " + arguments);
+    return shell_line::Run((folder.empty() ? "" : "cd '" + folder + "' && ") +
+                           (script.empty() ? std::string(XANDREL_BIN_DIR) + "/korvan" : script) + " " + arguments);
 }
 
+// A folder of the test's own, empty, removed with the object.
+struct UserFolder {
+    explicit UserFolder(const std::string& name) : path(korvan_edit_store::TempPath("main-job", name)) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~UserFolder() { fs::remove_all(path); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(path)) {
+            names.push_back(fs::relative(entry.path(), path).string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path path;
+};
+
+// The demonstration keeps its outputs under build/demo of the checkout wherever the user starts it.
 TEST(MainJob, TheDemoPrintsTheSampleAndWritesItsPictureAndStore) {
     const fs::path sample = fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww";
     ASSERT_TRUE(fs::exists(sample)) << "the sample drawings are expected in " << XANDREL_SAMPLES_DIR;
@@ -39,9 +62,12 @@ TEST(MainJob, TheDemoPrintsTheSampleAndWritesItsPictureAndStore) {
     fs::remove_all(demo);
     if (!script) fs::create_directories(demo);
     const fs::path svg = demo / "Test1.svg", json = demo / "Test1.json";
+    const UserFolder elsewhere("elsewhere");
     const shell_line::Outcome outcome =
-        MainJob(script ? "" : "import " + sample.string() + " --svg " + svg.string() + " --save " + json.string());
+        MainJob(script ? "" : "import " + sample.string() + " --svg " + svg.string() + " --save " + json.string(),
+                elsewhere.path.string());
     ASSERT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{}) << "the demonstration wrote where the user stands";
     for (const char* line : {"drawing \"Test1\": paper 594 x 420 (code 18)",
                              "entities: 1686 (4 arc, 1642 line, 4 point, 36 text)\n", "errors: 0\n"}) {
         EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
@@ -97,6 +123,20 @@ TEST(MainJob, StandardOutputHoldsTheReportAlone) {
     fs::remove(report);
 }
 
+// Paths given to the main command mean what they mean where the user stands: a drawing with a
+// Japanese name is read there, and its store and picture are written there.
+TEST(MainJob, PathsAreTheUsersOwnWhereTheUserStands) {
+    const UserFolder drawings("図面の棚");
+    fs::copy_file(fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test2.jww", drawings.path / "平面図.jww");
+    fs::create_directories(drawings.path / "絵");
+    const shell_line::Outcome made =
+        MainJob("import 平面図.jww --save 平面図.json --svg 絵/平面図.svg", drawings.path.string());
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_EQ(made.output.rfind("平面図.jww:\n", 0), 0u) << made.output;
+    EXPECT_EQ(drawings.Names(), (std::vector<std::string>{"平面図.json", "平面図.jww", "絵", "絵/平面図.svg"}));
+    EXPECT_NE(korvan_edit_store::ReadFile(drawings.path / "平面図.json").find("\"korvan-store\""), std::string::npos);
+}
+
 // An address-space limit of 8 GB, common on shared machines, leaves room for a drawing. The test
 // build's korvan is sanitized, and its sanitizer's shadow memory cannot be had under such a limit:
 // the case runs when the test command runs it through scripts/run, whose korvan is not.
@@ -111,6 +151,47 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
     for (const char* line : {"entities: 1686 (4 arc, 1642 line, 4 point, 36 text)\n", "errors: 0\n"}) {
         EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
     }
+}
+
+// Too little memory at start: under an address-space limit a little above what the system's loader
+// needs, korvan may get no room for its interrupt watcher's thread, for the libraries beside it or
+// for the plug-in. Each is "korvan: out of memory", status 1: never an abort, never a library said
+// to be missing. Where that happens moves with the build, so the case steps the limit down from
+// one where the import works until the loader itself cannot start korvan (its own words, status
+// 127), and checks every failure on the way. The test build's korvan is sanitized and cannot start
+// under such a limit: the case runs the korvan the main job builds, when the test command names it.
+TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    const shell_line::Outcome built = MainJob("--version");  // the main job's build is there and current
+    ASSERT_EQ(built.status, 0) << built.output;
+    const std::string korvan = (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
+    const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test2.jww").string();
+    const auto importUnder = [&](long kilobytes) {
+        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + korvan + " import " + sample +
+                               " >/dev/null");
+    };
+    long limit = 64 * 1024;
+    while (importUnder(limit).status != 0) {
+        ASSERT_LT(limit, 4L * 1024 * 1024) << "the import fails under every limit tried";
+        limit *= 2;
+    }
+    constexpr long kStep = 256;
+    int failures = 0;
+    for (limit -= kStep; limit > 0; limit -= kStep) {
+        const shell_line::Outcome outcome = importUnder(limit);
+        if (outcome.status == 0) {
+            continue;
+        }
+        if (outcome.status == 127 && outcome.output.find("error while loading shared libraries") != std::string::npos) {
+            break;  // the system's loader, before korvan runs
+        }
+        ++failures;
+        EXPECT_EQ(outcome.status, 1) << limit << " KB\n" << outcome.output;
+        EXPECT_EQ(outcome.output, "korvan: out of memory\n") << limit << " KB";
+    }
+    EXPECT_GT(failures, 0) << "korvan never failed before the loader did: the case met no limit it is about";
 }
 
 }  // namespace

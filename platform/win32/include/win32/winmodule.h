@@ -14,7 +14,9 @@ typedef void(WINAPI* FARPROC)();
 // folder and then in the added search folders (never the current folder). A name with a folder
 // is mapped (Win32MapPath) and loads exactly that file, or lib<name>.so in that folder; a
 // built-in module answers for its file name wherever the folder points. Each load counts; each
-// FreeLibrary takes one count back. Null and ERROR_MOD_NOT_FOUND when nothing is found.
+// FreeLibrary takes one count back. Null and ERROR_MOD_NOT_FOUND when nothing is found,
+// ERROR_NOT_ENOUGH_MEMORY when the system gave no memory to map the library or what it needs,
+// ERROR_BAD_EXE_FORMAT when the file found cannot be loaded otherwise.
 HMODULE WINAPI LoadLibraryA(LPCSTR libFileName);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL WINAPI FreeLibrary(HMODULE module);
