@@ -30,8 +30,13 @@ DWORD RotateLeft(DWORD value, int bits) {
 
 // Shares of B bits per segment, corrected one bit at a time on the largest share.
 bool Shares(const double* pitches, int count, int* bitsOut, int shares[12]) {
+    // Lengths of dashes and gaps: a pitch below 0 or not finite (a drawing's own) gives no pattern,
+    // for its share of the bits would not lie within them.
     double total = 0;
     for (int i = 0; i < count; ++i) {
+        if (!(pitches[i] >= 0) || !std::isfinite(pitches[i])) {
+            return false;
+        }
         total += pitches[i];
     }
     if (GeoValuesEqual(total, 0.0)) {

@@ -1,10 +1,16 @@
 // The key access of the rule sections and the decimal rounding of stored millimetre values.
 #include "conversion/trans_rule_ini.h"
 
+#include <climits>
 #include <cmath>
 
 int ConvRoundDecimals(double x, int n) {
-    return static_cast<int>(std::floor((x + 5.0 * std::pow(10.0, -n)) * std::pow(10.0, n - 1)));
+    const double rounded = std::floor((x + 5.0 * std::pow(10.0, -n)) * std::pow(10.0, n - 1));
+    // A value no int holds (a drawing's own, not what a control gives) goes to the nearer end.
+    if (std::isnan(rounded)) return 0;
+    if (rounded <= double(INT_MIN)) return INT_MIN;
+    if (rounded >= double(INT_MAX)) return INT_MAX;
+    return static_cast<int>(rounded);
 }
 
 namespace {

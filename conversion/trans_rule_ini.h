@@ -5,7 +5,8 @@
 #include <afx.h>
 
 // floor((x + 5 x 10^-n) x 10^(n-1)): n = 3 turns millimetres into whole 1/100 mm, n = 1 rounds
-// to the nearest integer; halves go up.
+// to the nearest integer; halves go up. Not a number gives 0, and a result beyond an int the
+// int's nearer end.
 int ConvRoundDecimals(double x, int n);
 
 class TransRuleIni {

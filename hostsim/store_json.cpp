@@ -172,23 +172,51 @@ void StylesFromJson(const Json& j, SimStyleTables& styles) {
     const Json& widths = ArrayOf(Member(j, "widths"), styles.widths.size());
     for (size_t i = 0; i < styles.colours.size(); ++i) {
         styles.colours[i].inUse = BoolOf(Member(colours[i], "inUse"));
-        styles.colours[i].colour = static_cast<uint32_t>(IntOf(Member(colours[i], "colour"), 0, UINT32_MAX, "colour"));
+        const Json& colour = Member(colours[i], "colour");
+        styles.colours[i].colour = static_cast<uint32_t>(IntOf(colour, 0, UINT32_MAX, "colour"));
+        if (styles.colours[i].colour > kHeldColourValueHigh) {
+            throw StoreJsonError(std::string(kHeldColourValueText) + ", not " + colour.dump(), &colour);
+        }
     }
     for (size_t i = 0; i < styles.lineTypes.size(); ++i) {
         SimLineType& t = styles.lineTypes[i];
         t.defined = BoolOf(Member(lineTypes[i], "defined"));
-        t.number = static_cast<uint16_t>(IntOf(Member(lineTypes[i], "number"), 0, 0xFFFF, "line type number"));
+        const Json& number = Member(lineTypes[i], "number");
+        t.number = static_cast<uint16_t>(IntOf(number, 0, 0xFFFF, "line type number"));
+        if (t.number > kHeldPitchCount) {
+            throw StoreJsonError(
+                "a line type has up to " + std::to_string(kHeldPitchCount) + " pitches, not " + number.dump(), &number);
+        }
         const Json& hex = Member(lineTypes[i], "pattern");
         const std::vector<uint8_t> pattern = Unhex(hex);
         if (pattern.size() != t.pattern.size()) {
             throw StoreJsonError("a line-type pattern has 96 bytes", &hex);
         }
         std::copy(pattern.begin(), pattern.end(), t.pattern.begin());
-        t.name = TextOf(Member(lineTypes[i], "name"));
+        for (size_t p = 0; p < t.number; ++p) {
+            double pitch = 0;
+            std::memcpy(&pitch, t.pattern.data() + sizeof pitch * p, sizeof pitch);
+            if (!HeldPitch(pitch)) {
+                throw StoreJsonError(std::string(kHeldPitchText) + ", not " + Real(pitch).dump() + " (pitch " +
+                                         std::to_string(p + 1) + ")",
+                                     &hex);
+            }
+        }
+        const Json& name = Member(lineTypes[i], "name");
+        t.name = TextOf(name);
+        if (t.name.size() > kHeldLineTypeNameBytes) {
+            throw StoreJsonError("a line type's name holds up to " + std::to_string(kHeldLineTypeNameBytes) +
+                                     " bytes, not " + std::to_string(t.name.size()),
+                                 &name);
+        }
     }
     for (size_t i = 0; i < styles.widths.size(); ++i) {
         styles.widths[i].inUse = BoolOf(Member(widths[i], "inUse"));
-        styles.widths[i].width = RealOf(Member(widths[i], "width"));
+        const Json& width = Member(widths[i], "width");
+        styles.widths[i].width = RealOf(width);
+        if (!HeldLineWidth(styles.widths[i].width)) {
+            throw StoreJsonError(std::string(kHeldLineWidthText) + ", not " + width.dump(), &width);
+        }
         styles.widths[i].value =
             static_cast<int32_t>(IntOf(Member(widths[i], "value"), INT32_MIN, INT32_MAX, "width value"));
     }
@@ -223,7 +251,12 @@ Json CopyToJson(const std::vector<uint8_t>& copy, bool isText, size_t pointBytes
 
 std::vector<uint8_t> CopyFromJson(const Json& j, bool isText, size_t pointBytes) {
     if (j.is_object() && j.contains("bytes")) {
-        return Unhex(Member(j, "bytes"));
+        std::vector<uint8_t> bytes = Unhex(Member(j, "bytes"));
+        if (isText && !bytes.empty() && bytes.back() != 0) {
+            // Its readers go up to the zero.
+            throw StoreJsonError("the bytes of a text end in a zero byte", &j);
+        }
+        return bytes;
     }
     if (isText) {
         const std::string text = TextOf(j);
@@ -274,23 +307,56 @@ void HostDataToJson(const SimEntityData& data, uint16_t type, Json& entity) {
                                 {"scales", Point(data.endScale)}};
 }
 
+// Whether a text's copy (zero-terminated) is one the host stores: not empty, and its last
+// character whole (a lead byte of Shift-JIS before the zero would take the zero as its second).
+bool HeldText(const std::vector<uint8_t>& text) {
+    size_t at = 0;
+    while (at < text.size() && text[at] != 0) {
+        const uint8_t byte = text[at];
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        if (lead && (at + 1 >= text.size() || text[at + 1] == 0)) {
+            return false;
+        }
+        at += lead ? 2 : 1;
+    }
+    return at > 0;
+}
+
+// The copies of a text, a spline or an image; numbered attributes, extension blocks and end
+// symbols of any entity that has them.
 void HostDataFromJson(SimHost& host, const Json& entity, uint64_t handle, uint16_t type) {
     auto take = [&](int slot, size_t field, const Json& j, bool isText, size_t pointBytes) {
-        if (j.is_null()) {
-            return;
-        }
-        const std::vector<uint8_t> bytes = CopyFromJson(j, isText, pointBytes);
+        const std::vector<uint8_t> bytes = j.is_null() ? std::vector<uint8_t>() : CopyFromJson(j, isText, pointBytes);
         if (!bytes.empty()) {
             TakeCopy(host, handle, slot, field, bytes.data(), bytes.size());
         }
+        return bytes.size();
     };
-    if (type == hr::kText && entity.contains("text")) {
-        take(kTextSlot, hr::kTextAddress, Member(entity, "text"), true, 1);
-    } else if (type == hr::kSpline) {
-        for (int i = 0; i < 3; ++i) {
-            take(i, kCopyFields[0][i], Member(entity, kSplineArrays[i]), false, i == 2 ? 16 : 8);
+    const uint8_t* record = host.Entities().Record(handle);
+    if (type == hr::kText) {
+        const Json& text = Member(entity, "text");
+        if (text.is_null() || !HeldText(CopyFromJson(text, true, 1))) {
+            throw StoreJsonError("a text entity holds a text that is not empty and ends in a whole character, not " +
+                                     text.dump().substr(0, 40),
+                                 &text);
         }
-    } else if (type == hr::kImage && entity.contains("imageStrings")) {
+        take(kTextSlot, hr::kTextAddress, text, true, 1);
+    } else if (type == hr::kSpline) {
+        // As many knots, weights and control points as the record counts: its readers take that
+        // many. Weights may be left out when the spline is not rational.
+        const bool rational = (hr::Get<uint16_t>(record, hr::kSplineFlags) & 1) != 0;
+        for (int i = 0; i < 3; ++i) {
+            const Json& array = Member(entity, kSplineArrays[i]);
+            const size_t pointBytes = i == 2 ? 16 : 8;
+            const size_t bytes = take(i, kCopyFields[0][i], array, false, pointBytes);
+            if (bytes != ArrayBytes(record, i) && !(i == 1 && !rational && array.is_null())) {
+                throw StoreJsonError(std::string("the ") + (i == 0 ? "knotCount" : "pointCount") +
+                                         " of the spline is " + std::to_string(ArrayBytes(record, i) / pointBytes) +
+                                         ", not " + std::to_string(bytes / pointBytes),
+                                     &array);
+            }
+        }
+    } else if (type == hr::kImage) {
         for (int i = 0; i < 3; ++i) {
             take(i, kCopyFields[1][i], ArrayOf(Member(entity, "imageStrings"), 3)[i], true, 1);
         }
@@ -576,8 +642,13 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
         throw StoreJsonError("the entity store is full", &j);
     }
     host.Entities().Find(handle)->complete = true;
-    if (j.contains("endSymbols")) {
-        HostDataFromJson(host, j, handle, hr::Type(record));
+    // Texts, splines and images always have their copies beside the record; what else has data
+    // there has all of it (numbered attributes, extension blocks, end symbols), so that a part
+    // left out is named rather than the rest skipped.
+    const uint16_t type = hr::Type(record);
+    if (type == hr::kText || type == hr::kSpline || type == hr::kImage || j.contains("numbered") ||
+        j.contains("extensionBlocks") || j.contains("endSymbols")) {
+        HostDataFromJson(host, j, handle, type);
     }
     return handle;
 }

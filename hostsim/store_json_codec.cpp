@@ -42,7 +42,9 @@ enum class Kind : uint8_t {
     Real,      // a double
     Point,     // two doubles
     Position,  // two doubles, a point of the drawing: coordinates the host holds
-    Length,    // a double above 0 that the host holds (a radius)
+    Length,    // a double above 0 that the host holds (a radius, a text's height, a factor)
+    Extent,    // a double from -1e100 to 1e100 (a text's spacing)
+    Vector,    // two doubles from -1e100 to 1e100 that are no point of the drawing (a text's offset)
     Layer,     // a layer number below 1072
     Reals,     // `count` doubles
     Chars,     // a character array of `count` bytes
@@ -55,6 +57,7 @@ struct Field {
     uint16_t offset;
     Kind kind;
     uint16_t count = 0;
+    const HeldIndex* held = nullptr;  // the values an integer field holds, when not its whole range
 };
 
 size_t FieldBytes(const Field& field) {
@@ -71,10 +74,12 @@ size_t FieldBytes(const Field& field) {
         case Kind::Bits64:
         case Kind::Real:
         case Kind::Length:
+        case Kind::Extent:
         case Kind::Address:
             return 8;
         case Kind::Point:
         case Kind::Position:
+        case Kind::Vector:
             return 16;
         case Kind::Reals:
             return 8u * field.count;
@@ -99,7 +104,19 @@ const Field kHeader[] = {
     {kH, "layer", hr::kLayer, Kind::Layer},
 };
 
+// The attributes of the types whose indices the host checks when it stores them.
 const Field kAttributes[] = {
+    {kA, "word", hr::kAttributeWord, Kind::U16},
+    {kA, "colour", hr::kColour, Kind::I16, 0, &kHeldColourIndex},
+    {kA, "lineType", hr::kLineType, Kind::U8, 0, &kHeldLineTypeIndex},
+    {kA, "lineWidth", hr::kLineWidth, Kind::U8, 0, &kHeldLineWidthIndex},
+    {kA, "startLineEnd", hr::kStartLineEnd, Kind::U8, 0, &kHeldLineEnd},
+    {kA, "endLineEnd", hr::kEndLineEnd, Kind::U8, 0, &kHeldLineEnd},
+};
+
+// The same bytes of composites, groups, kind-28 records and symbol references, which the host
+// carries as they are.
+const Field kCarriedAttributes[] = {
     {kA, "word", hr::kAttributeWord, Kind::U16},       {kA, "colour", hr::kColour, Kind::I16},
     {kA, "lineType", hr::kLineType, Kind::U8},         {kA, "lineWidth", hr::kLineWidth, Kind::U8},
     {kA, "startLineEnd", hr::kStartLineEnd, Kind::U8}, {kA, "endLineEnd", hr::kEndLineEnd, Kind::U8},
@@ -133,7 +150,7 @@ const Field kArc[] = {
 const Field kEllipse[] = {
     {kB, "centre", hr::kCentre, Kind::Position},   {kB, "centreWord", hr::kCentre + 16, Kind::U16},
     {kB, "axisEnd", hr::kAxisEnd, Kind::Position}, {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
-    {kB, "ratio", hr::kAxisRatio, Kind::Real},     {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16},
+    {kB, "ratio", hr::kAxisRatio, Kind::Length},   {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16},
 };
 
 const Field kEllipticArc[] = {
@@ -141,21 +158,29 @@ const Field kEllipticArc[] = {
     {kB, "centreWord", hr::kCentre + 16, Kind::U16},
     {kB, "axisEnd", hr::kAxisEnd, Kind::Position},
     {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
-    {kB, "ratio", hr::kAxisRatio, Kind::Real},
+    {kB, "ratio", hr::kAxisRatio, Kind::Length},
     {kB, "startDirection", hr::kEllipticStartCos, Kind::Point},
     {kB, "endDirection", hr::kEllipticEndCos, Kind::Point},
     {kB, "direction", hr::kEllipticDirection, Kind::U16},
 };
 
 const Field kText[] = {
-    {kT, "word", hr::kAttributeWord, Kind::U16},      {kT, "colour", hr::kColour, Kind::I16},
-    {kT, "alignment", hr::kAlignment, Kind::U16},     {kT, "offset", hr::kOffsetX, Kind::Point},
-    {kT, "baseDirection", hr::kBaseCos, Kind::Point}, {kT, "secondDirection", hr::kSecondCos, Kind::Point},
-    {kT, "height", hr::kHeight, Kind::Real},          {kT, "widthFactor", hr::kWidthFactor, Kind::Real},
-    {kT, "spacing", hr::kSpacing, Kind::Real},        {kT, "fontName", hr::kFontName, Kind::Chars, hr::kFontNameBytes},
-    {kT, "flags", hr::kTextFlags, Kind::U16},         {kT, "thirdDirection", hr::kThirdCos, Kind::Point},
-    {kB, "origin", hr::kOrigin, Kind::Position},      {kB, "word", hr::kTextWord, Kind::U16},
-    {kB, "frame", hr::kFrame, Kind::Reals, 6},        {kB, "charCount", hr::kCharCount, Kind::U16},
+    {kT, "word", hr::kAttributeWord, Kind::U16},
+    {kT, "colour", hr::kColour, Kind::I16, 0, &kHeldColourIndex},
+    {kT, "alignment", hr::kAlignment, Kind::U16, 0, &kHeldAlignment},
+    {kT, "offset", hr::kOffsetX, Kind::Vector},
+    {kT, "baseDirection", hr::kBaseCos, Kind::Point},
+    {kT, "secondDirection", hr::kSecondCos, Kind::Point},
+    {kT, "height", hr::kHeight, Kind::Length},
+    {kT, "widthFactor", hr::kWidthFactor, Kind::Length},
+    {kT, "spacing", hr::kSpacing, Kind::Extent},
+    {kT, "fontName", hr::kFontName, Kind::Chars, hr::kFontNameBytes},
+    {kT, "flags", hr::kTextFlags, Kind::U16},
+    {kT, "thirdDirection", hr::kThirdCos, Kind::Point},
+    {kB, "origin", hr::kOrigin, Kind::Position},
+    {kB, "word", hr::kTextWord, Kind::U16},
+    {kB, "frame", hr::kFrame, Kind::Reals, 6},
+    {kB, "charCount", hr::kCharCount, Kind::U16},
     {kB, "text", hr::kTextAddress, Kind::Address},
 };
 
@@ -215,7 +240,9 @@ const Field kSymbolReference[] = {
 std::vector<Field> FieldsOf(uint16_t type) {
     std::vector<Field> fields(std::begin(kHeader), std::end(kHeader));
     auto add = [&fields](std::span<const Field> more) { fields.insert(fields.end(), more.begin(), more.end()); };
-    if (type != hr::kText && type != hr::kSymbolDefinition) {
+    if (type == hr::kComposite || type == hr::kGroup || type == hr::kKind28 || type == hr::kSymbolReference) {
+        add(kCarriedAttributes);
+    } else if (type != hr::kText && type != hr::kSymbolDefinition) {
         add(kAttributes);
     }
     switch (type) {
@@ -282,9 +309,11 @@ Json FieldToJson(const uint8_t* record, const Field& field) {
             return Hex(at, 8);
         case Kind::Real:
         case Kind::Length:
+        case Kind::Extent:
             return Real(hr::Get<double>(at, 0));
         case Kind::Point:
-        case Kind::Position: {
+        case Kind::Position:
+        case Kind::Vector: {
             double xy[2];
             std::memcpy(xy, at, sizeof xy);
             return Point(xy);
@@ -305,30 +334,43 @@ Json FieldToJson(const uint8_t* record, const Field& field) {
 }
 
 template <typename T>
-void PutInt(uint8_t* at, const Json& value, const char* name) {
-    hr::Set(at, 0, static_cast<T>(IntOf(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), name)));
+void PutInt(uint8_t* at, const Json& value, const Field& field) {
+    const auto number = IntOf(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), field.name);
+    if (field.held != nullptr && !HeldIndexValue(*field.held, number)) {
+        throw StoreJsonError(std::string(field.held->text) + ", not " + value.dump(), &value);
+    }
+    hr::Set(at, 0, static_cast<T>(number));
+}
+
+// A double of the field that the host holds (`held`); StoreJsonError names the field's range.
+double HeldRealOf(const Json& value, const Field& field, bool (*held)(double), const char* range) {
+    const double real = RealOf(value);
+    if (!held(real)) {
+        throw StoreJsonError(std::string("a ") + field.name + " is " + range + ", not " + value.dump(), &value);
+    }
+    return real;
 }
 
 void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
     uint8_t* at = record + field.offset;
     switch (field.kind) {
         case Kind::U8:
-            return PutInt<uint8_t>(at, value, field.name);
+            return PutInt<uint8_t>(at, value, field);
         case Kind::U16:
-            return PutInt<uint16_t>(at, value, field.name);
+            return PutInt<uint16_t>(at, value, field);
         case Kind::Layer:
             if (const int64_t layer = IntOf(value, 0, 0xFFFF, field.name); layer >= kHeldLayerCount) {
                 throw StoreJsonError("no layer of the host: " + std::to_string(layer) + " (a layer is below " +
                                          std::to_string(kHeldLayerCount) + ")",
                                      &value);
             }
-            return PutInt<uint16_t>(at, value, field.name);
+            return PutInt<uint16_t>(at, value, field);
         case Kind::I16:
-            return PutInt<int16_t>(at, value, field.name);
+            return PutInt<int16_t>(at, value, field);
         case Kind::U32:
-            return PutInt<uint32_t>(at, value, field.name);
+            return PutInt<uint32_t>(at, value, field);
         case Kind::I32:
-            return PutInt<int32_t>(at, value, field.name);
+            return PutInt<int32_t>(at, value, field);
         case Kind::Bits64: {
             const std::vector<uint8_t> bytes = Unhex(value);
             if (bytes.size() != 8) {
@@ -339,18 +381,15 @@ void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
         }
         case Kind::Real:
             return hr::Set(at, 0, RealOf(value));
-        case Kind::Length: {
-            const double length = RealOf(value);
-            if (!HeldLength(length)) {
-                throw StoreJsonError(
-                    std::string("a ") + field.name + " is " + kHeldLengthText + ", not " + value.dump(), &value);
-            }
-            return hr::Set(at, 0, length);
-        }
+        case Kind::Length:
+            return hr::Set(at, 0, HeldRealOf(value, field, HeldLength, kHeldLengthText));
+        case Kind::Extent:
+            return hr::Set(at, 0, HeldRealOf(value, field, HeldCoordinate, kHeldCoordinateText));
         case Kind::Point:
-        case Kind::Position: {
+        case Kind::Position:
+        case Kind::Vector: {
             double xy[2];
-            field.kind == Kind::Position ? PositionOf(value, xy) : PointOf(value, xy);
+            field.kind == Kind::Point ? PointOf(value, xy) : PositionOf(value, xy);
             std::memcpy(at, xy, sizeof xy);
             return;
         }
@@ -368,6 +407,16 @@ void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
         case Kind::Address:
             return;
     }
+}
+
+// Whether the name is the name of an entity type of the host.
+bool IsTypeName(const std::string& name) {
+    for (uint16_t type = 0; type < 64; ++type) {
+        if (HostEntityRecordSize(type) != 0 && TypeName(type) == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -570,7 +619,22 @@ void RecordToJson(const uint8_t* record, Json& entity) {
 
 void RecordFromJson(const Json& entity, uint8_t* record) {
     std::memset(record, 0, kHostEntityRecordBytes);
-    const auto type = static_cast<uint16_t>(IntOf(Member(Member(entity, kH), "type"), 0, 0xFFFF, "type"));
+    const Json& number = Member(Member(entity, kH), "type");
+    const auto type = static_cast<uint16_t>(IntOf(number, 0, 0xFFFF, "type"));
+    if (HostEntityRecordSize(type) == 0) {
+        throw StoreJsonError("no entity type of the host: " + std::to_string(type), &number);
+    }
+    // The name says what the entity is; a name that disagrees with the record's type is no
+    // entity a drawing holds.
+    const Json& name = Member(entity, "type");
+    if (!name.is_string() || !IsTypeName(name.get_ref<const std::string&>())) {
+        throw StoreJsonError(name.dump().substr(0, 40) + " names no entity type", &name);
+    }
+    if (name != TypeName(type)) {
+        throw StoreJsonError("a " + name.get<std::string>() + " is not of the header's type " + std::to_string(type) +
+                                 " (" + TypeName(type) + ")",
+                             &name);
+    }
     for (const Field& field : FieldsOf(type)) {
         if (field.kind != Kind::Address) {
             FieldFromJson(Member(Member(entity, field.section), field.name), field, record);

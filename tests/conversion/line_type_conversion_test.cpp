@@ -3,6 +3,7 @@
 // Shift-JIS character boundary, and host line types with more pitches than a record holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -154,6 +155,24 @@ TEST_F(LineTypeTable, LongNamesAreCutOnACharacterAndLongPatternsRefused) {
     EXPECT_EQ(Contents(file), before);
     EXPECT_EQ(table.GetUserCount(), 1);
     EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 217
+}
+
+// The import takes a drawing's user line types with the pitches they have: pitches that are no
+// lengths (below 0, not finite, or two that nearly cancel, whose shares of the bits no int holds)
+// make no pattern, and the type goes out as the undefined line type with 217.
+TEST_F(LineTypeTable, PitchesThatAreNoLengthsAreReplacedWith217) {
+    CMemFile file;
+    header.WriteJwwHeader(file);
+    const std::string before = Contents(file);
+    LineTypeConversionTable table;
+    const double nan = std::nan("");
+    const int types[] = {Define({1e9, -1e9 + 0.001}, "cancel"), Define({nan, 1}, "nan"), Define({-3, 5}, "negative")};
+    for (int h : types) {
+        EXPECT_EQ(table.GetJwLineType(file, header, h), 1) << h;  // NOTDEFINEDLINETYPE
+    }
+    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(table.GetUserCount(), 0);
+    EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 217, listed once
 }
 
 TEST_F(LineTypeTable, TheSeventeenthUserLineTypeIsRefusedWith216) {

@@ -3,6 +3,8 @@
 // and the settings-file path.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,12 @@ TEST(TransRuleRounding, TurnsMillimetresIntoHundredthsHalvesUp) {
     const Case cases[] = {{0.125, 3, 13}, {0.134, 3, 13},  {2.5, 1, 3},  {1.6, 3, 160},
                           {0.18, 3, 18},  {15.0, 3, 1500}, {2.49, 1, 2}, {0.0, 3, 0}};
     for (const Case& c : cases) {
+        EXPECT_EQ(ConvRoundDecimals(c.x, c.n), c.expected) << c.x << " " << c.n;
+    }
+    // Values no int holds go to its nearer end, not a number to 0.
+    const Case outside[] = {{1e100, 3, INT_MAX}, {1e9, 3, INT_MAX},    {-3e8, 3, INT_MIN},
+                            {8e12, 1, INT_MAX},  {std::nan(""), 1, 0}, {21474836.47, 3, INT_MAX}};
+    for (const Case& c : outside) {
         EXPECT_EQ(ConvRoundDecimals(c.x, c.n), c.expected) << c.x << " " << c.n;
     }
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,87 @@ TEST_F(KorvanFolder, ABrokenStoreIsRefusedByThePlaceOfItsFieldBeforeAnythingIsWr
         EXPECT_EQ(output.rfind("korvan: cannot load the store " + broken + ": " + c.place, 0), 0u) << output;
         EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
         EXPECT_EQ(Files(), before) << c.place;
+    }
+}
+
+// "N text" of an import's report of one drawing; empty when it counts no texts.
+std::string TextCount(const std::string& report) {
+    std::smatch found;
+    return std::regex_search(report, found, std::regex("[0-9]+ text[,)]")) ? found.str() : std::string();
+}
+
+// The first text of the store's first drawing that reads so.
+size_t TextReading(const Json& store, const std::string& text) {
+    const Json& entities = store["drawings"][0]["entities"];
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (entities[i]["type"] == "text" && entities[i]["text"] == text) return i;
+    }
+    ADD_FAILURE() << "no text " << text;
+    return 0;
+}
+
+// Stores of real drawings that lost a text on export (56 texts became 55, "errors: 0"), that
+// exported an entity of a made-up type as a line, or that took a width no integer holds are
+// refused by the place of what is wrong, before anything is written; the stores as saved export
+// every text.
+TEST_F(KorvanFolder, AStoreIsCheckedWholeBeforeItsDrawingIsExported) {
+    struct Case {
+        std::string sample;
+        std::string place;  // and the start of why
+        std::function<void(Json&)> change;
+    };
+    Json stores[2];
+    std::string texts[2];  // "N text" of the import's report
+    const char* samples[2] = {"Test2.jww", "blocks/2blocks.jww"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string saved = Path("s" + std::to_string(i) + ".json");
+        const auto [output, status] = korvan_program::Run(
+            "import " + Quoted((korvan_folder::kSamples / samples[i]).string()) + " --save " + Quoted(saved));
+        ASSERT_EQ(status, 0) << output;
+        stores[i] = Json::parse(korvan_folder::ReadFile(saved));
+        texts[i] = TextCount(output);
+        ASSERT_FALSE(texts[i].empty()) << output;
+    }
+    const size_t first = FirstOf(stores[0], {"text"});
+    const size_t paper = TextReading(stores[1], "Printer_PaperSize = 0");
+    const std::string firstAt = "entities[" + std::to_string(first) + "]";
+    const std::string paperAt = "entities[" + std::to_string(paper) + "]";
+    const Case cases[] = {
+        {"Test2.jww", firstAt + ".text: a text entity holds a text",
+         [first](Json& s) { s["drawings"][0]["entities"][first]["text"] = nullptr; }},
+        {"Test2.jww", firstAt + ".text: missing",
+         [first](Json& s) { s["drawings"][0]["entities"][first].erase("text"); }},
+        {"Test2.jww", firstAt + ".textAttributes.height: a height is",
+         [first](Json& s) { s["drawings"][0]["entities"][first]["textAttributes"]["height"] = -3; }},
+        {"Test2.jww", "entities[0].type: \"banana\" names no entity type",
+         [](Json& s) { s["drawings"][0]["entities"][0]["type"] = "banana"; }},
+        {"Test2.jww", "drawings[0].styles.widths[1].width: a line width is",
+         [](Json& s) { s["drawings"][0]["styles"]["widths"][1]["width"] = 1e100; }},
+        {"blocks/2blocks.jww", paperAt + ".endSymbols: missing",
+         [paper](Json& s) { s["drawings"][0]["entities"][paper].erase("endSymbols"); }},
+    };
+    const std::string out = Path("out.jww");
+    for (const Case& c : cases) {
+        Json store = stores[c.sample == "Test2.jww" ? 0 : 1];
+        c.change(store);
+        const std::string broken = Write("broken.json", store.dump(1));
+        const auto before = Files();
+        const auto [output, status] = korvan_program::Run("export " + Quoted(out) + " --load " + Quoted(broken));
+        EXPECT_EQ(status, 2) << c.place << "\n" << output;
+        EXPECT_EQ(output.rfind("korvan: cannot load the store " + broken + ": " + c.place, 0), 0u) << output;
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
+        EXPECT_EQ(Files(), before) << c.place;
+    }
+    // As saved, each exports without an error, its texts with it.
+    for (int i = 0; i < 2; ++i) {
+        const std::string saved = Path("s" + std::to_string(i) + ".json");
+        const auto [output, status] = korvan_program::Run("export " + Quoted(out) + " --load " + Quoted(saved));
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("errors: 0"), std::string::npos) << output;
+        const auto [reread, rereadStatus] = korvan_program::Run("import " + Quoted(out));
+        EXPECT_EQ(rereadStatus, 0) << reread;
+        EXPECT_EQ(TextCount(reread), texts[i]) << reread;
+        if (i == 1) EXPECT_NE(korvan_folder::ReadFile(out).find("Printer_PaperSize = 0"), std::string::npos);
     }
 }
 

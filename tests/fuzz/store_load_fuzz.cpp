@@ -1,0 +1,205 @@
+// Saved stores changed a few values at a time, loaded as `--load` loads them: a store is refused
+// with one line, or it is taken, and then it is saved, loaded again into a new host, saved to the
+// same text and exported to the same bytes with the same reports as the first time. The stores
+// changed are those korvan saves of two real drawings (texts, blocks) and of a drawing of every
+// element kind that our own writer makes.
+#include <windows.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "hostsim/store_json.h"
+#include "jw/jw_trip_drawing.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const SYSTEMTIME kClockStart = {2026, 5, 0, 14, 9, 30, 0, 0};
+
+std::vector<Json>& Bases() {
+    static std::vector<Json> bases;
+    return bases;
+}
+
+// The store korvan saves of a drawing imported alone.
+Json SavedStore(const jwtest::Bytes& drawing) {
+    fuzz::FuzzHost host;
+    fuzz::Require(jwtest::ImportBytes(drawing) == 1, "a base drawing did not import");
+    Json store = hostsim::SaveStoreJson(host.Host());
+    host.Check();
+    return store;
+}
+
+jwtest::Bytes Sample(const std::string& name) {
+    std::ifstream in(std::string(XANDREL_SAMPLES_DIR) + "/jww/" + name, std::ios::binary);
+    return jwtest::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A member or element of the store's drawings' entities and style tables, with where it stands.
+struct Node {
+    Json* parent;
+    std::string key;  // in an object
+    size_t index;     // in an array
+};
+
+void Collect(Json& parent, std::vector<Node>& nodes) {
+    if (parent.is_object()) {
+        for (auto& item : parent.items()) {
+            nodes.push_back({&parent, item.key(), 0});
+            Collect(item.value(), nodes);
+        }
+    } else if (parent.is_array()) {
+        for (size_t i = 0; i < parent.size(); ++i) {
+            nodes.push_back({&parent, {}, i});
+            Collect(parent[i], nodes);
+        }
+    }
+}
+
+// Values at and past the ends of what fields hold, of every JSON kind, and the bytes' own.
+Json Value(uint8_t choice, uint32_t raw) {
+    static const Json kValues[] = {
+        nullptr,
+        true,
+        0,
+        -1,
+        1,
+        2,
+        9,
+        12,
+        13,
+        16,
+        17,
+        32,
+        33,
+        223,
+        224,
+        255,
+        256,
+        257,
+        65535,
+        65536,
+        uint64_t{1} << 40,
+        -32769,
+        0.5,
+        -3.0,
+        -3e8,
+        1e9,
+        1e100,
+        1e101,
+        1e308,
+        655.35,
+        655.36,
+        1e-300,
+        -0.0,
+        "0x7ff8000000000000",
+        "0xfff0000000000000",
+        "banana",
+        "",
+        "line",
+        "text",
+        "circle",
+        "type26",
+        "spline",
+        Json::array(),
+        Json::object(),
+        Json::parse(R"({"bytes": "41"})"),
+        Json::parse(R"({"sjis": "4181"})"),
+        Json::array({1e100, -1e100}),
+        Json::array({0.0, 0.0}),
+        "00",
+        16777216,
+    };
+    constexpr size_t kCount = std::size(kValues);
+    if (choice < kCount) return kValues[choice];
+    float real = 0;
+    std::memcpy(&real, &raw, sizeof real);
+    switch (choice % 3) {
+        case 0:
+            return std::isfinite(real) ? Json(double(real)) : Json(nullptr);
+        case 1:
+            return static_cast<int64_t>(static_cast<int16_t>(raw));
+        default:
+            return static_cast<int64_t>(raw % 100000);
+    }
+}
+
+struct Export {
+    jwtest::Bytes bytes;
+    std::vector<UINT> codes;
+};
+
+Export ExportStore(fuzz::FuzzHost& host) {
+    Export out;
+    out.bytes = jwtest::ExportCurrentDrawing(&out.codes);
+    host.Check();
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::PrepareImport();
+    Win32UseManualClock(&kClockStart);
+    Bases().push_back(SavedStore(Sample("Test2.jww")));
+    Bases().push_back(SavedStore(Sample("blocks/2blocks.jww")));
+    const uint8_t choices[] = {7, 1, 3, 9, 2, 5, 4, 8, 6, 0, 11, 13, 12, 10, 15, 14, 3, 7, 1, 2, 9, 4, 5, 6};
+    jwtest::ByteChoices chosen(choices, sizeof choices);
+    Bases().push_back(SavedStore(jwtest::TripDrawing(chosen, nullptr)));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    Json store = Bases()[data[0] % Bases().size()];
+    // Up to four changes of 5 bytes each: which node (its bits also a value of the bytes' own), and
+    // what becomes of it.
+    for (size_t at = 1; at + 5 <= size && at < 1 + 4 * 5; at += 5) {
+        std::vector<Node> nodes;  // again after each change, which may have removed some
+        for (Json& drawing : store["drawings"]) {
+            if (drawing.is_object() && drawing.contains("entities")) Collect(drawing["entities"], nodes);
+            if (drawing.is_object() && drawing.contains("styles")) Collect(drawing["styles"], nodes);
+        }
+        if (nodes.empty()) break;
+        uint32_t which = 0;
+        std::memcpy(&which, data + at, sizeof which);
+        const Node& node = nodes[which % nodes.size()];
+        const uint8_t choice = data[at + 4];
+        Json& value = node.parent->is_object() ? (*node.parent)[node.key] : (*node.parent)[node.index];
+        if (choice != 255) {
+            value = Value(choice, which);
+        } else if (node.parent->is_object()) {
+            node.parent->erase(node.key);  // left out, as a store edited by hand may lack it
+        } else {
+            node.parent->erase(node.index);
+        }
+    }
+
+    std::string text;
+    Export first;
+    {
+        fuzz::FuzzHost host;
+        std::string error;
+        if (!hostsim::LoadStoreJson(host.Host(), store, error)) {
+            fuzz::Require(!error.empty() && error.find('\n') == std::string::npos,
+                          "a refusal not in one line: " + error);
+            return 0;
+        }
+        text = hostsim::StoreJsonText(host.Host());
+        first = ExportStore(host);
+    }
+    fuzz::FuzzHost host;
+    std::string error;
+    fuzz::Require(hostsim::LoadStoreJsonText(host.Host(), text, error), "a saved store did not load: " + error);
+    fuzz::Require(hostsim::StoreJsonText(host.Host()) == text, "a saved store saved again differs");
+    const Export second = ExportStore(host);
+    fuzz::Require(second.codes == first.codes, "the second export reported otherwise");
+    fuzz::Require(second.bytes == first.bytes, "the second export differs");
+    return 0;
+}
