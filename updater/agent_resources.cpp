@@ -89,8 +89,9 @@ const char* Utf8Text(AgentText text) {
         case AgentText::updateCaption:
             return "Valdrisプログラム更新";
         case AgentText::checkFailed:
-            return "プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください"
-                   "。";
+            return "プログラムの更新を確認できませんでした。\n";
+        case AgentText::checkConnection:
+            return "インターネットに接続されているかどうかを確認してください。";
         case AgentText::closeHostCaption:
             return "Valdris更新";
         case AgentText::closeHost:
@@ -110,10 +111,17 @@ const char* Utf8Text(AgentText text) {
             return "ダウンロードした更新ファイルが更新情報と一致しないため、インストールしません。";
         case AgentText::infoUnreadable:
             return "更新情報を読み取れないため、更新を確認できませんでした。\n";
+        case AgentText::infoNoSection:
+            return "更新情報の形式ではありません（[セクション] の行がありません）。";
+        case AgentText::infoBadByte:
+            return "更新情報の形式ではありません（%u バイト目に Shift-JIS のテキストにないバイト \\x%02X "
+                   "があります）。";
+        case AgentText::badSha256:
+            return "%s の値が 64 桁の 16 進数ではありません。";
         case AgentText::settingsUnreadable:
             return "設定を読み取れないため、更新を確認しません。\n";
         case AgentText::valueTooLong:
-            return "%s の値が長すぎます（%d 文字まで）。";
+            return "%s の値が長すぎます（%d バイトまで）。";
         case AgentText::downloadFailed:
             return "更新ファイルをダウンロードできませんでした。\n";
         case AgentText::installerEmpty:
@@ -128,6 +136,12 @@ const char* Utf8Text(AgentText text) {
             return "サーバーの証明書を確認できませんでした。";
         case AgentText::redirectRefused:
             return "転送先に移れませんでした（httpsからhttpへの転送は受け付けません）。";
+        case AgentText::redirectScheme:
+            return "転送先に移れませんでした（http、https以外への転送は受け付けません）。";
+        case AgentText::redirectLoop:
+            return "転送先に移れませんでした（転送が繰り返され、終わりません）。";
+        case AgentText::deadlinePassed:
+            return "受信が %.1f 秒以内に終わりませんでした（%llu バイト受信）。";
         case AgentText::noAnswer:
             return "サーバーが応答しませんでした。";
         case AgentText::cannotConnect:
@@ -135,11 +149,11 @@ const char* Utf8Text(AgentText text) {
         case AgentText::otherNetwork:
             return "通信できませんでした。";
         case AgentText::bodyCut:
-            return "受信が途中で終わりました（%u / %u バイト）。";
+            return "受信が途中で終わりました（%llu / %llu バイト）。";
         case AgentText::bodyStalled:
-            return "サーバーからの受信が途絶えました（%u バイト受信）。";
+            return "サーバーからの受信が途絶えました（%llu バイト受信）。";
         case AgentText::bodyBroken:
-            return "受信が途中で切れました（%u バイト受信）。";
+            return "受信が途中で切れました（%llu バイト受信）。";
         case AgentText::localFile:
             return "ファイルに書き込めませんでした。";
         case AgentText::errorCode:

@@ -34,7 +34,8 @@ void AgentRegisterResources();
 // A fixed text of the agent in Shift-JIS (the sources hold UTF-8).
 enum class AgentText {
     updateCaption,         // "Valdrisプログラム更新"
-    checkFailed,           // the fetch of the update information failed
+    checkFailed,           // the fetch of the update information failed (a reason follows)
+    checkConnection,       // after a failed fetch's reason when no connection came about
     closeHostCaption,      // "Valdris更新"
     closeHost,             // asks to close the host before installing
     jisCaption,            // "JIS更新情報チェック"
@@ -44,8 +45,11 @@ enum class AgentText {
     badInstallerName,      // the installer's file name is refused
     installerMismatch,     // the download does not match its SHA-256
     infoUnreadable,        // the update information came but cannot be read (a reason follows)
+    infoNoSection,         // the update information has no "[section]" line
+    infoBadByte,           // format: the 1-based offset ("%u") and value ("%02X") of a byte no ini text holds
+    badSha256,             // format: the key ("%s") whose value is not 64 hexadecimal digits
     settingsUnreadable,    // a value of the agent's own ini files cannot be read (a reason follows)
-    valueTooLong,          // format: the key ("%s"), the most characters it holds ("%d")
+    valueTooLong,          // format: the key ("%s"), the most bytes it holds ("%d")
     downloadFailed,        // the installer's download failed (a reason follows)
     installerEmpty,        // the installer came with no bytes
     tooLarge,              // format: the most bytes taken ("%u")
@@ -53,12 +57,15 @@ enum class AgentText {
     serverStatus,          // format: the answer's status ("%u")
     certificate,           // the server's certificate cannot be trusted
     redirectRefused,       // a redirect that is not followed (to http from https)
+    redirectScheme,        // a redirect to a scheme other than http and https
+    redirectLoop,          // redirects without end (more than the internet layer follows)
+    deadlinePassed,        // format: the deadline in seconds ("%.1f"), bytes received ("%llu")
     noAnswer,              // the server did not answer in time
     cannotConnect,         // the server cannot be reached
     otherNetwork,          // another failure of the connection
-    bodyCut,               // format: bytes received, bytes announced ("%u", "%u")
-    bodyStalled,           // format: bytes received ("%u"): the server stopped sending
-    bodyBroken,            // format: bytes received ("%u"): the connection broke before the end
+    bodyCut,               // format: bytes received, bytes announced ("%llu", "%llu")
+    bodyStalled,           // format: bytes received ("%llu"): the server stopped sending
+    bodyBroken,            // format: bytes received ("%llu"): the connection broke before the end
     localFile,             // the local file cannot be written
     errorCode,             // format: " (error %u)" after a reason
     tempUnusable,          // the temporary folder cannot be used for the check (a reason follows)

@@ -9,19 +9,95 @@
 #include "updater/update_dialogs.h"
 #include "updater/web_access.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 const char* const kSection = "ProductUpdate";
 const char* const kInfoFileName = "korvan_update_info_.txt";
-constexpr DWORD kValueSize = 256;  // a value of at most 255 characters
+constexpr DWORD kValueSize = 256;  // a value of at most 255 bytes
 constexpr DWORD kSettingsUrlSize = 512;
+
+DWORD g_updateInfoDeadlineMs = kUpdateInfoDeadlineMs;
 
 bool IsHttpsUrl(const CString& url) { return url.Left(8).CompareNoCase("https://") == 0; }
 
+// 64 hexadecimal digits in any case, surrounding blanks apart.
+bool IsSha256Text(CString text) {
+    text.Trim();
+    if (text.GetLength() != 64) return false;
+    for (int i = 0; i < 64; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsSjisTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+// A byte that is no character on its own and leads none: NUL, 0x80, 0xA0 and 0xFD to 0xFF.
+bool IsNoSjisByte(unsigned char c) { return c == 0 || c == 0x80 || c == 0xA0 || c >= 0xFD; }
+
+// The offset of the first byte that no Shift-JIS ini text holds (NUL, a byte that is no
+// character, a lead byte without its trail byte), or npos.
+size_t FirstNonTextByte(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsNoSjisByte(c)) return i;
+        if (!IsSjisLead(c)) continue;
+        if (i + 1 == text.size() || !IsSjisTrail(static_cast<unsigned char>(text[i + 1]))) return i;
+        ++i;
+    }
+    return std::string::npos;
+}
+
+// True when a line, blanks apart, is "[name]".
+bool HasSectionLine(const std::string& text) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t first = text.find_first_not_of(" \t", start);
+        if (first < end && text[first] == '[' && text.find(']', first) < end) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Why the fetched bytes are no update information; empty when they are ini text with a section.
+// A login page, random bytes or a UTF-16 file is told apart from information that has no
+// section for this product, which means "no update".
+CString InfoTextProblem(const std::string& text) {
+    CString problem;
+    const size_t bad = FirstNonTextByte(text);
+    if (bad != std::string::npos)
+        problem.Format(AgentGetText(AgentText::infoBadByte), static_cast<unsigned>(bad + 1),
+                       static_cast<unsigned>(static_cast<unsigned char>(text[bad])));
+    else if (!HasSectionLine(text))
+        problem = AgentGetText(AgentText::infoNoSection);
+    return problem;
+}
+
+// The whole file (the update information, at most kMaxUpdateInfoBytes); false when it cannot be
+// read.
+bool ReadWholeFile(const CString& path, std::string& bytes) {
+    HANDLE file =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[16384];
+    DWORD read = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return ok;
+}
+
 }  // namespace
+
+void AgentSetUpdateInfoDeadline(DWORD milliseconds) {
+    g_updateInfoDeadlineMs = milliseconds ? milliseconds : kUpdateInfoDeadlineMs;
+}
 
 CCheckKorvanUpdate::CCheckKorvanUpdate() {
     const CString folder = AgentProgramFolder();
@@ -67,7 +143,7 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
     }
     if (r != kNoUpdate) m_nExitStatus = kExitFailed;
     if (force && r == kNoUpdate) ShowNoUpdate();
-    if (force && r == kFetchFailed) ShowError(AgentText::checkFailed, nullptr);
+    if (force && r == kFetchFailed) ShowError(AgentText::checkFailed, m_strProblem);
     if (force && r == kInfoUnreadable) ShowError(AgentText::infoUnreadable, m_strProblem);
     return false;
 }
@@ -117,9 +193,37 @@ bool CCheckKorvanUpdate::TakeUpdateFrom(const CString& infoFile, LPCSTR sectionF
     if (!ReadValue(section, "Update", infoFile, nullptr, kValueSize, text)) return false;
     *level = std::atof(text);
     if (!(*level > installed)) return false;
-    return ReadValue(section, "URL", infoFile, nullptr, kValueSize, m_strUpdateUrl) &&
-           ReadValue(section, "Description", infoFile, nullptr, kValueSize, m_strDescription) &&
-           ReadValue(section, "SHA256", infoFile, nullptr, kValueSize, m_strUpdateSha256);
+    if (!ReadValue(section, "URL", infoFile, nullptr, kValueSize, m_strUpdateUrl) ||
+        !ReadValue(section, "Description", infoFile, nullptr, kValueSize, m_strDescription) ||
+        !ReadValue(section, "SHA256", infoFile, nullptr, kValueSize, m_strUpdateSha256))
+        return false;
+    if (m_strUpdateSha256.IsEmpty() || IsSha256Text(m_strUpdateSha256)) return true;
+    m_strProblem.Format(AgentGetText(AgentText::badSha256), ("[" + section + "] SHA256").GetString());
+    return false;
+}
+
+// Fetches the update information into the file within the deadline and checks that it is ini
+// text: kNoUpdate when it is, else kFetchFailed or kInfoUnreadable with the reason in
+// m_strProblem (and the file removed). The advice to check the connection is added only when
+// no connection came about.
+int CCheckKorvanUpdate::FetchUpdateInfo(const CString& url, const CString& infoFile) {
+    CWebAccess web(true);
+    web.m_dwMaxBytes = kMaxUpdateInfoBytes;
+    web.m_dwDeadlineMs = g_updateInfoDeadlineMs;
+    if (!web.Download(url, infoFile)) {
+        RemovePrivateTempFile(infoFile);
+        m_strProblem = DescribeWebFailure(web);
+        if (IsConnectionFailure(web)) m_strProblem += "\n" + AgentGetText(AgentText::checkConnection);
+        return web.m_failure == WebFailure::tooLarge ? kInfoUnreadable : kFetchFailed;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(infoFile, bytes))
+        m_strProblem = AgentGetText(AgentText::localFile);
+    else
+        m_strProblem = InfoTextProblem(bytes);
+    if (m_strProblem.IsEmpty()) return kNoUpdate;
+    RemovePrivateTempFile(infoFile);
+    return kInfoUnreadable;
 }
 
 int CCheckKorvanUpdate::CheckUpdate(bool force) {
@@ -135,14 +239,7 @@ int CCheckKorvanUpdate::CheckUpdate(bool force) {
         return kSettingsRefused;
     }
     const CString infoFile = folder + kInfoFileName;
-    CWebAccess web(true);
-    web.m_dwMaxBytes = kMaxUpdateInfoBytes;
-    if (!web.Download(url, infoFile)) {
-        RemovePrivateTempFile(infoFile);
-        if (web.m_failure != WebFailure::tooLarge) return kFetchFailed;
-        m_strProblem = DescribeWebFailure(web);
-        return kInfoUnreadable;
-    }
+    if (const int fetched = FetchUpdateInfo(url, infoFile); fetched != kNoUpdate) return fetched;
     const bool found = TakeUpdate(infoFile, installed);
     RemovePrivateTempFile(infoFile);
     if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
@@ -198,13 +295,13 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     const CString path = folder + name;
     CWebAccess web;
     const bool ok = web.Download(m_strUpdateUrl, path);
-    if (!ok || web.m_dwReceived == 0) RemovePrivateTempFile(path);
+    if (!ok || web.m_ullReceived == 0) RemovePrivateTempFile(path);
     if (!ok && web.m_failure == WebFailure::cancelled) {
         m_nExitStatus = kExitStopped;
         return CString();
     }
     if (!ok) return FailDownload(AgentText::downloadFailed, DescribeWebFailure(web));
-    if (web.m_dwReceived == 0) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::installerEmpty));
+    if (web.m_ullReceived == 0) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::installerEmpty));
     // Kept unchanged from here to the launch; the digest checked is that of the file held.
     if (!m_installer.Hold(path)) {
         problem = AgentGetText(AgentText::installerNotHeld);

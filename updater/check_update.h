@@ -16,16 +16,23 @@ constexpr const char* kBuiltinUpdateInfoUrl = "https://update.valdris.example/do
 // The most bytes the update information may have; a larger one is not read past this.
 constexpr DWORD kMaxUpdateInfoBytes = 1 << 20;
 
+// The most milliseconds the whole fetch of the update information may take; a server that
+// trickles its answer is given up then. AgentSetUpdateInfoDeadline changes it for the checks
+// that follow (tests make it short); 0 gives this one back.
+constexpr DWORD kUpdateInfoDeadlineMs = 120000;
+void AgentSetUpdateInfoDeadline(DWORD milliseconds);
+
 // Results of CheckUpdate.
 enum : int {
     kNoUpdate = 0,         // nothing newer, or the start-up check is off
     kUpdateFound = 1,      // URL and description are in the fields
-    kFetchFailed = 2,      // the update information could not be fetched
+    kFetchFailed = 2,      // the update information could not be fetched (m_strProblem says why)
     kSettingsRefused = 3,  // the update-information URL is not https, a value of the agent's own ini
                            // files is too long, or the temporary folder cannot be used (the user
                            // was told)
-    kInfoUnreadable = 4,   // the update information came but is over kMaxUpdateInfoBytes or holds a
-                           // value too long (m_strProblem says why)
+    kInfoUnreadable = 4,   // the update information came but is over kMaxUpdateInfoBytes, is no ini
+                           // text (no "[section]" line, a byte no Shift-JIS text holds), or holds
+                           // a value too long or a malformed SHA256 (m_strProblem says why)
 };
 
 // HarbinexAgent's exit statuses; Run leaves its own in m_nExitStatus.
@@ -67,7 +74,7 @@ public:
     CString m_strDescription;
     double m_dProductVersion = 0;
     CString m_strUpdateSha256;  // of the installer, when the update information gives it
-    CString m_strProblem;       // why the last CheckUpdate could not read what it read
+    CString m_strProblem;       // why the last CheckUpdate could not fetch or read the information
     int m_nExitStatus = kExitDone;
     InstallerHold m_installer;  // the downloaded installer, from its check to its launch
 
@@ -77,6 +84,7 @@ private:
     bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCSTR fileName, DWORD size, CString& value);
     bool ReadSettings(double* installed, CString* url);
     bool TakeUpdateFrom(const CString& infoFile, LPCSTR sectionFormat, double installed, double* level);
+    int FetchUpdateInfo(const CString& url, const CString& infoFile);
     void ShowError(AgentText text, LPCSTR detail) const;
     CString FailDownload(AgentText text, LPCSTR detail);
 };

@@ -8,7 +8,10 @@
 #include "updater/agent_resources.h"
 #include "updater/progress_dlg.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -16,6 +19,7 @@ namespace {
 constexpr DWORD kChunk = 0x4000;
 constexpr int kMaxMessagesPerTurn = 10000;
 const char* const kAgent = "KORVAN Updator Program";
+using Clock = std::chrono::steady_clock;
 
 // The three internet handles of one request, closed in reverse order.
 struct RequestHandles {
@@ -67,21 +71,39 @@ bool SendGet(CWebAccess& web, RequestHandles& h, const CString& scheme, const CS
     return web.m_dwStatus >= 200 && web.m_dwStatus < 300 ? true : Fail(web, WebFailure::status);
 }
 
+// The request and local file of one download, and the moment it must be over (when it has one).
+struct Transfer {
+    HINTERNET request = nullptr;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::optional<Clock::time_point> deadline;
+    bool Overdue() const { return deadline && Clock::now() >= *deadline; }
+};
+
 // Writes what was read and counts it; false (with the reason) past the size limit or when the
 // write fails.
 bool Store(CWebAccess& web, HANDLE file, const BYTE* data, DWORD count) {
-    if (web.m_dwMaxBytes && count > web.m_dwMaxBytes - web.m_dwReceived) return Fail(web, WebFailure::tooLarge);
+    if (web.m_dwMaxBytes && count > web.m_dwMaxBytes - web.m_ullReceived) return Fail(web, WebFailure::tooLarge);
     DWORD written = 0;
     if (!WriteFile(file, data, count, &written, nullptr) || written != count)
         return Fail(web, WebFailure::localFile, GetLastError());
-    web.m_dwReceived += count;
+    web.m_ullReceived += count;
     return true;
 }
 
-// One read of up to `size` bytes; false (with the reason) when it failed.
-bool ReadPiece(CWebAccess& web, HINTERNET request, BYTE* buffer, DWORD size, DWORD& read) {
+// One read of up to `size` bytes (0 at the body's end); false (with the reason) when it failed or
+// the deadline passed. With a deadline only what has come is read, so that a trickle of bytes
+// cannot hold a read open past it.
+bool ReadPiece(CWebAccess& web, const Transfer& t, BYTE* buffer, DWORD size, DWORD& read) {
     read = 0;
-    return InternetReadFile(request, buffer, size, &read) ? true : Fail(web, WebFailure::cut, GetLastError());
+    if (t.deadline) {
+        DWORD available = 0;
+        if (t.Overdue()) return Fail(web, WebFailure::deadline);
+        if (!InternetQueryDataAvailable(t.request, &available, 0, 0)) return Fail(web, WebFailure::cut, GetLastError());
+        if (t.Overdue()) return Fail(web, WebFailure::deadline);
+        if (available == 0) return true;
+        size = std::min(size, available);
+    }
+    return InternetReadFile(t.request, buffer, size, &read) ? true : Fail(web, WebFailure::cut, GetLastError());
 }
 
 // Hands out every message waiting for this thread, so that the dialog paints and hears Cancel
@@ -95,43 +117,40 @@ void PumpMessages(HWND dialog) {
     }
 }
 
-// The body of known length, with the progress dialog unless quiet; true when all of it came.
-bool ReadKnownLength(CWebAccess& web, HINTERNET request, HANDLE file, const CString& name) {
-    const DWORD total = web.m_dwTotal;
-    std::vector<BYTE> buffer(total < kChunk ? total : kChunk);
-    std::unique_ptr<CProgressDlg> dialog;
-    if (!web.m_bQuiet) {
-        dialog = std::make_unique<CProgressDlg>(name, static_cast<int>(total), &web, nullptr);
-        if (dialog->Create(kIddProgress, nullptr))
-            dialog->ShowWindow(SW_SHOW);
-        else
-            dialog.reset();
-    }
-    bool ok = true;
-    while (ok && web.m_dwReceived < total && !web.m_bCancel && !AgentInterrupted()) {
-        DWORD read = 0;
-        ok = ReadPiece(web, request, buffer.data(), static_cast<DWORD>(buffer.size()), read);
-        if (ok && read == 0) ok = Fail(web, WebFailure::cut);
-        if (ok) ok = Store(web, file, buffer.data(), read);
-        if (!ok) break;
-        if (dialog) dialog->SetProgress(static_cast<int>(web.m_dwReceived));
-        PumpMessages(dialog ? dialog->GetSafeHwnd() : nullptr);
-    }
-    if (dialog) dialog->DestroyWindow();
-    if (ok && web.m_dwReceived < total) ok = Fail(web, WebFailure::cancelled);
-    return ok;
+// The progress dialog, shown, unless the download is quiet; null when there is none.
+std::unique_ptr<CProgressDlg> OpenProgress(CWebAccess& web, const CString& name) {
+    if (web.m_bQuiet) return nullptr;
+    const ULONGLONG total = web.m_bLengthKnown ? web.m_ullTotal : CProgressDlg::kUnknownTotal;
+    auto dialog = std::make_unique<CProgressDlg>(name, total, &web, nullptr);
+    if (!dialog->Create(kIddProgress, nullptr)) return nullptr;
+    dialog->ShowWindow(SW_SHOW);
+    return dialog;
 }
 
-// A body without a length, quietly, to its end; a failed read or write is a failure.
-bool ReadToEnd(CWebAccess& web, HINTERNET request, HANDLE file) {
-    std::vector<BYTE> buffer(kChunk);
-    for (;;) {
-        if (AgentInterrupted()) return Fail(web, WebFailure::cancelled);
+// Reads the body to its end: its length when it has one, else the read of 0 bytes. Between reads
+// the dialog is drawn and Cancel heard, whether the length is known or not.
+bool ReadLoop(CWebAccess& web, const Transfer& t, CProgressDlg* dialog) {
+    const bool known = web.m_bLengthKnown;
+    std::vector<BYTE> buffer(known && web.m_ullTotal < kChunk ? static_cast<size_t>(web.m_ullTotal) : kChunk);
+    for (bool ended = known && web.m_ullTotal == 0; !ended;) {
+        if (web.m_bCancel || AgentInterrupted()) return Fail(web, WebFailure::cancelled);
         DWORD read = 0;
-        if (!ReadPiece(web, request, buffer.data(), kChunk, read)) return false;
-        if (read == 0) return true;
-        if (!Store(web, file, buffer.data(), read)) return false;
+        if (!ReadPiece(web, t, buffer.data(), static_cast<DWORD>(buffer.size()), read)) return false;
+        if (read == 0) return known ? Fail(web, WebFailure::cut) : true;
+        if (!Store(web, t.file, buffer.data(), read)) return false;
+        ended = known && web.m_ullReceived >= web.m_ullTotal;
+        if (dialog) dialog->SetProgress(web.m_ullReceived);
+        PumpMessages(dialog ? dialog->GetSafeHwnd() : nullptr);
     }
+    return true;
+}
+
+// The body with the progress dialog unless quiet; true when all of it came.
+bool ReadBody(CWebAccess& web, const Transfer& t, const CString& name) {
+    const std::unique_ptr<CProgressDlg> dialog = OpenProgress(web, name);
+    const bool ok = ReadLoop(web, t, dialog.get());
+    if (dialog) dialog->DestroyWindow();
+    return ok;
 }
 
 }  // namespace
@@ -176,21 +195,24 @@ bool CWebAccess::Download(LPCSTR url, LPCSTR localPath) {
 
 bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CString& path, LPCSTR localPath) {
     m_failure = WebFailure::none;
-    m_dwError = m_dwStatus = m_dwReceived = m_dwTotal = 0;
+    m_dwError = m_dwStatus = 0;
+    m_ullReceived = m_ullTotal = 0;
     m_bLengthKnown = false;
     const CString name = DisplayName(path);
+    Transfer transfer;
+    if (m_dwDeadlineMs) transfer.deadline = Clock::now() + std::chrono::milliseconds(m_dwDeadlineMs);
     RequestHandles handles;
     if (!SendGet(*this, handles, scheme, host, path)) return false;
-    DWORD size = sizeof m_dwTotal;
-    m_bLengthKnown =
-        HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &m_dwTotal, &size, nullptr);
-    if (!m_bLengthKnown) m_dwTotal = 0;
-    if (m_bLengthKnown && m_dwMaxBytes && m_dwTotal > m_dwMaxBytes) return Fail(*this, WebFailure::tooLarge);
-    HANDLE file = CreateFileA(localPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return Fail(*this, WebFailure::localFile, GetLastError());
-    bool ok =
-        m_bLengthKnown ? ReadKnownLength(*this, handles.request, file, name) : ReadToEnd(*this, handles.request, file);
-    if (!CloseHandle(file) && ok) ok = Fail(*this, WebFailure::localFile, GetLastError());
+    transfer.request = handles.request;
+    DWORD size = sizeof m_ullTotal;
+    m_bLengthKnown = HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &m_ullTotal,
+                                    &size, nullptr);
+    if (!m_bLengthKnown) m_ullTotal = 0;
+    if (m_bLengthKnown && m_dwMaxBytes && m_ullTotal > m_dwMaxBytes) return Fail(*this, WebFailure::tooLarge);
+    transfer.file = CreateFileA(localPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (transfer.file == INVALID_HANDLE_VALUE) return Fail(*this, WebFailure::localFile, GetLastError());
+    bool ok = ReadBody(*this, transfer, name);
+    if (!CloseHandle(transfer.file) && ok) ok = Fail(*this, WebFailure::localFile, GetLastError());
     if (!ok) DeleteFileA(localPath);
     return ok;
 }
@@ -203,8 +225,12 @@ AgentText NetworkText(DWORD error) {
         case ERROR_INTERNET_SEC_CERT_CN_INVALID:
         case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
             return AgentText::certificate;
-        case ERROR_HTTP_REDIRECT_FAILED:
+        case ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR:
             return AgentText::redirectRefused;
+        case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
+            return AgentText::redirectScheme;
+        case ERROR_HTTP_REDIRECT_FAILED:
+            return AgentText::redirectLoop;
         case ERROR_INTERNET_TIMEOUT:
             return AgentText::noAnswer;
         case ERROR_INTERNET_CANNOT_CONNECT:
@@ -216,13 +242,14 @@ AgentText NetworkText(DWORD error) {
 }
 
 CString CutText(const CWebAccess& web) {
+    const auto received = static_cast<unsigned long long>(web.m_ullReceived);
     CString text;
     if (web.m_dwError == ERROR_INTERNET_TIMEOUT)
-        text.Format(AgentGetText(AgentText::bodyStalled), web.m_dwReceived);
+        text.Format(AgentGetText(AgentText::bodyStalled), received);
     else if (web.m_bLengthKnown)
-        text.Format(AgentGetText(AgentText::bodyCut), web.m_dwReceived, web.m_dwTotal);
+        text.Format(AgentGetText(AgentText::bodyCut), received, static_cast<unsigned long long>(web.m_ullTotal));
     else
-        text.Format(AgentGetText(AgentText::bodyBroken), web.m_dwReceived);
+        text.Format(AgentGetText(AgentText::bodyBroken), received);
     return text;
 }
 
@@ -251,7 +278,18 @@ CString DescribeWebFailure(const CWebAccess& web) {
         case WebFailure::tooLarge:
             text.Format(AgentGetText(AgentText::tooLarge), web.m_dwMaxBytes);
             return text;
+        case WebFailure::deadline:
+            text.Format(AgentGetText(AgentText::deadlinePassed), web.m_dwDeadlineMs / 1000.0,
+                        static_cast<unsigned long long>(web.m_ullReceived));
+            return text;
     }
     if (web.m_dwError) text.AppendFormat(AgentGetText(AgentText::errorCode), web.m_dwError);
     return text;
+}
+
+bool IsConnectionFailure(const CWebAccess& web) {
+    if (web.m_failure == WebFailure::cut) return true;
+    if (web.m_failure != WebFailure::network) return false;
+    const AgentText text = NetworkText(web.m_dwError);
+    return text == AgentText::noAnswer || text == AgentText::cannotConnect || text == AgentText::otherNetwork;
 }

@@ -15,6 +15,7 @@ enum class WebFailure {
     localFile,  // the local file could not be made or written (m_dwError)
     cut,        // the body ended or broke off before its end (m_dwError when a read failed)
     tooLarge,   // the body is larger than m_dwMaxBytes
+    deadline,   // the transfer took longer than m_dwDeadlineMs
     cancelled,  // Cancel was pressed, or the run was interrupted (agent_interrupt.h)
 };
 
@@ -35,19 +36,27 @@ public:
     bool m_bQuiet = false;
     // The most bytes a body may have (0: no limit); a larger one is not read past the limit.
     DWORD m_dwMaxBytes = 0;
+    // The most milliseconds the whole download may take, from the request to the body's end
+    // (0: no limit). The body is then read as it comes, so that a server sending a byte now and
+    // then is given up at the deadline (or at most one receive time-out after it).
+    DWORD m_dwDeadlineMs = 0;
 
-    // What came of the last download.
+    // What came of the last download. Byte counts are 64-bit: a body may pass 4 GiB.
     WebFailure m_failure = WebFailure::none;
-    DWORD m_dwError = 0;     // the Windows error of the failing step, when there was one
-    DWORD m_dwStatus = 0;    // the answer's status
-    DWORD m_dwReceived = 0;  // bytes of the body written to the file
-    DWORD m_dwTotal = 0;     // the body's announced length, when m_bLengthKnown
+    DWORD m_dwError = 0;          // the Windows error of the failing step, when there was one
+    DWORD m_dwStatus = 0;         // the answer's status
+    ULONGLONG m_ullReceived = 0;  // bytes of the body written to the file
+    ULONGLONG m_ullTotal = 0;     // the body's announced length, when m_bLengthKnown
     bool m_bLengthKnown = false;
 };
 
 // The reason of a failed download in one line (Shift-JIS) for the user; empty when it did not
 // fail or was cancelled.
 CString DescribeWebFailure(const CWebAccess& web);
+
+// True when the last download failed for want of a connection (none made, or one that broke off),
+// the one case where the user's own connection is worth checking.
+bool IsConnectionFailure(const CWebAccess& web);
 
 // "name" and "name:port" (1..65535); false for a bad port text.
 bool SplitHostPort(const CString& hostText, CString& host, INTERNET_PORT& port);

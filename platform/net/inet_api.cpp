@@ -2,6 +2,7 @@
 // kept in a registry, the request's send, header queries and reads, options and closing.
 #include "platform/net/inet_handles.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -88,16 +89,24 @@ BOOL Fail(DWORD error) {
     return FALSE;
 }
 
-// Copies a header text into the caller's buffer, or its number as a DWORD.
-BOOL AnswerHeader(const std::string& value, bool asNumber, LPVOID buffer, LPDWORD bufferLength) {
-    if (asNumber) {
-        if (*bufferLength < sizeof(DWORD) || !buffer) return Fail(ERROR_INSUFFICIENT_BUFFER);
+// Copies a header text into the caller's buffer, or its number as a DWORD or a ULONGLONG.
+BOOL AnswerHeader(const std::string& value, bool asNumber, bool asNumber64, LPVOID buffer, LPDWORD bufferLength) {
+    if (asNumber || asNumber64) {
+        const DWORD size = asNumber64 ? sizeof(ULONGLONG) : sizeof(DWORD);
+        if (*bufferLength < size || !buffer) return Fail(ERROR_INSUFFICIENT_BUFFER);
         char* end = nullptr;
+        errno = 0;
         const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || number > 0xFFFFFFFFull) return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
-        const DWORD n = static_cast<DWORD>(number);
-        std::memcpy(buffer, &n, sizeof n);
-        *bufferLength = sizeof n;
+        const bool fits = errno == 0 && (asNumber64 || number <= 0xFFFFFFFFull);
+        if (value.empty() || value[0] == '-' || *end != '\0' || !fits) return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        if (asNumber64) {
+            const ULONGLONG n = number;
+            std::memcpy(buffer, &n, sizeof n);
+        } else {
+            const DWORD n = static_cast<DWORD>(number);
+            std::memcpy(buffer, &n, sizeof n);
+        }
+        *bufferLength = size;
         return TRUE;
     }
     if (!buffer || *bufferLength < value.size() + 1) {
@@ -169,7 +178,7 @@ BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR, DWORD, LPVOID, DWORD) {
     r->sent = true;
     if (!StartTransfer(*r)) return Fail(ERROR_INTERNET_INTERNAL_ERROR);
     if (WaitForResponse(*r)) return TRUE;
-    return Fail(r->result == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE : ErrorOf(r->result));
+    return Fail(r->result == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE : ErrorOf(*r));
 }
 
 BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD) {
@@ -177,13 +186,15 @@ BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LP
     if (!r || !bufferLength) return Fail(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     if (!r->sent || r->status == 0) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
     const bool asNumber = (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
+    const bool asNumber64 = (infoLevel & HTTP_QUERY_FLAG_NUMBER64) != 0;
     const DWORD level = infoLevel & 0xFFFF;
-    if (level == HTTP_QUERY_STATUS_CODE) return AnswerHeader(std::to_string(r->status), asNumber, buffer, bufferLength);
+    if (level == HTTP_QUERY_STATUS_CODE)
+        return AnswerHeader(std::to_string(r->status), asNumber, asNumber64, buffer, bufferLength);
     const char* name = HeaderName(level);
     if (!name) return Fail(ERROR_INVALID_PARAMETER);
     const std::string* value = FindHeader(*r, name);
     if (!value) return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
-    return AnswerHeader(*value, asNumber, buffer, bufferLength);
+    return AnswerHeader(*value, asNumber, asNumber64, buffer, bufferLength);
 }
 
 BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read) {
@@ -192,16 +203,18 @@ BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPD
     *read = 0;
     if (!r->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
     if (toRead == 0) return TRUE;
-    if (!WaitForBody(*r, toRead)) return r->result == CURLE_OK ? TRUE : Fail(ErrorOf(r->result));
-    const size_t n = std::min<size_t>(toRead, r->body.size() - r->bodyStart);
-    std::memcpy(buffer, r->body.data() + r->bodyStart, n);
-    r->bodyStart += n;
-    if (r->bodyStart == r->body.size()) {
-        r->body.clear();
-        r->bodyStart = 0;
-    }
-    *read = static_cast<DWORD>(n);
-    ResumeIfRoom(*r);
+    if (!WaitForBody(*r, toRead)) return r->result == CURLE_OK ? TRUE : Fail(ErrorOf(*r));
+    *read = static_cast<DWORD>(TakeBody(*r, buffer, toRead));
+    return TRUE;
+}
+
+BOOL WINAPI InternetQueryDataAvailable(HINTERNET request, LPDWORD available, DWORD, DWORD_PTR) {
+    Request* r = FindAs<Request>(request, Kind::request);
+    if (!r || !available) return Fail(r ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    *available = 0;
+    if (!r->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    if (!WaitForBody(*r, 1)) return r->result == CURLE_OK ? TRUE : Fail(ErrorOf(*r));
+    *available = static_cast<DWORD>(std::min<size_t>(r->body.size() - r->bodyStart, 0xFFFFFFFFu));
     return TRUE;
 }
 

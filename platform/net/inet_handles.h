@@ -63,8 +63,8 @@ struct Request : Handle {
     bool paused = false;                                 // the write callback paused the transfer: the buffer is full
     std::chrono::steady_clock::time_point lastActivity;  // the last byte of head or body
 
-    std::string body;      // received and not yet read
-    size_t bodyStart = 0;  // bytes of body already handed out
+    std::string body;      // received; its first bodyStart bytes were handed out
+    size_t bodyStart = 0;  // dropped from `body` once they are as many as those still unread
 
     int status = 0;                                            // of the latest response
     bool headerBlockEnded = false;                             // the latest response's headers are complete
@@ -85,9 +85,11 @@ bool Close(HINTERNET handle);
 bool StartTransfer(Request& request);
 bool WaitForResponse(Request& request);
 bool WaitForBody(Request& request, size_t wanted);
-void ResumeIfRoom(Request& request);
+// Hands out up to `count` unread bytes into `buffer` and drops them; the number handed out.
+size_t TakeBody(Request& request, void* buffer, size_t count);
 const std::string* FindHeader(const Request& request, const char* name);
-DWORD ErrorOf(CURLcode code);
+// Why the transfer ended without an answer or before the end of its body.
+DWORD ErrorOf(const Request& request);
 
 const char* CaFile();
 

@@ -5,6 +5,7 @@
 // connect and receive time-outs.
 #include "platform/net/inet_handles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -152,11 +153,22 @@ bool WaitForBody(Request& r, size_t wanted) {
     return HasUnread(r);
 }
 
-void ResumeIfRoom(Request& r) {
+// The bytes handed out are dropped as soon as they are as many as those still unread, so that
+// the buffer never holds more than twice the limit whatever the sizes of the pieces received and
+// read (dropping only when it is drained exactly would let it grow with the whole body).
+size_t TakeBody(Request& r, void* buffer, size_t count) {
+    const size_t n = std::min(count, r.body.size() - r.bodyStart);
+    std::memcpy(buffer, r.body.data() + r.bodyStart, n);
+    r.bodyStart += n;
+    if (r.bodyStart >= r.body.size() - r.bodyStart) {
+        r.body.erase(0, r.bodyStart);
+        r.bodyStart = 0;
+    }
     if (r.paused && r.body.size() - r.bodyStart < kBufferLimit) {
         r.paused = false;
         curl_easy_pause(r.easy, CURLPAUSE_CONT);
     }
+    return n;
 }
 
 const std::string* FindHeader(const Request& r, const char* name) {
@@ -165,18 +177,40 @@ const std::string* FindHeader(const Request& r, const char* name) {
     return nullptr;
 }
 
-DWORD ErrorOf(CURLcode code) {
-    switch (code) {
+namespace {
+
+// The scheme of a redirect's target ("" for a relative one, which keeps the scheme).
+std::string SchemeOf(const std::string& target) {
+    const size_t colon = target.find(':');
+    if (colon == std::string::npos || target.find_first_of("/?#") < colon) return "";
+    std::string scheme = target.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+// A redirect that was not followed for its target's scheme: to http from https, or to another
+// scheme.
+DWORD RefusedRedirectError(const Request& r) {
+    const std::string* target = FindHeader(r, "Location");
+    const std::string scheme = target ? SchemeOf(*target) : "";
+    if (scheme == "http" && r.secure) return ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
+    return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+}
+
+}  // namespace
+
+DWORD ErrorOf(const Request& r) {
+    switch (r.result) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return RefusedRedirectError(r);
         case CURLE_OPERATION_TIMEDOUT:
             return ERROR_INTERNET_TIMEOUT;
         case CURLE_COULDNT_RESOLVE_HOST:
             return ERROR_INTERNET_NAME_NOT_RESOLVED;
         case CURLE_COULDNT_CONNECT:
             return ERROR_INTERNET_CANNOT_CONNECT;
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            return ERROR_HTTP_REDIRECT_FAILED;
         case CURLE_URL_MALFORMAT:
-            return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+            return ERROR_INTERNET_INVALID_URL;
         case CURLE_PEER_FAILED_VERIFICATION:
             return ERROR_INTERNET_INVALID_CA;
         case CURLE_SSL_CONNECT_ERROR:

@@ -167,7 +167,7 @@ TEST_F(AgentEntryTest, TextFromTheServerReachesTheTerminalEscaped) {
 
 TEST_F(AgentEntryTest, NoUpdateAndUnreadableInformationPrintTheirTexts) {
     std::string out;
-    SetInfo({});
+    SetNoUpdateInfo();
     EXPECT_EQ(kExitDone, RunConsole({"2"}, &out));
     EXPECT_EQ("[Valdrisプログラム更新]\n  プログラムは最新の状態です\n  インストールすべき更新はありません\n", out);
 
@@ -205,7 +205,7 @@ TEST_F(AgentEntryTest, ExitStatusSaysHowTheRunEnded) {
             infoStatus_ = c.infoStatus;
         }
         if (c.installerUrl.empty())
-            SetInfo({});
+            SetNoUpdateInfo();
         else
             SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", c.installerUrl}, {"Description", "SP4"}}}});
         std::string out, err;

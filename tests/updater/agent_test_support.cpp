@@ -2,6 +2,7 @@
 #include "updater/agent_test_support.h"
 
 #include "updater/agent_console_driver.h"
+#include "updater/check_update.h"
 
 #include <cstdlib>
 #include <thread>
@@ -25,23 +26,28 @@ LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam) {
     const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && g_watch && IsProgressDialog(GetParent(m->hwnd))) {
         const int id = GetDlgCtrlID(m->hwnd);
+        auto cancelWhen = [&](size_t count, int after) {
+            if (after <= 0 || static_cast<int>(count) != after) return;
+            if (g_watch->cancelWithEscape)
+                Win32PressEscape();
+            else
+                Win32Click(GetDlgItem(GetParent(m->hwnd), kIdcProgressCancel));
+        };
         if (m->message == PBM_SETPOS) {
             g_watch->positions.push_back(static_cast<int>(m->wParam));
             Win32AdvanceClock(250);
-            if (g_watch->cancelAfter > 0 && static_cast<int>(g_watch->positions.size()) == g_watch->cancelAfter) {
-                if (g_watch->cancelWithEscape)
-                    Win32PressEscape();
-                else
-                    Win32Click(GetDlgItem(GetParent(m->hwnd), kIdcProgressCancel));
-            }
+            cancelWhen(g_watch->positions.size(), g_watch->cancelAfter);
         } else if (m->message == WM_SETTEXT && m->lParam) {
             const std::string text = reinterpret_cast<const char*>(m->lParam);
-            if (id == kIdcSizeText)
+            if (id == kIdcSizeText) {
                 g_watch->sizeTexts.push_back(text);
-            else if (id == kIdcPercentText)
+                Win32AdvanceClock(250);
+                cancelWhen(g_watch->sizeTexts.size() - 1, g_watch->cancelAfterSizes);  // the first is the empty start
+            } else if (id == kIdcPercentText) {
                 g_watch->percentTexts.push_back(text);
-            else if (id == kIdcFileName)
+            } else if (id == kIdcFileName) {
                 g_watch->fileName = text;
+            }
         }
     }
     if (code == HC_ACTION && g_watch && m->message == WM_DESTROY && IsProgressDialog(m->hwnd))
@@ -69,6 +75,15 @@ void InstallProgressWatch(ProgressWatch* watch) {
         UnhookWindowsHookEx(g_hook);
         g_hook = nullptr;
     }
+}
+
+UntrustedServer::UntrustedServer()
+    : identity(nettest::MakeIdentity("127.0.0.1", "IP:127.0.0.1", nullptr, false)),
+      https(identity.cert.get(), identity.key.get()) {
+    https.server.Get(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(nettest::PatternBody(40000), "application/octet-stream");
+    });
+    https.Start();
 }
 
 HostWindow::HostWindow() {
@@ -210,6 +225,37 @@ void AgentTest::ServeRoutes() {
         note(req);
         res.set_redirect(http_->Base("http") + "/files/" + req.matches[1].str());
     });
+    s.Get(R"(/loop/([^/]+))", [note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect(req.path);
+    });
+    s.Get(R"(/toftp/([^/]+))", [note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect("ftp://127.0.0.1/files/" + req.matches[1].str());
+    });
+    // The installer without a length, in pieces of 4096 bytes.
+    s.Get(R"(/chunked/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+            const size_t n = std::min<size_t>(4096, installer_.size() - offset);
+            sink.write(installer_.data() + offset, n);
+            if (offset + n == installer_.size()) sink.done();
+            return true;
+        });
+    });
+    // Update information that comes a byte every 50 ms (for three seconds at most).
+    s.Get("/trickle", [this, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("[cad1.0_SP]\r\n", 13);
+            if (stallOver_ || offset > 13 + 60) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return sink.write(";", 1);
+        });
+    });
     s.Get(R"(/stall/([^/]+))", [this, note](const httplib::Request& req, httplib::Response& res) {
         note(req);
         res.set_content_provider(40000, "application/octet-stream",
@@ -254,6 +300,7 @@ void AgentTest::TearDown() {
     InstallProgressWatch(nullptr);
     stallOver_ = true;
     Win32SetInternetTimeouts(0, 0);
+    AgentSetUpdateInfoDeadline(0);
     https_.reset();
     http_.reset();
     Win32SetUserDriver(nullptr);

@@ -78,18 +78,28 @@ private:
     size_t next_ = 0;
 };
 
-// Watches the progress dialog: its bar positions and texts as drawn. Each bar move lets 250 ms
-// pass, so that the next chunk is drawn too; `cancelAfter` presses Cancel after that many moves.
+// Watches the progress dialog: its bar positions and texts as drawn. Each bar move and each size
+// text lets 250 ms pass, so that the next chunk is drawn too; `cancelAfter` presses Cancel after
+// that many moves.
 struct ProgressWatch {
     std::vector<int> positions;
     std::vector<std::string> sizeTexts;
     std::vector<std::string> percentTexts;
     std::string fileName;
     int cancelAfter = 0;
+    int cancelAfterSizes = 0;  // presses Cancel after that many size texts (a body without a length)
     bool cancelWithEscape = false;
     bool dialogGone = false;
 };
 void InstallProgressWatch(ProgressWatch* watch);  // null removes it
+
+// An HTTPS server whose certificate no trusted authority signed; it answers every path.
+struct UntrustedServer {
+    UntrustedServer();
+    std::string Url(const std::string& path) const { return https.Base("https") + path; }
+    nettest::Identity identity;
+    nettest::Running<httplib::SSLServer> https;
+};
 
 // The host: a window of class "KORVAN" that counts the close commands it gets and closes.
 struct HostWindow {
@@ -108,6 +118,8 @@ protected:
 
     // The update information with one section per entry: name -> {key -> value}.
     void SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections);
+    // Update information whose one section is for another product: no update (as at the start).
+    void SetNoUpdateInfo() { SetInfo({{"cad1.0_SP", {{"Update", "9"}}}}); }
     std::string Url(const std::string& path) const { return https_->Base("https") + path; }
     void SetSetting(const char* key, const std::string& value);
     std::string Setting(const char* key) const;
@@ -122,7 +134,7 @@ protected:
 
     // What the servers serve and saw (guarded by lock_).
     std::mutex lock_;
-    std::string info_;
+    std::string info_ = "[cad1.0_SP]\r\nUpdate=9\r\n";
     int infoStatus_ = 200;
     std::string installer_ = nettest::PatternBody(40000);
     int requests_ = 0;

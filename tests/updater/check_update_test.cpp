@@ -53,7 +53,7 @@ TEST_F(AgentTest, SectionsAreNamedAfterTheProductVersionWithOneDecimal) {
     CCheckKorvanUpdate check;
     EXPECT_EQ(kUpdateFound, check.CheckUpdate(true));
     EXPECT_STREQ("x", check.m_strDescription);
-    SetInfo({});
+    SetNoUpdateInfo();
     EXPECT_EQ(kNoUpdate, check.CheckUpdate(true)) << "no section for the product version";
 }
 
@@ -108,7 +108,7 @@ TEST_F(AgentTest, OfferCancelledWithTheBoxTickedSwitchesTheCheckOff) {
 }
 
 TEST_F(AgentTest, NoUpdateDialogWritesTheSwitchFromItsBox) {
-    SetInfo({});
+    SetNoUpdateInfo();
     struct Case {
         DialogScript::Press press;
         bool tick;
@@ -157,14 +157,148 @@ TEST_F(AgentTest, ErrorPagesAreNoUpdateInformation) {
         EXPECT_TRUE(Win32MessageBoxes().empty()) << "silent when not forced";
         EXPECT_FALSE(check.Run(true, nullptr));
         ASSERT_EQ(1u, Win32MessageBoxes().size());
-        EXPECT_EQ(
-            Sjis(
-                "プログラムの更新を確認できませんでした。\nインターネットに接続されているかどうかを確認してください。"),
-            Win32MessageBoxes()[0].text);
+        EXPECT_EQ(Sjis("プログラムの更新を確認できませんでした。\nサーバーの応答は ") + std::to_string(status) +
+                      Sjis(" でした。"),
+                  Win32MessageBoxes()[0].text);
         EXPECT_EQ(nullptr, Win32MessageBoxes()[0].owner);
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), Win32MessageBoxes()[0].flags & MB_ICONMASK);
     }
     EXPECT_TRUE(script_.confirmShown.empty());
+}
+
+// A fetch that fails says why; only a connection that never came about adds the advice to check
+// it. Each URL is asked once (a redirect loop: once per hop, up to the limit).
+TEST_F(AgentTest, FetchFailuresNameTheirCause) {
+    UntrustedServer untrusted;
+    const char* const checkIt = "\nインターネットに接続されているかどうかを確認してください。";
+    const struct {
+        std::string url;
+        std::string reason;
+        int hits;  // of the URL's path on the test server
+    } cases[] = {
+        {Url("/status/404/UpdateInfo64.txt"), "サーバーの応答は 404 でした。", 1},
+        {Url("/status/500/UpdateInfo64.txt"), "サーバーの応答は 500 でした。", 1},
+        {untrusted.Url("/download/UpdateInfo64.txt"), "サーバーの証明書を確認できませんでした。（エラー 12045）", 0},
+        {Url("/loop/UpdateInfo64.txt"), "転送先に移れませんでした（転送が繰り返され、終わりません）。（エラー 12156）",
+         11},
+        {Url("/toftp/UpdateInfo64.txt"),
+         "転送先に移れませんでした（http、https以外への転送は受け付けません）。（エラー 12006）", 1},
+        {Url("/toplain/UpdateInfo64.txt"),
+         "転送先に移れませんでした（httpsからhttpへの転送は受け付けません）。（エラー 12040）", 1},
+        {"https://127.0.0.1:1/UpdateInfo64.txt",
+         std::string("サーバーに接続できませんでした。（エラー 12029）") + checkIt, 0},
+    };
+    for (const auto& c : cases) {
+        SetSetting("URL", c.url);
+        Win32ClearMessageBoxes();
+        const int before = Requests();
+        CCheckKorvanUpdate check;
+        EXPECT_FALSE(check.Run(true, nullptr)) << c.url;
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus) << c.url;
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.url;
+        EXPECT_EQ(Sjis("プログラムの更新を確認できませんでした。\n") + Sjis(c.reason.c_str()),
+                  Win32MessageBoxes()[0].text)
+            << c.url;
+        const std::string path = c.url.substr(c.url.find('/', 8));
+        std::lock_guard g(lock_);
+        EXPECT_EQ(c.hits, static_cast<int>(std::count(paths_.begin(), paths_.end(), path))) << c.url;
+        EXPECT_EQ(before + c.hits, requests_) << c.url << ": nothing else was asked";
+    }
+    EXPECT_TRUE(FilesBelow(temp_).empty());
+}
+
+// Update information that comes a byte now and then, each within the receive time-out, is given
+// up at the deadline of the whole fetch.
+TEST_F(AgentTest, UpdateInformationHasADeadline) {
+    SetSetting("URL", Url("/trickle"));
+    AgentSetUpdateInfoDeadline(400);
+    const auto start = std::chrono::steady_clock::now();
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kFetchFailed, check.CheckUpdate(true));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000))
+        << "long before the server ends";
+    const std::string problem(check.m_strProblem);
+    EXPECT_EQ(0u, problem.find(Sjis("受信が 0.4 秒以内に終わりませんでした（"))) << problem;
+    EXPECT_EQ(std::string::npos, problem.find(Sjis("インターネット"))) << "the connection worked";
+    EXPECT_TRUE(FilesBelow(temp_).empty());
+}
+
+// What came is no update information (a login page, random bytes, UTF-16, lines without a
+// section, a NUL, bytes that are no Shift-JIS): unreadable, with its own reason and status 1,
+// never "no update". Information with sections, none for the product, is "no update".
+TEST_F(AgentTest, UpdateInformationThatIsNoIniTextIsUnreadable) {
+    const std::string noSection = "更新情報の形式ではありません（[セクション] の行がありません）。";
+    auto badByte = [](int offset, const char* hex) {
+        return "更新情報の形式ではありません（" + std::to_string(offset) +
+               " バイト目に Shift-JIS のテキストにないバイト \\x" + hex + " があります）。";
+    };
+    const std::string ini = "[cad8.0_SP]\r\nUpdate=9\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ini) utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* what;
+        std::string body;
+        std::string reason;
+    } cases[] = {
+        {"login page", "<html><head><title>Sign in</title></head>\r\n<body>[x]</body></html>\r\n", noSection},
+        {"random bytes", nettest::PatternBody(600), badByte(1, "00")},
+        {"UTF-16", utf16, badByte(1, "FF")},
+        {"keys without a section", "Update=9\r\nURL=" + Url("/files/setup.exe") + "\r\n", noSection},
+        {"empty", "", noSection},
+        {"a NUL", ini + "Description=a" + std::string(1, '\0') + "b\r\n", badByte(37, "00")},
+        {"a lead byte without its trail", ini + "Description=\x82\r\n", badByte(36, "82")},
+        {"a byte that is no character", ini + "Description=\xFD\r\n", badByte(36, "FD")},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard g(lock_);
+            info_ = c.body;
+        }
+        Win32ClearMessageBoxes();
+        CCheckKorvanUpdate check;
+        EXPECT_EQ(kInfoUnreadable, check.CheckUpdate(false)) << c.what;
+        EXPECT_EQ(Sjis(c.reason.c_str()), std::string(check.m_strProblem)) << c.what;
+        EXPECT_FALSE(check.Run(true, nullptr)) << c.what;
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus) << c.what;
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.what;
+        EXPECT_EQ(Sjis("更新情報を読み取れないため、更新を確認できませんでした。\n") + Sjis(c.reason.c_str()),
+                  Win32MessageBoxes()[0].text)
+            << c.what;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << c.what;
+    }
+    EXPECT_TRUE(script_.noUpdateShown.empty());
+
+    // Shift-JIS text, double-byte and half-width, is ini text; sections of another product only
+    // mean "no update".
+    SetInfo({{"cad8.0_SP",
+              {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", Sjis("サービスパック４ ｻｰﾋﾞｽ")}}}});
+    CCheckKorvanUpdate check;
+    EXPECT_EQ(kUpdateFound, check.CheckUpdate(true));
+    EXPECT_EQ(Sjis("サービスパック４ ｻｰﾋﾞｽ"), std::string(check.m_strDescription));
+    SetNoUpdateInfo();
+    EXPECT_EQ(kNoUpdate, check.CheckUpdate(true));
+}
+
+// A SHA256 that is not 64 hexadecimal digits makes the information unreadable before anything
+// is downloaded.
+TEST_F(AgentTest, MalformedSha256IsRefusedBeforeTheDownload) {
+    const std::string hex(64, 'a');
+    for (const std::string& sha : {std::string("not-a-digest"), hex.substr(1), hex + "a", hex.substr(1) + "g"}) {
+        SetInfo({{"cad8.0_SP",
+                  {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}, {"SHA256", sha}}}});
+        Win32ClearMessageBoxes();
+        const int before = Requests();
+        CCheckKorvanUpdate check;
+        EXPECT_FALSE(check.Run(true, nullptr)) << sha;
+        EXPECT_EQ(before + 1, Requests()) << sha << ": only the update information";
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus) << sha;
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << sha;
+        EXPECT_EQ(Sjis("更新情報を読み取れないため、更新を確認できませんでした。\n[cad8.0_SP] SHA256 の値が 64 桁の 16 "
+                       "進数ではありません。"),
+                  Win32MessageBoxes()[0].text)
+            << sha;
+        EXPECT_TRUE(script_.confirmShown.empty()) << sha;
+    }
 }
 
 TEST_F(AgentTest, UpdateInformationUrlThatIsNotHttpsIsRefused) {
@@ -209,8 +343,8 @@ TEST_F(AgentTest, UpdateInformationOfExactlyOneMegabyteIsRead) {
     EXPECT_EQ(kUpdateFound, check.CheckUpdate(true));
 }
 
-// A value longer than the agent takes is refused by its key, never cut: 255 characters in the
-// update information, 511 for the update-information URL of the settings.
+// A value longer than the agent takes is refused by its key, never cut: 255 bytes in the update
+// information, 511 for the update-information URL of the settings.
 TEST_F(AgentTest, ValuesThatDoNotFitAreRefusedByTheirKey) {
     const std::string base = Url("/files/");
     auto urlOf = [&](size_t length) { return base + std::string(length - base.size() - 4, 'a') + ".exe"; };
@@ -221,11 +355,11 @@ TEST_F(AgentTest, ValuesThatDoNotFitAreRefusedByTheirKey) {
         const char* named;  // in the message
     } cases[] = {
         {urlOf(255), "d", kUpdateFound, nullptr},
-        {urlOf(256), "d", kInfoUnreadable, "[cad8.0_SP] URL の値が長すぎます（255 文字まで）。"},
-        {urlOf(300), "d", kInfoUnreadable, "[cad8.0_SP] URL の値が長すぎます（255 文字まで）。"},
+        {urlOf(256), "d", kInfoUnreadable, "[cad8.0_SP] URL の値が長すぎます（255 バイトまで）。"},
+        {urlOf(300), "d", kInfoUnreadable, "[cad8.0_SP] URL の値が長すぎます（255 バイトまで）。"},
         {urlOf(40), std::string(255, 'd'), kUpdateFound, nullptr},
         {urlOf(40), std::string(256, 'd'), kInfoUnreadable,
-         "[cad8.0_SP] Description の値が長すぎます（255 文字まで）。"},
+         "[cad8.0_SP] Description の値が長すぎます（255 バイトまで）。"},
     };
     for (const auto& c : cases) {
         SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", c.url}, {"Description", c.description}}}});
@@ -243,7 +377,7 @@ TEST_F(AgentTest, ValuesThatDoNotFitAreRefusedByTheirKey) {
 
     const std::string longUrl = Url("/download/UpdateInfo64.txt?") + std::string(600, 'a');
     SetSetting("URL", longUrl.substr(0, 511));
-    SetInfo({});
+    SetNoUpdateInfo();
     const int before = Requests();
     EXPECT_EQ(kNoUpdate, CCheckKorvanUpdate().CheckUpdate(false)) << "511 characters are fetched";
     EXPECT_EQ(before + 1, Requests());
@@ -254,7 +388,7 @@ TEST_F(AgentTest, ValuesThatDoNotFitAreRefusedByTheirKey) {
     EXPECT_EQ(before + 1, Requests());
     ASSERT_EQ(1u, Win32MessageBoxes().size());
     EXPECT_EQ(Sjis("設定を読み取れないため、更新を確認しません。\nsysdata\\Harbinex.ini [ProductUpdate] URL "
-                   "の値が長すぎます（511 文字まで）。"),
+                   "の値が長すぎます（511 バイトまで）。"),
               Win32MessageBoxes()[0].text);
 }
 

@@ -109,34 +109,35 @@ TEST_F(DownloadTest, EscapeCancelsLikeTheButton) {
 
 // After the user chose the update, a download that fails says why in the agent's box, keeps
 // nothing and ends the run as failed; a stalled server is given up after the receive time-out.
+// Each failing URL is asked exactly once (a redirect loop: once per hop, up to the limit).
 TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
-    const nettest::Identity selfSigned = nettest::MakeIdentity("127.0.0.1", "IP:127.0.0.1", nullptr, false);
-    nettest::Running<httplib::SSLServer> untrusted(selfSigned.cert.get(), selfSigned.key.get());
-    untrusted.server.Get("/files/setup.exe", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(installer_, "application/octet-stream");
-    });
-    untrusted.Start();
+    UntrustedServer untrusted;
     Win32SetInternetTimeouts(0, 300);
     const struct {
         std::string url;
         const char* reason;
+        int hits;  // of the URL's path on the test server
     } cases[] = {
-        {Url("/short/setup.exe"), "受信が途中で終わりました（20000 / 40000 バイト）。（エラー 12030）"},
-        {Url("/stall/setup.exe"), "サーバーからの受信が途絶えました（20000 バイト受信）。（エラー 12002）"},
-        {Url("/status/404/setup.exe"), "サーバーの応答は 404 でした。"},
-        {Url("/status/500/setup.exe"), "サーバーの応答は 500 でした。"},
-        {Url("/status/302/setup.exe"), "サーバーの応答は 302 でした。"},
+        {Url("/short/setup.exe"), "受信が途中で終わりました（20000 / 40000 バイト）。（エラー 12030）", 1},
+        {Url("/stall/setup.exe"), "サーバーからの受信が途絶えました（20000 バイト受信）。（エラー 12002）", 1},
+        {Url("/status/404/setup.exe"), "サーバーの応答は 404 でした。", 1},
+        {Url("/status/500/setup.exe"), "サーバーの応答は 500 でした。", 1},
+        {Url("/status/302/setup.exe"), "サーバーの応答は 302 でした。", 1},
         {Url("/toplain/setup.exe"),
-         "転送先に移れませんでした（httpsからhttpへの転送は受け付けません）。（エラー 12156）"},
-        {untrusted.Base("https") + "/files/setup.exe", "サーバーの証明書を確認できませんでした。（エラー 12045）"},
-        {"https://127.0.0.1:1/files/setup.exe", "サーバーに接続できませんでした。（エラー 12029）"},
-        {"https://127.0.0.1:99999/files/setup.exe", "このURLからはダウンロードできません。"},
+         "転送先に移れませんでした（httpsからhttpへの転送は受け付けません）。（エラー 12040）", 1},
+        {Url("/toftp/setup.exe"),
+         "転送先に移れませんでした（http、https以外への転送は受け付けません）。（エラー 12006）", 1},
+        {Url("/loop/setup.exe"), "転送先に移れませんでした（転送が繰り返され、終わりません）。（エラー 12156）", 11},
+        {untrusted.Url("/files/setup.exe"), "サーバーの証明書を確認できませんでした。（エラー 12045）", 0},
+        {"https://127.0.0.1:1/files/setup.exe", "サーバーに接続できませんでした。（エラー 12029）", 0},
+        {"https://127.0.0.1:99999/files/setup.exe", "このURLからはダウンロードできません。", 0},
     };
     for (const auto& c : cases) {
         Offer(c.url);
         Win32ClearMessageBoxes();
         ProgressWatch watch;
         InstallProgressWatch(&watch);
+        const int before = Requests();
         CCheckKorvanUpdate check;
         EXPECT_TRUE(check.Run(true, nullptr)) << c.url;
         ExpectNothingKept(c.url.c_str());
@@ -145,9 +146,44 @@ TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
         EXPECT_EQ(Sjis("更新ファイルをダウンロードできませんでした。\n") + Sjis(c.reason), Win32MessageBoxes()[0].text)
             << c.url;
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), Win32MessageBoxes()[0].flags & MB_ICONMASK);
+        EXPECT_EQ(c.hits, Hits(c.url.substr(c.url.find('/', 8)))) << c.url << ": asked once, never again";
+        EXPECT_EQ(before + 1 + c.hits, Requests()) << c.url << ": the update information and the installer only";
         InstallProgressWatch(nullptr);
+        std::lock_guard g(lock_);
+        paths_.clear();
     }
-    EXPECT_EQ(0, Hits("/files/setup.exe")) << "neither redirect reached a plain server";
+    EXPECT_EQ(0, Hits("/files/setup.exe")) << "no redirect reached a plain server";
+}
+
+// An installer without a length shows the bytes received (no percent) and is launched whole; its
+// Cancel stops it as with a length: nothing kept, nothing told, the run stopped.
+TEST_F(DownloadTest, InstallerWithoutALengthShowsItsBytesAndCanBeCancelled) {
+    Offer("/chunked/setup.exe");
+    ProgressWatch watch;
+    InstallProgressWatch(&watch);
+    CCheckKorvanUpdate check;
+    EXPECT_TRUE(check.Run(true, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"", "16384Byte", "32768Byte", "40000Byte"}), watch.sizeTexts);
+    EXPECT_EQ((std::vector<std::string>{""}), watch.percentTexts) << "no percent without a total";
+    EXPECT_TRUE(watch.positions.empty());
+    EXPECT_EQ("setup.exe", watch.fileName);
+    EXPECT_TRUE(watch.dialogGone);
+    ASSERT_EQ(1u, launched_.size());
+    EXPECT_EQ(installer_, launchedBytes_[0]);
+
+    launched_.clear();
+    fs::remove_all(temp_);  // the launched installer is kept where it was launched
+    fs::create_directories(temp_);
+    ProgressWatch cancelled;
+    cancelled.cancelAfterSizes = 1;
+    InstallProgressWatch(&cancelled);
+    CCheckKorvanUpdate stopped;
+    EXPECT_TRUE(stopped.Run(true, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"", "16384Byte"}), cancelled.sizeTexts);
+    EXPECT_TRUE(cancelled.dialogGone);
+    ExpectNothingKept("cancelled without a length");
+    EXPECT_EQ(kExitStopped, stopped.m_nExitStatus);
+    EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
 // An installer without a byte is no installer, whether announced as empty or sent without a
@@ -211,8 +247,9 @@ TEST_F(DownloadTest, InstallerMustMatchItsSha256) {
     launched_.clear();
     Offer("/files/setup.exe", "not-a-digest");
     CCheckKorvanUpdate malformed;
-    EXPECT_TRUE(malformed.Run(true, nullptr));
+    EXPECT_FALSE(malformed.Run(true, nullptr)) << "the update information is unreadable";
     EXPECT_TRUE(launched_.empty()) << "a malformed digest passes no check";
+    EXPECT_EQ(2, Hits("/files/setup.exe")) << "and the installer is not even asked for";
 }
 
 TEST_F(DownloadTest, InstallerUrlThatIsNotHttpsIsRefused) {

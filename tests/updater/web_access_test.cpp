@@ -160,6 +160,39 @@ TEST_F(WebAccessTest, ProgressShowsBytesKilobytesOrMegabytesByTheTotal) {
     }
 }
 
+// Byte counts are 64-bit: past 4 GiB the dialog and the failure texts show the true numbers, and
+// a length past 4 GiB is the length (never a body without one, never an empty one).
+TEST_F(WebAccessTest, CountsPastFourGibibytes) {
+    constexpr ULONGLONG kGiB = 1ull << 30;
+    CWebAccess owner;
+    CProgressDlg sized("setup.exe", 6 * kGiB, &owner, nullptr);
+    ASSERT_TRUE(sized.Create(kIddProgress, nullptr));
+    sized.SetProgress(5 * kGiB);
+    EXPECT_EQ("5120.00MB / 6144.00MB", Win32GetText(GetDlgItem(sized, kIdcSizeText)));
+    EXPECT_EQ("83%", Win32GetText(GetDlgItem(sized, kIdcPercentText)));
+    sized.DestroyWindow();
+    CProgressDlg unsized("setup.exe", CProgressDlg::kUnknownTotal, &owner, nullptr);
+    ASSERT_TRUE(unsized.Create(kIddProgress, nullptr));
+    unsized.SetProgress(4 * kGiB);
+    EXPECT_EQ("4294967296Byte", Win32GetText(GetDlgItem(unsized, kIdcSizeText)));
+    unsized.DestroyWindow();
+
+    nettest::RawServer huge("HTTP/1.1 200 OK\r\nContent-Length: 6442450944\r\nConnection: close\r\n\r\nabc");
+    CWebAccess web(true);
+    EXPECT_FALSE(web.Download((huge.Base() + "/setup.exe").c_str(), LocalFile().c_str()));
+    EXPECT_TRUE(web.m_bLengthKnown);
+    EXPECT_EQ(6 * kGiB, web.m_ullTotal);
+    EXPECT_EQ(3u, web.m_ullReceived);
+    EXPECT_EQ(Sjis("受信が途中で終わりました（3 / 6442450944 バイト）。（エラー 12030）"),
+              std::string(DescribeWebFailure(web)));
+    EXPECT_FALSE(fs::exists(temp_ / "got.bin"));
+
+    web.m_failure = WebFailure::cut;
+    web.m_ullReceived = 4 * kGiB + 1;
+    EXPECT_EQ(Sjis("受信が途中で終わりました（4294967297 / 6442450944 バイト）。（エラー 12030）"),
+              std::string(DescribeWebFailure(web)));
+}
+
 TEST_F(WebAccessTest, ProgressIsDrawnAtMostEvery250MsAndOnlyWhenThePercentGrows) {
     CWebAccess owner;
     CProgressDlg dialog("a.exe", 1000, &owner, nullptr);

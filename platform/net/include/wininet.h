@@ -27,12 +27,14 @@ typedef WORD INTERNET_PORT;
 #define HTTP_QUERY_STATUS_CODE 19
 #define HTTP_QUERY_LOCATION 33
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000u
+#define HTTP_QUERY_FLAG_NUMBER64 0x08000000u
 
 #define INTERNET_OPTION_CONNECT_TIMEOUT 2
 #define INTERNET_OPTION_RECEIVE_TIMEOUT 6
 
 #define ERROR_INTERNET_TIMEOUT 12002
 #define ERROR_INTERNET_INTERNAL_ERROR 12004
+#define ERROR_INTERNET_INVALID_URL 12005
 #define ERROR_INTERNET_UNRECOGNIZED_SCHEME 12006
 #define ERROR_INTERNET_NAME_NOT_RESOLVED 12007
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018
@@ -40,6 +42,7 @@ typedef WORD INTERNET_PORT;
 #define ERROR_INTERNET_CANNOT_CONNECT 12029
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030
 #define ERROR_INTERNET_SEC_CERT_CN_INVALID 12038
+#define ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR 12040
 #define ERROR_INTERNET_INVALID_CA 12045
 #define ERROR_HTTP_HEADER_NOT_FOUND 12150
 #define ERROR_HTTP_INVALID_SERVER_RESPONSE 12152
@@ -60,18 +63,25 @@ HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR obje
 
 // Sends the request and waits for the final response (after redirects): TRUE once its status
 // line and headers have come, whatever the status. FALSE with the last error when no response
-// came (refused, time-out, certificate or host-name check failed, a redirect to http from https).
+// came: refused, time-out, certificate or host-name check failed, a redirect from https to http
+// (ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR) or to a scheme other than http and https
+// (ERROR_INTERNET_UNRECOGNIZED_SCHEME), more than 10 redirects (ERROR_HTTP_REDIRECT_FAILED).
 BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional,
                              DWORD optionalLength);
 
 // A header of the final response: the text (terminated; *bufferLength the length without the
-// terminator), or with HTTP_QUERY_FLAG_NUMBER a DWORD. ERROR_HTTP_HEADER_NOT_FOUND when absent;
-// ERROR_INSUFFICIENT_BUFFER with the size needed in *bufferLength when the text does not fit.
+// terminator), or with HTTP_QUERY_FLAG_NUMBER a DWORD, with HTTP_QUERY_FLAG_NUMBER64 a ULONGLONG
+// (a number that does not fit: ERROR_HTTP_INVALID_SERVER_RESPONSE). ERROR_HTTP_HEADER_NOT_FOUND
+// when absent; ERROR_INSUFFICIENT_BUFFER with the size needed in *bufferLength when the text does not fit.
 BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 
 // Reads what has come of the body, waiting for at least one byte: *read 0 and TRUE at its end;
 // FALSE when the transfer broke off (a body shorter than its Content-Length, a time-out).
 BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read);
+
+// Waits for at least one byte of the body (or its end) and gives the number of bytes that can be
+// read without waiting: 0 at its end. FALSE as InternetReadFile fails. Flags and context: 0.
+BOOL WINAPI InternetQueryDataAvailable(HINTERNET request, LPDWORD available, DWORD flags, DWORD_PTR context);
 
 // Connect and receive time-outs in milliseconds (a DWORD) for a session and what it opens later.
 BOOL WINAPI InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength);

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,80 @@ TEST_F(InternetApiTest, BodyShorterThanItsLengthFailsAfterTheBytesThatCame) {
     EXPECT_EQ(PatternBody(20000), got);
 }
 
+// A length past 4 GiB is read whole as a 64-bit number; as a 32-bit one it is refused, never cut.
+TEST_F(InternetApiTest, LengthOverFourGibibytesIsReadAs64Bits) {
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 6442450944\r\n\r\nabc");
+    Fetch f(raw.port, "/big", false);
+    ASSERT_TRUE(f.sent);
+    ULONGLONG length = 0;
+    DWORD size = sizeof length;
+    ASSERT_TRUE(
+        HttpQueryInfoA(f.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &length, &size, nullptr));
+    EXPECT_EQ(6442450944ull, length);
+    EXPECT_EQ(sizeof length, size);
+    bool found = true;
+    f.Number(HTTP_QUERY_CONTENT_LENGTH, &found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_HTTP_INVALID_SERVER_RESPONSE), GetLastError());
+}
+
+// InternetQueryDataAvailable waits for the first byte only and tells what can be read at once.
+TEST_F(InternetApiTest, DataAvailableTellsWhatCameWithoutWaitingForMore) {
+    RawServer stalls("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", 2000);
+    Fetch f(stalls.port, "/", false, 1000);
+    ASSERT_TRUE(f.sent);
+    DWORD available = 0;
+    ASSERT_TRUE(InternetQueryDataAvailable(f.request, &available, 0, 0));
+    EXPECT_EQ(3u, available);
+    char buffer[3];
+    DWORD read = 0;
+    ASSERT_TRUE(InternetReadFile(f.request, buffer, available, &read));
+    EXPECT_EQ(3u, read);
+    EXPECT_FALSE(InternetQueryDataAvailable(f.request, &available, 0, 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), GetLastError());
+
+    RawServer whole("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab");
+    Fetch g(whole.port, "/", false);
+    ASSERT_TRUE(InternetQueryDataAvailable(g.request, &available, 0, 0));
+    ASSERT_TRUE(InternetReadFile(g.request, buffer, available, &read));
+    EXPECT_TRUE(InternetQueryDataAvailable(g.request, &available, 0, 0));
+    EXPECT_EQ(0u, available) << "the end of the body";
+}
+
+// The process's peak resident memory (kB) from now on: the kernel's high-water mark is reset.
+long ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+long PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// A body of 300 MB read in pieces of 16 KB keeps the memory flat, with a length or chunked
+// (whose pieces as received never line up with the reads).
+TEST_F(InternetApiTest, LongBodiesKeepMemoryFlat) {
+    constexpr size_t kSize = size_t(300) << 20;
+    for (bool chunked : {true, false}) {
+        nettest::StreamServer server(kSize, chunked);
+        const long before = ResetPeakMemory();
+        Fetch f(server.port, "/big", false);
+        ASSERT_TRUE(f.sent);
+        std::vector<char> buffer(16384);
+        size_t total = 0;
+        for (DWORD read = 1; read > 0; total += read)
+            ASSERT_TRUE(InternetReadFile(f.request, buffer.data(), 16384, &read));
+        EXPECT_EQ(kSize, total);
+        EXPECT_LT(PeakMemory() - before, 64 * 1024) << (chunked ? "chunked" : "with a length");
+    }
+}
+
 TEST_F(InternetApiTest, ErrorStatusIsAnAnswerWithItsCode) {
     Running<httplib::Server> http;
     http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
@@ -215,8 +292,37 @@ TEST_F(InternetApiTest, RedirectFromHttpsToHttpIsRefused) {
     https.Start();
     Fetch f(https.port, "/down", true);
     EXPECT_FALSE(f.sent);
-    EXPECT_EQ(static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED), f.sendError);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR), f.sendError);
     EXPECT_EQ(0, plainHits);
+}
+
+// Each refused redirect has its own error: to http from https, to a scheme other than http and
+// https, and redirects without end (given up after 10, each hop asked once).
+TEST_F(InternetApiTest, RefusedRedirectsSayWhy) {
+    Running<httplib::SSLServer> https(pki->server.cert.get(), pki->server.key.get());
+    std::atomic<int> loopHits{0};
+    https.server.Get("/toftp", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("ftp://127.0.0.1/file.bin");
+    });
+    https.server.Get("/loop", [&](const httplib::Request&, httplib::Response& res) {
+        ++loopHits;
+        res.set_redirect("/loop");
+    });
+    https.Start();
+    const struct {
+        bool secure;
+        const char* path;
+        DWORD error;
+    } cases[] = {
+        {true, "/toftp", ERROR_INTERNET_UNRECOGNIZED_SCHEME},
+        {true, "/loop", ERROR_HTTP_REDIRECT_FAILED},
+    };
+    for (const auto& c : cases) {
+        Fetch f(https.port, c.path, c.secure);
+        EXPECT_FALSE(f.sent) << c.path;
+        EXPECT_EQ(c.error, f.sendError) << c.path;
+    }
+    EXPECT_EQ(11, loopHits.load()) << "the first request and 10 redirects";
 }
 
 TEST_F(InternetApiTest, CertificatesAreChecked) {

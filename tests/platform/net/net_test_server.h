@@ -18,7 +18,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -119,11 +122,13 @@ private:
     std::thread thread;
 };
 
-// Answers each connection with the same bytes after reading the request head, then keeps the
-// connection open for `holdMs` (a stalled server) and closes it.
-class RawServer {
+// Listens on 127.0.0.1 at an ephemeral port; for each connection (for a minute at most) it reads
+// the request head, hands the connection to `answer` and closes it. `stop` is set when it is
+// destroyed, for answers that wait or stream.
+class LoopbackListener {
 public:
-    explicit RawServer(std::string answer, int holdMs = 0) : answer_(std::move(answer)), holdMs_(holdMs) {
+    using Answer = std::function<void(int client, const std::atomic<bool>& stop)>;
+    explicit LoopbackListener(Answer answer) : answer_(std::move(answer)) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -131,32 +136,27 @@ public:
         socklen_t len = sizeof addr;
         if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd_, 8) != 0 ||
             getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("raw server");
+            throw std::runtime_error("loopback server");
         port = ntohs(addr.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
-    ~RawServer() {
+    ~LoopbackListener() {
         stop_ = true;
         thread_.join();
         close(fd_);
     }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
     int port = 0;
-    std::atomic<int> connections{0};
 
 private:
     void Serve() {
-        for (int turn = 0; turn < 600 && !stop_; ++turn) {  // at most a minute
+        for (int turn = 0; turn < 600 && !stop_; ++turn) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
             const int client = accept(fd_, nullptr, nullptr);
             if (client < 0) continue;
-            ++connections;
             ReadHead(client);
-            send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-            for (int waited = 0; waited < holdMs_ && !stop_; waited += 20)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            answer_(client, stop_);
             close(client);
         }
     }
@@ -172,11 +172,77 @@ private:
         }
     }
 
-    std::string answer_;
-    int holdMs_;
+    Answer answer_;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+};
+
+// Answers each connection with the same bytes after reading the request head, then keeps the
+// connection open for `holdMs` (a stalled server) and closes it.
+class RawServer {
+public:
+    explicit RawServer(std::string answer, int holdMs = 0)
+        : listener_([answer = std::move(answer), holdMs](int client, const std::atomic<bool>& stop) {
+              send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+              for (int waited = 0; waited < holdMs && !stop; waited += 20)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }),
+          port(listener_.port) {}
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+private:
+    LoopbackListener listener_;
+
+public:
+    const int port;
+};
+
+// Serves each connection a body of `size` bytes made on the fly from one 64 KB block (no copy of
+// the body is ever held), with a Content-Length or chunked.
+class StreamServer {
+public:
+    StreamServer(size_t size, bool chunked)
+        : listener_([this, size, chunked](int client, const std::atomic<bool>& stop) {
+              Answer(client, stop, size, chunked);
+          }),
+          port(listener_.port) {}
+
+private:
+    bool Send(int client, const std::atomic<bool>& stop, const char* data, size_t n) {
+        while (n > 0 && !stop) {
+            pollfd p{client, POLLOUT, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            const ssize_t sent = send(client, data, n, MSG_NOSIGNAL);
+            if (sent <= 0) return false;
+            data += sent;
+            n -= static_cast<size_t>(sent);
+        }
+        return n == 0;
+    }
+    void Answer(int client, const std::atomic<bool>& stop, size_t size, bool chunked) {
+        char head[128];
+        std::snprintf(head, sizeof head,
+                      chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                              : "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n",
+                      size);
+        if (!Send(client, stop, head, std::strlen(head))) return;
+        for (size_t left = size; left > 0;) {
+            const size_t n = std::min(left, block_.size());
+            char line[32];
+            std::snprintf(line, sizeof line, "%zx\r\n", n);
+            if (chunked && !Send(client, stop, line, std::strlen(line))) return;
+            if (!Send(client, stop, block_.data(), n) || (chunked && !Send(client, stop, "\r\n", 2))) return;
+            left -= n;
+        }
+        if (chunked) Send(client, stop, "0\r\n\r\n", 5);
+    }
+
+    std::string block_ = std::string(65536, 'x');
+    LoopbackListener listener_;
+
+public:
+    const int port;
 };
 
 // A body of `size` bytes that differ from chunk to chunk.
