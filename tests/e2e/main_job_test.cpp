@@ -156,9 +156,10 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
 // Too little memory at start: under an address-space limit a little above what the system's loader
 // needs, korvan may get no room for its interrupt watcher's thread, for the libraries beside it or
 // for the plug-in. Each is "korvan: out of memory", status 1: never an abort, never a library said
-// to be missing. Where that happens moves with the build, so the case steps the limit down from
-// one where the import works until the loader itself cannot start korvan (its own words, status
-// 127), and checks every failure on the way. The test build's korvan is sanitized and cannot start
+// to be missing (a little higher, the drawing finds no room and is reported "out of memory" in its
+// own line). Where that happens moves with the build, so the case steps the limit down from one
+// where the import works until the loader itself cannot start korvan (its own words, status 127),
+// and checks every failure on the way. The test build's korvan is sanitized and cannot start
 // under such a limit: the case runs the korvan the main job builds, when the test command names it.
 TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     if (MainJobScript().empty()) {
@@ -166,11 +167,11 @@ TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     }
     const shell_line::Outcome built = MainJob("--version");  // the main job's build is there and current
     ASSERT_EQ(built.status, 0) << built.output;
-    const std::string korvan = (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
+    const std::string korvan =
+        (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
     const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test2.jww").string();
     const auto importUnder = [&](long kilobytes) {
-        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + korvan + " import " + sample +
-                               " >/dev/null");
+        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + korvan + " import " + sample);
     };
     long limit = 64 * 1024;
     while (importUnder(limit).status != 0) {
@@ -189,7 +190,9 @@ TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
         }
         ++failures;
         EXPECT_EQ(outcome.status, 1) << limit << " KB\n" << outcome.output;
-        EXPECT_EQ(outcome.output, "korvan: out of memory\n") << limit << " KB";
+        EXPECT_TRUE(outcome.output == "korvan: out of memory\n" || outcome.output == sample + ": out of memory\n")
+            << limit << " KB\n"
+            << outcome.output;
     }
     EXPECT_GT(failures, 0) << "korvan never failed before the loader did: the case met no limit it is about";
 }
