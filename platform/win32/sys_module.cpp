@@ -77,16 +77,23 @@ link_map* LinkMapAt(HMODULE module) {
     return map;
 }
 
+// Whether the loader's words say that the system gave it no memory: a segment of the library or of
+// one it needs that could not be mapped (its words name no cause), or an allocation that failed.
+// A library it found and read but could not map is no broken library.
+bool LoaderHadNoMemory(const char* why) {
+    if (why == nullptr) return false;
+    for (const char* words : {"failed to map segment from shared object", "cannot map zero-fill pages"}) {
+        if (std::strstr(why, words) != nullptr) return true;
+    }
+    return std::strstr(why, std::strerror(ENOMEM)) != nullptr;
+}
+
 // Opens a library file; the tables are not locked here, because the library's start-up code may
 // register built-in modules or load libraries itself.
 HMODULE LoadFile(ModuleTables& t, const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
-        // The loader names the system's cause after its own words: a library it could not map
-        // for want of memory is no broken library.
-        const char* why = dlerror();
-        win32sys::Fail(why != nullptr && std::strstr(why, std::strerror(ENOMEM)) != nullptr ? ERROR_NOT_ENOUGH_MEMORY
-                                                                                            : ERROR_BAD_EXE_FORMAT);
+        win32sys::Fail(LoaderHadNoMemory(dlerror()) ? ERROR_NOT_ENOUGH_MEMORY : ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }
     void* address = LoadAddressOf(handle);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,9 @@ TEST(KorvanDialogs, RulesExportSetsKeysThroughTheSheetAndPrintsTheSection) {
 }
 
 // The rules file given is read, never written: the sheet works on a private copy, and the section
-// printed is what the sheet saved, so a user keeps it by sending it to a file of their own, which
-// a later run reads as the same rules.
+// printed is what the sheet saved, so a user keeps it by sending it to a file of their own. It is
+// UTF-8, as everything korvan prints; in Shift-JIS again it is read as the same rules, the default
+// font name "ＭＳ ゴシック" included.
 TEST(KorvanDialogs, RulesLeaveTheFileGivenAndPrintWhatTheSheetSaved) {
     const std::string mine = TempPath("my.ini"), kept = TempPath("new.ini");
     std::ofstream(mine, std::ios::binary) << "[JWCADIN]\r\nJWCAUTOCONVERT=0\r\n[JWCADOUT]\r\nOUTPUTSUBLINE=1\r\n"
@@ -67,12 +69,15 @@ TEST(KorvanDialogs, RulesLeaveTheFileGivenAndPrintWhatTheSheetSaved) {
     EXPECT_EQ(section.rfind("[JWCADOUT]\n", 0), 0u) << section;
     EXPECT_TRUE(HasLine(section, "OUTPUTSUBLINE=0")) << section;
     EXPECT_TRUE(HasLine(section, "LINEWIDTH_1=18")) << section;
-    // The kept section read back as rules is the same section.
-    const auto [again, againStatus] = korvan_program::Run("rules export --rules " + kept);
+    EXPECT_TRUE(HasLine(section, "ALTERNATIVEFONT=ＭＳ ゴシック")) << section;
+    const std::string sjis = TempPath("sjis.ini");
+    ASSERT_EQ(std::system(("iconv -f UTF-8 -t CP932 " + kept + " > " + sjis).c_str()), 0);
+    const auto [again, againStatus] = korvan_program::Run("rules export --rules " + sjis);
     EXPECT_EQ(againStatus, 0) << again;
     EXPECT_EQ(again, section);
     fs::remove(mine);
     fs::remove(kept);
+    fs::remove(sjis);
 }
 
 TEST(KorvanDialogs, RulesImportResetAndUnknownKeys) {

@@ -157,41 +157,47 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
 // needs, korvan may get no room for its interrupt watcher's thread, for the libraries beside it or
 // for the plug-in. Each is "korvan: out of memory", status 1: never an abort, never a library said
 // to be missing. Where that happens moves with the build, so the case steps the limit down from
-// one where the import works until the loader itself cannot start korvan (its own words, status
-// 127), and checks every failure on the way. The test build's korvan is sanitized and cannot start
-// under such a limit: the case runs the korvan the main job builds, when the test command names it.
+// one where korvan stands up and finds the plug-in (the demonstration verb, which does no more)
+// until korvan cannot start at all: the loader's own words (status 127), or the runtime that
+// cannot even make an exception in a library's start-up, before korvan's code runs. Every failure
+// on the way is checked. The test build's korvan is sanitized and cannot start under such a limit:
+// the case runs the korvan the main job builds, when the test command names it.
 TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
     }
     const shell_line::Outcome built = MainJob("--version");  // the main job's build is there and current
     ASSERT_EQ(built.status, 0) << built.output;
-    const std::string korvan = (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
-    const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test2.jww").string();
-    const auto importUnder = [&](long kilobytes) {
-        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + korvan + " import " + sample +
-                               " >/dev/null");
+    const std::string korvan =
+        (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
+    const std::string report = korvan_edit_store::TempPath("main-job", "demo.txt");
+    const auto demoUnder = [&](long kilobytes) {  // its standard error; the report goes to a file
+        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + korvan + " demo >" + report);
     };
-    long limit = 64 * 1024;
-    while (importUnder(limit).status != 0) {
-        ASSERT_LT(limit, 4L * 1024 * 1024) << "the import fails under every limit tried";
+    long limit = 32 * 1024;
+    while (demoUnder(limit).status != 0) {
+        ASSERT_LT(limit, 4L * 1024 * 1024) << "korvan fails under every limit tried";
         limit *= 2;
     }
-    constexpr long kStep = 256;
+    constexpr long kStep = 512;
     int failures = 0;
     for (limit -= kStep; limit > 0; limit -= kStep) {
-        const shell_line::Outcome outcome = importUnder(limit);
+        const shell_line::Outcome outcome = demoUnder(limit);
         if (outcome.status == 0) {
+            const std::string text = korvan_edit_store::ReadFile(report);
+            EXPECT_NE(text.find("plug-in Xandrel: found, with its entry point"), std::string::npos) << limit << " KB\n"
+                                                                                                    << text;
             continue;
         }
-        if (outcome.status == 127 && outcome.output.find("error while loading shared libraries") != std::string::npos) {
-            break;  // the system's loader, before korvan runs
+        if (outcome.status == 127 || outcome.output.starts_with("terminate called without an active exception")) {
+            break;  // korvan never started
         }
         ++failures;
         EXPECT_EQ(outcome.status, 1) << limit << " KB\n" << outcome.output;
         EXPECT_EQ(outcome.output, "korvan: out of memory\n") << limit << " KB";
     }
-    EXPECT_GT(failures, 0) << "korvan never failed before the loader did: the case met no limit it is about";
+    EXPECT_GT(failures, 0) << "korvan never failed before it could not start: the case met no limit it is about";
+    fs::remove(report);
 }
 
 }  // namespace
