@@ -182,16 +182,15 @@ TEST(JwArcExport, AnEllipticArcNextToAHalfTurnGetsItsEndsBack) {
         ASSERT_EQ(read.FromArc(&drawn, kJwFormatJww), 1);
         const GeoPoint scale{c.scale, c.scale};
         const GeoPoint held{c.centre.x * c.scale, c.centre.y * c.scale};
-        auto written = [&](GeoPoint axisEnd, const CJwEllipse& ends) {
+        auto write = [&](GeoPoint axisEnd, const CJwEllipse& ends, CJwArc& arc) {
             const HostEntityRecord r =
                 HostCurve(hr::kEllipticArc, {JwDividedBack(held.x, c.scale), JwDividedBack(held.y, c.scale)},
                           {ends.GetStartDirX(), ends.GetStartDirY()}, {ends.GetEndDirX(), ends.GetEndDirY()}, 1, 0,
                           axisEnd, flatness);
-            CJwArc arc;
             CJwEllipse::FromHostEllipse(nullptr, r.bytes, &arc, c.scale);
-            return arc;
         };
-        const CJwArc first = written(read.GetScaledAxisEnd(&scale), read);
+        CJwArc first;
+        write(read.GetScaledAxisEnd(&scale), read, first);
         CJwEllipse back;
         ASSERT_EQ(back.FromArc(&first, kJwFormatJww), 1);
         EXPECT_EQ(back.GetScaledAxisEnd(&scale).x, read.GetScaledAxisEnd(&scale).x);
@@ -200,7 +199,8 @@ TEST(JwArcExport, AnEllipticArcNextToAHalfTurnGetsItsEndsBack) {
         EXPECT_EQ(back.GetStartDirY(), read.GetStartDirY());
         EXPECT_EQ(back.GetEndDirX(), read.GetEndDirX());
         EXPECT_EQ(back.GetEndDirY(), read.GetEndDirY());
-        const CJwArc second = written(back.GetScaledAxisEnd(&scale), back);
+        CJwArc second;
+        write(back.GetScaledAxisEnd(&scale), back, second);
         EXPECT_EQ(second.GetCentreX(), first.GetCentreX());
         EXPECT_EQ(second.GetCentreY(), first.GetCentreY());
         EXPECT_EQ(second.GetRadius(), first.GetRadius());

@@ -189,7 +189,7 @@ private:
         arc.SetStartAngle(AnyAngle());
         const double sweep = c.Between(0.05, 2 * std::numbers::pi - 0.05);
         arc.SetArcAngle(c.OneIn(3) ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep);
-        if (m_usersDrawing) AsUsersDraw(arc);
+        if (m_usersDrawing) AsUsersDraw(arc, reach);
         file.Record(kJwKindArc, arc);
         const double radius = arc.GetRadius(), start = arc.GetStartAngle(), turn = arc.GetArcAngle();
         if (!HeldUnchanged(arc, reach, {centre.x, centre.y, radius})) return;
@@ -216,9 +216,11 @@ private:
     }
 
     // Now and then a full ellipse of a round radius, flatter along its axis than across (Test6's
-    // 12.5 at flatness 2), or an arc whose start lies next to a half turn, where the import's arc
-    // cosine gives an elliptic arc's end in coarse steps, the tilt next to one too half the time.
-    void AsUsersDraw(CJwArc& arc) {
+    // 12.5 at flatness 2), or an arc of the main list whose start lies next to a half turn, where
+    // the import's arc cosine gives an elliptic arc's end in coarse steps, the tilt next to one too
+    // half the time. (In a block, an insert's turn gives its ends directions that no parameter
+    // next to the axis may give: those come back within a step of the arc cosine.)
+    void AsUsersDraw(CJwArc& arc, double reach) {
         switch (c.Pick(4)) {
             case 0:
                 arc.SetRadius(0.5 * (1 + c.Pick(800)));
@@ -227,6 +229,7 @@ private:
                 arc.SetArcAngle(2 * std::numbers::pi);
                 break;
             case 1:
+                if (reach != 0) break;
                 arc.SetStartAngle(std::copysign(std::numbers::pi - c.Between(0, 1e-7), arc.GetStartAngle()));
                 if (c.OneIn(2)) arc.SetTilt(std::numbers::pi - c.Between(0, 1e-3));
                 break;
