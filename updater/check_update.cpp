@@ -9,7 +9,6 @@
 #include "updater/update_dialogs.h"
 #include "updater/web_access.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -26,14 +25,6 @@ DWORD g_updateInfoDeadlineMs = kUpdateInfoDeadlineMs;
 bool IsHttpsUrl(const CString& url) { return url.Left(8).CompareNoCase("https://") == 0; }
 
 // 64 hexadecimal digits in any case, surrounding blanks apart.
-bool IsSha256Text(CString text) {
-    text.Trim();
-    if (text.GetLength() != 64) return false;
-    for (int i = 0; i < 64; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
-}
-
 bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsSjisTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 // A byte that is no character on its own and leads none: NUL, 0x80, 0xA0 and 0xFD to 0xFF.

@@ -160,13 +160,19 @@ CString FileSha256(LPCSTR path) {
     return digest;
 }
 
+bool IsSha256Text(CString text) {
+    text.Trim();
+    if (text.GetLength() != 64) return false;
+    for (int i = 0; i < 64; ++i)
+        if (HexDigitValue(text[i]) < 0) return false;
+    return true;
+}
+
 bool Sha256Equals(const CString& sha256, const CString& expected) {
+    if (!IsSha256Text(expected)) return false;
     CString want = expected;
     want.Trim();
     want.MakeLower();
-    if (want.GetLength() != 64) return false;
-    for (int i = 0; i < 64; ++i)
-        if (HexDigitValue(want[i]) < 0) return false;
     return !sha256.IsEmpty() && sha256 == want;
 }
 

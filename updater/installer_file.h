@@ -24,6 +24,10 @@ void RemovePrivateTempFile(const CString& filePath);
 // The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read.
 CString FileSha256(LPCSTR path);
 
+// True when `text` is a SHA-256 as the update information writes it: 64 hexadecimal digits, any
+// case, surrounding blanks ignored.
+bool IsSha256Text(CString text);
+
 // True when `expected` (64 hexadecimal digits, any case, surrounding blanks ignored) names the
 // file's digest; false for a malformed value.
 bool Sha256Matches(LPCSTR path, const CString& expected);

@@ -1,4 +1,4 @@
-// The installer's digest, read through the class library's file: known digests of files given by
+// The installer's digest, read through the platform's file handles: known digests of files given by
 // their Windows paths (one read and several), and no digest for what cannot be read.
 #include "updater/installer_file.h"
 
