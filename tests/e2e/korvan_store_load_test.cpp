@@ -186,7 +186,9 @@ TEST_F(KorvanFolder, AStoreIsCheckedWholeBeforeItsDrawingIsExported) {
         const auto [reread, rereadStatus] = korvan_program::Run("import " + Quoted(out));
         EXPECT_EQ(rereadStatus, 0) << reread;
         EXPECT_EQ(TextCount(reread), texts[i]) << reread;
-        if (i == 1) EXPECT_NE(korvan_folder::ReadFile(out).find("Printer_PaperSize = 0"), std::string::npos);
+        if (i == 1) {
+            EXPECT_NE(korvan_folder::ReadFile(out).find("Printer_PaperSize = 0"), std::string::npos);
+        }
     }
 }
 

@@ -266,7 +266,9 @@ TEST(JwExactAxis, ARoundRadiusComesBackAsDrawn) {
         EXPECT_EQ(axis.radius, drawn.radius) << i;
         const GeoPoint back = JwAxisEnd(centre, axis, scale);
         EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << i;
-        if (drawn.tilt == 0) EXPECT_EQ(axis.tilt, 0) << i;
+        if (drawn.tilt == 0) {
+            EXPECT_EQ(axis.tilt, 0) << i;
+        }
         if (HasFailure()) return;
     }
 }

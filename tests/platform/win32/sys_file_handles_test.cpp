@@ -153,7 +153,9 @@ TEST_F(FileHandles, ShareModeRefusesWhatTheHandleDoesNotShare) {
     for (const auto& c : cases) {
         SetLastError(0);
         EXPECT_EQ(c.allowed, c.call() != FALSE) << c.what;
-        if (!c.allowed) EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION)) << c.what;
+        if (!c.allowed) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION)) << c.what;
+        }
     }
     EXPECT_EQ(win32test::ReadBytes(scratch / "held.exe"), "MZ checked");
     EXPECT_EQ(win32test::ReadBytes(scratch / "other.exe"), "MZ other");
