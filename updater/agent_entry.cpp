@@ -39,6 +39,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
     const AgentInterruptWatch interrupts;
     AfxWinInit(instance, previous, commandLine, show);
     AgentRegisterResources();
+    if (!interrupts.Taken()) {  // an interrupt could not clean up after the run: it does not start
+        MessageBoxA(nullptr, AgentGetText(AgentText::noMemory), AgentGetText(AgentText::updateCaption),
+                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+        return kExitFailed;
+    }
     HWND host = FindWindowA("KORVAN", nullptr);
     const int mode = AgentParseMode(commandLine);
     CCheckKorvanUpdate check;

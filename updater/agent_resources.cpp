@@ -170,6 +170,8 @@ const char* Utf8Text(AgentText text) {
             return "ダウンロードした更新ファイルを開けませんでした。";
         case AgentText::installerChanged:
             return "更新ファイルがダウンロードの後に変えられたため、インストールしません。";
+        case AgentText::noMemory:
+            return "メモリが足りないため、HarbinexAgent を始められませんでした。";
     }
     return "";
 }

@@ -74,5 +74,6 @@ enum class AgentText {
     tempFolderNotMade,     // format: the folder that cannot be made ("%s"; an error code follows)
     installerNotHeld,      // the downloaded installer cannot be opened to be kept unchanged
     installerChanged,      // the installer is not what was checked when it is to be launched
+    noMemory,              // the system gave no room to start the run (its interrupt watcher)
 };
 CString AgentGetText(AgentText text);

@@ -125,7 +125,16 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
         if (!ConfirmUpdate()) return false;
         const CString path = DownloadInstaller();
         if (path.IsEmpty()) return true;
-        if (CloseHost(host))
+        bool closed = false;
+        {
+            // A close of the console while the question is open removes the installer itself.
+            const AgentInterruptCleanup cleanup([this, path] {
+                m_installer.Release();
+                RemovePrivateTempFile(path);
+            });
+            closed = CloseHost(host);
+        }
+        if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
             LaunchCheckedInstaller(path);
         else
             m_nExitStatus = kExitStopped;

@@ -20,9 +20,9 @@ void DeliverHostMessages(HWND host) {
     }
 }
 
-// Waits up to ten seconds for the host window to go; true when it went.
+// Waits up to ten seconds for the host window to go; true when it went. An interrupt ends the wait.
 bool WaitForHostToClose(HWND host) {
-    for (int i = 0; i < kWaitRounds; ++i) {
+    for (int i = 0; i < kWaitRounds && !AgentInterrupted(); ++i) {
         Sleep(1000);
         DeliverHostMessages(host);
         if (!FindWindowA(kHostClass, nullptr)) return true;
@@ -39,7 +39,7 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
         const int answer =
             MessageBoxA(nullptr, AgentGetText(AgentText::closeHost), AgentGetText(AgentText::closeHostCaption),
                         MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
-        if (answer != IDYES) return false;
+        if (answer != IDYES || AgentInterrupted()) return false;  // an interrupt leaves the host running
         if (GetWindowLongA(host, GWL_STYLE) & WS_MINIMIZE) ShowWindow(host, SW_SHOWNOACTIVATE);
         SetForegroundWindow(host);
         if (!posted) {
@@ -47,6 +47,7 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
             posted = true;
         }
         if (WaitForHostToClose(host)) break;
+        if (AgentInterrupted()) return false;
         host = FindWindowA(kHostClass, nullptr);
     }
     return true;

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -50,8 +49,31 @@ bool Fail(CWebAccess& web, WebFailure failure, DWORD error = 0) {
     return false;
 }
 
+// The request and local file of one download, and the moment it must be over (the clock's end
+// when it has none: a moment that always holds a value, which no download reaches).
+struct Transfer {
+    HINTERNET request = nullptr;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    Clock::time_point deadline = Clock::time_point::max();
+    bool HasDeadline() const { return deadline != Clock::time_point::max(); }
+    bool Overdue() const { return Clock::now() >= deadline; }
+};
+
+// Asked by the internet layer between the slices of its waits for the server: a wait ends at
+// once when the run is interrupted or the deadline passed, however silent the server is.
+BOOL StopWaiting(void* transfer) { return AgentInterrupted() || static_cast<const Transfer*>(transfer)->Overdue(); }
+
+// Why a call of the internet layer failed: the interrupt and the deadline first (they end its
+// waits), else the layer's own error.
+bool FailCall(CWebAccess& web, const Transfer& t, WebFailure failure, DWORD error) {
+    if (AgentInterrupted()) return Fail(web, WebFailure::cancelled);
+    if (t.Overdue()) return Fail(web, WebFailure::deadline);
+    return Fail(web, failure, error);
+}
+
 // Opens and sends the request; true only for an answer with a 2xx status.
-bool SendGet(CWebAccess& web, RequestHandles& h, const CString& scheme, const CString& hostText, const CString& path) {
+bool SendGet(CWebAccess& web, RequestHandles& h, Transfer& t, const CString& scheme, const CString& hostText,
+             const CString& path) {
     CString host;
     INTERNET_PORT port = 0;
     const bool secure = IsSecureScheme(scheme);
@@ -63,21 +85,16 @@ bool SendGet(CWebAccess& web, RequestHandles& h, const CString& scheme, const CS
     if (!h.connection) return Fail(web, WebFailure::network, GetLastError());
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0);
     h.request = HttpOpenRequestA(h.connection, "GET", path, nullptr, nullptr, nullptr, flags, 0);
-    if (!h.request || !HttpSendRequestA(h.request, nullptr, 0, nullptr, 0))
-        return Fail(web, WebFailure::network, GetLastError());
+    if (!h.request) return Fail(web, WebFailure::network, GetLastError());
+    t.request = h.request;
+    Win32SetInternetWaitCheck(h.request, &StopWaiting, &t);
+    if (!HttpSendRequestA(h.request, nullptr, 0, nullptr, 0))
+        return FailCall(web, t, WebFailure::network, GetLastError());
     DWORD size = sizeof web.m_dwStatus;
     if (!HttpQueryInfoA(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &web.m_dwStatus, &size, nullptr))
         return Fail(web, WebFailure::network, GetLastError());
     return web.m_dwStatus >= 200 && web.m_dwStatus < 300 ? true : Fail(web, WebFailure::status);
 }
-
-// The request and local file of one download, and the moment it must be over (when it has one).
-struct Transfer {
-    HINTERNET request = nullptr;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    std::optional<Clock::time_point> deadline;
-    bool Overdue() const { return deadline && Clock::now() >= *deadline; }
-};
 
 // Writes what was read and counts it; false (with the reason) past the size limit or when the
 // write fails.
@@ -95,15 +112,16 @@ bool Store(CWebAccess& web, HANDLE file, const BYTE* data, DWORD count) {
 // cannot hold a read open past it.
 bool ReadPiece(CWebAccess& web, const Transfer& t, BYTE* buffer, DWORD size, DWORD& read) {
     read = 0;
-    if (t.deadline) {
+    if (t.HasDeadline()) {
         DWORD available = 0;
         if (t.Overdue()) return Fail(web, WebFailure::deadline);
-        if (!InternetQueryDataAvailable(t.request, &available, 0, 0)) return Fail(web, WebFailure::cut, GetLastError());
+        if (!InternetQueryDataAvailable(t.request, &available, 0, 0))
+            return FailCall(web, t, WebFailure::cut, GetLastError());
         if (t.Overdue()) return Fail(web, WebFailure::deadline);
         if (available == 0) return true;
         size = std::min(size, available);
     }
-    return InternetReadFile(t.request, buffer, size, &read) ? true : Fail(web, WebFailure::cut, GetLastError());
+    return InternetReadFile(t.request, buffer, size, &read) ? true : FailCall(web, t, WebFailure::cut, GetLastError());
 }
 
 // Hands out every message waiting for this thread, so that the dialog paints and hears Cancel
@@ -202,8 +220,7 @@ bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CStri
     Transfer transfer;
     if (m_dwDeadlineMs) transfer.deadline = Clock::now() + std::chrono::milliseconds(m_dwDeadlineMs);
     RequestHandles handles;
-    if (!SendGet(*this, handles, scheme, host, path)) return false;
-    transfer.request = handles.request;
+    if (!SendGet(*this, handles, transfer, scheme, host, path)) return false;
     DWORD size = sizeof m_ullTotal;
     m_bLengthKnown = HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &m_ullTotal,
                                     &size, nullptr);

@@ -37,8 +37,9 @@ public:
     // The most bytes a body may have (0: no limit); a larger one is not read past the limit.
     DWORD m_dwMaxBytes = 0;
     // The most milliseconds the whole download may take, from the request to the body's end
-    // (0: no limit). The body is then read as it comes, so that a server sending a byte now and
-    // then is given up at the deadline (or at most one receive time-out after it).
+    // (0: no limit). The body is then read as it comes, and every wait for the server (for the
+    // answer's head as for the body) ends at the deadline, so that a server sending a header line
+    // or a byte now and then is given up then.
     DWORD m_dwDeadlineMs = 0;
 
     // What came of the last download. Byte counts are 64-bit: a body may pass 4 GiB.

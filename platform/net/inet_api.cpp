@@ -235,6 +235,14 @@ BOOL WINAPI InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DW
 
 BOOL WINAPI InternetCloseHandle(HINTERNET handle) { return Close(handle) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
 
+BOOL Win32SetInternetWaitCheck(HINTERNET request, BOOL (*stop)(void* context), void* context) {
+    Request* r = FindAs<Request>(request, Kind::request);
+    if (!r) return Fail(ERROR_INVALID_HANDLE);
+    r->stopWaiting = stop;
+    r->stopContext = context;
+    return TRUE;
+}
+
 void Win32SetInternetCaFile(const char* pemPath) {
     if (pemPath)
         CaPath() = pemPath;

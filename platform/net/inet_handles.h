@@ -62,6 +62,8 @@ struct Request : Handle {
     CURLcode result = CURLE_OK;
     bool paused = false;                                 // the write callback paused the transfer: the buffer is full
     std::chrono::steady_clock::time_point lastActivity;  // the last byte of head or body
+    BOOL (*stopWaiting)(void* context) = nullptr;        // asked after each slice of a wait
+    void* stopContext = nullptr;
 
     std::string body;      // received; its first bodyStart bytes were handed out
     size_t bodyStart = 0;  // dropped from `body` once they are as many as those still unread

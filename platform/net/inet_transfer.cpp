@@ -2,7 +2,8 @@
 // to https from https; certificate and host checks on; no proxy; time-outs), the callbacks that
 // collect the latest response's headers and buffer its body, and the waits that drive the
 // transfer until the response or more of the body has come. Every wait is bounded by the
-// connect and receive time-outs.
+// connect and receive time-outs, and waits in slices after each of which the caller's check
+// (Win32SetInternetWaitCheck) may end the transfer.
 #include "platform/net/inet_handles.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace {
 
 // A transfer pauses when this much of the body waits unread.
 constexpr size_t kBufferLimit = 1 << 20;
+// The longest a wait for the sockets lasts before the time-outs and the caller's check are looked at.
+constexpr int kWaitSliceMs = 50;
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -99,25 +102,36 @@ void CheckReceiveTimeout(Request& r) {
     }
 }
 
-// Drives the transfer until `enough` holds or it ended, waiting up to 50 ms at a time for the
-// sockets; the time-outs end a transfer that stalls.
+// Ends the transfer as cancelled when the caller's check asks for it.
+void CheckStop(Request& r) {
+    if (!r.done && r.stopWaiting && r.stopWaiting(r.stopContext)) {
+        r.done = true;
+        r.result = CURLE_ABORTED_BY_CALLBACK;
+    }
+}
+
+// Drives the transfer until `enough` holds or it ended, waiting up to a slice at a time for the
+// sockets; the time-outs end a transfer that stalls, the caller's check one it gives up.
 template <class Enough>
 void DriveUntil(Request& r, Enough enough) {
     Step(r);
     while (!r.done && !enough()) {
-        curl_multi_poll(r.multi, nullptr, 0, 50, nullptr);
+        curl_multi_poll(r.multi, nullptr, 0, kWaitSliceMs, nullptr);
         Step(r);
         CheckReceiveTimeout(r);
+        CheckStop(r);
     }
 }
 
 bool HasUnread(const Request& r) { return r.body.size() > r.bodyStart; }
 
 // A response that came whole in its headers: the transfer ended, or the body began. A redirect
-// that was being followed when the transfer failed is no response.
+// that was being followed when the transfer failed is no response, nor is one whose wait the
+// caller's check ended.
 bool ResponseCame(const Request& r) {
     const bool redirecting = r.status >= 300 && r.status < 400 && FindHeader(r, "Location");
     if (HasUnread(r)) return true;
+    if (r.result == CURLE_ABORTED_BY_CALLBACK) return false;
     return r.done && r.headerBlockEnded && r.status > 0 && !(r.result != CURLE_OK && redirecting);
 }
 
@@ -205,6 +219,8 @@ DWORD ErrorOf(const Request& r) {
             return RefusedRedirectError(r);
         case CURLE_OPERATION_TIMEDOUT:
             return ERROR_INTERNET_TIMEOUT;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return ERROR_INTERNET_OPERATION_CANCELLED;
         case CURLE_COULDNT_RESOLVE_HOST:
             return ERROR_INTERNET_NAME_NOT_RESOLVED;
         case CURLE_COULDNT_CONNECT:

@@ -1,5 +1,5 @@
-// The console's control events over the process's interrupts: one watcher thread waits for SIGINT
-// and SIGTERM with sigwait and runs the handlers as ordinary code, outside a signal handler.
+// The console's control events over the process's interrupts: one watcher thread waits for SIGINT,
+// SIGTERM and SIGHUP with sigwait and runs the handlers as ordinary code, outside a signal handler.
 #include "sys_internal.h"
 
 #include <windows.h>
@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,6 +34,7 @@ sigset_t Interrupts() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);  // the terminal closed: the console's closing too
     return signals;
 }
 
@@ -59,15 +63,24 @@ void Deliver(int number) {
     if (!taken || event == CTRL_CLOSE_EVENT) EndBySignal(number);
 }
 
-void StartWatcher() {
+// False when the system gives no thread (no room for its stack under an address-space limit):
+// the interrupts are then left as they were, unblocked, so that they still end the process.
+bool StartWatcher() {
     const sigset_t signals = Interrupts();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
-        for (;;) {
-            int number = 0;
-            if (sigwait(&signals, &number) == 0) Deliver(number);
-        }
-    }).detach();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &signals, &before);
+    try {
+        std::thread([signals] {
+            for (;;) {
+                int number = 0;
+                if (sigwait(&signals, &number) == 0) Deliver(number);
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,10 +95,13 @@ BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
         h.routines.erase(std::next(it).base());
         return TRUE;
     }
+    if (!h.watching && !StartWatcher()) return win32sys::Fail(ERROR_NOT_ENOUGH_MEMORY);
+    h.watching = true;
     h.routines.push_back(handler);
-    if (!h.watching) {
-        StartWatcher();
-        h.watching = true;
-    }
     return TRUE;
+}
+
+void WINAPI ExitProcess(UINT exitCode) {
+    std::fflush(nullptr);
+    _exit(static_cast<int>(exitCode));
 }

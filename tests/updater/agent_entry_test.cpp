@@ -7,6 +7,12 @@
 #include "updater/check_update.h"
 #include "updater/jis_notice.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace agenttest {
 namespace {
 
@@ -43,6 +49,28 @@ protected:
     int Run(const char* commandLine) {
         std::string line = commandLine;
         return WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+    }
+    // Runs a forced check with room for less than a thread's stack: ends the process with the
+    // agent's status when it told of the want of memory alone (a check that went on would tell
+    // of the fetch too), else with 100 more. The servers go first: their threads need room too.
+    [[noreturn]] void RunWithoutRoomForAThread() {
+        https_.reset();
+        http_.reset();
+        size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (7u << 20);
+        pthread_attr_t stack;  // a thread's stack: 64 MB, whatever the stack limit
+        pthread_attr_init(&stack);
+        pthread_attr_setstacksize(&stack, size_t(64) << 20);
+        pthread_setattr_default_np(&stack);
+        const rlimit limit = {room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        const int status = Run("2");
+        const auto& boxes = Win32MessageBoxes();
+        const bool told =
+            boxes.size() == 1 && boxes[0].text == Sjis("メモリが足りないため、HarbinexAgent を始められませんでした。");
+        fs::remove_all(root_);
+        _exit(told ? status : 100 + status);
     }
 };
 
@@ -235,6 +263,14 @@ TEST_F(AgentEntryTest, LaunchSaysWhatWasHandedToTheSystem) {
     EXPECT_EQ(kExitFailed, RunConsole({"2", "--answer", "yes"}, &out));
     EXPECT_NE(std::string::npos, out.find("[Valdris Update]\nError code = 5\n")) << out;
     EXPECT_NE(std::string::npos, out.find(": refused, error 5\n")) << out;
+}
+
+// Under an address-space limit that leaves no room for the watcher of interrupts (a thread's
+// stack), the agent does not start: it says so in its own words and ends with 1.
+// The case runs in a process of its own, under the limit.
+TEST_F(AgentEntryTest, NoRoomForTheInterruptWatcherIsToldAndEndsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunWithoutRoomForAThread(), ::testing::ExitedWithCode(kExitFailed), "");
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 // What the agent launches and where it keeps it: the installer held unchanged from its check to its
 // launch (a file swapped while the close-host question is open is not launched), a temporary
 // folder that cannot be used stops the run instead of a folder at the root, names Windows
-// reserves are refused, and an interrupted HarbinexAgent leaves no partial installer behind.
+// reserves are refused, and an interrupted HarbinexAgent (in a download, at a silent server, at
+// the close-host question) leaves no installer behind.
 #include "updater/agent_test_support.h"
 
 #include "updater/agent_entry.h"
+#include "updater/agent_interrupt.h"
 #include "updater/check_update.h"
 #include "updater/installer_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -202,6 +206,63 @@ TEST_F(InstallerLaunchTest, ReservedInstallerNameGetsTheBadNameBoxAndNothingIsSa
     }
 }
 
+// The installer launch flow with the interrupts blocked before the servers' threads start, so that
+// only the agent's watcher takes a signal sent to the process.
+class InterruptedQuestionTest : public InstallerLaunchTest {
+protected:
+    void SetUp() override {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+        pthread_sigmask(SIG_BLOCK, &signals, &before_);
+        InstallerLaunchTest::SetUp();
+    }
+    void TearDown() override {
+        InstallerLaunchTest::TearDown();
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    // Runs the agent with the host there, downloading into `temp`, and sends the signal while the
+    // close-host question is open (answered "yes" after a Ctrl+C, never after a close). Ends the
+    // process with the agent's status when the host is still there, nothing was launched and
+    // nothing is left in `temp`, else with 100 more.
+    [[noreturn]] void InterruptTheQuestion(int signal, const fs::path& temp) {
+        setenv("TMPDIR", temp.c_str(), 1);
+        launchDriver_->onCloseQuestion = [this, signal] {
+            fs::remove_all(root_);  // this process's own files (below `temp` too) are read no more
+            fs::remove(caFile_);
+            kill(getpid(), signal);
+            if (signal != SIGINT)  // the question stays open; the handler ends the process
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+            for (int wait = 0; wait < 500 && !AgentInterrupted(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        HostWindow host;
+        const int status = RunAgent("2");
+        const bool clean =
+            launched_.empty() && HostWindow::closeCommands == 0 && IsWindow(host.hwnd) && FilesBelow(temp).empty();
+        _exit(clean ? status : 100 + status);
+    }
+    sigset_t before_;
+};
+
+// An interrupt while the close-host question is open: Ctrl+C followed by "yes" leaves the host
+// running; the console's closing and a closed terminal, the question left open, end the process
+// before the console's time is up. Each way the installer and its folder are removed, nothing is
+// launched and the status is 3. Each case runs in a process of its own (a close ends it), which
+// downloads into this test's temporary folder, so that what it left can be seen here.
+TEST_F(InterruptedQuestionTest, InterruptDuringTheCloseHostQuestionRemovesTheInstaller) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const shared = "HARBINEX_TEST_QUESTION_TMP";
+    setenv(shared, temp_.c_str(), 0);  // the case's own process keeps the value it inherits
+    const fs::path temp = std::getenv(shared);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_EXIT(InterruptTheQuestion(signal, temp), ::testing::ExitedWithCode(kExitStopped), "")
+            << strsignal(signal);
+        for (const std::string& left : FilesBelow(temp)) ADD_FAILURE() << strsignal(signal) << ": left " << left;
+    }
+    unsetenv(shared);
+}
+
 // HarbinexAgent run as a program against a server that sends its installer slowly, interrupted
 // once part of the installer is saved: it removes the partial file and its folder, launches
 // nothing and ends with status 3, as a cancelled download does.
@@ -221,6 +282,27 @@ protected:
                                          if (stopSlow_) return false;
                                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                          return sink.write(chunk_.data(), chunk_.size());
+                                     });
+        });
+        // Update information and an installer that fall silent, the one after its first line, the
+        // other after 2 MB, until the case is over (20 s at most).
+        slow_->server.Get("/download/SilentSetup.txt", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + slow_->Base("https") + "/silent/setup.exe\r\nDescription=SP4\r\n",
+                "text/plain");
+        });
+        slow_->server.Get("/silent/UpdateInfo64.txt", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("[cad8.0_SP]\r\n", 13);
+                return FallSilent();
+            });
+        });
+        slow_->server.Get("/silent/setup.exe", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(size_t(64) << 20, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset < (size_t(2) << 20))
+                                             return sink.write(chunk_.data(), chunk_.size());
+                                         return FallSilent();
                                      });
         });
         slow_->Start();
@@ -290,8 +372,19 @@ protected:
         return -1;
     }
 
+    // Sends nothing more until the case is over; false, to end the answer.
+    bool FallSilent() {
+        const int mine = generation_;
+        ++silences_;
+        for (int waited = 0; waited < 20000 && generation_ == mine && !stopSlow_; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return false;
+    }
+
     std::unique_ptr<nettest::Running<httplib::SSLServer>> slow_;
     std::atomic<bool> stopSlow_{false};
+    std::atomic<int> generation_{0};  // moved on when a case is over
+    std::atomic<int> silences_{0};    // answers that fell silent
     const std::string chunk_ = nettest::PatternBody(4096);
 };
 
@@ -307,6 +400,38 @@ TEST_F(InterruptedAgentTest, InterruptMidDownloadRemovesThePartialInstaller) {
         EXPECT_EQ(kExitStopped, status) << strsignal(signal) << "\n" << output;
         EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": neither the file nor its folder";
         EXPECT_EQ(std::string::npos, output.find("handed to the system")) << output;
+    }
+}
+
+// A server that falls silent, in the installer after 2 MB or in the update information after
+// its first line, does not hold an interrupt until the receive time-out (60 s): Ctrl+C, the
+// console's closing and a closed terminal each end the run at once, with status 3, no failure
+// shown, nothing launched and nothing left in the temporary folder.
+TEST_F(InterruptedAgentTest, InterruptWhileTheServerIsSilentEndsTheRunAtOnce) {
+    for (const bool inInformation : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            const std::string what =
+                std::string(strsignal(signal)) + (inInformation ? ", silent information" : ", silent installer");
+            SetSetting("URL", slow_->Base("https") +
+                                  (inInformation ? "/silent/UpdateInfo64.txt" : "/download/SilentSetup.txt"));
+            const int before = silences_;
+            const pid_t agent = Spawn({"2", "--answer", "yes"});
+            ASSERT_NE(0, agent);
+            bool silent = inInformation || WaitForPartialInstaller(2 << 20) > 0;
+            for (int wait = 0; wait < 2000 && silences_ == before; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            silent = silent && silences_ > before;
+            kill(agent, signal);
+            const int status = WaitForExit(agent);
+            ++generation_;
+            const std::string output = ReadText(root_ / "output.txt");
+            ASSERT_TRUE(silent) << what << ": the server never fell silent\n" << output;
+            EXPECT_EQ(kExitStopped, status) << what << "\n" << output;
+            EXPECT_TRUE(FilesBelow(temp_).empty()) << what << ": nothing is left";
+            EXPECT_EQ(std::string::npos, output.find("できませんでした")) << what << ": no failure is shown\n"
+                                                                          << output;
+            EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
+        }
     }
 }
 

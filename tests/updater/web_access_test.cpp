@@ -1,10 +1,13 @@
 // CWebAccess on its own: the URL split, quiet downloads of bodies with a length, chunked,
-// close-delimited, empty and short, the written port, and the progress dialog's units and
-// throttle.
+// close-delimited, empty and short, the deadline over the answer's head, the written port, and
+// the progress dialog's units and throttle.
 #include "updater/agent_test_support.h"
 
 #include "updater/progress_dlg.h"
 #include "updater/web_access.h"
+
+#include <chrono>
+#include <thread>
 
 namespace agenttest {
 namespace {
@@ -105,6 +108,28 @@ TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile) {
                   fs::exists(temp_ / "got.bin"))
             << url << ": a failed transfer deletes its file; a refused answer never opens it";
     }
+}
+
+// The deadline covers the whole fetch: a server that sends its status line and then a header line
+// every half second, each well within the receive time-out, is given up at the deadline before
+// any body came, in the deadline's words, and no file is left.
+TEST_F(WebAccessTest, DeadlineCoversTheAnswersHead) {
+    nettest::LoopbackListener trickle([](int client, const std::atomic<bool>& stop) {
+        const std::string status = "HTTP/1.1 200 OK\r\n";
+        send(client, status.data(), status.size(), MSG_NOSIGNAL);
+        for (int line = 0; line < 40 && !stop; ++line) {  // for 20 s at most
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::string header = "X-Wait: " + std::to_string(line) + "\r\n";
+            if (send(client, header.data(), header.size(), MSG_NOSIGNAL) <= 0) return;
+        }
+    });
+    CWebAccess web(true);
+    web.m_dwDeadlineMs = 1200;
+    const std::string url = "http://127.0.0.1:" + std::to_string(trickle.port) + "/UpdateInfo64.txt";
+    EXPECT_FALSE(web.Download(url.c_str(), LocalFile().c_str()));
+    EXPECT_EQ(WebFailure::deadline, web.m_failure);
+    EXPECT_EQ(Sjis("受信が 1.2 秒以内に終わりませんでした（0 バイト受信）。"), std::string(DescribeWebFailure(web)));
+    EXPECT_FALSE(fs::exists(temp_ / "got.bin"));
 }
 
 // "http" and "https" in any letter case are fetched, each over its own connection kind; any

@@ -37,6 +37,7 @@ typedef WORD INTERNET_PORT;
 #define ERROR_INTERNET_INVALID_URL 12005
 #define ERROR_INTERNET_UNRECOGNIZED_SCHEME 12006
 #define ERROR_INTERNET_NAME_NOT_RESOLVED 12007
+#define ERROR_INTERNET_OPERATION_CANCELLED 12017
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018
 #define ERROR_INTERNET_INCORRECT_HANDLE_STATE 12019
 #define ERROR_INTERNET_CANNOT_CONNECT 12029
@@ -101,3 +102,10 @@ void Win32SetInternetCaFile(const char* pemPath);
 // The connect and receive time-outs (milliseconds) that sessions opened later start with, before
 // any InternetSetOptionA; 0 gives that one's default back (30 s to connect, 60 s without a byte).
 void Win32SetInternetTimeouts(DWORD connectMs, DWORD receiveMs);
+// A check that the calls on a request ask, on the caller's thread, after each slice of their waits
+// for the server (the send, InternetReadFile, InternetQueryDataAvailable), a slice lasting at most
+// 50 ms: when it answers TRUE the transfer ends and the call fails with
+// ERROR_INTERNET_OPERATION_CANCELLED, as later calls on the request do (what came before stays
+// readable). So a program can give up a silent server at once, as closing the request from
+// another thread does on Windows. A null check takes it away; FALSE for a handle that is no request.
+BOOL Win32SetInternetWaitCheck(HINTERNET request, BOOL (*stop)(void* context), void* context);

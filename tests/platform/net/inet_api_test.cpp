@@ -26,8 +26,10 @@ struct Fetch {
     bool sent = false;
     DWORD sendError = 0;
 
-    // A time-out of 0 sets none: the session keeps what it started with.
-    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 15000) {
+    // A time-out of 0 sets none: the session keeps what it started with. A check given is set on
+    // the request before it is sent.
+    Fetch(int port, const char* path, bool secure, DWORD timeoutMs = 15000, BOOL (*stop)(void*) = nullptr,
+          void* context = nullptr) {
         session = InternetOpenA("test agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         DWORD shortTimeout = timeoutMs;
         if (timeoutMs) {
@@ -39,6 +41,7 @@ struct Fetch {
         request = HttpOpenRequestA(
             connection, "GET", path, nullptr, nullptr, nullptr,
             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0), 0);
+        if (stop) Win32SetInternetWaitCheck(request, stop, context);
         sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
         sendError = sent ? 0 : GetLastError();
     }
@@ -387,6 +390,39 @@ TEST_F(InternetApiTest, StalledServersEndWithTheReceiveTimeOut) {
     EXPECT_EQ(3u, read);
     EXPECT_FALSE(InternetReadFile(f.request, buffer, sizeof buffer, &read));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_TIMEOUT), GetLastError());
+}
+
+// The request's check ends a wait for a silent server long before the receive time-out (15 s)
+// or the server's giving up (4 s): the send, or the read after the bytes that came, fails as
+// cancelled. The check answers yes from its fourth question on, so a wait asks it in slices.
+TEST_F(InternetApiTest, RequestsCheckEndsTheWaitForASilentServer) {
+    struct Case {
+        const char* name;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"silent before the answer", ""},
+        {"silent in the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc"},
+    };
+    auto fourthAsk = [](void* context) -> BOOL { return ++*static_cast<int*>(context) >= 4; };
+    for (const Case& c : cases) {
+        RawServer silent(c.answer, 4000);
+        int asked = 0;
+        Fetch f(silent.port, "/", false, 15000, fourthAsk, &asked);
+        if (*c.answer) {
+            ASSERT_TRUE(f.sent) << c.name;
+            char buffer[100];
+            DWORD read = 0;
+            EXPECT_TRUE(InternetReadFile(f.request, buffer, sizeof buffer, &read)) << c.name;
+            EXPECT_EQ(3u, read) << c.name << ": what came before stays readable";
+            EXPECT_FALSE(InternetReadFile(f.request, buffer, sizeof buffer, &read)) << c.name;
+            EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED), GetLastError()) << c.name;
+        } else {
+            EXPECT_FALSE(f.sent) << c.name;
+            EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED), f.sendError) << c.name;
+        }
+        EXPECT_EQ(4, asked) << c.name;
+    }
 }
 
 // A program that opens its own sessions (the update checker) gets its time-outs from the
