@@ -53,8 +53,9 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
     return true;
 }
 
-// The file was held open since its check; its digest is taken again from its path, as the system
-// will open it, right before the launch. Nothing else of the run comes between.
+// The file was held open since its check; its digest is taken again from its path right before
+// the launch, and the launch, made while the file is still held, runs the held file whatever lies
+// at its name by then. Nothing else of the run comes between.
 void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
     const bool interrupted = AgentInterrupted();
     const bool unchanged = !interrupted && FileSha256(path) == m_installer.Sha256();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -18,12 +19,14 @@
 namespace {
 
 // What one open handle holds on its file: the file's identity, what the handle may do with it and
-// what it lets others do meanwhile.
+// what it lets others do meanwhile, the name it was opened under and its descriptor.
 struct OpenFile {
     dev_t device = 0;
     ino_t inode = 0;
     DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE
     DWORD share = 0;   // FILE_SHARE_*
+    std::string name;  // absolute, as a path names it without looking at the file system
+    int fd = -1;
 };
 
 struct OpenFiles {
@@ -50,10 +53,17 @@ bool ConflictsWithOpenHandles(const struct stat& st, DWORD access, DWORD share) 
     return false;
 }
 
+// A path made absolute and "." and ".." taken away by name, as Windows reads them: the same name
+// gives the same text whatever the file system holds meanwhile.
+std::string AbsoluteName(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::absolute(path, error).lexically_normal().string();
+}
+
 class FileObject : public win32sys::KernelObject {
 public:
     // Registers what the handle holds; the caller holds the lock of the open files.
-    FileObject(int fd, std::string path, const OpenFile& held) : fd_(fd), path_(std::move(path)), held_(held) {
+    FileObject(std::string path, const OpenFile& held) : path_(std::move(path)), held_(held) {
         Opened().files.push_back(&held_);
     }
     ~FileObject() override {
@@ -61,13 +71,12 @@ public:
             std::lock_guard lock(Opened().mutex);
             std::erase(Opened().files, &held_);
         }
-        close(fd_);
+        close(held_.fd);
     }
-    int fd() const { return fd_; }
+    int fd() const { return held_.fd; }
     const std::string& path() const { return path_; }
 
 private:
-    int fd_;
     std::string path_;  // file-system path, for the failures of writes
     OpenFile held_;
 };
@@ -135,7 +144,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     }
     struct stat opened;
     fstat(fd, &opened);
-    auto object = std::make_unique<FileObject>(fd, path, OpenFile{opened.st_dev, opened.st_ino, wanted, shareMode});
+    auto object = std::make_unique<FileObject>(
+        path, OpenFile{opened.st_dev, opened.st_ino, wanted, shareMode, AbsoluteName(path), fd});
     lock.unlock();
     const bool reopened = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
     SetLastError(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -151,6 +161,15 @@ bool HeldWithoutSharing(const std::string& path, DWORD share) {
     for (const OpenFile* open : Opened().files)
         if (open->device == st.st_dev && open->inode == st.st_ino && (open->share & share) != share) return true;
     return false;
+}
+
+int HeldFileDescriptor(const std::string& path) {
+    const std::string name = AbsoluteName(path);
+    std::lock_guard lock(Opened().mutex);
+    for (const OpenFile* open : Opened().files)
+        if (!(open->share & FILE_SHARE_DELETE) && SameNameIgnoringCase(open->name, name))
+            return fcntl(open->fd, F_DUPFD_CLOEXEC, 0);
+    return -1;
 }
 
 }  // namespace win32sys

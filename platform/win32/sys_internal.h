@@ -39,6 +39,14 @@ bool IsReadOnlyFile(const std::string& path, unsigned mode);
 // ERROR_SHARING_VIOLATION.
 bool HeldWithoutSharing(const std::string& path, DWORD share);
 
+// A descriptor (close-on-exec, the caller's to close) of the file that a handle of CreateFileA
+// opened under this path and holds without FILE_SHARE_DELETE, -1 when none does. Such a name
+// cannot be deleted, renamed or replaced on Windows while the handle is open, so it names the held
+// file, whatever another process did to the name here meanwhile. Names are compared as Windows
+// compares them: absolute, "." and ".." resolved by name, without regard to case. With several
+// such handles, the first opened.
+int HeldFileDescriptor(const std::string& path);
+
 enum class FileRead { Ok, Missing, Failed };
 
 // Reads a whole file (a file-system path); Missing when it or its folder does not exist.

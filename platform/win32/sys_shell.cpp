@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,7 +78,37 @@ std::vector<std::string> SplitParameters(const std::string& text) {
     return words;
 }
 
-DWORD Spawn(const std::string& path, const Win32ShellCall& call, pid_t& pid) {
+// The file a call runs: the one at the path, or the file that this process holds open under that
+// name without sharing its deletion (which on Windows nobody can rename or replace meanwhile),
+// through a descriptor of its own, so that whatever another process did to the name since the
+// file was opened, the held file runs.
+class FileToRun {
+public:
+    explicit FileToRun(const std::string& path)
+        : fd_(win32sys::HeldFileDescriptor(path)), path_(fd_ < 0 ? path : "/proc/self/fd/" + std::to_string(fd_)) {}
+    ~FileToRun() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileToRun(const FileToRun&) = delete;
+    FileToRun& operator=(const FileToRun&) = delete;
+
+    // What the system opens to run it: the path, or the descriptor's name.
+    const std::string& path() const { return path_; }
+    // The descriptor the started program keeps open, -1 for none. The descriptor is closed when
+    // the program starts, but a held script ("#!") keeps it: its interpreter opens the script by
+    // the descriptor's name.
+    int KeptOpen() const {
+        char head[2];
+        return fd_ >= 0 && pread(fd_, head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!' ? fd_ : -1;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+// argv[0] is the path the caller named, whatever file runs.
+DWORD Spawn(const std::string& path, const FileToRun& file, const Win32ShellCall& call, pid_t& pid) {
     std::vector<std::string> args = SplitParameters(call.parameters);
     args.insert(args.begin(), path);
     std::vector<char*> argv;
@@ -86,7 +117,9 @@ DWORD Spawn(const std::string& path, const Win32ShellCall& call, pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!call.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, Win32MapPath(call.directory).c_str());
-    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    // A descriptor duplicated onto itself loses its close-on-exec flag in the started process only.
+    if (const int kept = file.KeptOpen(); kept >= 0) posix_spawn_file_actions_adddup2(&actions, kept, kept);
+    const int rc = posix_spawn(&pid, file.path().c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? ERROR_SUCCESS : win32sys::ErrorFromErrno(rc);
 }
@@ -96,11 +129,13 @@ DWORD Perform(Win32ShellCall& call, pid_t& pid) {
     if (IsUrl(call.file)) return ERROR_SUCCESS;
     std::string path = Win32MapPath(call.file);
     if (!path.empty() && path[0] != '/' && !call.directory.empty()) path = Win32MapPath(call.directory) + "/" + path;
+    const FileToRun file(path);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
-    const bool executable = S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+    if (stat(file.path().c_str(), &st) != 0)
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
+    const bool executable = S_ISREG(st.st_mode) && access(file.path().c_str(), X_OK) == 0;
     if (!executable || !IsRunVerb(call.verb)) return ERROR_SUCCESS;  // a document: recorded, nothing is run
-    const DWORD error = Spawn(path, call, pid);
+    const DWORD error = Spawn(path, file, call, pid);
     call.launched = error == ERROR_SUCCESS;
     call.processId = call.launched ? int(pid) : 0;
     return error;

@@ -11,11 +11,14 @@
 #include "updater/installer_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -103,6 +106,120 @@ TEST_F(InstallerLaunchTest, InstallerSwappedWhileTheHostIsAskedToCloseIsNotLaunc
     EXPECT_EQ(Sjis("更新ファイルがダウンロードの後に変えられたため、インストールしません。"),
               Win32MessageBoxes()[1].text);
     EXPECT_TRUE(FilesBelow(temp_).empty()) << "what lies there is not what was checked";
+}
+
+// Another process of the user, as far as the file system can tell: it watches the temporary folder
+// with inotify and, the moment the first read of the installer that follows its download closes
+// (the agent's last digest: the hold's own handle stays open), renames a program of its own over
+// the installer.
+class RenameAtLastDigest {
+public:
+    RenameAtLastDigest(const fs::path& temp, fs::path replacement)
+        : temp_(temp), replacement_(std::move(replacement)) {}
+    ~RenameAtLastDigest() { Stop(); }
+    // False when the machine has no inotify.
+    bool Start() {
+        fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (fd_ < 0 || inotify_add_watch(fd_, temp_.c_str(), IN_CREATE | IN_ONLYDIR) < 0) return false;
+        thread_ = std::thread([this] { Watch(); });
+        return true;
+    }
+    // Waits until the folder is watched (the agent makes one for the update information and one
+    // for the installer).
+    void WaitUntilWatching(const fs::path& folder) {
+        for (int wait = 0; wait < 5000 && Watched() != folder; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Whether the installer was renamed over; the watch ends.
+    bool Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        return renamed_;
+    }
+
+private:
+    void Watch() {
+        int folderWatch = -1;
+        fs::path folder;
+        alignas(inotify_event) char buffer[4096];
+        while (!stop_ && !renamed_) {
+            pollfd ready = {fd_, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0) continue;
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n && !renamed_;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                const std::string name = event->len ? event->name : "";
+                if (event->wd != folderWatch && (event->mask & IN_ISDIR) && name.starts_with("harbinex_")) {
+                    folder = temp_ / name;
+                    folderWatch = inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_NOWRITE);
+                    std::lock_guard g(lock_);
+                    watched_ = folder;
+                } else if (event->wd == folderWatch && name == "setup.exe") {
+                    renamed_ = rename(replacement_.c_str(), (folder / name).c_str()) == 0;
+                }
+            }
+        }
+    }
+
+    fs::path temp_, replacement_;
+    int fd_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    fs::path watched_;  // guarded by lock_
+    bool renamed_ = false;
+
+    fs::path Watched() {
+        std::lock_guard g(lock_);
+        return watched_;
+    }
+};
+
+// The rename lands between the last digest and the launch; the file launched is the one held and
+// checked, never the program renamed over its name. The installer and the program renamed over it
+// each note in a file of the test that they ran.
+TEST_F(InstallerLaunchTest, InstallerRenamedOverAtTheLastDigestIsNeverWhatRuns) {
+    const fs::path ran = root_ / "ran.txt";
+    auto program = [&](const char* word) {
+        return std::string("#!/bin/sh\necho ") + word + " >> '" + ran.string() + "'\n";
+    };
+    {
+        std::lock_guard g(lock_);
+        installer_ = program("checked");
+    }
+    const fs::path replacement = root_ / "swap.exe";
+    Win32SetShellLauncher(nullptr);  // the platform starts what it is handed
+    // The downloaded installer is kept without execute permission; the user makes it a program
+    // while the host is asked to close, so that the checked bytes run too. The other process is
+    // watching by then: the agent goes on when it is.
+    RenameAtLastDigest* other = nullptr;
+    launchDriver_->onCloseQuestion = [&] {
+        fs::permissions(Downloaded(), fs::perms::owner_all);
+        other->WaitUntilWatching(Downloaded().parent_path());
+    };
+    for (int run = 0; run < 40; ++run) {
+        Win32ClearShellCalls();
+        Win32ClearMessageBoxes();
+        fs::remove(ran);
+        for (const auto& e : fs::directory_iterator(temp_)) fs::remove_all(e.path());
+        WriteText(replacement, program("swapped"));
+        fs::permissions(replacement, fs::perms::owner_all);
+        RenameAtLastDigest swapper(temp_, replacement);
+        if (!swapper.Start()) GTEST_SKIP() << "no inotify on this machine";
+        other = &swapper;
+        HostWindow host;
+        const int status = RunAgent("2");
+        ASSERT_TRUE(swapper.Stop()) << "run " << run << ": the installer was never renamed over";
+        ASSERT_EQ(kExitDone, status) << "run " << run;
+        const auto calls = Win32ShellCalls();
+        ASSERT_EQ(1u, calls.size()) << "run " << run;
+        ASSERT_TRUE(calls[0].launched) << "run " << run << ": error " << calls[0].error;
+        waitpid(calls[0].processId, nullptr, 0);  // not reaped yet, unless it ended before its handle closed
+        EXPECT_EQ("checked\n", ReadText(ran)) << "run " << run;
+    }
 }
 
 TEST_F(InstallerLaunchTest, InstallerLeftAloneIsLaunchedAndReleased) {
