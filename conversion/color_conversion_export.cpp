@@ -5,6 +5,7 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/pen_error.h"
 #include "host/host_drawings.h"
+#include "host/host_record_limits.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
 
@@ -112,7 +113,7 @@ uint16_t ColorConversionTable::FindJwColor(uint32_t colour, int threshold) const
 
 int ColorConversionTable::GetJwColor(int hostColor) const {
     const uint16_t h = static_cast<uint16_t>(hostColor);
-    if (h < 256) {
+    if (h < host_record::kExportColourCount) {
         return m_map[h];
     }
     ConvReportPenError(ConversionErrorCode::BadColor);

@@ -11,6 +11,7 @@
 #include "conversion/trans_rule_ini.h"
 #include "geometry/geo_vector.h"
 #include "host/host_drawings.h"
+#include "host/host_record_limits.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
 #include "conversion/line_type_host_records.h"
@@ -93,7 +94,7 @@ int LineTypeConversionTable::AutomaticLineType(CFile& file, CJwHeader& header, i
     if (h == 0) {
         return 1;
     }
-    if (h < 0 || h >= 32) {
+    if (h < 0 || h >= host_record::kExportLineTypeCount) {
         ConvReportPenError(ConversionErrorCode::BadLineType);
         return rules.GetNotDefinedLineType();
     }

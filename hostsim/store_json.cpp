@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -89,7 +91,12 @@ void SettingsFromJson(const Json& j, HostDrawingSettings& s) {
     s.drawingHeight = RealOf(Member(j, "drawingHeight"));
     s.paperWidth = RealOf(Member(j, "paperWidth"));
     s.paperHeight = RealOf(Member(j, "paperHeight"));
-    s.scale = ScaleOf(Member(j, "scale"));
+    const Json& scale = Member(j, "scale");
+    s.scale = ScaleOf(scale);
+    if (!CarriedScale(s.scale)) {
+        throw StoreJsonError(
+            "a drawing's scale is one whose denominator a JWW file holds (1 / a double), not " + scale.dump(), &scale);
+    }
     s.paperSize = static_cast<uint16_t>(IntOf(Member(j, "paperSize"), 0, 0xFFFF, "paperSize"));
     s.reserved1876 = static_cast<uint16_t>(IntOf(Member(j, "reserved1876"), 0, 0xFFFF, "reserved1876"));
     s.reserved1878 = static_cast<uint16_t>(IntOf(Member(j, "reserved1878"), 0, 0xFFFF, "reserved1878"));
@@ -349,12 +356,32 @@ void HostDataFromJson(SimHost& host, const Json& entity, uint64_t handle, uint16
             const Json& array = Member(entity, kSplineArrays[i]);
             const size_t pointBytes = i == 2 ? 16 : 8;
             const size_t bytes = take(i, kCopyFields[0][i], array, false, pointBytes);
+            if (i == 1 && !rational && !array.is_null()) {
+                throw StoreJsonError("a spline that is not rational (flags bit 0 clear) has no weights (null)", &array);
+            }
             if (bytes != ArrayBytes(record, i) && !(i == 1 && !rational && array.is_null())) {
                 throw StoreJsonError(std::string("the ") + (i == 0 ? "knotCount" : "pointCount") +
                                          " of the spline is " + std::to_string(ArrayBytes(record, i) / pointBytes) +
                                          ", not " + std::to_string(bytes / pointBytes),
                                      &array);
             }
+        }
+        // The knots run up and the control points are not all one point, or the export refuses
+        // the spline.
+        const auto& arrays = host.EntityOps().data[handle].arrays;
+        std::vector<double> knots(arrays[0].size() / 8), points(arrays[2].size() / 8);
+        std::memcpy(knots.data(), arrays[0].data(), arrays[0].size());
+        std::memcpy(points.data(), arrays[2].data(), arrays[2].size());
+        if (std::adjacent_find(knots.begin(), knots.end(), std::greater<double>()) != knots.end()) {
+            throw StoreJsonError("a spline's knots run up, each no less than the one before", &Member(entity, "knots"));
+        }
+        bool oneSpot = true;
+        for (size_t p = 2; p + 1 < points.size(); p += 2) {
+            oneSpot = oneSpot && std::fabs(points[p] - points[0]) < kHeldSizeLow &&
+                      std::fabs(points[p + 1] - points[1]) < kHeldSizeLow;
+        }
+        if (oneSpot) {
+            throw StoreJsonError("a spline's control points are not all one point", &Member(entity, "controlPoints"));
         }
     } else if (type == hr::kImage) {
         for (int i = 0; i < 3; ++i) {
@@ -424,11 +451,26 @@ std::vector<uint8_t> LoopFromJson(const Json& j) {
             item.direction = static_cast<uint16_t>(IntOf(Member(i, "direction"), 0, 0xFFFF, "direction"));
             PositionOf(Member(i, "centre"), item.centre);
         }
+        // An arc's radius and an elliptic arc's axis end and ratio as the entities' own.
         if (item.kind == kHostLoopArc) {
-            item.radiusOrAxis[0] = RealOf(Member(i, "radius"));
+            const Json& radius = Member(i, "radius");
+            item.radiusOrAxis[0] = RealOf(radius);
+            if (!HeldSize(item.radiusOrAxis[0])) {
+                throw StoreJsonError(std::string("a radius is ") + kHeldSizeText + ", not " + radius.dump(), &radius);
+            }
         } else if (item.kind != kHostLoopSegment) {
-            PointOf(Member(i, "axisEnd"), item.radiusOrAxis);
-            item.ratio = RealOf(Member(i, "ratio"));
+            const Json& axisEnd = Member(i, "axisEnd");
+            PositionOf(axisEnd, item.radiusOrAxis);
+            if (!HeldApart(item.radiusOrAxis[0] - item.centre[0], item.radiusOrAxis[1] - item.centre[1])) {
+                throw StoreJsonError("an axis end lies more than 1e-6 from the centre, not " + axisEnd.dump() +
+                                         " from " + Member(i, "centre").dump(),
+                                     &axisEnd);
+            }
+            const Json& ratio = Member(i, "ratio");
+            item.ratio = RealOf(ratio);
+            if (!HeldRatio(item.ratio)) {
+                throw StoreJsonError(std::string("a ratio is ") + kHeldRatioText + ", not " + ratio.dump(), &ratio);
+            }
         }
         bytes += EncodedItemBytes(item.kind);
         items.push_back(item);
@@ -653,11 +695,30 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
     return handle;
 }
 
-void GroupFromJson(SimHost& host, uint64_t owner, const Json& j, const std::vector<uint64_t>& entities) {
+// Whether `entity` holds `owner`: is it or an owner of it, or of that owner, and so on up.
+bool Holds(SimGroups& groups, uint64_t entity, uint64_t owner) {
+    for (uint64_t up = owner; up != 0; up = groups.OwnerOf(up)) {
+        if (up == entity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vector<uint64_t>& entities) {
     SimGroups& groups = host.Groups();
+    const uint64_t owner = entities[number];
     groups.Open(owner, static_cast<uint16_t>(IntOf(Member(j, "type"), 0, 0xFFFF, "group type")));
     for (const Json& member : ArrayOf(Member(j, "members"))) {
         const auto index = static_cast<size_t>(IntOf(member, 0, int64_t(entities.size()) - 1, "member"));
+        // A group that held itself, through its members or at once, has no end to its members:
+        // the export left it out with what it held and said nothing.
+        if (Holds(groups, entities[index], owner)) {
+            throw StoreJsonError(index == number ? "entity " + std::to_string(index) + " cannot hold itself"
+                                                 : "entity " + std::to_string(index) + " holds entity " +
+                                                       std::to_string(number) + ", so it cannot be its member",
+                                 &member);
+        }
         if (!groups.Add(owner, entities[index])) {
             throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice", &member);
         }
@@ -683,9 +744,10 @@ void LoadStore(SimHost& host, const Json& store) {
             owners.emplace_back(entities.back(), &entity);
         }
     }
-    for (const auto& [handle, entity] : owners) {
+    for (size_t number = 0; number < owners.size(); ++number) {
+        const auto& [handle, entity] = owners[number];
         if (entity->contains("group")) {
-            GroupFromJson(host, handle, Member(*entity, "group"), entities);
+            GroupFromJson(host, number, Member(*entity, "group"), entities);
         }
         if (entity->contains("region")) {
             RegionFromJson(Member(*entity, "region"), host.Regions().Prepare(handle));

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <span>
 
 #include "host/host_entity_record.h"
@@ -21,6 +22,7 @@ namespace {
 namespace hr = host_record;
 
 constexpr char kDigits[] = "0123456789abcdef";
+constexpr uint16_t kSplineExplicitRange = 0x2;  // a spline's flags: its parameters are its own range
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -38,17 +40,20 @@ enum class Kind : uint8_t {
     I16,
     U32,
     I32,
-    Bits64,    // 8 bytes as hex
-    Real,      // a double
-    Point,     // two doubles
-    Position,  // two doubles, a point of the drawing: coordinates the host holds
-    Length,    // a double above 0 that the host holds (a radius, a text's height, a factor)
-    Extent,    // a double from -1e100 to 1e100 (a text's spacing)
-    Vector,    // two doubles from -1e100 to 1e100 that are no point of the drawing (a text's offset)
-    Layer,     // a layer number below 1072
-    Reals,     // `count` doubles
-    Chars,     // a character array of `count` bytes
-    Address,   // an address of a host copy: not written
+    Bits64,     // 8 bytes as hex
+    Real,       // a double
+    Point,      // two doubles
+    Position,   // two doubles, a point of the drawing: coordinates the host holds
+    Length,     // a double above 0 that the host holds (a text's width factor)
+    Size,       // a double above the export's length limit (a radius, a text's height)
+    Ratio,      // a double from the export's length limit (an ellipse's ratio)
+    Direction,  // two doubles, a unit vector that the export checks (an arc's ends)
+    Extent,     // a double from -1e100 to 1e100 (a text's spacing)
+    Vector,     // two doubles from -1e100 to 1e100 that are no point of the drawing (a text's offset)
+    Layer,      // a layer number below 1072
+    Reals,      // `count` doubles
+    Chars,      // a character array of `count` bytes
+    Address,    // an address of a host copy: not written
 };
 
 struct Field {
@@ -74,12 +79,15 @@ size_t FieldBytes(const Field& field) {
         case Kind::Bits64:
         case Kind::Real:
         case Kind::Length:
+        case Kind::Size:
+        case Kind::Ratio:
         case Kind::Extent:
         case Kind::Address:
             return 8;
         case Kind::Point:
         case Kind::Position:
         case Kind::Vector:
+        case Kind::Direction:
             return 16;
         case Kind::Reals:
             return 8u * field.count;
@@ -137,20 +145,23 @@ const Field kPoint[] = {
 const Field kCircle[] = {
     {kB, "centre", hr::kCentre, Kind::Position},
     {kB, "centreWord", hr::kCentre + 16, Kind::U16},
-    {kB, "radius", hr::kRadius, Kind::Length},
-    {kB, "radiusWord", hr::kRadius + 8, Kind::U16},
+    {kB, "radius", hr::kRadius, Kind::Size},
+    {kB, "radiusWord", hr::kRadius + 8, Kind::U16, 0, &kHeldFlag},
 };
 
 const Field kArc[] = {
-    {kB, "centre", hr::kCentre, Kind::Position},       {kB, "centreWord", hr::kCentre + 16, Kind::U16},
-    {kB, "radius", hr::kRadius, Kind::Length},         {kB, "startDirection", hr::kArcStartCos, Kind::Point},
-    {kB, "endDirection", hr::kArcEndCos, Kind::Point}, {kB, "direction", hr::kArcDirection, Kind::U16},
+    {kB, "centre", hr::kCentre, Kind::Position},
+    {kB, "centreWord", hr::kCentre + 16, Kind::U16},
+    {kB, "radius", hr::kRadius, Kind::Size},
+    {kB, "startDirection", hr::kArcStartCos, Kind::Direction},
+    {kB, "endDirection", hr::kArcEndCos, Kind::Direction},
+    {kB, "direction", hr::kArcDirection, Kind::U16, 0, &kHeldFlag},
 };
 
 const Field kEllipse[] = {
     {kB, "centre", hr::kCentre, Kind::Position},   {kB, "centreWord", hr::kCentre + 16, Kind::U16},
     {kB, "axisEnd", hr::kAxisEnd, Kind::Position}, {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
-    {kB, "ratio", hr::kAxisRatio, Kind::Length},   {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16},
+    {kB, "ratio", hr::kAxisRatio, Kind::Ratio},    {kB, "ratioWord", hr::kAxisRatio + 8, Kind::U16, 0, &kHeldFlag},
 };
 
 const Field kEllipticArc[] = {
@@ -158,10 +169,10 @@ const Field kEllipticArc[] = {
     {kB, "centreWord", hr::kCentre + 16, Kind::U16},
     {kB, "axisEnd", hr::kAxisEnd, Kind::Position},
     {kB, "axisEndWord", hr::kAxisEnd + 16, Kind::U16},
-    {kB, "ratio", hr::kAxisRatio, Kind::Length},
-    {kB, "startDirection", hr::kEllipticStartCos, Kind::Point},
-    {kB, "endDirection", hr::kEllipticEndCos, Kind::Point},
-    {kB, "direction", hr::kEllipticDirection, Kind::U16},
+    {kB, "ratio", hr::kAxisRatio, Kind::Ratio},
+    {kB, "startDirection", hr::kEllipticStartCos, Kind::Direction},
+    {kB, "endDirection", hr::kEllipticEndCos, Kind::Direction},
+    {kB, "direction", hr::kEllipticDirection, Kind::U16, 0, &kHeldFlag},
 };
 
 const Field kText[] = {
@@ -171,7 +182,7 @@ const Field kText[] = {
     {kT, "offset", hr::kOffsetX, Kind::Vector},
     {kT, "baseDirection", hr::kBaseCos, Kind::Point},
     {kT, "secondDirection", hr::kSecondCos, Kind::Point},
-    {kT, "height", hr::kHeight, Kind::Length},
+    {kT, "height", hr::kHeight, Kind::Size},
     {kT, "widthFactor", hr::kWidthFactor, Kind::Length},
     {kT, "spacing", hr::kSpacing, Kind::Extent},
     {kT, "fontName", hr::kFontName, Kind::Chars, hr::kFontNameBytes},
@@ -231,7 +242,7 @@ const Field kSymbolDefinition[] = {
 
 const Field kSymbolReference[] = {
     {kB, "scale", hr::kSymbolScale, Kind::Real},
-    {kB, "direction", hr::kSymbolCos, Kind::Point},
+    {kB, "direction", hr::kSymbolCos, Kind::Direction},
     {kB, "insertion", hr::kSymbolInsertion, Kind::Position},
     {kB, "word72", hr::kSymbolWord72, Kind::U16},
 };
@@ -309,11 +320,14 @@ Json FieldToJson(const uint8_t* record, const Field& field) {
             return Hex(at, 8);
         case Kind::Real:
         case Kind::Length:
+        case Kind::Size:
+        case Kind::Ratio:
         case Kind::Extent:
             return Real(hr::Get<double>(at, 0));
         case Kind::Point:
         case Kind::Position:
-        case Kind::Vector: {
+        case Kind::Vector:
+        case Kind::Direction: {
             double xy[2];
             std::memcpy(xy, at, sizeof xy);
             return Point(xy);
@@ -383,6 +397,19 @@ void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
             return hr::Set(at, 0, RealOf(value));
         case Kind::Length:
             return hr::Set(at, 0, HeldRealOf(value, field, HeldLength, kHeldLengthText));
+        case Kind::Size:
+            return hr::Set(at, 0, HeldRealOf(value, field, HeldSize, kHeldSizeText));
+        case Kind::Ratio:
+            return hr::Set(at, 0, HeldRealOf(value, field, HeldRatio, kHeldRatioText));
+        case Kind::Direction: {
+            double xy[2];
+            PointOf(value, xy);
+            if (!HeldDirection(xy[0], xy[1])) {
+                throw StoreJsonError(std::string(kHeldDirectionText) + ", not " + value.dump(), &value);
+            }
+            std::memcpy(at, xy, sizeof xy);
+            return;
+        }
         case Kind::Extent:
             return hr::Set(at, 0, HeldRealOf(value, field, HeldCoordinate, kHeldCoordinateText));
         case Kind::Point:
@@ -406,6 +433,96 @@ void FieldFromJson(const Json& value, const Field& field, uint8_t* record) {
             return CharsOf(value, reinterpret_cast<char*>(at), field.count);
         case Kind::Address:
             return;
+    }
+}
+
+// Whether two points of the record lie more than the export's length limit apart.
+bool Apart(const uint8_t* record, size_t a, size_t b) {
+    return HeldApart(hr::Get<double>(record, b) - hr::Get<double>(record, a),
+                     hr::Get<double>(record, b + 8) - hr::Get<double>(record, a + 8));
+}
+
+// Whether two directions point the same way within the angle tolerance (an arc of no sweep).
+bool SameAngle(const uint8_t* record, size_t a, size_t b) {
+    const double turn = 2 * std::numbers::pi;
+    auto angle = [&](size_t at) {
+        const double t = std::atan2(hr::Get<double>(record, at + 8), hr::Get<double>(record, at));
+        return t < 0 ? t + turn : t;
+    };
+    const double d = std::fabs(angle(a) - angle(b));
+    return d <= kHeldUnitTolerance || std::fabs(d - turn) <= kHeldUnitTolerance;
+}
+
+// The checks of a record's fields together that the export makes before it writes the element
+// (a failed one it reports and leaves the element out); `body` and `attributes` are the entity's
+// sections, for the place.
+void CheckShape(const Json& entity, const uint8_t* record) {
+    const uint16_t type = hr::Type(record);
+    auto refuse = [&](const char* section, const char* name, const std::string& why) {
+        throw StoreJsonError(why, &Member(Member(entity, section), name));
+    };
+    auto body = [&](const char* name) { return Member(Member(entity, kB), name).dump(); };
+    if (type == hr::kLine && !Apart(record, hr::kLineStart, hr::kLineEnd)) {
+        refuse(kB, "end", "the ends of a line lie more than 1e-6 apart, not " + body("start") + " and " + body("end"));
+    }
+    if ((type == hr::kEllipse || type == hr::kEllipticArc) && !Apart(record, hr::kCentre, hr::kAxisEnd)) {
+        refuse(kB, "axisEnd",
+               "an axis end lies more than 1e-6 from the centre, not " + body("axisEnd") + " from " + body("centre"));
+    }
+    if ((type == hr::kArc && SameAngle(record, hr::kArcStartCos, hr::kArcEndCos)) ||
+        (type == hr::kEllipticArc && SameAngle(record, hr::kEllipticStartCos, hr::kEllipticEndCos))) {
+        refuse(kB, "endDirection",
+               "an arc's end direction is another than its start direction, not " + body("endDirection") + " after " +
+                   body("startDirection"));
+    }
+    if (type == hr::kText) {
+        const double height = hr::Get<double>(record, hr::kHeight);
+        const double factor = hr::Get<double>(record, hr::kWidthFactor);
+        if (!(height * factor > kHeldSizeLow)) {
+            refuse(kT, "widthFactor",
+                   "a text's height x widthFactor is above 1e-6, not " + Real(height).dump() + " x " +
+                       Real(factor).dump());
+        }
+        double values[6];
+        std::memcpy(values, record + hr::kFrame, sizeof values);
+        if (!std::all_of(values, values + 4, [](double v) { return std::isfinite(v); }) ||
+            !HeldDirection(values[4], values[5])) {
+            refuse(kB, "frame",
+                   "a text's frame is two finite corners and a direction [cos, sin], not " + body("frame"));
+        }
+    }
+    if (type == hr::kSymbolReference && !std::isfinite(hr::Get<double>(record, hr::kSymbolScale))) {
+        refuse(kB, "scale", "a symbol's scale is a finite number, not " + body("scale"));
+    }
+    if (type == hr::kSymbolDefinition) {
+        for (size_t i = 0; i < 4; ++i) {
+            if (!std::isfinite(hr::Get<double>(record, hr::kSymbolBox + 8 * i))) {
+                refuse(kB, "box", "a symbol's box is four finite numbers, not " + body("box"));
+            }
+        }
+    }
+    if (type == hr::kSpline) {
+        const int64_t knots = hr::Get<uint16_t>(record, hr::kKnotCount);
+        const int64_t points = hr::Get<uint16_t>(record, hr::kPointCount);
+        const int64_t degree = hr::Get<uint16_t>(record, hr::kDegree);
+        if (hr::Get<int16_t>(record, hr::kClosure) < -1) {
+            refuse(kB, "closure", "a spline's closure is -1 or more, not " + body("closure"));
+        }
+        if (points == 0) {
+            refuse(kB, "pointCount", "a spline has a control point or more, not 0");
+        }
+        if (degree == 0 || degree != knots - points - 1) {
+            refuse(kB, "degree",
+                   "a spline's degree is knotCount - pointCount - 1, above 0: " + std::to_string(knots) + " - " +
+                       std::to_string(points) + " - 1, not " + std::to_string(degree));
+        }
+        const uint16_t flags = hr::Get<uint16_t>(record, hr::kSplineFlags);
+        if ((flags & kSplineExplicitRange) != 0 &&
+            !(hr::Get<double>(record, hr::kParamStart) < hr::Get<double>(record, hr::kParamEnd))) {
+            refuse(kB, "paramEnd",
+                   "a spline with its own range (flags bit 1) ends after it starts, not at " + body("paramEnd") +
+                       " from " + body("paramStart"));
+        }
     }
 }
 
@@ -640,6 +757,7 @@ void RecordFromJson(const Json& entity, uint8_t* record) {
             FieldFromJson(Member(Member(entity, field.section), field.name), field, record);
         }
     }
+    CheckShape(entity, record);
     if (!entity.contains("extra")) {
         return;
     }

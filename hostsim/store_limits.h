@@ -1,17 +1,30 @@
 // The values a drawing of the host holds, as a loaded store and the numbers of the editing verbs
 // are checked against them: what the JWW export can write back. One check serves both, so that a
 // value korvan takes in is one the export takes out (it refuses an element with a coordinate
-// beyond 1e100, and a drawing whose scale is 0 loses its texts).
+// beyond 1e100, and a drawing whose scale is 0 loses its texts). The export's own limits are
+// host/host_record_limits.h.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "host/host_record_limits.h"
 
 namespace hostsim {
 
 // A coordinate (and a length) lies from -1e100 to 1e100; not a number and infinity lie nowhere.
-inline constexpr double kHeldCoordinateLimit = 1e100;
+inline constexpr double kHeldCoordinateLimit = host_record::kExportCoordinateLimit;
 inline constexpr const char* kHeldCoordinateText = "a finite number from -1e100 to 1e100";
 inline constexpr const char* kHeldLengthText = "a number above 0 up to 1e100";
+// A length that makes a figure (a radius, a text's height, an ellipse's axis) is above the
+// export's length limit; an ellipse's ratio is at least that.
+inline constexpr double kHeldSizeLow = host_record::kExportLengthLimit;
+inline constexpr const char* kHeldSizeText = "a number above 1e-6 up to 1e100";
+inline constexpr const char* kHeldRatioText = "a number from 1e-6 to 1e100";
+// A direction is a unit vector within the host's distance tolerance (1e-6): finite, each part
+// from -1 - 1e-6 to 1 + 1e-6 and its squared length within 1e-6 of 1.
+inline constexpr double kHeldUnitTolerance = 1e-6;
+inline constexpr const char* kHeldDirectionText = "a direction is a unit vector [cos, sin]";
 // A drawing's scale and a layer group's scale lie from 1e-9 to 1e9 (1:1,000,000,000 to
 // 1,000,000,000:1), so that a scale, its denominator and the product of the two are finite and
 // above 0.
@@ -21,21 +34,26 @@ inline constexpr const char* kHeldScaleText = "a number from 1e-9 to 1e9";
 // A layer number lies below 1072: group x 16 + layer, groups 0 to 66.
 inline constexpr uint16_t kHeldLayerCount = 1072;
 
-// A record's indices into the drawing's style tables and its line ends, as the host's entity
-// records hold them: a colour index from 0 to 256 or -1 for none, a line type from 0 to 32 and a
-// line width from 0 to 16, each or 255 for none, a line-end byte below 224 (its low four bits the
-// symbol kind); a text's alignment code from 0 to 11.
+// A record's indices into the drawing's style tables and its line ends, as the export writes
+// them: a colour index from 0 to 255 and a line type from 0 to 31 (the host's own records may
+// also hold 256, 32 and none, which the export refuses: 202, 201), a line width from 0 to 16 or
+// 255 for none, a line-end byte below 224 (its low four bits the symbol kind); a text's alignment
+// code from 0 to 11; the flags of a circle's radius, an ellipse's ratio and the direction of an
+// arc or an elliptic arc 0 or 1.
 struct HeldIndex {
     int64_t low;
     int64_t high;
     int64_t none;  // the value that stands for none, or `low` when there is none
     const char* text;
 };
-inline constexpr HeldIndex kHeldColourIndex{-1, 256, -1, "a colour index is -1 (none) or from 0 to 256"};
-inline constexpr HeldIndex kHeldLineTypeIndex{0, 32, 255, "a line type is from 0 to 32 or 255 (none)"};
+inline constexpr HeldIndex kHeldColourIndex{0, host_record::kExportColourCount - 1, 0,
+                                            "a colour index is from 0 to 255"};
+inline constexpr HeldIndex kHeldLineTypeIndex{0, host_record::kExportLineTypeCount - 1, 0,
+                                              "a line type is from 0 to 31"};
 inline constexpr HeldIndex kHeldLineWidthIndex{0, 16, 255, "a line width is from 0 to 16 or 255 (none)"};
 inline constexpr HeldIndex kHeldLineEnd{0, 223, 0, "a line end is a byte below 224"};
 inline constexpr HeldIndex kHeldAlignment{0, 11, 0, "an alignment is from 0 to 11"};
+inline constexpr HeldIndex kHeldFlag{0, 1, 0, "a flag is 0 or 1"};
 inline bool HeldIndexValue(const HeldIndex& index, int64_t value) {
     return (value >= index.low && value <= index.high) || value == index.none;
 }
@@ -56,7 +74,29 @@ inline constexpr size_t kHeldLineTypeNameBytes = 256;
 inline bool HeldCoordinate(double value) { return value >= -kHeldCoordinateLimit && value <= kHeldCoordinateLimit; }
 // A length that makes a figure (a radius, a distance): above 0, no farther than a coordinate goes.
 inline bool HeldLength(double value) { return value > 0 && value <= kHeldCoordinateLimit; }
+inline bool HeldSize(double value) { return value > kHeldSizeLow && value <= kHeldCoordinateLimit; }
+inline bool HeldRatio(double value) { return value >= kHeldSizeLow && value <= kHeldCoordinateLimit; }
+inline bool HeldDirection(double cos, double sin) {
+    const double bound = 1 + kHeldUnitTolerance;
+    return std::isfinite(cos) && std::isfinite(sin) && std::fabs(cos) <= bound && std::fabs(sin) <= bound &&
+           std::fabs(1 - (cos * cos + sin * sin)) <= kHeldUnitTolerance;
+}
+// Two points at these offsets lie more than the export's length limit apart, as the export and
+// the host's entity check both see it (a squared length that underflows to 0 is none).
+inline bool HeldApart(double dx, double dy) {
+    return std::hypot(dx, dy) > kHeldSizeLow && !(dx * dx + dy * dy < kHeldSizeLow * kHeldSizeLow);
+}
 inline bool HeldScale(double value) { return value >= kHeldScaleLow && value <= kHeldScaleHigh; }
+// A drawing's scale that a JWW file carries back whole: the file holds it as its denominator, a
+// double, and the import takes 1 / denominator, so some double's reciprocal must be the scale
+// (1e9 is none: 1 / 1e-9 is 999999999.9999999). The one that is lies next to 1 / scale.
+inline bool CarriedScale(double value) {
+    double denominator = std::nextafter(std::nextafter(1 / value, 0.0), 0.0);
+    for (int step = 0; step < 5; ++step, denominator = std::nextafter(denominator, HUGE_VAL)) {
+        if (1 / denominator == value) return true;
+    }
+    return false;
+}
 inline bool HeldPitch(double value) { return value >= 0 && value <= kHeldCoordinateLimit; }
 inline bool HeldLineWidth(double value) { return value >= 0 && value <= kHeldLineWidthHigh; }
 

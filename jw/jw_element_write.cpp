@@ -21,6 +21,7 @@
 #include "host/host_export_options.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "host/host_record_limits.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_element.h"
 #include "jw/jw_line.h"
@@ -32,8 +33,8 @@ namespace {
 
 using namespace host_record;
 
-constexpr double kCoordinateLimit = 1e100;
-constexpr double kLengthLimit = 1e-6;
+constexpr double kCoordinateLimit = kExportCoordinateLimit;
+constexpr double kLengthLimit = kExportLengthLimit;
 constexpr uint16_t kAuxiliaryKind1 = 10, kAuxiliaryKind2 = 15;
 constexpr uint16_t kSplineRangeFault = 0x400;
 constexpr int kChordsPerControlPoint = 5;

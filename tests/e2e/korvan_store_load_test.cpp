@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -33,6 +34,18 @@ size_t FirstOf(const Json& store, const std::vector<std::string>& types) {
     }
     ADD_FAILURE() << "no entity of the types asked for";
     return 0;
+}
+
+// `korvan <verb arguments> --load STORE<more>` ends with status 2 and the one line that names the
+// place (and the start of why), leaving the folder's files as they were.
+void ExpectRefused(const std::string& arguments, const std::string& store, const std::string& more,
+                   const std::string& place, const std::function<std::map<std::string, std::string>()>& files) {
+    const auto before = files();
+    const auto [output, status] = korvan_program::Run(arguments + " --load " + Quoted(store) + more);
+    EXPECT_EQ(status, 2) << place << "\n" << output;
+    EXPECT_EQ(output.rfind("korvan: cannot load the store " + store + ": " + place, 0), 0u) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
+    EXPECT_EQ(files(), before) << place;
 }
 
 TEST_F(KorvanFolder, ABrokenStoreIsRefusedByThePlaceOfItsFieldBeforeAnythingIsWritten) {
@@ -99,13 +112,7 @@ TEST_F(KorvanFolder, ABrokenStoreIsRefusedByThePlaceOfItsFieldBeforeAnythingIsWr
     for (const Case& c : cases) {
         const std::string broken = Path("broken.json");
         std::ofstream(broken, std::ios::binary) << c.change(good, line, round, nan).dump(1);
-        const auto before = Files();
-        const auto [output, status] =
-            korvan_program::Run("export " + Quoted(out) + " --load " + Quoted(broken) + outputs);
-        EXPECT_EQ(status, 2) << c.place << "\n" << output;
-        EXPECT_EQ(output.rfind("korvan: cannot load the store " + broken + ": " + c.place, 0), 0u) << output;
-        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
-        EXPECT_EQ(Files(), before) << c.place;
+        ExpectRefused("export " + Quoted(out), broken, outputs, c.place, [this] { return Files(); });
     }
 }
 
@@ -170,12 +177,7 @@ TEST_F(KorvanFolder, AStoreIsCheckedWholeBeforeItsDrawingIsExported) {
         Json store = stores[c.sample == "Test2.jww" ? 0 : 1];
         c.change(store);
         const std::string broken = Write("broken.json", store.dump(1));
-        const auto before = Files();
-        const auto [output, status] = korvan_program::Run("export " + Quoted(out) + " --load " + Quoted(broken));
-        EXPECT_EQ(status, 2) << c.place << "\n" << output;
-        EXPECT_EQ(output.rfind("korvan: cannot load the store " + broken + ": " + c.place, 0), 0u) << output;
-        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
-        EXPECT_EQ(Files(), before) << c.place;
+        ExpectRefused("export " + Quoted(out), broken, "", c.place, [this] { return Files(); });
     }
     // As saved, each exports without an error, its texts with it.
     for (int i = 0; i < 2; ++i) {
@@ -189,6 +191,94 @@ TEST_F(KorvanFolder, AStoreIsCheckedWholeBeforeItsDrawingIsExported) {
         if (i == 1) {
             EXPECT_NE(korvan_folder::ReadFile(out).find("Printer_PaperSize = 0"), std::string::npos);
         }
+    }
+}
+
+// Stores of a real drawing changed as a user might by hand, which the export wrote with entities
+// missing and "errors: 0" (composites that held each other), or wrote only in part with an error
+// (a colour or line type it cannot look up, a circle, an arc or a text of no size, an arc whose
+// direction is no unit vector), or whose scale came back as another (1e9 as 999999999.9999999),
+// are refused by the place of what is wrong before anything is written.
+TEST_F(KorvanFolder, AStoreTheExportWouldNotWriteWholeIsRefused) {
+    const std::string saved = Path("b.json");
+    const auto [imported, importStatus] = korvan_program::Run(
+        "import " + Quoted((korvan_folder::kSamples / "blocks/2blocks.jww").string()) + " --save " + Quoted(saved));
+    ASSERT_EQ(importStatus, 0) << imported;
+    const Json good = Json::parse(korvan_folder::ReadFile(saved));
+    const Json& entities = good["drawings"][0]["entities"];
+    ASSERT_EQ(entities[7]["group"]["members"], Json::array({6, 8}));
+    ASSERT_EQ(entities[10]["group"]["members"], Json::array({9, 11}));
+    const size_t line = FirstOf(good, {"line"});
+    const size_t circle = FirstOf(good, {"circle"});
+    const size_t text = FirstOf(good, {"text"});
+    auto at = [](size_t n) { return "entities[" + std::to_string(n) + "]"; };
+    auto entity = [](Json& s, size_t n) -> Json& { return s["drawings"][0]["entities"][n]; };
+    struct Case {
+        std::string place;  // and the start of why
+        std::function<void(Json&)> change;
+    };
+    const Case cases[] = {
+        // Written with 8 of the 12 entities: both composites, a line and a circle gone.
+        {"entities[10].group.members[1]: entity 7 holds entity 10, so it cannot be its member",
+         [&](Json& s) {
+             entity(s, 7)["group"]["members"] = Json::array({6, 10});
+             entity(s, 10)["group"]["members"] = Json::array({9, 7});
+         }},
+        {"entities[7].group.members[1]: entity 7 cannot hold itself",
+         [&](Json& s) {
+             entity(s, 7)["group"]["members"] = Json::array({6, 7});
+         }},
+        {at(line) + ".attributes.colour: a colour index is from 0 to 255, not -1",
+         [&](Json& s) { entity(s, line)["attributes"]["colour"] = -1; }},
+        {at(line) + ".attributes.colour: a colour index is from 0 to 255, not 256",
+         [&](Json& s) { entity(s, line)["attributes"]["colour"] = 256; }},
+        {at(line) + ".attributes.lineType: a line type is from 0 to 31, not 32",
+         [&](Json& s) { entity(s, line)["attributes"]["lineType"] = 32; }},
+        {at(line) + ".attributes.lineType: a line type is from 0 to 31, not 255",
+         [&](Json& s) { entity(s, line)["attributes"]["lineType"] = 255; }},
+        {at(circle) + ".body.radius: a radius is a number above 1e-6 up to 1e100, not 5e-324",
+         [&](Json& s) { entity(s, circle)["body"]["radius"] = 5e-324; }},
+        {at(text) + ".textAttributes.widthFactor: a text's height x widthFactor is above 1e-6",
+         [&](Json& s) { entity(s, text)["textAttributes"]["widthFactor"] = 3.3e-10; }},
+        {"drawings[0].settings.scale: a drawing's scale is one whose denominator a JWW file holds",
+         [](Json& s) { s["drawings"][0]["settings"]["scale"] = 1e9; }},
+    };
+    const std::string out = Path("out.jww");
+    for (const Case& c : cases) {
+        Json store = good;
+        c.change(store);
+        const std::string broken = Write("broken.json", store.dump(1));
+        ExpectRefused("export " + Quoted(out), broken, "", c.place, [this] { return Files(); });
+    }
+}
+
+// A drawing's scale at the ends of what a JWW file carries is written whole: the drawing imported
+// from the export has that scale, and the composites that hold composites come back as they were.
+TEST_F(KorvanFolder, AStoresScaleAndNestedCompositesComeBackFromItsExport) {
+    const std::string saved = Path("b.json");
+    const auto [imported, importStatus] = korvan_program::Run(
+        "import " + Quoted((korvan_folder::kSamples / "blocks/2blocks.jww").string()) + " --save " + Quoted(saved));
+    ASSERT_EQ(importStatus, 0) << imported;
+    const Json good = Json::parse(korvan_folder::ReadFile(saved));
+    for (const double scale : {1e-9, 1e8, 0.02}) {
+        Json store = good;
+        store["drawings"][0]["settings"]["scale"] = scale;
+        // Composite 7 holds composite 10, which holds its own members.
+        store["drawings"][0]["entities"][7]["group"]["members"] = Json::array({6, 8, 10});
+        const std::string changed = Write("changed.json", store.dump(1));
+        const std::string out = Path("out.jww");
+        const auto [output, status] = korvan_program::Run("export " + Quoted(out) + " --load " + Quoted(changed));
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("errors: 0"), std::string::npos) << output;
+        const std::string back = Path("back.json");
+        const auto [reread, rereadStatus] = korvan_program::Run("import " + Quoted(out) + " --save " + Quoted(back));
+        ASSERT_EQ(rereadStatus, 0) << reread;
+        const Json again = Json::parse(korvan_folder::ReadFile(back));
+        EXPECT_EQ(again["drawings"][0]["settings"]["scale"].get<double>(), scale);
+        std::map<std::string, int> kinds[2];
+        for (const Json& e : store["drawings"][0]["entities"]) ++kinds[0][e["type"].get<std::string>()];
+        for (const Json& e : again["drawings"][0]["entities"]) ++kinds[1][e["type"].get<std::string>()];
+        EXPECT_EQ(kinds[1], kinds[0]) << scale;
     }
 }
 

@@ -51,7 +51,7 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
     const Json good = SavedStore();
     ASSERT_EQ(Loaded(good), "");
     const std::string nan = "0x7ff8000000000000";
-    const std::string index = "a colour index is -1 (none) or from 0 to 256, not ";
+    const std::string index = "a colour index is from 0 to 255, not ";
     const std::string text = "text: a text entity holds a text that is not empty and ends in a whole character, not ";
     const std::string width = "a line width is a number from 0 to 655.35 (millimetres), not ";
     auto set = [](std::vector<std::string> path, Json value) {
@@ -72,21 +72,21 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
         // Attribute indices, kind by kind.
         {"line", set({"attributes", "colour"}, 257), "attributes.colour: " + index + "257"},
         {"point", set({"attributes", "lineType"}, 33),
-         "attributes.lineType: a line type is from 0 to 32 or 255 (none), not 33"},
+         "attributes.lineType: a line type is from 0 to 31, not 33"},
         {"circle", set({"attributes", "lineWidth"}, 17),
          "attributes.lineWidth: a line width is from 0 to 16 or 255 (none), not 17"},
         {"arc", set({"attributes", "startLineEnd"}, 224),
          "attributes.startLineEnd: a line end is a byte below 224, not 224"},
-        {"ellipse", set({"body", "ratio"}, 0), "body.ratio: a ratio is a number above 0 up to 1e100, not 0"},
+        {"ellipse", set({"body", "ratio"}, 0), "body.ratio: a ratio is a number from 1e-6 to 1e100, not 0"},
         {"ellipticArc", set({"attributes", "endLineEnd"}, 240),
          "attributes.endLineEnd: a line end is a byte below 224, not 240"},
         {"ellipticArc", set({"body", "ratio"}, nan),
-         "body.ratio: a ratio is a number above 0 up to 1e100, not \"" + nan + "\""},
+         "body.ratio: a ratio is a number from 1e-6 to 1e100, not \"" + nan + "\""},
         {"spline", set({"attributes", "colour"}, -2), "attributes.colour: " + index + "-2"},
         {"image", set({"attributes", "colour"}, 300), "attributes.colour: " + index + "300"},
         // A text's sizes and its text.
         {"text", set({"textAttributes", "height"}, -3),
-         "textAttributes.height: a height is a number above 0 up to 1e100, not -3"},
+         "textAttributes.height: a height is a number above 1e-6 up to 1e100, not -3"},
         {"text", set({"textAttributes", "widthFactor"}, 0),
          "textAttributes.widthFactor: a widthFactor is a number above 0 up to 1e100, not 0"},
         {"text", set({"textAttributes", "spacing"}, 1e101),
@@ -109,6 +109,61 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
         {"image", [](Json& e) { e["imageStrings"][0] = Json::parse(R"({"bytes": "41"})"); },
          "imageStrings[0]: the bytes of a text end in a zero byte"},
         {"image", erase("", "imageStrings"), "imageStrings: missing"},
+        // What the export refuses, element by element: the host's own "none" and last indices of
+        // its tables, figures of no size, directions that are no unit vectors, arcs of no sweep.
+        {"line", set({"attributes", "colour"}, -1), "attributes.colour: " + index + "-1"},
+        {"line", set({"attributes", "colour"}, 256), "attributes.colour: " + index + "256"},
+        {"line", set({"attributes", "lineType"}, 255), "attributes.lineType: a line type is from 0 to 31, not 255"},
+        {"circle", set({"attributes", "lineType"}, 32), "attributes.lineType: a line type is from 0 to 31, not 32"},
+        {"text", set({"textAttributes", "colour"}, -1), "textAttributes.colour: " + index + "-1"},
+        {"line", set({"body", "end"}, Json::array({0.0, 0.0})),
+         "body.end: the ends of a line lie more than 1e-6 apart, not [0.0,0.0] and [0.0,0.0]"},
+        {"circle", set({"body", "radius"}, 5e-324),
+         "body.radius: a radius is a number above 1e-6 up to 1e100, not 5e-324"},
+        {"circle", set({"body", "radiusWord"}, 2), "body.radiusWord: a flag is 0 or 1, not 2"},
+        {"arc", set({"body", "radius"}, 1e-6), "body.radius: a radius is a number above 1e-6 up to 1e100, not 1e-06"},
+        {"arc", set({"body", "startDirection"}, Json::array({0.6, 0.6})),
+         "body.startDirection: a direction is a unit vector [cos, sin], not [0.6,0.6]"},
+        {"arc", set({"body", "endDirection"}, Json::array({1.0, 0.0})),
+         "body.endDirection: an arc's end direction is another than its start direction, not [1.0,0.0] after "
+         "[1.0,0.0]"},
+        {"arc", set({"body", "direction"}, 7), "body.direction: a flag is 0 or 1, not 7"},
+        {"ellipse", set({"body", "axisEnd"}, Json::array({60.0, 60.0000001})),
+         "body.axisEnd: an axis end lies more than 1e-6 from the centre, not [60.0,60.0000001] from [60.0,60.0]"},
+        {"ellipse", set({"body", "ratio"}, 9e-7), "body.ratio: a ratio is a number from 1e-6 to 1e100, not 9e-07"},
+        {"ellipticArc", set({"body", "endDirection"}, Json::array({nan, 0.0})),
+         "body.endDirection: a direction is a unit vector [cos, sin], not [\"" + nan + "\",0.0]"},
+        {"text", set({"textAttributes", "widthFactor"}, 3.3e-10),
+         "textAttributes.widthFactor: a text's height x widthFactor is above 1e-6, not 5.0 x 3.3e-10"},
+        {"text", set({"body", "frame"}, Json::array({0.0, 0.0, 1.0, 1.0, 0.0, 0.0})),
+         "body.frame: a text's frame is two finite corners and a direction [cos, sin], not [0.0,0.0,1.0,1.0,0.0,0.0]"},
+        // A spline's counts, knots and points as the export takes them.
+        {"spline", set({"body", "degree"}, 3),
+         "body.degree: a spline's degree is knotCount - pointCount - 1, above 0: 6 - 3 - 1, not 3"},
+        {"spline", set({"body", "closure"}, -2), "body.closure: a spline's closure is -1 or more, not -2"},
+        {"spline", [](Json& e) { e["knots"][0] = 2.0; },
+         "knots: a spline's knots run up, each no less than the one before"},
+        {"spline", set({"controlPoints"}, Json::array({{5.0, 5.0}, {5.0, 5.0}, {5.0, 5.0000001}})),
+         "controlPoints: a spline's control points are not all one point"},
+        {"spline", set({"body", "flags"}, 0),
+         "weights: a spline that is not rational (flags bit 0 clear) has no weights (null)"},
+        // A fill region's loop: an arc's radius, an elliptic arc's axis end and ratio.
+        {"circle", [](Json& e) { e["region"]["loops"][0][2]["radius"] = 0; },
+         "region.loops[0][2].radius: a radius is a number above 1e-6 up to 1e100, not 0"},
+        {"circle",
+         [](Json& e) {
+             Json& item = e["region"]["loops"][0][2];
+             item = Json{{"kind", 7}, {"start", item["start"]}, {"direction", 0}, {"centre", item["centre"]},
+                         {"axisEnd", item["centre"]}, {"ratio", 0.5}};
+         },
+         "region.loops[0][2].axisEnd: an axis end lies more than 1e-6 from the centre, not [5.0,10.0] from [5.0,10.0]"},
+        {"circle",
+         [nan](Json& e) {
+             Json& item = e["region"]["loops"][0][2];
+             item = Json{{"kind", 7}, {"start", item["start"]}, {"direction", 0}, {"centre", item["centre"]},
+                         {"axisEnd", Json::array({10.0, 10.0})}, {"ratio", nan}};
+         },
+         "region.loops[0][2].ratio: a ratio is a number from 1e-6 to 1e100, not \"" + nan + "\""},
         // The style tables.
         {"", [](Json& s) { s["colours"][3]["colour"] = 0x1000000; },
          "colours[3].colour: a colour is an RGB value from 0 to 16777215 (0xffffff), not 16777216"},
@@ -149,13 +204,13 @@ TEST(StoreJsonChecks, ValuesAtTheEndsOfWhatTheHostHoldsLoad) {
     Json& drawing = store["drawings"][0];
     Json& entities = drawing["entities"];
     Json& line = entities[First(good, "line")];
-    line["attributes"]["colour"] = -1;
-    line["attributes"]["lineType"] = 255;
+    line["attributes"]["colour"] = 0;
+    line["attributes"]["lineType"] = 0;
     line["attributes"]["lineWidth"] = 255;
     line["attributes"]["startLineEnd"] = 223;
     Json& circle = entities[First(good, "circle")];
-    circle["attributes"]["colour"] = 256;
-    circle["attributes"]["lineType"] = 32;
+    circle["attributes"]["colour"] = 255;
+    circle["attributes"]["lineType"] = 31;
     circle["attributes"]["lineWidth"] = 16;
     Json& textEntity = entities[First(good, "text")];
     textEntity["textAttributes"]["alignment"] = 11;

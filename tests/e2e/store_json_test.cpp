@@ -173,7 +173,7 @@ TEST(StoreJson, AValueADrawingCannotHoldIsRefusedByItsPlace) {
         {changed([&nan](Json&, Json& e) { e[2]["region"]["loops"][0][2]["centre"][0] = nan; }),
          "entities[2].region.loops[0][2].centre: " + coordinate + "[\"" + nan + "\",10.0]"},
         {changed([](Json&, Json& e) { e[2]["body"]["radius"] = -5000; }),
-         "entities[2].body.radius: a radius is a number above 0 up to 1e100, not -5000"},
+         "entities[2].body.radius: a radius is a number above 1e-6 up to 1e100, not -5000"},
         {changed([](Json&, Json& e) { e[0]["header"]["layer"] = 1072; }),
          "entities[0].header.layer: no layer of the host: 1072 (a layer is below 1072)"},
         {changed([](Json& d, Json&) { d["layers"]["currentLayer"] = 2000; }),

@@ -1,6 +1,8 @@
 // Saved stores changed a few values at a time, loaded as `--load` loads them: a store is refused
 // with one line, or it is taken, and then it is saved, loaded again into a new host, saved to the
-// same text and exported to the same bytes with the same reports as the first time. The stores
+// same text and exported to the same bytes with the same reports as the first time; an export
+// that reports nothing holds the store's entities whole: imported, it gives the same entities by
+// kind. The stores
 // changed are those korvan saves of two real drawings (texts, blocks) and of a drawing of every
 // element kind that our own writer makes.
 #include <windows.h>
@@ -9,10 +11,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "host/host_entity_record.h"
+#include "hostsim/sim_entities.h"
 #include "hostsim/store_json.h"
 #include "jw/jw_trip_drawing.h"
 
@@ -130,6 +135,22 @@ Json Value(uint8_t choice, uint32_t raw) {
     }
 }
 
+// The entities of the host's current drawing by kind, those the export leaves out by its rules
+// (hidden ones, auxiliary ones) apart; an elliptic arc counts as an ellipse, as the export writes
+// one that goes all round as an ellipse.
+std::map<uint16_t, int> Kinds(hostsim::SimHost& host) {
+    namespace hr = host_record;
+    std::map<uint16_t, int> kinds;
+    for (uint64_t entity : host.Entities().Handles(host.Drawings().Current())) {
+        const uint8_t* record = host.Entities().Record(entity);
+        const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
+        if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || kind == 10 || kind == 15) continue;
+        const uint16_t type = hr::Type(record);
+        ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
+    }
+    return kinds;
+}
+
 struct Export {
     jwtest::Bytes bytes;
     std::vector<UINT> codes;
@@ -183,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string text;
     Export first;
+    std::map<uint16_t, int> kinds;
     {
         fuzz::FuzzHost host;
         std::string error;
@@ -192,7 +214,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         text = hostsim::StoreJsonText(host.Host());
+        kinds = Kinds(host.Host());
         first = ExportStore(host);
+    }
+    // What the loader takes, the export takes: no colour or line type it cannot look up (201,
+    // 202), no element it refuses (205 to 210, 225).
+    for (const UINT code : first.codes) {
+        fuzz::Require(code != 201 && code != 202 && (code < 205 || code > 210) && code != 225,
+                      "the export refused a store's element: " + std::to_string(code));
+    }
+    if (first.codes.empty()) {
+        fuzz::FuzzHost host;
+        fuzz::Require(jwtest::ImportBytes(first.bytes) == 1, "the export of a store did not import");
+        fuzz::Require(Kinds(host.Host()) == kinds, "the export of a store did not give its entities back by kind");
+        host.Check();
     }
     fuzz::FuzzHost host;
     std::string error;

@@ -1,0 +1,18 @@
+// What the JWW export writes of a host entity record: the writer refuses an element beyond these
+// (with its kind's error), and korvan's store loader refuses the same values, so that a drawing
+// it takes in is one the export takes out.
+#pragma once
+
+namespace host_record {
+
+// A coordinate lies from -1e100 to 1e100.
+inline constexpr double kExportCoordinateLimit = 1e100;
+// A length that makes a figure (a line's ends apart, a radius, a text's height and its height x
+// width factor, an ellipse's centre and axis end apart) is above this.
+inline constexpr double kExportLengthLimit = 1e-6;
+// A record's colour index is below this (the colour conversion's table, 202 above), its line
+// type below this (the line-type conversion's table, 201 above).
+inline constexpr int kExportColourCount = 256;
+inline constexpr int kExportLineTypeCount = 32;
+
+}  // namespace host_record
