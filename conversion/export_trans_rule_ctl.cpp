@@ -161,7 +161,7 @@ void CExportTransRuleCtl::ReadTableKeys() {
     m_lineEnds.arrowAngle = ini.Read("ARROWANGLE", 1500) / 100.0;
     m_lineEnds.dotDiameter = ini.Read("DOTDIAMETER", 80) / 100.0;
     for (int n = 1; n <= 16; ++n) {
-        m_lineWidths.widths[n - 1] = ini.ReadNumbered("LINEWIDTH_%d", n, m_builtInLineWidths[n - 1]) / 100.0;
+        m_lineWidths.widths[n - 1] = ini.ReadNumberedSaturated("LINEWIDTH_%d", n, m_builtInLineWidths[n - 1]) / 100.0;
     }
     m_lineWidths.convertWithColorSetting = ini.Read("CONVERTWITHCOLORSETTING", 0);
     for (int n = 1; n <= 256; ++n) {

@@ -16,6 +16,7 @@ public:
     static constexpr int kUserLineTypes = 16;
     static constexpr int kNameBytes = 110;   // a user line type's name field in the file
     static constexpr int kFilePitches = 10;  // pitches a user line type's file record holds
+    static constexpr int kUserPitches = 8;   // pitches a JW user line type has at most
 
     void SetFormatFlag(int flag) { m_formatFlag = flag; }
 

@@ -109,8 +109,10 @@ int LineTypeConversionTable::WriteUserLineType(CFile& file, CJwHeader& header, i
     if (m_userCount >= kUserLineTypes || !ConvReadHostLineType(h, &count, pitches)) {
         return 0;
     }
-    if (count == 0 || count > kFilePitches) {
-        return 0;  // the file record holds 10 pitches: a longer type would overrun the next one
+    if (count == 0 || count > kUserPitches) {
+        // A JW user line type has at most 8 pitches: the file record has room for 10, but a
+        // reader takes a type of 9 or 10 back as undefined, without its pattern.
+        return 0;
     }
     const int k = ++m_userCount;
     AllocRow(k, count);

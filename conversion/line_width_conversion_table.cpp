@@ -2,6 +2,7 @@
 // table is full, or added by the host) and export widths of the pens and elements.
 #include "conversion/line_width_conversion_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "conversion/extr_cmd_dll.h"
@@ -179,7 +180,10 @@ int LineWidthConversionTable::GetJwWidth(int c, int w) {
         int32_t value = 0;
         const bool defined = drawing != 0 && w >= 0 && w <= 255 &&
                              HostGetLineWidthEntry(drawing, static_cast<uint8_t>(w), &inUse, &width, &value);
-        const int jw = defined ? ConvRoundDecimals(app->GetExportRules().GetLineWidth(w), 3) : 18;
+        // A rule's width beyond what the element's 16 bits hold (a hand-edited rules file: the
+        // sheet keeps 0.01 to 5 mm) is taken at the nearer end, 0 or 655.35 mm.
+        const int jw =
+            defined ? std::clamp(ConvRoundDecimals(app->GetExportRules().GetLineWidth(w), 3), 0, kMostJwWidth) : 18;
         known = m_jwWidths.emplace(w, defined ? jw : -18).first;
     }
     if (known->second < 0) {

@@ -12,6 +12,7 @@ class CJwHeader;
 class LineWidthConversionTable {
 public:
     static constexpr int kColorCount = 357;
+    static constexpr int kMostJwWidth = 0xFFFF;  // an element's width, 1/100 mm in 16 bits
 
     LineWidthConversionTable();
     void SetFormatFlag(int flag);

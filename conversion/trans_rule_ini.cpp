@@ -1,6 +1,7 @@
 // The key access of the rule sections and the decimal rounding of stored millimetre values.
 #include "conversion/trans_rule_ini.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -29,6 +30,26 @@ int TransRuleIni::Read(const char* key, int fallback) const {
 
 int TransRuleIni::ReadNumbered(const char* format, int n, int fallback) const {
     return Read(NumberedKey(format, n), fallback);
+}
+
+int TransRuleIni::ReadNumberedSaturated(const char* format, int n, int fallback) const {
+    const CString text = ReadText(NumberedKey(format, n), "", 256);
+    if (text.IsEmpty()) {
+        return fallback;
+    }
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9' && value <= INT_MAX; ++p) {
+        value = value * 10 + (*p - '0');
+    }
+    if (*p >= '0' && *p <= '9') {
+        value = static_cast<long long>(INT_MAX) + 1;  // more digits: beyond an int in any case
+    }
+    return static_cast<int>(
+        std::clamp(negative ? -value : value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 CString TransRuleIni::ReadText(const char* key, const CString& fallback, int size) const {

@@ -15,6 +15,9 @@ public:
 
     int Read(const char* key, int fallback) const;
     int ReadNumbered(const char* format, int n, int fallback) const;  // key "format" with n
+    // As ReadNumbered, but a value beyond an int is taken at the int's nearer end, where
+    // ReadNumbered keeps its low 32 bits as GetPrivateProfileInt does.
+    int ReadNumberedSaturated(const char* format, int n, int fallback) const;
     CString ReadText(const char* key, const CString& fallback, int size) const;
     void Write(const char* key, int value) const;  // decimal text; failures ignored
     void WriteNumbered(const char* format, int n, int value) const;

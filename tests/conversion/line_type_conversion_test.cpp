@@ -1,6 +1,6 @@
 // The export's line-type table: standard dash patterns recognised, host line types written
 // once as SXF user line types into the already written header in place, names cut on a
-// Shift-JIS character boundary, and host line types with more pitches than a record holds.
+// Shift-JIS character boundary, and host line types with more pitches than a JW user line type has.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,12 +149,24 @@ TEST_F(LineTypeTable, LongNamesAreCutOnACharacterAndLongPatternsRefused) {
     EXPECT_NE(bytes.find(std::string("\x6E") + field), std::string::npos);
     EXPECT_EQ(bytes.find("\x82\xA0"), std::string::npos);
 
-    const int twelve = Define({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "twelve");
+    // A JW user line type has at most 8 pitches: 9 and 10, which the file record has room for
+    // but which a reader takes back as undefined, are refused like 11 and 12.
     const std::string before = Contents(file);
-    EXPECT_EQ(table.GetJwLineType(file, header, twelve), 1);  // NOTDEFINEDLINETYPE
+    for (const int count : {9, 10, 11, 12}) {
+        uint8_t record[96] = {};
+        for (int i = 0; i < count; ++i) {
+            const double pitch = 1.0 + i;
+            std::memcpy(record + 8 * i, &pitch, 8);
+        }
+        uint8_t h = 0;
+        ASSERT_EQ(HostDefineLineType(drawing, static_cast<uint16_t>(count), record, std::to_string(count).c_str(), &h),
+                  0);
+        EXPECT_EQ(table.GetJwLineType(file, header, h), 1) << count;  // NOTDEFINEDLINETYPE
+    }
     EXPECT_EQ(Contents(file), before);
     EXPECT_EQ(table.GetUserCount(), 1);
-    EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 217
+    EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 217, listed once
+    EXPECT_EQ(table.GetJwLineType(file, header, Define({1, 2, 3, 4, 5, 6, 7, 8}, "eight")), 48);
 }
 
 // The import takes a drawing's user line types with the pitches they have: pitches that are no

@@ -101,4 +101,22 @@ TEST_F(LineWidthTable, ExportWidthsFollowTheRules) {
     EXPECT_EQ(byColor.GetJwWidth(101, 1), 29);
 }
 
+// A rule's width that an element's 16 bits cannot hold is taken at the nearer end, never wrapped.
+TEST_F(LineWidthTable, ExportWidthsBeyondSixteenBitsAreTakenAtTheNearerEnd) {
+    struct Case {
+        double mm;
+        int jw;
+    };
+    const Case cases[] = {{5.0, 500},     {655.35, 65535}, {655.36, 65535}, {700.0, 65535},
+                          {1e300, 65535}, {-0.05, 0},      {-1e300, 0}};
+    for (const Case& c : cases) {
+        ExportLineWidthRules widths = app.GetExportRules().CopyLineWidthsToPage();
+        widths.widths[1] = c.mm;
+        app.GetExportRules().SaveLineWidths(widths, 0);
+        LineWidthConversionTable table;
+        table.BuildFromHost(header);
+        EXPECT_EQ(table.GetJwWidth(1, 1), c.jw) << c.mm;
+    }
+}
+
 }  // namespace

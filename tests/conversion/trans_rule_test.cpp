@@ -347,6 +347,21 @@ TEST_F(TransRules, ExportWidthAndColourPagesAreWrittenInTheKeysOrder) {
     EXPECT_EQ(again.GetSheetAutoConvertColor(), 0);
 }
 
+// A width of a hand-edited file is read whole: a value beyond an int counts as that end of the
+// int, not as its low 32 bits (4294967396 would be 1 mm, 99999999999 would be 12157521.91 mm).
+TEST_F(TransRules, ExportWidthsOfAHandEditedFileAreReadWhole) {
+    WriteIni(
+        "[JWCADOUT]\r\nLINEWIDTH_1=99999999999\r\nLINEWIDTH_2=4294967396\r\nLINEWIDTH_3=-99999999999\r\n"
+        "LINEWIDTH_4= 42\r\nLINEWIDTH_5=+70000\r\nLINEWIDTH_6=12abc\r\nLINEWIDTH_7=abc\r\nLINEWIDTH_8=\r\n");
+    CExportTransRuleCtl rules;
+    Prepare(rules);
+    rules.LoadFromIniPath();
+    const double expected[8] = {INT_MAX / 100.0, INT_MAX / 100.0, INT_MIN / 100.0, 0.42, 700, 0.12, 0, 1.4};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_DOUBLE_EQ(rules.GetLineWidth(k), expected[k]) << "LINEWIDTH_" << k + 1;
+    }
+}
+
 TEST_F(TransRules, ExportIndexValuesOfAHandEditedFileAreCheckedWhereUsed) {
     WriteIni(
         "[JWCADOUT]\r\nTARGETLAYEROFMAXOVER=256\r\nDRAWFRAMEBLOCK=16\r\nDRAWFRAMELAYER=-1\r\n"
