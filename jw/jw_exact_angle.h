@@ -316,7 +316,8 @@ std::optional<JwRun> JwRunBetween(double low, double high, Way way, double targe
     // The first key in [a, b] for which `past` holds, b + 1 where none does; `past` holds from one key on.
     auto first = [](int64_t a, int64_t b, auto past) {
         while (a <= b) {
-            const int64_t middle = a + (b - a) / 2;
+            // Halved as unsigned: the keys of an interval across zero lie more than INT64_MAX apart.
+            const int64_t middle = a + int64_t((uint64_t(b) - uint64_t(a)) / 2);
             if (past(JwFromOrderedKey(middle))) {
                 b = middle - 1;
             } else {

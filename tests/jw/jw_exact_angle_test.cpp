@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include "jw/jw_exact_angle.h"
@@ -227,6 +229,52 @@ TEST(JwExactAxis, ThePairGivesBackTheHostsAxisEnd) {
     const JwAxis left = JwExactAxis({12.5, -3.75}, {5.5, -3.75});
     EXPECT_EQ(left.tilt, kPi);
     EXPECT_EQ(left.radius, 7);
+}
+
+// A radius next to zero (a subnormal one): the tilt's reach, the sum's units over the radius,
+// spans values of both signs past 2, and the search through them is well defined; the axis end
+// comes back.
+TEST(JwExactAxis, ASubnormalRadiusComesBack) {
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    for (const double radius : {smallest, 2 * smallest, 1e-320, 2.5e-310}) {
+        for (const double tilt : {-2.1967401359248035, 1.0, 3.0}) {
+            for (const GeoPoint centre : {GeoPoint{0, 0}, GeoPoint{1.5, -2}}) {
+                const GeoPoint axisEnd = JwAxisEnd(centre, {radius, tilt}, 1);
+                const GeoPoint back = JwAxisEnd(centre, JwExactAxis(centre, axisEnd), 1);
+                EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << radius << " " << tilt << " " << centre.x;
+            }
+        }
+    }
+}
+
+// The run of an interval that `way`, rising or falling, turns into the target, its keys on both
+// sides of zero as far apart as the whole range of doubles.
+TEST(JwRunBetween, FindsTheRunOfAnIntervalAcrossZero) {
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        double low;
+        double high;
+        double (*way)(double);
+        double target;
+        std::optional<JwRun> run;
+    };
+    auto floorOf = [](double v) { return std::floor(v); };
+    auto minus = [](double v) { return -v; };
+    const Case cases[] = {
+        {-3, 3, floorOf, -1, JwRun{-1, -std::numeric_limits<double>::denorm_min()}},
+        {-3, 3, floorOf, 2, JwRun{2, Ulps(3.0, -1)}},
+        {-largest, largest, floorOf, 0, JwRun{0, Ulps(1.0, -1)}},
+        {-largest, largest, minus, 2.5, JwRun{-2.5, -2.5}},
+        {-3, 3, floorOf, 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto run = JwRunBetween(c.low, c.high, c.way, c.target);
+        ASSERT_EQ(run.has_value(), c.run.has_value()) << c.target;
+        if (run) {
+            EXPECT_EQ(run->low, c.run->low) << c.target;
+            EXPECT_EQ(run->high, c.run->high) << c.target;
+        }
+    }
 }
 
 // The roundest value of an interval, one of a sign, the other or zero.
