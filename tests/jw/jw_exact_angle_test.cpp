@@ -231,6 +231,52 @@ TEST(JwExactAxis, ThePairGivesBackTheHostsAxisEnd) {
     EXPECT_EQ(left.radius, 7);
 }
 
+// Ellipses whose centre lies on an axis line, tilted next to a quarter or a half turn: across the
+// line the import's sum is the radius times a sine or a cosine alone, which only a radius or two
+// along a tilt give, tens of units in the last place off the distance's guess (at (173, 0) and
+// 179 degrees the guess of 0.375 was 89 off, past the one-by-one probing). Each comes back with
+// its axis end bit for bit, and a round radius as drawn.
+TEST(JwExactAxis, AnEllipseCentredOnAnAxisLineComesBackNextToAQuarterOrHalfTurn) {
+    struct Case {
+        GeoPoint centre;
+        JwAxis drawn;
+        double scale;
+    };
+    const Case cases[] = {{{173, 0}, {0.375, 179 * kPi / 180}, 1},
+                          {{0, -1450.1302406164039}, {0.875, -1.5701507320418144}, 150},
+                          {{0, 877}, {1.5, 1.5735435805131883}, 2},
+                          {{0, -568}, {2.375, -1.5668613041393833}, 2}};
+    for (const Case& c : cases) {
+        const GeoPoint axisEnd = JwAxisEnd(c.centre, c.drawn, c.scale);
+        bool settled = false;
+        const JwAxis axis = JwExactAxis(c.centre, axisEnd, c.scale, &settled);
+        EXPECT_TRUE(settled) << c.drawn.radius;
+        EXPECT_EQ(axis.radius, c.drawn.radius);
+        const GeoPoint back = JwAxisEnd(c.centre, axis, c.scale);
+        EXPECT_EQ(back.x, axisEnd.x) << c.drawn.radius;
+        EXPECT_EQ(back.y, axisEnd.y) << c.drawn.radius;
+    }
+    std::mt19937_64 engine(179);
+    std::uniform_real_distribution<double> reach(-5000, 5000), off(-0.06, 0.06), size(0.5, 400);
+    std::uniform_int_distribution<int> quarters(-1, 2), eighths(1, 3200);
+    const double scales[] = {1, 2, 50, 0.3, 150};
+    for (int i = 0; i < 3000; ++i) {
+        const double scale = scales[i % 5];
+        const double along = i % 4 < 2 ? reach(engine) : std::round(reach(engine));
+        const GeoPoint centre = i % 2 == 0 ? GeoPoint{along, 0} : GeoPoint{0, along};
+        const double tilt = quarters(engine) * kPi / 2 + off(engine);
+        const JwAxis drawn{i % 3 == 0 ? eighths(engine) / 8.0 : size(engine), tilt > kPi ? tilt - 2 * kPi : tilt};
+        const GeoPoint axisEnd = JwAxisEnd(centre, drawn, scale);
+        const JwAxis axis = JwExactAxis(centre, axisEnd, scale);
+        const GeoPoint back = JwAxisEnd(centre, axis, scale);
+        EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << i;
+        if (i % 3 == 0) {
+            EXPECT_EQ(axis.radius, drawn.radius) << i;
+        }
+        if (HasFailure()) return;
+    }
+}
+
 // A radius next to zero (a subnormal one): the tilt's reach, the sum's units over the radius,
 // spans values of both signs past 2, and the search through them is well defined; the axis end
 // comes back.
