@@ -153,14 +153,12 @@ std::optional<double> JwProbeOut(double guess, Hits hits, double reach, Rank ran
     return std::nullopt;
 }
 
-// The value written for `guess`: zero where it hits within `reach` of the guess; else the
-// roundest that hits within kJwNearUlps of the guess; else the first that hits at doubling
-// distances from the guess, up to `reach` away, the lower side first, and the roundest of the
-// window around it. With a `period`, for a guess at half a period the window a period off the
-// guess is searched with the guess's own (an angle guessed at pi whose value is -pi). None when
-// none of them hits.
+// The value written for `guess` from its window: zero where it hits within `reach` of the guess;
+// else the roundest that hits within kJwNearUlps of the guess. With a `period`, for a guess at
+// half a period the window a period off the guess is searched with the guess's own (an angle
+// guessed at pi whose value is -pi). None when none of them hits.
 template <typename Hits, typename Rank = JwOwnRoundness>
-std::optional<double> JwValueNear(double guess, Hits hits, double reach = 0, double period = 0, Rank rank = {}) {
+std::optional<double> JwValueInWindow(double guess, Hits hits, double reach = 0, double period = 0, Rank rank = {}) {
     if (!std::isfinite(guess)) return std::nullopt;
     if (guess != 0 && std::fabs(guess) <= reach && hits(0.0)) return 0.0;
     // The same angle a turn off, at half a turn (a guess of pi for a value of -pi), is as near as
@@ -173,7 +171,16 @@ std::optional<double> JwValueNear(double guess, Hits hits, double reach = 0, dou
         const auto turned = JwRoundestNear(alias, hits, rank);
         if (turned && (!near || rank(*turned) > rank(*near))) return turned;
     }
-    if (near) return near;
+    return near;
+}
+
+// The value written for `guess`: JwValueInWindow's; else the first that hits at doubling
+// distances from the guess, up to `reach` away, the lower side first, and the roundest of the
+// window around it (JwProbeOut). None when none of them hits.
+template <typename Hits, typename Rank = JwOwnRoundness>
+std::optional<double> JwValueNear(double guess, Hits hits, double reach = 0, double period = 0, Rank rank = {}) {
+    if (const auto near = JwValueInWindow(guess, hits, reach, period, rank)) return near;
+    if (!std::isfinite(guess)) return std::nullopt;
     return JwProbeOut(guess, hits, reach, rank);
 }
 
@@ -316,7 +323,8 @@ std::optional<JwRun> JwRunBetween(double low, double high, Way way, double targe
     // The first key in [a, b] for which `past` holds, b + 1 where none does; `past` holds from one key on.
     auto first = [](int64_t a, int64_t b, auto past) {
         while (a <= b) {
-            const int64_t middle = a + (b - a) / 2;
+            // Halved as unsigned: the keys of an interval across zero lie more than INT64_MAX apart.
+            const int64_t middle = a + int64_t((uint64_t(b) - uint64_t(a)) / 2);
             if (past(JwFromOrderedKey(middle))) {
                 b = middle - 1;
             } else {
@@ -330,6 +338,17 @@ std::optional<JwRun> JwRunBetween(double low, double high, Way way, double targe
     const int64_t to = first(a, b, [&](double v) { return !upTo(v); }) - 1;
     if (from > to) return std::nullopt;
     return JwRun{JwFromOrderedKey(from), JwFromOrderedKey(to)};
+}
+
+// The values of [low, high] that both `x` and `y`, each monotonic there, turn into exactly the
+// axis end's coordinates: where the two runs meet.
+template <typename X, typename Y>
+std::optional<JwRun> JwRunOfBoth(double low, double high, X x, Y y, GeoPoint axisEnd) {
+    const auto xs = JwRunBetween(low, high, x, axisEnd.x);
+    if (!xs) return std::nullopt;
+    const auto ys = JwRunBetween(low, high, y, axisEnd.y);
+    if (!ys || std::max(xs->low, ys->low) > std::min(xs->high, ys->high)) return std::nullopt;
+    return JwRun{std::max(xs->low, ys->low), std::min(xs->high, ys->high)};
 }
 
 // Any axis serves.
@@ -359,8 +378,19 @@ std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess
     auto radiusFor = [&](double tilt) -> std::optional<double> {
         const double c = std::cos(tilt), s = std::sin(tilt);
         auto along = [&](double r) { return gives(r, c, s); };
-        const auto found = JwValueNear(guess.radius, along, radiusReach);
-        if (!found || *found <= 0) return found;
+        auto found = JwValueInWindow(guess.radius, along, radiusReach);
+        if (!found) {
+            // Past the window, the nearest radius of the run within the reach: each of the
+            // import's sums rises or falls with the radius, so the run is found by halving
+            // wherever it lies (a radius 89 units off its guess from a centre far larger).
+            const auto run = JwRunOfBoth(
+                guess.radius - radiusReach, guess.radius + radiusReach,
+                [&](double r) { return (centre.x + r * c) * scale; },
+                [&](double r) { return (centre.y + r * s) * scale; }, axisEnd);
+            if (!run) return std::nullopt;
+            found = JwRoundestNear(run->high < guess.radius ? run->high : run->low, along);
+        }
+        if (*found <= 0) return found;
         const double low = JwRunEnd(*found, std::max(std::min(*found, guess.radius - radiusNear), smallest), along);
         const double high = JwRunEnd(*found, std::max(*found, guess.radius + radiusNear), along);
         return JwRoundestBetween(low, high);
@@ -378,13 +408,12 @@ std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess
     // roundest tilt within the reach that gives the axis end with it, where that tilt serves.
     const double roundest = JwRoundestBetween(std::max(guess.radius - radiusNear, smallest), guess.radius + radiusNear);
     if (JwRoundness(roundest) <= JwRoundness(found.radius)) return found;
-    const double low = found.tilt - tiltReach, high = found.tilt + tiltReach;
-    const auto xs = JwRunBetween(
-        low, high, [&](double t) { return (centre.x + roundest * std::cos(t)) * scale; }, axisEnd.x);
-    const auto ys = JwRunBetween(
-        low, high, [&](double t) { return (centre.y + roundest * std::sin(t)) * scale; }, axisEnd.y);
-    if (!xs || !ys || std::max(xs->low, ys->low) > std::min(xs->high, ys->high)) return found;
-    const JwAxis drawn{roundest, JwRoundestBetween(std::max(xs->low, ys->low), std::min(xs->high, ys->high))};
+    const auto tilts = JwRunOfBoth(
+        found.tilt - tiltReach, found.tilt + tiltReach,
+        [&](double t) { return (centre.x + roundest * std::cos(t)) * scale; },
+        [&](double t) { return (centre.y + roundest * std::sin(t)) * scale; }, axisEnd);
+    if (!tilts) return found;
+    const JwAxis drawn{roundest, JwRoundestBetween(tilts->low, tilts->high)};
     return gives(drawn.radius, std::cos(drawn.tilt), std::sin(drawn.tilt)) && serves(drawn) ? drawn : found;
 }
 

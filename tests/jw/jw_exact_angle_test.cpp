@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include "jw/jw_exact_angle.h"
@@ -227,6 +229,98 @@ TEST(JwExactAxis, ThePairGivesBackTheHostsAxisEnd) {
     const JwAxis left = JwExactAxis({12.5, -3.75}, {5.5, -3.75});
     EXPECT_EQ(left.tilt, kPi);
     EXPECT_EQ(left.radius, 7);
+}
+
+// Ellipses whose centre lies on an axis line, tilted next to a quarter or a half turn: across the
+// line the import's sum is the radius times a sine or a cosine alone, which only a radius or two
+// along a tilt give, tens of units in the last place off the distance's guess (at (173, 0) and
+// 179 degrees the guess of 0.375 was 89 off, past the one-by-one probing). Each comes back with
+// its axis end bit for bit, and a round radius as drawn.
+TEST(JwExactAxis, AnEllipseCentredOnAnAxisLineComesBackNextToAQuarterOrHalfTurn) {
+    struct Case {
+        GeoPoint centre;
+        JwAxis drawn;
+        double scale;
+    };
+    const Case cases[] = {{{173, 0}, {0.375, 179 * kPi / 180}, 1},
+                          {{0, -1450.1302406164039}, {0.875, -1.5701507320418144}, 150},
+                          {{0, 877}, {1.5, 1.5735435805131883}, 2},
+                          {{0, -568}, {2.375, -1.5668613041393833}, 2}};
+    for (const Case& c : cases) {
+        const GeoPoint axisEnd = JwAxisEnd(c.centre, c.drawn, c.scale);
+        bool settled = false;
+        const JwAxis axis = JwExactAxis(c.centre, axisEnd, c.scale, &settled);
+        EXPECT_TRUE(settled) << c.drawn.radius;
+        EXPECT_EQ(axis.radius, c.drawn.radius);
+        const GeoPoint back = JwAxisEnd(c.centre, axis, c.scale);
+        EXPECT_EQ(back.x, axisEnd.x) << c.drawn.radius;
+        EXPECT_EQ(back.y, axisEnd.y) << c.drawn.radius;
+    }
+    std::mt19937_64 engine(179);
+    std::uniform_real_distribution<double> reach(-5000, 5000), off(-0.06, 0.06), size(0.5, 400);
+    std::uniform_int_distribution<int> quarters(-1, 2), eighths(1, 3200);
+    const double scales[] = {1, 2, 50, 0.3, 150};
+    for (int i = 0; i < 3000; ++i) {
+        const double scale = scales[i % 5];
+        const double along = i % 4 < 2 ? reach(engine) : std::round(reach(engine));
+        const GeoPoint centre = i % 2 == 0 ? GeoPoint{along, 0} : GeoPoint{0, along};
+        const double tilt = quarters(engine) * kPi / 2 + off(engine);
+        const JwAxis drawn{i % 3 == 0 ? eighths(engine) / 8.0 : size(engine), tilt > kPi ? tilt - 2 * kPi : tilt};
+        const GeoPoint axisEnd = JwAxisEnd(centre, drawn, scale);
+        const JwAxis axis = JwExactAxis(centre, axisEnd, scale);
+        const GeoPoint back = JwAxisEnd(centre, axis, scale);
+        EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << i;
+        if (i % 3 == 0) {
+            EXPECT_EQ(axis.radius, drawn.radius) << i;
+        }
+        if (HasFailure()) return;
+    }
+}
+
+// A radius next to zero (a subnormal one): the tilt's reach, the sum's units over the radius,
+// spans values of both signs past 2, and the search through them is well defined; the axis end
+// comes back.
+TEST(JwExactAxis, ASubnormalRadiusComesBack) {
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    for (const double radius : {smallest, 2 * smallest, 1e-320, 2.5e-310}) {
+        for (const double tilt : {-2.1967401359248035, 1.0, 3.0}) {
+            for (const GeoPoint centre : {GeoPoint{0, 0}, GeoPoint{1.5, -2}}) {
+                const GeoPoint axisEnd = JwAxisEnd(centre, {radius, tilt}, 1);
+                const GeoPoint back = JwAxisEnd(centre, JwExactAxis(centre, axisEnd), 1);
+                EXPECT_TRUE(back.x == axisEnd.x && back.y == axisEnd.y) << radius << " " << tilt << " " << centre.x;
+            }
+        }
+    }
+}
+
+// The run of an interval that `way`, rising or falling, turns into the target, its keys on both
+// sides of zero as far apart as the whole range of doubles.
+TEST(JwRunBetween, FindsTheRunOfAnIntervalAcrossZero) {
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        double low;
+        double high;
+        double (*way)(double);
+        double target;
+        std::optional<JwRun> run;
+    };
+    auto floorOf = [](double v) { return std::floor(v); };
+    auto minus = [](double v) { return -v; };
+    const Case cases[] = {
+        {-3, 3, floorOf, -1, JwRun{-1, -std::numeric_limits<double>::denorm_min()}},
+        {-3, 3, floorOf, 2, JwRun{2, Ulps(3.0, -1)}},
+        {-largest, largest, floorOf, 0, JwRun{0, Ulps(1.0, -1)}},
+        {-largest, largest, minus, 2.5, JwRun{-2.5, -2.5}},
+        {-3, 3, floorOf, 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto run = JwRunBetween(c.low, c.high, c.way, c.target);
+        ASSERT_EQ(run.has_value(), c.run.has_value()) << c.target;
+        if (run) {
+            EXPECT_EQ(run->low, c.run->low) << c.target;
+            EXPECT_EQ(run->high, c.run->high) << c.target;
+        }
+    }
 }
 
 // The roundest value of an interval, one of a sign, the other or zero.

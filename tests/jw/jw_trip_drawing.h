@@ -63,13 +63,35 @@ private:
     size_t m_at = 0;
 };
 
+// Centres an ellipse or elliptic arc on the x or y axis (at a whole or any coordinate, one that
+// the export writes as it stands for a group at `scale`: the roundest of those that give its host
+// centre) and tilts it a few degrees off a quarter or a half turn (whole degrees, as users type
+// them, or any; within the half turns on either side, as the export writes a tilt), of a round
+// radius half the time, often a small one; a circle becomes an ellipse. Across the line the import's sum is the
+// radius times a sine or a cosine alone, which only a radius or two along a tilt give.
+inline void PlaceAlongAnAxisLine(TripChoices& c, CJwArc& arc, double scale) {
+    const double any = c.OneIn(2) ? std::round(c.Between(-1000, 1000)) : c.Between(-1000, 1000);
+    const double along = JwDividedBack(any * scale, scale);
+    const bool onX = c.OneIn(2);
+    arc.SetCentre(onX ? along : 0.0, onX ? 0.0 : along);
+    const double off = c.OneIn(2) ? (1 + c.Pick(3)) * (c.OneIn(2) ? 1.0 : -1.0) : c.Between(-3, 3);
+    const double degrees = 90 * (c.Pick(4) - 1) + off;
+    arc.SetTilt((degrees > 180 ? degrees - 360 : degrees) * std::numbers::pi / 180);
+    // Round, small ones as often as any, or any from 1/8 to 256: a radius far smaller than the
+    // centre's distance is guessed far off in units of its own last place.
+    arc.SetRadius(c.OneIn(2) ? 0.125 * (1 + c.Pick(c.OneIn(2) ? 16 : 3200)) : std::exp2(c.Between(-3, 8)));
+    if (arc.GetFlatness() == 1.0) arc.SetFlatness(c.Between(0.05, 4));
+}
+
 // What the first export must write as the drawing held it: the layer-group scales, and runs of
 // doubles, as they stand in a record, of main-list elements whose values the host holds
 // unchanged (no neighbouring double gives the host's value the import makes: a coordinate times
-// its group's scale, an arc's start and end as directions).
+// its group's scale, an arc's start and end as directions). And the host centres of ellipses
+// whose axis end the trip must give back bit for bit.
 struct TripKept {
     std::array<double, 16> scales{};
     std::vector<std::vector<double>> runs;
+    std::vector<GeoPoint> exactAxisEnds;
 };
 
 // Scales of drawings and layer groups as users pick them.
@@ -147,10 +169,15 @@ private:
     static bool SameResult(double a, double b) { return a == b; }
     static bool SameResult(GeoPoint a, GeoPoint b) { return a.x == b.x && a.y == b.y; }
 
-    // Whether the coordinates of an element of the main list (`reach` 0), written by the export
-    // (no auxiliary pen or line type), are held unchanged on its group.
+    // Whether an element is of the main list (`reach` 0) and written by the export (no auxiliary
+    // pen or line type), where `kept` is filled.
+    bool Kept(const CJwCommonElem& e, double reach) const {
+        return m_kept != nullptr && reach == 0 && e.GetPenStyle() != 9 && e.GetPenColour() != 9;
+    }
+
+    // Whether the coordinates of a kept element are held unchanged on its group.
     bool HeldUnchanged(const CJwCommonElem& e, double reach, std::initializer_list<double> values) const {
-        if (m_kept == nullptr || reach != 0 || e.GetPenStyle() == 9 || e.GetPenColour() == 9) return false;
+        if (!Kept(e, reach)) return false;
         const double scale = m_scales[e.GetLayerGroup()];
         return std::all_of(values.begin(), values.end(),
                            [scale](double v) { return Alone(v, [scale](double x) { return x * scale; }); });
@@ -181,7 +208,7 @@ private:
     void Arc(JwwFixture& file, double reach) {
         CJwArc arc;
         Attributes(arc);
-        const GeoPoint centre = Somewhere(reach + 1000);
+        GeoPoint centre = Somewhere(reach + 1000);
         arc.SetCentre(centre.x, centre.y);
         arc.SetRadius(c.Between(0.5, 400));
         arc.SetFlatness(c.OneIn(2) ? 1.0 : c.Between(0.05, 4));
@@ -191,6 +218,7 @@ private:
         arc.SetArcAngle(c.OneIn(3) ? 2 * std::numbers::pi : c.OneIn(2) ? -sweep : sweep);
         if (m_usersDrawing) AsUsersDraw(arc, reach);
         file.Record(kJwKindArc, arc);
+        centre = {arc.GetCentreX(), arc.GetCentreY()};
         const double radius = arc.GetRadius(), start = arc.GetStartAngle(), turn = arc.GetArcAngle();
         if (!HeldUnchanged(arc, reach, {centre.x, centre.y, radius})) return;
         if (arc.GetFlatness() != 1.0) {
@@ -219,7 +247,9 @@ private:
     // 12.5 at flatness 2), or an arc of the main list whose start lies next to a half turn, where
     // the import's arc cosine gives an elliptic arc's end in coarse steps, the tilt next to one too
     // half the time. (In a block, an insert's turn gives its ends directions that no parameter
-    // next to the axis may give: those come back within a step of the arc cosine.)
+    // next to the axis may give: those come back within a step of the arc cosine.) Or an ellipse
+    // of the main list whose centre lies on an axis line, tilted next to a quarter or a half turn
+    // (AlongAnAxisLine).
     void AsUsersDraw(CJwArc& arc, double reach) {
         switch (c.Pick(4)) {
             case 0:
@@ -233,8 +263,21 @@ private:
                 arc.SetStartAngle(std::copysign(std::numbers::pi - c.Between(0, 1e-7), arc.GetStartAngle()));
                 if (c.OneIn(2)) arc.SetTilt(std::numbers::pi - c.Between(0, 1e-3));
                 break;
+            case 2:
+                if (reach == 0) AlongAnAxisLine(arc);
+                break;
             default:
                 break;
+        }
+    }
+
+    // An ellipse centred on an axis line (PlaceAlongAnAxisLine), whose axis end the trip must give
+    // back bit for bit where the export writes it.
+    void AlongAnAxisLine(CJwArc& arc) {
+        const double scale = m_scales[arc.GetLayerGroup()];
+        PlaceAlongAnAxisLine(c, arc, scale);
+        if (Kept(arc, 0)) {
+            m_kept->exactAxisEnds.push_back({arc.GetCentreX() * scale, arc.GetCentreY() * scale});
         }
     }
 
@@ -393,7 +436,46 @@ struct TripResult {
     std::vector<UINT> secondImportCodes;
     std::vector<Entity> firstEntities;
     std::vector<Entity> secondEntities;
+    std::vector<std::array<double, 4>> firstAxisEnds;  // each ellipse's centre and axis end
+    std::vector<std::array<double, 4>> secondAxisEnds;
 };
+
+// The centre and axis end of each ellipse and elliptic arc of a drawing, as the host holds them.
+inline std::vector<std::array<double, 4>> AxisEnds(hostsim::SimHost& host, uint64_t drawing) {
+    std::vector<std::array<double, 4>> ends;
+    for (uint64_t handle : host.Entities().Handles(drawing)) {
+        const uint8_t* r = host.Entities().Record(handle);
+        const uint16_t type = hr::Get<uint16_t>(r, hr::kType);
+        if (type != hr::kEllipse && type != hr::kEllipticArc) continue;
+        const GeoPoint centre = hr::Point(r, hr::kCentre), axisEnd = hr::Point(r, hr::kAxisEnd);
+        ends.push_back({centre.x, centre.y, axisEnd.x, axisEnd.y});
+    }
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
+// The first ellipse centred on one of `centres` whose axis end the second import does not give
+// bit for bit as the first did, empty when there is none.
+inline std::string AxisEndDifference(const TripResult& trip, const std::vector<GeoPoint>& centres) {
+    auto at = [](const std::vector<std::array<double, 4>>& ends, GeoPoint centre) {
+        std::vector<std::array<double, 4>> found;
+        for (const auto& e : ends) {
+            if (e[0] == centre.x && e[1] == centre.y) found.push_back(e);
+        }
+        return found;
+    };
+    for (const GeoPoint centre : centres) {
+        const auto first = at(trip.firstAxisEnds, centre), second = at(trip.secondAxisEnds, centre);
+        if (!first.empty() && first == second) continue;
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "the ellipse at (%.17g, %.17g): axis end (%.17g, %.17g) came back as (%.17g, %.17g)", centre.x,
+                      centre.y, first.empty() ? NAN : first[0][2], first.empty() ? NAN : first[0][3],
+                      second.empty() ? NAN : second[0][2], second.empty() ? NAN : second[0][3]);
+        return text;
+    }
+    return {};
+}
 
 // The current drawing exported as the export run writes it, and the codes it reported.
 inline Bytes ExportCurrentDrawing(std::vector<UINT>* codes) {
@@ -432,11 +514,13 @@ inline TripResult RunTrip(hostsim::SimHost& host, const Bytes& drawing) {
     TripResult trip;
     trip.firstImport = ImportBytes(drawing);
     trip.firstEntities = DescribeDrawing(host, host.Drawings().Current());
+    trip.firstAxisEnds = AxisEnds(host, host.Drawings().Current());
     trip.firstExport = ExportCurrentDrawing(&trip.exportCodes);
     ReportedErrors errors;
     trip.secondImport = ImportBytes(trip.firstExport);
     trip.secondImportCodes = errors.Codes();
     trip.secondEntities = DescribeDrawing(host, host.Drawings().Current());
+    trip.secondAxisEnds = AxisEnds(host, host.Drawings().Current());
     trip.secondExport = ExportCurrentDrawing(&trip.exportCodes);
     return trip;
 }

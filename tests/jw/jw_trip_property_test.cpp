@@ -55,13 +55,15 @@ TEST(JwTripProperty, EveryElementKindComesBackExactly) {
 }
 
 // Drawings as users draw (common scales, full ellipses of round radii, arcs that start next to a
-// half turn): the first export writes every group's scale as the drawing held it, and every
-// coordinate, arc end and round radius that the host holds unchanged as it was drawn; the trip
-// after it gives the same file and the same entities again.
+// half turn, ellipses centred on an axis line and tilted next to a quarter or a half turn): the
+// first export writes every group's scale as the drawing held it, and every coordinate, arc end
+// and round radius that the host holds unchanged as it was drawn; the trip after it gives the
+// same file and the same entities again, the axis ends of the ellipses on axis lines bit for bit.
 TEST(JwTripProperty, TheFirstExportWritesWhatTheHostHoldsUnchangedAsDrawn) {
     Win32UseManualClock(&kClockStart);
     jwtest::SeededChoices choices(kSeed + 1);
     size_t runs = 0;
+    size_t axisLines = 0;
     for (int n = 0; n < kDrawings / 2; ++n) {
         SCOPED_TRACE("drawing " + std::to_string(n));
         jwtest::TripKept kept;
@@ -72,10 +74,52 @@ TEST(JwTripProperty, TheFirstExportWritesWhatTheHostHoldsUnchangedAsDrawn) {
         EXPECT_EQ(jwtest::KeptDifference(trip.firstExport, kept), "");
         EXPECT_TRUE(trip.firstExport == trip.secondExport) << "the second export differs from the first";
         EXPECT_EQ(jwtest::EntityDifference(trip.secondEntities, trip.firstEntities), "");
+        EXPECT_EQ(jwtest::AxisEndDifference(trip, kept.exactAxisEnds), "");
         runs += kept.runs.size();
+        axisLines += kept.exactAxisEnds.size();
         if (HasFailure()) break;
     }
     EXPECT_GT(runs, size_t(kDrawings / 2)) << "runs of values compared";
+    EXPECT_GT(axisLines, size_t(kDrawings / 10)) << "ellipses on axis lines compared";
+    Win32UseRealClock();
+}
+
+// Ellipses and elliptic arcs centred on an axis line and tilted next to a quarter or a half turn,
+// a score to a drawing, on layer groups at common scales: at the first trip every axis end comes
+// back bit for bit (one in sixteen moved by units in the last place, with nothing reported), and
+// the trip after it gives the same file.
+TEST(JwTripProperty, EllipsesCentredOnAxisLinesComeBackBitForBit) {
+    Win32UseManualClock(&kClockStart);
+    jwtest::SeededChoices choices(kSeed + 2);
+    for (int n = 0; n < 24; ++n) {
+        SCOPED_TRACE("drawing " + std::to_string(n));
+        std::array<double, 16> scales{};
+        for (double& scale : scales) scale = jwtest::kCommonScales[choices.Pick(int(std::size(jwtest::kCommonScales)))];
+        jwtest::JwwFixture file(scales);
+        constexpr int kEllipses = 20;
+        file.Count(kEllipses);
+        std::vector<GeoPoint> centres;
+        for (int i = 0; i < kEllipses; ++i) {
+            CJwArc arc;
+            arc.SetLayerGroup(WORD(choices.Pick(16)));
+            arc.SetRadius(choices.Between(0.5, 400));
+            arc.SetFlatness(choices.Between(0.05, 4));
+            arc.SetStartAngle(choices.Between(-std::numbers::pi, std::numbers::pi));
+            arc.SetArcAngle(choices.OneIn(2) ? 2 * std::numbers::pi : choices.Between(0.05, 6));
+            const double scale = scales[arc.GetLayerGroup()];
+            jwtest::PlaceAlongAnAxisLine(choices, arc, scale);
+            file.Record(kJwKindArc, arc);
+            centres.push_back({arc.GetCentreX() * scale, arc.GetCentreY() * scale});
+        }
+        file.Count(0);
+        hostsim::TestHost host;
+        const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), file.Get());
+        ASSERT_EQ(trip.firstImport, 1);
+        EXPECT_TRUE(trip.exportCodes.empty()) << "the exports reported" << Codes(trip.exportCodes);
+        EXPECT_EQ(jwtest::AxisEndDifference(trip, centres), "");
+        EXPECT_TRUE(trip.firstExport == trip.secondExport) << "the second export differs from the first";
+        if (HasFailure()) break;
+    }
     Win32UseRealClock();
 }
 
