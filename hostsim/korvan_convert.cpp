@@ -3,14 +3,13 @@
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -76,31 +75,11 @@ bool SameFile(const std::string& a, const std::string& b) {
 // The name the probe makes a file under for an output's name: the name itself, so the folder
 // compares it with the others as it will compare the drawings. Where no folder that ignores case
 // can be mounted, a test stands in for one with KORVAN_PROBE_FOLDS_CASE=1 in the environment:
-// every letter of the name is then made in lower case, as such a folder compares names, and the
-// rest of the probe is what it tests.
+// the name is then made as the platform folds it (every letter in upper case, as Windows' file
+// system compares names, Win32FileNameFolded), and the rest of the probe is what it tests.
 std::string ProbeName(const std::string& name) {
     const char* folds = std::getenv("KORVAN_PROBE_FOLDS_CASE");
-    if (folds == nullptr || std::string(folds) != "1") {
-        return name;
-    }
-    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    if (utf8 == locale_t{}) {
-        return name;
-    }
-    const locale_t before = uselocale(utf8);
-    std::string folded = name;
-    std::wstring wide(name.size(), L'\0');
-    const size_t letters = std::mbstowcs(wide.data(), name.c_str(), wide.size());
-    if (letters != static_cast<size_t>(-1)) {
-        wide.resize(letters);
-        for (wchar_t& letter : wide) letter = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(letter)));
-        std::string bytes(name.size() * 2 + 1, '\0');
-        const size_t size = std::wcstombs(bytes.data(), wide.c_str(), bytes.size());
-        folded = size != static_cast<size_t>(-1) ? bytes.substr(0, size) : name;
-    }
-    uselocale(before);
-    freelocale(utf8);
-    return folded;
+    return folds != nullptr && std::string(folds) == "1" ? Win32FileNameFolded(name) : name;
 }
 
 // Two drawings of the batch that the folder would take for one file: the later would replace the
@@ -108,7 +87,8 @@ std::string ProbeName(const std::string& name) {
 // own inside the target folder (so on its file system, with its folding of case or of other
 // letters), an empty file is made under each output's name, and a name that finds a file made
 // before names the same file. The platform: it finds a name that does not exist under one that
-// differs from it only in case, so two such names are one file unless both exist apart already.
+// differs from it only in case (letter by letter, as Windows compares names:
+// Win32FileNameFolded), so two such names are one file unless both exist apart already.
 // The line that names both drawings; empty when each has a file of its own.
 std::string CheckOutputsDistinct(const std::vector<std::string>& files, const std::string& target) {
     std::string probe = (fs::absolute(target) / ".korvan-names-XXXXXX").string();
@@ -116,8 +96,8 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
     if (probing) {
         KorvanRemoveOnInterrupt(probe);
     }
-    std::map<std::pair<dev_t, ino_t>, size_t> made;          // probe file -> drawing
-    std::map<std::string, std::vector<size_t>> byLowerCase;  // output name -> drawings
+    std::map<std::pair<dev_t, ino_t>, size_t> made;           // probe file -> drawing
+    std::map<std::string, std::vector<size_t>> byFoldedName;  // output name folded -> drawings
     std::string reason;
     for (size_t i = 0; i < files.size() && reason.empty(); ++i) {
         if (!KorvanUnreadableReason(files[i]).empty()) {
@@ -136,7 +116,7 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
             const auto known = made.find({found.st_dev, found.st_ino});
             other = known != made.end() ? std::optional(known->second) : std::nullopt;
         }
-        std::vector<size_t>& alike = byLowerCase[KorvanAsciiLowerCase(name)];
+        std::vector<size_t>& alike = byFoldedName[Win32FileNameFolded(name)];
         for (size_t k = 0; k < alike.size() && !other; ++k) {
             const std::string before = OutputOf(files[alike[k]], target, true);
             std::error_code missing;

@@ -1,6 +1,6 @@
-// The watcher of interrupts: a thread that waits for SIGINT or SIGTERM with sigwait, so the clean
-// up runs as ordinary code, outside a signal handler, while the command goes on in the main
-// thread until the process ends.
+// The watcher of interrupts: a thread that waits for SIGINT, SIGTERM or SIGHUP with sigwait, so
+// the clean up runs as ordinary code, outside a signal handler, while the command goes on in the
+// main thread until the process ends.
 #include "hostsim/korvan_interrupt.h"
 
 #include <signal.h>
@@ -72,7 +72,9 @@ void NoteTemporaryFile(const char* path) {
     }
     std::fflush(stdout);
     std::fprintf(stderr, "\nkorvan: interrupted (%s); finished files are kept\n",
-                 signal == SIGINT ? "SIGINT" : "SIGTERM");
+                 signal == SIGINT   ? "SIGINT"
+                 : signal == SIGHUP ? "SIGHUP"
+                                    : "SIGTERM");
     _exit(kKorvanStopped);
 }
 
@@ -83,6 +85,12 @@ void KorvanWatchInterrupts() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    // A closed terminal or SSH connection; unless korvan was started to outlive one (nohup), with
+    // the signal ignored: a blocked signal would reach the watcher although it is ignored.
+    struct sigaction hangUp;
+    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) {
+        sigaddset(&signals, SIGHUP);
+    }
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     Win32SetTempFileCreated(NoteTemporaryFile);
     try {

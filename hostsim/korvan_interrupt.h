@@ -1,16 +1,17 @@
-// korvan interrupted (SIGINT, SIGTERM): what was finished stays, what was half written goes. A
-// watcher thread takes the signals; it removes the temporary files korvan is writing, the files
-// the plug-in's export made in this process and has not yet renamed ("jww*.tmp", never another
-// process's beside them) and the private folders of the run, then ends korvan with status 3.
+// korvan interrupted (SIGINT, SIGTERM, or SIGHUP from a closed terminal or SSH connection): what
+// was finished stays, what was half written goes. A watcher thread takes the signals; it removes
+// the temporary files korvan is writing, the files the plug-in's export made in this process and
+// has not yet renamed ("jww*.tmp", never another process's beside them) and the private folders
+// of the run, then ends korvan with status 3.
 #pragma once
 
 #include <string>
 
 namespace hostsim {
 
-// Blocks SIGINT and SIGTERM in every thread of the process, starts the watcher and has the
-// platform tell it of the temporary files the export makes; call first in main, before any other
-// thread starts. std::bad_alloc when the system gives no memory for the watcher's thread.
+// Blocks SIGINT, SIGTERM and SIGHUP in every thread of the process, starts the watcher and has
+// the platform tell it of the temporary files the export makes; call first in main, before any
+// other thread starts. std::bad_alloc when the system gives no memory for the watcher's thread.
 void KorvanWatchInterrupts();
 
 // A file or folder removed when the run is interrupted, until it is forgotten.

@@ -13,6 +13,7 @@
 
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_libraries.h"
+#include "hostsim/korvan_report_out.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 #include "win32/winunwatched.h"
@@ -39,6 +40,7 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
 // Reads the command line and runs the verb it names.
 int Run(int argc, char** argv) {
     hostsim::KorvanWatchInterrupts();
+    hostsim::KorvanWatchReport();
     // A write past the process's file size limit fails with its cause, so the drawing is reported
     // as not written and the batch goes on, instead of the signal ending korvan.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -80,7 +82,7 @@ int Run(int argc, char** argv) {
 // beside korvan, the plug-in) to the end, ends the run with one line; what was written stays.
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        return hostsim::KorvanEndReport(Run(argc, argv));
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "korvan: out of memory\n");
         return hostsim::kKorvanErrors;

@@ -20,9 +20,15 @@ BOOL Fail(DWORD error);
 // Sets the last error from errno and returns FALSE.
 BOOL FailFromErrno();
 
-// Equality of two names without regard to ASCII case; a Shift-JIS double-byte character is
-// compared exactly, so its trail byte is never folded.
+// Equality of two Shift-JIS names (module names, profile sections and keys, the folders of a
+// drive put elsewhere) without regard to ASCII case; a double-byte character is compared exactly,
+// so its trail byte is never folded.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// A file-system name (UTF-8) as Windows' file system compares names: each character decoded and
+// each letter that Windows' upcase table folds in upper case (Win32FileNameFolded). Two names
+// are one name without regard to case when their folded forms are equal.
+std::string FileNameFolded(std::string_view name);
 
 // Copies text with its terminator into a caller's buffer of `size` bytes, Windows fashion: the
 // length copied (without terminator) when it fits, else the size needed (with terminator) and

@@ -175,14 +175,17 @@ std::string ShortNameIn(const std::string& folder, const std::string& name) {
     return ShortName(name, 0);
 }
 
-// The one entry of `folder` that `name` names without regard to case, as its real name or as its
-// short name, or empty when none does or more than one does: Plan.jww and PLAN.jww both there
-// leave "plan.jww" to no file, where taking either could write over the other.
+// The one entry of `folder` that `name` names without regard to case, as its real name (compared
+// letter by letter as Windows' file system compares names, Win32FileNameFolded) or as its short
+// name, or empty when none does or more than one does: Plan.jww and PLAN.jww both there leave
+// "plan.jww" to no file, where taking either could write over the other.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
     const std::vector<std::string> entries = EntriesOf(folder);
+    const std::string folded = win32sys::FileNameFolded(name);
     std::vector<std::string> matches;
     for (const std::string& entry : entries) {
-        if (win32sys::SameNameIgnoringCase(entry, name)) matches.push_back(entry);
+        // Folding keeps each character's length: only names of the same length are folded.
+        if (entry.size() == name.size() && win32sys::FileNameFolded(entry) == folded) matches.push_back(entry);
     }
     if (name.find('~') != std::string::npos && IsAscii(name)) {
         for (const ShortNamed& n : ShortNamesIn(entries)) {

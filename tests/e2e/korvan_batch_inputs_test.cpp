@@ -151,10 +151,12 @@ TEST_F(KorvanFolder, TwoDrawingsAFolderThatIgnoresCaseTakesForOneAreRefused) {
 }
 
 // The same refusal wherever the tests run: korvan's probe stands in for a folder that ignores case
-// by making its files under the names in lower case (every letter, beyond ASCII too), so that what
-// the probe concludes from the folder's answer is tested where no such folder can be mounted. The
-// platform takes none of these names for another (they differ beyond ASCII, or exist apart), so
-// only the probe can refuse them; without the stand-in, this folder keeps each drawing apart.
+// by making its files under the names folded as the platform folds them (every letter, beyond
+// ASCII too), so that what the probe concludes from the folder's answer is tested where no such
+// folder can be mounted. Names that exist apart already the platform keeps apart, so only the
+// probe can refuse them; without the stand-in, this folder keeps each drawing apart. Names that
+// differ only in the case of full-width letters are one name for the platform as well, which
+// finds the second as the first once that is written: refused with the stand-in or without it.
 TEST_F(KorvanFolder, TwoDrawingsThatAProbeFolderTakesForOneAreRefused) {
     const std::string upper = Copy("Test2.jww", "Ａ棟/Ａ棟平面図.jww");
     const std::string lower = Copy("Test3.jww", "ａ棟/ａ棟平面図.jww");
@@ -170,15 +172,14 @@ TEST_F(KorvanFolder, TwoDrawingsThatAProbeFolderTakesForOneAreRefused) {
         std::string refused;  // the line, empty when every drawing is written
     };
     const std::string out = Path("out");
+    const std::string fullWidth = "korvan: the drawings " + upper + " and " + lower + " would both be written to " +
+                                  out + "/Ａ棟平面図.jww; convert them into different folders\n";
     const Case cases[] = {
-        {{upper, other, lower},
-         "out",
-         {},
-         folds,
-         "korvan: the drawings " + upper + " and " + lower + " would both be written to " + out +
-             "/Ａ棟平面図.jww; convert them into different folders\n"},
-        {{upper, other, lower}, "out", {}, "", ""},
+        {{upper, other, lower}, "out", {}, folds, fullWidth},
+        {{upper, other, lower}, "out", {}, "", fullWidth},
         // Both names there apart already: the probe folds them, the folder itself keeps them apart.
+        {{upper, lower}, "out", {"Ａ棟平面図.jww", "ａ棟平面図.jww"}, folds, fullWidth},
+        {{upper, lower}, "out", {"Ａ棟平面図.jww", "ａ棟平面図.jww"}, "", ""},
         {{plan, same},
          "out",
          {"Plan.jww", "plan.jww"},

@@ -1,8 +1,13 @@
 // Two korvans converting into one folder, one of them interrupted: it removes the temporary file
 // its own export was writing and leaves the other's alone, which goes on to write its drawings
-// whole.
+// whole. A hang-up (a closed terminal or SSH connection) is an interrupt too, unless korvan was
+// started to outlive one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +122,213 @@ TEST_F(KorvanFolder, AnInterruptedConvertRemovesOnlyItsOwnTemporaryFiles) {
     }
     const auto [read, readStatus] = korvan_program::Run("import" + written);
     EXPECT_EQ(readStatus, 0) << read;
+}
+
+// Whether the process blocks SIGHUP (korvan's watcher has begun to wait for it): bit 0 of the
+// mask "SigBlk" in its status.
+bool BlocksHangUp(pid_t process) {
+    const std::string status = korvan_folder::ReadFile("/proc/" + std::to_string(process) + "/status");
+    const size_t at = status.find("SigBlk:\t");
+    return at != std::string::npos && (std::stoull(status.substr(at + 8, 16), nullptr, 16) & 1) != 0;
+}
+
+// Waits for the process to end: its exit status, or -1 when a signal ended it. One that has not
+// ended after two minutes is killed (-2), so a korvan that ignores its end fails the case
+// instead of hanging it.
+int ExitStatus(pid_t process) {
+    int status = 0;
+    for (int wait = 0; wait < 120000; ++wait) {
+        const pid_t ended = waitpid(process, &status, WNOHANG);
+        if (ended == process) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(process, SIGKILL);
+    waitpid(process, &status, 0);
+    return -2;
+}
+
+// Every drawing in the folder, each read back whole by an import; the names of the folder's
+// entries that are no drawing of the batch (a temporary file, the probe's folder).
+std::vector<std::string> LeftOver(const fs::path& folder, std::string& drawings) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".jww") && !name.starts_with("jww")) {
+            drawings += " '" + entry.path().string() + "'";
+        } else {
+            others.push_back(name);
+        }
+    }
+    return others;
+}
+
+class KorvanHangUp : public KorvanFolder {
+protected:
+    // The batch each trial converts: long enough that a hang-up comes in its middle.
+    std::vector<std::string> Batch() {
+        std::vector<std::string> files;
+        for (int round = 0; round < 3; ++round) {
+            for (const char* sample : {"Test7.jww", "Test6.jww", "Test1.jww"}) {
+                files.push_back(Copy(sample, "in/図面" + std::to_string(round) + "-" + sample));
+            }
+        }
+        return files;
+    }
+    // The trial's output folder: no temporary file or probe folder is left in it, and each drawing
+    // in it imports without an error.
+    void ExpectWrittenWhole(const std::string& out, const std::string& trial) {
+        std::string drawings;
+        EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{}) << trial;
+        if (drawings.empty()) return;
+        const auto [read, status] = korvan_program::Run("import" + drawings);
+        EXPECT_EQ(status, 0) << trial << "\n" << read;
+    }
+};
+
+// SIGHUP mid-batch, as a closed SSH connection sends it: korvan ends as an interrupt does (status
+// 3, what it was writing removed, what it wrote whole), whether the signal comes while an export
+// writes its temporary file (each of those trials once left a "jww*.tmp") or at any other moment
+// of the batch.
+TEST_F(KorvanHangUp, AHangUpMidBatchEndsAsAnInterruptAndLeavesNoTemporaryFile) {
+    const std::vector<std::string> files = Batch();
+    for (int trial = 0; trial < 12; ++trial) {
+        const std::string name = "trial " + std::to_string(trial);
+        const std::string out = Folder("out" + std::to_string(trial));
+        const pid_t korvan = SpawnConvert(files, out);
+        ASSERT_NE(korvan, 0);
+        if (trial % 2 == 0) {
+            // While an export writes: stopped there, hung up, and let go.
+            ASSERT_FALSE(StopWhileWriting(korvan, out).empty()) << name << ": the convert ended before it wrote";
+            kill(korvan, SIGHUP);
+            kill(korvan, SIGCONT);
+        } else {
+            // At a moment of the batch once korvan has begun it, a little later each trial.
+            for (int wait = 0; wait < 20000 && !BlocksHangUp(korvan); ++wait) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25 * trial));
+            kill(korvan, SIGHUP);
+        }
+        EXPECT_EQ(ExitStatus(korvan), 3) << name;
+        ExpectWrittenWhole(out, name);
+    }
+}
+
+// A closed terminal: korvan runs in a terminal of its own (a pseudo-terminal whose session it
+// leads, as a login shell's command does), which is closed while an export writes. The kernel
+// hangs it up; korvan ends as an interrupt does, although it can no longer write to it.
+TEST_F(KorvanHangUp, AClosedTerminalEndsTheBatchAsAnInterrupt) {
+    const std::vector<std::string> files = Batch();
+    const std::string out = Folder("out");
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string side = ptsname(terminal);
+    std::vector<std::string> words = {XANDREL_BIN_DIR "/korvan", "convert"};
+    words.insert(words.end(), files.begin(), files.end());
+    words.push_back(out);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t korvan = fork();
+    ASSERT_GE(korvan, 0);
+    if (korvan == 0) {
+        // A session of its own, whose controlling terminal the terminal's other side becomes.
+        setsid();
+        close(terminal);  // the test's side alone: its close hangs the terminal up
+        const int own = open(side.c_str(), O_RDWR);
+        if (own < 0) _exit(126);
+        dup2(own, 0);
+        dup2(own, 1);
+        dup2(own, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    // The terminal shows what korvan prints (read, so it never waits for the screen) until the
+    // export writes a temporary file; then it is closed.
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    std::string shown;
+    bool writing = false;
+    for (int wait = 0; wait < 240000 && !writing; ++wait) {
+        char bytes[4096];
+        for (ssize_t n; (n = read(terminal, bytes, sizeof bytes)) > 0;) shown.append(bytes, static_cast<size_t>(n));
+        writing = !OpenTemporary(korvan, out).empty();
+        if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+    close(terminal);
+    EXPECT_TRUE(writing) << "the convert ended before it wrote a drawing:\n" << shown;
+    EXPECT_EQ(ExitStatus(korvan), 3) << shown;
+    std::string drawings;
+    EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{});
+    if (!drawings.empty()) {
+        const auto [read, status] = korvan_program::Run("import" + drawings);
+        EXPECT_EQ(status, 0) << read;
+    }
+}
+
+// korvan started to outlive a hang-up (nohup, which has it ignore SIGHUP) does: the batch goes on
+// to its end and every drawing is written.
+TEST_F(KorvanHangUp, UnderNohupAHangUpIsIgnored) {
+    const std::vector<std::string> files = Batch();
+    const std::string out = Folder("out");
+    std::vector<std::string> words = {"nohup", XANDREL_BIN_DIR "/korvan", "convert"};
+    words.insert(words.end(), files.begin(), files.end());
+    words.push_back(out);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t korvan = 0;
+    ASSERT_EQ(posix_spawnp(&korvan, "nohup", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_FALSE(StopWhileWriting(korvan, out).empty()) << "the convert ended before it wrote a drawing";
+    kill(korvan, SIGHUP);
+    kill(korvan, SIGCONT);
+    EXPECT_EQ(ExitStatus(korvan), 0);
+    std::string drawings;
+    EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{});
+    for (const std::string& file : files) {
+        EXPECT_TRUE(fs::exists(out + "/" + fs::path(file).filename().string())) << file;
+    }
+}
+
+// An interrupted run whose report could not be written ends with the interrupt's status, 3, and
+// says both: the report that failed, once, and the interrupt.
+TEST_F(KorvanHangUp, AnInterruptedRunWhoseReportFailedKeepsItsStatus) {
+    const std::vector<std::string> files = Batch();
+    const std::string out = Folder("out");
+    const std::string errors = Path("errors.txt");
+    std::vector<std::string> words = {XANDREL_BIN_DIR "/korvan", "convert"};
+    words.insert(words.end(), files.begin(), files.end());
+    words.push_back(out);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t korvan = 0;
+    ASSERT_EQ(posix_spawn(&korvan, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Once the first drawing's report failed, while the second is written.
+    for (int wait = 0; wait < 240000 && korvan_folder::ReadFile(errors).empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+    ASSERT_FALSE(StopWhileWriting(korvan, out).empty()) << "the convert ended before it wrote a second drawing";
+    kill(korvan, SIGTERM);
+    kill(korvan, SIGCONT);
+    EXPECT_EQ(ExitStatus(korvan), 3);
+    EXPECT_EQ(korvan_folder::ReadFile(errors),
+              "korvan: cannot write the report: no space left on device\n"
+              "\nkorvan: interrupted (SIGTERM); finished files are kept\n");
+    ExpectWrittenWhole(out, "interrupted");
 }
 
 }  // namespace

@@ -111,6 +111,65 @@ TEST_F(KorvanTakenNames, AnOutputThePlugInTakesForAnotherDrawingIsRefused) {
     EXPECT_EQ(ReadFile(Path("out/Plan.jww")), other);
 }
 
+// Names are compared as the plug-in's platform compares them, as Windows' file system does: letters
+// that differ only in case are one name wherever they stand, after a Japanese character too (in
+// UTF-8 the last byte of "あ", 0x82, once took the "P" after it as a Shift-JIS lead byte takes its
+// second byte, so "あplan.jww" was written beside "あPlan.jww" while "図plan.jww" was refused),
+// and full-width, Greek and Cyrillic letters among them; the open dialog finds such a name as the
+// drawing that is there. Where two entries answer a name, the platform takes neither, and the
+// drawing is written under its own name.
+TEST_F(KorvanTakenNames, NamesDifferingOnlyInCaseAreOneNameWhereverTheLettersStand) {
+    const std::string store = Store("Test2.jww", "s");
+    struct Case {
+        std::string held;   // the user's drawing in out/
+        std::string given;  // the drawing converted into out/, named alike
+    };
+    const Case cases[] = {
+        {"あPlan.jww", "あplan.jww"},     {"図Plan.jww", "図plan.jww"},         {"あplan.jww", "あPLAN.jww"},
+        {"Ｐｌａｎ.jww", "ｐｌａｎ.jww"}, {"ａ棟平面図.jww", "Ａ棟平面図.jww"}, {"Σχεδιο.jww", "σχεδιο.jww"},
+        {"Чертёж.jww", "чЕРТЁЖ.jww"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string out = "out" + std::to_string(n++);
+        Copy("Test5.jww", out + "/" + c.held);
+        Copy("Test3.jww", "in/" + c.given);
+        const std::string refused = out + "/" + c.given + ": not written: the folder holds " + out + "/" + c.held +
+                                    ", which the plug-in takes for the same file\n";
+        for (const std::string& run : {"convert " + Quoted("in/" + c.given) + " " + out + "/",
+                                       "export " + Quoted(out + "/" + c.given) + " --load " + store}) {
+            const auto before = Files();
+            const auto [output, status] = Korvan(run);
+            EXPECT_EQ(status, 1) << run << "\n" << output;
+            EXPECT_NE(output.find(refused), std::string::npos) << run << "\n" << output;
+            EXPECT_EQ(output.find(": written, "), std::string::npos) << run << "\n" << output;
+            EXPECT_EQ(Files(), before) << "every file as it was: " << run;
+        }
+    }
+
+    // The open dialog finds a drawing by a name that differs only in case, as the save dialog does.
+    for (const Case& c : {Case{"あPlan.jww", "あplan.jww"}, Case{"Ｐｌａｎ.jww", "ｐｌａｎ.jww"}}) {
+        Copy("Test2.jww", "dialog/" + c.held);
+        const auto [output, status] = Korvan("import --answer name=" + c.given, "cd dialog && ");
+        EXPECT_EQ(status, 0) << c.given << "\n" << output;
+        EXPECT_NE(output.find(Path("dialog/" + c.held) + ":\n"), std::string::npos) << c.given << "\n" << output;
+    }
+
+    // あQb.jww and あqB.jww both answer あqb.jww: the plug-in takes neither, and the drawing is
+    // written as a file of its own beside them, which both keep.
+    Copy("Test5.jww", "two/あQb.jww");
+    Copy("Test6.jww", "two/あqB.jww");
+    Copy("Test3.jww", "in/あqb.jww");
+    const auto before = Files();
+    const auto [output, status] = Korvan("convert in/あqb.jww two/");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("two/あqb.jww: written, "), std::string::npos) << output;
+    EXPECT_EQ(ReadFile(Path("two/あqb.jww")).substr(0, 7), "JwwData");
+    auto after = Files();
+    after.erase(Path("two/あqb.jww"));
+    EXPECT_EQ(after, before) << "the drawings that both answer the name stay as they were";
+}
+
 // The export through the save dialog prints what the export to a named file prints: the file
 // written with its size, what the rules leave out, the file's errors. Where the file cannot be
 // written (the file size limit stands in for a full disk, as the other tests of writing do), the

@@ -312,6 +312,43 @@ TEST_F(PathMap, ACaseLookupFindingSeveralEntriesTakesNone) {
     EXPECT_EQ(Win32MapPath("D:\\TWO\\PLAN.jww"), scratch / "two/PLAN.jww");
 }
 
+// Names are compared as Windows' file system compares them, letter by letter in the encoding the
+// name is in: a letter after a Japanese character is found in any case (the last byte of "あ"
+// in UTF-8, 0x82, is no Shift-JIS lead byte that takes it along), full-width, Greek and Cyrillic
+// letters too, as the Shift-JIS name the plug-in gives; and where two entries answer
+// ("あQ.txt" and "あq.txt"), neither is taken.
+TEST_F(PathMap, NamesAreComparedLetterByLetterAsWindowsComparesThem) {
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    struct Case {
+        std::string entry;   // the one file there
+        std::string looked;  // the name looked up (given to the mapping in Shift-JIS)
+    };
+    const Case cases[] = {
+        {"あPlan.jww", "あplan.jww"},     {"あplan.jww", "あPLAN.JWW"},     {"図Plan.jww", "図plan.jww"},
+        {"Ｐｌａｎ.jww", "ｐｌａｎ.jww"}, {"ｐｌａｎ.jww", "ＰＬＡＮ.JWW"}, {"平面Ａ図.jww", "平面ａ図.jww"},
+        {"Σχεδιο.jww", "ΣΧΕΔΙΟ.jww"},     {"Чертёж.jww", "чЕРТЁЖ.jww"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "f" + std::to_string(n++);
+        std::filesystem::create_directories(scratch / folder);
+        win32test::WriteBytes(scratch / (folder + "/" + c.entry), "x");
+        const std::string windows = Win32UnmapPath(scratch / folder) + "\\" + Win32Utf8ToSjis(c.looked);
+        EXPECT_EQ(Win32MapPath(windows), scratch / (folder + "/" + c.entry)) << c.looked;
+    }
+    // A name that differs in more than case stays as given.
+    EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "f0") + "\\" + Win32Utf8ToSjis("いplan.jww")),
+              scratch / "f0/いplan.jww");
+
+    std::filesystem::create_directories(scratch / "two");
+    win32test::WriteBytes(scratch / "two/あQ.txt", "upper");
+    win32test::WriteBytes(scratch / "two/あq.txt", "lower");
+    const std::string two = Win32UnmapPath(scratch / "two");
+    for (const std::string name : {"あQ.TXT", "あq.TXT", "あQ.txt", "あq.txt"}) {
+        EXPECT_EQ(Win32MapPath(two + "\\" + Win32Utf8ToSjis(name)), scratch / ("two/" + name)) << name;
+    }
+}
+
 TEST_F(PathMap, UnmapGivesTheWindowsForm) {
     Win32SetDriveRoot('D', scratch.path().c_str());
     const auto backslashed = [](std::string s) {

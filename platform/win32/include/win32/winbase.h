@@ -37,8 +37,17 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD 
 // A Windows path ("C:\dir\a.jww", "sysdata\Xandrel.ini", "\JwTransLog") becomes a file-system
 // path: backslashes become slashes and a drive letter becomes its root (default "/"). A path
 // that already starts with "/" only has its backslashes turned. Names are matched without regard
-// to case where the exact name does not exist, as on Windows.
+// to case where the exact name does not exist, as on Windows (Win32FileNameFolded), when one
+// entry of the folder answers: where two do, neither is taken.
 std::string Win32MapPath(std::string_view windowsPath);
+
+// A file-system name (UTF-8) as the mapping compares names without regard to case, as Windows'
+// file system does: each letter in upper case where Windows' upcase table has one (ASCII, Latin-1
+// and Latin Extended, Greek, Cyrillic, Roman numerals, full-width Ａ-Ｚ), wherever it stands,
+// after a Japanese character too; every other character, and bytes that are no UTF-8, as they
+// are. Two names are one name for the mapping when their folded forms are equal ("あPlan.jww"
+// and "あplan.jww", "Ｐｌａｎ.jww" and "ｐｌａｎ.jww").
+std::string Win32FileNameFolded(std::string_view name);
 
 // The Windows form of a file-system path: the drive whose root is the longest prefix of an
 // absolute path (C: when only the default "/" matches) and backslashes.
