@@ -256,8 +256,9 @@ TEST_F(Profile, WritersOfOneFileLoseNoKey) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([this, t] {
             for (int k = 0; k < 20; ++k) {
-                const std::string key = "K" + std::to_string(t) + "_" + std::to_string(k);
-                Write("S", key.c_str(), "v");
+                char key[16];
+                std::snprintf(key, sizeof key, "K%d_%d", t, k);
+                Write("S", key, "v");
             }
         });
     }
