@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ctime>
 #include <fstream>
@@ -17,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/host_drawings.h"
 #include "host/host_entity_ops.h"
+#include "host/host_style_tables.h"
 #include "korvan_edit_store.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
@@ -66,7 +69,7 @@ protected:
     }
 };
 
-// A truncated drawing imported in log mode and a store whose line has no length exported (the
+// A truncated drawing imported in log mode and a store whose line's type a JW file cannot hold exported (the
 // export always runs in log mode): the errors reach the user, status 1, whether the user's folder
 // for the logs can be written or not. Where it can, the log lies there and holds each error once,
 // however many files follow the damaged one; where it cannot, one line says so.
@@ -78,14 +81,21 @@ TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
     for (const char* name : {"一.jww", "二.jww", "三.jww"}) {
         good += " " + Quoted(Copy("Test2.jww", name));
     }
-    // The host makes no line without length; a store may hold one, which the export refuses.
-    const std::string store = korvan_edit_store::SavedStore("error-log", "no-length.json", [] {
+    // A line of a user line type of 10 pitches, which the host holds and a JW file cannot: the
+    // export refuses the type and writes the line with the undefined one.
+    uint8_t userType = 0;
+    const std::string store = korvan_edit_store::SavedStore("error-log", "ten-pitches.json", [&userType] {
         HostAddLine({0, 0}, {100, 0});
         HostAddLine({50, 50}, {60, 50});
+        uint8_t pattern[kHostLinePatternSize] = {};
+        for (int i = 0; i < 10; ++i) {
+            const double pitch = 1.0 + i;
+            std::memcpy(pattern + 8 * i, &pitch, sizeof pitch);
+        }
+        EXPECT_EQ(HostDefineLineType(HostGetCurrentDrawing(), 10, pattern, "ten", &userType), 0);
     });
     nlohmann::json saved = nlohmann::json::parse(ReadFile(store));
-    nlohmann::json& body = saved["drawings"][0]["entities"][1]["body"];
-    body["end"] = body["start"];
+    saved["drawings"][0]["entities"][1]["attributes"]["lineType"] = userType;
     std::ofstream(store, std::ios::binary) << saved.dump();
     fs::permissions(store, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     const std::string out = Folder("out");
@@ -104,8 +114,8 @@ TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
     const Run runs[] = {
         {"import --log-mode " + Quoted(damaged) + good, damaged + ": no drawing was made\n  errors: 1\n    101 ",
          "指定したファイルが破損しています。", damaged},
-        {"export " + Quoted(out + "/図面.jww") + " --load " + Quoted(store), "  errors: 1\n    205 ",
-         "直線のパラメータが異常です。", out + "/図面.jww"},
+        {"export " + Quoted(out + "/図面.jww") + " --load " + Quoted(store), "  errors: 1\n    217 ",
+         "変換できない線種を未定義線種で置き換えました。", out + "/図面.jww"},
     };
     for (const Run& run : runs) {
         for (const std::string& data : {writable, closed}) {
