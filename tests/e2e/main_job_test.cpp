@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_entity_ops.h"
@@ -181,20 +182,35 @@ TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     }
     constexpr long kStep = 512;
     int failures = 0;
+    // Down to where the dynamic loader itself refuses to map korvan's libraries (its own words,
+    // status 127). Just above it the C++ runtime may abort before korvan's code runs; an abort is
+    // taken for that only below every limit at which korvan answered, else it is korvan's own.
+    long lowestAnswered = limit;
+    std::vector<std::pair<long, std::string>> aborts;
     for (limit -= kStep; limit > 0; limit -= kStep) {
         const shell_line::Outcome outcome = demoUnder(limit);
+        if (outcome.status == 127 && outcome.output.find("error while loading shared libraries") != std::string::npos) {
+            break;
+        }
+        if (outcome.output.starts_with("terminate called")) {
+            aborts.emplace_back(limit, outcome.output);
+            continue;
+        }
+        lowestAnswered = limit;
         if (outcome.status == 0) {
             const std::string text = korvan_edit_store::ReadFile(report);
             EXPECT_NE(text.find("plug-in Xandrel: found, with its entry point"), std::string::npos) << limit << " KB\n"
                                                                                                     << text;
             continue;
         }
-        if (outcome.status == 127 || outcome.output.starts_with("terminate called without an active exception")) {
-            break;  // korvan never started
-        }
         ++failures;
         EXPECT_EQ(outcome.status, 1) << limit << " KB\n" << outcome.output;
         EXPECT_EQ(outcome.output, "korvan: out of memory\n") << limit << " KB";
+    }
+    for (const auto& [kilobytes, output] : aborts) {
+        EXPECT_LT(kilobytes, lowestAnswered)
+            << "korvan aborted at " << kilobytes << " KB and answered at " << lowestAnswered << " KB\n"
+            << output;
     }
     EXPECT_GT(failures, 0) << "korvan never failed before it could not start: the case met no limit it is about";
     fs::remove(report);
