@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include <new>
+
 #include "conversion/extr_cmd_dll.h"
 #include "host/host_command_start.h"
 #include "host/host_command_state.h"
@@ -23,6 +25,16 @@ ConvCommandRun g_importRun = nullptr;
 ConvCommandRun g_exportRun = nullptr;
 
 int32_t RunHostCommand(int32_t, void*) { return ConvStartCommand(); }
+
+// What the host is told of a command an exception stopped: memory the system did not give (the
+// class library's memory exception or the standard one), or another fault.
+int StoppedBy(CException* e) {
+    return e->IsKindOf(RUNTIME_CLASS(CMemoryException)) ? kCommandStoppedOutOfMemory : kCommandStoppedOnAFault;
+}
+
+int StoppedBy(const std::exception& e) {
+    return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? kCommandStoppedOutOfMemory : kCommandStoppedOnAFault;
+}
 
 }  // namespace
 
@@ -84,43 +96,52 @@ int ConvStartCommand() {
     SetCommandBusy(1);
     int result = 0;
     // The file runs report the file and archive exceptions as their own; anything else that
-    // leaves the command ends it as if nothing ran.
+    // leaves the command stops it, and the host is told so and why (host_command_start.h).
     try {
         result = command.Dispatch();
     } catch (CException* e) {
+        result = StoppedBy(e);
         ConvTraceException("the command", e);
-        result = 0;
     } catch (const std::exception& e) {
+        result = StoppedBy(e);
         ConvTraceException("the command", e);
-        result = 0;
     }
     SetCommandBusy(0);
     return result;
 }
 
 int ConvStartExtrCmd(HWND hostWindow, const char* data) {
+    int result = 0;
     try {
         return HostRunCommand(hostWindow, data, &RunHostCommand, nullptr);
     } catch (CException* e) {
+        result = StoppedBy(e);
         ConvTraceException("the command start", e);
     } catch (const std::exception& e) {
+        result = StoppedBy(e);
         ConvTraceException("the command start", e);
     }
     HostFreeAllMemory();
-    return 0;
+    return result;
 }
 
+// The line is made in memory, which the system may not give when memory is what stopped the
+// command: then there is no line, and the exception still goes no further.
 void ConvTraceException(const char* where, CException* e) {
-    CString what(e->GetRuntimeClass()->m_lpszClassName);
     char text[512] = "";
-    if (e->GetErrorMessage(text, sizeof text)) {
-        what += CString(": ") + text;
-    }
+    const bool said = e->GetErrorMessage(text, sizeof text) != FALSE;
+    const char* const kind = e->GetRuntimeClass()->m_lpszClassName;
     e->Delete();
-    ::OutputDebugStringA(CString("Xandrel: ") + where + " stopped: " + what + "\n");
+    try {
+        ::OutputDebugStringA(CString("Xandrel: ") + where + " stopped: " + kind + (said ? ": " : "") +
+                             (said ? text : "") + "\n");
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void ConvTraceException(const char* where, const std::exception& e) {
-    const CString line = CString("Xandrel: ") + where + " stopped: " + e.what() + "\n";
-    ::OutputDebugStringA(line);
+    try {
+        ::OutputDebugStringA(CString("Xandrel: ") + where + " stopped: " + e.what() + "\n");
+    } catch (const std::bad_alloc&) {
+    }
 }

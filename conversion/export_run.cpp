@@ -1,12 +1,13 @@
 // The export run: the target is checked, the drawing written whole into a temporary file beside
 // it, and that file renamed over the target only after the complete write. Whatever fails (the
 // path, the write, a stop, an exception of any kind) leaves the target exactly as it was and no
-// temporary file behind.
+// temporary file behind; memory the system does not give then stops the command (no damaged file).
 #include "conversion/export_run.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 #include "conversion/extr_cmd_dll.h"
 #include "host/host_drawings.h"
@@ -49,8 +50,9 @@ CString FolderOf(const CString& path) {
 }
 
 // Writes the file; 1 when the writer reached its end without a stop, 0 after a failure, with
-// *code 101 when something was thrown.
-int WriteWhole(ExportJob& job, CFile& file, UINT* code) {
+// *code 101 when something was thrown. Memory the system did not give is no fault of the file: 0
+// with *outOfMemory set, and no code.
+int WriteWhole(ExportJob& job, CFile& file, UINT* code, bool* outOfMemory) {
     try {
         App().SetConversionDone(0);
         job.analysis.WriteJww(&file);
@@ -60,8 +62,15 @@ int WriteWhole(ExportJob& job, CFile& file, UINT* code) {
         file.Flush();
         file.Close();
         return 1;
+    } catch (const std::bad_alloc&) {
+        *outOfMemory = true;
+        return 0;
     } catch (CException* e) {
+        *outOfMemory = e->IsKindOf(RUNTIME_CLASS(CMemoryException)) != FALSE;
         e->Delete();
+        if (*outOfMemory) {
+            return 0;
+        }
     } catch (...) {
     }
     *code = static_cast<UINT>(ConversionErrorCode::FileBroken);
@@ -144,23 +153,38 @@ int ConvRunExport(ExportJob& job) {
         app.ReportError(ConversionErrorCode::FileOpenFailed);
         return 0;
     }
-    HostSetCommandBusy(1);
-    const uint64_t drawing = HostGetCurrentDrawing();
-    const LRESULT begun = HostSendMessage(kMsgWriteBegins, 0, static_cast<LPARAM>(drawing));
     UINT code = 0;
-    int written = WriteWhole(job, file, &code);
-    if (written && !::MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        code = static_cast<UINT>(ConversionErrorCode::FileBroken);
-        written = 0;
-    }
-    if (!written) {
-        file.Abort();
-        ::DeleteFileA(temp);
-        if (code != 0) {
-            app.ReportError(code);
+    int written = 0;
+    bool outOfMemory = false;
+    try {
+        HostSetCommandBusy(1);
+        const uint64_t drawing = HostGetCurrentDrawing();
+        const LRESULT begun = HostSendMessage(kMsgWriteBegins, 0, static_cast<LPARAM>(drawing));
+        written = WriteWhole(job, file, &code, &outOfMemory);
+        if (written && !::MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            code = static_cast<UINT>(ConversionErrorCode::FileBroken);
+            written = 0;
         }
+        if (!written) {
+            file.Abort();
+            ::DeleteFileA(temp);
+            if (code != 0) {
+                app.ReportError(code);
+            }
+        }
+        HostSendMessage(kMsgWriteEnds, static_cast<WPARAM>(begun), static_cast<LPARAM>(drawing));
+    } catch (...) {
+        // What the host's messages throw (memory it has not got) leaves no temporary file either.
+        if (!written) {
+            file.Abort();
+            ::DeleteFileA(temp);
+        }
+        throw;
     }
-    HostSendMessage(kMsgWriteEnds, static_cast<WPARAM>(begun), static_cast<LPARAM>(drawing));
+    // The file is gone and the target as it was; the command stops, and the host is told why.
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
     return written;
 }
 

@@ -122,7 +122,8 @@ void CProcessCtlDlg::ShowFileName(int show) {
 
 // Runs the file's conversion. A file or archive exception of the class library that escapes the
 // run is reported as 102 (the file could not be opened) or 101 (damaged), and its own text goes
-// to the debug output; any other exception is no fault of the file and leaves the dialog.
+// to the debug output; any other exception is no fault of the file and leaves the dialog, the
+// class library's memory exception among them (the system gave no memory: the file is not damaged).
 void CProcessCtlDlg::RunFileOnce() {
     CExtrCmdDLL& app = App();
     if (!app.IsImportRun()) {
@@ -140,6 +141,9 @@ void CProcessCtlDlg::RunFileOnce() {
         code = IsOpenFailure(*e) ? 102 : 101;
         ConvTraceException("the file run", e);
     } catch (CException* e) {
+        if (e->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
+            throw;
+        }
         code = 101;
         ConvTraceException("the file run", e);
     }

@@ -10,6 +10,13 @@
 // The plug-in's one export, as the host calls it.
 using StartExtrCmdFunction = int32_t (*)(HWND hostWindow, const char* commandData);
 
+// What StartExtrCmd hands back to the host beside the command's own 0 or 1 (0 also when no command
+// ran: the host refused it, or its id is none of the plug-in's): a command that stopped before it
+// finished, on an exception the entry caught, says so and why with a value of its own, so that
+// the host never takes what it left half made for a result.
+inline constexpr int32_t kCommandStoppedOutOfMemory = -2;  // the system gave it no more memory
+inline constexpr int32_t kCommandStoppedOnAFault = -3;     // any other exception; the debug output names it
+
 // The command itself: gets the host's command id, returns the result handed to the host.
 using HostCommandBody = int32_t (*)(int32_t commandId, void* context);
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "host/host_messages.h"
 
 namespace hostsim {
@@ -31,6 +33,14 @@ void KorvanDrawingsDone::Done(uint64_t drawing) {
         Close(host_, kept_);
     }
     kept_ = drawing;
+}
+
+void KorvanCloseDrawingsSince(SimHost& host, const std::vector<uint64_t>& before) {
+    for (uint64_t drawing : host.Drawings().Handles()) {
+        if (std::find(before.begin(), before.end(), drawing) == before.end()) {
+            Close(host, drawing);
+        }
+    }
 }
 
 }  // namespace hostsim

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_host.h"
@@ -23,5 +24,9 @@ private:
     const KorvanStoreOptions& store_;
     uint64_t kept_ = 0;  // the last drawing made, kept to be drawn
 };
+
+// Closes every drawing of the host that is not among `before`: what a command that stopped
+// before it finished made, which is no drawing of its file.
+void KorvanCloseDrawingsSince(SimHost& host, const std::vector<uint64_t>& before);
 
 }  // namespace hostsim

@@ -145,21 +145,24 @@ bool RefusesTakenInstead(const std::string& shown, const std::string& windowsPat
 
 // What became of one export's file (`shown` as its user named it, `path` as the plug-in was
 // handed it), judged on the file the plug-in writes for that path: written with its size, or
-// not written and why; what the rules left out; the file's errors.
+// not written and why; what the rules left out; the file's errors. `unfinished`: why the plug-in
+// stopped the command before it finished ("out of memory"), the first thing said of the file.
 int ReportExport(SimHost& host, const std::string& shown, const std::string& path, const TargetState& before,
                  const std::vector<KorvanError>& errors, const std::vector<Win32FileFailure>& failures,
-                 const KorvanStoreOptions& store, int status) {
+                 const KorvanStoreOptions& store, int status, const std::string& unfinished) {
     const TargetState after = StateOf(path);
     const bool written = WrittenSince(before, after);
     if (written) {
-        std::printf("%s: written, %ju bytes\n", shown.c_str(), static_cast<uintmax_t>(after.size));
+        std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(after.size),
+                    unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
     } else {
         // The plug-in's error says what it met (a damaged file for any failed write); the
         // platform's note, or the file as it stands, says why in words a user can act on.
         const std::string failure = KorvanWriteFailureWords(failures, Win32MapPath(path));
-        const std::string why = !failure.empty() ? failure
-                                : errors.empty() ? "the plug-in wrote nothing"
-                                                 : errors.front().text;
+        const std::string why = !unfinished.empty() ? unfinished
+                                : !failure.empty()  ? failure
+                                : errors.empty()    ? "the plug-in wrote nothing"
+                                                    : errors.front().text;
         std::printf("%s: not written: %s\n", shown.c_str(), why.c_str());
     }
     PrintLeftOut(host, store);
@@ -194,7 +197,7 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
     while (chosen < named.size() && !WrittenSince(before[chosen], StateOf(named[chosen].windowsPath))) ++chosen;
     chosen = chosen < named.size() ? chosen : 0;
     cancelled = cancelled || InteractionOf(host).cancels > 0;
-    if (cancelled && result.errors.empty() && failures.empty() &&
+    if (cancelled && result.errors.empty() && failures.empty() && result.unfinished.empty() &&
         (named.empty() || !WrittenSince(before[chosen], StateOf(named[chosen].windowsPath)))) {
         if (named.empty()) {
             std::printf("nothing written, the export was cancelled\n");
@@ -204,12 +207,15 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
         return status;
     }
     if (named.empty()) {
+        if (!result.unfinished.empty()) {
+            std::printf("nothing written: %s\n", result.unfinished.c_str());
+        }
         PrintErrorRows(stdout, result.errors);
         return result.errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
     }
     // The command writes the one file: every error its dialogs listed is that file's.
     return ReportExport(host, named[chosen].shown, named[chosen].windowsPath, before[chosen], result.errors, failures,
-                        store, status);
+                        store, status, result.unfinished);
 }
 
 int RunExport(const ExportOptions& options) {
@@ -275,7 +281,8 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     if (status == kKorvanUsage || status == kKorvanStopped) {
         return status;
     }
-    return ReportExport(host, target, path, before, ErrorsOf(result.errors, path), failures, store, status);
+    return ReportExport(host, target, path, before, ErrorsOf(result.errors, path), failures, store, status,
+                        result.unfinished);
 }
 
 KorvanVerb AddKorvanExportVerb(CLI::App& app) {

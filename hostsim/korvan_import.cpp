@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/host_messages.h"
 #include "hostsim/korvan_dialog_command.h"
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_drawings_done.h"
@@ -113,20 +112,23 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
     KorvanFileRun run;
     const size_t refusedBefore = host.Entities().Refused();
     const size_t unavailableBefore = host.Entities().Unavailable();
+    const std::vector<uint64_t> drawingsBefore = host.Drawings().Handles();
     run.status = KorvanRunUserCommand(host, kKorvanImportCommand, path, store, result, options);
     if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
         return run;
     }
     run.drawing = FindImportedDrawing(host, path);
-    // Elements the system gave the host no memory for: the drawing is not the file's, and the
-    // plug-in's errors about them say nothing about the file. It goes, and gives its memory back.
-    if (host.Entities().Unavailable() != unavailableBefore) {
-        if (run.drawing != 0) {
-            host.Dispatch(kMsgCloseDrawing, 0, static_cast<LPARAM>(run.drawing));
-        }
+    // Elements the system gave the host no memory for, or a command the plug-in stopped before it
+    // finished (out of memory in the plug-in): the drawing is not the file's, and the plug-in's
+    // errors about it say nothing about the file. It goes, and gives its memory back.
+    const std::string unfinished =
+        host.Entities().Unavailable() != unavailableBefore ? std::string("out of memory") : result.unfinished;
+    if (!unfinished.empty()) {
+        KorvanCloseDrawingsSince(host, drawingsBefore);
+        KorvanNoteUnfinished(unfinished);
         run.drawing = 0;
-        run.errors = {{0, "out of memory", path}};
-        std::printf("%s: out of memory\n", file.c_str());
+        run.errors = {{0, unfinished, path}};
+        std::printf("%s: %s\n", file.c_str(), unfinished.c_str());
         std::fflush(stdout);
         run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
         return run;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "hostsim/korvan_libraries.h"
 #include "hostsim/korvan_report_out.h"
 #include "hostsim/korvan_verb.h"
+#include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
 #include "win32/winunwatched.h"
 
@@ -78,10 +80,25 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-// Memory the system does not give, from the start (the interrupt watcher's thread, the libraries
-// beside korvan, the plug-in) to the end, ends the run with one line; what was written stays.
+// Memory the system does not give, from the start (the stack, the reserve, the interrupt
+// watcher's thread, the libraries beside korvan, the plug-in) to the end, ends the run with one
+// line; what was written stays. The stack is laid out first, as deep as a run goes and more: a
+// stack that grows under an address-space limit meets a segmentation fault where the limit stops
+// it. The reserve of memory (memory_reserve.h), given back when the system first refuses an
+// allocation, keeps that refusal out of destructors that allocate (the JSON library's do) and
+// leaves memory for the unwinding, so that no failure ends in an abort.
 int main(int argc, char** argv) {
+    // A test's knob: one line on stderr once korvan's own code runs, which tells a korvan the
+    // system's loader could not start (too little memory for its libraries) from one that started.
+    if (const char* say = std::getenv("KORVAN_SAY_STARTED"); say != nullptr && std::strcmp(say, "1") == 0) {
+        static constexpr char kStarted[] = "korvan: started\n";
+        std::fwrite(kStarted, 1, sizeof kStarted - 1, stderr);
+    }
     try {
+        if (!hostsim::MemoryStackLaidOut(hostsim::kKorvanStackDepth) ||
+            !hostsim::MemoryReserveTake(hostsim::kKorvanMemoryReserve)) {
+            throw std::bad_alloc();
+        }
         return hostsim::KorvanEndReport(Run(argc, argv));
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "korvan: out of memory\n");

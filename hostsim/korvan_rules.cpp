@@ -67,6 +67,10 @@ int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAn
         if (PrintUnhandled(stdout, report.unhandled) > 0) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
         }
+        if (const std::string why = CommandStopWords(report.result); !why.empty()) {
+            std::printf("korvan: the rule sheet stopped before it finished: %s\n", why.c_str());
+            status = std::max(status, static_cast<int>(kKorvanErrors));
+        }
     } catch (const Win32NoInputError& e) {
         std::printf("korvan: the rule sheet stopped: %s\n", Win32SjisToUtf8(e.what()).c_str());
         status = kKorvanStopped;

@@ -39,6 +39,10 @@ int PrintReport(const CommandReport& report, const RunOptions& options) {
         std::printf("diagnostic: %s\n", line.c_str());
     }
     const size_t unhandled = PrintUnhandled(stdout, report.unhandled);
+    if (const std::string why = CommandStopWords(report.result); !why.empty()) {
+        std::printf("command %d stopped before it finished: %s\n", options.command, why.c_str());
+        return kKorvanErrors;
+    }
     return report.diagnostics.empty() && unhandled == 0 ? kKorvanDone : kKorvanErrors;
 }
 

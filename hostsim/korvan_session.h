@@ -28,6 +28,9 @@ struct KorvanCommandResult {
     std::vector<KorvanError> errors;
     std::vector<std::string> messageBoxes;  // texts (UTF-8) of the message boxes answered
     std::string stoppedBy;                  // a dialog waited with nothing to answer it
+    // The plug-in stopped the command before it finished, and why ("out of memory"): what it made
+    // is no result (KorvanRunUserCommand sets it).
+    std::string unfinished;
 };
 
 struct KorvanCommandOptions {

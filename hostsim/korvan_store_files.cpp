@@ -12,9 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <new>
 
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/memory_reserve.h"
 #include "hostsim/sim_input.h"
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
@@ -77,11 +78,18 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
 }  // namespace
 
 std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read into a string made to the file's size: a stream copy would take memory the system does
+    // not give for the end of the file, and the store would read as broken where it was cut.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+    }
     std::string error;
-    if (!in || !LoadStoreJsonText(host, text.str(), error)) {
+    if (size < 0 || !in || !LoadStoreJsonText(host, text, error)) {
         return "cannot load the store " + path + ": " + error;
     }
     return {};
@@ -109,7 +117,13 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
     if (fd < 0) {
         return WriteFailureWords(errno, target);
     }
-    KorvanRemoveOnInterrupt(temporary);
+    try {
+        KorvanRemoveOnInterrupt(temporary);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        std::remove(temporary.c_str());
+        throw;
+    }
     int failure = 0;
     for (size_t done = 0; failure == 0 && done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -137,6 +151,16 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
         return status;
     }
     const bool asked = !store.save.empty() || !store.svg.empty();
+    // A file left unfinished (the system gave no more memory) leaves the store and the picture
+    // short of what was asked: neither is written, and an earlier one stays as it was.
+    if (const std::string& why = KorvanRunUnfinished(); asked && !why.empty()) {
+        for (const std::string& path : {store.save, store.svg}) {
+            if (!path.empty()) {
+                std::printf("%s: not written: %s\n", path.c_str(), why.c_str());
+            }
+        }
+        return std::max(status, static_cast<int>(kKorvanErrors));
+    }
     if (asked && !worthSaving) {
         for (const std::string& path : {store.save, store.svg}) {
             if (!path.empty()) {
@@ -144,6 +168,10 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
             }
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    // An earlier command may have used the reserve of memory up: the outputs are made with it.
+    if (asked && !MemoryReserveTake(kKorvanMemoryReserve)) {
+        ThrowOutOfMemory();
     }
     // Each output is written whatever became of the other, and each that is not says why.
     bool failed = false;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "hostsim/korvan_report.h"
+#include "hostsim/memory_reserve.h"
 
 namespace hostsim {
 
@@ -41,8 +42,24 @@ KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store) {
     return *plugin;
 }
 
+namespace {
+std::string g_unfinished;
+}
+
+const std::string& KorvanRunUnfinished() { return g_unfinished; }
+
+void KorvanNoteUnfinished(const std::string& why) {
+    if (g_unfinished.empty()) {
+        g_unfinished = why;
+    }
+}
+
 int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data, const KorvanStoreOptions& store,
                          KorvanCommandResult& result, const KorvanCommandOptions& base) {
+    // An earlier command may have used the reserve up: each command starts with it.
+    if (!MemoryReserveTake(kKorvanMemoryReserve)) {
+        ThrowOutOfMemory();
+    }
     KorvanPlugin& plugin = KorvanPluginOf(store);
     if (!plugin.Error().empty()) {
         return KorvanFail(plugin.Error());
@@ -80,6 +97,11 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
         std::printf("host diagnostic: %s\n", line.c_str());
     }
     const size_t unhandled = PrintUnhandled(stdout, result.report.unhandled);
+    result.unfinished = CommandStopWords(result.report.result);
+    if (!result.unfinished.empty()) {
+        KorvanNoteUnfinished(result.unfinished);
+        return kKorvanErrors;
+    }
     return result.report.diagnostics.empty() && unhandled == 0 ? kKorvanDone : kKorvanErrors;
 }
 

@@ -55,10 +55,24 @@ int KorvanFail(const std::string& reason);
 KorvanPlugin& KorvanPluginOf(const KorvanStoreOptions& store);
 
 // Runs one plug-in command as a user: kKorvanDone when it ran without a host complaint,
-// kKorvanErrors with one (a diagnostic of misuse, a message without a handler: each printed), kKorvanUsage when the
-// plug-in cannot be used, kKorvanStopped when a dialog waited for nobody or the run was interrupted.
+// kKorvanErrors with one (a diagnostic of misuse, a message without a handler: each printed) or
+// when the plug-in stopped it before it finished (`result.unfinished` says why; the caller says it
+// for its file), kKorvanUsage when the plug-in cannot be used, kKorvanStopped when a dialog waited
+// for nobody or the run was interrupted. The reserve of memory is taken again before the command
+// (memory_reserve.h): a run that cannot have it back ends with "korvan: out of memory".
 int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data, const KorvanStoreOptions& store,
                          KorvanCommandResult& result, const KorvanCommandOptions& base = {});
+
+// Why a file of this run was left unfinished, the command stopped or the host given no memory for
+// it ("out of memory"): the first such reason, empty while there is none. A run with one writes no
+// store and no picture (KorvanFinish), as it made less than was asked.
+const std::string& KorvanRunUnfinished();
+void KorvanNoteUnfinished(const std::string& why);
+
+// The size of the reserve of memory korvan holds for the moment the system gives no more, and the
+// depth of the stack it lays out at its start (a run uses some 150 KB of it).
+inline constexpr size_t kKorvanMemoryReserve = size_t(4) << 20;
+inline constexpr size_t kKorvanStackDepth = size_t(1) << 20;
 
 // The verbs, each from its own file.
 KorvanVerb AddKorvanDemoVerb(CLI::App& app);

@@ -3,18 +3,28 @@
 
 #include <windows.h>
 
-#include <new>
-
 #include "host/host_command_start.h"
+#include "hostsim/memory_reserve.h"
 
 namespace hostsim {
 
 HMODULE LoadHostLibrary(const std::string& library) {
     HMODULE module = LoadLibraryA(library.c_str());
     if (module == nullptr && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
-        throw std::bad_alloc();
+        ThrowOutOfMemory();
     }
     return module;
+}
+
+std::string CommandStopWords(int32_t result) {
+    switch (result) {
+        case kCommandStoppedOutOfMemory:
+            return "out of memory";
+        case kCommandStoppedOnAFault:
+            return "a fault of the plug-in, which its debug output names";
+        default:
+            return {};
+    }
 }
 
 CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,

@@ -26,6 +26,11 @@ struct CommandReport {
 // any other allocation of the host: the library is there, and saying it is not would be untrue.
 HMODULE LoadHostLibrary(const std::string& library);
 
+// Why a command stopped before it finished, as its entry point's result says
+// (host/host_command_start.h): "out of memory", or a fault of the plug-in's own, which its debug
+// output names; empty for a command that finished, whatever its result.
+std::string CommandStopWords(int32_t result);
+
 // Memory the system does not give to load the plug-in is std::bad_alloc (LoadHostLibrary).
 CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,
                                const std::string& commandData);

@@ -14,6 +14,8 @@
 #include <tuple>
 
 #include "host/host_entity_record.h"
+#include "hostsim/json_tree.h"
+#include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
 #include "hostsim/sim_groups.h"
@@ -589,12 +591,14 @@ Json DrawingToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
                  {"blocks", blocks},
                  {"value2095", Real(d.value2095)},
                  {"point2095", Point(point)}};
+    drawing.get_ref<Json::object_t&>().reserve(10);
     drawing["styles"] = StylesToJson(*host.StyleTables(handle));
     Json entities = Json::array();
     for (uint64_t entity : host.Entities().Handles(handle)) {
+        ThrowIfMemoryShort();
         entities.push_back(EntityToJson(host, numbers, entity));
     }
-    drawing["entities"] = entities;
+    drawing["entities"] = std::move(entities);
     return drawing;
 }
 
@@ -679,7 +683,12 @@ uint64_t DrawingFromJson(SimHost& host, const Json& j) {
 uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
     uint8_t record[kHostEntityRecordBytes];
     RecordFromJson(j, record);
+    ThrowIfMemoryShort();
+    const size_t unavailable = host.Entities().Unavailable();
     const uint64_t handle = host.Entities().Create(drawing, record, sizeof record);
+    if (handle == 0 && host.Entities().Unavailable() != unavailable) {
+        ThrowOutOfMemory();  // the system gave no memory: no fault of the store, nor a full one
+    }
     if (handle == 0) {
         throw StoreJsonError("the entity store is full", &j);
     }
@@ -825,18 +834,26 @@ nlohmann::ordered_json SaveStoreJson(SimHost& host) {
         }
     }
     Json store{{"format", kFormatName}, {"version", kStoreJsonVersion}};
+    // Room for every member: the ordered object copies what it holds when it grows.
+    store.get_ref<Json::object_t&>().reserve(5);
     const auto current = numbers.drawingIndex.find(host.Drawings().Current());
     store["current"] = current == numbers.drawingIndex.end() ? Json() : Json(current->second);
     Json drawings = Json::array();
     for (uint64_t drawing : numbers.drawings) {
         drawings.push_back(DrawingToJson(host, numbers, drawing));
     }
-    store["drawings"] = drawings;
+    store["drawings"] = std::move(drawings);
     store["attributes"] = AttributesToJson(host, numbers);
     return store;
 }
 
-std::string StoreJsonText(SimHost& host) { return SaveStoreJson(host).dump(1) + "\n"; }
+std::string StoreJsonText(SimHost& host) {
+    Json store = SaveStoreJson(host);
+    const JsonClearedOnExit cleared(store);
+    std::string text = store.dump(1);
+    text += '\n';
+    return text;
+}
 
 bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::string& error) {
     try {
@@ -856,8 +873,9 @@ bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::stri
 
 bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& error) {
     Json store;
+    const JsonClearedOnExit cleared(store);
     try {
-        store = Json::parse(text);
+        ParseJsonTree(text, store);
     } catch (const nlohmann::json::parse_error& e) {
         // The place as an editor shows it: the line and the column of the byte where it broke.
         const size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());

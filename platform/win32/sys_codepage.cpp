@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <new>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "WCHAR text is UTF-16LE in memory");
@@ -65,7 +66,10 @@ public:
     ~Converters() {
         for (const Converter& c : open_) iconv_close(c.cd);
     }
-    // A converter in its initial state; (iconv_t)-1 when iconv has none for the pair.
+    // A converter in its initial state. The encodings are the C library's own, whose converters
+    // are loaded on first use: one that iconv cannot open is memory the system did not give for
+    // loading it (iconv then says EINVAL, as for a pair it has no converter for), std::bad_alloc,
+    // never a text that cannot be converted.
     iconv_t For(const char* from, const char* to) {
         for (const Converter& c : open_) {
             if (c.from == from && c.to == to) {
@@ -73,8 +77,10 @@ public:
                 return c.cd;
             }
         }
+        open_.reserve(open_.size() + 1);
         const iconv_t cd = iconv_open(to, from);
-        if (cd != reinterpret_cast<iconv_t>(-1)) open_.push_back({from, to, cd});
+        if (cd == reinterpret_cast<iconv_t>(-1)) throw std::bad_alloc();
+        open_.push_back({from, to, cd});
         return cd;
     }
 
@@ -119,7 +125,6 @@ Recoded Recode(const char* from, const char* to, std::string_view in, std::strin
     }
     thread_local Converters converters;
     const iconv_t cd = converters.For(from, to);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return result;
     result.ok = true;
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();

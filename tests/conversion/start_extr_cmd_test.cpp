@@ -1,17 +1,20 @@
 // The plug-in's entry against the substitute host: a refused command, the busy state around the
-// dispatch, the import announcement, what is returned to the host, that no exception of the
-// class library or the standard library escapes (a loop waiting for a person does), and that
+// dispatch, the import announcement, what is returned to the host (a command an exception stopped
+// included), that no exception of the class library or the standard library escapes (a loop
+// waiting for a person does), and that
 // every host memory block is given back.
 #include "conversion/conversion_command.h"
 #include "host/host_messages.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "conversion/extr_cmd_dll.h"
+#include "host/host_command_start.h"
 #include "host/host_memory.h"
 #include "hostsim/test_host.h"
 #include "win32/ui_driver.h"
@@ -143,9 +146,20 @@ int LeakBlocksAndThrowArchive(ConversionCommand&, const char*) {
     AfxThrowArchiveException(CArchiveException::badSchema, "b.jww");
 }
 
+int LeakBlocksAndRunOutOfMemory(ConversionCommand&, const char*) {
+    HostAllocMemory(64);
+    throw std::bad_alloc();
+}
+
+int LeakBlocksAndThrowMemory(ConversionCommand&, const char*) {
+    HostAllocMemory(64);
+    AfxThrowMemoryException();
+}
+
 struct EscapeCase {
     ConvCommandRun run;
     const char* traced;  // what the debug output says
+    int32_t result;      // what the host is told
 };
 
 class StartExtrCmdEscape : public StartExtrCmdTest, public testing::WithParamInterface<EscapeCase> {};
@@ -156,16 +170,21 @@ TEST_P(StartExtrCmdEscape, NeverLeavesTheEntryAndIsWrittenToTheDebugOutput) {
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(result = Start(kCmdJwExport));
     const std::string traced = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, GetParam().result);
     EXPECT_EQ(BusyStates(), (std::vector<LPARAM>{1, 0}));
     EXPECT_EQ(host_->Memory().LiveCount(), 0u);
     EXPECT_EQ(traced, std::string("Xandrel: the command stopped: ") + GetParam().traced + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartExtrCmdEscape,
-                         testing::Values(EscapeCase{&LeakBlocksAndThrow, "escapes the command body"},
-                                         EscapeCase{&LeakBlocksAndThrowArchive,
-                                                    "CArchiveException: Unexpected schema in archive: b.jww"}));
+// A command an exception stopped tells the host so, with memory the system did not give apart
+// from every other fault: what it made is no result.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartExtrCmdEscape,
+    testing::Values(EscapeCase{&LeakBlocksAndThrow, "escapes the command body", kCommandStoppedOnAFault},
+                    EscapeCase{&LeakBlocksAndThrowArchive, "CArchiveException: Unexpected schema in archive: b.jww",
+                               kCommandStoppedOnAFault},
+                    EscapeCase{&LeakBlocksAndRunOutOfMemory, "std::bad_alloc", kCommandStoppedOutOfMemory},
+                    EscapeCase{&LeakBlocksAndThrowMemory, "CMemoryException", kCommandStoppedOutOfMemory}));
 
 // A dialog that waits for a person when no driver stands in for one is a fault of whoever runs
 // the plug-in, not of a file: it leaves the entry as it was raised.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,34 @@ using korvan_folder::KorvanFolder;
 using korvan_folder::PlainUser;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// A command the plug-in stopped for want of memory, half its work done, is no drawing: korvan says
+// "FILE: out of memory", status 1, closes what the command made, and writes neither the store nor
+// the picture, nor a convert's drawing; the folder holds what it held. The plug-in here is the
+// tests' own, which converts the drawing and then runs out of memory; the main job's sweep
+// (main_job_memory_test.cpp) meets the real plug-in under an address-space limit.
+TEST_F(KorvanFolder, ACommandThatRanOutOfMemoryMakesNothing) {
+    const std::string drawing = Copy("Test1.jww", "表nomemory.jww");
+    Write("o.json", "the user's earlier store\n");
+    Write("o.svg", "<svg>the user's earlier picture</svg>\n");
+    Copy("Test2.jww", "out/表nomemory.jww");
+    const std::map<std::string, std::string> before = Files();
+    const std::string plugin = " --plugin korvan_boundary_plugin";
+    const auto [imported, importStatus] = korvan_program::Run(
+        "import " + Quoted(drawing) + plugin + " --save " + Quoted(Path("o.json")) + " --svg " + Quoted(Path("o.svg")));
+    EXPECT_EQ(importStatus, 1) << imported;
+    EXPECT_NE(imported.find(drawing + ": out of memory\n"), std::string::npos) << imported;
+    EXPECT_EQ(imported.find("entities:"), std::string::npos) << imported;
+    EXPECT_NE(imported.find(Path("o.json") + ": not written: out of memory\n"), std::string::npos) << imported;
+    EXPECT_NE(imported.find(Path("o.svg") + ": not written: out of memory\n"), std::string::npos) << imported;
+    EXPECT_EQ(Files(), before);
+    const auto [converted, convertStatus] =
+        korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(Path("out")) + plugin);
+    EXPECT_EQ(convertStatus, 1) << converted;
+    EXPECT_NE(converted.find(Path("out/表nomemory.jww") + ": not written: out of memory\n"), std::string::npos)
+        << converted;
+    EXPECT_EQ(Files(), before);
+}
 
 // Each run ends with one line and status 2, and every file of the folder is as it was, with no
 // other beside it (no drawing, no store, no temporary file).

@@ -164,14 +164,23 @@ TEST(KorvanProgram, ADialogNobodyAnswersStopsTheRunWithItsReason) {
     EXPECT_EQ(output.find("result"), std::string::npos) << output;
 }
 
-// A fault of the run itself is no damaged file: the command reports that nothing ran, and the
-// exception's text reaches the debug output.
+// A fault of the run itself is no damaged file: the command tells the host it stopped on a fault
+// (host_command_start.h), korvan says so, status 1, and the exception's text reaches the debug
+// output. Memory the system did not give is told apart.
 TEST(KorvanProgram, AnExceptionCaughtInThePluginIsShownOnTheDebugOutput) {
     const auto [output, status] = RunKorvan("run --plugin korvan_boundary_plugin --command 4756 --data throw");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("command 4756: result 0"), std::string::npos) << output;
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("command 4756: result -3\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("command 4756 stopped before it finished: a fault of the plug-in, which its debug output "
+                          "names\n"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("Xandrel: the command stopped: the file run met a fault of its own"), std::string::npos)
         << output;
+    const auto [memory, memoryStatus] = RunKorvan("run --plugin korvan_boundary_plugin --command 4756 --data nomemory");
+    EXPECT_EQ(memoryStatus, 1) << memory;
+    EXPECT_NE(memory.find("command 4756: result -2\n"), std::string::npos) << memory;
+    EXPECT_NE(memory.find("command 4756 stopped before it finished: out of memory\n"), std::string::npos) << memory;
 }
 
 }  // namespace

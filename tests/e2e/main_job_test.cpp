@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/host_entity_ops.h"
@@ -155,14 +154,16 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
 }
 
 // Too little memory at start: under an address-space limit a little above what the system's loader
-// needs, korvan may get no room for its interrupt watcher's thread, for the libraries beside it or
-// for the plug-in. Each is "korvan: out of memory", status 1: never an abort, never a library said
-// to be missing. Where that happens moves with the build, so the case steps the limit down from
-// one where korvan stands up and finds the plug-in (the demonstration verb, which does no more)
-// until korvan cannot start at all: the loader's own words (status 127), or the runtime that
-// cannot even make an exception in a library's start-up, before korvan's code runs. Every failure
-// on the way is checked. The test build's korvan is sanitized and cannot start under such a limit:
-// the case runs the korvan the main job builds, when the test command names it.
+// needs, korvan may get no room for its reserve of memory, its interrupt watcher's thread, the
+// libraries beside it or the plug-in. Each is "korvan: out of memory", status 1: never an abort,
+// never a library said to be missing. Where that happens moves with the build, so the case steps
+// the limit down from one where korvan stands up and finds the plug-in (the demonstration verb,
+// which does no more) until korvan cannot start at all. korvan says so on stderr once its own code
+// runs (KORVAN_SAY_STARTED=1): a run without that line never reached korvan's code (the loader's
+// own words, "error while loading shared libraries", status 127, or the runtime that cannot even
+// make an exception in a library's start-up), and ends the sweep; every run with it is checked,
+// an abort of korvan's own fails. The test build's korvan is sanitized and cannot start under such
+// a limit: the case runs the korvan the main job builds, when the test command names it.
 TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
@@ -173,8 +174,10 @@ TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
         (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
     const std::string report = korvan_edit_store::TempPath("main-job", "demo.txt");
     const auto demoUnder = [&](long kilobytes) {  // its standard error; the report goes to a file
-        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + korvan + " demo >" + report);
+        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && KORVAN_SAY_STARTED=1 " + korvan +
+                               " demo >" + report);
     };
+    const std::string started = "korvan: started\n";
     long limit = 32 * 1024;
     while (demoUnder(limit).status != 0) {
         ASSERT_LT(limit, 4L * 1024 * 1024) << "korvan fails under every limit tried";
@@ -182,35 +185,20 @@ TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     }
     constexpr long kStep = 512;
     int failures = 0;
-    // Down to where the dynamic loader itself refuses to map korvan's libraries (its own words,
-    // status 127). Just above it the C++ runtime may abort before korvan's code runs; an abort is
-    // taken for that only below every limit at which korvan answered, else it is korvan's own.
-    long lowestAnswered = limit;
-    std::vector<std::pair<long, std::string>> aborts;
     for (limit -= kStep; limit > 0; limit -= kStep) {
         const shell_line::Outcome outcome = demoUnder(limit);
-        if (outcome.status == 127 && outcome.output.find("error while loading shared libraries") != std::string::npos) {
-            break;
-        }
-        if (outcome.output.starts_with("terminate called")) {
-            aborts.emplace_back(limit, outcome.output);
-            continue;
-        }
-        lowestAnswered = limit;
         if (outcome.status == 0) {
             const std::string text = korvan_edit_store::ReadFile(report);
             EXPECT_NE(text.find("plug-in Xandrel: found, with its entry point"), std::string::npos) << limit << " KB\n"
                                                                                                     << text;
             continue;
         }
+        if (!outcome.output.starts_with(started)) {
+            break;  // korvan's code never ran
+        }
         ++failures;
         EXPECT_EQ(outcome.status, 1) << limit << " KB\n" << outcome.output;
-        EXPECT_EQ(outcome.output, "korvan: out of memory\n") << limit << " KB";
-    }
-    for (const auto& [kilobytes, output] : aborts) {
-        EXPECT_LT(kilobytes, lowestAnswered)
-            << "korvan aborted at " << kilobytes << " KB and answered at " << lowestAnswered << " KB\n"
-            << output;
+        EXPECT_EQ(outcome.output, started + "korvan: out of memory\n") << limit << " KB";
     }
     EXPECT_GT(failures, 0) << "korvan never failed before it could not start: the case met no limit it is about";
     fs::remove(report);
