@@ -2,6 +2,7 @@
 // (into the target folder under its own name, or, for one drawing, to the target file). Each
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "hostsim/korvan_drawings_done.h"
@@ -82,6 +84,20 @@ std::string ProbeName(const std::string& name) {
     return folds != nullptr && std::string(folds) == "1" ? Win32FileNameFolded(name) : name;
 }
 
+// Removes a folder of files through the system alone, for when the C++ library is given no memory.
+void RemoveFlatFolder(const char* folder) {
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
+        while (const dirent* entry = readdir(dir)) {
+            unlinkat(fd, entry->d_name, 0);
+        }
+        closedir(dir);
+    } else if (fd >= 0) {
+        close(fd);
+    }
+    rmdir(folder);
+}
+
 // Two drawings of the batch that the folder would take for one file: the later would replace the
 // earlier. Names are compared as they will be written. The file system: in a folder of the run's
 // own inside the target folder (so on its file system, with its folding of case or of other
@@ -93,6 +109,21 @@ std::string ProbeName(const std::string& name) {
 std::string CheckOutputsDistinct(const std::vector<std::string>& files, const std::string& target) {
     std::string probe = (fs::absolute(target) / ".korvan-names-XXXXXX").string();
     const bool probing = mkdtemp(probe.data()) != nullptr;
+    // The probe folder goes however the check ends, memory the system refused midway included.
+    struct ProbeRemoval {
+        const std::string& folder;
+        bool made;
+        ~ProbeRemoval() {
+            if (!made) return;
+            try {
+                std::error_code ignored;
+                fs::remove_all(folder, ignored);
+                KorvanForgetOnInterrupt(folder);
+            } catch (const std::bad_alloc&) {
+                RemoveFlatFolder(folder.c_str());
+            }
+        }
+    } removal{probe, probing};
     if (probing) {
         KorvanRemoveOnInterrupt(probe);
     }
@@ -129,11 +160,6 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
             reason = "the drawings " + files[*other] + " and " + files[i] + " would both be written to " +
                      OutputOf(files[*other], target, true) + "; convert them into different folders";
         }
-    }
-    if (probing) {
-        std::error_code ignored;
-        fs::remove_all(probe, ignored);
-        KorvanForgetOnInterrupt(probe);
     }
     return reason;
 }
