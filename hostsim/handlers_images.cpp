@@ -15,6 +15,7 @@
 #include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/host_state.h"
+#include "hostsim/korvan_remove_tree.h"
 #include "hostsim/sim_host_services.h"
 #include "hostsim/sim_images.h"
 
@@ -165,8 +166,7 @@ std::string Base64(const std::string& bytes) {
 
 SimImages::~SimImages() {
     if (folder_.empty()) return;
-    std::error_code error;
-    fs::remove_all(folder_, error);
+    KorvanRemoveTree(folder_.c_str());
 }
 
 const std::string& SimImages::Folder() {

@@ -2,7 +2,6 @@
 // (into the target folder under its own name, or, for one drawing, to the target file). Each
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 
 #include "hostsim/korvan_drawings_done.h"
@@ -22,6 +20,7 @@
 #include "hostsim/korvan_import.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
@@ -84,20 +83,6 @@ std::string ProbeName(const std::string& name) {
     return folds != nullptr && std::string(folds) == "1" ? Win32FileNameFolded(name) : name;
 }
 
-// Removes a folder of files through the system alone, for when the C++ library is given no memory.
-void RemoveFlatFolder(const char* folder) {
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
-        while (const dirent* entry = readdir(dir)) {
-            unlinkat(fd, entry->d_name, 0);
-        }
-        closedir(dir);
-    } else if (fd >= 0) {
-        close(fd);
-    }
-    rmdir(folder);
-}
-
 // Two drawings of the batch that the folder would take for one file: the later would replace the
 // earlier. Names are compared as they will be written. The file system: in a folder of the run's
 // own inside the target folder (so on its file system, with its folding of case or of other
@@ -114,13 +99,9 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
         const std::string& folder;
         bool made;
         ~ProbeRemoval() {
-            if (!made) return;
-            try {
-                std::error_code ignored;
-                fs::remove_all(folder, ignored);
+            if (made) {
+                KorvanRemoveTree(folder.c_str());
                 KorvanForgetOnInterrupt(folder);
-            } catch (const std::bad_alloc&) {
-                RemoveFlatFolder(folder.c_str());
             }
         }
     } removal{probe, probing};

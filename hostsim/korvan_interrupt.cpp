@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_verb.h"
 #include "win32/winunwatched.h"
 
@@ -61,14 +62,14 @@ void NoteTemporaryFile(const char* path) {
 
 [[noreturn]] void CleanUpAndEnd(int signal) {
     std::lock_guard lock(g_mutex);
-    std::error_code ignored;
+    // Through system calls alone: memory may be what ran out.
     for (const OwnTemporary& temporary : g_exportTemporaries) {
         if (temporary.StillThere()) {
-            fs::remove(temporary.path, ignored);
+            unlink(temporary.path.c_str());
         }
     }
     for (const std::string& path : g_paths) {
-        fs::remove_all(path, ignored);
+        KorvanRemoveTree(path.c_str());
     }
     std::fflush(stdout);
     std::fprintf(stderr, "\nkorvan: interrupted (%s); finished files are kept\n",

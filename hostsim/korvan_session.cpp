@@ -21,6 +21,7 @@
 #include <string>
 
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_report.h"
 #include "win32/ui_controls.h"
 #include "win32/ui_driver.h"
@@ -463,8 +464,7 @@ std::string KorvanPlugin::SettingsFile() const {
 
 KorvanPlugin::~KorvanPlugin() {
     if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        KorvanRemoveTree(folder_.c_str());
         KorvanForgetOnInterrupt(folder_);
     }
 }
