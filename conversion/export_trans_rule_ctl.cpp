@@ -140,7 +140,7 @@ void CExportTransRuleCtl::ReadCommonKeys() {
     m_sheetWhite = c.whiteBgColors;
     m_sheetBlack = c.blackBgColors;
     for (int n = 1; n <= 8; ++n) {
-        c.printWidths[n - 1] = ini.ReadNumbered("PRINTLINEWIDTH_%d", n, m_builtInPrintWidths[n - 1]) / 100.0;
+        c.printWidths[n - 1] = ini.ReadNumberedSaturated("PRINTLINEWIDTH_%d", n, m_builtInPrintWidths[n - 1]) / 100.0;
     }
     c.isWhiteBgUsed = ini.Read("ISWHITEBGUSED", 1);
     m_sheetIsWhiteBgUsed = c.isWhiteBgUsed;

@@ -157,8 +157,11 @@ void LineWidthConversionTable::BuildFromHost(CJwHeader& header) {
         m_hostWidths[c] = 1;
         m_widths[c] = c >= 1 && c <= 8 && app != nullptr ? app->GetExportRules().GetPrintLineWidth(c - 1) : 0.18;
         header.SetPenWidth(c, 1);
-        header.SetPrintPenWidth(c, static_cast<DWORD>(ConvRoundDecimals(m_widths[c], 3)));
-        header.SetPrintPenWidthMm(c, m_widths[c]);
+        // A print width of a hand-edited rules file beyond the file's 16 bits is taken at the nearer
+        // end, as an element's width is; 0 and below leave the pen's default.
+        const int hundredths = std::clamp(ConvRoundDecimals(m_widths[c], 3), 0, kMostJwWidth);
+        header.SetPrintPenWidth(c, static_cast<DWORD>(hundredths));
+        header.SetPrintPenWidthMm(c, std::min(m_widths[c], kMostJwWidth / 100.0));
     }
     ForgetKeptZeros();
     m_jwWidths.clear();

@@ -200,4 +200,33 @@ TEST(KorvanPenLimits, ARuleWidthThatSixteenBitsCannotHoldIsTakenAtTheNearerEnd) 
     fs::remove(rules);
 }
 
+// A print width of a hand-edited rules file is held as an element's width is: beyond the header's
+// 16 bits it is 65535 (655.35 mm), never wrapped; 0 and below leave the pen's default, 0.18 mm.
+TEST(KorvanPenLimits, APrintWidthThatSixteenBitsCannotHoldIsTakenAtTheNearerEnd) {
+    struct Case {
+        const char* value;
+        DWORD width;
+        double mm;
+    };
+    const Case cases[] = {
+        {"500", 500, 5.0}, {"65535", 65535, 655.35}, {"70000", 65535, 655.35},  {"99999999999", 65535, 655.35},
+        {"0", 18, 0.18},   {"-5", 18, 0.18},         {"-99999999999", 18, 0.18}};
+    const std::string store = LineStore("print.json", 0);
+    const std::string rules = TempPath("print.ini"), out = TempPath("print.jww");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("PRINTLINEWIDTH_2=") + c.value);
+        std::ofstream(rules, std::ios::binary) << "[JWCADOUT]\r\nPRINTLINEWIDTH_2=" << c.value << "\r\n";
+        const auto [exported, status] = korvan_program::Run("export " + out + " --load " + store + " --rules " + rules);
+        EXPECT_EQ(status, 0) << exported;
+        EXPECT_NE(exported.find("  errors: 0\n"), std::string::npos) << exported;
+        jwtest::MemoryArchive archive(ReadBytes(out));
+        CJwHeader header;
+        header.ReadJww(archive.Archive());
+        EXPECT_EQ(header.GetPrintPenWidth(2), c.width);
+        EXPECT_DOUBLE_EQ(header.GetPrintPenWidthMm(2), c.mm);
+        EXPECT_EQ(header.GetPrintPenWidth(3), 25u) << "the next pen's default rule";
+    }
+    for (const std::string& path : {store, rules, out}) fs::remove(path);
+}
+
 }  // namespace
