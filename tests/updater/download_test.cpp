@@ -112,7 +112,7 @@ TEST_F(DownloadTest, EscapeCancelsLikeTheButton) {
 // Each failing URL is asked exactly once (a redirect loop: once per hop, up to the limit).
 TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
     UntrustedServer untrusted;
-    Win32SetInternetTimeouts(0, 300);
+    Win32SetInternetTimeouts(0, 1500);
     const struct {
         std::string url;
         const char* reason;

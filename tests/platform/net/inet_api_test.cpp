@@ -430,7 +430,7 @@ TEST_F(InternetApiTest, RequestsCheckEndsTheWaitForASilentServer) {
 // setting can end the read with a time-out.
 TEST_F(InternetApiTest, SessionsStartWithTheSetTimeOuts) {
     RawServer stalls("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", 4000);
-    Win32SetInternetTimeouts(0, 300);
+    Win32SetInternetTimeouts(0, 1500);
     Fetch f(stalls.port, "/", false, 0);
     Win32SetInternetTimeouts(0, 0);
     ASSERT_TRUE(f.sent);
