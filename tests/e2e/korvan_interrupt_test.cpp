@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,11 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using korvan_folder::KorvanFolder;
 
-// korvan convert of the files into the folder, its output thrown away; its process id.
-pid_t SpawnConvert(std::vector<std::string> files, const std::string& out) {
+// korvan convert of the files into the folder, its output and errors thrown away unless named
+// (korvan_program::Spawn); its process id.
+pid_t SpawnConvert(std::vector<std::string> files, const std::string& out, const char* output = "/dev/null",
+                   const char* errors = "/dev/null", const char* launcher = nullptr) {
     files.insert(files.begin(), "convert");
     files.push_back(out);
-    return korvan_program::Spawn(files);
+    return korvan_program::Spawn(files, output, errors, launcher);
 }
 
 // The export's temporary file ("jww*.tmp") in the folder that the process has open; empty when
@@ -273,20 +274,8 @@ TEST_F(KorvanHangUp, AClosedTerminalEndsTheBatchAsAnInterrupt) {
 TEST_F(KorvanHangUp, UnderNohupAHangUpIsIgnored) {
     const std::vector<std::string> files = Batch();
     const std::string out = Folder("out");
-    std::vector<std::string> words = {"nohup", XANDREL_BIN_DIR "/korvan", "convert"};
-    words.insert(words.end(), files.begin(), files.end());
-    words.push_back(out);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t korvan = 0;
-    ASSERT_EQ(posix_spawnp(&korvan, "nohup", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t korvan = SpawnConvert(files, out, "/dev/null", "/dev/null", "nohup");
+    ASSERT_NE(korvan, 0);
     ASSERT_FALSE(StopWhileWriting(korvan, out).empty()) << "the convert ended before it wrote a drawing";
     kill(korvan, SIGHUP);
     kill(korvan, SIGCONT);
@@ -304,19 +293,8 @@ TEST_F(KorvanHangUp, AnInterruptedRunWhoseReportFailedKeepsItsStatus) {
     const std::vector<std::string> files = Batch();
     const std::string out = Folder("out");
     const std::string errors = Path("errors.txt");
-    std::vector<std::string> words = {XANDREL_BIN_DIR "/korvan", "convert"};
-    words.insert(words.end(), files.begin(), files.end());
-    words.push_back(out);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t korvan = 0;
-    ASSERT_EQ(posix_spawn(&korvan, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t korvan = SpawnConvert(files, out, "/dev/full", errors.c_str());
+    ASSERT_NE(korvan, 0);
     // Once the first drawing's report failed, while the second is written.
     for (int wait = 0; wait < 240000 && korvan_folder::ReadFile(errors).empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::microseconds(250));
