@@ -122,11 +122,13 @@ std::map<std::string, std::string> Steady(std::map<std::string, std::string> fil
     for (auto& [name, bytes] : files) {
         if (!name.ends_with(".json")) continue;
         for (const std::string key : {"\"created\": ", "\"changed\": "}) {
-            for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at)) {
-                at += key.size();
-                const size_t end = bytes.find_first_not_of("-0123456789", at);
-                bytes.replace(at, end - at, "0");
+            std::string steady;
+            size_t kept = 0;
+            for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, kept)) {
+                steady.append(bytes, kept, at + key.size() - kept).push_back('0');
+                kept = std::min(bytes.find_first_not_of("-0123456789", at + key.size()), bytes.size());
             }
+            bytes = steady.append(bytes, kept);
         }
     }
     return files;
