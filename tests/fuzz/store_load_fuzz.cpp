@@ -2,7 +2,7 @@
 // with one line, or it is taken, and then it is saved, loaded again into a new host, saved to the
 // same text and exported to the same bytes with the same reports as the first time; an export
 // that reports nothing holds the store's entities whole: imported, it gives the same entities by
-// kind. The stores
+// kind (and the figures it drew for line ends, where the store has some). The stores
 // changed are those korvan saves of two real drawings (texts, blocks) and of a drawing of every
 // element kind that our own writer makes.
 #include <windows.h>
@@ -137,8 +137,9 @@ Json Value(uint8_t choice, uint32_t raw) {
 
 // The entities of the host's current drawing by kind, those the export leaves out by its rules
 // (hidden ones, auxiliary ones) apart; an elliptic arc counts as an ellipse, as the export writes
-// one that goes all round as an ellipse.
-std::map<uint16_t, int> Kinds(hostsim::SimHost& host) {
+// one that goes all round as an ellipse. `lineEnds` is set when one of them has a start or end
+// symbol, which the export writes as figures of their own beside it (JW elements have none).
+std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr) {
     namespace hr = host_record;
     std::map<uint16_t, int> kinds;
     for (uint64_t entity : host.Entities().Handles(host.Drawings().Current())) {
@@ -147,8 +148,21 @@ std::map<uint16_t, int> Kinds(hostsim::SimHost& host) {
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || kind == 10 || kind == 15) continue;
         const uint16_t type = hr::Type(record);
         ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
+        const bool ends =
+            ((hr::Get<uint8_t>(record, hr::kStartLineEnd) | hr::Get<uint8_t>(record, hr::kEndLineEnd)) & 0x0F) != 0;
+        if (lineEnds != nullptr && ends) *lineEnds = true;
     }
     return kinds;
+}
+
+// Every kind of `store` at least as often in `imported`, and nothing else there unless `more`.
+bool Holds(const std::map<uint16_t, int>& imported, const std::map<uint16_t, int>& store, bool more) {
+    if (!more) return imported == store;
+    for (const auto& [kind, count] : store) {
+        const auto found = imported.find(kind);
+        if (found == imported.end() || found->second < count) return false;
+    }
+    return true;
 }
 
 struct Export {
@@ -205,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;
     Export first;
     std::map<uint16_t, int> kinds;
+    bool lineEnds = false;
     {
         fuzz::FuzzHost host;
         std::string error;
@@ -214,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         text = hostsim::StoreJsonText(host.Host());
-        kinds = Kinds(host.Host());
+        kinds = Kinds(host.Host(), &lineEnds);
         first = ExportStore(host);
     }
     // What the loader takes, the export takes: no colour or line type it cannot look up (201,
@@ -226,7 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.codes.empty()) {
         fuzz::FuzzHost host;
         fuzz::Require(jwtest::ImportBytes(first.bytes) == 1, "the export of a store did not import");
-        fuzz::Require(Kinds(host.Host()) == kinds, "the export of a store did not give its entities back by kind");
+        // The figures of line ends come back as entities of their own beside the store's.
+        fuzz::Require(Holds(Kinds(host.Host()), kinds, lineEnds),
+                      "the export of a store did not give its entities back by kind");
         host.Check();
     }
     fuzz::FuzzHost host;
