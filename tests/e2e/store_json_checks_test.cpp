@@ -135,6 +135,13 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
          "body.endDirection: a direction is a unit vector [cos, sin], not [\"" + nan + "\",0.0]"},
         {"text", set({"textAttributes", "widthFactor"}, 3.3e-10),
          "textAttributes.widthFactor: a text's height x widthFactor is above 1e-6, not 5.0 x 3.3e-10"},
+        {"text", set({"textAttributes", "baseDirection"}, Json::array({-1.6299951545510445e+35, -0.9429903048689846})),
+         "textAttributes.baseDirection: a direction is a unit vector [cos, sin], not "
+         "[-1.6299951545510445e+35,-0.9429903048689846]"},
+        {"text", set({"textAttributes", "secondDirection"}, Json::array({0.0, 0.0})),
+         "textAttributes.secondDirection: a direction is a unit vector [cos, sin], not [0.0,0.0]"},
+        {"text", set({"textAttributes", "thirdDirection"}, Json::array({2.0, 0.0})),
+         "textAttributes.thirdDirection: a direction is a unit vector [cos, sin], not [2.0,0.0]"},
         {"text", set({"body", "frame"}, Json::array({0.0, 0.0, 1.0, 1.0, 0.0, 0.0})),
          "body.frame: a text's frame is two finite corners and a direction [cos, sin], not [0.0,0.0,1.0,1.0,0.0,0.0]"},
         // A spline's counts, knots and points as the export takes them.
