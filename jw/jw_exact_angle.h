@@ -133,22 +133,46 @@ std::optional<double> JwRoundestNear(double guess, Hits hits, Rank rank = {}) {
 // tilt), the values that do lie apart, and a probe at doubling distances leaps over them.
 inline constexpr int kJwDenseUlps = 64;
 
+// Steps between two doubling distances that the probing past the window tries once the doubling
+// distances have missed: a run of values that hit may lie between two of them (a tilt of an
+// ellipse far from the origin, whose radius along it gives the axis end only in runs some
+// thousands of units long, as many units off the guess). A run longer than a sixteenth of its
+// distance from the guess is found.
+inline constexpr int64_t kJwStepsPerDoubling = 16;
+
 // The first value that hits past the window, up to `reach` away: one by one up to kJwDenseUlps,
-// then at doubling distances, the lower side first; the roundest of the window around it.
+// then at doubling distances, the lower side first, then at kJwStepsPerDoubling even steps
+// between each two doubling distances, the nearer first; the roundest of the window around it.
 template <typename Hits, typename Rank = JwOwnRoundness>
 std::optional<double> JwProbeOut(double guess, Hits hits, double reach, Rank rank = {}) {
     const int64_t key = JwOrderedKey(guess);
+    // The value `distance` keys off the guess on `side` where it lies within the reach.
+    auto within = [&](int64_t side, int64_t distance) -> std::optional<double> {
+        if (key > INT64_MAX - distance || key < INT64_MIN + distance) return std::nullopt;
+        const double v = JwFromOrderedKey(key + side * distance);
+        if (!std::isfinite(v) || !(std::fabs(v - guess) <= reach)) return std::nullopt;
+        return v;
+    };
+    int64_t farthest = 0;  // the last doubling distance within the reach on either side
     for (int64_t distance = kJwNearUlps + 1; distance < (int64_t(1) << 62);
          distance = distance < kJwDenseUlps ? distance + 1 : 2 * distance) {
-        if (key > INT64_MAX - distance || key < INT64_MIN + distance) break;
-        bool within = false;
-        for (const int64_t side : {-distance, distance}) {
-            const double v = JwFromOrderedKey(key + side);
-            if (!std::isfinite(v) || !(std::fabs(v - guess) <= reach)) continue;
-            within = true;
-            if (hits(v)) return JwRoundestNear(v, hits, rank);
+        bool inside = false;
+        for (const int64_t side : {-1, 1}) {
+            const auto v = within(side, distance);
+            if (!v) continue;
+            inside = true;
+            farthest = distance;
+            if (hits(*v)) return JwRoundestNear(*v, hits, rank);
         }
-        if (!within) break;
+        if (!inside) break;
+    }
+    for (int64_t from = kJwDenseUlps; from > 0 && from <= farthest; from *= 2) {
+        for (int64_t step = 1; step < kJwStepsPerDoubling; ++step) {
+            for (const int64_t side : {-1, 1}) {
+                const auto v = within(side, from + step * (from / kJwStepsPerDoubling));
+                if (v && hits(*v)) return JwRoundestNear(*v, hits, rank);
+            }
+        }
     }
     return std::nullopt;
 }

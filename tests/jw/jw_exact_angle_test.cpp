@@ -91,7 +91,19 @@ TEST(JwValueNear, ARunFarFromTheGuessIsFoundWithinTheReachOnly) {
     EXPECT_FALSE(JwValueNear(
                      guess, [&](double) { return ++calls < 0; }, 1e-9)
                      .has_value());
-    EXPECT_LT(calls, 200) << "a miss costs the window, the one-by-one steps and the doubling ones";
+    EXPECT_LT(calls, 800) << "a miss costs the window, the one-by-one steps, the doubling ones and the steps "
+                             "between these";
+    // A short run between two doubling distances (2048 and 4096 units off), on either side, is
+    // found by the steps between them.
+    for (const int side : {-1, 1}) {
+        auto between = [&](double v) {
+            const double a = Ulps(guess, side * 3000), b = Ulps(guess, side * 3400);
+            return v >= std::min(a, b) && v <= std::max(a, b);
+        };
+        const auto run = JwValueNear(guess, between, 1e-9);
+        ASSERT_TRUE(run.has_value()) << side;
+        EXPECT_TRUE(between(*run)) << side;
+    }
 }
 
 // An angle guessed a whole turn off (at -pi for pi) is found in the window a period away, and
@@ -245,7 +257,9 @@ TEST(JwExactAxis, AnEllipseCentredOnAnAxisLineComesBackNextToAQuarterOrHalfTurn)
     const Case cases[] = {{{173, 0}, {0.375, 179 * kPi / 180}, 1},
                           {{0, -1450.1302406164039}, {0.875, -1.5701507320418144}, 150},
                           {{0, 877}, {1.5, 1.5735435805131883}, 2},
-                          {{0, -568}, {2.375, -1.5668613041393833}, 2}};
+                          {{0, -568}, {2.375, -1.5668613041393833}, 2},
+                          // Tilts that give the end lie in two runs, 4095 and 2246 units off the guess.
+                          {{0, 188.4518471628478}, {2, 0.012762802719656704}, 200}};
     for (const Case& c : cases) {
         const GeoPoint axisEnd = JwAxisEnd(c.centre, c.drawn, c.scale);
         bool settled = false;
