@@ -14,5 +14,8 @@ inline constexpr double kExportLengthLimit = 1e-6;
 // type below this (the line-type conversion's table, 201 above).
 inline constexpr int kExportColourCount = 256;
 inline constexpr int kExportLineTypeCount = 32;
+// The kind of a composite that is a polyline: the export writes it as its pieces, each a line or
+// an arc record, with the group number they share.
+inline constexpr unsigned short kPolylineKind = 9;
 
 }  // namespace host_record

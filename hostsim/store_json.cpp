@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "host/host_entity_record.h"
+#include "host/host_record_limits.h"
 #include "hostsim/json_tree.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -730,6 +731,17 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
         }
         if (!groups.Add(owner, entities[index])) {
             throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice", &member);
+        }
+        // A polyline goes out as its pieces, each as a line or an arc record: a member of another
+        // type would be written as an arc made of its bytes.
+        const uint16_t type = hr::Type(host.Entities().Record(entities[index]));
+        if (hr::Get<uint16_t>(host.Entities().Record(owner), hr::kKind) == hr::kPolylineKind && type != hr::kLine &&
+            type != hr::kCircle && type != hr::kArc && type != hr::kEllipse && type != hr::kEllipticArc) {
+            throw StoreJsonError(
+                "a polyline (kind 9) holds lines, circles, arcs, ellipses and elliptic arcs, not "
+                "entity " +
+                    std::to_string(index) + ", a " + TypeName(type),
+                &member);
         }
     }
     groups.Find(owner)->name = TextOf(Member(j, "name"));

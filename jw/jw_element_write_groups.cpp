@@ -13,6 +13,7 @@
 #include "host/host_chains.h"
 #include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
+#include "host/host_record_limits.h"
 #include "host/host_group.h"
 #include "host/host_region.h"
 #include "jw/jw_element.h"
@@ -26,7 +27,6 @@ namespace {
 
 using namespace host_record;
 
-constexpr uint16_t kPolylineKind = 9;
 constexpr uint16_t kDimensionPartKind1 = 112, kDimensionPartKind2 = 113;
 constexpr int kFirstBodyWord = 32;
 

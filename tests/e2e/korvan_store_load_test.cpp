@@ -195,10 +195,10 @@ TEST_F(KorvanFolder, AStoreIsCheckedWholeBeforeItsDrawingIsExported) {
 }
 
 // Stores of a real drawing changed as a user might by hand, which the export wrote with entities
-// missing and "errors: 0" (composites that held each other), or wrote only in part with an error
-// (a colour or line type it cannot look up, a circle, an arc or a text of no size, an arc whose
-// direction is no unit vector), or whose scale came back as another (1e9 as 999999999.9999999),
-// are refused by the place of what is wrong before anything is written.
+// missing and "errors: 0" (composites that held each other, a polyline that held a text), or wrote only in part with an
+// error (a colour or line type it cannot look up, a circle, an arc or a text of no size, an arc whose direction is no
+// unit vector), or whose scale came back as another (1e9 as 999999999.9999999), are refused by the place of what is
+// wrong before anything is written.
 TEST_F(KorvanFolder, AStoreTheExportWouldNotWriteWholeIsRefused) {
     const std::string saved = Path("b.json");
     const auto [imported, importStatus] = korvan_program::Run(
@@ -227,6 +227,15 @@ TEST_F(KorvanFolder, AStoreTheExportWouldNotWriteWholeIsRefused) {
         {"entities[7].group.members[1]: entity 7 cannot hold itself",
          [&](Json& s) {
              entity(s, 7)["group"]["members"] = Json::array({6, 7});
+         }},
+        // A polyline goes out as its pieces, each a line or an arc record: a text was written as
+        // an arc made of its bytes.
+        {"entities[10].group.members[1]: a polyline (kind 9) holds lines, circles, arcs, ellipses and elliptic "
+         "arcs, not entity " +
+             std::to_string(text) + ", a text",
+         [&](Json& s) {
+             entity(s, 10)["header"]["kind"] = 9;
+             entity(s, 10)["group"]["members"] = Json::array({9, text});
          }},
         {at(line) + ".attributes.colour: a colour index is from 0 to 255, not -1",
          [&](Json& s) { entity(s, line)["attributes"]["colour"] = -1; }},

@@ -17,6 +17,7 @@
 
 #include "fuzz_support.h"
 #include "host/host_entity_record.h"
+#include "host/host_record_limits.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/store_json.h"
 #include "jw/jw_trip_drawing.h"
@@ -137,8 +138,8 @@ Json Value(uint8_t choice, uint32_t raw) {
 
 // The entities of the host's current drawing by kind, those the export leaves out by its rules
 // (hidden ones, auxiliary ones) apart; an elliptic arc counts as an ellipse, as the export writes
-// one that goes all round as an ellipse. `lineEnds` is set when one of them has a start or end
-// symbol, which the export writes as figures of their own beside it (JW elements have none).
+// one that goes all round as an ellipse, and a polyline is its pieces. `lineEnds` is set when one of them has a start
+// or end symbol, which the export writes as figures of their own beside it (JW elements have none).
 std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr) {
     namespace hr = host_record;
     std::map<uint16_t, int> kinds;
@@ -146,6 +147,8 @@ std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr) 
         const uint8_t* record = host.Entities().Record(entity);
         const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || kind == 10 || kind == 15) continue;
+        // A polyline goes out as its pieces alone.
+        if (kind == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) continue;
         const uint16_t type = hr::Type(record);
         ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
         const bool ends =
