@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -289,6 +290,61 @@ TEST_F(KorvanFolder, AStoresScaleAndNestedCompositesComeBackFromItsExport) {
         for (const Json& e : again["drawings"][0]["entities"]) ++kinds[1][e["type"].get<std::string>()];
         EXPECT_EQ(kinds[1], kinds[0]) << scale;
     }
+}
+
+// A polyline (a composite of kind 9) goes out as its pieces: the export says no error, and the
+// drawing imported from it holds the pieces where they were (a member's place that the block's
+// insert gave may move by a unit in the last place, which a loose element cannot hold), without
+// the polyline; from that file on, a trip gives the same drawing again.
+TEST_F(KorvanFolder, APolylineGoesOutAsItsPiecesAndComesBackAsThem) {
+    const std::string saved = Path("b.json");
+    const auto [imported, importStatus] = korvan_program::Run(
+        "import " + Quoted((korvan_folder::kSamples / "blocks/2blocks.jww").string()) + " --save " + Quoted(saved));
+    ASSERT_EQ(importStatus, 0) << imported;
+    Json store = Json::parse(korvan_folder::ReadFile(saved));
+    Json& polyline = store["drawings"][0]["entities"][10];
+    ASSERT_EQ(polyline["group"]["members"], Json::array({9, 11}));
+    polyline["header"]["kind"] = 9;
+    const std::string out = Path("out.jww"), back = Path("back.json");
+    const auto [output, status] =
+        korvan_program::Run("export " + Quoted(out) + " --load " + Quoted(Write("polyline.json", store.dump(1))));
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("errors: 0"), std::string::npos) << output;
+    const auto [reread, rereadStatus] = korvan_program::Run("import " + Quoted(out) + " --save " + Quoted(back));
+    ASSERT_EQ(rereadStatus, 0) << reread;
+    const Json imports = Json::parse(korvan_folder::ReadFile(back));
+    std::map<std::string, int> kinds[2];
+    std::vector<Json> circles[2];
+    for (int side = 0; side < 2; ++side) {
+        for (const Json& e : (side == 0 ? store : imports)["drawings"][0]["entities"]) {
+            ++kinds[side][e["type"].get<std::string>()];
+            if (e["type"] == "circle") circles[side].push_back(e["body"]);
+        }
+    }
+    --kinds[0]["composite"];
+    EXPECT_EQ(kinds[1], kinds[0]);
+    ASSERT_EQ(circles[1].size(), circles[0].size());
+    for (size_t i = 0; i < circles[0].size(); ++i) {
+        for (const int xy : {0, 1}) {
+            const double was = circles[0][i]["centre"][xy].get<double>();
+            EXPECT_NEAR(circles[1][i]["centre"][xy].get<double>(), was, 1e-9 * std::fabs(was)) << i;
+        }
+        EXPECT_EQ(circles[1][i]["radius"], circles[0][i]["radius"]) << i;
+    }
+    // From the file on, the trip holds: the drawing exported again and imported, and exported and
+    // imported once more, gives the same entities (the files differ in the blocks' time stamps).
+    std::vector<Json> trips;
+    for (std::string from = back; trips.size() < 2;) {
+        const std::string to = Path("trip" + std::to_string(trips.size()) + ".jww");
+        const std::string read = Path("trip" + std::to_string(trips.size()) + ".json");
+        const auto [exported, exportStatus] = korvan_program::Run("export " + Quoted(to) + " --load " + Quoted(from));
+        ASSERT_EQ(exportStatus, 0) << exported;
+        const auto [tripRead, readStatus] = korvan_program::Run("import " + Quoted(to) + " --save " + Quoted(read));
+        ASSERT_EQ(readStatus, 0) << tripRead;
+        trips.push_back(Json::parse(korvan_folder::ReadFile(read))["drawings"][0]["entities"]);
+        from = read;
+    }
+    EXPECT_EQ(trips[1], trips[0]);
 }
 
 // The stores of every sample drawing, saved whole by one import, load again.
