@@ -24,6 +24,16 @@ inline const fs::path kSamples = fs::path(XANDREL_SAMPLES_DIR) / "jww";
 
 using file_bytes::ReadFile;
 
+// A copy of a sample at `to` that its owner may write and replace, as a user's own drawing (the
+// samples may be read-only, and a copy keeps their mode), its folder made where missing.
+inline std::string CopySample(const std::string& sample, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(kSamples / sample, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    return to.string();
+}
+
 // korvan as a user without root rights, to whom a folder's mode bits apply: itself when it has none,
 // else the user nobody (root writes in any folder). Nobody may not reach the build (a clone in a
 // private folder), so it runs a copy of korvan and the libraries beside it in a folder of the
@@ -98,12 +108,7 @@ protected:
 
     // A writable copy of a sample under `name` (which may name a folder inside), its path.
     std::string Copy(const std::string& sample, const std::string& name) {
-        const fs::path to = fs::path(folder_) / name;
-        fs::create_directories(to.parent_path());
-        fs::copy_file(kSamples / sample, to, fs::copy_options::overwrite_existing);
-        fs::permissions(
-            to, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-        return to.string();
+        return CopySample(sample, fs::path(folder_) / name);
     }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(fs::path(folder_) / name, std::ios::binary) << text;

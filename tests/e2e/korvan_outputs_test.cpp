@@ -126,7 +126,9 @@ TEST_F(KorvanFolder, ADrawingNotWrittenSaysWhyInWordsAUserCanActOn) {
     const std::string program = std::string(XANDREL_BIN_DIR) + "/korvan";
     const Case cases[] = {
         {user.Shell(), user.Program(), locked, "permission denied: " + locked},
-        {user.Shell(), user.Program(), guarded, "permission denied: " + guarded + "/図面.jww"},
+        // The drawing there is root's, and nobody may not write it; a user who owns it may, and
+        // is refused the folder, where the new file is made.
+        {user.Shell(), user.Program(), guarded, "permission denied: " + guarded + (geteuid() == 0 ? "/図面.jww" : "")},
         {"", program, readOnly, "the file is read-only: " + readOnly + "/図面.jww"},
         // The limit stands in for a full disk; the signal it sends is ignored, as a shell may.
         {"ulimit -f 16 && trap '' XFSZ && ", program, limited,

@@ -43,10 +43,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // A copy of a sample under `name`, its path.
+    // A writable copy of a sample under `name`, its path.
     std::string Copy(const std::string& sample, const std::string& name) {
-        fs::copy_file(kSamples / sample, folder_ / name, fs::copy_options::overwrite_existing);
-        return (folder_ / name).string();
+        return korvan_folder::CopySample(sample, folder_ / name);
     }
     // A drawing cut after `bytes` bytes.
     std::string Cut(const std::string& sample, size_t bytes, const std::string& name) {
