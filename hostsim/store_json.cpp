@@ -773,6 +773,14 @@ void LoadStore(SimHost& host, const Json& store) {
         if (entity->contains("region")) {
             RegionFromJson(Member(*entity, "region"), host.Regions().Prepare(handle));
         }
+        // The host makes a composite or a group from its members, or a fill region from its loops:
+        // one with neither is none the host can walk or the export can write.
+        const uint16_t type = hr::Type(host.Entities().Record(handle));
+        if ((type == hr::kComposite || type == hr::kGroup) && !entity->contains("group") &&
+            !entity->contains("region")) {
+            throw StoreJsonError("a " + TypeName(type) + " has its members (group) or its loops (region), not neither",
+                                 entity);
+        }
     }
     for (const Json& attribute : ArrayOf(Member(store, "attributes"))) {
         AttributeFromJson(host, attribute, entities, drawings);

@@ -238,6 +238,9 @@ TEST_F(KorvanFolder, AStoreTheExportWouldNotWriteWholeIsRefused) {
              entity(s, 10)["header"]["kind"] = 9;
              entity(s, 10)["group"]["members"] = Json::array({9, text});
          }},
+        // A composite without its members, which the host cannot walk.
+        {"entities[7]: a composite has its members (group) or its loops (region), not neither",
+         [&](Json& s) { entity(s, 7).erase("group"); }},
         {at(line) + ".attributes.colour: a colour index is from 0 to 255, not -1",
          [&](Json& s) { entity(s, line)["attributes"]["colour"] = -1; }},
         {at(line) + ".attributes.colour: a colour index is from 0 to 255, not 256",
