@@ -719,6 +719,7 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
     SimGroups& groups = host.Groups();
     const uint64_t owner = entities[number];
     groups.Open(owner, static_cast<uint16_t>(IntOf(Member(j, "type"), 0, 0xFFFF, "group type")));
+    const bool polyline = hr::Get<uint16_t>(host.Entities().Record(owner), hr::kKind) == hr::kPolylineKind;
     for (const Json& member : ArrayOf(Member(j, "members"))) {
         const auto index = static_cast<size_t>(IntOf(member, 0, int64_t(entities.size()) - 1, "member"));
         // A group that held itself, through its members or at once, has no end to its members:
@@ -735,8 +736,8 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
         // A polyline goes out as its pieces, each as a line or an arc record: a member of another
         // type would be written as an arc made of its bytes.
         const uint16_t type = hr::Type(host.Entities().Record(entities[index]));
-        if (hr::Get<uint16_t>(host.Entities().Record(owner), hr::kKind) == hr::kPolylineKind && type != hr::kLine &&
-            type != hr::kCircle && type != hr::kArc && type != hr::kEllipse && type != hr::kEllipticArc) {
+        if (polyline && type != hr::kLine && type != hr::kCircle && type != hr::kArc && type != hr::kEllipse &&
+            type != hr::kEllipticArc) {
             throw StoreJsonError(
                 "a polyline (kind 9) holds lines, circles, arcs, ellipses and elliptic arcs, not "
                 "entity " +

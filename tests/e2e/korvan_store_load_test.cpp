@@ -37,6 +37,17 @@ size_t FirstOf(const Json& store, const std::vector<std::string>& types) {
     return 0;
 }
 
+// The entities of the store's first drawing by type, and the bodies of those of `type`.
+std::map<std::string, int> TypesOf(const Json& store, const std::string& type = "",
+                                   std::vector<Json>* bodies = nullptr) {
+    std::map<std::string, int> types;
+    for (const Json& e : store["drawings"][0]["entities"]) {
+        ++types[e["type"].get<std::string>()];
+        if (bodies != nullptr && e["type"] == type) bodies->push_back(e["body"]);
+    }
+    return types;
+}
+
 // `korvan <verb arguments> --load STORE<more>` ends with status 2 and the one line that names the
 // place (and the start of why), leaving the folder's files as they were.
 void ExpectRefused(const std::string& arguments, const std::string& store, const std::string& more,
@@ -288,10 +299,7 @@ TEST_F(KorvanFolder, AStoresScaleAndNestedCompositesComeBackFromItsExport) {
         ASSERT_EQ(rereadStatus, 0) << reread;
         const Json again = Json::parse(korvan_folder::ReadFile(back));
         EXPECT_EQ(again["drawings"][0]["settings"]["scale"].get<double>(), scale);
-        std::map<std::string, int> kinds[2];
-        for (const Json& e : store["drawings"][0]["entities"]) ++kinds[0][e["type"].get<std::string>()];
-        for (const Json& e : again["drawings"][0]["entities"]) ++kinds[1][e["type"].get<std::string>()];
-        EXPECT_EQ(kinds[1], kinds[0]) << scale;
+        EXPECT_EQ(TypesOf(again), TypesOf(store)) << scale;
     }
 }
 
@@ -316,16 +324,10 @@ TEST_F(KorvanFolder, APolylineGoesOutAsItsPiecesAndComesBackAsThem) {
     const auto [reread, rereadStatus] = korvan_program::Run("import " + Quoted(out) + " --save " + Quoted(back));
     ASSERT_EQ(rereadStatus, 0) << reread;
     const Json imports = Json::parse(korvan_folder::ReadFile(back));
-    std::map<std::string, int> kinds[2];
     std::vector<Json> circles[2];
-    for (int side = 0; side < 2; ++side) {
-        for (const Json& e : (side == 0 ? store : imports)["drawings"][0]["entities"]) {
-            ++kinds[side][e["type"].get<std::string>()];
-            if (e["type"] == "circle") circles[side].push_back(e["body"]);
-        }
-    }
-    --kinds[0]["composite"];
-    EXPECT_EQ(kinds[1], kinds[0]);
+    std::map<std::string, int> kinds = TypesOf(store, "circle", &circles[0]);
+    --kinds["composite"];
+    EXPECT_EQ(TypesOf(imports, "circle", &circles[1]), kinds);
     ASSERT_EQ(circles[1].size(), circles[0].size());
     for (size_t i = 0; i < circles[0].size(); ++i) {
         for (const int xy : {0, 1}) {
