@@ -107,11 +107,12 @@ int SimColorTable::Free() const {
 }
 
 int SimColorTable::Count() const {
-    int count = 0;
-    for (int i = 0; i < end_; ++i) {
-        count += entries_[i].inUse ? 1 : 0;
+    for (int i = end_; i > 0; --i) {
+        if (entries_[i - 1].inUse) {
+            return i;
+        }
     }
-    return count;
+    return 0;
 }
 
 SimHostStyles::SimHostStyles() {

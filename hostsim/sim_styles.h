@@ -44,7 +44,7 @@ public:
     void Use(int index, uint32_t colour);  // entry `index` in use with this value
     int Find(uint32_t colour) const;       // the first in-use entry of this value; -1 for none
     int Free() const;                      // the first entry not in use; -1 when all are
-    int Count() const;                     // the entries in use
+    int Count() const;                     // the table's length: one past its last entry in use
 
 private:
     std::array<SimColorEntry, kHostColorCount> entries_{};

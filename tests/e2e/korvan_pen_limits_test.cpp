@@ -230,3 +230,46 @@ TEST(KorvanPenLimits, APrintWidthThatSixteenBitsCannotHoldIsTakenAtTheNearerEnd)
 }
 
 }  // namespace
+
+// Colours in use above a gap in the drawing's colour table go out as themselves: the export maps
+// every colour below the host's count that is in use, and the count is the table's length, not
+// the number of entries in use. Lines in colours 22 and 30 (23 to 29 free) and in the table's last
+// two entries come back, through the import of what was written, in their own colour values, and
+// the drawing exports again to the same bytes.
+TEST(KorvanPenLimits, EveryColourInUseGoesOutAsItselfAboveGapsInTheColourTable) {
+    const std::pair<uint8_t, uint32_t> used[] = {
+        {2, 0x00FF00}, {22, 0x123456}, {30, 0x654321}, {254, 0x0A0B0C}, {255, 0x0C0B0A}};
+    const std::string store = TempPath("gaps.json");
+    {
+        hostsim::TestHost host;
+        host->Drawings().Create("gaps");
+        hostsim::SimStyleTables& tables = *host->StyleTables(HostGetCurrentDrawing());
+        for (int i = 8; i < 22; ++i) tables.colours.Use(i, 0x010101u * uint32_t(i));  // as Test6 uses 0 to 21
+        double y = 0;
+        for (const auto& [index, value] : used) {
+            if (index >= 8) tables.colours.Use(index, value);
+            const uint64_t line = HostAddLine({0, y}, {100, y});
+            hr::Set<int16_t>(host.Host().Entities().Record(line), hr::kColour, index);
+            y += 10;
+        }
+        std::ofstream(store, std::ios::binary) << hostsim::StoreJsonText(host.Host());
+    }
+    const std::string out = TempPath("gaps.jww"), back = TempPath("gaps-back.json"), again = TempPath("gaps-again.jww");
+    const auto [exported, status] = korvan_program::Run("export " + out + " --load " + store);
+    EXPECT_EQ(status, 0) << exported;
+    EXPECT_NE(exported.find("  errors: 0\n"), std::string::npos) << exported;
+    const auto [imported, importStatus] = korvan_program::Run("import " + out + " --save " + back);
+    EXPECT_EQ(importStatus, 0) << imported;
+    korvan_edit_store::Loaded loaded(back);
+    ASSERT_EQ(loaded.lines.size(), std::size(used));
+    const hostsim::SimStyleTables& tables = *loaded.host.StyleTables(loaded.host.Drawings().Current());
+    for (size_t i = 0; i < std::size(used); ++i) {
+        const int16_t index = hr::Get<int16_t>(loaded.lines[i], hr::kColour);
+        ASSERT_TRUE(index >= 0 && index < kHostColorCount && tables.colours[size_t(index)].inUse) << i;
+        EXPECT_EQ(tables.colours[size_t(index)].colour, used[i].second) << "the line in colour " << int(used[i].first);
+    }
+    const auto [second, secondStatus] = korvan_program::Run("export " + again + " --load " + back);
+    EXPECT_EQ(secondStatus, 0) << second;
+    EXPECT_EQ(ReadBytes(again), ReadBytes(out));
+    for (const std::string& path : {store, out, back, again}) fs::remove(path);
+}

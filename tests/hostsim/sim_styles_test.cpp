@@ -98,7 +98,8 @@ TEST(SimStyles, FullTablesRefuseToAdd) {
 
 // The colour searches stop at the table's end mark: after entries are put in use by the
 // messages and written directly (as a loaded store or a test does), past the mark and below it,
-// the messages answer as a search of all 256 entries would.
+// the messages answer as a search of all 256 entries would. The count is the table's length, up
+// to its last entry in use, so that a reader of the entries below it meets every one in use.
 TEST(SimStyles, ColourSearchesSeeEveryEntryInUse) {
     SimHost host;
     const uint64_t drawing = host.Drawings().Create("a");
@@ -114,8 +115,8 @@ TEST(SimStyles, ColourSearchesSeeEveryEntryInUse) {
     EXPECT_EQ(ask(kMsgFindColor, 0x123456), std::make_pair(LRESULT(1), 8));
     tables.colours[200] = {true, 0xABCDEF};  // far past the mark
     EXPECT_EQ(ask(kMsgFindColor, 0xABCDEF), std::make_pair(LRESULT(1), 200));
-    EXPECT_EQ(ask(kMsgGetColorCount, 0).first, 10);
-    tables.colours[3] = {false, 0xFF0000};  // a hole below the mark takes the next colour
+    EXPECT_EQ(ask(kMsgGetColorCount, 0).first, 201);  // the length, gaps included
+    tables.colours[3] = {false, 0xFF0000};            // a hole below the mark takes the next colour
     EXPECT_EQ(ask(kMsgAddColor, 0x010203), std::make_pair(LRESULT(0), 3));
     for (auto& entry : tables.colours) entry.inUse = true;
     tables.colours[255].colour = 0x445566;
