@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/export_trans_rule_ctl.h"
+#include "conversion/extr_cmd_dll.h"
 #include "fuzz_support.h"
 #include "host/host_entity_record.h"
 #include "host/host_record_limits.h"
@@ -136,17 +138,29 @@ Json Value(uint8_t choice, uint32_t raw) {
     }
 }
 
+// Whether the export's rules send host line type `h` to JW's auxiliary line type (9), which the
+// import takes back as an auxiliary element: host type 15 under the sub-line rule, else by its own
+// rule, and any type by its rule where line types are not converted by their patterns.
+bool GoesOutAuxiliary(int h) {
+    const CExportTransRuleCtl& rules = ConvGetApp()->GetExportRules();
+    if (h == 15 && rules.GetConvertToSubline()) return true;
+    return (h == 15 || !rules.GetAutoConvertLineType()) && rules.GetLineType(h) == 9;
+}
+
 // The entities of the host's current drawing by kind, those the export leaves out by its rules
 // (hidden ones, auxiliary ones) apart; an elliptic arc counts as an ellipse, as the export writes
-// one that goes all round as an ellipse, and a polyline is its pieces. `lineEnds` is set when one of them has a start
-// or end symbol, which the export writes as figures of their own beside it (JW elements have none).
-std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr) {
+// one that goes all round as an ellipse, and a polyline is its pieces. `lineEnds` is set when one
+// of them has a start or end symbol, which the export writes as figures of their own beside it
+// (JW elements have none). A store's entities are counted as the export's rules write them
+// (`exported`): one the rules send to the auxiliary line type comes back auxiliary.
+std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr, bool exported = false) {
     namespace hr = host_record;
     std::map<uint16_t, int> kinds;
     for (uint64_t entity : host.Entities().Handles(host.Drawings().Current())) {
         const uint8_t* record = host.Entities().Record(entity);
         const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
         if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || kind == 10 || kind == 15) continue;
+        if (exported && GoesOutAuxiliary(hr::Get<uint8_t>(record, hr::kLineType))) continue;
         // A polyline goes out as its pieces alone.
         if (kind == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) continue;
         const uint16_t type = hr::Type(record);
@@ -232,8 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         text = hostsim::StoreJsonText(host.Host());
-        kinds = Kinds(host.Host(), &lineEnds);
         first = ExportStore(host);
+        kinds = Kinds(host.Host(), &lineEnds, true);  // under the rules the export read
     }
     // What the loader takes, the export takes: no colour or line type it cannot look up (201,
     // 202), no element it refuses (205 to 210, 225).
