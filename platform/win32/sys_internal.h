@@ -20,14 +20,21 @@ BOOL Fail(DWORD error);
 // Sets the last error from errno and returns FALSE.
 BOOL FailFromErrno();
 
-// Equality of two Shift-JIS names (module names, profile sections and keys, the folders of a
-// drive put elsewhere) without regard to ASCII case; a double-byte character is compared exactly,
-// so its trail byte is never folded.
+// A Shift-JIS name (a module name, a profile section or key, a folder of a drive put elsewhere)
+// as Windows compares names without regard to case: each character decoded (a double-byte
+// character whole, so its trail byte is never taken for a letter) and folded as FileNameFolded
+// folds it, full-width, Greek and Cyrillic letters and Roman numerals too. A byte or pair that is
+// no Shift-JIS character matches only itself. Two names are one when their folded forms are
+// equal; the form is UTF-8 with such bytes marked, for comparing only.
+std::string NameFolded(std::string_view name);
+
+// Equality of two Shift-JIS names without regard to case (NameFolded).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // A file-system name (UTF-8) as Windows' file system compares names: each character decoded and
 // each letter that Windows' upcase table folds in upper case (Win32FileNameFolded). Two names
-// are one name without regard to case when their folded forms are equal.
+// are one name without regard to case when their folded forms are equal; a capital may take
+// more or fewer bytes than its small letter ("ɐ" and "Ɐ", "ⱥ" and "Ⱥ").
 std::string FileNameFolded(std::string_view name);
 
 // Copies text with its terminator into a caller's buffer of `size` bytes, Windows fashion: the

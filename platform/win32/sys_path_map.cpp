@@ -123,13 +123,6 @@ std::string ShortName(const std::string& name, int number) {
     return kept + digits + extension;
 }
 
-// A name in ASCII lower case: short names are ASCII and are compared without regard to case.
-std::string FoldedCase(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return name;
-}
-
 struct ShortNamed {
     std::string entry;
     std::string shortName;
@@ -145,19 +138,19 @@ std::vector<ShortNamed> ShortNamesIn(const std::vector<std::string>& entries) {
     std::vector<ShortNamed> named;
     std::set<std::string> realNames;
     for (const std::string& entry : entries) {
-        realNames.insert(FoldedCase(entry));
+        realNames.insert(win32sys::FileNameFolded(entry));
         if (NeedsShortName(entry)) named.push_back({entry, ShortName(entry, 0)});
     }
     std::map<std::string, int> claims;
-    for (const ShortNamed& n : named) ++claims[FoldedCase(n.shortName)];
+    for (const ShortNamed& n : named) ++claims[win32sys::FileNameFolded(n.shortName)];
     std::set<std::string> taken = realNames;
-    for (const ShortNamed& n : named) taken.insert(FoldedCase(n.shortName));
+    for (const ShortNamed& n : named) taken.insert(win32sys::FileNameFolded(n.shortName));
     for (ShortNamed& n : named) {
-        const std::string plain = FoldedCase(n.shortName);
+        const std::string plain = win32sys::FileNameFolded(n.shortName);
         if (claims[plain] == 1 && !realNames.contains(plain)) continue;
         for (int number = 1;; ++number) {
             n.shortName = ShortName(n.entry, number);
-            if (taken.insert(FoldedCase(n.shortName)).second) break;
+            if (taken.insert(win32sys::FileNameFolded(n.shortName)).second) break;
         }
     }
     return named;
@@ -184,8 +177,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     const std::string folded = win32sys::FileNameFolded(name);
     std::vector<std::string> matches;
     for (const std::string& entry : entries) {
-        // Folding keeps each character's length: only names of the same length are folded.
-        if (entry.size() == name.size() && win32sys::FileNameFolded(entry) == folded) matches.push_back(entry);
+        if (win32sys::FileNameFolded(entry) == folded) matches.push_back(entry);
     }
     if (name.find('~') != std::string::npos && IsAscii(name)) {
         for (const ShortNamed& n : ShortNamesIn(entries)) {

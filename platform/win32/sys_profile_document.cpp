@@ -3,7 +3,6 @@
 #include "sys_profile_document.h"
 
 #include "sys_internal.h"
-#include "win32/winnls.h"
 
 #include <algorithm>
 
@@ -35,22 +34,9 @@ std::optional<std::string_view> KeyNameOf(std::string_view line) {
     return Trim(t.substr(0, equals));
 }
 
-// A name as the case-blind compare sees it: ASCII letters in lower case; a double-byte character
-// (whose trail byte may look like a letter) as it is.
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (size_t i = 0; i < folded.size(); ++i) {
-        const auto c = static_cast<unsigned char>(folded[i]);
-        if (IsDBCSLeadByte(c) && i + 1 < folded.size()) {
-            ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            folded[i] = static_cast<char>(c + 32);
-        }
-    }
-    return folded;
+std::string IndexKey(std::string_view section, std::string_view key) {
+    return NameFolded(section) + '\n' + NameFolded(key);
 }
-
-std::string IndexKey(std::string_view section, std::string_view key) { return Folded(section) + '\n' + Folded(key); }
 
 std::string ValueOf(std::string_view line) {
     std::string_view v = Trim(line.substr(line.find('=') + 1));
@@ -122,10 +108,10 @@ void ProfileDocument::BuildIndex() {
     bool counts = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (const auto name = SectionNameOf(lines_[i].text)) {
-            section = Folded(*name);
+            section = NameFolded(*name);
             counts = firstSection.emplace(section, i).second;
         } else if (const auto key = KeyNameOf(lines_[i].text); key && counts) {
-            keyLines_.emplace(section + '\n' + Folded(*key), i);
+            keyLines_.emplace(section + '\n' + NameFolded(*key), i);
         }
     }
     indexed_ = true;

@@ -1,65 +1,38 @@
 // Small text helpers shared by the system services (case-blind name compares, of Shift-JIS names
-// that respect double-byte characters and of the file system's UTF-8 names letter by letter as
-// Windows' file system compares them; the Windows way of handing a text out to a caller's
-// buffer), and lstrcmpA.
+// and of the file system's UTF-8 names, character by character through the one table of capitals
+// that Windows' upcase table gives, sys_upcase_table.h; the Windows way of handing a text out to a
+// caller's buffer), and lstrcmpA.
 #include "sys_internal.h"
+#include "sys_upcase_table.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-// Upper case of the letters in pairs of `c`'s run: the even code point is the capital, the odd
-// its small letter (FromEven), or the odd the capital (FromOdd).
-char32_t UpperFromEven(char32_t c) { return c & 1 ? c - 1 : c; }
-char32_t UpperFromOdd(char32_t c) { return c & 1 ? c : c - 1; }
-
-// The capital that Windows' upcase table makes of a small letter, one letter for one (a letter
-// without a capital of its own, such as "ß", stays): ASCII, Latin-1, the pairs of Latin
-// Extended-A and B and of Latin Extended Additional, Greek, Cyrillic, Roman numerals, circled
-// Latin letters and full-width Latin. Every other code point is itself. A capital takes as many
-// bytes in UTF-8 as its small letter.
+// The capital that Windows' upcase table makes of a letter, one code point for one
+// (sys_upcase_table.h): every letter of the Basic Multilingual Plane that has a capital of its own
+// takes it; a letter without one ("ß") or whose capital is another letter's (the dotless "ı", the
+// long "ſ", the title-case "ǅ"), every other code point, and every code point past the plane,
+// stays itself.
 char32_t UpperCase(char32_t c) {
-    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;  // à-þ, not ÷
-    if (c == 0xFF) return 0x178;                             // ÿ
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
-        return UpperFromEven(c);
-    }
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) || (c >= 0x1CD && c <= 0x1DC)) {
-        return UpperFromOdd(c);
-    }
-    if ((c >= 0x1DE && c <= 0x1EF) || (c >= 0x1F8 && c <= 0x21F) || (c >= 0x222 && c <= 0x233) ||
-        (c >= 0x246 && c <= 0x24F)) {
-        return UpperFromEven(c);
-    }
-    // Greek: the small letters with and without accents, final sigma, the archaic pairs.
-    if (c == 0x3AC) return 0x386;
-    if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
-    if (c == 0x3C2) return 0x3A3;
-    if (c >= 0x3B1 && c <= 0x3CB) return c - 32;
-    if (c == 0x3CC) return 0x38C;
-    if (c >= 0x3CD && c <= 0x3CE) return c - 0x3F;
-    if (c >= 0x3D8 && c <= 0x3EF) return UpperFromEven(c);
-    // Cyrillic.
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) {
-        return UpperFromEven(c);
-    }
-    if (c >= 0x4C1 && c <= 0x4CE) return UpperFromOdd(c);
-    if (c == 0x4CF) return 0x4C0;
-    if ((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF)) return UpperFromEven(c);
-    if (c >= 0x2170 && c <= 0x217F) return c - 16;  // small Roman numerals ⅰ-ⅿ
-    if (c >= 0x24D0 && c <= 0x24E9) return c - 26;  // circled ⓐ-ⓩ
-    if (c >= 0xFF41 && c <= 0xFF5A) return c - 32;  // full-width ａ-ｚ
-    return c;
+    const auto* const end = std::end(win32sys::kUpperRuns);
+    const auto* run = std::upper_bound(std::begin(win32sys::kUpperRuns), end, c,
+                                       [](char32_t code, const win32sys::UpperRun& r) { return code < r.first; });
+    if (run == std::begin(win32sys::kUpperRuns)) return c;
+    --run;
+    if (c > run->last || (run->everyOther && (c - run->first) % 2 != 0)) return c;
+    return static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
 }
 
 // The code point of the well-formed UTF-8 character at the start of `text` and its length in
-// bytes; a length of 0 where no character begins (a stray byte, an overlong form, a surrogate).
+// bytes; a length of 0 where no character begins (no byte, a stray byte, an overlong form, a
+// surrogate).
 std::pair<char32_t, size_t> DecodeUtf8(std::string_view text) {
+    if (text.empty()) return {0, 0};
     const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80) return {lead, 1};
@@ -117,22 +90,33 @@ std::string FileNameFolded(std::string_view name) {
     return folded;
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[i]);
-        if (IsDBCSLeadByte(ca) && i + 1 < a.size()) {
-            // A double-byte character matches only itself; its trail byte is not a letter.
-            if (ca != cb || a[i + 1] != b[i + 1]) return false;
+std::string NameFolded(std::string_view name) {
+    std::string folded;
+    folded.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x80) {
+            folded += static_cast<char>(UpperCase(byte));
             ++i;
             continue;
         }
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(ca) != lower(cb)) return false;
+        const size_t length = IsDBCSLeadByte(byte) && i + 1 < name.size() ? 2 : 1;
+        const std::string_view character = name.substr(i, length);
+        const std::string utf8 = Win32SjisToUtf8(character);
+        const auto [c, decoded] = DecodeUtf8(utf8);
+        if (decoded != 0 && decoded == utf8.size() && c != 0xFFFD) {
+            AppendUtf8(folded, UpperCase(c));
+        } else {
+            // No character: the bytes stand for themselves, after a byte that UTF-8 never holds.
+            folded += length == 1 ? '\xFF' : '\xFE';
+            folded += character;
+        }
+        i += length;
     }
-    return true;
+    return folded;
 }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) { return a == b || NameFolded(a) == NameFolded(b); }
 
 DWORD CopyOutOrNeededSize(const std::string& text, LPSTR buffer, DWORD size) {
     if (!buffer || text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);

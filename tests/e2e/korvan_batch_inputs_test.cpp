@@ -212,4 +212,42 @@ TEST_F(KorvanFolder, TwoDrawingsThatAProbeFolderTakesForOneAreRefused) {
     }
 }
 
+// korvan's probe folds names as the platform does, letter by letter as Windows' upcase table
+// folds them: Greek and Cyrillic letters and Roman numerals are one name in either case, while
+// kana that differ only in size and a full-width letter beside its ASCII one stay apart (letters
+// Shift-JIS cannot hold never reach the probe: such drawings are skipped). Both names are there
+// apart already, so the probe alone decides.
+TEST_F(KorvanFolder, AProbeFolderFoldsNamesAsWindowsDoes) {
+    struct Pair {
+        std::string small, capital;
+        bool folds;
+    };
+    const Pair pairs[] = {
+        {"σχεδιο", "ΣΧΕΔΙΟ", true}, {"чертёж", "ЧЕРТЁЖ", true}, {"ⅲ期", "Ⅲ期", true},
+        {"ぁ", "あ", false},        {"Ａ", "A", false},
+    };
+    const std::string out = Path("out");
+    int n = 0;
+    for (const Pair& p : pairs) {
+        const std::string folder = std::to_string(n++);
+        const std::string small = Copy("Test2.jww", folder + "s/" + p.small + ".jww");
+        const std::string capital = Copy("Test3.jww", folder + "c/" + p.capital + ".jww");
+        fs::remove_all(out);
+        Folder("out");
+        Write("out/" + p.small + ".jww", "the user's drawing");
+        Write("out/" + p.capital + ".jww", "the user's drawing");
+        const std::string run = "convert" + Joined({small, capital}) + " " + Quoted(out);
+        const auto [output, status] = korvan_program::Run(run, "KORVAN_PROBE_FOLDS_CASE=1 ");
+        if (p.folds) {
+            EXPECT_EQ(status, 2) << run << "\n" << output;
+            EXPECT_EQ(output, "korvan: the drawings " + small + " and " + capital + " would both be written to " + out +
+                                  "/" + p.small + ".jww; convert them into different folders\n")
+                << run;
+        } else {
+            EXPECT_EQ(status, 0) << run << "\n" << output;
+            EXPECT_EQ(Count(output, ": written, "), 2u) << run << "\n" << output;
+        }
+    }
+}
+
 }  // namespace

@@ -349,6 +349,27 @@ TEST_F(PathMap, NamesAreComparedLetterByLetterAsWindowsComparesThem) {
     }
 }
 
+// Letters beyond Shift-JIS fold as Windows' upcase table folds them: a name the folder holds under
+// one spelling of a pair is found under the other when the table makes them one, and the name
+// stays as given where it keeps them apart. ("ł-" before the letter makes the name's bytes no
+// Shift-JIS, so the name is looked up in UTF-8 as given.)
+TEST_F(PathMap, NamesAreFoundAsWindowsUpcaseTableFoldsThem) {
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    int n = 0;
+    for (const win32test::CasePair& pair : win32test::kCasePairs) {
+        for (const bool smallThere : {true, false}) {
+            const std::string folder = "p" + std::to_string(n++);
+            std::filesystem::create_directories(scratch / folder);
+            const std::string there = std::string("ł-") + (smallThere ? pair.small : pair.capital) + ".jww";
+            const std::string looked = std::string("ł-") + (smallThere ? pair.capital : pair.small) + ".jww";
+            const std::string windows = "D:\\" + folder + "\\" + looked;
+            ASSERT_EQ(Win32MapPath(windows), scratch / (folder + "/" + looked)) << "read as Shift-JIS: " << looked;
+            win32test::WriteBytes(scratch / (folder + "/" + there), "x");
+            EXPECT_EQ(Win32MapPath(windows), scratch / (folder + "/" + (pair.folds ? there : looked))) << looked;
+        }
+    }
+}
+
 TEST_F(PathMap, UnmapGivesTheWindowsForm) {
     Win32SetDriveRoot('D', scratch.path().c_str());
     const auto backslashed = [](std::string s) {

@@ -117,6 +117,34 @@ TEST_F(Profile, ReadEdges) {
     EXPECT_EQ(buffer[0], '#');
 }
 
+// Section and key names in Shift-JIS fold as file names do, character by character: full-width,
+// Greek and Cyrillic letters and Roman numerals are found under their other case, read and
+// written over, and the file keeps its spelling; letters without case and the full-width letters
+// beside the ASCII ones stay apart.
+TEST_F(Profile, NamesFoldAsWindowsFoldsThem) {
+    const auto sjis = [](const char* utf8) { return Win32Utf8ToSjis(utf8); };
+    const auto contents = [&sjis](const char* greek) {
+        return "[" + sjis("ＰＬＡＮ") + "]\r\n" + sjis("Σχεδιο") + "=" + greek + "\r\n" + sjis("ЧЕРТЁЖ") +
+               "=cyrillic\r\n" + sjis("Ⅲ") + "=three\r\n" + sjis("あ") + "=a\r\n" + sjis("Ａ") + "=full\r\n";
+    };
+    win32test::WriteBytes(file, contents("greek"));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ｐｌａｎ", "σχεδιο", "greek"}, {"ＰｌａＮ", "чертёж", "cyrillic"}, {"ｐｌａｎ", "ⅲ", "three"},
+        {"ＰＬＡＮ", "ぁ", "dflt"},      {"ＰＬＡＮ", "A", "dflt"},          {"PLAN", "あ", "dflt"},
+        {"ＰＬＡＮ", "ａ", "full"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(sjis(c.section).c_str(), sjis(c.key).c_str()), c.value) << c.section << " " << c.key;
+    }
+    ASSERT_TRUE(Write(sjis("ｐｌａｎ").c_str(), sjis("ΣΧΕΔΙΟ").c_str(), "new"));
+    EXPECT_EQ(win32test::ReadBytes(file), contents("new"));
+}
+
 // A CR alone ends a line wherever it stands; a line it ends gets CR LF before a written line.
 TEST_F(Profile, ALoneCrEndsALine) {
     const struct {

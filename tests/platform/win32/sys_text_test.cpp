@@ -1,5 +1,7 @@
 // lstrcmpA compares case-sensitively, byte for byte, double-byte texts included; file-system
 // names fold their case letter by letter, as Windows' file system compares them.
+#include "sys_test_support.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,19 @@ TEST(Strings, FileNamesFoldLetterByLetter) {
         EXPECT_EQ(Win32FileNameFolded(c.name), c.folded) << c.name;
     }
     EXPECT_EQ(Win32FileNameFolded("ÀÉΣЖＡ"), "ÀÉΣЖＡ") << "capitals stay";
+}
+
+// Every letter of Windows' upcase table takes its capital, in every script of the plane that has
+// them, and the letters the table leaves alone stay apart from the capitals they resemble; a
+// capital stays itself.
+TEST(Strings, FileNamesFoldAsWindowsUpcaseTableFoldsThem) {
+    for (const win32test::CasePair& pair : win32test::kCasePairs) {
+        const std::string small = std::string("x") + pair.small + ".jww";
+        const std::string capital = std::string("x") + pair.capital + ".jww";
+        EXPECT_EQ(Win32FileNameFolded(small) == Win32FileNameFolded(capital), pair.folds)
+            << pair.small << " / " << pair.capital;
+        if (pair.folds) EXPECT_EQ(Win32FileNameFolded(small), std::string("X") + pair.capital + ".JWW") << pair.small;
+    }
 }
 
 }  // namespace
