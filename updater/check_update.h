@@ -60,9 +60,11 @@ public:
     CString DownloadInstaller();
     static CString MakeTempPath(LPCSTR name);
     bool CloseHost(HWND host);
-    void LaunchInstaller(LPCSTR path);
+    // Hands the file to the system; false when it did not take it (told with its error code).
+    bool LaunchInstaller(LPCSTR path);
     // Launches the installer held since its download only when the file at the path is still what
-    // was checked; else (and after an interrupt) it launches nothing and removes the file.
+    // was checked; else (and after an interrupt) it launches nothing and removes the file, as it
+    // does when the launch fails.
     void LaunchCheckedInstaller(const CString& path);
     void DisableStartupCheck();
 

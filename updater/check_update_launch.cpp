@@ -55,19 +55,23 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
 
 // The file was held open since its check; its digest is taken again from its path right before
 // the launch, and the launch, made while the file is still held, runs the held file whatever lies
-// at its name by then. Nothing else of the run comes between.
+// at its name by then. The interrupt is looked at once that digest is taken (the digest stops at
+// one): an interrupt that came before the launch launches nothing. Nothing else of the run comes
+// between. What is not launched, or fails to start, is removed.
 void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
+    const CString digest = FileSha256(path);
     const bool interrupted = AgentInterrupted();
-    const bool unchanged = !interrupted && FileSha256(path) == m_installer.Sha256();
-    if (unchanged) LaunchInstaller(path);
+    const bool unchanged = !interrupted && digest == m_installer.Sha256();
+    const bool launched = unchanged && LaunchInstaller(path);
     m_installer.Release();
-    if (unchanged) return;
+    if (launched) return;
     RemovePrivateTempFile(path);
+    if (unchanged) return;  // the failed start was told
     m_nExitStatus = interrupted ? kExitStopped : kExitFailed;
     if (!interrupted) ShowError(AgentText::installerChanged, nullptr);
 }
 
-void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {
+bool CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -76,7 +80,7 @@ void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {
     info.nShow = SW_HIDE;
     if (ShellExecuteExA(&info)) {
         if (info.hProcess) CloseHandle(info.hProcess);
-        return;
+        return true;
     }
     const DWORD error = GetLastError();
     m_nExitStatus = kExitFailed;
@@ -85,5 +89,7 @@ void CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {
                    sizeof text, nullptr);
     CString message;
     message.Format("Error code = %d\n\n%s", static_cast<int>(error), text);
+    message.TrimRight("\r\n");  // the system's text ends with a line end of its own
     MessageBoxA(nullptr, message, "Valdris Update", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    return false;
 }

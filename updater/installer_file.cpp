@@ -4,6 +4,7 @@
 #include "updater/installer_file.h"
 
 #include "common/hex_digits.h"
+#include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
 #include "updater/agent_resources.h"
 
@@ -89,12 +90,13 @@ namespace {
 const char* const kPrivateFolderSecurity = "D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)";
 
 // The SHA-256 of what is left to read of an open file, in lower-case hexadecimal; empty when a
-// read fails.
-CString Sha256OfHandle(HANDLE file) {
+// read fails, or at an interrupt when `stopAtInterrupt`.
+CString Sha256OfHandle(HANDLE file, bool stopAtInterrupt = false) {
     const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
     char buffer[16384];
     for (DWORD read = 1; read > 0;) {
+        if (stopAtInterrupt && AgentInterrupted()) return CString();
         if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr)) return CString();
         EVP_DigestUpdate(ctx.get(), buffer, read);
     }
@@ -155,7 +157,7 @@ CString FileSha256(LPCSTR path) {
     if (path == nullptr) return CString();
     const HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return CString();
-    const CString digest = Sha256OfHandle(file);
+    const CString digest = Sha256OfHandle(file, true);
     CloseHandle(file);
     return digest;
 }

@@ -21,7 +21,8 @@ CString MakePrivateTempFolder(CString* problem = nullptr);
 // Deletes a file in a folder made above and then the folder (when it is empty).
 void RemovePrivateTempFile(const CString& filePath);
 
-// The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read.
+// The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read, or once the run is
+// interrupted (the read stops at once).
 CString FileSha256(LPCSTR path);
 
 // True when `text` is a SHA-256 as the update information writes it: 64 hexadecimal digits, any

@@ -308,5 +308,6 @@ bool IsConnectionFailure(const CWebAccess& web) {
     if (web.m_failure == WebFailure::cut) return true;
     if (web.m_failure != WebFailure::network) return false;
     const AgentText text = NetworkText(web.m_dwError);
-    return text == AgentText::noAnswer || text == AgentText::cannotConnect || text == AgentText::otherNetwork;
+    return text == AgentText::noAnswer || text == AgentText::cannotConnect ||
+           web.m_dwError == ERROR_INTERNET_CONNECTION_ABORTED;
 }

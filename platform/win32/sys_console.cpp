@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -27,15 +26,6 @@ struct Handlers {
 Handlers& Registered() {
     static Handlers* handlers = new Handlers;
     return *handlers;
-}
-
-sigset_t Interrupts() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);  // the terminal closed: the console's closing too
-    return signals;
 }
 
 // Ends the process as the signal does when nobody handles it.
@@ -63,10 +53,12 @@ void Deliver(int number) {
     if (!taken || event == CTRL_CLOSE_EVENT) EndBySignal(number);
 }
 
-// False when the system gives no thread (no room for its stack under an address-space limit):
-// the interrupts are then left as they were, unblocked, so that they still end the process.
+// False when the system gives no thread (no room for its stack under an address-space limit, or
+// no memory for its start): the interrupts are then left as they were, unblocked, so that they
+// still end the process.
 bool StartWatcher() {
-    const sigset_t signals = Interrupts();
+    const sigset_t signals = win32sys::ConsoleInterrupts();
+    if (sigisemptyset(&signals)) return true;  // all ignored: nothing to watch
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &signals, &before);
     try {
@@ -76,14 +68,36 @@ bool StartWatcher() {
                 if (sigwait(&signals, &number) == 0) Deliver(number);
             }
         }).detach();
-    } catch (const std::system_error&) {
+    } catch (...) {
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return false;
     }
     return true;
 }
 
+// Writes what the stream holds when its lock is free; never waits for another thread's.
+void FlushIfFree(FILE* stream) {
+    if (ftrylockfile(stream) != 0) return;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+}
+
 }  // namespace
+
+namespace win32sys {
+
+sigset_t ConsoleInterrupts() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    // SIGHUP: the terminal closed, the console's closing too.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action;
+        if (sigaction(number, nullptr, &action) != 0 || action.sa_handler != SIG_IGN) sigaddset(&signals, number);
+    }
+    return signals;
+}
+
+}  // namespace win32sys
 
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     if (!handler) return win32sys::Fail(ERROR_INVALID_PARAMETER);
@@ -102,6 +116,7 @@ BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
 }
 
 void WINAPI ExitProcess(UINT exitCode) {
-    std::fflush(nullptr);
+    FlushIfFree(stdout);
+    FlushIfFree(stderr);
     _exit(static_cast<int>(exitCode));
 }

@@ -34,6 +34,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_INVALID_HANDLE, "ハンドルが無効です。"},
     {ERROR_NOT_ENOUGH_MEMORY, "このコマンドを実行するのに十分な記憶域がありません。"},
     {ERROR_SHARING_VIOLATION, "プロセスはファイルにアクセスできません。別のプロセスが使用中です。"},
+    {ERROR_NOT_SUPPORTED, "この要求はサポートされていません。"},
     {ERROR_FILE_EXISTS, "ファイルが存在します。"},
     {ERROR_INVALID_PARAMETER, "パラメーターが間違っています。"},
     {ERROR_DISK_FULL, "ディスクに十分な空き領域がありません。"},

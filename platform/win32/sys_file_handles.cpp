@@ -164,10 +164,10 @@ bool HeldWithoutSharing(const std::string& path, DWORD share) {
 }
 
 int HeldFileDescriptor(const std::string& path) {
-    const std::string name = AbsoluteName(path);
+    const std::string name = Win32FileNameFolded(AbsoluteName(path));
     std::lock_guard lock(Opened().mutex);
     for (const OpenFile* open : Opened().files)
-        if (!(open->share & FILE_SHARE_DELETE) && SameNameIgnoringCase(open->name, name))
+        if (!(open->share & FILE_SHARE_DELETE) && Win32FileNameFolded(open->name) == name)
             return fcntl(open->fd, F_DUPFD_CLOEXEC, 0);
     return -1;
 }

@@ -5,6 +5,8 @@
 
 #include "win32/wintypes.h"
 
+#include <signal.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,11 @@ std::string NameFolded(std::string_view name);
 // Equality of two Shift-JIS names without regard to case (NameFolded).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// The interrupts that stand for the console's control events, SIGINT, SIGTERM and SIGHUP, save
+// those the process ignores (nohup's SIGHUP, a background job's SIGINT): an ignored signal stays
+// ignored, as the process was started to have it.
+sigset_t ConsoleInterrupts();
+
 // A file-system name (UTF-8) as Windows' file system compares names: each character decoded and
 // each letter that Windows' upcase table folds in upper case (Win32FileNameFolded). Two names
 // are one name without regard to case when their folded forms are equal; a capital may take
@@ -56,7 +63,8 @@ bool HeldWithoutSharing(const std::string& path, DWORD share);
 // opened under this path and holds without FILE_SHARE_DELETE, -1 when none does. Such a name
 // cannot be deleted, renamed or replaced on Windows while the handle is open, so it names the held
 // file, whatever another process did to the name here meanwhile. Names are compared as Windows
-// compares them: absolute, "." and ".." resolved by name, without regard to case. With several
+// compares them: absolute, "." and ".." resolved by name, without regard to case (their folded
+// forms, Win32FileNameFolded, after Japanese letters too). With several
 // such handles, the first opened.
 int HeldFileDescriptor(const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <spawn.h>
@@ -94,6 +95,17 @@ public:
 
     // What the system opens to run it: the path, or the descriptor's name.
     const std::string& path() const { return path_; }
+    // The file's status and whether it may be run (the held file's own, read through its
+    // descriptor); false with errno when there is no file.
+    bool Examine(struct stat& st, bool& executable) const {
+        if (fd_ < 0 ? stat(path_.c_str(), &st) != 0 : fstat(fd_, &st) != 0) return false;
+        executable = S_ISREG(st.st_mode) &&
+                     (fd_ < 0 ? access(path_.c_str(), X_OK) : faccessat(fd_, "", X_OK, AT_EMPTY_PATH)) == 0;
+        return true;
+    }
+    // Whether the system can open the file by the name above: a held file's descriptor has a name
+    // only where /proc is mounted.
+    bool Reachable() const { return fd_ < 0 || access(path_.c_str(), F_OK) == 0; }
     // The descriptor the started program keeps open, -1 for none. The descriptor is closed when
     // the program starts, but a held script ("#!") keeps it: its interpreter opens the script by
     // the descriptor's name.
@@ -105,6 +117,29 @@ public:
 private:
     int fd_;
     std::string path_;
+};
+
+// A started program begins as a program started by the user would: no signal blocked (the console
+// watcher blocks the interrupts in this process), and each interrupt the process takes at its
+// default action; a signal this process was started ignoring (nohup's SIGHUP) stays ignored.
+class SpawnSignals {
+public:
+    SpawnSignals() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        const sigset_t taken = win32sys::ConsoleInterrupts();
+        posix_spawnattr_setsigdefault(&attributes_, &taken);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSignals() { posix_spawnattr_destroy(&attributes_); }
+    SpawnSignals(const SpawnSignals&) = delete;
+    SpawnSignals& operator=(const SpawnSignals&) = delete;
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
 };
 
 // argv[0] is the path the caller named, whatever file runs.
@@ -119,7 +154,8 @@ DWORD Spawn(const std::string& path, const FileToRun& file, const Win32ShellCall
     if (!call.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, Win32MapPath(call.directory).c_str());
     // A descriptor duplicated onto itself loses its close-on-exec flag in the started process only.
     if (const int kept = file.KeptOpen(); kept >= 0) posix_spawn_file_actions_adddup2(&actions, kept, kept);
-    const int rc = posix_spawn(&pid, file.path().c_str(), &actions, nullptr, argv.data(), environ);
+    const SpawnSignals signals;
+    const int rc = posix_spawn(&pid, file.path().c_str(), &actions, signals.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? ERROR_SUCCESS : win32sys::ErrorFromErrno(rc);
 }
@@ -131,10 +167,10 @@ DWORD Perform(Win32ShellCall& call, pid_t& pid) {
     if (!path.empty() && path[0] != '/' && !call.directory.empty()) path = Win32MapPath(call.directory) + "/" + path;
     const FileToRun file(path);
     struct stat st;
-    if (stat(file.path().c_str(), &st) != 0)
-        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
-    const bool executable = S_ISREG(st.st_mode) && access(file.path().c_str(), X_OK) == 0;
+    bool executable = false;
+    if (!file.Examine(st, executable)) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(errno);
     if (!executable || !IsRunVerb(call.verb)) return ERROR_SUCCESS;  // a document: recorded, nothing is run
+    if (!file.Reachable()) return ERROR_NOT_SUPPORTED;               // a held program without /proc: it cannot be run
     const DWORD error = Spawn(path, file, call, pid);
     call.launched = error == ERROR_SUCCESS;
     call.processId = call.launched ? int(pid) : 0;

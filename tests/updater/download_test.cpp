@@ -320,7 +320,10 @@ TEST_F(DownloadTest, InstallerThatCannotStartIsReportedWithItsErrorCode) {
     const Win32MessageBoxRecord& box = Win32MessageBoxes()[0];
     char system[256] = {};
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, system, sizeof system, nullptr);
-    EXPECT_EQ(std::string("Error code = 2\n\n") + system, box.text);
+    std::string text = system;
+    ASSERT_EQ("\r\n", text.substr(text.size() - 2)) << "the system's text ends with a line end";
+    text.resize(text.size() - 2);
+    EXPECT_EQ("Error code = 2\n\n" + text, box.text) << "without the line end";
     EXPECT_EQ("Valdris Update", box.caption);
     EXPECT_EQ(nullptr, box.owner);
     EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.flags & MB_ICONMASK);

@@ -20,10 +20,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -233,6 +236,39 @@ TEST_F(InstallerLaunchTest, InstallerLeftAloneIsLaunchedAndReleased) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The installer starts as a program the user starts would: no signal blocked (the agent's watcher
+// of interrupts blocks them in the agent). The installer notes its own /proc/self/status.
+TEST_F(InstallerLaunchTest, LaunchedInstallerBeginsWithNoSignalBlocked) {
+    const fs::path status = root_ / "status.txt";
+    {
+        std::lock_guard g(lock_);
+        installer_ = "#!/bin/sh\nexec cat /proc/self/status > '" + status.string() + "'\n";
+    }
+    Win32SetShellLauncher(nullptr);  // the platform starts what it is handed
+    launchDriver_->onCloseQuestion = [&] { fs::permissions(Downloaded(), fs::perms::owner_all); };
+    HostWindow host;
+    EXPECT_EQ(kExitDone, RunAgent("2"));
+    const auto calls = Win32ShellCalls();
+    ASSERT_EQ(1u, calls.size());
+    ASSERT_TRUE(calls[0].launched) << "error " << calls[0].error;
+    waitpid(calls[0].processId, nullptr, 0);
+    const std::string text = ReadText(status);
+    const size_t at = text.find("SigBlk:");
+    ASSERT_NE(std::string::npos, at) << text;
+    EXPECT_EQ(0u, std::stoull(text.substr(at + 7), nullptr, 16)) << text.substr(at, 24);
+}
+
+// An installer the system does not start is told with the system's text (without the line end it
+// ends with) and removed with its folder; the run ends with 1.
+TEST_F(InstallerLaunchTest, InstallerThatDoesNotStartIsToldAndRemoved) {
+    Win32SetShellLauncher([](const Win32ShellCall&) { return DWORD(ERROR_NOT_SUPPORTED); });
+    HostWindow host;
+    EXPECT_EQ(kExitFailed, RunAgent("2"));
+    ASSERT_EQ(2u, Win32MessageBoxes().size());
+    EXPECT_EQ(Sjis("Error code = 50\n\nこの要求はサポートされていません。"), Win32MessageBoxes()[1].text);
+    EXPECT_TRUE(FilesBelow(temp_).empty()) << "nothing is left";
+}
+
 // A temporary folder the agent cannot use ends the run with a box that names the cause, before
 // the update information and before the installer, and no folder is made anywhere else.
 TEST_F(InstallerLaunchTest, TemporaryFolderThatCannotBeUsedStopsTheRun) {
@@ -380,6 +416,102 @@ TEST_F(InterruptedQuestionTest, InterruptDuringTheCloseHostQuestionRemovesTheIns
     unsetenv(shared);
 }
 
+// Sends a signal to this process the moment the installer is next opened (another process watching
+// the installer's folder with inotify, as far as the agent can tell).
+class SignalAtOpen {
+public:
+    SignalAtOpen(const fs::path& folder, int signal) : signal_(signal) {
+        fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0)
+            thread_ = std::thread([this] { Watch(); });
+    }
+    ~SignalAtOpen() { Stop(); }
+    // Whether the signal was sent; the watch ends.
+    bool Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        return sent_;
+    }
+
+private:
+    void Watch() {
+        alignas(inotify_event) char buffer[4096];
+        while (!stop_ && !sent_) {
+            pollfd ready = {fd_, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0) continue;
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n && !sent_;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len && std::string(event->name) == "setup.exe") sent_ = kill(getpid(), signal_) == 0;
+            }
+        }
+    }
+
+    int signal_;
+    int fd_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> sent_{false};
+};
+
+// A run interrupted at the digest taken again before the launch, whose interrupt came only after
+// the launch (the digest was over): a child's status.
+constexpr int kInterruptMissed = 40;
+
+class InterruptedLastDigestTest : public InterruptedQuestionTest {
+protected:
+    // Runs the agent with an installer of 16 MB, whose digest takes a while, and sends the signal when
+    // the digest taken again before the launch opens the file. Ends the process with 3 when the
+    // interrupt stopped the run (nothing launched, nothing left), kInterruptMissed when it came
+    // only after the launch (or the watch woke too late to send it), else with 100 more than the
+    // status.
+    [[noreturn]] void InterruptTheLastDigest(int signal) {
+        {
+            std::lock_guard g(lock_);
+            installer_ = nettest::PatternBody(16 << 20);
+        }
+        std::atomic<bool> interruptedAtLaunch{false};
+        Win32SetShellLauncher([&](const Win32ShellCall&) {
+            interruptedAtLaunch = AgentInterrupted();
+            return DWORD(ERROR_SUCCESS);
+        });
+        std::unique_ptr<SignalAtOpen> other;
+        launchDriver_->onCloseQuestion = [&] {
+            other = std::make_unique<SignalAtOpen>(Downloaded().parent_path(), signal);
+        };
+        HostWindow host;
+        const int status = RunAgent("2");
+        const bool sent = other && other->Stop();
+        const bool launched = !Win32ShellCalls().empty();
+        const bool clean = FilesBelow(temp_).empty();
+        fs::remove_all(root_);
+        if (sent && !launched && clean && status == kExitStopped) _exit(kExitStopped);
+        if (launched && !interruptedAtLaunch && status == kExitDone) _exit(kInterruptMissed);  // sent late or never
+        _exit(100 + status);
+    }
+};
+
+// Ctrl+C, the console's closing or a closed terminal while the installer's digest is taken again,
+// right before the launch: nothing is launched, the installer and its folder are removed, status 3.
+// The signal lands in the digest in (nearly) every run; a run where it came after the launch only
+// is counted, and at least one must be hit.
+TEST_F(InterruptedLastDigestTest, InterruptDuringTheLastDigestLaunchesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int hits = 0;
+    int code = 0;
+    const auto hitOrMissed = [&hits, &code](int status) {
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        hits += code == kExitStopped;
+        return code == kExitStopped || code == kInterruptMissed;
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        EXPECT_EXIT(InterruptTheLastDigest(signal), hitOrMissed, "") << strsignal(signal) << ": " << code;
+    EXPECT_GE(hits, 1) << "no interrupt landed before the launch";
+}
+
 // HarbinexAgent run as a program against a server that sends its installer slowly, interrupted
 // once part of the installer is saved: it removes the partial file and its folder, launches
 // nothing and ends with status 3, as a cancelled download does.
@@ -435,8 +567,10 @@ protected:
 
     // HarbinexAgent from the test's program folder, trusting the test's authority, with the
     // test's temporary folder; its output goes to a file.
-    pid_t Spawn(const std::vector<std::string>& words) {
-        std::vector<std::string> args = {(program_ / "HarbinexAgent").string()};
+    // `launcher` comes before the program (nohup).
+    pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& launcher = {}) {
+        std::vector<std::string> args = launcher;
+        args.push_back((program_ / "HarbinexAgent").string());
         args.insert(args.end(), words.begin(), words.end());
         std::vector<std::string> env = {"SSL_CERT_FILE=" + caFile_, "TMPDIR=" + temp_.string(),
                                         std::string("LD_LIBRARY_PATH=") + XANDREL_BIN_DIR};
@@ -518,6 +652,21 @@ TEST_F(InterruptedAgentTest, InterruptMidDownloadRemovesThePartialInstaller) {
         EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": neither the file nor its folder";
         EXPECT_EQ(std::string::npos, output.find("handed to the system")) << output;
     }
+}
+
+// Started with SIGHUP ignored (nohup), the agent carries on when its terminal closes; Ctrl+C still
+// stops it (3, nothing left).
+TEST_F(InterruptedAgentTest, AgentStartedWithNohupOutlivesAHangUp) {
+    const pid_t agent = Spawn({"2", "--answer", "yes"}, {"/usr/bin/nohup"});
+    ASSERT_NE(0, agent);
+    ASSERT_GT(WaitForPartialInstaller(64 << 10), 0u) << "no download under way\n" << ReadText(root_ / "output.txt");
+    kill(agent, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int status = 0;
+    EXPECT_EQ(0, waitpid(agent, &status, WNOHANG)) << "ended by the hang-up";
+    kill(agent, SIGINT);
+    EXPECT_EQ(kExitStopped, WaitForExit(agent)) << ReadText(root_ / "output.txt");
+    EXPECT_TRUE(FilesBelow(temp_).empty());
 }
 
 // A server that falls silent, in the installer after 2 MB or in the update information after

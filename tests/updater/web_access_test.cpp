@@ -110,6 +110,29 @@ TEST_F(WebAccessTest, ShortOrRefusedDownloadsLeaveNoFile) {
     }
 }
 
+// Only a connection that never came about or broke off is worth the user's checking: an answer
+// cut in its head is the server's fault (12152), not the connection's.
+TEST_F(WebAccessTest, OnlyAMissingOrBrokenConnectionIsAConnectionFailure) {
+    nettest::RawServer cutHead("HTTP/1.1 200 OK\r\nContent-");
+    nettest::RawServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 40000\r\nConnection: close\r\n\r\n" +
+                                 nettest::PatternBody(10000));
+    const struct {
+        std::string url;
+        DWORD error;
+        bool connection;
+    } cases[] = {
+        {cutHead.Base() + "/UpdateInfo64.txt", ERROR_HTTP_INVALID_SERVER_RESPONSE, false},
+        {"http://127.0.0.1:1/UpdateInfo64.txt", ERROR_INTERNET_CANNOT_CONNECT, true},
+        {shortBody.Base() + "/UpdateInfo64.txt", 0, true},
+    };
+    for (const auto& c : cases) {
+        CWebAccess web(true);
+        EXPECT_FALSE(web.Download(c.url.c_str(), LocalFile().c_str())) << c.url;
+        if (c.error) EXPECT_EQ(c.error, web.m_dwError) << c.url;
+        EXPECT_EQ(c.connection, IsConnectionFailure(web)) << c.url << ": " << DescribeWebFailure(web).GetString();
+    }
+}
+
 // The deadline covers the whole fetch: a server that sends its status line and then a header line
 // every half second, each well within the receive time-out, is given up at the deadline before
 // any body came, in the deadline's words, and no file is left.

@@ -15,7 +15,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace {
@@ -94,6 +99,60 @@ TEST(ConsoleControl, WatcherWithoutRoomFailsTheCallAndLeavesTheSignalsAsTheyWere
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(-SIGTERM, WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+}
+
+// A signal the process was started ignoring (nohup's SIGHUP, a background job's SIGINT) stays
+// ignored: the watcher does not take it. In a child started so, the handler ends the process with
+// 50 + the event it sees first: the ignored signal is sent, then another.
+TEST(ConsoleControl, ASignalIgnoredAtStartStaysIgnored) {
+    const struct {
+        int ignored, then;
+        DWORD event;  // of `then`
+    } cases[] = {{SIGHUP, SIGINT, CTRL_C_EVENT}, {SIGINT, SIGTERM, CTRL_CLOSE_EVENT}};
+    for (const auto& c : cases) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(c.ignored, SIG_IGN);
+            g_endInHandler = true;
+            SetConsoleCtrlHandler(&LastAdded, TRUE);
+            kill(getpid(), c.ignored);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(getpid(), c.then);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            _exit(99);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(50 + static_cast<int>(c.event), WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status))
+            << strsignal(c.ignored);
+    }
+}
+
+// ExitProcess from a handler's thread ends the process while another thread holds the standard
+// output's lock (it never waits for it), and writes the output's buffer when the lock is free.
+TEST(ConsoleControl, ExitProcessNeverWaitsForTheStandardStreams) {
+    char name[] = "/tmp/exit_process_XXXXXX";
+    const int file = mkstemp(name);
+    ASSERT_GE(file, 0);
+    close(file);
+    for (const bool locked : {false, true}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!std::freopen(name, "w", stdout)) _exit(1);
+            std::fputs("kept", stdout);
+            if (locked) flockfile(stdout);
+            std::thread([] { ExitProcess(7); }).detach();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            _exit(2);  // ExitProcess waited
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(7, WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status)) << "locked: " << locked;
+        std::ifstream in(name);
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(locked ? "" : "kept", written) << "locked: " << locked;
+    }
+    unlink(name);
 }
 
 TEST(ConsoleControl, HandlersAreAddedAndRemovedByName) {

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -69,6 +75,7 @@ TEST_F(Shell, ProgramRunsWithItsArgumentsAndNoShell) {
 // A file this process holds open without sharing its deletion runs as itself, whatever another
 // process did to its name meanwhile (on Windows the name cannot change while it is held); any other
 // path runs the file the name gives. Each script notes its word in out.txt.
+// Names are compared as Windows compares them also after a Japanese letter ("あsetup.sh").
 TEST_F(Shell, AHeldFileRunsWhateverBecameOfItsName) {
     enum class Change { renamedOver, takenAndGivenInOtherLetters };
     const struct {
@@ -78,7 +85,8 @@ TEST_F(Shell, AHeldFileRunsWhateverBecameOfItsName) {
         bool runnable;    // the held file's execute permission
         const char* run;  // the name launched; a file "new" is renamed over it by another process
         Change change;
-        const char* ran;  // the word noted, empty when nothing ran
+        const char* ran;        // the word noted, empty when nothing ran
+        const char* lead = "";  // put before each name "setup.sh" ("SETUP.SH")
     } cases[] = {
         {"held, renamed over", "setup.sh", FILE_SHARE_READ, true, "setup.sh", Change::renamedOver, "held"},
         {"held, another spelling of its name", "setup.sh", FILE_SHARE_READ, true, ".\\SETUP.SH", Change::renamedOver,
@@ -91,6 +99,17 @@ TEST_F(Shell, AHeldFileRunsWhateverBecameOfItsName) {
         {"not held", "", 0, true, "setup.sh", Change::renamedOver, "new"},
         {"held, another file of the same name elsewhere", "other\\setup.sh", FILE_SHARE_READ, true, "setup.sh",
          Change::renamedOver, "new"},
+        {"held after a Japanese letter, its name given to another file in other letters", "setup.sh", FILE_SHARE_READ,
+         true, "setup.sh", Change::takenAndGivenInOtherLetters, "held", "あ"},
+        {"held after a Japanese letter, another spelling of its name", "setup.sh", FILE_SHARE_READ, true, ".\\SETUP.SH",
+         Change::renamedOver, "held", "あ"},
+        {"not held, after a Japanese letter", "", 0, true, "setup.sh", Change::renamedOver, "new", "あ"},
+    };
+    // The name with the case's letter before its last part, on the file system (UTF-8) or for the
+    // system's calls (Shift-JIS).
+    auto named = [](const std::string& name, const char* lead) {
+        const size_t last = name.find_last_of("\\/") + 1;
+        return name.substr(0, last) + lead + name.substr(last);
     };
     const std::string out = scratch / "out.txt";
     auto script = [&](const std::string& path, const char* word, bool runnable) {
@@ -107,23 +126,24 @@ TEST_F(Shell, AHeldFileRunsWhateverBecameOfItsName) {
         std::filesystem::create_directories(scratch / folder);
         HANDLE held = INVALID_HANDLE_VALUE;
         if (*c.held) {
-            std::string name = c.held;
+            std::string name = named(c.held, c.lead);
             std::replace(name.begin(), name.end(), '\\', '/');
             script(scratch / (folder + "/" + name), "held", c.runnable);
-            held = CreateFileA((windowsFolder + c.held).c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            held = CreateFileA(Win32Utf8ToSjis(windowsFolder + named(c.held, c.lead)).c_str(), GENERIC_READ, c.share,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             ASSERT_NE(INVALID_HANDLE_VALUE, held) << c.what;
         }
         // Another process: what it does goes past the share modes of this one.
-        const std::string name = scratch / (folder + "/setup.sh");
+        const std::string name = scratch / (folder + "/" + named("setup.sh", c.lead));
         script(scratch / "new.sh", "new", true);
         if (c.change == Change::takenAndGivenInOtherLetters) {
             ASSERT_EQ(0, rename(name.c_str(), (scratch / (folder + "/away.sh")).c_str())) << c.what;
-            ASSERT_EQ(0, rename((scratch / "new.sh").c_str(), (scratch / (folder + "/SETUP.SH")).c_str())) << c.what;
+            const std::string other = scratch / (folder + "/" + named("SETUP.SH", c.lead));
+            ASSERT_EQ(0, rename((scratch / "new.sh").c_str(), other.c_str())) << c.what;
         } else {
             ASSERT_EQ(0, rename((scratch / "new.sh").c_str(), name.c_str())) << c.what;
         }
-        const std::string run = windowsFolder + c.run;
+        const std::string run = Win32Utf8ToSjis(windowsFolder + named(c.run, c.lead));
         SHELLEXECUTEINFOA info = Info("open", run.c_str());
         EXPECT_TRUE(ShellExecuteExA(&info)) << c.what;
         const auto calls = Win32ShellCalls();
@@ -155,6 +175,101 @@ TEST_F(Shell, AHeldProgramDoesNotKeepTheDescriptorItRunsFrom) {
     const std::string fds = win32test::ReadBytes(out);
     EXPECT_NE(std::string::npos, fds.find(out)) << fds;
     EXPECT_EQ(std::string::npos, fds.find(scratch / "sh.exe")) << fds;
+}
+
+// The signals of this process as /proc/<pid>/status gives them: "SigBlk" and "SigIgn" -> mask.
+std::map<std::string, unsigned long long> SignalMasks(const std::string& status) {
+    std::map<std::string, unsigned long long> masks;
+    for (const char* field : {"SigBlk", "SigIgn"}) {
+        const size_t at = status.find(std::string(field) + ":");
+        if (at != std::string::npos) masks[field] = std::stoull(status.substr(at + 7), nullptr, 16);
+    }
+    return masks;
+}
+
+unsigned long long Bit(int signal) { return 1ull << (signal - 1); }
+
+// A started program begins with no signal blocked, whatever the caller's thread blocks (the console
+// watcher blocks the interrupts), and the interrupts at their default action; one that this process
+// ignores (nohup's SIGHUP) stays ignored. The program notes its own /proc/self/status.
+TEST_F(Shell, AStartedProgramBeginsWithNoSignalBlocked) {
+    const std::string out = scratch / "status.txt";
+    win32test::WriteBytes(scratch / "status.sh", "#!/bin/sh\nexec cat /proc/self/status > '" + out + "'\n");
+    chmod((scratch / "status.sh").c_str(), 0755);
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&blocked, signal);
+    for (const bool hangUpIgnored : {false, true}) {
+        struct sigaction ignore = {}, hangUp;
+        ignore.sa_handler = SIG_IGN;
+        if (hangUpIgnored) sigaction(SIGHUP, &ignore, &hangUp);
+        pthread_sigmask(SIG_BLOCK, &blocked, &before);
+        SHELLEXECUTEINFOA info = Info("open", "D:\\status.sh");
+        const BOOL started = ShellExecuteExA(&info);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (hangUpIgnored) sigaction(SIGHUP, &hangUp, nullptr);
+        ASSERT_TRUE(started);
+        const auto calls = Win32ShellCalls();
+        ASSERT_TRUE(calls.back().launched);
+        waitpid(calls.back().processId, nullptr, 0);
+        CloseHandle(info.hProcess);
+        auto masks = SignalMasks(win32test::ReadBytes(out));
+        ASSERT_EQ(2u, masks.size()) << win32test::ReadBytes(out);
+        EXPECT_EQ(0u, masks["SigBlk"]) << "SIGHUP ignored: " << hangUpIgnored;
+        unsigned long long ignored = hangUpIgnored ? Bit(SIGHUP) : 0;
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {  // as this process was started with them
+            struct sigaction now;
+            sigaction(signal, nullptr, &now);
+            if (now.sa_handler == SIG_IGN) ignored |= Bit(signal);
+        }
+        EXPECT_EQ(ignored, masks["SigIgn"] & (Bit(SIGINT) | Bit(SIGTERM) | Bit(SIGHUP)))
+            << "SIGHUP ignored: " << hangUpIgnored;
+    }
+}
+
+// Where /proc is not mounted (a tmpfs over it in a mount namespace of a child), a held file has no
+// name to start it by: a held program is refused with ERROR_NOT_SUPPORTED, never "file not found";
+// a held document is still a document and a program that is not held still runs. The child tells
+// by its exit status which step went wrong; 77: no namespace for this user.
+TEST_F(Shell, WithoutProcAHeldProgramIsRefusedAsNotSupported) {
+    for (const char* name : {"program.sh", "free.sh"})
+        win32test::WriteBytes(scratch / name, "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran.txt\"\n");
+    chmod((scratch / "program.sh").c_str(), 0755);
+    chmod((scratch / "free.sh").c_str(), 0755);
+    win32test::WriteBytes(scratch / "document.exe", "MZ");
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string uid = "0 " + std::to_string(getuid()) + " 1";
+        const std::string gid = "0 " + std::to_string(getgid()) + " 1";
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+        win32test::WriteBytes("/proc/self/setgroups", "deny");
+        win32test::WriteBytes("/proc/self/uid_map", uid);
+        win32test::WriteBytes("/proc/self/gid_map", gid);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            _exit(77);
+        auto hold = [](const char* file) {
+            return CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        };
+        const HANDLE program = hold("D:\\program.sh");
+        const HANDLE document = hold("D:\\document.exe");
+        if (program == INVALID_HANDLE_VALUE || document == INVALID_HANDLE_VALUE) _exit(1);
+        SHELLEXECUTEINFOA info = Info("open", "D:\\program.sh");
+        if (ShellExecuteExA(&info) || GetLastError() != ERROR_NOT_SUPPORTED) _exit(2);
+        info = Info("open", "D:\\document.exe");
+        if (!ShellExecuteExA(&info) || Win32ShellCalls().back().launched) _exit(3);
+        info = Info("open", "D:\\free.sh");
+        if (!ShellExecuteExA(&info) || !Win32ShellCalls().back().launched) _exit(4);
+        waitpid(Win32ShellCalls().back().processId, nullptr, 0);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no user and mount namespace for this user";
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("ran\n", win32test::ReadBytes(scratch / "ran.txt")) << "the free program ran, the held one not";
 }
 
 TEST_F(Shell, UrlsAndDocumentsAreRecordedNotRun) {
