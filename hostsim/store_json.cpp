@@ -842,6 +842,17 @@ std::string PlaceInStore(const Json& store, const Json* target) {
     return place.substr(place.empty() || place[0] != '.' ? 0 : 1);
 }
 
+// The place of a byte of the text (from 0) as an editor shows it: "line 3, column 14".
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    const size_t at = std::min(byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+        column = text[i] == '\n' ? 1 : column + 1;
+        line += text[i] == '\n' ? 1 : 0;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 nlohmann::ordered_json SaveStoreJson(SimHost& host) {
@@ -898,14 +909,11 @@ bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& erro
     try {
         ParseJsonTree(text, store);
     } catch (const nlohmann::json::parse_error& e) {
-        // The place as an editor shows it: the line and the column of the byte where it broke.
-        const size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < at; ++i) {
-            column = text[i] == '\n' ? 1 : column + 1;
-            line += text[i] == '\n' ? 1 : 0;
-        }
-        error = "not JSON: broken at line " + std::to_string(line) + ", column " + std::to_string(column);
+        error = "not JSON: broken at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        return false;
+    } catch (const JsonTooDeep& e) {
+        error = "not a korvan store: nested deeper than " + std::to_string(kJsonTreeDepthLimit) + " levels at " +
+                LineAndColumn(text, e.byte);
         return false;
     }
     return LoadStoreJson(host, store, error);
