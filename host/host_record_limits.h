@@ -17,5 +17,9 @@ inline constexpr int kExportLineTypeCount = 32;
 // The kind of a composite that is a polyline: the export writes it as its pieces, each a line or
 // an arc record, with the group number they share.
 inline constexpr unsigned short kPolylineKind = 9;
+// Groups and composites that hold one another go out as blocks, each defined inside the block of
+// the one that holds it; the import builds blocks up to this many definitions deep (213 deeper),
+// so a nesting the export writes comes back whole.
+inline constexpr int kExportBlockNesting = 100;
 
 }  // namespace host_record

@@ -1,6 +1,7 @@
 // The store's tree built from the parser's events, and trees emptied from their leaves up.
 #include "hostsim/json_tree.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -10,6 +11,11 @@ namespace hostsim {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// An array or object opened deeper than the limit: the how-manieth opened in the text (from 1).
+struct OpenedTooDeep {
+    size_t opened;
+};
 
 // The parser's events (nlohmann's SAX interface) into a tree.
 class TreeBuilder {
@@ -54,6 +60,8 @@ private:
     };
 
     bool Start(bool array) {
+        ++opened_;
+        if (open_.size() >= kJsonTreeDepthLimit) throw OpenedTooDeep{opened_};
         open_.emplace_back().array = array;
         return true;
     }
@@ -94,26 +102,70 @@ private:
 
     Json& root_;
     std::vector<Open> open_;
+    size_t opened_ = 0;
 };
+
+// The place of the `count`-th bracket or brace (from 1) that opens an array or an object, outside
+// the texts; the parser has read the text up to it, so every text before it is whole.
+size_t OpeningAt(const std::string& text, size_t count) {
+    bool inText = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inText) {
+            at += c == '\\' ? 1 : 0;
+            inText = c != '"';
+        } else if (c == '"') {
+            inText = true;
+        } else if ((c == '[' || c == '{') && --count == 0) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
+bool HoldsChildren(const Json& value) { return value.is_structured() && !value.empty(); }
+
+Json& LastChild(Json& value) {
+    return value.is_array() ? value.get_ref<Json::array_t&>().back() : value.get_ref<Json::object_t&>().back().second;
+}
+
+// Destroys the last child, one that holds no children: its destructor allocates nothing.
+void DropLastChild(Json& value) {
+    if (value.is_array()) {
+        value.get_ref<Json::array_t&>().pop_back();
+    } else {
+        value.get_ref<Json::object_t&>().pop_back();
+    }
+}
 
 }  // namespace
 
 void ParseJsonTree(const std::string& text, Json& tree) {
     TreeBuilder builder(tree);
-    Json::sax_parse(text, &builder);
+    try {
+        Json::sax_parse(text, &builder);
+    } catch (const OpenedTooDeep& deep) {
+        throw JsonTooDeep(OpeningAt(text, deep.opened));
+    }
 }
 
 void ClearJsonFromLeaves(Json& tree) noexcept {
-    if (tree.is_array()) {
-        for (Json& child : tree.get_ref<Json::array_t&>()) {
-            ClearJsonFromLeaves(child);
+    // The way down from the tree to the value being emptied, as far as the path holds it.
+    std::array<Json*, kJsonTreeDepthLimit> path;
+    size_t depth = 0;
+    path[depth++] = &tree;
+    Json* value = &tree;
+    for (;;) {
+        // Its last children that hold none go; the last that holds some is emptied next.
+        while (HoldsChildren(*value) && !HoldsChildren(LastChild(*value))) DropLastChild(*value);
+        if (HoldsChildren(*value)) {
+            value = &LastChild(*value);
+            if (depth < path.size()) path[depth++] = value;
+            continue;
         }
-        tree.get_ref<Json::array_t&>().clear();
-    } else if (tree.is_object()) {
-        for (auto& member : tree.get_ref<Json::object_t&>()) {
-            ClearJsonFromLeaves(member.second);
-        }
-        tree.get_ref<Json::object_t&>().clear();
+        // Emptied: back up the path, or down again from its deepest place when the value lay below it.
+        if (value == path[depth - 1] && --depth == 0) return;
+        value = path[depth - 1];
     }
 }
 

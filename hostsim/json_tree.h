@@ -3,22 +3,40 @@
 // goes, so that destroying it allocates nothing (memory_reserve.h says why that matters).
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 namespace hostsim {
+
+// The deepest a text read into a tree may nest, objects and arrays counted from its top value (a
+// top value of 1 and 2 is 1 deep, [[1]] 2). A store korvan writes nests 10 deep: the store, its
+// drawings, a drawing, its entities, an entity, its fill region, the region's loops, a loop, an
+// item of it and the item's centre point.
+inline constexpr size_t kJsonTreeDepthLimit = 64;
+
+// A text nested deeper than kJsonTreeDepthLimit, refused as it is read: `byte` is the place (from
+// 0) of the bracket or brace that went too deep.
+struct JsonTooDeep : std::runtime_error {
+    explicit JsonTooDeep(size_t at) : std::runtime_error("nested too deep"), byte(at) {}
+    size_t byte;
+};
 
 // Parses `text` into `tree`, a tree of the caller's own, as nlohmann::ordered_json::parse does
 // (its parse_error, with the byte where the text broke). Each object's members are gathered apart
 // and moved into it whole at its end: the library's ordered object copies every member it holds
 // when it grows (its keys are const), and its own parser would copy every drawing of a store when
 // the store's last member comes. A member named twice keeps its first place and its last value, as
-// the library's parser gives it. What an exception leaves half built is emptied from its leaves up.
+// the library's parser gives it. A text nested deeper than kJsonTreeDepthLimit throws JsonTooDeep
+// before anything deeper is read. What an exception leaves half built is emptied from its leaves up.
 void ParseJsonTree(const std::string& text, nlohmann::ordered_json& tree);
 
 // Empties `tree` from its leaves up: no value of it is then destroyed with children. The JSON
 // library's destructor allocates a stack for the children of what it destroys, and an allocation
-// refused in a destructor ends the program.
+// refused in a destructor ends the program. It walks the tree without recursion and allocates
+// nothing; it keeps the way down in a path of kJsonTreeDepthLimit places (as deep as a tree read
+// by ParseJsonTree goes), and below that walks the way down again from the path's deepest place.
 void ClearJsonFromLeaves(nlohmann::ordered_json& tree) noexcept;
 
 // Empties a tree from its leaves up when it goes out of scope, also while an exception unwinds.

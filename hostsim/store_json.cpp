@@ -705,17 +705,11 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
     return handle;
 }
 
-// Whether `entity` holds `owner`: is it or an owner of it, or of that owner, and so on up.
-bool Holds(SimGroups& groups, uint64_t entity, uint64_t owner) {
-    for (uint64_t up = owner; up != 0; up = groups.OwnerOf(up)) {
-        if (up == entity) {
-            return true;
-        }
-    }
-    return false;
-}
+constexpr size_t kNoOwner = SIZE_MAX;
 
-void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vector<uint64_t>& entities) {
+// The members of an owner by their numbers; `ownerOf` gains the owner of each (an entity has one).
+void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vector<uint64_t>& entities,
+                   std::vector<size_t>& ownerOf) {
     SimGroups& groups = host.Groups();
     const uint64_t owner = entities[number];
     groups.Open(owner, static_cast<uint16_t>(IntOf(Member(j, "type"), 0, 0xFFFF, "group type")));
@@ -723,16 +717,15 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
     for (const Json& member : ArrayOf(Member(j, "members"))) {
         const auto index = static_cast<size_t>(IntOf(member, 0, int64_t(entities.size()) - 1, "member"));
         // A group that held itself, through its members or at once, has no end to its members:
-        // the export left it out with what it held and said nothing.
-        if (Holds(groups, entities[index], owner)) {
-            throw StoreJsonError(index == number ? "entity " + std::to_string(index) + " cannot hold itself"
-                                                 : "entity " + std::to_string(index) + " holds entity " +
-                                                       std::to_string(number) + ", so it cannot be its member",
-                                 &member);
+        // the export left it out with what it held and said nothing (rings through others:
+        // CheckNesting).
+        if (index == number) {
+            throw StoreJsonError("entity " + std::to_string(index) + " cannot hold itself", &member);
         }
         if (!groups.Add(owner, entities[index])) {
             throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice", &member);
         }
+        ownerOf[index] = number;
         // A polyline goes out as its pieces, each as a line or an arc record: a member of another
         // type would be written as an arc made of its bytes.
         const uint16_t type = hr::Type(host.Entities().Record(entities[index]));
@@ -746,6 +739,67 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
         }
     }
     groups.Find(owner)->name = TextOf(Member(j, "name"));
+}
+
+// The groups and composites, each of which has one owner at most, hold one another in no ring and
+// nest no deeper than the export writes them as blocks in blocks (kHeldBlockNesting): each entity's
+// owners are walked up once, to an owner walked before or to one that has none, so the check takes
+// as long as the store is large whatever the order of its entities.
+void CheckNesting(SimHost& host, const std::vector<std::pair<uint64_t, const Json*>>& owners,
+                  const std::vector<size_t>& ownerOf) {
+    const size_t count = ownerOf.size();
+    // Per entity: 0 not walked, 1 on the walk, 2 walked; the blocks from it up to its outermost
+    // owner, it included when it is one; that outermost owner.
+    std::vector<uint8_t> state(count, 0);
+    std::vector<size_t> depth(count, 0), outermost(count, 0);
+    std::vector<size_t> walk;
+    auto block = [&](size_t number) {
+        const Json& entity = *owners[number].second;
+        return entity.contains("group") && !entity.contains("region") &&
+               hr::Get<uint16_t>(host.Entities().Record(owners[number].first), hr::kKind) != hr::kPolylineKind;
+    };
+    size_t deepest = 0;
+    for (size_t start = 0; start < count; ++start) {
+        walk.clear();
+        size_t up = start;
+        for (; up != kNoOwner && state[up] == 0; up = ownerOf[up]) {
+            state[up] = 1;
+            walk.push_back(up);
+        }
+        if (up != kNoOwner && state[up] == 1) {
+            // A ring: named by the member the owner latest in the store took, which closed it.
+            size_t member = up;
+            for (size_t at = ownerOf[up]; at != up; at = ownerOf[at]) {
+                if (ownerOf[at] > ownerOf[member]) member = at;
+            }
+            const size_t owner = ownerOf[member];
+            const Json& members = Member(Member(*owners[owner].second, "group"), "members");
+            const Json* place = &members;
+            for (const Json& m : members) {
+                if (m == member) place = &m;
+            }
+            throw StoreJsonError("entity " + std::to_string(member) + " holds entity " + std::to_string(owner) +
+                                     ", so it cannot be its member",
+                                 place);
+        }
+        size_t below = up == kNoOwner ? 0 : depth[up];
+        const size_t top = up == kNoOwner ? walk.back() : outermost[up];
+        for (auto at = walk.rbegin(); at != walk.rend(); ++at) {
+            below += block(*at) ? 1 : 0;
+            depth[*at] = below;
+            outermost[*at] = top;
+            state[*at] = 2;
+            if (below > depth[deepest]) deepest = *at;
+        }
+    }
+    if (count > 0 && depth[deepest] > size_t(kHeldBlockNesting)) {
+        const Json& group = Member(*owners[outermost[deepest]].second, "group");
+        throw StoreJsonError("groups and composites hold one another up to " + std::to_string(kHeldBlockNesting) +
+                                 " deep (the export writes each as a block inside the block of the one that holds "
+                                 "it), not " +
+                                 std::to_string(depth[deepest]),
+                             &group);
+    }
 }
 
 void LoadStore(SimHost& host, const Json& store) {
@@ -766,10 +820,11 @@ void LoadStore(SimHost& host, const Json& store) {
             owners.emplace_back(entities.back(), &entity);
         }
     }
+    std::vector<size_t> ownerOf(entities.size(), kNoOwner);
     for (size_t number = 0; number < owners.size(); ++number) {
         const auto& [handle, entity] = owners[number];
         if (entity->contains("group")) {
-            GroupFromJson(host, number, Member(*entity, "group"), entities);
+            GroupFromJson(host, number, Member(*entity, "group"), entities, ownerOf);
         }
         if (entity->contains("region")) {
             RegionFromJson(Member(*entity, "region"), host.Regions().Prepare(handle));
@@ -783,6 +838,7 @@ void LoadStore(SimHost& host, const Json& store) {
                                  entity);
         }
     }
+    CheckNesting(host, owners, ownerOf);
     for (const Json& attribute : ArrayOf(Member(store, "attributes"))) {
         AttributeFromJson(host, attribute, entities, drawings);
     }
@@ -842,6 +898,17 @@ std::string PlaceInStore(const Json& store, const Json* target) {
     return place.substr(place.empty() || place[0] != '.' ? 0 : 1);
 }
 
+// The place of a byte of the text (from 0) as an editor shows it: "line 3, column 14".
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    const size_t at = std::min(byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+        column = text[i] == '\n' ? 1 : column + 1;
+        line += text[i] == '\n' ? 1 : 0;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 nlohmann::ordered_json SaveStoreJson(SimHost& host) {
@@ -898,14 +965,11 @@ bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& erro
     try {
         ParseJsonTree(text, store);
     } catch (const nlohmann::json::parse_error& e) {
-        // The place as an editor shows it: the line and the column of the byte where it broke.
-        const size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < at; ++i) {
-            column = text[i] == '\n' ? 1 : column + 1;
-            line += text[i] == '\n' ? 1 : 0;
-        }
-        error = "not JSON: broken at line " + std::to_string(line) + ", column " + std::to_string(column);
+        error = "not JSON: broken at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        return false;
+    } catch (const JsonTooDeep& e) {
+        error = "not a korvan store: nested deeper than " + std::to_string(kJsonTreeDepthLimit) + " levels at " +
+                LineAndColumn(text, e.byte);
         return false;
     }
     return LoadStoreJson(host, store, error);

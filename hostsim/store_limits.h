@@ -31,6 +31,9 @@ inline constexpr const char* kHeldDirectionText = "a direction is a unit vector 
 inline constexpr double kHeldScaleLow = 1e-9;
 inline constexpr double kHeldScaleHigh = 1e9;
 inline constexpr const char* kHeldScaleText = "a number from 1e-9 to 1e9";
+// Groups and composites hold one another up to 100 deep, counting those the export writes as
+// blocks (all but polylines and fill regions): the JWW import reads blocks back that deep.
+inline constexpr int kHeldBlockNesting = host_record::kExportBlockNesting;
 // A layer number lies below 1072: group x 16 + layer, groups 0 to 66.
 inline constexpr uint16_t kHeldLayerCount = 1072;
 

@@ -16,6 +16,7 @@
 #include "conversion/jw_export_converter.h"
 #include "geometry/geo_records.h"
 #include "host/host_entity_record.h"
+#include "host/host_record_limits.h"
 #include "jw/jw_block.h"
 #include "jw/jw_class_tags.h"
 
@@ -50,8 +51,9 @@ using JwElementList = CTypedPtrList<CObList, CJwCommonElem*>;
 
 class CJwElement : public CObject {
 public:
-    // Block definitions nested deeper than this inside one top-level insert are refused (213).
-    static constexpr int kMaxBlockDepth = 100;
+    // Block definitions nested deeper than this inside one top-level insert are refused (213): as
+    // deep as the export writes the groups and composites a store may hold.
+    static constexpr int kMaxBlockDepth = host_record::kExportBlockNesting;
 
     CJwElement();
     ~CJwElement() override;
