@@ -147,12 +147,13 @@ TEST_F(KorvanTakenNames, NamesDifferingOnlyInCaseAreOneNameWhereverTheLettersSta
         }
     }
 
-    // The open dialog finds a drawing by a name that differs only in case, as the save dialog does.
+    // The open dialog finds a drawing by a name that differs only in case, as the save dialog does,
+    // and the report names it as the user typed it, as the argument names a file.
     for (const Case& c : {Case{"あPlan.jww", "あplan.jww"}, Case{"Ｐｌａｎ.jww", "ｐｌａｎ.jww"}}) {
         Copy("Test2.jww", "dialog/" + c.held);
         const auto [output, status] = Korvan("import --answer name=" + c.given, "cd dialog && ");
         EXPECT_EQ(status, 0) << c.given << "\n" << output;
-        EXPECT_NE(output.find(Path("dialog/" + c.held) + ":\n"), std::string::npos) << c.given << "\n" << output;
+        EXPECT_EQ(output.rfind(c.given + ":\n  drawing ", 0), 0u) << c.given << "\n" << output;
     }
 
     // あQb.jww and あqB.jww both answer あqb.jww: the plug-in takes neither, and the drawing is
