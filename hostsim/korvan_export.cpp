@@ -92,15 +92,19 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
     }
 }
 
-// The reason the export cannot write the target; empty when it can.
-std::string CheckTarget(const std::string& target) {
+// The reason the export cannot write the target; empty when it can. A target the save dialog's
+// answers name is the file the typed name maps to, and that name is Shift-JIS already (an answer
+// Shift-JIS cannot hold is refused as the answers are read): where the file it maps to has another
+// name, which Shift-JIS may not hold, the export refuses it as a file the plug-in takes for the
+// named one, in the words the same target given as an argument gets.
+std::string CheckTarget(const std::string& target, bool answered) {
     if (!fs::is_directory(fs::absolute(target).parent_path())) {
         return "no folder for the target: " + target;
     }
     if (fs::is_directory(target)) {
         return "a folder, not a drawing file: " + target;
     }
-    if (KorvanWindowsPath(target).empty()) {
+    if (!answered && KorvanWindowsPath(target).empty()) {
         return KorvanUnheldNameReason(target);
     }
     return {};
@@ -228,7 +232,7 @@ int RunExport(const ExportOptions& options) {
         targets = KorvanAnsweredFiles(answers, false);
     }
     for (const std::string& target : targets) {
-        reason = reason.empty() && !target.empty() ? CheckTarget(target) : reason;
+        reason = reason.empty() && !target.empty() ? CheckTarget(target, options.target.empty()) : reason;
     }
     std::vector<std::string> inputs = KorvanRunInputs({}, options.store);
     inputs.push_back(options.dialogs.script);
