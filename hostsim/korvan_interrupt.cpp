@@ -39,8 +39,16 @@ struct OwnTemporary {
     }
 };
 
+// A folder korvan made and holds open, known by its descriptors.
+struct OpenFolder {
+    int parent = -1;
+    std::string name;
+    int folder = -1;
+};
+
 std::mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
+std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
 std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
 
 bool IsExportTemporary(const std::string& name) {
@@ -70,6 +78,9 @@ void NoteTemporaryFile(const char* path) {
     }
     for (const std::string& path : g_paths) {
         KorvanRemoveTree(path.c_str());
+    }
+    for (const OpenFolder& made : g_folders) {
+        KorvanRemoveFolderAt(made.parent, made.name.c_str(), made.folder);
     }
     std::fflush(stdout);
     std::fprintf(stderr, "\nkorvan: interrupted (%s); finished files are kept\n",
@@ -119,6 +130,16 @@ void KorvanRemoveOnInterrupt(const std::string& path) {
 void KorvanForgetOnInterrupt(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_paths.erase(std::remove(g_paths.begin(), g_paths.end(), path), g_paths.end());
+}
+
+void KorvanRemoveFolderAtOnInterrupt(int parent, const std::string& name, int folder) {
+    std::lock_guard lock(g_mutex);
+    g_folders.push_back({parent, name, folder});
+}
+
+void KorvanForgetFolderAtOnInterrupt(int folder) {
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_folders, [folder](const OpenFolder& made) { return made.folder == folder; });
 }
 
 }  // namespace hostsim

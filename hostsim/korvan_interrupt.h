@@ -18,4 +18,10 @@ void KorvanWatchInterrupts();
 void KorvanRemoveOnInterrupt(const std::string& path);
 void KorvanForgetOnInterrupt(const std::string& path);
 
+// A folder korvan made as `name` in the open folder `parent` and holds open as `folder`, removed
+// through those descriptors when the run is interrupted (KorvanRemoveFolderAt), until it is
+// forgotten.
+void KorvanRemoveFolderAtOnInterrupt(int parent, const std::string& name, int folder);
+void KorvanForgetFolderAtOnInterrupt(int folder);
+
 }  // namespace hostsim
