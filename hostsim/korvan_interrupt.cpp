@@ -5,9 +5,11 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -90,20 +92,36 @@ void NoteTemporaryFile(const char* path) {
     _exit(kKorvanStopped);
 }
 
+// A closed terminal or SSH connection sends SIGHUP, an interrupt unless korvan was started to
+// outlive one (nohup), with the signal ignored: a blocked signal would reach the watcher although
+// it is ignored. Through a system call alone (the system's action begins with its handler).
+bool HangUpIgnored() noexcept {
+    struct SystemAction {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        uint64_t mask;
+    } hangUp{};
+    return syscall(SYS_rt_sigaction, SIGHUP, nullptr, &hangUp, sizeof hangUp.mask) == 0 && hangUp.handler == SIG_IGN;
+}
+
 }  // namespace
 
+void KorvanBlockInterrupts() noexcept {
+    const auto bit = [](int signal) { return uint64_t{1} << (signal - 1); };
+    const uint64_t blocked = bit(SIGINT) | bit(SIGTERM) | (HangUpIgnored() ? 0 : bit(SIGHUP));
+    syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked, nullptr, sizeof blocked);  // the system's 64-bit set
+}
+
 void KorvanWatchInterrupts() {
+    KorvanBlockInterrupts();
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
-    // A closed terminal or SSH connection; unless korvan was started to outlive one (nohup), with
-    // the signal ignored: a blocked signal would reach the watcher although it is ignored.
-    struct sigaction hangUp;
-    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) {
+    if (!HangUpIgnored()) {
         sigaddset(&signals, SIGHUP);
     }
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     Win32SetTempFileCreated(NoteTemporaryFile);
     try {
         std::thread([signals] {

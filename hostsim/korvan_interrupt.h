@@ -9,9 +9,15 @@
 
 namespace hostsim {
 
-// Blocks SIGINT, SIGTERM and SIGHUP in every thread of the process, starts the watcher and has
-// the platform tell it of the temporary files the export makes; call first in main, before any
-// other thread starts. std::bad_alloc when the system gives no memory for the watcher's thread.
+// Blocks SIGINT, SIGTERM and SIGHUP (unless korvan was started with SIGHUP ignored, as nohup
+// starts it) in the calling thread, so in every thread it starts, through system calls alone:
+// callable before the C library and the static initialisers have run, as korvan calls it, so that
+// a signal that comes before the watcher waits stays pending for it instead of ending korvan.
+void KorvanBlockInterrupts() noexcept;
+
+// Blocks the signals (KorvanBlockInterrupts), starts the watcher and has the platform tell it of
+// the temporary files the export makes; call in main before any other thread starts.
+// std::bad_alloc when the system gives no memory for the watcher's thread.
 void KorvanWatchInterrupts();
 
 // A file or folder removed when the run is interrupted, until it is forgotten.

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,6 +308,68 @@ TEST_F(KorvanHangUp, AnInterruptedRunWhoseReportFailedKeepsItsStatus) {
               "korvan: cannot write the report: no space left on device\n"
               "\nkorvan: interrupted (SIGTERM); finished files are kept\n");
     ExpectWrittenWhole(out, "interrupted");
+}
+
+// The processor time the process has run so far, in nanoseconds (the first field of its schedstat).
+uint64_t RunTime(pid_t process) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/schedstat");
+    uint64_t nanoseconds = 0;
+    in >> nanoseconds;
+    return nanoseconds;
+}
+
+// Whether the process blocks SIGTERM: bit 14 of the mask "SigBlk" in its status.
+bool BlocksTermination(pid_t process) {
+    const std::string status = korvan_folder::ReadFile("/proc/" + std::to_string(process) + "/status");
+    const size_t at = status.find("SigBlk:\t");
+    return at != std::string::npos && (std::stoull(status.substr(at + 8, 16), nullptr, 16) & (1u << 14)) != 0;
+}
+
+// Interrupts while korvan starts. A signal that comes while its libraries are set up, before its
+// main (sent by a static initialiser of a library loaded before korvan, signal_at_start.cc), ends
+// it as an interrupt: korvan blocks the signals before any static initialiser runs, and its
+// watcher takes the signal once it waits. Then signals at moments spread over korvan's start,
+// once its own code runs (the system's loader maps korvan and its libraries before that, and no
+// program can take a signal there): each trial sends SIGTERM once korvan has run a little longer
+// than in the trial before, by its own processor time (which a busy machine does not move), across
+// the static initialisers, main's first steps and the start of the watcher. Every run ends with
+// the interrupt's line and status 3, or, where korvan finished its work before the watcher took
+// the signal, as a run without one: never by the signal itself.
+TEST_F(KorvanFolder, AnInterruptWhileKorvanStartsEndsItAsAnInterrupt) {
+    const std::string drawing = Copy("Test1.jww", "in/図面.jww");
+    const std::string out = Folder("out");
+    const auto [early, earlyStatus] = korvan_program::Run(
+        "convert '" + drawing + "' '" + out + "'", "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_at_start.so ");
+    EXPECT_EQ(earlyStatus, 3) << early;
+    EXPECT_EQ(early, "\nkorvan: interrupted (SIGTERM); finished files are kept\n");
+
+    constexpr uint64_t kStep = 10'000'000;
+    int interrupted = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        const std::string name = "trial " + std::to_string(trial);
+        const std::string errors = Path("errors" + std::to_string(trial) + ".txt");
+        const pid_t korvan = korvan_program::Spawn({"convert", drawing, out}, "/dev/null", errors.c_str());
+        ASSERT_NE(korvan, 0);
+        int status = 0;
+        bool ended = false;
+        uint64_t from = 0;
+        while (!(ended = waitpid(korvan, &status, WNOHANG) == korvan)) {
+            from = from != 0 || !BlocksTermination(korvan) ? from : RunTime(korvan);
+            if (from != 0 && RunTime(korvan) >= from + trial * kStep) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        if (!ended) {
+            kill(korvan, SIGTERM);
+            ASSERT_EQ(waitpid(korvan, &status, 0), korvan);
+        }
+        const std::string said = korvan_folder::ReadFile(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << name << ": ended by signal " << WTERMSIG(status) << "\n" << said;
+        if (WEXITSTATUS(status) == 0) continue;
+        EXPECT_EQ(WEXITSTATUS(status), 3) << name << "\n" << said;
+        EXPECT_NE(said.find("korvan: interrupted (SIGTERM); finished files are kept\n"), std::string::npos) << name;
+        ++interrupted;
+    }
+    EXPECT_GT(interrupted, 0) << "every run finished before its interrupt";
 }
 
 }  // namespace
