@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -51,6 +52,7 @@ struct OpenFolder {
 std::mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
+std::function<void()> g_owedLine;               // the line of the file being written, until said
 std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
 
 bool IsExportTemporary(const std::string& name) {
@@ -83,6 +85,10 @@ void NoteTemporaryFile(const char* path) {
     }
     for (const OpenFolder& made : g_folders) {
         KorvanRemoveFolderAt(made.parent, made.name.c_str(), made.folder);
+    }
+    // The export's temporary file is gone: its target is replaced by now or never.
+    if (g_owedLine) {
+        g_owedLine();
     }
     std::fflush(stdout);
     std::fprintf(stderr, "\nkorvan: interrupted (%s); finished files are kept\n",
@@ -148,6 +154,19 @@ void KorvanRemoveOnInterrupt(const std::string& path) {
 void KorvanForgetOnInterrupt(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_paths.erase(std::remove(g_paths.begin(), g_paths.end(), path), g_paths.end());
+}
+
+void KorvanOweLine(std::function<void()> sayIfReplaced) {
+    std::lock_guard lock(g_mutex);
+    g_owedLine = std::move(sayIfReplaced);
+}
+
+void KorvanSayOwedLine(const std::function<void()>& say) {
+    std::lock_guard lock(g_mutex);
+    if (say) {
+        say();
+    }
+    g_owedLine = nullptr;
 }
 
 void KorvanRemoveFolderAtOnInterrupt(int parent, const std::string& name, int folder) {

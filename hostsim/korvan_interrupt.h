@@ -5,6 +5,7 @@
 // of the run, then ends korvan with status 3.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace hostsim {
@@ -23,6 +24,15 @@ void KorvanWatchInterrupts();
 // A file or folder removed when the run is interrupted, until it is forgotten.
 void KorvanRemoveOnInterrupt(const std::string& path);
 void KorvanForgetOnInterrupt(const std::string& path);
+
+// The line owed for a file that the work under way may replace on disk (an export renames its
+// drawing into place): owed before the work begins, and said by KorvanSayOwedLine, which prints it
+// through `say` and forgets it. When the run is interrupted before that, the watcher calls
+// `sayIfReplaced` once the temporary files are gone (so that nothing more is renamed into place),
+// which prints the file's line if the file was replaced. One of the two says it, once, so that
+// every file changed on disk has its line.
+void KorvanOweLine(std::function<void()> sayIfReplaced);
+void KorvanSayOwedLine(const std::function<void()>& say);
 
 // A folder korvan made as `name` in the open folder `parent` and holds open as `folder`, removed
 // through those descriptors when the run is interrupted (KorvanRemoveFolderAt), until it is

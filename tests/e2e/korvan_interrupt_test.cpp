@@ -7,12 +7,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +75,11 @@ std::string StopWhileWriting(pid_t process, const fs::path& folder) {
         std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     return {};
+}
+
+ino_t InodeOf(const std::string& file) {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 std::vector<std::string> ExportTemporaries(const fs::path& folder) {
@@ -308,6 +316,104 @@ TEST_F(KorvanHangUp, AnInterruptedRunWhoseReportFailedKeepsItsStatus) {
               "korvan: cannot write the report: no space left on device\n"
               "\nkorvan: interrupted (SIGTERM); finished files are kept\n");
     ExpectWrittenWhole(out, "interrupted");
+}
+
+// An interrupt right after an export renamed its drawing into place, before korvan said so: the
+// drawing replaced has its line all the same (the watcher says it once the temporary files are
+// gone, so that nothing more is renamed into place), and a drawing the run had not come to keeps
+// its earlier file and gets no line. A library loaded before korvan (signal_after_rename.cc) sends
+// SIGTERM as each rename of a drawing into place returns and holds the renaming thread, so the
+// interrupt falls in that gap in every run: the export of a batch, of a named file and of the
+// save dialog's file.
+TEST_F(KorvanFolder, AnInterruptRightAfterADrawingIsRenamedIntoPlaceSaysItWasWritten) {
+    const std::string first = Copy("Test2.jww", "in/図面1.jww");
+    const std::string second = Copy("Test3.jww", "in/図面2.jww");
+    const auto [imported, importStatus] = korvan_program::Run("import '" + first + "' --save '" + Path("s.json") + "'");
+    ASSERT_EQ(importStatus, 0) << imported;
+    const std::string out = Folder("out");
+    const std::string hook = "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_rename.so ";
+    struct Case {
+        std::string arguments;
+        std::string shown;  // the drawing renamed into place, as the line names it
+    };
+    const Case cases[] = {
+        {"convert '" + first + "' '" + second + "' '" + out + "'", out + "/図面1.jww"},
+        {"export '" + out + "/図面1.jww' --load '" + Path("s.json") + "'", out + "/図面1.jww"},
+        {"export --load '" + Path("s.json") + "' --answer 'name=" + out + "/図面1'", out + "/図面1.jww"},
+    };
+    for (const Case& c : cases) {
+        Write("out/図面1.jww", "an earlier output");
+        Write("out/図面2.jww", "an earlier output");
+        const auto [output, status] = korvan_program::Run(c.arguments, hook);
+        EXPECT_EQ(status, 3) << c.arguments << "\n" << output;
+        EXPECT_EQ(korvan_folder::ReadFile(out + "/図面1.jww").substr(0, 7), "JwwData") << c.arguments;
+        const std::string line =
+            c.shown + ": written, " + std::to_string(fs::file_size(out + "/図面1.jww")) + " bytes\n";
+        EXPECT_NE(output.find(line), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(line + "\nkorvan: interrupted (SIGTERM); finished files are kept\n"), std::string::npos)
+            << c.arguments << "\n"
+            << output;
+        EXPECT_EQ(korvan_folder::ReadFile(out + "/図面2.jww"), "an earlier output") << c.arguments;
+        EXPECT_EQ(output.find("図面2.jww: written"), std::string::npos) << c.arguments << "\n" << output;
+        std::string drawings;
+        EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{}) << c.arguments;
+    }
+
+    // korvan's own outputs alike: the store renamed into place has its line, the picture not yet
+    // begun is not written.
+    Write("s.json", "an earlier store");
+    Write("s.svg", "an earlier picture");
+    const auto [output, status] = korvan_program::Run(
+        "import '" + first + "' --save '" + Path("s.json") + "' --svg '" + Path("s.svg") + "'", hook);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("store saved: " + Path("s.json") + "\n\nkorvan: interrupted (SIGTERM)"), std::string::npos)
+        << output;
+    EXPECT_NE(korvan_folder::ReadFile(Path("s.json")), "an earlier store");
+    EXPECT_EQ(korvan_folder::ReadFile(Path("s.svg")), "an earlier picture");
+}
+
+// Interrupts at moments of a batch over earlier outputs that a watch of the output folder picks: as
+// the folder reports the k-th drawing renamed into place. Every drawing whose file was replaced
+// (a file of another inode than the earlier output's) has its line, and every line names a
+// drawing replaced.
+TEST_F(KorvanHangUp, EveryDrawingReplacedByAnInterruptedBatchHasItsLine) {
+    const std::vector<std::string> files = Batch();
+    for (int trial = 0; trial < 4; ++trial) {
+        const std::string name = "trial " + std::to_string(trial);
+        const std::string out = Folder("out" + std::to_string(trial));
+        std::map<std::string, ino_t> earlier;
+        for (const std::string& file : files) {
+            const std::string output = out + "/" + fs::path(file).filename().string();
+            std::ofstream(output) << "an earlier output";
+            earlier[output] = InodeOf(output);
+        }
+        const int events = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(events, 0);
+        ASSERT_GE(inotify_add_watch(events, out.c_str(), IN_MOVED_TO), 0);
+        const std::string report = Path("report" + std::to_string(trial) + ".txt");
+        const pid_t korvan = SpawnConvert(files, out, report.c_str(), "/dev/null");
+        ASSERT_NE(korvan, 0);
+        for (int renamed = 0; renamed <= trial;) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = read(events, buffer, sizeof buffer);
+            ASSERT_GT(got, 0);
+            for (ssize_t at = 0; at < got;) {
+                const auto& event = *reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+                renamed += event.len > 0 && std::string(event.name).ends_with(".jww") ? 1 : 0;
+            }
+        }
+        kill(korvan, SIGTERM);
+        close(events);
+        EXPECT_EQ(ExitStatus(korvan), 3) << name;
+        const std::string said = korvan_folder::ReadFile(report);
+        for (const auto& [output, inode] : earlier) {
+            const bool replaced = InodeOf(output) != inode;
+            EXPECT_EQ(said.find(output + ": written, ") != std::string::npos, replaced)
+                << name << ": " << output << "\n"
+                << said;
+        }
+    }
 }
 
 // The processor time the process has run so far, in nanoseconds (the first field of its schedstat).
