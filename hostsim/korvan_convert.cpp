@@ -3,6 +3,7 @@
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -83,6 +84,80 @@ std::string ProbeName(const std::string& name) {
     return folds != nullptr && std::string(folds) == "1" ? Win32FileNameFolded(name) : name;
 }
 
+// The probe's folder: made in the target folder under a name of its own and used only through
+// its descriptor, never by its path, so that whatever another process puts under its name (a link
+// to another folder) gets nothing made in it; removed the same way however the check ends, memory
+// the system refused midway included, and when the run is interrupted.
+class ProbeFolder {
+public:
+    explicit ProbeFolder(const std::string& target) : name_(".korvan-names-XXXXXX") {
+        parent_ = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent_ < 0 || !MakeFolder()) {
+            return;
+        }
+        folder_ = openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder_ < 0) {
+            return;
+        }
+        try {
+            KorvanRemoveFolderAtOnInterrupt(parent_, name_, folder_);
+        } catch (...) {
+            Remove();
+            close(folder_);
+            close(parent_);
+            throw;
+        }
+    }
+    ~ProbeFolder() {
+        Remove();
+        if (folder_ >= 0) {
+            KorvanForgetFolderAtOnInterrupt(folder_);
+            close(folder_);
+        }
+        if (parent_ >= 0) {
+            close(parent_);
+        }
+    }
+    ProbeFolder(const ProbeFolder&) = delete;
+    ProbeFolder& operator=(const ProbeFolder&) = delete;
+
+    // The folder's descriptor; -1 when none could be made.
+    int Descriptor() const { return folder_; }
+
+private:
+    // Makes the folder under a name no entry of the target folder has: the X's of the name
+    // replaced by random letters until one is free.
+    bool MakeFolder() {
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        const size_t first = name_.find('X');
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            unsigned char random[6];
+            if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+                return false;
+            }
+            for (size_t i = 0; i < sizeof random; ++i) {
+                name_[first + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+            }
+            if (mkdirat(parent_, name_.c_str(), 0700) == 0) {
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
+        return false;
+    }
+    void Remove() const {
+        if (folder_ >= 0) {
+            KorvanRemoveFolderAt(parent_, name_.c_str(), folder_);
+        }
+    }
+
+    std::string name_;
+    int parent_ = -1;
+    int folder_ = -1;
+};
+
 // Two drawings of the batch that the folder would take for one file: the later would replace the
 // earlier. Names are compared as they will be written. The file system: in a folder of the run's
 // own inside the target folder (so on its file system, with its folding of case or of other
@@ -92,22 +167,8 @@ std::string ProbeName(const std::string& name) {
 // Win32FileNameFolded), so two such names are one file unless both exist apart already.
 // The line that names both drawings; empty when each has a file of its own.
 std::string CheckOutputsDistinct(const std::vector<std::string>& files, const std::string& target) {
-    std::string probe = (fs::absolute(target) / ".korvan-names-XXXXXX").string();
-    const bool probing = mkdtemp(probe.data()) != nullptr;
-    // The probe folder goes however the check ends, memory the system refused midway included.
-    struct ProbeRemoval {
-        const std::string& folder;
-        bool made;
-        ~ProbeRemoval() {
-            if (made) {
-                KorvanRemoveTree(folder.c_str());
-                KorvanForgetOnInterrupt(folder);
-            }
-        }
-    } removal{probe, probing};
-    if (probing) {
-        KorvanRemoveOnInterrupt(probe);
-    }
+    const ProbeFolder probe(target);
+    const bool probing = probe.Descriptor() >= 0;
     std::map<std::pair<dev_t, ino_t>, size_t> made;           // probe file -> drawing
     std::map<std::string, std::vector<size_t>> byFoldedName;  // output name folded -> drawings
     std::string reason;
@@ -118,13 +179,16 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
         const std::string output = OutputOf(files[i], target, true);
         const std::string name = fs::path(output).filename().string();
         std::optional<size_t> other;
-        const std::string probed = probe + "/" + ProbeName(name);
+        const std::string probed = ProbeName(name);
         struct stat found;
-        const int fd = probing ? open(probed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+        const int fd = probing ? openat(probe.Descriptor(), probed.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                               : -1;
         if (fd >= 0) {
             if (fstat(fd, &found) == 0) made[{found.st_dev, found.st_ino}] = i;
             close(fd);
-        } else if (probing && errno == EEXIST && stat(probed.c_str(), &found) == 0) {
+        } else if (probing && errno == EEXIST &&
+                   fstatat(probe.Descriptor(), probed.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
             const auto known = made.find({found.st_dev, found.st_ino});
             other = known != made.end() ? std::optional(known->second) : std::nullopt;
         }

@@ -1,14 +1,10 @@
-// A command without paths run with korvan's answers to its dialogs (korvan_dialogs.h), and what it
-// made printed: each drawing's summary and the errors its dialogs listed.
+// A command without paths run with korvan's answers to its dialogs (korvan_dialogs.h).
 #include "hostsim/korvan_dialog_command.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "hostsim/korvan_dialogs.h"
-#include "hostsim/korvan_drawings_done.h"
-#include "hostsim/korvan_report.h"
-#include "hostsim/sim_entities.h"
 
 namespace hostsim {
 
@@ -51,43 +47,6 @@ int KorvanAnswerDialogs(SimHost& host, int32_t command, const char* mode, const 
     }
     if (cancelled != nullptr) {
         *cancelled = driver.Cancelled();
-    }
-    return status;
-}
-
-int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
-                           const KorvanStoreOptions& store, bool* cancelled) {
-    KorvanCommandResult result;
-    const std::vector<uint64_t> drawingsBefore = host.Drawings().Handles();
-    const size_t unavailableBefore = host.Entities().Unavailable();
-    int status = KorvanAnswerDialogs(host, command, mode, answers, store, result, cancelled);
-    if (status == kKorvanUsage || status == kKorvanStopped) {
-        return status;
-    }
-    std::printf("command %d: result %d\n", command, result.report.result);
-    // A command stopped before it finished, or whose elements the system gave the host no memory
-    // for, made nothing that is its files' drawings: what it made goes, and each file the dialog
-    // was told is said with why.
-    const std::string unfinished =
-        host.Entities().Unavailable() != unavailableBefore ? std::string("out of memory") : result.unfinished;
-    if (!unfinished.empty()) {
-        KorvanCloseDrawingsSince(host, drawingsBefore);
-        KorvanNoteUnfinished(unfinished);
-        for (const KorvanAnsweredFile& file : KorvanAnsweredNames(answers, true)) {
-            std::printf("%s: %s\n", file.shown.c_str(), unfinished.c_str());
-        }
-        return std::max(status, static_cast<int>(kKorvanErrors));
-    }
-    for (uint64_t drawing : host.Drawings().Handles()) {
-        const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
-        std::printf("%s:\n", KorvanDrawingNameText(name).c_str());
-        PrintDrawingSummary(stdout, host, drawing);
-    }
-    for (const KorvanError& e : result.errors) {
-        std::printf("  error %d: %s (%s)\n", e.code, e.text.c_str(), KorvanDrawingNameText(e.path).c_str());
-    }
-    if (!result.errors.empty()) {
-        status = std::max(status, static_cast<int>(kKorvanErrors));
     }
     return status;
 }

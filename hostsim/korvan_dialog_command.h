@@ -1,6 +1,6 @@
 // A command without paths, as the import and export verbs run one without files: the plug-in's
-// own dialogs answered from the --answer options and the --answers script, and what it made
-// printed.
+// own dialogs answered from the --answer options and the --answers script (the verbs print what
+// it made).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -31,11 +31,5 @@ std::string KorvanAllAnswers(const KorvanDialogAnswers& dialogs, std::vector<std
 // pressed Cancel.
 int KorvanAnswerDialogs(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
                         const KorvanStoreOptions& store, KorvanCommandResult& result, bool* cancelled = nullptr);
-
-// A command without paths: its dialogs answered from the answers given; prints what it made. An
-// answer no dialog took, or a step that found no control, makes the status at least 1 with a line
-// on stderr. `cancelled`, when given, tells whether a cancel answer pressed Cancel.
-int KorvanRunDialogCommand(SimHost& host, int32_t command, const char* mode, const std::vector<std::string>& answers,
-                           const KorvanStoreOptions& store, bool* cancelled = nullptr);
 
 }  // namespace hostsim

@@ -15,6 +15,7 @@
 #include "hostsim/korvan_dialog_command.h"
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
@@ -92,15 +93,19 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
     }
 }
 
-// The reason the export cannot write the target; empty when it can.
-std::string CheckTarget(const std::string& target) {
+// The reason the export cannot write the target; empty when it can. A target the save dialog's
+// answers name is the file the typed name maps to, and that name is Shift-JIS already (an answer
+// Shift-JIS cannot hold is refused as the answers are read): where the file it maps to has another
+// name, which Shift-JIS may not hold, the export refuses it as a file the plug-in takes for the
+// named one, in the words the same target given as an argument gets.
+std::string CheckTarget(const std::string& target, bool answered) {
     if (!fs::is_directory(fs::absolute(target).parent_path())) {
         return "no folder for the target: " + target;
     }
     if (fs::is_directory(target)) {
         return "a folder, not a drawing file: " + target;
     }
-    if (KorvanWindowsPath(target).empty()) {
+    if (!answered && KorvanWindowsPath(target).empty()) {
         return KorvanUnheldNameReason(target);
     }
     return {};
@@ -116,19 +121,56 @@ struct TargetState {
     off_t size = 0;
 };
 
-TargetState StateOf(const std::string& windowsPath) {
+// The state of a file-system path, through a system call alone (the watcher of interrupts asks
+// for it too).
+TargetState StateAt(const std::string& file) {
     TargetState state;
     struct stat st;
-    if (stat(Win32MapPath(windowsPath).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         state = {true, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
     }
     return state;
 }
 
+TargetState StateOf(const std::string& windowsPath) { return StateAt(Win32MapPath(windowsPath)); }
+
 bool WrittenSince(const TargetState& before, const TargetState& after) {
     return after.exists &&
            (!before.exists || after.device != before.device || after.inode != before.inode ||
             after.changed.tv_sec != before.changed.tv_sec || after.changed.tv_nsec != before.changed.tv_nsec);
+}
+
+void PrintWritten(const std::string& shown, const TargetState& after, const std::string& unfinished) {
+    std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(after.size),
+                unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
+}
+
+// A file an export may write (`shown` as its user named it, `path` as the plug-in is handed it),
+// as it stands before the export.
+struct ExportTarget {
+    std::string shown;
+    std::string path;
+    std::string file;  // the file-system path the platform maps `path` to
+    TargetState before;
+};
+
+ExportTarget TargetBefore(const std::string& shown, const std::string& path) {
+    ExportTarget target{shown, path, Win32MapPath(path), {}};
+    target.before = StateAt(target.file);
+    return target;
+}
+
+// The export's line is owed from here on (korvan_interrupt.h): an interrupt before it is said
+// says that each target replaced by then was written.
+void OweWrittenLines(const std::vector<ExportTarget>& targets) {
+    KorvanOweLine([targets] {
+        for (const ExportTarget& target : targets) {
+            const TargetState after = StateAt(target.file);
+            if (WrittenSince(target.before, after)) {
+                PrintWritten(target.shown, after, "");
+            }
+        }
+    });
 }
 
 // A target that the plug-in would take for another existing file of the user's is refused before
@@ -147,24 +189,26 @@ bool RefusesTakenInstead(const std::string& shown, const std::string& windowsPat
 // handed it), judged on the file the plug-in writes for that path: written with its size, or
 // not written and why; what the rules left out; the file's errors. `unfinished`: why the plug-in
 // stopped the command before it finished ("out of memory"), the first thing said of the file.
-int ReportExport(SimHost& host, const std::string& shown, const std::string& path, const TargetState& before,
-                 const std::vector<KorvanError>& errors, const std::vector<Win32FileFailure>& failures,
-                 const KorvanStoreOptions& store, int status, const std::string& unfinished) {
-    const TargetState after = StateOf(path);
-    const bool written = WrittenSince(before, after);
-    if (written) {
-        std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(after.size),
-                    unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
-    } else {
-        // The plug-in's error says what it met (a damaged file for any failed write); the
-        // platform's note, or the file as it stands, says why in words a user can act on.
-        const std::string failure = KorvanWriteFailureWords(failures, Win32MapPath(path));
-        const std::string why = !unfinished.empty() ? unfinished
-                                : !failure.empty()  ? failure
-                                : errors.empty()    ? "the plug-in wrote nothing"
-                                                    : errors.front().text;
-        std::printf("%s: not written: %s\n", shown.c_str(), why.c_str());
-    }
+int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<KorvanError>& errors,
+                 const std::vector<Win32FileFailure>& failures, const KorvanStoreOptions& store, int status,
+                 const std::string& unfinished) {
+    const TargetState after = StateOf(target.path);
+    const bool written = WrittenSince(target.before, after);
+    // The plug-in's error says what it met (a damaged file for any failed write); the platform's
+    // note, or the file as it stands, says why in words a user can act on.
+    const std::string failure = written ? std::string() : KorvanWriteFailureWords(failures, Win32MapPath(target.path));
+    const std::string why = !unfinished.empty() ? unfinished
+                            : !failure.empty()  ? failure
+                            : errors.empty()    ? "the plug-in wrote nothing"
+                                                : errors.front().text;
+    KorvanSayOwedLine([&] {
+        if (written) {
+            PrintWritten(target.shown, after, unfinished);
+        } else {
+            std::printf("%s: not written: %s\n", target.shown.c_str(), why.c_str());
+        }
+        std::fflush(stdout);
+    });
     PrintLeftOut(host, store);
     PrintErrorRows(stdout, errors);
     std::fflush(stdout);
@@ -180,33 +224,38 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
             return kKorvanErrors;
         }
     }
-    std::vector<TargetState> before;
+    std::vector<ExportTarget> targets;
     for (const KorvanAnsweredFile& file : named) {
-        before.push_back(StateOf(file.windowsPath));
+        targets.push_back(TargetBefore(file.shown, file.windowsPath));
     }
+    OweWrittenLines(targets);
     Win32TakeFileFailures();  // an earlier command's failures are not this export's
     KorvanCommandResult result;
     bool cancelled = false;
     const int status = KorvanAnswerDialogs(host, kKorvanExportCommand, "export", answers, store, result, &cancelled);
     const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
     if (status == kKorvanUsage || status == kKorvanStopped) {
+        KorvanSayOwedLine(nullptr);
         return status;
     }
     // The file the dialog took: the one written, else the first named (a name confirms the dialog).
     size_t chosen = 0;
-    while (chosen < named.size() && !WrittenSince(before[chosen], StateOf(named[chosen].windowsPath))) ++chosen;
-    chosen = chosen < named.size() ? chosen : 0;
+    while (chosen < targets.size() && !WrittenSince(targets[chosen].before, StateOf(targets[chosen].path))) ++chosen;
+    chosen = chosen < targets.size() ? chosen : 0;
     cancelled = cancelled || InteractionOf(host).cancels > 0;
     if (cancelled && result.errors.empty() && failures.empty() && result.unfinished.empty() &&
-        (named.empty() || !WrittenSince(before[chosen], StateOf(named[chosen].windowsPath)))) {
-        if (named.empty()) {
-            std::printf("nothing written, the export was cancelled\n");
-        } else {
-            std::printf("%s: not written, the export was cancelled\n", named[chosen].shown.c_str());
-        }
+        (targets.empty() || !WrittenSince(targets[chosen].before, StateOf(targets[chosen].path)))) {
+        KorvanSayOwedLine([&] {
+            if (targets.empty()) {
+                std::printf("nothing written, the export was cancelled\n");
+            } else {
+                std::printf("%s: not written, the export was cancelled\n", targets[chosen].shown.c_str());
+            }
+        });
         return status;
     }
-    if (named.empty()) {
+    if (targets.empty()) {
+        KorvanSayOwedLine(nullptr);
         if (!result.unfinished.empty()) {
             std::printf("nothing written: %s\n", result.unfinished.c_str());
         }
@@ -214,8 +263,7 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
         return result.errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
     }
     // The command writes the one file: every error its dialogs listed is that file's.
-    return ReportExport(host, named[chosen].shown, named[chosen].windowsPath, before[chosen], result.errors, failures,
-                        store, status, result.unfinished);
+    return ReportExport(host, targets[chosen], result.errors, failures, store, status, result.unfinished);
 }
 
 int RunExport(const ExportOptions& options) {
@@ -228,7 +276,7 @@ int RunExport(const ExportOptions& options) {
         targets = KorvanAnsweredFiles(answers, false);
     }
     for (const std::string& target : targets) {
-        reason = reason.empty() && !target.empty() ? CheckTarget(target) : reason;
+        reason = reason.empty() && !target.empty() ? CheckTarget(target, options.target.empty()) : reason;
     }
     std::vector<std::string> inputs = KorvanRunInputs({}, options.store);
     inputs.push_back(options.dialogs.script);
@@ -267,7 +315,8 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     if (RefusesTakenInstead(target, path)) {
         return kKorvanErrors;
     }
-    const TargetState before = StateOf(path);
+    const ExportTarget exported = TargetBefore(target, path);
+    OweWrittenLines({exported});
     KorvanCommandOptions options;
     options.phase = "export";
     options.fileNumber = number;
@@ -279,10 +328,10 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     const int status = KorvanRunUserCommand(host, kKorvanExportCommand, path, store, result, options);
     const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
     if (status == kKorvanUsage || status == kKorvanStopped) {
+        KorvanSayOwedLine(nullptr);
         return status;
     }
-    return ReportExport(host, target, path, before, ErrorsOf(result.errors, path), failures, store, status,
-                        result.unfinished);
+    return ReportExport(host, exported, ErrorsOf(result.errors, path), failures, store, status, result.unfinished);
 }
 
 KorvanVerb AddKorvanExportVerb(CLI::App& app) {

@@ -30,6 +30,75 @@ struct ImportOptions {
     KorvanDialogAnswers dialogs;
 };
 
+// What korvan prints of one file of an import: the file as its user named it, then the drawing
+// the import made of it (or that none was made), the file's errors and the elements of it the
+// host refused; the status this makes of `status`.
+int ReportImportedFile(SimHost& host, const std::string& shown, uint64_t drawing,
+                       const std::vector<KorvanError>& errors, size_t refused, int status) {
+    std::printf("%s:%s\n", shown.c_str(), drawing ? "" : " no drawing was made");
+    PrintDrawingSummary(stdout, host, drawing);
+    PrintErrorRows(stdout, errors);
+    // The error list names each code once per file; the host counts every element it refused.
+    if (refused != 0) {
+        std::printf("  refused by the host: %zu elements (it has room for %zu entities at once)\n", refused,
+                    host.Entities().Room());
+    }
+    std::fflush(stdout);
+    return drawing == 0 || !errors.empty() || refused != 0 ? std::max(status, static_cast<int>(kKorvanErrors)) : status;
+}
+
+// The import through the open dialog, its answers naming the files: each file it opened is
+// reported as the import of that file given as an argument is, under the name its user typed
+// (with the extension the dialog adds). `cancelled`: a cancel answer pressed Cancel.
+int ImportThroughDialog(SimHost& host, const std::vector<std::string>& answers, const KorvanStoreOptions& store,
+                        bool& cancelled) {
+    const std::vector<uint64_t> drawingsBefore = host.Drawings().Handles();
+    const size_t refusedBefore = host.Entities().Refused();
+    const size_t unavailableBefore = host.Entities().Unavailable();
+    KorvanCommandResult result;
+    int status = KorvanAnswerDialogs(host, kKorvanImportCommand, "import", answers, store, result, &cancelled);
+    if (status == kKorvanUsage || status == kKorvanStopped) {
+        return status;
+    }
+    const std::vector<KorvanAnsweredFile> named = KorvanAnsweredNames(answers, true);
+    // A command stopped before it finished, or whose elements the system gave the host no memory
+    // for, made nothing that is its files' drawings: what it made goes, and each file the dialog
+    // was told is said with why.
+    const std::string unfinished =
+        host.Entities().Unavailable() != unavailableBefore ? std::string("out of memory") : result.unfinished;
+    if (!unfinished.empty()) {
+        KorvanCloseDrawingsSince(host, drawingsBefore);
+        KorvanNoteUnfinished(unfinished);
+        for (const KorvanAnsweredFile& file : named) {
+            std::printf("%s: %s\n", file.shown.c_str(), unfinished.c_str());
+        }
+        return std::max(status, static_cast<int>(kKorvanErrors));
+    }
+    // The files the dialog opened: those with a drawing or an error of their own (a name the
+    // dialog did not find kept it waiting). The elements the host refused are the command's, said
+    // with the last file.
+    std::vector<const KorvanAnsweredFile*> opened;
+    std::vector<uint64_t> drawings;
+    for (const KorvanAnsweredFile& file : named) {
+        uint64_t drawing = FindImportedDrawing(host, file.windowsPath);
+        drawing =
+            std::find(drawingsBefore.begin(), drawingsBefore.end(), drawing) == drawingsBefore.end() ? drawing : 0;
+        if (drawing != 0 || !ErrorsOf(result.errors, file.windowsPath).empty()) {
+            opened.push_back(&file);
+            drawings.push_back(drawing);
+        }
+    }
+    for (size_t i = 0; i < opened.size(); ++i) {
+        const size_t refused = i + 1 == opened.size() ? host.Entities().Refused() - refusedBefore : 0;
+        status = ReportImportedFile(host, opened[i]->shown, drawings[i],
+                                    ErrorsOf(result.errors, opened[i]->windowsPath), refused, status);
+    }
+    if (opened.empty() && cancelled) {
+        std::printf("nothing imported, the import was cancelled\n");
+    }
+    return status;
+}
+
 int RunImport(const ImportOptions& options) {
     if (const std::string reason = KorvanCheckStoreOptions(options.store); !reason.empty()) {
         return KorvanFail(reason);
@@ -64,8 +133,7 @@ int RunImport(const ImportOptions& options) {
     }
     if (options.files.empty()) {
         bool cancelled = false;
-        const int status =
-            KorvanRunDialogCommand(host, kKorvanImportCommand, "import", answers, options.store, &cancelled);
+        const int status = ImportThroughDialog(host, answers, options.store, cancelled);
         const bool made = !host.Drawings().Handles().empty();
         if (cancelled && !made && status == kKorvanDone) {
             // The user's cancel is done as asked: nothing was made, so there is nothing to write.
@@ -134,19 +202,8 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
         return run;
     }
     run.errors = ErrorsOf(result.errors, path);
-    std::printf("%s:%s\n", file.c_str(), run.drawing ? "" : " no drawing was made");
-    PrintDrawingSummary(stdout, host, run.drawing);
-    PrintErrors(stdout, result.errors, path);
-    // The error list names each code once per file; the host counts every element it refused.
-    const size_t refused = host.Entities().Refused() - refusedBefore;
-    if (refused != 0) {
-        std::printf("  refused by the host: %zu elements (it has room for %zu entities at once)\n", refused,
-                    host.Entities().Room());
-    }
-    std::fflush(stdout);
-    if (run.drawing == 0 || !run.errors.empty() || refused != 0) {
-        run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
-    }
+    run.status =
+        ReportImportedFile(host, file, run.drawing, run.errors, host.Entities().Refused() - refusedBefore, run.status);
     return run;
 }
 

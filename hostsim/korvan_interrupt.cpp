@@ -5,11 +5,14 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -39,8 +42,17 @@ struct OwnTemporary {
     }
 };
 
+// A folder korvan made and holds open, known by its descriptors.
+struct OpenFolder {
+    int parent = -1;
+    std::string name;
+    int folder = -1;
+};
+
 std::mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
+std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
+std::function<void()> g_owedLine;               // the line of the file being written, until said
 std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
 
 bool IsExportTemporary(const std::string& name) {
@@ -71,6 +83,13 @@ void NoteTemporaryFile(const char* path) {
     for (const std::string& path : g_paths) {
         KorvanRemoveTree(path.c_str());
     }
+    for (const OpenFolder& made : g_folders) {
+        KorvanRemoveFolderAt(made.parent, made.name.c_str(), made.folder);
+    }
+    // The export's temporary file is gone: its target is replaced by now or never.
+    if (g_owedLine) {
+        g_owedLine();
+    }
     std::fflush(stdout);
     std::fprintf(stderr, "\nkorvan: interrupted (%s); finished files are kept\n",
                  signal == SIGINT   ? "SIGINT"
@@ -79,20 +98,36 @@ void NoteTemporaryFile(const char* path) {
     _exit(kKorvanStopped);
 }
 
+// A closed terminal or SSH connection sends SIGHUP, an interrupt unless korvan was started to
+// outlive one (nohup), with the signal ignored: a blocked signal would reach the watcher although
+// it is ignored. Through a system call alone (the system's action begins with its handler).
+bool HangUpIgnored() noexcept {
+    struct SystemAction {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        uint64_t mask;
+    } hangUp{};
+    return syscall(SYS_rt_sigaction, SIGHUP, nullptr, &hangUp, sizeof hangUp.mask) == 0 && hangUp.handler == SIG_IGN;
+}
+
 }  // namespace
 
+void KorvanBlockInterrupts() noexcept {
+    const auto bit = [](int signal) { return uint64_t{1} << (signal - 1); };
+    const uint64_t blocked = bit(SIGINT) | bit(SIGTERM) | (HangUpIgnored() ? 0 : bit(SIGHUP));
+    syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked, nullptr, sizeof blocked);  // the system's 64-bit set
+}
+
 void KorvanWatchInterrupts() {
+    KorvanBlockInterrupts();
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
-    // A closed terminal or SSH connection; unless korvan was started to outlive one (nohup), with
-    // the signal ignored: a blocked signal would reach the watcher although it is ignored.
-    struct sigaction hangUp;
-    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) {
+    if (!HangUpIgnored()) {
         sigaddset(&signals, SIGHUP);
     }
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     Win32SetTempFileCreated(NoteTemporaryFile);
     try {
         std::thread([signals] {
@@ -119,6 +154,29 @@ void KorvanRemoveOnInterrupt(const std::string& path) {
 void KorvanForgetOnInterrupt(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_paths.erase(std::remove(g_paths.begin(), g_paths.end(), path), g_paths.end());
+}
+
+void KorvanOweLine(std::function<void()> sayIfReplaced) {
+    std::lock_guard lock(g_mutex);
+    g_owedLine = std::move(sayIfReplaced);
+}
+
+void KorvanSayOwedLine(const std::function<void()>& say) {
+    std::lock_guard lock(g_mutex);
+    if (say) {
+        say();
+    }
+    g_owedLine = nullptr;
+}
+
+void KorvanRemoveFolderAtOnInterrupt(int parent, const std::string& name, int folder) {
+    std::lock_guard lock(g_mutex);
+    g_folders.push_back({parent, name, folder});
+}
+
+void KorvanForgetFolderAtOnInterrupt(int folder) {
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_folders, [folder](const OpenFolder& made) { return made.folder == folder; });
 }
 
 }  // namespace hostsim

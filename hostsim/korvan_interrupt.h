@@ -5,17 +5,39 @@
 // of the run, then ends korvan with status 3.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace hostsim {
 
-// Blocks SIGINT, SIGTERM and SIGHUP in every thread of the process, starts the watcher and has
-// the platform tell it of the temporary files the export makes; call first in main, before any
-// other thread starts. std::bad_alloc when the system gives no memory for the watcher's thread.
+// Blocks SIGINT, SIGTERM and SIGHUP (unless korvan was started with SIGHUP ignored, as nohup
+// starts it) in the calling thread, so in every thread it starts, through system calls alone:
+// callable before the C library and the static initialisers have run, as korvan calls it, so that
+// a signal that comes before the watcher waits stays pending for it instead of ending korvan.
+void KorvanBlockInterrupts() noexcept;
+
+// Blocks the signals (KorvanBlockInterrupts), starts the watcher and has the platform tell it of
+// the temporary files the export makes; call in main before any other thread starts.
+// std::bad_alloc when the system gives no memory for the watcher's thread.
 void KorvanWatchInterrupts();
 
 // A file or folder removed when the run is interrupted, until it is forgotten.
 void KorvanRemoveOnInterrupt(const std::string& path);
 void KorvanForgetOnInterrupt(const std::string& path);
+
+// The line owed for a file that the work under way may replace on disk (an export renames its
+// drawing into place): owed before the work begins, and said by KorvanSayOwedLine, which prints it
+// through `say` and forgets it. When the run is interrupted before that, the watcher calls
+// `sayIfReplaced` once the temporary files are gone (so that nothing more is renamed into place),
+// which prints the file's line if the file was replaced. One of the two says it, once, so that
+// every file changed on disk has its line.
+void KorvanOweLine(std::function<void()> sayIfReplaced);
+void KorvanSayOwedLine(const std::function<void()>& say);
+
+// A folder korvan made as `name` in the open folder `parent` and holds open as `folder`, removed
+// through those descriptors when the run is interrupted (KorvanRemoveFolderAt), until it is
+// forgotten.
+void KorvanRemoveFolderAtOnInterrupt(int parent, const std::string& name, int folder);
+void KorvanForgetFolderAtOnInterrupt(int folder);
 
 }  // namespace hostsim

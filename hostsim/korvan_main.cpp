@@ -78,6 +78,14 @@ int Run(int argc, char** argv) {
     return verbs.front().run();  // no verb: the demo
 }
 
+// The interrupts are blocked before anything of korvan's runs: the system's loader calls what
+// this array holds before the static initialisers of korvan and of every library it loads, so a
+// signal that comes while korvan starts waits for the watcher (started in Run) instead of ending
+// korvan by itself, without the watcher's line and status.
+[[gnu::used, gnu::section(".preinit_array")]] constinit void (*blockInterruptsFirst)() = [] {
+    hostsim::KorvanBlockInterrupts();
+};
+
 }  // namespace
 
 // Memory the system does not give, from the start (the stack, the reserve, the interrupt

@@ -76,4 +76,13 @@ void KorvanRemoveTree(const char* path) noexcept {
     rmdir(path);
 }
 
+void KorvanRemoveFolderAt(int parent, const char* name, int folder) noexcept {
+    Empty(folder, 0);
+    struct stat made, named;
+    if (fstat(folder, &made) == 0 && fstatat(parent, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == made.st_dev && named.st_ino == made.st_ino) {
+        unlinkat(parent, name, AT_REMOVEDIR);
+    }
+}
+
 }  // namespace hostsim

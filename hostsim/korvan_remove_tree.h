@@ -9,4 +9,11 @@ namespace hostsim {
 // stays; nothing is said.
 void KorvanRemoveTree(const char* path) noexcept;
 
+// Removes a folder korvan made and holds open as `folder`, made as `name` in the folder open as
+// `parent`: everything in it, through its descriptor, and then its name, while the name is still
+// that folder. A folder another process renamed away is emptied where it now stands, and whatever
+// was put under its name (a link to another folder) stays, with all it leads to. What cannot be
+// removed stays; nothing is said.
+void KorvanRemoveFolderAt(int parent, const char* name, int folder) noexcept;
+
 }  // namespace hostsim

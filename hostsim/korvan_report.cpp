@@ -171,10 +171,6 @@ std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const 
     return mine;
 }
 
-void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath) {
-    PrintErrorRows(out, ErrorsOf(errors, windowsPath));
-}
-
 void PrintErrorRows(std::FILE* out, const std::vector<KorvanError>& mine) {
     std::fprintf(out, "  errors: %zu\n", mine.size());
     for (const KorvanError& error : mine) {

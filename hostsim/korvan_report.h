@@ -42,11 +42,10 @@ std::string KorvanScaleText(double scale);
 // the file or its folder shows (read-only, not writable by this user); empty when neither says.
 std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failures, const std::string& target);
 
-// Prints the summary of one file's drawing; the errors listed for a file's path.
+// Prints the summary of one file's drawing.
 void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);
 // The errors listed for a file's path.
 std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const std::string& windowsPath);
-void PrintErrors(std::FILE* out, const std::vector<KorvanError>& errors, const std::string& windowsPath);
 // The errors of one file, already chosen: their count and one line each.
 void PrintErrorRows(std::FILE* out, const std::vector<KorvanError>& mine);
 // One line per message number that reached no handler, with how often; the number of lines.

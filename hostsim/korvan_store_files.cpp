@@ -59,19 +59,18 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     SvgOptions options;
     options.blackBackground = store.black;
     SvgDrawn drawn;
-    if (const std::string why = KorvanWriteFileAtomically(store.svg, RenderDrawingSvg(host, drawing, options, &drawn));
-        !why.empty()) {
-        return "cannot write the drawing " + store.svg + ": " + why;
-    }
-    std::printf("drawing drawn: %s (%zu shapes, %zu entities of other kinds", store.svg.c_str(), drawn.shapes,
-                drawn.skipped);
+    const std::string picture = RenderDrawingSvg(host, drawing, options, &drawn);
+    std::string line = "drawing drawn: " + store.svg + " (" + std::to_string(drawn.shapes) + " shapes, " +
+                       std::to_string(drawn.skipped) + " entities of other kinds";
     if (drawn.onHiddenLayers > 0) {
-        std::printf(", %zu on hidden layers not drawn", drawn.onHiddenLayers);
+        line += ", " + std::to_string(drawn.onHiddenLayers) + " on hidden layers not drawn";
     }
     if (drawn.settingsTexts > 0) {
-        std::printf(", %zu settings texts not drawn", drawn.settingsTexts);
+        line += ", " + std::to_string(drawn.settingsTexts) + " settings texts not drawn";
     }
-    std::printf(")\n");
+    if (const std::string why = KorvanWriteFileAtomically(store.svg, picture, line + ")\n"); !why.empty()) {
+        return "cannot write the drawing " + store.svg + ": " + why;
+    }
     return {};
 }
 
@@ -103,7 +102,7 @@ std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
     return error;
 }
 
-std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text) {
+std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text, const std::string& line) {
     const fs::path target = fs::absolute(path);
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).
@@ -117,9 +116,19 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
     if (fd < 0) {
         return WriteFailureWords(errno, target);
     }
+    // The line is owed from here on: an interrupt says it if this file is in place by then.
+    struct stat made {};
+    fstat(fd, &made);
     try {
         KorvanRemoveOnInterrupt(temporary);
+        KorvanOweLine([file = target.string(), line, made] {
+            struct stat now;
+            if (stat(file.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+                std::fputs(line.c_str(), stdout);
+            }
+        });
     } catch (const std::bad_alloc&) {
+        KorvanForgetOnInterrupt(temporary);
         close(fd);
         std::remove(temporary.c_str());
         throw;
@@ -142,6 +151,11 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
     if (failure != 0) {
         std::remove(temporary.c_str());
     }
+    KorvanSayOwedLine([&] {
+        if (failure == 0) {
+            std::fputs(line.c_str(), stdout);
+        }
+    });
     KorvanForgetOnInterrupt(temporary);
     return failure == 0 ? std::string() : WriteFailureWords(failure, target);
 }
@@ -176,9 +190,9 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     // Each output is written whatever became of the other, and each that is not says why.
     bool failed = false;
     if (!store.save.empty()) {
-        if (const std::string why = KorvanWriteFileAtomically(store.save, StoreJsonText(host)); why.empty()) {
-            std::printf("store saved: %s\n", store.save.c_str());
-        } else {
+        if (const std::string why =
+                KorvanWriteFileAtomically(store.save, StoreJsonText(host), "store saved: " + store.save + "\n");
+            !why.empty()) {
             std::fflush(stdout);
             std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());
             failed = true;

@@ -16,9 +16,11 @@ std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store);
 
 // Writes `text` to a new file beside `path` and renames it over `path`, so a failure leaves an
 // existing file as it was; a file that is read-only or that this user may not write is left
-// alone. Empty when written, else why not in words a user can act on ("no such folder: F",
-// "permission denied: F", "no space left on device" ...).
-std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text);
+// alone. Once the file is in place, `line` is printed, the line that says so: owed from the rename
+// on (korvan_interrupt.h), so that an interrupt that falls after the rename says it too. Empty
+// when written, else why not in words a user can act on ("no such folder: F", "permission denied:
+// F", "no space left on device" ...).
+std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text, const std::string& line);
 
 // The end of a drawing verb: the store and the picture are written when the verb made something
 // worth saving and its status is no usage error or stop; a file that cannot be written makes the

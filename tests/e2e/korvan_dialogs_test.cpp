@@ -91,13 +91,26 @@ TEST(KorvanDialogs, RulesImportResetAndUnknownKeys) {
     EXPECT_NE(bad.find("NOSUCHKEY"), std::string::npos) << bad;
 }
 
+// The import through the open dialog prints what the import of the file given as an argument
+// prints, the file named as the user typed it (with the extension the dialog adds): a path as a
+// path, a name in the current folder as that name.
 TEST(KorvanDialogs, ImportAndExportWithoutPathsTakeTheirAnswers) {
     const std::string store = TempPath("store.json");
     const std::string script = TempPath("answers.txt");
-    std::ofstream(script) << "# the open dialog\nname=" << kSamples << "/Test1.jww\n";
+    const std::string sample = std::string(kSamples) + "/Test1.jww";
+    std::ofstream(script) << "# the open dialog\nname=" << sample << "\n";
     const auto [imported, importStatus] = korvan_program::Run("import --answers " + script + " --save " + store);
     EXPECT_EQ(importStatus, 0) << imported;
-    EXPECT_NE(imported.find("command 4756: result 1"), std::string::npos) << imported;
+    const auto [given, givenStatus] = korvan_program::Run("import " + sample + " --save " + store);
+    EXPECT_EQ(givenStatus, 0) << given;
+    EXPECT_EQ(imported, given);
+    EXPECT_EQ(imported.rfind(sample + ":\n  drawing ", 0), 0u) << imported;
+    const std::string inSamples = "cd " + std::string(kSamples) + " && ";
+    const auto [typed, typedStatus] = korvan_program::Run("import --answer name=Test5", inSamples);
+    const auto [named, namedStatus] = korvan_program::Run("import Test5.jww", inSamples);
+    EXPECT_EQ(typedStatus, namedStatus) << typed;
+    EXPECT_EQ(typed, named);
+    EXPECT_EQ(typed.rfind("Test5.jww:\n  drawing ", 0), 0u) << typed;
     const std::string target = TempPath("out.jww");
     const auto [exported, exportStatus] =
         korvan_program::Run("export --load " + store + " --answer range=on --answer range=off --answer name=" + target);
@@ -105,7 +118,7 @@ TEST(KorvanDialogs, ImportAndExportWithoutPathsTakeTheirAnswers) {
     EXPECT_TRUE(fs::exists(target)) << exported;
     const auto [cancelled, cancelStatus] = korvan_program::Run("import --answer cancel");
     EXPECT_EQ(cancelStatus, 0) << cancelled;
-    EXPECT_NE(cancelled.find("command 4756: result 1"), std::string::npos) << cancelled;  // the host gets 1
+    EXPECT_EQ(cancelled, "nothing imported, the import was cancelled\n");
     fs::remove(store);
     fs::remove(script);
     fs::remove(target);

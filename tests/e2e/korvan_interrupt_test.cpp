@@ -7,11 +7,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +75,11 @@ std::string StopWhileWriting(pid_t process, const fs::path& folder) {
         std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     return {};
+}
+
+ino_t InodeOf(const std::string& file) {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 std::vector<std::string> ExportTemporaries(const fs::path& folder) {
@@ -307,6 +316,166 @@ TEST_F(KorvanHangUp, AnInterruptedRunWhoseReportFailedKeepsItsStatus) {
               "korvan: cannot write the report: no space left on device\n"
               "\nkorvan: interrupted (SIGTERM); finished files are kept\n");
     ExpectWrittenWhole(out, "interrupted");
+}
+
+// An interrupt right after an export renamed its drawing into place, before korvan said so: the
+// drawing replaced has its line all the same (the watcher says it once the temporary files are
+// gone, so that nothing more is renamed into place), and a drawing the run had not come to keeps
+// its earlier file and gets no line. A library loaded before korvan (signal_after_rename.cc) sends
+// SIGTERM as each rename of a drawing into place returns and holds the renaming thread, so the
+// interrupt falls in that gap in every run: the export of a batch, of a named file and of the
+// save dialog's file.
+TEST_F(KorvanFolder, AnInterruptRightAfterADrawingIsRenamedIntoPlaceSaysItWasWritten) {
+    const std::string first = Copy("Test2.jww", "in/図面1.jww");
+    const std::string second = Copy("Test3.jww", "in/図面2.jww");
+    const auto [imported, importStatus] = korvan_program::Run("import '" + first + "' --save '" + Path("s.json") + "'");
+    ASSERT_EQ(importStatus, 0) << imported;
+    const std::string out = Folder("out");
+    const std::string hook = "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_rename.so ";
+    struct Case {
+        std::string arguments;
+        std::string shown;  // the drawing renamed into place, as the line names it
+    };
+    const Case cases[] = {
+        {"convert '" + first + "' '" + second + "' '" + out + "'", out + "/図面1.jww"},
+        {"export '" + out + "/図面1.jww' --load '" + Path("s.json") + "'", out + "/図面1.jww"},
+        {"export --load '" + Path("s.json") + "' --answer 'name=" + out + "/図面1'", out + "/図面1.jww"},
+    };
+    for (const Case& c : cases) {
+        Write("out/図面1.jww", "an earlier output");
+        Write("out/図面2.jww", "an earlier output");
+        const auto [output, status] = korvan_program::Run(c.arguments, hook);
+        EXPECT_EQ(status, 3) << c.arguments << "\n" << output;
+        EXPECT_EQ(korvan_folder::ReadFile(out + "/図面1.jww").substr(0, 7), "JwwData") << c.arguments;
+        const std::string line =
+            c.shown + ": written, " + std::to_string(fs::file_size(out + "/図面1.jww")) + " bytes\n";
+        EXPECT_NE(output.find(line), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(line + "\nkorvan: interrupted (SIGTERM); finished files are kept\n"), std::string::npos)
+            << c.arguments << "\n"
+            << output;
+        EXPECT_EQ(korvan_folder::ReadFile(out + "/図面2.jww"), "an earlier output") << c.arguments;
+        EXPECT_EQ(output.find("図面2.jww: written"), std::string::npos) << c.arguments << "\n" << output;
+        std::string drawings;
+        EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{}) << c.arguments;
+    }
+
+    // korvan's own outputs alike: the store renamed into place has its line, the picture not yet
+    // begun is not written.
+    Write("s.json", "an earlier store");
+    Write("s.svg", "an earlier picture");
+    const auto [output, status] = korvan_program::Run(
+        "import '" + first + "' --save '" + Path("s.json") + "' --svg '" + Path("s.svg") + "'", hook);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("store saved: " + Path("s.json") + "\n\nkorvan: interrupted (SIGTERM)"), std::string::npos)
+        << output;
+    EXPECT_NE(korvan_folder::ReadFile(Path("s.json")), "an earlier store");
+    EXPECT_EQ(korvan_folder::ReadFile(Path("s.svg")), "an earlier picture");
+}
+
+// Interrupts at moments of a batch over earlier outputs that a watch of the output folder picks: as
+// the folder reports the k-th drawing renamed into place. Every drawing whose file was replaced
+// (a file of another inode than the earlier output's) has its line, and every line names a
+// drawing replaced.
+TEST_F(KorvanHangUp, EveryDrawingReplacedByAnInterruptedBatchHasItsLine) {
+    const std::vector<std::string> files = Batch();
+    for (int trial = 0; trial < 4; ++trial) {
+        const std::string name = "trial " + std::to_string(trial);
+        const std::string out = Folder("out" + std::to_string(trial));
+        std::map<std::string, ino_t> earlier;
+        for (const std::string& file : files) {
+            const std::string output = out + "/" + fs::path(file).filename().string();
+            std::ofstream(output) << "an earlier output";
+            earlier[output] = InodeOf(output);
+        }
+        const int events = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(events, 0);
+        ASSERT_GE(inotify_add_watch(events, out.c_str(), IN_MOVED_TO), 0);
+        const std::string report = Path("report" + std::to_string(trial) + ".txt");
+        const pid_t korvan = SpawnConvert(files, out, report.c_str(), "/dev/null");
+        ASSERT_NE(korvan, 0);
+        for (int renamed = 0; renamed <= trial;) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = read(events, buffer, sizeof buffer);
+            ASSERT_GT(got, 0);
+            for (ssize_t at = 0; at < got;) {
+                const auto& event = *reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+                renamed += event.len > 0 && std::string(event.name).ends_with(".jww") ? 1 : 0;
+            }
+        }
+        kill(korvan, SIGTERM);
+        close(events);
+        EXPECT_EQ(ExitStatus(korvan), 3) << name;
+        const std::string said = korvan_folder::ReadFile(report);
+        for (const auto& [output, inode] : earlier) {
+            const bool replaced = InodeOf(output) != inode;
+            EXPECT_EQ(said.find(output + ": written, ") != std::string::npos, replaced)
+                << name << ": " << output << "\n"
+                << said;
+        }
+    }
+}
+
+// The processor time the process has run so far, in nanoseconds (the first field of its schedstat).
+uint64_t RunTime(pid_t process) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/schedstat");
+    uint64_t nanoseconds = 0;
+    in >> nanoseconds;
+    return nanoseconds;
+}
+
+// Whether the process blocks SIGTERM: bit 14 of the mask "SigBlk" in its status.
+bool BlocksTermination(pid_t process) {
+    const std::string status = korvan_folder::ReadFile("/proc/" + std::to_string(process) + "/status");
+    const size_t at = status.find("SigBlk:\t");
+    return at != std::string::npos && (std::stoull(status.substr(at + 8, 16), nullptr, 16) & (1u << 14)) != 0;
+}
+
+// Interrupts while korvan starts. A signal that comes while its libraries are set up, before its
+// main (sent by a static initialiser of a library loaded before korvan, signal_at_start.cc), ends
+// it as an interrupt: korvan blocks the signals before any static initialiser runs, and its
+// watcher takes the signal once it waits. Then signals at moments spread over korvan's start,
+// once its own code runs (the system's loader maps korvan and its libraries before that, and no
+// program can take a signal there): each trial sends SIGTERM once korvan has run a little longer
+// than in the trial before, by its own processor time (which a busy machine does not move), across
+// the static initialisers, main's first steps and the start of the watcher. Every run ends with
+// the interrupt's line and status 3, or, where korvan finished its work before the watcher took
+// the signal, as a run without one: never by the signal itself.
+TEST_F(KorvanFolder, AnInterruptWhileKorvanStartsEndsItAsAnInterrupt) {
+    const std::string drawing = Copy("Test1.jww", "in/図面.jww");
+    const std::string out = Folder("out");
+    const auto [early, earlyStatus] = korvan_program::Run(
+        "convert '" + drawing + "' '" + out + "'", "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_at_start.so ");
+    EXPECT_EQ(earlyStatus, 3) << early;
+    EXPECT_EQ(early, "\nkorvan: interrupted (SIGTERM); finished files are kept\n");
+
+    constexpr uint64_t kStep = 10'000'000;
+    int interrupted = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        const std::string name = "trial " + std::to_string(trial);
+        const std::string errors = Path("errors" + std::to_string(trial) + ".txt");
+        const pid_t korvan = korvan_program::Spawn({"convert", drawing, out}, "/dev/null", errors.c_str());
+        ASSERT_NE(korvan, 0);
+        int status = 0;
+        bool ended = false;
+        uint64_t from = 0;
+        while (!(ended = waitpid(korvan, &status, WNOHANG) == korvan)) {
+            from = from != 0 || !BlocksTermination(korvan) ? from : RunTime(korvan);
+            if (from != 0 && RunTime(korvan) >= from + trial * kStep) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        if (!ended) {
+            kill(korvan, SIGTERM);
+            ASSERT_EQ(waitpid(korvan, &status, 0), korvan);
+        }
+        const std::string said = korvan_folder::ReadFile(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << name << ": ended by signal " << WTERMSIG(status) << "\n" << said;
+        if (WEXITSTATUS(status) == 0) continue;
+        EXPECT_EQ(WEXITSTATUS(status), 3) << name << "\n" << said;
+        EXPECT_NE(said.find("korvan: interrupted (SIGTERM); finished files are kept\n"), std::string::npos) << name;
+        ++interrupted;
+    }
+    EXPECT_GT(interrupted, 0) << "every run finished before its interrupt";
 }
 
 }  // namespace

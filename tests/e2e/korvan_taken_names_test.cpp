@@ -123,11 +123,20 @@ TEST_F(KorvanTakenNames, NamesDifferingOnlyInCaseAreOneNameWhereverTheLettersSta
     struct Case {
         std::string held;   // the user's drawing in out/
         std::string given;  // the drawing converted into out/, named alike
+        // The save dialog's answer too: where the name held is one Shift-JIS cannot hold, it was
+        // once refused as a name the user did not type (status 2).
+        bool answered = false;
     };
     const Case cases[] = {
-        {"あPlan.jww", "あplan.jww"},     {"図Plan.jww", "図plan.jww"},         {"あplan.jww", "あPLAN.jww"},
-        {"Ｐｌａｎ.jww", "ｐｌａｎ.jww"}, {"ａ棟平面図.jww", "Ａ棟平面図.jww"}, {"Σχεδιο.jww", "σχεδιο.jww"},
+        {"あPlan.jww", "あplan.jww"},
+        {"図Plan.jww", "図plan.jww"},
+        {"あplan.jww", "あPLAN.jww"},
+        {"Ｐｌａｎ.jww", "ｐｌａｎ.jww"},
+        {"ａ棟平面図.jww", "Ａ棟平面図.jww"},
+        {"Σχεδιο.jww", "σχεδιο.jww"},
         {"Чертёж.jww", "чЕРТЁЖ.jww"},
+        // A name Shift-JIS cannot hold (the final sigma) held, a name it holds given.
+        {"ςplan.jww", "σplan.jww", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -136,8 +145,12 @@ TEST_F(KorvanTakenNames, NamesDifferingOnlyInCaseAreOneNameWhereverTheLettersSta
         Copy("Test3.jww", "in/" + c.given);
         const std::string refused = out + "/" + c.given + ": not written: the folder holds " + out + "/" + c.held +
                                     ", which the plug-in takes for the same file\n";
-        for (const std::string& run : {"convert " + Quoted("in/" + c.given) + " " + out + "/",
-                                       "export " + Quoted(out + "/" + c.given) + " --load " + store}) {
+        std::vector<std::string> runs = {"convert " + Quoted("in/" + c.given) + " " + out + "/",
+                                         "export " + Quoted(out + "/" + c.given) + " --load " + store};
+        if (c.answered) {
+            runs.push_back("export --load " + store + " --answer " + Quoted("name=" + out + "/" + c.given));
+        }
+        for (const std::string& run : runs) {
             const auto before = Files();
             const auto [output, status] = Korvan(run);
             EXPECT_EQ(status, 1) << run << "\n" << output;
@@ -147,12 +160,13 @@ TEST_F(KorvanTakenNames, NamesDifferingOnlyInCaseAreOneNameWhereverTheLettersSta
         }
     }
 
-    // The open dialog finds a drawing by a name that differs only in case, as the save dialog does.
+    // The open dialog finds a drawing by a name that differs only in case, as the save dialog does,
+    // and the report names it as the user typed it, as the argument names a file.
     for (const Case& c : {Case{"あPlan.jww", "あplan.jww"}, Case{"Ｐｌａｎ.jww", "ｐｌａｎ.jww"}}) {
         Copy("Test2.jww", "dialog/" + c.held);
         const auto [output, status] = Korvan("import --answer name=" + c.given, "cd dialog && ");
         EXPECT_EQ(status, 0) << c.given << "\n" << output;
-        EXPECT_NE(output.find(Path("dialog/" + c.held) + ":\n"), std::string::npos) << c.given << "\n" << output;
+        EXPECT_EQ(output.rfind(c.given + ":\n  drawing ", 0), 0u) << c.given << "\n" << output;
     }
 
     // あQb.jww and あqB.jww both answer あqb.jww: the plug-in takes neither, and the drawing is

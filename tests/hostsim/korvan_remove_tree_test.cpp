@@ -1,7 +1,9 @@
 #include "hostsim/korvan_remove_tree.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +64,42 @@ TEST(KorvanRemoveTree, TakesAFileALinkAndANameThatIsNotThere) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.path / name))) << name;
     }
     EXPECT_TRUE(fs::is_directory(scratch.path / "folder"));
+}
+
+// A folder removed through the descriptors it was made and opened with: whole while it stands
+// under its name. Renamed away by another process, with a link to another folder put under its
+// name, it is emptied where it now stands, and the link and all it leads to stay.
+TEST(KorvanRemoveTree, AFolderHeldOpenIsRemovedThroughItsDescriptors) {
+    Scratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path outside = scratch.path / "outside";
+    fs::create_directories(outside);
+    Touch(outside / "kept.jww");
+    const fs::path made = scratch.path / "made";
+    const fs::path moved = scratch.path / "moved";
+    for (const bool swapped : {false, true}) {
+        fs::create_directories(made / "inner");
+        Touch(made / "a.jww");
+        Touch(made / "inner" / "b.jww");
+        const int parent = open(scratch.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(parent, 0);
+        ASSERT_GE(folder, 0);
+        if (swapped) {
+            fs::rename(made, moved);
+            fs::create_directory_symlink(outside, made);
+        }
+        hostsim::KorvanRemoveFolderAt(parent, "made", folder);
+        close(folder);
+        close(parent);
+        if (!swapped) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+            continue;
+        }
+        EXPECT_TRUE(fs::is_symlink(made));
+        EXPECT_TRUE(fs::is_empty(moved));
+        EXPECT_TRUE(fs::exists(outside / "kept.jww"));
+    }
 }
 
 }  // namespace
