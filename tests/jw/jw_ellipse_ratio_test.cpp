@@ -96,4 +96,34 @@ TEST(JwEllipseRatio, EveryRatioComesBackAsDrawnOrIsRefusedWithItsCode) {
     Win32UseRealClock();
 }
 
+// A tilted elliptic arc that runs clockwise keeps its tilt, its ends and its way round when its
+// axes are swapped.
+TEST(JwEllipseRatio, ASwappedArcKeepsItsTiltItsEndsAndItsWayRound) {
+    Win32UseManualClock(&kClockStart);
+    for (const double ratio : {20.0, 1000.0}) {
+        for (const uint16_t turn : {uint16_t{0}, uint16_t{1}}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", direction flag " << turn);
+            hostsim::TestHost host;
+            host->Drawings().Create("ratio");
+            HostEntityRecord record{};
+            HostBuildEllipticArcRecord({-12.5, 7.25}, 50, 50 * ratio, std::numbers::pi / 6, 3.5, 0.2, turn,
+                                       record.bytes);
+            ASSERT_NE(HostAddEntity(record.bytes), 0u);
+            const jwtest::CurveOnSheet before = jwtest::CurveOf(Records(host.Host())[0]);
+
+            std::vector<UINT> codes;
+            const Bytes first = jwtest::ExportCurrentDrawing(&codes);
+            EXPECT_TRUE(codes.empty());
+            ASSERT_EQ(jwtest::ImportBytes(first), 1);
+            const std::vector<const uint8_t*> back = Records(host.Host());
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(hr::Get<double>(back[0], hr::kAxisRatio), 1 / ratio);
+            EXPECT_EQ(jwtest::CurveDifference(jwtest::CurveOf(back[0]), before), "");
+            std::vector<UINT> again;
+            EXPECT_EQ(jwtest::ExportCurrentDrawing(&again), first);
+        }
+    }
+    Win32UseRealClock();
+}
+
 }  // namespace
