@@ -14,6 +14,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_layers.h"
+#include "host/host_record_limits.h"
 #include "host/host_text_record.h"
 #include "host/host_command_state.h"
 #include "jw/jw_arc.h"
@@ -79,13 +80,21 @@ GeoPoint Scaled(GeoPoint p, double divisor) { return {ToJwUnits(p.x, divisor), T
 
 // A circle, arc, ellipse or elliptic arc in JW units: its centre and its radius divided by the
 // divisor. An ellipse's axis end stays as the host holds it: the writer takes the radius and
-// tilt from it and the centre with the import's multiplication in view.
+// tilt from it and the centre with the import's multiplication in view. An ellipse whose ratio
+// is above what an arc record holds goes out with its axes swapped (JwCarriedEllipse), the same
+// curve; the writer has refused one that no record carries.
 void ScaleArcFamily(const void* record, double divisor, void* out) {
     std::memcpy(out, record, kHostEntityRecordBytes);
-    hr::SetPoint(out, hr::kCentre, Scaled(hr::Point(record, hr::kCentre), divisor));
+    const GeoPoint centre = hr::Point(record, hr::kCentre);
+    hr::SetPoint(out, hr::kCentre, Scaled(centre, divisor));
     const uint16_t type = hr::Type(record);
     if (type == hr::kCircle || type == hr::kArc) {
         hr::Set<double>(out, hr::kRadius, ToJwUnits(hr::Get<double>(record, hr::kRadius), divisor));
+    } else if (JwCarriedAxis carried{};
+               JwCarriedEllipse(centre, hr::Point(record, hr::kAxisEnd), hr::Get<double>(record, hr::kAxisRatio),
+                                hr::kExportCoordinateLimit, &carried)) {
+        hr::SetPoint(out, hr::kAxisEnd, carried.axisEnd);
+        hr::Set<double>(out, hr::kAxisRatio, carried.ratio);
     }
 }
 

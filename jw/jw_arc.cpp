@@ -14,6 +14,20 @@ IMPLEMENT_DYNCREATE(CJwEllipse, CJwCommonElem)
 
 double JwFixedToDouble(DWORD value) { return double(value >> 16) + double(value & 0xFFFF) / 65536.0; }
 
+bool JwCarriedEllipse(GeoPoint centre, GeoPoint axisEnd, double ratio, double coordinateLimit, JwCarriedAxis* carried) {
+    JwCarriedAxis form{axisEnd, ratio};
+    const bool swapped = ratio > kJwFlatnessHigh;
+    if (swapped) {
+        form.axisEnd = {centre.x - ratio * (axisEnd.y - centre.y), centre.y + ratio * (axisEnd.x - centre.x)};
+        form.ratio = 1 / ratio;
+    }
+    const bool held =
+        form.ratio >= kJwFlatnessLow && form.ratio <= kJwFlatnessHigh &&
+        (!swapped || (std::fabs(form.axisEnd.x) <= coordinateLimit && std::fabs(form.axisEnd.y) <= coordinateLimit));
+    if (held && carried != nullptr) *carried = form;
+    return held;
+}
+
 CJwArc::CJwArc() : CJwArc(kJwCurrentVersion) {}
 
 CJwArc::CJwArc(int version) : CJwCommonElem(version) {}

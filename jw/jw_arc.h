@@ -11,6 +11,25 @@
 // A JWC angle: unsigned 16.16 fixed point, the high word the integer part.
 double JwFixedToDouble(DWORD value);
 
+// The flatnesses an arc record holds that the import reads back (CJwEllipse::FromArc refuses
+// one below 1e-4 or above 10, and takes both ends).
+inline constexpr double kJwFlatnessLow = 0.0001;
+inline constexpr double kJwFlatnessHigh = 10;
+
+// A host ellipse's axis end and ratio in the form an arc record carries.
+struct JwCarriedAxis {
+    GeoPoint axisEnd;
+    double ratio;
+};
+// The host's own axis end and ratio for a ratio up to kJwFlatnessHigh. Above it the same ellipse
+// with its axes swapped: the axis end turned a quarter turn counter-clockwise about the centre
+// and stretched by the ratio, the ratio 1 / ratio; the ellipse's parameter then runs a quarter
+// turn behind the host's, while the directions of an elliptic arc's ends (from the centre, on
+// the sheet) stay. False where neither form's flatness lies from kJwFlatnessLow to
+// kJwFlatnessHigh (a ratio below 1e-4 or above 1e4), or where the swapped axis end lies beyond
+// `coordinateLimit`.
+bool JwCarriedEllipse(GeoPoint centre, GeoPoint axisEnd, double ratio, double coordinateLimit, JwCarriedAxis* carried);
+
 class CJwArc : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwArc)
 public:

@@ -299,7 +299,10 @@ bool IsShapeWritable(const void* record) {
         }
         case kEllipse:
         case kEllipticArc:
+            // A ratio that no arc record carries, the axes swapped or not, is refused.
             return Distance(Point(record, kCentre), Point(record, kAxisEnd)) > kLengthLimit &&
+                   JwCarriedEllipse(Point(record, kCentre), Point(record, kAxisEnd), Double(record, kAxisRatio),
+                                    kCoordinateLimit, nullptr) &&
                    (Type(record) == kEllipse || GeoCompareVectorAngles(Direction(record, kEllipticStartCos),
                                                                        Direction(record, kEllipticEndCos)) != 0);
         default:

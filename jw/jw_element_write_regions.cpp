@@ -23,6 +23,7 @@
 #include "host/host_group.h"
 #include "host/host_layers.h"
 #include "host/host_memory.h"
+#include "host/host_record_limits.h"
 #include "host/host_region.h"
 #include "host/host_solid_outline.h"
 #include "jw/jw_element.h"
@@ -217,36 +218,42 @@ int CJwElement::WriteKeptSolid(CFile& file, uint64_t region, const HostRegionInf
 
 int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel) {
     GeoPoint start{};
-    const uint64_t item = HostReadRegionLoopEntity(HostGetRegionLoop(region, 0), 0, &start);
-    if (info.loopCount != 1 || item == 0) {
+    const uint64_t entity = HostReadRegionLoopEntity(HostGetRegionLoop(region, 0), 0, &start);
+    if (info.loopCount != 1 || entity == 0) {
         return 0;
     }
     HostEntityRecord figure{};
-    std::memcpy(figure.bytes, RecordOf(item), sizeof figure.bytes);
+    std::memcpy(figure.bytes, RecordOf(entity), sizeof figure.bytes);
     if (!IsClosedFigure(figure.bytes)) {
+        return 0;
+    }
+    // The centre and axis end as the host holds them, not put together again from the reference
+    // point and the offsets from it. An ellipse goes in the form an arc record carries (its axes
+    // swapped where its ratio is above what a record holds); one whose ratio no record carries is
+    // left to the outline's pieces.
+    HostRegionLoopItem item{};
+    HostReadRegionLoopItem(HostGetRegionLoop(region, 0), 0, &start, &item);
+    const GeoPoint centre{item.centre[0], item.centre[1]};
+    const bool elliptic = Type(figure.bytes) == kEllipse || Type(figure.bytes) == kEllipticArc;
+    JwCarriedAxis carried{};
+    if (elliptic && !JwCarriedEllipse(centre, {item.radiusOrAxis[0], item.radiusOrAxis[1]},
+                                      Double(figure.bytes, kAxisRatio), kExportCoordinateLimit, &carried)) {
         return 0;
     }
     int records = 0;
     if (RegionMode() != kBoundaryOnlyMode) {
         if (IsWriting()) {
-            // The centre and axis end as the host holds them, not put together again from the
-            // reference point and the offsets from it; an ellipse's radius and tilt are the ones
-            // the import turns back into exactly that axis end, in JW units.
-            HostRegionLoopItem item{};
-            HostReadRegionLoopItem(HostGetRegionLoop(region, 0), 0, &start, &item);
-            const GeoPoint centre{item.centre[0], item.centre[1]};
             CJwRegion solid(m_version);
             solid.SetCorner(0, centre.x, centre.y);
-            const uint16_t type = Type(figure.bytes);
-            if (type == kCircle || type == kArc) {
+            if (!elliptic) {
                 solid.SetCorner(1, item.radiusOrAxis[0], 1.0);
-                solid.SetCorner(2, 0, 0);
             } else {
-                // The converter takes the radius and tilt in JW units from the centre and this.
-                solid.SetHeldAxisEnd({item.radiusOrAxis[0], item.radiusOrAxis[1]});
-                solid.SetCorner(1, 0, Double(figure.bytes, kAxisRatio));
-                solid.SetCorner(2, 0, 0);
+                // The converter takes the radius and tilt in JW units from the centre and the
+                // axis end, the ones the import turns back into exactly that axis end.
+                solid.SetHeldAxisEnd(carried.axisEnd);
+                solid.SetCorner(1, 0, carried.ratio);
             }
+            solid.SetCorner(2, 0, 0);
             solid.SetCorner(3, 2 * std::numbers::pi, 100);
             solid.SetPenStyle(kCircularStyle);
             SetSolidColour(solid, info, true);

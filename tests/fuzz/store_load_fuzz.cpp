@@ -7,11 +7,13 @@
 // element kind that our own writer makes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "host/host_record_limits.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/store_json.h"
+#include "jw/jw_arc.h"
 #include "jw/jw_trip_drawing.h"
 
 namespace {
@@ -147,6 +150,28 @@ bool GoesOutAuxiliary(int h) {
     return (h == 15 || !rules.GetAutoConvertLineType()) && rules.GetLineType(h) == 9;
 }
 
+// The code with which the export refuses an ellipse (208) or elliptic arc (209) whose ratio no arc
+// record carries, its axes swapped or not (the loader takes it); 0 for any other record.
+UINT UncarriedCode(const uint8_t* record) {
+    namespace hr = host_record;
+    const uint16_t type = hr::Type(record);
+    if (type != hr::kEllipse && type != hr::kEllipticArc) return 0;
+    const bool carried = JwCarriedEllipse(hr::Point(record, hr::kCentre), hr::Point(record, hr::kAxisEnd),
+                                          hr::Double(record, hr::kAxisRatio), hr::kExportCoordinateLimit, nullptr);
+    return carried ? 0 : type == hr::kEllipse ? 208 : 209;
+}
+
+// The codes of the shown entities of the host's current drawing that the export refuses so.
+std::set<UINT> UncarriedCodes(hostsim::SimHost& host) {
+    std::set<UINT> codes;
+    for (uint64_t entity : host.Entities().Handles(host.Drawings().Current())) {
+        const uint8_t* record = host.Entities().Record(entity);
+        const bool hidden = (host_record::Get<uint32_t>(record, host_record::kFlags) & host_record::kFlagHidden) != 0;
+        if (const UINT code = hidden ? 0 : UncarriedCode(record)) codes.insert(code);
+    }
+    return codes;
+}
+
 // The entities of the host's current drawing by kind, those the export leaves out by its rules
 // (hidden ones, auxiliary ones) apart; an elliptic arc counts as an ellipse, as the export writes
 // one that goes all round as an ellipse, and a polyline is its pieces. `lineEnds` is set when one
@@ -164,6 +189,7 @@ std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr, 
         // A polyline goes out as its pieces alone.
         if (kind == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) continue;
         const uint16_t type = hr::Type(record);
+        if (UncarriedCode(record) != 0) continue;  // refused by the export, and said
         ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
         const bool ends =
             ((hr::Get<uint8_t>(record, hr::kStartLineEnd) | hr::Get<uint8_t>(record, hr::kEndLineEnd)) & 0x0F) != 0;
@@ -236,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;
     Export first;
     std::map<uint16_t, int> kinds;
+    std::set<UINT> uncarried;
     bool lineEnds = false;
     {
         fuzz::FuzzHost host;
@@ -246,16 +273,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         text = hostsim::StoreJsonText(host.Host());
+        uncarried = UncarriedCodes(host.Host());
         first = ExportStore(host);
         kinds = Kinds(host.Host(), &lineEnds, true);  // under the rules the export read
     }
     // What the loader takes, the export takes: no colour or line type it cannot look up (201,
-    // 202), no element it refuses (205 to 210, 225).
+    // 202), no element it refuses (205 to 210, 225), but an ellipse whose ratio no record carries,
+    // which it refuses and says.
     for (const UINT code : first.codes) {
-        fuzz::Require(code != 201 && code != 202 && (code < 205 || code > 210) && code != 225,
-                      "the export refused a store's element: " + std::to_string(code));
+        fuzz::Require(
+            code != 201 && code != 202 && ((code < 205 || code > 210) || uncarried.count(code)) && code != 225,
+            "the export refused a store's element: " + std::to_string(code));
     }
-    if (first.codes.empty()) {
+    for (const UINT code : uncarried) {
+        fuzz::Require(std::find(first.codes.begin(), first.codes.end(), code) != first.codes.end(),
+                      "the export did not say it refused an ellipse: " + std::to_string(code));
+    }
+    if (std::all_of(first.codes.begin(), first.codes.end(), [&](UINT code) { return uncarried.count(code) != 0; })) {
         fuzz::FuzzHost host;
         fuzz::Require(jwtest::ImportBytes(first.bytes) == 1, "the export of a store did not import");
         // The figures of line ends come back as entities of their own beside the store's.

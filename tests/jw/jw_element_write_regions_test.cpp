@@ -1,8 +1,9 @@
 // Fill regions and line ends on export, read back by the import: a region bounded by one circle
-// comes back as the same disc, polygon regions as the same polygons (from the host's solid
-// outline), a region whose outline the host refuses as horizontal hatch lines (reported, the
-// drawing left as it was), the rule that writes only the boundary entities; arrows, dots and
-// figure symbols at line ends, also inside a block.
+// comes back as the same disc, an elliptic disc whose ratio an arc record holds only with the
+// axes swapped as that ellipse and one that no record holds as its outline, polygon regions as
+// the same polygons (from the host's solid outline), a region whose outline the host refuses as
+// horizontal hatch lines (reported, the drawing left as it was), the rule that writes only the
+// boundary entities; arrows, dots and figure symbols at line ends, also inside a block.
 #include <array>
 #include <cmath>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "host/host_messages.h"
 #include "host/host_region.h"
 #include "hostsim/sim_regions.h"
+#include "hostsim/store_json.h"
 #include "jww_fixture.h"
 
 namespace {
@@ -158,6 +160,60 @@ TEST_F(RegionExport, RegionOfOneCircleComesBackAsTheSameDisc) {
         EXPECT_NEAR(loop[0].start.y, 20 * scale, 1e-9);
         EXPECT_NEAR(loop[0].radius, 5 * scale, 1e-9);
     }
+}
+
+// A disc of an ellipse at a ratio an arc record holds only with the axes swapped (20) goes out as
+// that circular solid and comes back as the same ellipse; at one no record carries (1e5) it goes
+// out as its outline's pieces, whose regions cover the ellipse's box. Neither is an error.
+TEST(RegionExportRatios, AnEllipticDiscGoesOutInAFormTheImportReads) {
+    Win32UseManualClock(&kClockStart);
+    nlohmann::ordered_json store;
+    {
+        hostsim::TestHost host;
+        JwwFixture file(1);
+        file.Count(1).Solid(101, {10, 20, 5, 2, 0, 0, 2 * kPi, 100}).Count(0);
+        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+        store = hostsim::SaveStoreJson(host.Host());
+    }
+    for (const double ratio : {20.0, 1e5}) {
+        SCOPED_TRACE(ratio);
+        hostsim::TestHost host;
+        nlohmann::ordered_json changed = store;
+        for (auto& entity : changed["drawings"][0]["entities"]) {
+            if (entity.contains("region") && !entity["region"].is_null()) {
+                entity["region"]["loops"][0][0]["ratio"] = ratio;
+            }
+        }
+        std::string error;
+        ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), changed, error)) << error;
+        const uint64_t drawn = host->Drawings().Current();
+        std::vector<UINT> codes;
+        const Bytes written = Export(WithAuxiliary, &codes);
+        EXPECT_TRUE(codes.empty());
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        ASSERT_NE(host->Drawings().Current(), drawn);
+        const HostView view{host.Host()};
+        const std::vector<uint64_t> regions = RegionsOf(view);
+        if (ratio > 1e4) {
+            EXPECT_GT(regions.size(), 1u) << "the outline's pieces";
+            continue;
+        }
+        ASSERT_EQ(regions.size(), 1u);
+        const hostsim::SimRegion* region = host->Regions().Find(regions[0]);
+        ASSERT_NE(region, nullptr);
+        GeoPoint start{};
+        HostRegionLoopItem item{};
+        ASSERT_TRUE(hostsim::DecodeLoopItem(region->loops[0].data(), 0, start, item));
+        EXPECT_FALSE(hostsim::DecodeLoopItem(region->loops[0].data(), 1, start, item));
+        EXPECT_EQ(item.kind, kHostLoopEllipticArc6);
+        // The same ellipse: its other axis end, 5 x 20 above the centre, and the ratio 1 / 20.
+        EXPECT_NEAR(item.centre[0], 10, 1e-9);
+        EXPECT_NEAR(item.centre[1], 20, 1e-9);
+        EXPECT_NEAR(item.radiusOrAxis[0], 10, 1e-9);
+        EXPECT_NEAR(item.radiusOrAxis[1], 120, 1e-9);
+        EXPECT_NEAR(item.ratio, 1 / ratio, 1e-15);
+    }
+    Win32UseRealClock();
 }
 
 TEST_F(RegionExport, PolygonRegionsComeBackFromTheOutline) {
