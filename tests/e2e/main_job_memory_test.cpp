@@ -3,10 +3,12 @@
 // starts to where the work succeeds. Every run is one of two: status 0 with every output as
 // without a limit, or status 1 with "out of memory" and every output the folder held before byte
 // for byte; never an abort, never a drawing without entities passed for a result, never memory
-// taken for a damaged file or a full store. The test build's korvan is sanitized, and its
+// taken for a damaged file or a full store, nor for a damaged element in the plug-in's CSV error
+// log (a drawing that ran out of memory has no line there). The test build's korvan is sanitized, and its
 // sanitizer's shadow memory cannot be had under such a limit: the cases run when the test command
 // runs them through scripts/run (XANDREL_MAIN_JOB), whose korvan is not, and skip elsewhere.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,6 +159,39 @@ std::string WithoutLinesOf(const std::string& text, const std::string& start) {
     return kept;
 }
 
+// The plug-in's CSV error logs (JwTransLog under XDG_DATA_HOME), one folder for every run.
+fs::path ErrorLogFolder() {
+    return fs::path(korvan_edit_store::TempPath("main-job-memory", "data")) / "korvan/JwTransLog";
+}
+
+// The lines of the CSV error logs, in UTF-8 (the plug-in writes Shift-JIS), sorted.
+std::vector<std::string> ErrorLogLines() {
+    std::vector<std::string> lines;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(ErrorLogFolder(), missing)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);) lines.push_back(Win32SjisToUtf8(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The names of the files a report says ran out of memory ("in/表.jww: out of memory", "out/表.jww:
+// not written: out of memory"), without their folders.
+std::vector<std::string> OutOfMemoryFiles(const std::string& report) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at < report.size();) {
+        const size_t end = std::min(report.find('\n', at), report.size());
+        const std::string line = report.substr(at, end - at);
+        if (line.ends_with(": out of memory")) {
+            const std::string path = line.substr(0, line.find(": "));
+            names.push_back(path.substr(path.find_last_of('/') + 1));
+        }
+        at = end + 1;
+    }
+    return names;
+}
+
 // A folder of the test's own, removed with the object.
 struct Desk {
     explicit Desk(const std::string& name) : path(korvan_edit_store::TempPath("main-job-memory", name)) {
@@ -188,7 +223,9 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
     const std::map<std::string, std::string> inputs = FilesIn(desk.path);
     WriteFiles(desk.path, scenario.earlier);
     const std::map<std::string, std::string> before = FilesIn(desk.path);
+    fs::remove_all(ErrorLogFolder());
     const LimitedRun free = RunUnder(desk.path.string(), scenario.arguments, 0);
+    const std::vector<std::string> freeLog = ErrorLogLines();
     EXPECT_EQ(free.status, 0) << scenario.what << "\n" << free.report << free.said;
     const std::map<std::string, std::string> made = FilesIn(desk.path);
     for (const auto& [name, bytes] : scenario.earlier) {
@@ -197,6 +234,7 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
     Band band;
     const auto check = [&](long kilobytes) {
         Restore(desk.path, before);
+        fs::remove_all(ErrorLogFolder());
         const LimitedRun run = RunUnder(desk.path.string(), scenario.arguments, kilobytes);
         ++band.runs;
         if (!run.started) {
@@ -213,8 +251,18 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
         for (const char* never : {"破損", "store is full", "bad_alloc", "entities: 0\n", "entities: 0 ("}) {
             EXPECT_EQ(korvans.find(never), std::string::npos) << never << "\n" << context;
         }
+        // The error log says what the drawings hold: memory is no damaged element (225), and a
+        // drawing that ran out of memory has no line at all.
+        const std::vector<std::string> log = ErrorLogLines();
+        for (const std::string& line : log) {
+            EXPECT_EQ(line.find("要素形状が異常です"), std::string::npos) << line << "\n" << context;
+            for (const std::string& name : OutOfMemoryFiles(run.report)) {
+                EXPECT_EQ(line.find(name + ","), std::string::npos) << line << "\n" << context;
+            }
+        }
         const std::map<std::string, std::string> after = FilesIn(desk.path);
         if (run.status == 0) {
+            EXPECT_EQ(log, freeLog) << context;
             EXPECT_EQ(run.report, free.report) << context;
             EXPECT_EQ(Changes(Steady(made), Steady(after)), "") << context;
         } else {
