@@ -160,6 +160,29 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
     }
 }
 
+// Without /proc (a mount namespace with an empty file system over it) korvan cannot read what it
+// maps: a limit that leaves room is no out of memory there, and one that leaves none still is.
+// Where no user may make such a namespace the case skips (tests/README.md).
+TEST(MainJob, WithoutProcALimitThatLeavesRoomIsNoOutOfMemory) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(MainJob("--version").status, 0);  // the main job's build is there and current
+    const auto withoutProc = [](const std::string& line) {
+        return shell_line::Run("unshare -rm sh -c 'mount -t tmpfs none /proc && " + line + "'");
+    };
+    if (withoutProc("test ! -e /proc/self/statm").status != 0) {
+        GTEST_SKIP() << "no user may mount a file system over /proc in a namespace of its own (unshare -rm)";
+    }
+    const std::string korvan = MainJobProgram("korvan");
+    const shell_line::Outcome roomy = withoutProc("ulimit -v 8000000 && " + korvan + " --version");
+    EXPECT_EQ(roomy.status, 0) << roomy.output;
+    EXPECT_EQ(roomy.output, "korvan 1.0\n");
+    const shell_line::Outcome tight = withoutProc("ulimit -v 16000 && " + korvan + " --version");
+    EXPECT_EQ(tight.status, 1) << tight.output;
+    EXPECT_EQ(tight.output, "korvan: out of memory\n");
+}
+
 // How a program under an address-space limit a little above what the system's loader needs ended.
 enum class StartEnd {
     kLoaderRefused,  // the loader could not map its libraries: nothing of the program ran
