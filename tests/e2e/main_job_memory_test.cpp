@@ -207,7 +207,26 @@ struct Scenario {
     const char* what;
     std::string arguments;
     std::map<std::string, std::string> earlier;  // the outputs the folder holds before, by name
+    // A batch: a run out of memory still writes the drawings it finished, each whole.
+    bool batch = false;
 };
+
+// The files of a batch run out of memory: each as it was before, or as the run without a limit
+// made it; none that the report says ran out of memory otherwise than as before.
+std::string BatchChanges(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& made,
+                         const std::map<std::string, std::string>& after, const std::string& report) {
+    const std::vector<std::string> failed = OutOfMemoryFiles(report);
+    std::string changes;
+    for (const auto& [name, bytes] : after) {
+        const auto earlier = before.find(name);
+        if (earlier != before.end() && earlier->second == bytes) continue;
+        const bool ranOut = std::find(failed.begin(), failed.end(), fs::path(name).filename().string()) != failed.end();
+        const auto whole = made.find(name);
+        if (ranOut || whole == made.end() || whole->second != bytes) changes += "  " + name + "\n";
+    }
+    return changes;
+}
 
 // What a sweep met: its runs, those that said out of memory, the lowest limit under which korvan
 // started and the lowest found under which the work succeeds.
@@ -268,7 +287,11 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
         } else {
             EXPECT_EQ(run.status, 1) << context;
             EXPECT_NE(all.find("out of memory"), std::string::npos) << context;
-            EXPECT_EQ(Changes(before, after), "") << context;
+            if (scenario.batch) {
+                EXPECT_EQ(BatchChanges(Steady(before), Steady(made), Steady(after), run.report), "") << context;
+            } else {
+                EXPECT_EQ(Changes(before, after), "") << context;
+            }
             ++band.outOfMemory;
         }
         return run;
@@ -303,8 +326,9 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
 }
 
 // An import of two real drawings under Japanese names with a store and a picture, one through
-// the open dialog, an export from a store of a few megabytes, and a convert into a folder that
-// holds an earlier drawing: each is stepped across its band, 256 KB at a time.
+// the open dialog, an export from a store of a few megabytes, a convert into a folder that holds
+// an earlier drawing, and a convert of fourteen drawings (where the host's store of entities grows
+// in the middle of a drawing): each is stepped across its band, 256 KB at a time.
 TEST(MainJob, OutOfMemoryIsSaidAndEveryEarlierOutputStays) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
@@ -331,10 +355,17 @@ TEST(MainJob, OutOfMemoryIsSaidAndEveryEarlierOutputStays) {
     const std::string json = Bytes(earlier.path / "o.json");
     const std::string svg = Bytes(earlier.path / "o.svg");
     const std::string drawing = Bytes(samples / "Test2.jww");
+    // Fourteen drawings, Test1 to Test7 twice: the host needs a new chunk of entities in the middle
+    // of a drawing, which the system may refuse.
+    fs::create_directories(desk.path / "in");
+    for (int n = 1; n <= 14; ++n) {
+        copy(("Test" + std::to_string((n - 1) % 7 + 1) + ".jww").c_str(), "in/図面" + std::to_string(10 + n) + ".jww");
+    }
     const std::vector<Scenario> scenarios = {
         {"import", "import 表.jww 詳細図.jww --save o.json --svg o.svg", {{"o.json", json}, {"o.svg", svg}}},
         {"export", "export e.jww --load " + Quoted(store), {{"e.jww", drawing}}},
         {"convert", "convert 表.jww out/", {{"out/表.jww", drawing}}},
+        {"convert of fourteen drawings", "convert in/*.jww many/", {{"many/図面11.jww", drawing}}, true},
         {"import through the dialog",
          "import --answer name=表.jww --save d.json --svg d.svg",
          {{"d.json", json}, {"d.svg", svg}}},
