@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_before_main.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_libraries.h"
 #include "hostsim/korvan_report_out.h"
@@ -21,6 +22,12 @@
 #include "win32/winunwatched.h"
 
 namespace {
+
+// Before the objects of korvan's files are built (the command-line library's allocate), memory the
+// system refuses is korvan's out of memory (memory_before_main.h); main's reserve takes over.
+[[gnu::constructor(101)]] void SayMemoryRefusedBeforeMain() {
+    EndRunsRefusedMemoryWith("korvan: out of memory\n", hostsim::kKorvanErrors);
+}
 
 // A command line korvan cannot read: one line that says why, and the usage status. Help and
 // the version are no errors.

@@ -80,21 +80,29 @@ namespace {
     }
 }
 
-// The address space the process may still map: unlimited, or its limit less what it maps now.
-size_t AddressSpaceLeft() {
+// Whether the process may still map `bytes` of address space: always without a limit; else what
+// it maps now (/proc/self/statm) and the limit say. Where that cannot be read (no /proc), a
+// mapping of that size, made and given back at once, says it, so that a limit that leaves room is
+// never taken for one that does not.
+bool RoomToMap(size_t bytes) {
     struct rlimit limit;
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return SIZE_MAX;
+        return true;
     }
     char text[64] = {};
     const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     const ssize_t got = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
     if (fd >= 0) close(fd);
     if (got <= 0) {
-        return 0;
+        void* probe = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (probe == MAP_FAILED) {
+            return false;
+        }
+        munmap(probe, bytes);
+        return true;
     }
     const size_t mapped = std::strtoull(text, nullptr, 10) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return limit.rlim_cur > mapped ? static_cast<size_t>(limit.rlim_cur) - mapped : 0;
+    return limit.rlim_cur > mapped && static_cast<size_t>(limit.rlim_cur) - mapped >= bytes;
 }
 
 }  // namespace
@@ -104,7 +112,7 @@ bool MemoryStackLaidOut(size_t bytes) {
     if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
         bytes = std::min<size_t>(bytes, stack.rlim_cur / 2);  // the limit holds what lies above too
     }
-    if (AddressSpaceLeft() < bytes + kPage * 16) {
+    if (!RoomToMap(bytes + kPage * 16)) {
         return false;
     }
     TouchStack(bytes);

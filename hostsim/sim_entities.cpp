@@ -2,6 +2,8 @@
 // out and given back by chunks.
 #include "hostsim/sim_entities.h"
 
+#include "hostsim/memory_reserve.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -172,8 +174,10 @@ uint64_t SimEntities::CreateInNewRoom(uint64_t drawing, const void* record, size
         return 0;
     }
     if (count_ % kChunkSlots == 0 && !StartChunk()) {
+        // No answer of 0, which callers take for an entity refused (the plug-in for a damaged
+        // element): the command that asked stops as out of memory.
         ++unavailable_;
-        return 0;
+        ThrowOutOfMemory();
     }
     ready_ = std::min((count_ / kChunkSlots + 1) * kChunkSlots, count_ + (room_ - live_));
     return Create(drawing, record, size);

@@ -67,8 +67,8 @@ public:
     static void SetDefaultRoom(size_t room);
 
     // A new entity of the drawing whose record starts as `size` bytes of `record` (zeros for a
-    // null record) and zeros up to 228; 0 when the store is full, the system gives no memory for
-    // it or the size is too large.
+    // null record) and zeros up to 228; 0 when the store is full or the size is too large, and
+    // std::bad_alloc (ThrowOutOfMemory) when the system gives no memory for it.
     uint64_t Create(uint64_t drawing, const void* record, size_t size);
     // The live entity of a handle; null for an address that is no entity's, a deleted one or one
     // of a closed drawing. Nearly every entity message asks it, so it is answered inline.

@@ -1,16 +1,40 @@
 // HarbinexAgent: checks for product updates, downloads and launches the installer, or tells of
 // a changed machine-parts page. The program's one application object lives for the whole run;
 // on this machine a console driver answers its dialogs as the options say.
+#include "common/memory_before_main.h"
 #include "updater/agent_console_driver.h"
+#include "updater/check_update.h"
 
 #include <afxwin.h>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
+constexpr size_t kRoomToThrow = 256 * 1024;
+constexpr char kNoRoomToStart[] = "HarbinexAgent: メモリが足りないため、HarbinexAgent を始められませんでした。\n";
+
+// Before the objects of the agent's files are built (the command-line library's allocate), memory
+// the system refuses ends the run with the agent's words for it (memory_before_main.h).
+[[gnu::constructor(101)]] void SayMemoryRefusedBeforeMain() { EndRunsRefusedMemoryWith(kNoRoomToStart, kExitFailed); }
+
+// Built before main, it allocates nothing.
 CWinApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) { return AgentConsoleMain(argc, argv, stdout, stderr); }
+// Memory the system does not give where the run cannot say it in the agent's own way (its console
+// program reading the command line, before any dialog can be shown) ends the run with the agent's
+// words for a run without room to start, as a line of text, and status 1. The first refusal
+// throws std::bad_alloc with memory kept aside for it; one after that ends the run at once, with
+// the same words.
+int main(int argc, char** argv) {
+    KeepRoomToThrow(kRoomToThrow);
+    try {
+        return AgentConsoleMain(argc, argv, stdout, stderr);
+    } catch (const std::bad_alloc&) {
+        std::fputs(kNoRoomToStart, stderr);
+        return kExitFailed;
+    }
+}

@@ -2,30 +2,32 @@
 // static-initialisation time (AFX_CLASSINIT) and leave it when their module is unloaded.
 #include <afx.h>
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-std::vector<const CRuntimeClass*>& ClassRegistry() {
-    static std::vector<const CRuntimeClass*> classes;
-    return classes;
-}
+// The newest registration; the others follow through m_pOlder. Constant-initialised, so that it
+// is there for every registration, whichever module's initialisers run first.
+constinit const AFX_CLASSINIT* g_newestClass = nullptr;
 
 }  // namespace
 
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
 static const AFX_CLASSINIT _afx_init_CObject(&CObject::classCObject);
 
-AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass) : m_pClass(pNewClass) {
-    ClassRegistry().push_back(pNewClass);
+AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass) noexcept
+    : m_pClass(pNewClass), m_pOlder(g_newestClass), m_pNewer(nullptr) {
+    if (m_pOlder != nullptr) m_pOlder->m_pNewer = this;
+    g_newestClass = this;
 }
 
 AFX_CLASSINIT::~AFX_CLASSINIT() {
-    auto& classes = ClassRegistry();
-    auto found = std::find(classes.begin(), classes.end(), m_pClass);
-    if (found != classes.end()) classes.erase(found);
+    if (m_pOlder != nullptr) m_pOlder->m_pNewer = m_pNewer;
+    if (m_pNewer != nullptr) {
+        m_pNewer->m_pOlder = m_pOlder;
+    } else {
+        g_newestClass = m_pOlder;
+    }
 }
 
 CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
@@ -39,9 +41,9 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 CRuntimeClass* CRuntimeClass::FromName(LPCSTR lpszClassName) {
     if (!lpszClassName) return nullptr;
     // The most recently registered class of a name wins, as a module loaded later overrides.
-    const auto& classes = ClassRegistry();
-    for (auto it = classes.rbegin(); it != classes.rend(); ++it)
-        if (std::strcmp((*it)->m_lpszClassName, lpszClassName) == 0) return const_cast<CRuntimeClass*>(*it);
+    for (const AFX_CLASSINIT* it = g_newestClass; it != nullptr; it = it->m_pOlder)
+        if (std::strcmp(it->m_pClass->m_lpszClassName, lpszClassName) == 0)
+            return const_cast<CRuntimeClass*>(it->m_pClass);
     return nullptr;
 }
 

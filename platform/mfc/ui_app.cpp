@@ -1,9 +1,6 @@
 // The application object and the module state.
 #include <afxwin.h>
 
-#include <algorithm>
-#include <vector>
-
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
@@ -13,11 +10,8 @@ AFX_MODULE_STATE& State() {
     return state;
 }
 
-// Live application objects in construction order; the last one is current.
-std::vector<CWinApp*>& LiveApps() {
-    static std::vector<CWinApp*> apps;
-    return apps;
-}
+// The newest live application object; the others follow through m_pOlderApp.
+constinit CWinApp* g_newestApp = nullptr;
 
 }  // namespace
 
@@ -34,17 +28,23 @@ AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() {
 
 CWinApp::CWinApp(LPCSTR lpszAppName) : m_appName(lpszAppName) {
     if (lpszAppName != nullptr) m_pszAppName = m_appName;
-    LiveApps().push_back(this);
+    m_pOlderApp = g_newestApp;
+    if (m_pOlderApp != nullptr) m_pOlderApp->m_pNewerApp = this;
+    g_newestApp = this;
     State().m_pCurrentWinApp = this;
     State().m_lpszCurrentAppName = m_pszAppName;
 }
 
 CWinApp::~CWinApp() {
-    auto& apps = LiveApps();
-    apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
+    if (m_pOlderApp != nullptr) m_pOlderApp->m_pNewerApp = m_pNewerApp;
+    if (m_pNewerApp != nullptr) {
+        m_pNewerApp->m_pOlderApp = m_pOlderApp;
+    } else {
+        g_newestApp = m_pOlderApp;
+    }
     if (State().m_pCurrentWinApp == this) {
-        State().m_pCurrentWinApp = apps.empty() ? nullptr : apps.back();
-        State().m_lpszCurrentAppName = apps.empty() ? nullptr : State().m_pCurrentWinApp->m_pszAppName;
+        State().m_pCurrentWinApp = g_newestApp;
+        State().m_lpszCurrentAppName = g_newestApp == nullptr ? nullptr : g_newestApp->m_pszAppName;
     }
 }
 

@@ -1,20 +1,22 @@
 // Wrappers of the common controls: each call is the control's message.
 #include <afxcmn.h>
 
+#include "ui_temp_classes.h"
+
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
+// Temporary objects of these window classes are of the wrapper's class.
+void AfxRegisterCommonControlTempClasses() {
+    AfxRegisterTempWndClass(WC_LISTVIEWA, []() -> CWnd* { return new CListCtrl; });
+    AfxRegisterTempWndClass(PROGRESS_CLASSA, []() -> CWnd* { return new CProgressCtrl; });
+    AfxRegisterTempWndClass(WC_TABCONTROLA, []() -> CWnd* { return new CTabCtrl; });
+}
+
 namespace {
-struct RegisterTempClasses {
-    RegisterTempClasses() {
-        AfxRegisterTempWndClass(WC_LISTVIEWA, []() -> CWnd* { return new CListCtrl; });
-        AfxRegisterTempWndClass(PROGRESS_CLASSA, []() -> CWnd* { return new CProgressCtrl; });
-        AfxRegisterTempWndClass(WC_TABCONTROLA, []() -> CWnd* { return new CTabCtrl; });
-    }
-} g_registerTempClasses;
 
 LPSTR MutableText(LPCSTR s) { return const_cast<LPSTR>(s); }
 }  // namespace

@@ -1,6 +1,8 @@
 // Wrappers of the standard controls: each call is the control's message.
 #include <afxwin.h>
 
+#include "ui_temp_classes.h"
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -9,18 +11,16 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 // Temporary objects of these window classes are of the wrapper's class.
-namespace {
-struct RegisterTempClasses {
-    RegisterTempClasses() {
-        AfxRegisterTempWndClass("BUTTON", []() -> CWnd* { return new CButton; });
-        AfxRegisterTempWndClass("STATIC", []() -> CWnd* { return new CStatic; });
-        AfxRegisterTempWndClass("EDIT", []() -> CWnd* { return new CEdit; });
-        AfxRegisterTempWndClass("COMBOBOX", []() -> CWnd* { return new CComboBox; });
-        AfxRegisterTempWndClass("LISTBOX", []() -> CWnd* { return new CListBox; });
-        AfxRegisterTempWndClass("SCROLLBAR", []() -> CWnd* { return new CScrollBar; });
-    }
-} g_registerTempClasses;
+void AfxRegisterControlTempClasses() {
+    AfxRegisterTempWndClass("BUTTON", []() -> CWnd* { return new CButton; });
+    AfxRegisterTempWndClass("STATIC", []() -> CWnd* { return new CStatic; });
+    AfxRegisterTempWndClass("EDIT", []() -> CWnd* { return new CEdit; });
+    AfxRegisterTempWndClass("COMBOBOX", []() -> CWnd* { return new CComboBox; });
+    AfxRegisterTempWndClass("LISTBOX", []() -> CWnd* { return new CListBox; });
+    AfxRegisterTempWndClass("SCROLLBAR", []() -> CWnd* { return new CScrollBar; });
+}
 
+namespace {
 LPARAM TextParam(LPCSTR s) { return reinterpret_cast<LPARAM>(s); }
 }  // namespace
 

@@ -2,6 +2,8 @@
 // window's messages through the message maps of its object.
 #include <afxwin.h>
 
+#include "ui_temp_classes.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +99,15 @@ struct CurrentMessage {
 };
 CurrentMessage g_current = {};
 
+// The wrappers of the standard and common controls, registered for the first temporary object.
+void RegisterStandardTempClasses() {
+    static bool registered = false;
+    if (registered) return;
+    AfxRegisterControlTempClasses();
+    AfxRegisterCommonControlTempClasses();
+    registered = true;
+}
+
 }  // namespace
 
 void AfxRegisterTempWndClass(LPCSTR lpszWindowClass, AFX_TEMPWNDFACTORY pfnCreate) {
@@ -127,6 +138,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     auto& maps = Maps();
     auto it = maps.temporary.find(hWnd);
     if (it != maps.temporary.end()) return it->second.get();
+    RegisterStandardTempClasses();
     auto f = maps.factories.find(UpperClassName(hWnd));
     std::unique_ptr<CWnd> temp(f != maps.factories.end() ? f->second() : new CWnd);
     temp->m_hWnd = hWnd;

@@ -124,14 +124,12 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Install() {
+}  // namespace
+
+void win32ui::InstallBarClasses() {
     RegisterSystemClass(PROGRESS_CLASS, ProgressProc, 0);
     RegisterSystemClass(WC_SCROLLBAR, ScrollBarProc, 0, CS_DBLCLKS);
 }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(Install), true);
-
-}  // namespace
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
     ScrollState* s = BarOf(hwnd, bar);

@@ -146,8 +146,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Install() { RegisterSystemClass(WC_BUTTON, ButtonProc, 0, CS_DBLCLKS); }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(Install), true);
-
 }  // namespace
+
+void win32ui::InstallButtonClass() { RegisterSystemClass(WC_BUTTON, ButtonProc, 0, CS_DBLCLKS); }

@@ -257,8 +257,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Install() { RegisterSystemClass(WC_EDIT, EditProc, 0, CS_DBLCLKS); }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(Install), true);
-
 }  // namespace
+
+void win32ui::InstallEditClass() { RegisterSystemClass(WC_EDIT, EditProc, 0, CS_DBLCLKS); }

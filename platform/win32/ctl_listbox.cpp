@@ -133,8 +133,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Install() { RegisterSystemClass(WC_LISTBOX, ListBoxProc, 0, CS_DBLCLKS); }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(Install), true);
-
 }  // namespace
+
+void win32ui::InstallListBoxClass() { RegisterSystemClass(WC_LISTBOX, ListBoxProc, 0, CS_DBLCLKS); }

@@ -37,8 +37,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Install() { RegisterSystemClass(WC_STATIC, StaticProc, 0, CS_DBLCLKS); }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(Install), true);
-
 }  // namespace
+
+void win32ui::InstallStaticClass() { RegisterSystemClass(WC_STATIC, StaticProc, 0, CS_DBLCLKS); }

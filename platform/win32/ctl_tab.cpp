@@ -124,8 +124,6 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Install() { RegisterSystemClass(WC_TABCONTROL, TabProc, 0, CS_DBLCLKS); }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(Install), true);
-
 }  // namespace
+
+void win32ui::InstallTabClass() { RegisterSystemClass(WC_TABCONTROL, TabProc, 0, CS_DBLCLKS); }

@@ -13,10 +13,6 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefDlgProcA(hwnd, message, wParam, lParam);
 }
 
-void InstallDialogClass() { RegisterSystemClass(WC_DIALOG, DialogClassProc, DLGWINDOWEXTRA, CS_SAVEBITS | CS_DBLCLKS); }
-
-[[maybe_unused]] const bool kInstalled = (AddSystemClassInstaller(InstallDialogClass), true);
-
 // Messages whose answer a dialog procedure returns directly instead of through DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message) {
     return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
@@ -74,6 +70,8 @@ HWND TopLevelOf(HWND hwnd) {
 }  // namespace
 
 namespace win32ui {
+
+void InstallDialogClass() { RegisterSystemClass(WC_DIALOG, DialogClassProc, DLGWINDOWEXTRA, CS_SAVEBITS | CS_DBLCLKS); }
 
 DialogState::~DialogState() {
     if (ownedFont) DeleteObject(ownedFont);

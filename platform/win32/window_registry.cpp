@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <strings.h>
 
@@ -94,20 +95,24 @@ bool ClassIs(HWND hwnd, const char* name) {
 
 namespace {
 
-// Standard control classes register themselves through this list (filled by the control sources).
-std::vector<void (*)()>& SystemClassInstallers() {
-    static std::vector<void (*)()> installers;
-    return installers;
-}
+// The sources of the standard control classes and the dialog class register them through this
+// table on the first class lookup.
+constexpr void (*kSystemClassInstallers[])() = {
+    InstallBarClasses,    InstallButtonClass, InstallComboBoxClass, InstallEditClass,   InstallListBoxClass,
+    InstallListViewClass, InstallStaticClass, InstallTabClass,      InstallDialogClass,
+};
 
+// A registration that memory stopped is made again at the next lookup.
 void EnsureSystemClasses() {
     static bool installing = false;
     static size_t installed = 0;
     if (installing) return;
     installing = true;
-    auto& list = SystemClassInstallers();
-    for (; installed < list.size(); ++installed) list[installed]();
-    installing = false;
+    struct Done {
+        bool& installing;
+        ~Done() { installing = false; }
+    } done{installing};
+    for (; installed < std::size(kSystemClassInstallers); ++installed) kSystemClassInstallers[installed]();
 }
 
 // The next handle; its place in the table stays empty until the window is inserted.
@@ -149,8 +154,6 @@ int Coordinate(int value) { return value == CW_USEDEFAULT ? 0 : value; }
 }  // namespace
 
 void SetSendTarget(const Window& w, WNDPROC target) { TheRegistry().sendTargets[*SlotOf(w.handle)] = target; }
-
-void AddSystemClassInstaller(void (*installer)()) { SystemClassInstallers().push_back(installer); }
 
 void SetParentAndStyle(Window& w, HWND parent, DWORD style) {
     if (Window* owner = OwnerRecord(w)) --owner->ownedWindows;

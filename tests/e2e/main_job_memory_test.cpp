@@ -3,10 +3,12 @@
 // starts to where the work succeeds. Every run is one of two: status 0 with every output as
 // without a limit, or status 1 with "out of memory" and every output the folder held before byte
 // for byte; never an abort, never a drawing without entities passed for a result, never memory
-// taken for a damaged file or a full store. The test build's korvan is sanitized, and its
+// taken for a damaged file or a full store, nor for a damaged element in the plug-in's CSV error
+// log (a drawing that ran out of memory has no line there). The test build's korvan is sanitized, and its
 // sanitizer's shadow memory cannot be had under such a limit: the cases run when the test command
 // runs them through scripts/run (XANDREL_MAIN_JOB), whose korvan is not, and skip elsewhere.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,6 +159,39 @@ std::string WithoutLinesOf(const std::string& text, const std::string& start) {
     return kept;
 }
 
+// The plug-in's CSV error logs (JwTransLog under XDG_DATA_HOME), one folder for every run.
+fs::path ErrorLogFolder() {
+    return fs::path(korvan_edit_store::TempPath("main-job-memory", "data")) / "korvan/JwTransLog";
+}
+
+// The lines of the CSV error logs, in UTF-8 (the plug-in writes Shift-JIS), sorted.
+std::vector<std::string> ErrorLogLines() {
+    std::vector<std::string> lines;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(ErrorLogFolder(), missing)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);) lines.push_back(Win32SjisToUtf8(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The names of the files a report says ran out of memory ("in/表.jww: out of memory", "out/表.jww:
+// not written: out of memory"), without their folders.
+std::vector<std::string> OutOfMemoryFiles(const std::string& report) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at < report.size();) {
+        const size_t end = std::min(report.find('\n', at), report.size());
+        const std::string line = report.substr(at, end - at);
+        if (line.ends_with(": out of memory")) {
+            const std::string path = line.substr(0, line.find(": "));
+            names.push_back(path.substr(path.find_last_of('/') + 1));
+        }
+        at = end + 1;
+    }
+    return names;
+}
+
 // A folder of the test's own, removed with the object.
 struct Desk {
     explicit Desk(const std::string& name) : path(korvan_edit_store::TempPath("main-job-memory", name)) {
@@ -172,7 +207,26 @@ struct Scenario {
     const char* what;
     std::string arguments;
     std::map<std::string, std::string> earlier;  // the outputs the folder holds before, by name
+    // A batch: a run out of memory still writes the drawings it finished, each whole.
+    bool batch = false;
 };
+
+// The files of a batch run out of memory: each as it was before, or as the run without a limit
+// made it; none that the report says ran out of memory otherwise than as before.
+std::string BatchChanges(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& made,
+                         const std::map<std::string, std::string>& after, const std::string& report) {
+    const std::vector<std::string> failed = OutOfMemoryFiles(report);
+    std::string changes;
+    for (const auto& [name, bytes] : after) {
+        const auto earlier = before.find(name);
+        if (earlier != before.end() && earlier->second == bytes) continue;
+        const bool ranOut = std::find(failed.begin(), failed.end(), fs::path(name).filename().string()) != failed.end();
+        const auto whole = made.find(name);
+        if (ranOut || whole == made.end() || whole->second != bytes) changes += "  " + name + "\n";
+    }
+    return changes;
+}
 
 // What a sweep met: its runs, those that said out of memory, the lowest limit under which korvan
 // started and the lowest found under which the work succeeds.
@@ -188,7 +242,9 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
     const std::map<std::string, std::string> inputs = FilesIn(desk.path);
     WriteFiles(desk.path, scenario.earlier);
     const std::map<std::string, std::string> before = FilesIn(desk.path);
+    fs::remove_all(ErrorLogFolder());
     const LimitedRun free = RunUnder(desk.path.string(), scenario.arguments, 0);
+    const std::vector<std::string> freeLog = ErrorLogLines();
     EXPECT_EQ(free.status, 0) << scenario.what << "\n" << free.report << free.said;
     const std::map<std::string, std::string> made = FilesIn(desk.path);
     for (const auto& [name, bytes] : scenario.earlier) {
@@ -197,6 +253,7 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
     Band band;
     const auto check = [&](long kilobytes) {
         Restore(desk.path, before);
+        fs::remove_all(ErrorLogFolder());
         const LimitedRun run = RunUnder(desk.path.string(), scenario.arguments, kilobytes);
         ++band.runs;
         if (!run.started) {
@@ -213,14 +270,28 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
         for (const char* never : {"破損", "store is full", "bad_alloc", "entities: 0\n", "entities: 0 ("}) {
             EXPECT_EQ(korvans.find(never), std::string::npos) << never << "\n" << context;
         }
+        // The error log says what the drawings hold: memory is no damaged element (225), and a
+        // drawing that ran out of memory has no line at all.
+        const std::vector<std::string> log = ErrorLogLines();
+        for (const std::string& line : log) {
+            EXPECT_EQ(line.find("要素形状が異常です"), std::string::npos) << line << "\n" << context;
+            for (const std::string& name : OutOfMemoryFiles(run.report)) {
+                EXPECT_EQ(line.find(name + ","), std::string::npos) << line << "\n" << context;
+            }
+        }
         const std::map<std::string, std::string> after = FilesIn(desk.path);
         if (run.status == 0) {
+            EXPECT_EQ(log, freeLog) << context;
             EXPECT_EQ(run.report, free.report) << context;
             EXPECT_EQ(Changes(Steady(made), Steady(after)), "") << context;
         } else {
             EXPECT_EQ(run.status, 1) << context;
             EXPECT_NE(all.find("out of memory"), std::string::npos) << context;
-            EXPECT_EQ(Changes(before, after), "") << context;
+            if (scenario.batch) {
+                EXPECT_EQ(BatchChanges(Steady(before), Steady(made), Steady(after), run.report), "") << context;
+            } else {
+                EXPECT_EQ(Changes(before, after), "") << context;
+            }
             ++band.outOfMemory;
         }
         return run;
@@ -255,8 +326,9 @@ Band SweepTheBand(const Desk& desk, const Scenario& scenario) {
 }
 
 // An import of two real drawings under Japanese names with a store and a picture, one through
-// the open dialog, an export from a store of a few megabytes, and a convert into a folder that
-// holds an earlier drawing: each is stepped across its band, 256 KB at a time.
+// the open dialog, an export from a store of a few megabytes, a convert into a folder that holds
+// an earlier drawing, and a convert of fourteen drawings (where the host's store of entities grows
+// in the middle of a drawing): each is stepped across its band, 256 KB at a time.
 TEST(MainJob, OutOfMemoryIsSaidAndEveryEarlierOutputStays) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
@@ -283,10 +355,17 @@ TEST(MainJob, OutOfMemoryIsSaidAndEveryEarlierOutputStays) {
     const std::string json = Bytes(earlier.path / "o.json");
     const std::string svg = Bytes(earlier.path / "o.svg");
     const std::string drawing = Bytes(samples / "Test2.jww");
+    // Fourteen drawings, Test1 to Test7 twice: the host needs a new chunk of entities in the middle
+    // of a drawing, which the system may refuse.
+    fs::create_directories(desk.path / "in");
+    for (int n = 1; n <= 14; ++n) {
+        copy(("Test" + std::to_string((n - 1) % 7 + 1) + ".jww").c_str(), "in/図面" + std::to_string(10 + n) + ".jww");
+    }
     const std::vector<Scenario> scenarios = {
         {"import", "import 表.jww 詳細図.jww --save o.json --svg o.svg", {{"o.json", json}, {"o.svg", svg}}},
         {"export", "export e.jww --load " + Quoted(store), {{"e.jww", drawing}}},
         {"convert", "convert 表.jww out/", {{"out/表.jww", drawing}}},
+        {"convert of fourteen drawings", "convert in/*.jww many/", {{"many/図面11.jww", drawing}}, true},
         {"import through the dialog",
          "import --answer name=表.jww --save d.json --svg d.svg",
          {{"d.json", json}, {"d.svg", svg}}},

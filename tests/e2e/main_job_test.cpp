@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ shell_line::Outcome MainJob(const std::string& arguments, const std::string& fol
     const std::string script = MainJobScript();
     return shell_line::Run((folder.empty() ? "" : "cd '" + folder + "' && ") +
                            (script.empty() ? std::string(XANDREL_BIN_DIR) + "/korvan" : script) + " " + arguments);
+}
+
+// A program the main job builds (build/run/bin beside the script's checkout).
+std::string MainJobProgram(const std::string& name) {
+    return (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin" / name).string();
 }
 
 // A folder of the test's own, empty, removed with the object.
@@ -153,55 +160,170 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
     }
 }
 
+// Without /proc (a mount namespace with an empty file system over it) korvan cannot read what it
+// maps: a limit that leaves room is no out of memory there, and one that leaves none still is.
+// Where no user may make such a namespace the case skips (tests/README.md).
+TEST(MainJob, WithoutProcALimitThatLeavesRoomIsNoOutOfMemory) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(MainJob("--version").status, 0);  // the main job's build is there and current
+    const auto withoutProc = [](const std::string& line) {
+        return shell_line::Run("unshare -rm sh -c 'mount -t tmpfs none /proc && " + line + "'");
+    };
+    if (withoutProc("test ! -e /proc/self/statm").status != 0) {
+        GTEST_SKIP() << "no user may mount a file system over /proc in a namespace of its own (unshare -rm)";
+    }
+    const std::string korvan = MainJobProgram("korvan");
+    const shell_line::Outcome roomy = withoutProc("ulimit -v 8000000 && " + korvan + " --version");
+    EXPECT_EQ(roomy.status, 0) << roomy.output;
+    EXPECT_EQ(roomy.output, "korvan 1.0\n");
+    const shell_line::Outcome tight = withoutProc("ulimit -v 16000 && " + korvan + " --version");
+    EXPECT_EQ(tight.status, 1) << tight.output;
+    EXPECT_EQ(tight.output, "korvan: out of memory\n");
+}
+
+// How a program under an address-space limit a little above what the system's loader needs ended.
+enum class StartEnd {
+    kLoaderRefused,  // the loader could not map its libraries: nothing of the program ran
+    kAborted,        // an abort, a signal or "terminate called": anywhere, before main or after
+    kRan,            // the program's own ending: its work done, or its out of memory said
+};
+
+StartEnd EndOf(const shell_line::Outcome& outcome) {
+    if (outcome.status == 134 || outcome.status > 128 || outcome.status < 0 ||
+        outcome.output.find("terminate called") != std::string::npos) {
+        return StartEnd::kAborted;
+    }
+    // The loader's own words, status 127; a few KB higher it maps the libraries but not the
+    // initial thread's TLS, or not the C library's table of loaded objects.
+    for (const char* words :
+         {"error while loading shared libraries", "cannot allocate TLS data structures for initial thread",
+          "Fatal glibc error: cannot allocate memory for find-object data"}) {
+        if (outcome.status == 127 && outcome.output.find(words) != std::string::npos) {
+            return StartEnd::kLoaderRefused;
+        }
+    }
+    return StartEnd::kRan;
+}
+
+// Steps `runUnder` (a program under a limit in KB) from the loader's refusal up to where its work
+// succeeds, at most kStep at a time: the band of the loader's refusal is found by halving first (a
+// limit of 4 MB is refused by the loader, one that succeeds is found by doubling), then every step
+// from the highest refused limit up to a little above the lowest success is run and handed to
+// `check`. An abort anywhere fails. Returns the runs that said out of memory.
+int SweepFromTheLoadersRefusal(const std::function<shell_line::Outcome(long)>& runUnder,
+                               const std::function<void(long, const shell_line::Outcome&)>& check) {
+    constexpr long kStep = 64;
+    long refused = 4 * 1024, succeeds = 32 * 1024;
+    const shell_line::Outcome least = runUnder(refused);
+    EXPECT_EQ(EndOf(least), StartEnd::kLoaderRefused) << refused << " KB\n" << least.output;
+    for (shell_line::Outcome run = runUnder(succeeds); run.status != 0; run = runUnder(succeeds)) {
+        EXPECT_NE(EndOf(run), StartEnd::kAborted) << succeeds << " KB\n" << run.output;
+        if (succeeds > 4L * 1024 * 1024) {
+            ADD_FAILURE() << "fails under every limit tried";
+            return 0;
+        }
+        succeeds *= 2;
+    }
+    // The highest refusal: a limit above which the loader maps the program.
+    for (long high = succeeds; high - refused > kStep;) {
+        const long middle = (refused + high) / 2;
+        const shell_line::Outcome run = runUnder(middle);
+        EXPECT_NE(EndOf(run), StartEnd::kAborted) << middle << " KB\n" << run.output;
+        (EndOf(run) == StartEnd::kLoaderRefused ? refused : high) = middle;
+    }
+    int outOfMemory = 0;
+    long lowestSuccess = 0;
+    for (long limit = refused; lowestSuccess == 0 || limit <= lowestSuccess + 4 * kStep; limit += kStep) {
+        if (limit > succeeds) {
+            ADD_FAILURE() << "no success between the loader's refusal and " << succeeds << " KB";
+            break;
+        }
+        const shell_line::Outcome run = runUnder(limit);
+        const StartEnd end = EndOf(run);
+        EXPECT_NE(end, StartEnd::kAborted) << limit << " KB\n" << run.output;
+        if (end != StartEnd::kRan) continue;
+        if (run.status == 0 && lowestSuccess == 0) lowestSuccess = limit;
+        outOfMemory += run.status != 0;
+        check(limit, run);
+    }
+    std::printf("the loader refuses up to %ld KB, the work succeeds from %ld KB, %d said out of memory\n", refused,
+                lowestSuccess, outOfMemory);
+    return outOfMemory;
+}
+
 // Too little memory at start: under an address-space limit a little above what the system's loader
 // needs, korvan may get no room for its reserve of memory, its interrupt watcher's thread, the
 // libraries beside it or the plug-in. Each is "korvan: out of memory", status 1: never an abort,
-// never a library said to be missing. Where that happens moves with the build, so the case steps
-// the limit down from one where korvan stands up and finds the plug-in (the demonstration verb,
-// which does no more) until korvan cannot start at all. korvan says so on stderr once its own code
-// runs (KORVAN_SAY_STARTED=1): a run without that line never reached korvan's code (the loader's
-// own words, "error while loading shared libraries", status 127, or the runtime that cannot even
-// make an exception in a library's start-up), and ends the sweep; every run with it is checked,
-// an abort of korvan's own fails. The test build's korvan is sanitized and cannot start under such
-// a limit: the case runs the korvan the main job builds, when the test command names it.
+// never a library said to be missing, and nothing before main that could fail for want of memory.
+// The case steps the limit 64 KB at a time from the loader's refusal (its own words, status 127)
+// up to where korvan stands up and finds the plug-in (the demonstration verb, which does no more);
+// every run is either the loader's refusal or korvan's own ending (KORVAN_SAY_STARTED=1 makes it
+// say "korvan: started" as its first act), and an abort anywhere fails. The test build's korvan is
+// sanitized and cannot start under such a limit: the case runs the korvan the main job builds,
+// when the test command names it.
 TEST(MainJob, TooLittleMemoryAtStartIsOutOfMemory) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
     }
     const shell_line::Outcome built = MainJob("--version");  // the main job's build is there and current
     ASSERT_EQ(built.status, 0) << built.output;
-    const std::string korvan =
-        (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
+    const std::string korvan = MainJobProgram("korvan");
     const std::string report = korvan_edit_store::TempPath("main-job", "demo.txt");
-    const auto demoUnder = [&](long kilobytes) {  // its standard error; the report goes to a file
-        return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && KORVAN_SAY_STARTED=1 " + korvan +
-                               " demo >" + report);
-    };
     const std::string started = "korvan: started\n";
-    long limit = 32 * 1024;
-    while (demoUnder(limit).status != 0) {
-        ASSERT_LT(limit, 4L * 1024 * 1024) << "korvan fails under every limit tried";
-        limit *= 2;
-    }
-    constexpr long kStep = 512;
-    int failures = 0;
-    for (limit -= kStep; limit > 0; limit -= kStep) {
-        const shell_line::Outcome outcome = demoUnder(limit);
-        if (outcome.status == 0) {
-            const std::string text = korvan_edit_store::ReadFile(report);
-            EXPECT_NE(text.find("plug-in Xandrel: found, with its entry point"), std::string::npos) << limit << " KB\n"
-                                                                                                    << text;
-            continue;
-        }
-        if (!outcome.output.starts_with(started)) {
-            break;  // korvan's code never ran
-        }
-        ++failures;
-        EXPECT_EQ(outcome.status, 1) << limit << " KB\n" << outcome.output;
-        EXPECT_EQ(outcome.output, started + "korvan: out of memory\n") << limit << " KB";
-    }
-    EXPECT_GT(failures, 0) << "korvan never failed before it could not start: the case met no limit it is about";
+    const int outOfMemory = SweepFromTheLoadersRefusal(
+        [&](long kilobytes) {  // its standard error; the report goes to a file
+            return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && KORVAN_SAY_STARTED=1 " + korvan +
+                                   " demo >" + report);
+        },
+        [&](long kilobytes, const shell_line::Outcome& run) {
+            if (run.status == 0) {
+                const std::string text = korvan_edit_store::ReadFile(report);
+                EXPECT_NE(text.find("plug-in Xandrel: found, with its entry point"), std::string::npos)
+                    << kilobytes << " KB\n"
+                    << text;
+                return;
+            }
+            // Before main (no start line yet) or after it, the same words.
+            EXPECT_EQ(run.status, 1) << kilobytes << " KB\n" << run.output;
+            EXPECT_EQ(run.output.substr(run.output.starts_with(started) ? started.size() : 0),
+                      "korvan: out of memory\n")
+                << kilobytes << " KB";
+        });
+    EXPECT_GT(outOfMemory, 0) << "korvan never failed before it could not start: the case met no limit it is about";
     fs::remove(report);
+}
+
+// The same for HarbinexAgent, as its help: the loader's refusal, or its out of memory said
+// ("メモリが足りないため、HarbinexAgent を始められませんでした。", status 1), or its help; never an abort.
+TEST(MainJob, TooLittleMemoryAtStartOfTheUpdateCheckerIsOutOfMemory) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized HarbinexAgent cannot start under an address-space limit; scripts/run's is tried";
+    }
+    ASSERT_EQ(MainJob("--version").status, 0);  // the main job's build is there and current
+    const std::string agent = MainJobProgram("HarbinexAgent");
+    const int outOfMemory = SweepFromTheLoadersRefusal(
+        [&](long kilobytes) {
+            return shell_line::Run("ulimit -v " + std::to_string(kilobytes) + " && " + agent + " --help");
+        },
+        [&](long kilobytes, const shell_line::Outcome& run) {
+            if (run.status == 0) {
+                EXPECT_NE(run.output.find("HarbinexAgent: the update checker."), std::string::npos)
+                    << kilobytes << " KB\n"
+                    << run.output;
+                return;
+            }
+            // A system library's start-up may say first that it had no memory (the TLS library's
+            // "Error in GnuTLS initialization"): the agent's own line ends the output.
+            EXPECT_EQ(run.status, 1) << kilobytes << " KB\n" << run.output;
+            EXPECT_TRUE(run.output.ends_with(
+                            "\nHarbinexAgent: メモリが足りないため、HarbinexAgent を始められませんでした。\n") ||
+                        run.output == "HarbinexAgent: メモリが足りないため、HarbinexAgent を始められませんでした。\n")
+                << kilobytes << " KB\n"
+                << run.output;
+        });
+    EXPECT_GT(outOfMemory, 0) << "the agent never failed before it could not start: the case met no limit it is about";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,9 @@ TEST(SimEntities, AddressSpaceIsReservedAsTheStoreGrows) {
 }
 
 // When the system gives no memory for a new chunk (here: an address-space limit reached), the
-// store refuses the entity as out of memory, not for want of room, and takes it once there is
-// memory again. Run in a process of its own, where no earlier store left memory behind.
+// store refuses the entity as out of memory (std::bad_alloc, never an answer of 0, which a caller
+// takes for an entity refused), not for want of room, and takes it once there is memory again.
+// Run in a process of its own, where no earlier store left memory behind.
 void ExitWithWhatALimitedStoreDid() {
     SimEntities store;
     rlimit limit{};
@@ -103,11 +105,16 @@ void ExitWithWhatALimitedStoreDid() {
     const rlimit before = limit;
     limit.rlim_cur = rlim_t(VirtualBytes()) + (rlim_t{1} << 20);  // what is mapped, and a little
     setrlimit(RLIMIT_AS, &limit);
-    const uint64_t refused = store.Create(1, nullptr, 0);
+    bool threw = false;
+    try {
+        store.Create(1, nullptr, 0);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
     const bool unavailable = store.Unavailable() == 1 && store.Refused() == 0;
     setrlimit(RLIMIT_AS, &before);
     const uint64_t taken = store.Create(1, nullptr, 0);
-    std::_Exit(refused == 0 && unavailable && taken != 0 ? 0 : 1);
+    std::_Exit(threw && unavailable && taken != 0 ? 0 : 1);
 }
 
 TEST(SimEntitiesDeathTest, WithoutMemoryANewEntityIsRefusedAsOutOfMemory) {

@@ -26,15 +26,19 @@ struct CRuntimeClass {
     static CObject* CreateObject(LPCSTR lpszClassName);
 };
 
-// Adds a runtime class to the registry for the life of the module that defines it.
+// Adds a runtime class to the registry for the life of the module that defines it. The registry
+// is a list of these records themselves, linked in place: a registration, made before main,
+// allocates nothing and cannot fail for want of memory.
 struct AFX_CLASSINIT {
-    explicit AFX_CLASSINIT(const CRuntimeClass* pNewClass);
+    explicit AFX_CLASSINIT(const CRuntimeClass* pNewClass) noexcept;
     ~AFX_CLASSINIT();
     AFX_CLASSINIT(const AFX_CLASSINIT&) = delete;
     AFX_CLASSINIT& operator=(const AFX_CLASSINIT&) = delete;
 
-private:
     const CRuntimeClass* m_pClass;
+    // The links, changed as registrations come and go (the records themselves are constants).
+    mutable const AFX_CLASSINIT* m_pOlder;  // the registration before this one
+    mutable const AFX_CLASSINIT* m_pNewer;  // the one after it; null for the newest
 };
 
 class CObject {

@@ -51,6 +51,10 @@ public:
 
 private:
     CString m_appName;
+    // The live application objects, linked in place (an object built before main allocates
+    // nothing for it): the one built before this one and the one built after it.
+    CWinApp* m_pOlderApp = nullptr;
+    CWinApp* m_pNewerApp = nullptr;
 };
 
 CWinApp* AfxGetApp();

@@ -95,9 +95,17 @@ void SetParentAndStyle(Window& w, HWND parent, DWORD style);
 std::shared_ptr<WindowClass> FindClass(const char* name);
 // Registers a class of the window manager itself (the standard controls, dialogs).
 void RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT style = 0);
-// Queues a function that registers system classes on the first class lookup (used by static
-// initialisers of the control sources, whatever their order).
-void AddSystemClassInstaller(void (*installer)());
+// The standard control classes and the dialog class, each registered by its own source on the
+// first class lookup (a table of these, so that nothing registers before main).
+void InstallBarClasses();
+void InstallButtonClass();
+void InstallComboBoxClass();
+void InstallEditClass();
+void InstallListBoxClass();
+void InstallListViewClass();
+void InstallStaticClass();
+void InstallTabClass();
+void InstallDialogClass();
 // The control state of a window, made on first use.
 template <class State>
 State* ControlStateOf(HWND hwnd) {

@@ -1,0 +1,53 @@
+// Memory the system refuses before main, and where a program has no room left to throw. A
+// program's namespace-scope objects are built before main, where a std::bad_alloc cannot be caught
+// and ends the program with an abort, and some libraries' objects allocate there (the
+// command-line library's validators, a set in every file that reads its header). A program
+// installs this new-handler before any of them is built (a constructor of priority 101 runs
+// before the objects of the program's files and of the static libraries linked into it), so that
+// such a refusal ends the run with the program's own line for out of memory and its status, never
+// an abort. From main on, a program may keep a little memory aside with it: the first refusal
+// then gives that back and throws std::bad_alloc, which finds the memory to be thrown (under a
+// tight limit the runtime has none of its own for it); a refusal after that ends the run as
+// before main. Standard C++ only.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+// The line and status a run that was refused memory ends with, and the memory kept aside to throw.
+inline const char* g_memoryRefusedLine = "";
+inline int g_memoryRefusedStatus = 1;
+inline void* g_roomToThrow = nullptr;
+
+[[noreturn]] inline void EndRunRefusedMemory() {
+    std::fputs(g_memoryRefusedLine, stderr);
+    std::_Exit(g_memoryRefusedStatus);
+}
+
+inline void OnMemoryRefused() {
+    if (g_roomToThrow == nullptr) {
+        EndRunRefusedMemory();
+    }
+    std::free(g_roomToThrow);
+    g_roomToThrow = nullptr;
+    throw std::bad_alloc();
+}
+
+// From now on (until another new-handler is installed), memory the system refuses ends the run
+// with `line` on the standard error and `status`.
+inline void EndRunsRefusedMemoryWith(const char* line, int status) {
+    g_memoryRefusedLine = line;
+    g_memoryRefusedStatus = status;
+    std::set_new_handler(OnMemoryRefused);
+}
+
+// Keeps `bytes` aside for the first refusal to throw std::bad_alloc with; a run the system gives
+// not even that ends at once as above.
+inline void KeepRoomToThrow(size_t bytes) {
+    g_roomToThrow = std::malloc(bytes);
+    if (g_roomToThrow == nullptr) {
+        EndRunRefusedMemory();
+    }
+}
