@@ -4,6 +4,8 @@
 // (ellipse or elliptic arc by axis end and directions), which have no record of their own.
 #pragma once
 
+#include <cstdint>
+
 #include "jw/jw_common_elem.h"
 
 #include "geometry/geo_records.h"
@@ -165,8 +167,11 @@ public:
     // Fills an arc record from a host ellipse (type 6) or elliptic arc (type 7) record with the
     // attributes of the source element; 0 without a record or an arc.
     // `record` holds the centre in JW units and the axis end as the host does, which the import
-    // gives back by multiplying by `scale`.
-    static int FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc, double scale = 1);
+    // gives back by multiplying by `scale`. `evaluations`, where given, is set to what the
+    // searches for an axis along which an elliptic arc's ends come back took of their budgets
+    // (kJwServingEvaluations each).
+    static int FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc, double scale = 1,
+                               int64_t* evaluations = nullptr);
 
     double GetAxisEndX() const { return m_axisEndX; }
     double GetAxisEndY() const { return m_axisEndY; }

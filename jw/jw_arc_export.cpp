@@ -88,24 +88,63 @@ GeoPoint EllipseDirection(JwAxis axis, double ratio, double p) {
     return JwDirection(JwEllipsePointAngle(p, ratio) + axis.tilt);
 }
 
+// An ellipse along an axis as the searches for its ends' parameters see it: the direction the
+// import gives each parameter and the first guess of the parameter of a direction. With a budget,
+// each direction takes an evaluation of it; once none are left the direction is NaN, which no
+// target equals, so that every search through it misses.
+struct EllipseFrame {
+    EllipseFrame(JwAxis a, double r, JwBudget* b = nullptr)
+        : axis(a), ratio(r), c(std::cos(a.tilt)), s(std::sin(a.tilt)), budget(b) {}
+
+    GeoPoint Direction(double p) const {
+        if (budget != nullptr && !budget->Take()) return {NAN, NAN};
+        return EllipseDirection(axis, ratio, p);
+    }
+    // The parameter of a direction in the ellipse's own frame, its minor axis stretched to the
+    // major one.
+    double Guess(GeoPoint d) const { return SignedAngle(d.x * c + d.y * s, (-d.x * s + d.y * c) / ratio); }
+    // The sweep's first guess: the parameter of `d` in the turn the sweep from `start` reaches, as
+    // JwExactAngle finds it, less the start.
+    double SweepGuess(double start, GeoPoint d, uint16_t turn) const {
+        return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, Guess(e), turn); }, d,
+                            [this](double p) { return Direction(p); }, kJwEllipseReach) -
+               start;
+    }
+
+    JwAxis axis;
+    double ratio;
+    double c;
+    double s;
+    JwBudget* budget;
+};
+
 // The start and sweep along the axis whose ellipse points lie in exactly the ends' directions, as
 // JwExactAngle finds them.
 EllipticSweep SweepFor(JwAxis axis, double ratio, const EllipticEnds& ends) {
-    const double a = std::cos(axis.tilt), b = std::sin(axis.tilt);
-    // The parameter of a direction in the ellipse's own frame, its minor axis stretched to the
-    // major one.
-    auto frameAngle = [&](GeoPoint d) { return SignedAngle(d.x * a + d.y * b, (-d.x * b + d.y * a) / ratio); };
-    auto direction = [&](double p) { return EllipseDirection(axis, ratio, p); };
-    constexpr double reach = kJwEllipseReach;
-    const double start = JwExactAngle(frameAngle, ends.start, direction, reach, kJwTurnRadians);
-    auto sweepFor = [&](GeoPoint d) {
-        return JwExactAngle([&](GeoPoint e) { return TurnedEnd(start, frameAngle(e), ends.turn); }, d, direction,
-                            reach) -
-               start;
-    };
-    const double sweep = JwExactAngle(
-        sweepFor, ends.end, [&](double s) { return direction(start + s); }, reach);
+    const EllipseFrame frame(axis, ratio);
+    auto direction = [&](double p) { return frame.Direction(p); };
+    const double start = JwExactAngle([&](GeoPoint d) { return frame.Guess(d); }, ends.start, direction,
+                                      kJwEllipseReach, kJwTurnRadians);
+    const double sweep = JwExactAngle([&](GeoPoint d) { return frame.SweepGuess(start, d, ends.turn); }, ends.end,
+                                      [&](double s) { return direction(start + s); }, kJwEllipseReach);
     return {start, sweep};
+}
+
+// Whether the ends come back along the axis written with the start and sweep that SweepFor finds
+// for them, decided by the first search of each: JwStableValue gives a target's own value from its
+// first search alone (a later target's value gives that target, another direction, and its
+// give-up the first guess, which the first search would have found). Each direction takes an
+// evaluation of `budget`; once none are left the axis does not serve.
+bool Serves(JwAxis axis, double ratio, const EllipticEnds& ends, JwBudget& budget) {
+    const EllipseFrame frame(axis, ratio, &budget);
+    const auto start = JwValueNear(
+        frame.Guess(ends.start), [&](double p) { return JwSameResult(frame.Direction(p), ends.start); },
+        kJwEllipseReach, kJwTurnRadians);
+    if (!start) return false;
+    const double sweep = frame.SweepGuess(*start, ends.end, ends.turn);
+    return JwValueNear(
+               sweep, [&](double v) { return JwSameResult(frame.Direction(*start + v), ends.end); }, kJwEllipseReach)
+        .has_value();
 }
 
 // The ends the import gives an arc written with the axis, start and sweep.
@@ -143,20 +182,23 @@ struct EllipticRecord {
     GeoPoint centre;
     JwAxis axis;
     EllipticSweep sweep;
+    int64_t evaluations = 0;  // what the searches for a serving axis took of their budgets
 };
 
 // The axis through whose end the import gives `axisEnd` from `centre` and along which the ends
-// `wanted` come back: the search next to the axis end's guess, then next to the tilts the start
-// direction allows (TiltsForStart, from the tilt `near`).
+// `wanted` come back (Serves): the search next to the axis end's guess, then next to the tilts the
+// start direction allows (TiltsForStart, from the tilt `near`). Each tilt tried and each direction
+// evaluated takes an evaluation of `budget`; once none are left no axis is found.
 std::optional<JwAxis> ServingAxis(GeoPoint centre, GeoPoint axisEnd, double scale, double ratio,
-                                  const EllipticEnds& wanted, double near) {
-    auto serves = [&](JwAxis axis) {
-        return SameEnds(EndsOf(axis, ratio, SweepFor(axis, ratio, wanted), wanted.turn), wanted);
-    };
+                                  const EllipticEnds& wanted, double near, JwBudget& budget) {
+    auto serves = [&](JwAxis axis) { return Serves(axis, ratio, wanted, budget); };
     const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
-    if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves)) return axis;
+    if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &budget)) return axis;
     for (const double tilt : TiltsForStart(near, ratio, wanted.start)) {
-        if (const auto axis = JwAxisNear(centre, axisEnd, JwAxis{guess.radius, tilt}, scale, serves)) return axis;
+        if (budget.Spent()) break;
+        if (const auto axis = JwAxisNear(centre, axisEnd, JwAxis{guess.radius, tilt}, scale, serves, &budget)) {
+            return axis;
+        }
     }
     return std::nullopt;
 }
@@ -190,24 +232,29 @@ std::vector<GeoPoint> SameCentres(GeoPoint centre, double scale) {
 // ends come back along it; else the axis that serves the ends (ServingAxis), from the centre
 // given or another that gives the same host centre; else, as for a direction no parameter gives,
 // the same for the ends that the plain axis's start and sweep give, which the next trip holds;
-// else the plain one. Each choice depends on the host's values alone, so the next trip, given
-// back what it wrote, makes it again.
+// else the plain one. A serving axis is searched for at most two sets of ends, each search within
+// kJwServingEvaluations, so that an element's work is bounded however the searches in it nest.
+// Each choice depends on the host's values alone, so the next trip, given back what it wrote,
+// makes it again; given the ends the plain axis gave, it searches for them first, within the same
+// budget as the search for them here.
 EllipticRecord EllipticArcFor(GeoPoint centre, GeoPoint axisEnd, double scale, double ratio, const EllipticEnds& ends) {
     const JwAxis plain = JwExactAxis(centre, axisEnd, scale);
     const EllipticSweep plainSweep = SweepFor(plain, ratio, ends);
     const EllipticEnds given = EndsOf(plain, ratio, plainSweep, ends.turn);
     if (SameEnds(given, ends)) return {centre, plain, plainSweep};
+    JwBudget forEnds(kJwServingEvaluations);
     for (const GeoPoint at : SameCentres(centre, scale)) {
-        if (const auto axis = ServingAxis(at, axisEnd, scale, ratio, ends, plain.tilt)) {
-            return {at, *axis, SweepFor(*axis, ratio, ends)};
+        if (const auto axis = ServingAxis(at, axisEnd, scale, ratio, ends, plain.tilt, forEnds)) {
+            return {at, *axis, SweepFor(*axis, ratio, ends), forEnds.Used()};
         }
     }
     const EllipticSweep again = SweepFor(plain, ratio, given);
-    if (SameEnds(EndsOf(plain, ratio, again, ends.turn), given)) return {centre, plain, plainSweep};
-    if (const auto axis = ServingAxis(centre, axisEnd, scale, ratio, given, plain.tilt)) {
-        return {centre, *axis, SweepFor(*axis, ratio, given)};
-    }
-    return {centre, plain, plainSweep};
+    if (SameEnds(EndsOf(plain, ratio, again, ends.turn), given)) return {centre, plain, plainSweep, forEnds.Used()};
+    JwBudget forGiven(kJwServingEvaluations);
+    const auto axis = ServingAxis(centre, axisEnd, scale, ratio, given, plain.tilt, forGiven);
+    const int64_t evaluations = forEnds.Used() + forGiven.Used();
+    if (axis) return {centre, *axis, SweepFor(*axis, ratio, given), evaluations};
+    return {centre, plain, plainSweep, evaluations};
 }
 
 }  // namespace
@@ -216,7 +263,9 @@ EllipticRecord EllipticArcFor(GeoPoint centre, GeoPoint axisEnd, double scale, d
 // keeps the number the polyline's pieces share. Radius, tilt, start and sweep are the ones the
 // import turns back into exactly the host's axis end and directions; an axis that points left
 // keeps its tilt of pi, so a trip ends where it began.
-int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc, double scale) {
+int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record, CJwArc* arc, double scale,
+                                int64_t* evaluations) {
+    if (evaluations != nullptr) *evaluations = 0;
     if (record == nullptr || arc == nullptr) return 0;
     if (source) CopyPen(*source, *arc);
     const GeoPoint centre = hr::Point(record, hr::kCentre);
@@ -230,6 +279,7 @@ int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record,
         const EllipticEnds ends{hr::Point(record, hr::kEllipticStartCos), hr::Point(record, hr::kEllipticEndCos),
                                 hr::Get<uint16_t>(record, hr::kEllipticDirection)};
         const EllipticRecord chosen = EllipticArcFor(centre, axisEnd, scale, ratio, ends);
+        if (evaluations != nullptr) *evaluations = chosen.evaluations;
         at = chosen.centre;
         axis = chosen.axis;
         start = chosen.sweep.start;

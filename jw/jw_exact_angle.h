@@ -50,6 +50,12 @@ inline constexpr double kJwAngleReach = 0x1p-40;
 // end, so the parameter that gives a direction there may lie that far from the guess; 2^-20
 // (about 1e-6) covers flatnesses down to 0.015.
 inline constexpr double kJwEllipseReach = 0x1p-20;
+// Evaluations (a tilt tried, an ellipse direction) that the search for an axis along which an
+// elliptic arc's ends come back may make for one set of ends: a few milliseconds of work. The
+// axes that serve the arcs next to a half turn are found within a few thousand; where no tilt
+// that gives the axis end serves (a start that no parameter gives along any of them), the search
+// would try them all, each with searches of its own, some two million evaluations.
+inline constexpr int64_t kJwServingEvaluations = 40000;
 inline constexpr double kJwTurnRadians = kGeoTwoPi;
 inline constexpr double kJwTurnDegrees = 360;
 
@@ -375,6 +381,28 @@ std::optional<JwRun> JwRunOfBoth(double low, double high, X x, Y y, GeoPoint axi
     return JwRun{std::max(xs->low, ys->low), std::min(xs->high, ys->high)};
 }
 
+// Evaluations that searches nested in one another may make in all, so that their work is
+// bounded however they nest: each evaluation takes one, and once none are left an evaluation asked
+// for misses at once, and so does every search through it. What was taken is kept (Used).
+class JwBudget {
+public:
+    explicit JwBudget(int64_t evaluations) : m_left(evaluations) {}
+
+    // Takes one evaluation; false when none was left.
+    bool Take() {
+        if (m_left <= 0) return false;
+        --m_left;
+        ++m_used;
+        return true;
+    }
+    bool Spent() const { return m_left <= 0; }
+    int64_t Used() const { return m_used; }
+
+private:
+    int64_t m_left;
+    int64_t m_used = 0;
+};
+
 // Any axis serves.
 struct JwAnyAxis {
     bool operator()(JwAxis) const { return true; }
@@ -388,9 +416,11 @@ struct JwAnyAxis {
 // tilt taken round the circle of the radius. The import sees a radius only through that sum, so
 // every radius along a tilt that gives the end is one run of values, the roundest of it within
 // kJwNearUlps units of the sum's last place of the guess written (12.5 for an ellipse drawn so,
-// not the guess 8 units of the radius off, which the import cannot tell from it).
+// not the guess 8 units of the radius off, which the import cannot tell from it). With a budget,
+// each tilt tried takes an evaluation of it, and a tilt tried once none are left misses.
 template <typename Serves = JwAnyAxis>
-std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale, Serves serves = {}) {
+std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale, Serves serves = {},
+                                 JwBudget* budget = nullptr) {
     const double sum = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(guess.radius);
     const double radiusReach = JwUlps(sum, 16);
     const double radiusNear = JwUlps(sum, kJwNearUlps);
@@ -421,6 +451,7 @@ std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess
     };
     auto rank = [&](double t) { return 128 * JwRoundness(radiusFor(t).value_or(guess.radius)) + JwRoundness(t); };
     auto hits = [&](double t) {
+        if (budget != nullptr && !budget->Take()) return false;
         const auto radius = radiusFor(t);
         return radius.has_value() && serves(JwAxis{*radius, t});
     };

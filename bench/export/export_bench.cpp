@@ -5,61 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
-#include <memory>
 
-#include "conversion/export_run.h"
-#include "conversion/extr_cmd_dll.h"
+#include "bench/export/export_bench_run.h"
 #include "bench/jww_bench_drawings.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/test_host.h"
 
 namespace {
 
+using exportbench::Export;
+using exportbench::SecondsPer;
 using jwbench::Bytes;
 using jwbench::Import;
 using jwbench::LinesDrawing;
 using jwbench::ReadFile;
-
-// The export of the current drawing's automatic range (every entity) into memory, as the export
-// run writes it, with an application object of its own; the bytes written.
-size_t Export() {
-    CExtrCmdDLL app;
-    CExtrCmdDLL* previous = ConvGetApp();
-    ConvSetApp(&app);
-    app.SetMode(1);
-    app.SetImportRun(0);
-    app.SetLogMode(1);
-    app.NewExportList();
-    app.SelectExportRange();
-    CMemFile file(1 << 20);
-    auto writer = std::make_unique<CKorvanDataAnalysis>();
-    writer->WriteJww(&file);
-    app.FreeExportList();
-    ConvSetApp(previous);
-    return size_t(file.GetLength());
-}
-
-// Seconds of processor time this thread has used: on a busy machine a run waits for a processor
-// for longer than it runs, and the wall clock would time the wait.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// The least processor time of f over the rounds.
-template <class F>
-double SecondsPer(F f, int rounds) {
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        const double start = ThreadSeconds();
-        f();
-        best = std::min(best, ThreadSeconds() - start);
-    }
-    return best;
-}
 
 // One host keeping no trace, as a host would not, with the imported drawing current. The export
 // is timed; then the best of ten more exports and of up to ten imports of the same bytes, in processor

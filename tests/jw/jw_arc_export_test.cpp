@@ -210,6 +210,55 @@ TEST(JwArcExport, AnEllipticArcNextToAHalfTurnGetsItsEndsBack) {
     }
 }
 
+// Flat elliptic arcs tilted 1e-9 rad off a half turn far from the origin, their start at 0 or
+// 180 degrees as a store gives it ((1, 0) or (-1, 0) exactly, which along a tilt next to the
+// axis's no parameter gives). Along every tilt that gives the axis end the ends fail, so that the
+// searches for an axis along which they come back would try thousands of tilts, each nesting its
+// own searches (half a second an arc): they stop at their budgets, for the ends and for those the
+// plain axis gives. What is written comes back through the import and is written again.
+TEST(JwArcExport, TheSearchForAnAxisServingTheEndsStopsAtItsBudget) {
+    hostsim::TestHost host;
+    struct Case {
+        double tilt;
+        GeoPoint start;
+        GeoPoint end;
+        uint16_t turn;
+        double scale;
+    };
+    const Case cases[] = {{1e-9, {1, 0}, {std::cos(kPi / 2), 1}, 0, 1},
+                          {-1e-9, {1, 0}, {std::cos(kPi / 2), 1}, 0, 1},
+                          {kPi - 1e-9, {-1, 0}, {std::cos(kPi / 2), -1}, 0, 1},
+                          {1e-9, {1, 0}, {-1, std::sin(kPi)}, 1, 7}};
+    const GeoPoint centre{1234.5, -678.25};
+    const double radius = 0.1, ratio = 0.001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tilt);
+        const GeoPoint axisEnd = JwAxisEnd(centre, {radius, c.tilt}, c.scale);
+        auto write = [&](GeoPoint at, GeoPoint start, GeoPoint end, uint16_t turn, CJwArc& arc) {
+            const HostEntityRecord r = HostCurve(hr::kEllipticArc, at, start, end, turn, 0, axisEnd, ratio);
+            int64_t evaluations = 0;
+            CJwEllipse::FromHostEllipse(nullptr, r.bytes, &arc, c.scale, &evaluations);
+            return evaluations;
+        };
+        CJwArc first;
+        const int64_t evaluations = write(centre, c.start, c.end, c.turn, first);
+        EXPECT_GE(evaluations, kJwServingEvaluations);
+        EXPECT_LE(evaluations, 2 * kJwServingEvaluations);
+        CJwEllipse back;
+        ASSERT_EQ(back.FromArc(&first, kJwFormatJww), 1);
+        const GeoPoint scale{c.scale, c.scale};
+        EXPECT_EQ(back.GetScaledAxisEnd(&scale).x, axisEnd.x);
+        EXPECT_EQ(back.GetScaledAxisEnd(&scale).y, axisEnd.y);
+        CJwArc second;
+        write({JwDividedBack(first.GetCentreX() * c.scale, c.scale),
+               JwDividedBack(first.GetCentreY() * c.scale, c.scale)},
+              {back.GetStartDirX(), back.GetStartDirY()}, {back.GetEndDirX(), back.GetEndDirY()},
+              back.GetDirectionFlag(), second);
+        auto stored = [](CJwArc& arc) { return jwtest::StoreBytes([&](CFile& file) { arc.Store(&file); }); };
+        EXPECT_EQ(stored(second), stored(first));
+    }
+}
+
 TEST(JwArcExport, MissingRecordOrArcGivesZero) {
     const HostEntityRecord r = HostCurve(hr::kCircle, {0, 0}, {1, 0}, {1, 0}, 0);
     CJwArc arc;

@@ -307,6 +307,33 @@ TEST(JwExactAxis, ASubnormalRadiusComesBack) {
     }
 }
 
+// With a budget, each tilt the axis search tries takes an evaluation: a search whose tilts never
+// serve stops once the budget is spent, having asked no more tilts than it held, and one that
+// finds its axis within the budget finds the axis it finds without one.
+TEST(JwExactAxis, TheSearchWithABudgetTriesNoMoreTiltsThanItHolds) {
+    const GeoPoint centre{1234.5, -678.25};
+    const GeoPoint axisEnd = JwAxisEnd(centre, {0.1, 1e-9}, 1);
+    const JwAxis guess = JwAxisGuess(centre, axisEnd);
+    int asked = 0;
+    auto never = [&](JwAxis) { return ++asked < 0; };
+    EXPECT_FALSE(JwAxisNear(centre, axisEnd, guess, 1, never).has_value());
+    const int unbounded = asked;
+    ASSERT_GT(unbounded, 200) << "the search without a budget tries many tilts";
+    for (const int64_t held : {0, 1, 50, 200}) {
+        asked = 0;
+        JwBudget budget(held);
+        EXPECT_FALSE(JwAxisNear(centre, axisEnd, guess, 1, never, &budget).has_value()) << held;
+        EXPECT_EQ(budget.Used(), held);
+        EXPECT_LE(asked, held);
+    }
+    JwBudget budget(unbounded + 100);
+    const auto found = JwAxisNear(centre, axisEnd, guess, 1, JwAnyAxis{}, &budget);
+    const auto plain = JwAxisNear(centre, axisEnd, guess, 1);
+    ASSERT_TRUE(found.has_value() && plain.has_value());
+    EXPECT_EQ(found->radius, plain->radius);
+    EXPECT_EQ(found->tilt, plain->tilt);
+}
+
 // The run of an interval that `way`, rising or falling, turns into the target, its keys on both
 // sides of zero as far apart as the whole range of doubles.
 TEST(JwRunBetween, FindsTheRunOfAnIntervalAcrossZero) {
