@@ -33,11 +33,15 @@ struct Kind {
     double ratio;
     double fromDegrees;
     double toDegrees;
+    bool exactEnds = false;  // its end directions as a store written by hand holds them: (0, 1)
 };
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-GeoPoint At(double degrees) { return {std::cos(degrees * kDegree), std::sin(degrees * kDegree)}; }
+GeoPoint At(double degrees, bool exact = false) {
+    const GeoPoint at{std::cos(degrees * kDegree), std::sin(degrees * kDegree)};
+    return exact ? GeoPoint{std::round(at.x * 1e6) / 1e6, std::round(at.y * 1e6) / 1e6} : at;
+}
 
 const Kind kPlainEllipse{hr::kEllipse, 1, {100, 50}, 20, 0, 0.5, 0, 0};
 const Kind kPlainArc{hr::kEllipticArc, 1, {100, 50}, 20, 0, 0.5, 0, 90};
@@ -45,6 +49,7 @@ const Kind kTiltedArc{hr::kEllipticArc, 150, {100, 50}, 20, 30 * kDegree, 0.5, 3
 const Kind kNearAxisEllipse{hr::kEllipse, 1, {1234.5, -678.25}, 0.1, 1e-9, 0.001, 0, 0};
 const Kind kNearAxisArc{hr::kEllipticArc, 1, {1234.5, -678.25}, 0.1, 1e-9, 0.001, 0, 90};
 const Kind kHalfArc{hr::kEllipticArc, 7, {100, 50}, 20, 0, 0.5, 0, 180};
+const Kind kUprightEndArc{hr::kEllipticArc, 1, {100, 50}, 20, 0, 0.5, 0, 90, true};
 
 // The host's record of the kind: lengths times the denominator, as the host holds them.
 HostEntityRecord Record(const Kind& k) {
@@ -58,8 +63,8 @@ HostEntityRecord Record(const Kind& k) {
                  {(k.centre.x + k.radius * std::cos(k.tilt)) * s, (k.centre.y + k.radius * std::sin(k.tilt)) * s});
     hr::Set(r.bytes, hr::kAxisRatio, k.ratio);
     if (k.type == hr::kEllipticArc) {
-        hr::SetPoint(r.bytes, hr::kEllipticStartCos, At(k.fromDegrees));
-        hr::SetPoint(r.bytes, hr::kEllipticEndCos, At(k.toDegrees));
+        hr::SetPoint(r.bytes, hr::kEllipticStartCos, At(k.fromDegrees, k.exactEnds));
+        hr::SetPoint(r.bytes, hr::kEllipticEndCos, At(k.toDegrees, k.exactEnds));
     }
     return r;
 }
@@ -116,3 +121,4 @@ BENCHMARK_CAPTURE(ExportKind, Tilted30At1To150, &kTiltedArc)->Iterations(1)->Uni
 BENCHMARK_CAPTURE(ExportKind, NearAxisEllipse, &kNearAxisEllipse)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportKind, NearAxisArc, &kNearAxisArc)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportKind, HalfArcAt1To7, &kHalfArc)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportKind, ArcEndingUpright, &kUprightEndArc)->Iterations(1)->Unit(benchmark::kMillisecond);
