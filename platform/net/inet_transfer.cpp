@@ -65,6 +65,9 @@ void SetOptions(Request& r) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A request closed while its name is being looked up leaves the resolver's thread behind
+    // instead of waiting for its answer, which may take as long as the system's resolver likes.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (const char* ca = CaFile()) curl_easy_setopt(e, CURLOPT_CAINFO, ca);

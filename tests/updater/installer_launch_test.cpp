@@ -435,17 +435,20 @@ protected:
 
     // HarbinexAgent from the test's program folder, trusting the test's authority, with the
     // test's temporary folder; its output goes to a file.
-    pid_t Spawn(const std::vector<std::string>& words) {
+    // `extra` adds to the environment or replaces its entries.
+    pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {(program_ / "HarbinexAgent").string()};
         args.insert(args.end(), words.begin(), words.end());
         std::vector<std::string> env = {"SSL_CERT_FILE=" + caFile_, "TMPDIR=" + temp_.string(),
                                         std::string("LD_LIBRARY_PATH=") + XANDREL_BIN_DIR};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!entry.starts_with("SSL_CERT_FILE=") && !entry.starts_with("TMPDIR=") &&
-                !entry.starts_with("LD_LIBRARY_PATH="))
-                env.push_back(entry);
-        }
+        env.insert(env.end(), extra.begin(), extra.end());
+        const auto replaced = [&](const std::string& entry) {
+            for (const std::string& e : env)
+                if (entry.compare(0, entry.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+            return false;
+        };
+        for (char** e = environ; *e; ++e)
+            if (!replaced(*e)) env.emplace_back(*e);
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         for (std::string& e : env) envp.push_back(e.data());
@@ -549,6 +552,39 @@ TEST_F(InterruptedAgentTest, InterruptWhileTheServerIsSilentEndsTheRunAtOnce) {
                                                                           << output;
             EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
         }
+    }
+}
+
+// A name lookup that takes 30 s (a resolver preloaded into the agent) does not hold an
+// interrupt: Ctrl+C, the console's closing and a closed terminal a second into the lookup each
+// end the run at once with status 3 and leave nothing in the temporary folder, not even the
+// update information's empty folder.
+TEST_F(InterruptedAgentTest, InterruptDuringASlowNameLookupEndsTheRunAtOnce) {
+    const fs::path mark = root_ / "lookup-began";
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    const std::vector<std::string> extra = {
+        std::string("LD_PRELOAD=") + XANDREL_BIN_DIR + "/libharbinex_late_resolver.so",
+        "HARBINEX_TEST_LOOKUP_MARK=" + mark.string(), asan};
+    SetSetting("URL", "https://updates.late.test:" + std::to_string(slow_->port) + "/download/UpdateInfo64.txt");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        fs::remove(mark);
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, extra);
+        ASSERT_NE(0, agent);
+        for (int wait = 0; wait < 1000 && !fs::exists(mark); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool looking = fs::exists(mark);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(agent, signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        const int status = WaitForExit(agent);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        const std::string output = ReadText(root_ / "output.txt");
+        ASSERT_TRUE(looking) << strsignal(signal) << ": the lookup never began\n" << output;
+        EXPECT_EQ(kExitStopped, status) << strsignal(signal) << "\n" << output;
+        EXPECT_LT(seconds, 2.5) << strsignal(signal) << ": the run ends at once";
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": nothing is left";
+        EXPECT_EQ(std::string::npos, output.find("できませんでした")) << strsignal(signal) << "\n" << output;
     }
 }
 
