@@ -172,6 +172,8 @@ const char* Utf8Text(AgentText text) {
             return "更新ファイルがダウンロードの後に変えられたため、インストールしません。";
         case AgentText::noMemory:
             return "メモリが足りないため、HarbinexAgent を始められませんでした。";
+        case AgentText::headTooLate:
+            return "サーバーの応答が %.1f 秒以内に揃いませんでした。";
     }
     return "";
 }

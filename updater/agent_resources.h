@@ -75,5 +75,6 @@ enum class AgentText {
     installerNotHeld,      // the downloaded installer cannot be opened to be kept unchanged
     installerChanged,      // the installer is not what was checked when it is to be launched
     noMemory,              // the system gave no room to start the run (its interrupt watcher)
+    headTooLate,           // the answer's head did not come whole in time (seconds)
 };
 CString AgentGetText(AgentText text);

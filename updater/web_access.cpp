@@ -49,25 +49,33 @@ bool Fail(CWebAccess& web, WebFailure failure, DWORD error = 0) {
     return false;
 }
 
-// The request and local file of one download, and the moment it must be over (the clock's end
-// when it has none: a moment that always holds a value, which no download reaches).
+// The request and local file of one download, the moment it must be over and the moment its
+// answer's head must have come whole by (each the clock's end when there is none: a moment that
+// always holds a value, which no download reaches).
 struct Transfer {
     HINTERNET request = nullptr;
     HANDLE file = INVALID_HANDLE_VALUE;
     Clock::time_point deadline = Clock::time_point::max();
+    Clock::time_point headDue = Clock::time_point::max();
+    bool headCame = false;
     bool HasDeadline() const { return deadline != Clock::time_point::max(); }
     bool Overdue() const { return Clock::now() >= deadline; }
+    bool HeadLate() const { return !headCame && Clock::now() >= headDue; }
 };
 
 // Asked by the internet layer between the slices of its waits for the server: a wait ends at
-// once when the run is interrupted or the deadline passed, however silent the server is.
-BOOL StopWaiting(void* transfer) { return AgentInterrupted() || static_cast<const Transfer*>(transfer)->Overdue(); }
+// once when the run is interrupted or a deadline passed, however silent the server is.
+BOOL StopWaiting(void* transfer) {
+    const Transfer& t = *static_cast<const Transfer*>(transfer);
+    return AgentInterrupted() || t.Overdue() || t.HeadLate();
+}
 
-// Why a call of the internet layer failed: the interrupt and the deadline first (they end its
+// Why a call of the internet layer failed: the interrupt and the deadlines first (they end its
 // waits), else the layer's own error.
 bool FailCall(CWebAccess& web, const Transfer& t, WebFailure failure, DWORD error) {
     if (AgentInterrupted()) return Fail(web, WebFailure::cancelled);
     if (t.Overdue()) return Fail(web, WebFailure::deadline);
+    if (t.HeadLate()) return Fail(web, WebFailure::headDeadline);
     return Fail(web, failure, error);
 }
 
@@ -90,6 +98,7 @@ bool SendGet(CWebAccess& web, RequestHandles& h, Transfer& t, const CString& sch
     Win32SetInternetWaitCheck(h.request, &StopWaiting, &t);
     if (!HttpSendRequestA(h.request, nullptr, 0, nullptr, 0))
         return FailCall(web, t, WebFailure::network, GetLastError());
+    t.headCame = true;
     DWORD size = sizeof web.m_dwStatus;
     if (!HttpQueryInfoA(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &web.m_dwStatus, &size, nullptr))
         return Fail(web, WebFailure::network, GetLastError());
@@ -219,6 +228,7 @@ bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CStri
     const CString name = DisplayName(path);
     Transfer transfer;
     if (m_dwDeadlineMs) transfer.deadline = Clock::now() + std::chrono::milliseconds(m_dwDeadlineMs);
+    if (m_dwHeadDeadlineMs) transfer.headDue = Clock::now() + std::chrono::milliseconds(m_dwHeadDeadlineMs);
     RequestHandles handles;
     if (!SendGet(*this, handles, transfer, scheme, host, path)) return false;
     DWORD size = sizeof m_ullTotal;
@@ -298,6 +308,9 @@ CString DescribeWebFailure(const CWebAccess& web) {
         case WebFailure::deadline:
             text.Format(AgentGetText(AgentText::deadlinePassed), web.m_dwDeadlineMs / 1000.0,
                         static_cast<unsigned long long>(web.m_ullReceived));
+            return text;
+        case WebFailure::headDeadline:
+            text.Format(AgentGetText(AgentText::headTooLate), web.m_dwHeadDeadlineMs / 1000.0);
             return text;
     }
     if (web.m_dwError) text.AppendFormat(AgentGetText(AgentText::errorCode), web.m_dwError);
