@@ -174,6 +174,8 @@ const char* Utf8Text(AgentText text) {
             return "メモリが足りないため、HarbinexAgent を始められませんでした。";
         case AgentText::headTooLate:
             return "サーバーの応答が %.1f 秒以内に揃いませんでした。";
+        case AgentText::downloadNoMemory:
+            return "メモリが足りないため、受信を続けられませんでした（%llu バイト受信）。";
     }
     return "";
 }

@@ -76,5 +76,6 @@ enum class AgentText {
     installerChanged,      // the installer is not what was checked when it is to be launched
     noMemory,              // the system gave no room to start the run (its interrupt watcher)
     headTooLate,           // the answer's head did not come whole in time (seconds)
+    downloadNoMemory,      // memory refused during a download (bytes received)
 };
 CString AgentGetText(AgentText text);

@@ -17,6 +17,7 @@ enum class WebFailure {
     tooLarge,      // the body is larger than m_dwMaxBytes
     deadline,      // the transfer took longer than m_dwDeadlineMs
     headDeadline,  // the answer's head did not come whole within m_dwHeadDeadlineMs
+    noMemory,      // the system refused memory on the way (the internet layer's or this download's)
     cancelled,     // Cancel was pressed, or the run was interrupted (agent_interrupt.h)
 };
 

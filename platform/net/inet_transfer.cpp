@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace inet {
 namespace {
@@ -26,11 +27,16 @@ std::string Trimmed(std::string text) {
     return text.substr(first);
 }
 
-// One header line; a status line starts a new response (after a redirect or a 100 Continue).
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    Request& r = *static_cast<Request*>(user);
+// Ends the transfer as out of memory: a callback could not keep what it was given. Set here, not
+// left to libcurl, which drops the error of a callback it calls while resuming a paused transfer.
+void EndOutOfMemory(Request& r) {
+    r.done = true;
+    r.result = CURLE_OUT_OF_MEMORY;
+}
+
+// Notes one header line of the latest response.
+void KeepHeader(Request& r, const std::string& line) {
     r.lastActivity = std::chrono::steady_clock::now();
-    const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         r.headers.clear();
         r.headerBlockEnded = false;
@@ -41,17 +47,36 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
         r.headers.emplace_back(line.substr(0, colon), Trimmed(line.substr(colon + 1)));
     }
+}
+
+// One header line; a status line starts a new response (after a redirect or a 100 Continue).
+// Called from libcurl's C code, which no exception may cross: memory refused while the line is
+// kept ends the transfer as out of memory.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
+    Request& r = *static_cast<Request*>(user);
+    try {
+        KeepHeader(r, std::string(data, size * count));
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory(r);
+        return CURL_WRITEFUNC_ERROR;
+    }
     return size * count;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
+// A piece of the body, buffered; as above, memory refused ends the transfer as out of memory.
+size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     Request& r = *static_cast<Request*>(user);
     if (r.body.size() - r.bodyStart >= kBufferLimit) {
         r.paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
     r.lastActivity = std::chrono::steady_clock::now();
-    r.body.append(data, size * count);
+    try {
+        r.body.append(data, size * count);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory(r);
+        return CURL_WRITEFUNC_ERROR;
+    }
     return size * count;
 }
 
@@ -82,13 +107,14 @@ void SetOptions(Request& r) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
 }
 
-// One step of the transfer: lets libcurl work and notes the end.
+// One step of the transfer: lets libcurl work and notes the end (the first: a transfer ended by a
+// callback, a time-out or the caller's check stays ended so).
 void Step(Request& r) {
     int running = 0;
     curl_multi_perform(r.multi, &running);
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(r.multi, &left)) {
-        if (msg->msg == CURLMSG_DONE) {
+        if (msg->msg == CURLMSG_DONE && !r.done) {
             r.done = true;
             r.result = msg->data.result;
         }
@@ -218,6 +244,8 @@ DWORD RefusedRedirectError(const Request& r) {
 
 DWORD ErrorOf(const Request& r) {
     switch (r.result) {
+        case CURLE_OUT_OF_MEMORY:
+            return ERROR_NOT_ENOUGH_MEMORY;
         case CURLE_UNSUPPORTED_PROTOCOL:
             return RefusedRedirectError(r);
         case CURLE_OPERATION_TIMEDOUT:
