@@ -82,6 +82,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
 
 void SetOptions(Request& r) {
     CURL* e = r.easy;
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errorText);
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_USERAGENT, r.agent.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -261,6 +262,9 @@ DWORD ErrorOf(const Request& r) {
         case CURLE_PEER_FAILED_VERIFICATION:
             return ERROR_INTERNET_INVALID_CA;
         case CURLE_SSL_CONNECT_ERROR:
+            // The TLS library's own allocations failed (its reason "malloc failure"): no fault of
+            // the server's.
+            if (std::strstr(r.errorText, "malloc failure")) return ERROR_NOT_ENOUGH_MEMORY;
             return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
         case CURLE_TOO_MANY_REDIRECTS:
             return ERROR_HTTP_REDIRECT_FAILED;

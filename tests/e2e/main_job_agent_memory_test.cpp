@@ -22,6 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTooLittleMemory = "メモリが足りない";
+// The TLS library says most of its own failed allocations in the handshake in words of its own
+// ("Insufficient randomness", "decode error"), which cannot be told from a handshake that failed
+// for the server; only "malloc failure" is taken for too little memory. Such a run still ends
+// with 1 and leaves nothing.
+const char* const kHandshakeFailed = "サーバーの証明書を確認できませんでした。";
 constexpr size_t kInstallerBytes = size_t(20) << 20;
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -108,6 +113,7 @@ TEST(MainJob, AnAgentOutOfMemoryInADownloadSaysSoAndLeavesNothing) {
         agent.Clear();
     }
     int outOfMemory = 0;
+    int handshakes = 0;
     for (long limit = high; limit > high - (4 << 10); limit -= 128) {
         run = agent.Run(limit, &left);
         const std::string what = "ulimit -v " + std::to_string(limit) + "\n" + run.output;
@@ -117,14 +123,19 @@ TEST(MainJob, AnAgentOutOfMemoryInADownloadSaysSoAndLeavesNothing) {
             agent.Clear();
             continue;
         }
-        ++outOfMemory;
         EXPECT_EQ(1, run.status) << what;
-        EXPECT_NE(std::string::npos, run.output.find(kTooLittleMemory)) << what;
+        if (run.output.find(kHandshakeFailed) != std::string::npos) {
+            ++handshakes;
+        } else {
+            ++outOfMemory;
+            EXPECT_NE(std::string::npos, run.output.find(kTooLittleMemory)) << what;
+        }
         EXPECT_EQ(std::string::npos, run.output.find("bad_alloc")) << what;
         EXPECT_EQ("", left) << what;
         agent.Clear();
     }
     EXPECT_GT(outOfMemory, 0) << "the sweep reaches runs out of memory";
+    EXPECT_LE(handshakes, outOfMemory / 4) << "a handshake the TLS library could not make is rare";
 }
 
 }  // namespace
