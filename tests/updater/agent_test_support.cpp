@@ -7,7 +7,6 @@
 #include <poll.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <thread>
 
 namespace agenttest {
@@ -84,15 +83,7 @@ TricklingHeadServer::TricklingHeadServer(const nettest::Identity& identity) {
     context_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(context_, identity.cert.get());
     SSL_CTX_use_PrivateKey(context_, identity.key.get());
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
-        throw std::runtime_error("trickling server");
-    port_ = ntohs(addr.sin_port);
+    listener_ = nettest::ListenOnLoopback(port_);
     thread_ = std::thread([this] { Serve(); });
 }
 
