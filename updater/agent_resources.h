@@ -77,5 +77,8 @@ enum class AgentText {
     noMemory,              // the system gave no room to start the run (its interrupt watcher)
     headTooLate,           // the answer's head did not come whole in time (seconds)
     downloadNoMemory,      // memory refused during a download (bytes received)
+    tempFolderOpen,        // a folder another user may change things in (its path, then why)
+    folderOthersOwn,       // ... it is another user's
+    folderOthersWrite,     // ... another user may write into it
 };
 CString AgentGetText(AgentText text);

@@ -287,6 +287,59 @@ TEST_F(InstallerLaunchTest, TemporaryFolderThatCannotBeUsedStopsTheRun) {
     EXPECT_EQ(atRoot, rootEntries()) << "nothing made at the root";
 }
 
+// A temporary folder in which another user could rename the agent's folder away and put a link
+// of theirs under its name (one that others may write into without the sticky bit, or another
+// user's) is refused before anything is fetched: the box names the folder and why, status 1,
+// nothing made in it. A sticky folder of the super-user's or the agent's user (as /tmp), also
+// through a link, is used. The row of another user's folder needs the right to give a folder away
+// (the super-user's) and is left out without it.
+TEST_F(InstallerLaunchTest, TemporaryFolderOpenToOtherUsersIsRefused) {
+    const char* const unusable = "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー ";
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool others;      // given to another user (nobody)
+        const char* why;  // null: used
+    } cases[] = {
+        {"open", 0777, false, "は、別のユーザーも書き込めるフォルダーです。"},
+        {"group", 0775, false, "は、別のユーザーも書き込めるフォルダーです。"},
+        {"others", 01777, true, "は、別のユーザーのフォルダーです。"},
+        {"sticky", 01777, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.others && geteuid() != 0) continue;
+        const fs::path folder = root_ / c.name;
+        fs::create_directory(folder);
+        ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
+        if (c.others) ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        const fs::path link = root_ / (std::string(c.name) + "-link");
+        fs::create_directory_symlink(folder, link);
+        for (const fs::path& tmpdir : {folder, link}) {
+            Win32ClearMessageBoxes();
+            launched_.clear();
+            const int before = Requests();
+            setenv("TMPDIR", tmpdir.c_str(), 1);
+            const int status = RunAgent("2");
+            setenv("TMPDIR", temp_.c_str(), 1);
+            if (!c.why) {
+                EXPECT_EQ(kExitDone, status) << tmpdir;
+                EXPECT_EQ(1u, launched_.size()) << tmpdir;
+                fs::remove_all(folder);
+                fs::create_directory(folder);
+                chmod(folder.c_str(), c.mode);
+                continue;
+            }
+            EXPECT_EQ(kExitFailed, status) << tmpdir;
+            EXPECT_EQ(before, Requests()) << tmpdir << ": nothing is fetched";
+            ASSERT_EQ(1u, Win32MessageBoxes().size()) << tmpdir;
+            EXPECT_EQ(Sjis((unusable + Win32SjisToUtf8(Win32UnmapPath(tmpdir.string())) + "\\ " + c.why).c_str()),
+                      Win32MessageBoxes()[0].text);
+            EXPECT_TRUE(FilesBelow(folder).empty()) << tmpdir;
+            EXPECT_TRUE(launched_.empty()) << tmpdir;
+        }
+    }
+}
+
 TEST(InstallerName, NamesWindowsReservesAreRefused) {
     const struct {
         const char* name;  // percent-encoded as in the URL
