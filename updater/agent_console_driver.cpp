@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -97,6 +98,9 @@ int AgentConsoleMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     int status = kExitFailed;
     try {
         status = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    } catch (const std::bad_alloc&) {
+        // Said without allocating: the words are fixed.
+        std::fputs("HarbinexAgent: メモリが足りないため、HarbinexAgent を続けられませんでした。\n", err);
     } catch (const std::exception& e) {
         std::fprintf(err, "HarbinexAgent: %s\n", e.what());
     }

@@ -172,6 +172,16 @@ const char* Utf8Text(AgentText text) {
             return "更新ファイルがダウンロードの後に変えられたため、インストールしません。";
         case AgentText::noMemory:
             return "メモリが足りないため、HarbinexAgent を始められませんでした。";
+        case AgentText::headTooLate:
+            return "サーバーの応答が %.1f 秒以内に揃いませんでした。";
+        case AgentText::downloadNoMemory:
+            return "メモリが足りないため、受信を続けられませんでした（%llu バイト受信）。";
+        case AgentText::tempFolderOpen:
+            return "一時フォルダー %s は、";
+        case AgentText::folderOthersOwn:
+            return "別のユーザーのフォルダーです。";
+        case AgentText::folderOthersWrite:
+            return "別のユーザーも書き込めるフォルダーです。";
     }
     return "";
 }

@@ -75,5 +75,10 @@ enum class AgentText {
     installerNotHeld,      // the downloaded installer cannot be opened to be kept unchanged
     installerChanged,      // the installer is not what was checked when it is to be launched
     noMemory,              // the system gave no room to start the run (its interrupt watcher)
+    headTooLate,           // the answer's head did not come whole in time (seconds)
+    downloadNoMemory,      // memory refused during a download (bytes received)
+    tempFolderOpen,        // a folder another user may change things in (its path, then why)
+    folderOthersOwn,       // ... it is another user's
+    folderOthersWrite,     // ... another user may write into it
 };
 CString AgentGetText(AgentText text);

@@ -294,6 +294,7 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     if (folder.IsEmpty()) return FailDownload(AgentText::downloadFailed, problem);
     const CString path = folder + name;
     CWebAccess web;
+    web.m_dwHeadDeadlineMs = g_updateInfoDeadlineMs;
     const bool ok = web.Download(m_strUpdateUrl, path);
     if (!ok || web.m_ullReceived == 0) RemovePrivateTempFile(path);
     if (!ok && web.m_failure == WebFailure::cancelled) {

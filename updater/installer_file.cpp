@@ -127,17 +127,46 @@ bool CreatePrivateFolder(const CString& folder) {
     return made != FALSE;
 }
 
+// How open the folder is to other users (Win32FolderOpenToOthers); 0 also when it cannot be
+// looked at (its use fails then, and says why).
+DWORD OpennessOf(const CString& folder) {
+    DWORD openness = 0;
+    return Win32FolderOpenToOthers(folder, &openness) ? openness : 0;
+}
+
+// The reason for the user that another user may change what is made in the folder.
+CString OpenFolderProblem(const CString& folder, DWORD openness) {
+    CString problem;
+    problem.Format(AgentGetText(AgentText::tempFolderOpen), folder.GetString());
+    return problem +
+           AgentGetText(openness == kWin32FolderOthersOwn ? AgentText::folderOthersOwn : AgentText::folderOthersWrite);
+}
+
 }  // namespace
 
+// Another user must not be able to rename the new folder away and put a link or a folder of
+// theirs under its name: the temporary folder is refused when it is another user's or another
+// user may write into it without the sticky bit; the new folder is looked at once made too.
 CString MakePrivateTempFolder(CString* problem) {
     const CString temp = AgentTempFolder(problem);
     if (temp.IsEmpty()) return temp;
+    if (const DWORD openness = OpennessOf(temp)) {
+        if (problem) *problem = OpenFolderProblem(temp, openness);
+        return CString();
+    }
     std::random_device random;
     CString folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
         folder.Format("%sharbinex_%08x%08x", temp.GetString(), random(), random());
-        if (CreatePrivateFolder(folder)) return folder + "\\";
-        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+        if (!CreatePrivateFolder(folder)) {
+            if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            break;
+        }
+        if (const DWORD openness = OpennessOf(folder)) {
+            if (problem) *problem = OpenFolderProblem(folder, openness);
+            return CString();
+        }
+        return folder + "\\";
     }
     if (problem) {
         const DWORD error = GetLastError();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -49,25 +50,34 @@ bool Fail(CWebAccess& web, WebFailure failure, DWORD error = 0) {
     return false;
 }
 
-// The request and local file of one download, and the moment it must be over (the clock's end
-// when it has none: a moment that always holds a value, which no download reaches).
+// The request and local file of one download, the moment it must be over and the moment its
+// answer's head must have come whole by (each the clock's end when there is none: a moment that
+// always holds a value, which no download reaches).
 struct Transfer {
     HINTERNET request = nullptr;
     HANDLE file = INVALID_HANDLE_VALUE;
     Clock::time_point deadline = Clock::time_point::max();
+    Clock::time_point headDue = Clock::time_point::max();
+    bool headCame = false;
     bool HasDeadline() const { return deadline != Clock::time_point::max(); }
     bool Overdue() const { return Clock::now() >= deadline; }
+    bool HeadLate() const { return !headCame && Clock::now() >= headDue; }
 };
 
 // Asked by the internet layer between the slices of its waits for the server: a wait ends at
-// once when the run is interrupted or the deadline passed, however silent the server is.
-BOOL StopWaiting(void* transfer) { return AgentInterrupted() || static_cast<const Transfer*>(transfer)->Overdue(); }
+// once when the run is interrupted or a deadline passed, however silent the server is.
+BOOL StopWaiting(void* transfer) {
+    const Transfer& t = *static_cast<const Transfer*>(transfer);
+    return AgentInterrupted() || t.Overdue() || t.HeadLate();
+}
 
-// Why a call of the internet layer failed: the interrupt and the deadline first (they end its
-// waits), else the layer's own error.
+// Why a call of the internet layer failed: the interrupt and the deadlines first (they end its
+// waits), then memory refused, else the layer's own error.
 bool FailCall(CWebAccess& web, const Transfer& t, WebFailure failure, DWORD error) {
     if (AgentInterrupted()) return Fail(web, WebFailure::cancelled);
     if (t.Overdue()) return Fail(web, WebFailure::deadline);
+    if (t.HeadLate()) return Fail(web, WebFailure::headDeadline);
+    if (error == ERROR_NOT_ENOUGH_MEMORY) return Fail(web, WebFailure::noMemory);
     return Fail(web, failure, error);
 }
 
@@ -90,6 +100,7 @@ bool SendGet(CWebAccess& web, RequestHandles& h, Transfer& t, const CString& sch
     Win32SetInternetWaitCheck(h.request, &StopWaiting, &t);
     if (!HttpSendRequestA(h.request, nullptr, 0, nullptr, 0))
         return FailCall(web, t, WebFailure::network, GetLastError());
+    t.headCame = true;
     DWORD size = sizeof web.m_dwStatus;
     if (!HttpQueryInfoA(h.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &web.m_dwStatus, &size, nullptr))
         return Fail(web, WebFailure::network, GetLastError());
@@ -211,24 +222,44 @@ bool CWebAccess::Download(LPCSTR url, LPCSTR localPath) {
     return HttpGet(scheme, host, path, localPath);
 }
 
+namespace {
+
+// The download itself: the request, its head, and the body into the file once it is made.
+bool Get(CWebAccess& web, Transfer& transfer, const CString& scheme, const CString& host, const CString& path,
+         LPCSTR localPath) {
+    const CString name = DisplayName(path);
+    RequestHandles handles;
+    if (!SendGet(web, handles, transfer, scheme, host, path)) return false;
+    DWORD size = sizeof web.m_ullTotal;
+    web.m_bLengthKnown = HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64,
+                                        &web.m_ullTotal, &size, nullptr);
+    if (!web.m_bLengthKnown) web.m_ullTotal = 0;
+    if (web.m_bLengthKnown && web.m_dwMaxBytes && web.m_ullTotal > web.m_dwMaxBytes)
+        return Fail(web, WebFailure::tooLarge);
+    transfer.file = CreateFileA(localPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (transfer.file == INVALID_HANDLE_VALUE) return Fail(web, WebFailure::localFile, GetLastError());
+    return ReadBody(web, transfer, name);
+}
+
+}  // namespace
+
+// Memory refused anywhere on the way ends the download as any failure does: the file is deleted
+// and the reason is noted.
 bool CWebAccess::HttpGet(const CString& scheme, const CString& host, const CString& path, LPCSTR localPath) {
     m_failure = WebFailure::none;
     m_dwError = m_dwStatus = 0;
     m_ullReceived = m_ullTotal = 0;
     m_bLengthKnown = false;
-    const CString name = DisplayName(path);
     Transfer transfer;
     if (m_dwDeadlineMs) transfer.deadline = Clock::now() + std::chrono::milliseconds(m_dwDeadlineMs);
-    RequestHandles handles;
-    if (!SendGet(*this, handles, transfer, scheme, host, path)) return false;
-    DWORD size = sizeof m_ullTotal;
-    m_bLengthKnown = HttpQueryInfoA(handles.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &m_ullTotal,
-                                    &size, nullptr);
-    if (!m_bLengthKnown) m_ullTotal = 0;
-    if (m_bLengthKnown && m_dwMaxBytes && m_ullTotal > m_dwMaxBytes) return Fail(*this, WebFailure::tooLarge);
-    transfer.file = CreateFileA(localPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (transfer.file == INVALID_HANDLE_VALUE) return Fail(*this, WebFailure::localFile, GetLastError());
-    bool ok = ReadBody(*this, transfer, name);
+    if (m_dwHeadDeadlineMs) transfer.headDue = Clock::now() + std::chrono::milliseconds(m_dwHeadDeadlineMs);
+    bool ok = false;
+    try {
+        ok = Get(*this, transfer, scheme, host, path, localPath);
+    } catch (const std::bad_alloc&) {
+        ok = Fail(*this, WebFailure::noMemory);
+    }
+    if (transfer.file == INVALID_HANDLE_VALUE) return ok;
     if (!CloseHandle(transfer.file) && ok) ok = Fail(*this, WebFailure::localFile, GetLastError());
     if (!ok) DeleteFileA(localPath);
     return ok;
@@ -298,6 +329,12 @@ CString DescribeWebFailure(const CWebAccess& web) {
         case WebFailure::deadline:
             text.Format(AgentGetText(AgentText::deadlinePassed), web.m_dwDeadlineMs / 1000.0,
                         static_cast<unsigned long long>(web.m_ullReceived));
+            return text;
+        case WebFailure::headDeadline:
+            text.Format(AgentGetText(AgentText::headTooLate), web.m_dwHeadDeadlineMs / 1000.0);
+            return text;
+        case WebFailure::noMemory:
+            text.Format(AgentGetText(AgentText::downloadNoMemory), static_cast<unsigned long long>(web.m_ullReceived));
             return text;
     }
     if (web.m_dwError) text.AppendFormat(AgentGetText(AgentText::errorCode), web.m_dwError);

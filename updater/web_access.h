@@ -9,14 +9,16 @@
 // Why the last download of a CWebAccess failed.
 enum class WebFailure {
     none,
-    refused,    // a scheme other than http and https, or a bad port: nothing was asked
-    network,    // no answer came (m_dwError: the internet layer's error)
-    status,     // the answer was not 2xx (m_dwStatus)
-    localFile,  // the local file could not be made or written (m_dwError)
-    cut,        // the body ended or broke off before its end (m_dwError when a read failed)
-    tooLarge,   // the body is larger than m_dwMaxBytes
-    deadline,   // the transfer took longer than m_dwDeadlineMs
-    cancelled,  // Cancel was pressed, or the run was interrupted (agent_interrupt.h)
+    refused,       // a scheme other than http and https, or a bad port: nothing was asked
+    network,       // no answer came (m_dwError: the internet layer's error)
+    status,        // the answer was not 2xx (m_dwStatus)
+    localFile,     // the local file could not be made or written (m_dwError)
+    cut,           // the body ended or broke off before its end (m_dwError when a read failed)
+    tooLarge,      // the body is larger than m_dwMaxBytes
+    deadline,      // the transfer took longer than m_dwDeadlineMs
+    headDeadline,  // the answer's head did not come whole within m_dwHeadDeadlineMs
+    noMemory,      // the system refused memory on the way (the internet layer's or this download's)
+    cancelled,     // Cancel was pressed, or the run was interrupted (agent_interrupt.h)
 };
 
 class CWebAccess {
@@ -41,6 +43,10 @@ public:
     // answer's head as for the body) ends at the deadline, so that a server sending a header line
     // or a byte now and then is given up then.
     DWORD m_dwDeadlineMs = 0;
+    // The most milliseconds the answer's head may take, from the request to its last header line
+    // (0: no limit): the wait for the head ends then, so that a server sending a header line now
+    // and then is given up. The body has the internet layer's receive time-out (no byte for 60 s).
+    DWORD m_dwHeadDeadlineMs = 0;
 
     // What came of the last download. Byte counts are 64-bit: a body may pass 4 GiB.
     WebFailure m_failure = WebFailure::none;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace inet {
@@ -89,6 +90,18 @@ BOOL Fail(DWORD error) {
     return FALSE;
 }
 
+// Runs a call's body; memory refused on the way fails the call with ERROR_NOT_ENOUGH_MEMORY and
+// `failed` as its result, as the system's call does, instead of throwing through it.
+template <class Result, class Body>
+Result Guarded(Result failed, Body body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return failed;
+    }
+}
+
 // Copies a header text into the caller's buffer, or its number as a DWORD or a ULONGLONG.
 BOOL AnswerHeader(const std::string& value, bool asNumber, bool asNumber64, LPVOID buffer, LPDWORD bufferLength) {
     if (asNumber || asNumber64) {
@@ -134,51 +147,59 @@ const char* HeaderName(DWORD level) {
 }  // namespace
 
 HINTERNET WINAPI InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD) {
-    auto session = std::make_unique<Session>();
-    session->settings = SessionDefaults();
-    session->agent = agent ? agent : "";
-    return Register(std::move(session));
+    return Guarded<HINTERNET>(nullptr, [&]() -> HINTERNET {
+        auto session = std::make_unique<Session>();
+        session->settings = SessionDefaults();
+        session->agent = agent ? agent : "";
+        return Register(std::move(session));
+    });
 }
 
 HINTERNET WINAPI InternetConnectA(HINTERNET session, LPCSTR serverName, INTERNET_PORT port, LPCSTR, LPCSTR,
                                   DWORD service, DWORD, DWORD_PTR) {
-    Session* s = FindAs<Session>(session, Kind::session);
-    if (!s) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
-    if (service != INTERNET_SERVICE_HTTP || !serverName || !*serverName)
-        return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-    auto c = std::make_unique<Connection>();
-    c->settings = s->settings;
-    c->agent = s->agent;
-    c->host = serverName;
-    c->port = port;
-    return Register(std::move(c));
+    return Guarded<HINTERNET>(nullptr, [&]() -> HINTERNET {
+        Session* s = FindAs<Session>(session, Kind::session);
+        if (!s) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+        if (service != INTERNET_SERVICE_HTTP || !serverName || !*serverName)
+            return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+        auto c = std::make_unique<Connection>();
+        c->settings = s->settings;
+        c->agent = s->agent;
+        c->host = serverName;
+        c->port = port;
+        return Register(std::move(c));
+    });
 }
 
 HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR objectName, LPCSTR, LPCSTR, LPCSTR*,
                                   DWORD flags, DWORD_PTR) {
-    Connection* c = FindAs<Connection>(connection, Kind::connection);
-    if (!c) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
-    auto r = std::make_unique<Request>();
-    r->settings = c->settings;
-    r->agent = c->agent;
-    r->verb = verb && *verb ? verb : "GET";
-    r->secure = (flags & INTERNET_FLAG_SECURE) != 0;
-    const INTERNET_PORT port =
-        c->port ? c->port : (r->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
-    std::string path = objectName && *objectName ? objectName : "/";
-    if (path[0] != '/') path = '/' + path;
-    r->url = (r->secure ? "https://" : "http://") + c->host + ":" + std::to_string(port) + path;
-    return Register(std::move(r));
+    return Guarded<HINTERNET>(nullptr, [&]() -> HINTERNET {
+        Connection* c = FindAs<Connection>(connection, Kind::connection);
+        if (!c) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+        auto r = std::make_unique<Request>();
+        r->settings = c->settings;
+        r->agent = c->agent;
+        r->verb = verb && *verb ? verb : "GET";
+        r->secure = (flags & INTERNET_FLAG_SECURE) != 0;
+        const INTERNET_PORT port =
+            c->port ? c->port : (r->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+        std::string path = objectName && *objectName ? objectName : "/";
+        if (path[0] != '/') path = '/' + path;
+        r->url = (r->secure ? "https://" : "http://") + c->host + ":" + std::to_string(port) + path;
+        return Register(std::move(r));
+    });
 }
 
 BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR, DWORD, LPVOID, DWORD) {
-    Request* r = FindAs<Request>(request, Kind::request);
-    if (!r) return Fail(ERROR_INVALID_HANDLE);
-    if (r->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    r->sent = true;
-    if (!StartTransfer(*r)) return Fail(ERROR_INTERNET_INTERNAL_ERROR);
-    if (WaitForResponse(*r)) return TRUE;
-    return Fail(r->result == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE : ErrorOf(*r));
+    return Guarded<BOOL>(FALSE, [&] {
+        Request* r = FindAs<Request>(request, Kind::request);
+        if (!r) return Fail(ERROR_INVALID_HANDLE);
+        if (r->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        r->sent = true;
+        if (!StartTransfer(*r)) return Fail(ERROR_NOT_ENOUGH_MEMORY);  // libcurl makes its handles unless memory lacks
+        if (WaitForResponse(*r)) return TRUE;
+        return Fail(r->result == CURLE_OK ? ERROR_HTTP_INVALID_SERVER_RESPONSE : ErrorOf(*r));
+    });
 }
 
 BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD) {

@@ -61,6 +61,7 @@ struct Request : Handle {
     bool done = false;  // the transfer ended (result holds how)
     CURLcode result = CURLE_OK;
     bool paused = false;                                 // the write callback paused the transfer: the buffer is full
+    char errorText[CURL_ERROR_SIZE] = {};                // libcurl's words for how the transfer ended
     std::chrono::steady_clock::time_point lastActivity;  // the last byte of head or body
     BOOL (*stopWaiting)(void* context) = nullptr;        // asked after each slice of a wait
     void* stopContext = nullptr;

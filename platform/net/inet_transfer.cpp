@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace inet {
 namespace {
@@ -26,11 +27,16 @@ std::string Trimmed(std::string text) {
     return text.substr(first);
 }
 
-// One header line; a status line starts a new response (after a redirect or a 100 Continue).
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    Request& r = *static_cast<Request*>(user);
+// Ends the transfer as out of memory: a callback could not keep what it was given. Set here, not
+// left to libcurl, which drops the error of a callback it calls while resuming a paused transfer.
+void EndOutOfMemory(Request& r) {
+    r.done = true;
+    r.result = CURLE_OUT_OF_MEMORY;
+}
+
+// Notes one header line of the latest response.
+void KeepHeader(Request& r, const std::string& line) {
     r.lastActivity = std::chrono::steady_clock::now();
-    const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         r.headers.clear();
         r.headerBlockEnded = false;
@@ -41,22 +47,42 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
         r.headers.emplace_back(line.substr(0, colon), Trimmed(line.substr(colon + 1)));
     }
+}
+
+// One header line; a status line starts a new response (after a redirect or a 100 Continue).
+// Called from libcurl's C code, which no exception may cross: memory refused while the line is
+// kept ends the transfer as out of memory.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
+    Request& r = *static_cast<Request*>(user);
+    try {
+        KeepHeader(r, std::string(data, size * count));
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory(r);
+        return CURL_WRITEFUNC_ERROR;
+    }
     return size * count;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
+// A piece of the body, buffered; as above, memory refused ends the transfer as out of memory.
+size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     Request& r = *static_cast<Request*>(user);
     if (r.body.size() - r.bodyStart >= kBufferLimit) {
         r.paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
     r.lastActivity = std::chrono::steady_clock::now();
-    r.body.append(data, size * count);
+    try {
+        r.body.append(data, size * count);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory(r);
+        return CURL_WRITEFUNC_ERROR;
+    }
     return size * count;
 }
 
 void SetOptions(Request& r) {
     CURL* e = r.easy;
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errorText);
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_USERAGENT, r.agent.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -65,6 +91,9 @@ void SetOptions(Request& r) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A request closed while its name is being looked up leaves the resolver's thread behind
+    // instead of waiting for its answer, which may take as long as the system's resolver likes.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (const char* ca = CaFile()) curl_easy_setopt(e, CURLOPT_CAINFO, ca);
@@ -79,13 +108,14 @@ void SetOptions(Request& r) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
 }
 
-// One step of the transfer: lets libcurl work and notes the end.
+// One step of the transfer: lets libcurl work and notes the end (the first: a transfer ended by a
+// callback, a time-out or the caller's check stays ended so).
 void Step(Request& r) {
     int running = 0;
     curl_multi_perform(r.multi, &running);
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(r.multi, &left)) {
-        if (msg->msg == CURLMSG_DONE) {
+        if (msg->msg == CURLMSG_DONE && !r.done) {
             r.done = true;
             r.result = msg->data.result;
         }
@@ -215,6 +245,8 @@ DWORD RefusedRedirectError(const Request& r) {
 
 DWORD ErrorOf(const Request& r) {
     switch (r.result) {
+        case CURLE_OUT_OF_MEMORY:
+            return ERROR_NOT_ENOUGH_MEMORY;
         case CURLE_UNSUPPORTED_PROTOCOL:
             return RefusedRedirectError(r);
         case CURLE_OPERATION_TIMEDOUT:
@@ -230,6 +262,9 @@ DWORD ErrorOf(const Request& r) {
         case CURLE_PEER_FAILED_VERIFICATION:
             return ERROR_INTERNET_INVALID_CA;
         case CURLE_SSL_CONNECT_ERROR:
+            // The TLS library's own allocations failed (its reason "malloc failure"): no fault of
+            // the server's.
+            if (std::strstr(r.errorText, "malloc failure")) return ERROR_NOT_ENOUGH_MEMORY;
             return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
         case CURLE_TOO_MANY_REDIRECTS:
             return ERROR_HTTP_REDIRECT_FAILED;

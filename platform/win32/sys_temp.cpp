@@ -55,6 +55,19 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);
 }
 
+BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness) {
+    if (!folder || !openness) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    struct stat st;
+    if (stat(Win32MapPath(folder).c_str(), &st) != 0) return win32sys::FailFromErrno();
+    if (!S_ISDIR(st.st_mode)) return win32sys::Fail(ERROR_DIRECTORY);
+    *openness = 0;
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        *openness = kWin32FolderOthersOwn;
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+        *openness = kWin32FolderOthersWrite;
+    return TRUE;
+}
+
 void Win32SetTempFileCreated(void (*created)(const char* path)) { tempFileCreated = created; }
 
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {

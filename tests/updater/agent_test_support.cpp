@@ -4,6 +4,8 @@
 #include "updater/agent_console_driver.h"
 #include "updater/check_update.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -75,6 +77,48 @@ void InstallProgressWatch(ProgressWatch* watch) {
         UnhookWindowsHookEx(g_hook);
         g_hook = nullptr;
     }
+}
+
+TricklingHeadServer::TricklingHeadServer(const nettest::Identity& identity) {
+    context_ = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(context_, identity.cert.get());
+    SSL_CTX_use_PrivateKey(context_, identity.key.get());
+    listener_ = nettest::ListenOnLoopback(port_);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+TricklingHeadServer::~TricklingHeadServer() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+    SSL_CTX_free(context_);
+}
+
+void TricklingHeadServer::Serve() {
+    for (int turn = 0; turn < 600 && !stop_; ++turn) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) continue;
+        Answer(client);
+        close(client);
+    }
+}
+
+void TricklingHeadServer::Answer(int client) {
+    SSL* ssl = SSL_new(context_);
+    SSL_set_fd(ssl, client);
+    char request[4096];
+    if (SSL_accept(ssl) == 1 && SSL_read(ssl, request, sizeof request) > 0) {
+        bool sent = SSL_write(ssl, "HTTP/1.1 200 OK\r\n", 17) > 0;
+        for (int line = 0; sent && line < 40 && !stop_; ++line) {
+            for (int waited = 0; waited < 500 && !stop_; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::string header = "X-Wait: " + std::to_string(line) + "\r\n";
+            sent = SSL_write(ssl, header.data(), static_cast<int>(header.size())) > 0;
+        }
+    }
+    SSL_free(ssl);
 }
 
 UntrustedServer::UntrustedServer()

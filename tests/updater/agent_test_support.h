@@ -101,6 +101,24 @@ struct UntrustedServer {
     nettest::Running<httplib::SSLServer> https;
 };
 
+// An HTTPS server (the given identity) that answers each connection with a status line and then
+// one header line every half second, never ending its head (for 20 s at most).
+class TricklingHeadServer {
+public:
+    explicit TricklingHeadServer(const nettest::Identity& identity);
+    ~TricklingHeadServer();
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void Serve();
+    void Answer(int client);
+    SSL_CTX* context_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // The host: a window of class "KORVAN" that counts the close commands it gets and closes.
 struct HostWindow {
     HostWindow();

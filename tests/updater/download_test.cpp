@@ -108,11 +108,14 @@ TEST_F(DownloadTest, EscapeCancelsLikeTheButton) {
 }
 
 // After the user chose the update, a download that fails says why in the agent's box, keeps
-// nothing and ends the run as failed; a stalled server is given up after the receive time-out.
-// Each failing URL is asked exactly once (a redirect loop: once per hop, up to the limit).
+// nothing and ends the run as failed; a stalled server is given up after the receive time-out, one
+// that trickles its header lines at the deadline of the head. Each failing URL is asked exactly
+// once (a redirect loop: once per hop, up to the limit).
 TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
     UntrustedServer untrusted;
+    TricklingHeadServer trickling(pki_->server);
     Win32SetInternetTimeouts(0, 1500);
+    AgentSetUpdateInfoDeadline(1200);  // the installer's head's too
     const struct {
         std::string url;
         const char* reason;
@@ -131,6 +134,7 @@ TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
         {untrusted.Url("/files/setup.exe"), "サーバーの証明書を確認できませんでした。（エラー 12045）", 0},
         {"https://127.0.0.1:1/files/setup.exe", "サーバーに接続できませんでした。（エラー 12029）", 0},
         {"https://127.0.0.1:99999/files/setup.exe", "このURLからはダウンロードできません。", 0},
+        {trickling.Url("/setup.exe"), "サーバーの応答が 1.2 秒以内に揃いませんでした。", 0},
     };
     for (const auto& c : cases) {
         Offer(c.url);

@@ -323,6 +323,59 @@ TEST_F(InstallerLaunchTest, TemporaryFolderThatCannotBeUsedStopsTheRun) {
     EXPECT_EQ(atRoot, rootEntries()) << "nothing made at the root";
 }
 
+// A temporary folder in which another user could rename the agent's folder away and put a link
+// of theirs under its name (one that others may write into without the sticky bit, or another
+// user's) is refused before anything is fetched: the box names the folder and why, status 1,
+// nothing made in it. A sticky folder of the super-user's or the agent's user (as /tmp), also
+// through a link, is used. The row of another user's folder needs the right to give a folder away
+// (the super-user's) and is left out without it.
+TEST_F(InstallerLaunchTest, TemporaryFolderOpenToOtherUsersIsRefused) {
+    const char* const unusable = "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー ";
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool others;      // given to another user (nobody)
+        const char* why;  // null: used
+    } cases[] = {
+        {"open", 0777, false, "は、別のユーザーも書き込めるフォルダーです。"},
+        {"group", 0775, false, "は、別のユーザーも書き込めるフォルダーです。"},
+        {"others", 01777, true, "は、別のユーザーのフォルダーです。"},
+        {"sticky", 01777, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.others && geteuid() != 0) continue;
+        const fs::path folder = root_ / c.name;
+        fs::create_directory(folder);
+        ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
+        if (c.others) ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        const fs::path link = root_ / (std::string(c.name) + "-link");
+        fs::create_directory_symlink(folder, link);
+        for (const fs::path& tmpdir : {folder, link}) {
+            Win32ClearMessageBoxes();
+            launched_.clear();
+            const int before = Requests();
+            setenv("TMPDIR", tmpdir.c_str(), 1);
+            const int status = RunAgent("2");
+            setenv("TMPDIR", temp_.c_str(), 1);
+            if (!c.why) {
+                EXPECT_EQ(kExitDone, status) << tmpdir;
+                EXPECT_EQ(1u, launched_.size()) << tmpdir;
+                fs::remove_all(folder);
+                fs::create_directory(folder);
+                chmod(folder.c_str(), c.mode);
+                continue;
+            }
+            EXPECT_EQ(kExitFailed, status) << tmpdir;
+            EXPECT_EQ(before, Requests()) << tmpdir << ": nothing is fetched";
+            ASSERT_EQ(1u, Win32MessageBoxes().size()) << tmpdir;
+            EXPECT_EQ(Sjis((unusable + Win32SjisToUtf8(Win32UnmapPath(tmpdir.string())) + "\\ " + c.why).c_str()),
+                      Win32MessageBoxes()[0].text);
+            EXPECT_TRUE(FilesBelow(folder).empty()) << tmpdir;
+            EXPECT_TRUE(launched_.empty()) << tmpdir;
+        }
+    }
+}
+
 TEST(InstallerName, NamesWindowsReservesAreRefused) {
     const struct {
         const char* name;  // percent-encoded as in the URL
@@ -567,19 +620,23 @@ protected:
 
     // HarbinexAgent from the test's program folder, trusting the test's authority, with the
     // test's temporary folder; its output goes to a file.
-    // `launcher` comes before the program (nohup).
-    pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& launcher = {}) {
+    // `extra` adds to the environment or replaces its entries; `launcher` comes before the program
+    // (nohup).
+    pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extra = {},
+                const std::vector<std::string>& launcher = {}) {
         std::vector<std::string> args = launcher;
         args.push_back((program_ / "HarbinexAgent").string());
         args.insert(args.end(), words.begin(), words.end());
         std::vector<std::string> env = {"SSL_CERT_FILE=" + caFile_, "TMPDIR=" + temp_.string(),
                                         std::string("LD_LIBRARY_PATH=") + XANDREL_BIN_DIR};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!entry.starts_with("SSL_CERT_FILE=") && !entry.starts_with("TMPDIR=") &&
-                !entry.starts_with("LD_LIBRARY_PATH="))
-                env.push_back(entry);
-        }
+        env.insert(env.end(), extra.begin(), extra.end());
+        const auto replaced = [&](const std::string& entry) {
+            for (const std::string& e : env)
+                if (entry.compare(0, entry.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+            return false;
+        };
+        for (char** e = environ; *e; ++e)
+            if (!replaced(*e)) env.emplace_back(*e);
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         for (std::string& e : env) envp.push_back(e.data());
@@ -657,7 +714,7 @@ TEST_F(InterruptedAgentTest, InterruptMidDownloadRemovesThePartialInstaller) {
 // Started with SIGHUP ignored (nohup), the agent carries on when its terminal closes; Ctrl+C still
 // stops it (3, nothing left).
 TEST_F(InterruptedAgentTest, AgentStartedWithNohupOutlivesAHangUp) {
-    const pid_t agent = Spawn({"2", "--answer", "yes"}, {"/usr/bin/nohup"});
+    const pid_t agent = Spawn({"2", "--answer", "yes"}, {}, {"/usr/bin/nohup"});
     ASSERT_NE(0, agent);
     ASSERT_GT(WaitForPartialInstaller(64 << 10), 0u) << "no download under way\n" << ReadText(root_ / "output.txt");
     kill(agent, SIGHUP);
@@ -698,6 +755,39 @@ TEST_F(InterruptedAgentTest, InterruptWhileTheServerIsSilentEndsTheRunAtOnce) {
                                                                           << output;
             EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
         }
+    }
+}
+
+// A name lookup that takes 30 s (a resolver preloaded into the agent) does not hold an
+// interrupt: Ctrl+C, the console's closing and a closed terminal a second into the lookup each
+// end the run at once with status 3 and leave nothing in the temporary folder, not even the
+// update information's empty folder.
+TEST_F(InterruptedAgentTest, InterruptDuringASlowNameLookupEndsTheRunAtOnce) {
+    const fs::path mark = root_ / "lookup-began";
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    const std::vector<std::string> extra = {
+        std::string("LD_PRELOAD=") + XANDREL_BIN_DIR + "/libharbinex_late_resolver.so",
+        "HARBINEX_TEST_LOOKUP_MARK=" + mark.string(), asan};
+    SetSetting("URL", "https://updates.late.test:" + std::to_string(slow_->port) + "/download/UpdateInfo64.txt");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        fs::remove(mark);
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, extra);
+        ASSERT_NE(0, agent);
+        for (int wait = 0; wait < 1000 && !fs::exists(mark); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool looking = fs::exists(mark);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(agent, signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        const int status = WaitForExit(agent);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        const std::string output = ReadText(root_ / "output.txt");
+        ASSERT_TRUE(looking) << strsignal(signal) << ": the lookup never began\n" << output;
+        EXPECT_EQ(kExitStopped, status) << strsignal(signal) << "\n" << output;
+        EXPECT_LT(seconds, 2.5) << strsignal(signal) << ": the run ends at once";
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": nothing is left";
+        EXPECT_EQ(std::string::npos, output.find("できませんでした")) << strsignal(signal) << "\n" << output;
     }
 }
 

@@ -133,10 +133,11 @@ TEST_F(WebAccessTest, OnlyAMissingOrBrokenConnectionIsAConnectionFailure) {
     }
 }
 
-// The deadline covers the whole fetch: a server that sends its status line and then a header line
-// every half second, each well within the receive time-out, is given up at the deadline before
-// any body came, in the deadline's words, and no file is left.
-TEST_F(WebAccessTest, DeadlineCoversTheAnswersHead) {
+// The deadline covers the whole fetch, and the head's deadline the answer's head: a server that
+// sends its status line and then a header line every half second, each well within the receive
+// time-out, is given up at either deadline before any body came, each in its own words, and no
+// file is left.
+TEST_F(WebAccessTest, DeadlinesCoverTheAnswersHead) {
     nettest::LoopbackListener trickle([](int client, const std::atomic<bool>& stop) {
         const std::string status = "HTTP/1.1 200 OK\r\n";
         send(client, status.data(), status.size(), MSG_NOSIGNAL);
@@ -146,13 +147,43 @@ TEST_F(WebAccessTest, DeadlineCoversTheAnswersHead) {
             if (send(client, header.data(), header.size(), MSG_NOSIGNAL) <= 0) return;
         }
     });
+    const struct {
+        DWORD wholeMs, headMs;
+        WebFailure failure;
+        const char* words;
+    } cases[] = {
+        {1200, 0, WebFailure::deadline, "受信が 1.2 秒以内に終わりませんでした（0 バイト受信）。"},
+        {0, 1200, WebFailure::headDeadline, "サーバーの応答が 1.2 秒以内に揃いませんでした。"},
+    };
+    for (const auto& c : cases) {
+        CWebAccess web(true);
+        web.m_dwDeadlineMs = c.wholeMs;
+        web.m_dwHeadDeadlineMs = c.headMs;
+        const std::string url = "http://127.0.0.1:" + std::to_string(trickle.port) + "/setup.exe";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(web.Download(url.c_str(), LocalFile().c_str()));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500)) << c.words;
+        EXPECT_EQ(c.failure, web.m_failure) << c.words;
+        EXPECT_EQ(Sjis(c.words), std::string(DescribeWebFailure(web)));
+        EXPECT_FALSE(fs::exists(temp_ / "got.bin"));
+    }
+}
+
+// The head's deadline ends with the head: a body that pauses for longer (within the receive
+// time-out) is still read to its end.
+TEST_F(WebAccessTest, HeadDeadlineLeavesTheBodyAlone) {
+    nettest::LoopbackListener pausing([](int client, const std::atomic<bool>&) {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\nfirst half";
+        send(client, head.data(), head.size(), MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        send(client, "other half", 10, MSG_NOSIGNAL);
+    });
     CWebAccess web(true);
-    web.m_dwDeadlineMs = 1200;
-    const std::string url = "http://127.0.0.1:" + std::to_string(trickle.port) + "/UpdateInfo64.txt";
-    EXPECT_FALSE(web.Download(url.c_str(), LocalFile().c_str()));
-    EXPECT_EQ(WebFailure::deadline, web.m_failure);
-    EXPECT_EQ(Sjis("受信が 1.2 秒以内に終わりませんでした（0 バイト受信）。"), std::string(DescribeWebFailure(web)));
-    EXPECT_FALSE(fs::exists(temp_ / "got.bin"));
+    web.m_dwHeadDeadlineMs = 300;
+    const std::string url = "http://127.0.0.1:" + std::to_string(pausing.port) + "/setup.exe";
+    EXPECT_TRUE(web.Download(url.c_str(), LocalFile().c_str()))
+        << Win32SjisToUtf8(std::string(DescribeWebFailure(web)));
+    EXPECT_EQ("first halfother half", ReadText(temp_ / "got.bin"));
 }
 
 // "http" and "https" in any letter case are fetched, each over its own connection kind; any

@@ -122,6 +122,20 @@ private:
     std::thread thread;
 };
 
+// A socket listening on 127.0.0.1 at an ephemeral port, which goes into `port`.
+inline int ListenOnLoopback(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 8) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        throw std::runtime_error("loopback server");
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // Listens on 127.0.0.1 at an ephemeral port; for each connection (for a minute at most) it reads
 // the request head, hands the connection to `answer` and closes it. `stop` is set when it is
 // destroyed, for answers that wait or stream.
@@ -129,15 +143,7 @@ class LoopbackListener {
 public:
     using Answer = std::function<void(int client, const std::atomic<bool>& stop)>;
     explicit LoopbackListener(Answer answer) : answer_(std::move(answer)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd_, 8) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("loopback server");
-        port = ntohs(addr.sin_port);
+        fd_ = ListenOnLoopback(port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackListener() {

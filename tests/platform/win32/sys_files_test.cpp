@@ -140,6 +140,54 @@ TEST_F(Files, WithoutTmpdirTheTempPathIsAFolderOnlyItsOwnerEnters) {
     if (previous) setenv("TMPDIR", saved.c_str(), 1);
 }
 
+// A folder whose entries another user may replace or remove: another user's (the super-user
+// apart), or one that users other than its owner may write into without the sticky bit; a link
+// is judged by the folder it names. The rows of another user's folders need the right to give
+// a folder away (the super-user's) and are left out without it.
+TEST_F(Files, FoldersOpenToOthersAreTold) {
+    const bool mayChown = geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool others;  // given to another user
+        DWORD openness;
+    } cases[] = {
+        {"private", 0700, false, 0},
+        {"readable", 0755, false, 0},
+        {"sticky", 01777, false, 0},
+        {"open", 0777, false, kWin32FolderOthersWrite},
+        {"group", 0770, false, kWin32FolderOthersWrite},
+        {"others-write", 0702, false, kWin32FolderOthersWrite},
+        {"others-private", 0700, true, kWin32FolderOthersOwn},
+        {"others-sticky", 01777, true, kWin32FolderOthersOwn},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        const std::string folder = scratch.path() + "/" + c.name;
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << c.name;
+        ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
+        if (c.others) ASSERT_EQ(0, chown(folder.c_str(), other, other)) << c.name;
+        const std::string link = folder + "-link";
+        ASSERT_EQ(0, symlink(folder.c_str(), link.c_str())) << c.name;
+        for (const std::string& path : {folder, link}) {
+            DWORD openness = 99;
+            EXPECT_TRUE(Win32FolderOpenToOthers(Win32UnmapPath(path).c_str(), &openness)) << path;
+            EXPECT_EQ(c.openness, openness) << path;
+        }
+    }
+    // The super-user's own /tmp is fine; a file and a missing folder cannot be judged.
+    DWORD openness = 99;
+    EXPECT_TRUE(Win32FolderOpenToOthers("/tmp", &openness));
+    EXPECT_EQ(0u, openness);
+    const std::string file = scratch.path() + "/file";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    EXPECT_FALSE(Win32FolderOpenToOthers(Win32UnmapPath(file).c_str(), &openness));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DIRECTORY), GetLastError());
+    EXPECT_FALSE(Win32FolderOpenToOthers("D:\\missing", &openness));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+}
+
 TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
     std::vector<std::string> names[4];
     std::vector<std::thread> threads;

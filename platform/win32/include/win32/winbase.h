@@ -121,6 +121,15 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 // with the terminator and nothing copied.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
+// Whether another user may replace or remove what this process makes in a folder (a Windows path;
+// a link is followed to the folder it names): the folder belongs to a user that is neither the
+// process's nor the super-user (kWin32FolderOthersOwn), or a user other than its owner may write
+// into it while its sticky bit, which lets only an entry's owner rename or remove it, is off
+// (kWin32FolderOthersWrite); 0 for neither, as for /tmp (the super-user's, mode 1777). FALSE with
+// the last error when the folder cannot be looked at or is no folder.
+enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2 };
+BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness);
+
 // pathName + "\" + up to three characters of prefix + the number in upper-case hexadecimal +
 // ".tmp" into tempFileName (MAX_PATH bytes). With unique 0 a free number is chosen and the empty
 // file created atomically (never an existing one); else the name is only formed. Returns the
