@@ -89,7 +89,8 @@ int Run(int argc, char** argv) {
 // this array holds before the static initialisers of korvan and of every library it loads, so a
 // signal that comes while korvan starts waits for the watcher (started in Run) instead of ending
 // korvan by itself, without the watcher's line and status.
-[[gnu::used, gnu::section(".preinit_array")]] constinit void (*blockInterruptsFirst)() = [] {
+using StartFunction = void (*)();
+[[gnu::used, gnu::section(".preinit_array")]] constinit StartFunction blockInterruptsFirst = [] {
     hostsim::KorvanBlockInterrupts();
 };
 
