@@ -7,8 +7,9 @@
 // such a refusal ends the run with the program's own line for out of memory and its status, never
 // an abort. From main on, a program may keep a little memory aside with it: the first refusal
 // then gives that back and throws std::bad_alloc, which finds the memory to be thrown (under a
-// tight limit the runtime has none of its own for it); a refusal after that ends the run as
-// before main. Standard C++ only.
+// tight limit the runtime has none of its own for it), and a refusal after that throws as well,
+// into the memory given back: the run that catches it removes what it made and says why.
+// Standard C++ only.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ inline void OnMemoryRefused() {
     }
     std::free(g_roomToThrow);
     g_roomToThrow = nullptr;
+    std::set_new_handler(nullptr);  // from now on a refusal throws, and the run cleans up after it
     throw std::bad_alloc();
 }
 
@@ -43,8 +45,8 @@ inline void EndRunsRefusedMemoryWith(const char* line, int status) {
     std::set_new_handler(OnMemoryRefused);
 }
 
-// Keeps `bytes` aside for the first refusal to throw std::bad_alloc with; a run the system gives
-// not even that ends at once as above.
+// Keeps `bytes` aside for the first refusal to throw std::bad_alloc with (and every refusal after
+// it); a run the system gives not even that ends at once as above.
 inline void KeepRoomToThrow(size_t bytes) {
     g_roomToThrow = std::malloc(bytes);
     if (g_roomToThrow == nullptr) {

@@ -27,8 +27,8 @@ CWinApp theApp;
 // Memory the system does not give where the run cannot say it in the agent's own way (its console
 // program reading the command line, before any dialog can be shown) ends the run with the agent's
 // words for a run without room to start, as a line of text, and status 1. The first refusal
-// throws std::bad_alloc with memory kept aside for it; one after that ends the run at once, with
-// the same words.
+// throws std::bad_alloc with memory kept aside for it, and so does every one after it: a download
+// that ran out of memory removes what it made and says so in its box.
 int main(int argc, char** argv) {
     KeepRoomToThrow(kRoomToThrow);
     try {
