@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,8 +228,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Win32UseManualClock(&kClockStart);
     Bases().push_back(SavedStore(Sample("Test2.jww")));
     Bases().push_back(SavedStore(Sample("blocks/2blocks.jww")));
-    const uint8_t choices[] = {7, 1, 3, 9, 2, 5, 4, 8, 6, 0, 11, 13, 12, 10, 15, 14, 3, 7, 1, 2, 9, 4, 5, 6};
-    jwtest::ByteChoices chosen(choices, sizeof choices);
+    // Choices enough for the whole drawing (a choice past the bytes given is 0, which would draw
+    // every element at the origin, where the import refuses lines without length), the same on
+    // every machine.
+    std::minstd_rand bytes(20260514);
+    std::vector<uint8_t> choices(4096);
+    for (uint8_t& b : choices) b = uint8_t(bytes() >> 8);
+    jwtest::ByteChoices chosen(choices.data(), choices.size());
     Bases().push_back(SavedStore(jwtest::TripDrawing(chosen, nullptr)));
     return 0;
 }
