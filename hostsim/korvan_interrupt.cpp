@@ -73,6 +73,7 @@ void NoteTemporaryFile(const char* path) {
 }
 
 [[noreturn]] void CleanUpAndEnd(int signal) {
+    Win32StopTempFileCreation();  // a file being made is told of first, and no other is made
     std::lock_guard lock(g_mutex);
     // Through system calls alone: memory may be what ran out.
     for (const OwnTemporary& temporary : g_exportTemporaries) {

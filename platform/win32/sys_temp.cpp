@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 namespace {
 
 std::atomic<void (*)(const char*)> tempFileCreated{nullptr};
+// Held from the making of a temporary file until its maker is told of it (constant-initialised).
+std::mutex tempFileCreation;
 
 // The first number to try: differs between processes and between calls of one process.
 UINT NextStartNumber() {
@@ -70,6 +73,8 @@ BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness) {
 
 void Win32SetTempFileCreated(void (*created)(const char* path)) { tempFileCreated = created; }
 
+void Win32StopTempFileCreation() { tempFileCreation.lock(); }  // never given back: the process ends
+
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
     if (!pathName || !tempFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     std::string folder = pathName;
@@ -81,6 +86,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
         const std::string name = TempFileName(folder, prefixString, number);
         if (name.size() >= MAX_PATH) return win32sys::Fail(ERROR_BUFFER_OVERFLOW);
         if (!unique) {
+            const std::lock_guard telling(tempFileCreation);
             const int fd = open(Win32MapPath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) {

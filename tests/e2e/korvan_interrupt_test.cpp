@@ -372,6 +372,23 @@ TEST_F(KorvanFolder, AnInterruptRightAfterADrawingIsRenamedIntoPlaceSaysItWasWri
     EXPECT_EQ(korvan_folder::ReadFile(Path("s.svg")), "an earlier picture");
 }
 
+// An interrupt right after the export made its temporary file, before korvan was told of it: the
+// watcher waits until it is told, so the file is removed all the same and the earlier drawing
+// stays. A library loaded before korvan (signal_after_temp_file.cc) sends SIGTERM as the open that
+// makes the file returns and holds that thread a second.
+TEST_F(KorvanFolder, AnInterruptRightAfterTheExportMadeItsTemporaryFileLeavesNoneOfIt) {
+    const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
+    const std::string out = Folder("out");
+    Write("out/図面1.jww", "an earlier output");
+    const std::string hook = "cd '" + out + "' && LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_temp_file.so ";
+    const auto [output, status] = korvan_program::Run("convert '" + drawing + "' '" + out + "'", hook);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("korvan: interrupted (SIGTERM)"), std::string::npos) << output;
+    EXPECT_EQ(korvan_folder::ReadFile(out + "/図面1.jww"), "an earlier output");
+    std::string drawings;
+    EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{}) << output;
+}
+
 // Interrupts at moments of a batch over earlier outputs that a watch of the output folder picks: as
 // the folder reports the k-th drawing renamed into place. Every drawing whose file was replaced
 // (a file of another inode than the earlier output's) has its line, and every line names a

@@ -27,3 +27,8 @@ void Win32SetNoInputDebugOutput(bool on);
 // right after it is made and in the thread that made it: a program that cleans up after an
 // interrupted run learns which temporary files are its own, not another process's in the folder.
 void Win32SetTempFileCreated(void (*created)(const char* path));
+
+// Waits until no GetTempFileNameA is between making its file and telling `created` of it, and
+// makes every later one wait for good: a program that ends after cleaning up calls it first, so
+// that no temporary file is made that it was not told of.
+void Win32StopTempFileCreation();
