@@ -685,11 +685,8 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
     uint8_t record[kHostEntityRecordBytes];
     RecordFromJson(j, record);
     ThrowIfMemoryShort();
-    const size_t unavailable = host.Entities().Unavailable();
+    // Memory the system does not give is thrown as such (SimEntities): 0 is a full store.
     const uint64_t handle = host.Entities().Create(drawing, record, sizeof record);
-    if (handle == 0 && host.Entities().Unavailable() != unavailable) {
-        ThrowOutOfMemory();  // the system gave no memory: no fault of the store, nor a full one
-    }
     if (handle == 0) {
         throw StoreJsonError("the entity store is full", &j);
     }
