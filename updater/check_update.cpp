@@ -70,16 +70,12 @@ CString InfoTextProblem(const std::string& text) {
 }
 
 // The whole file (the update information, at most kMaxUpdateInfoBytes); false when it cannot be
-// read.
+// read, or once the run is interrupted.
 bool ReadWholeFile(const CString& path, std::string& bytes) {
     HANDLE file =
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    char buffer[16384];
-    DWORD read = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read > 0)
-        bytes.append(buffer, read);
+    const bool ok = ReadToEnd(file, [&](const char* piece, DWORD count) { bytes.append(piece, count); });
     CloseHandle(file);
     return ok;
 }
@@ -305,9 +301,14 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     if (web.m_ullReceived == 0) return FailDownload(AgentText::downloadFailed, AgentGetText(AgentText::installerEmpty));
     // Kept unchanged from here to the launch; the digest checked is that of the file held.
     if (!m_installer.Hold(path)) {
-        problem = AgentGetText(AgentText::installerNotHeld);
-        problem.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(GetLastError()));
+        const DWORD error = GetLastError();
         RemovePrivateTempFile(path);
+        if (AgentInterrupted()) {  // the digest stopped at it
+            m_nExitStatus = kExitStopped;
+            return CString();
+        }
+        problem = AgentGetText(AgentText::installerNotHeld);
+        problem.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
         return FailDownload(AgentText::downloadFailed, problem);
     }
     if (!m_strUpdateSha256.IsEmpty() && !Sha256Equals(m_installer.Sha256(), m_strUpdateSha256)) {

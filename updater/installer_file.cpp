@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -90,16 +91,12 @@ namespace {
 const char* const kPrivateFolderSecurity = "D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)";
 
 // The SHA-256 of what is left to read of an open file, in lower-case hexadecimal; empty when a
-// read fails, or at an interrupt when `stopAtInterrupt`.
-CString Sha256OfHandle(HANDLE file, bool stopAtInterrupt = false) {
+// read fails or the run is interrupted.
+CString Sha256OfHandle(HANDLE file) {
     const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
-    char buffer[16384];
-    for (DWORD read = 1; read > 0;) {
-        if (stopAtInterrupt && AgentInterrupted()) return CString();
-        if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr)) return CString();
-        EVP_DigestUpdate(ctx.get(), buffer, read);
-    }
+    if (!ReadToEnd(file, [&](const char* bytes, DWORD count) { EVP_DigestUpdate(ctx.get(), bytes, count); }))
+        return CString();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_DigestFinal_ex(ctx.get(), digest, &size);
@@ -182,11 +179,20 @@ void RemovePrivateTempFile(const CString& filePath) {
     if (cut > 0) RemoveDirectoryA(filePath.Left(cut));
 }
 
+bool ReadToEnd(HANDLE file, const std::function<void(const char*, DWORD)>& take) {
+    char buffer[16384];
+    for (DWORD read = 1; read > 0;) {
+        if (AgentInterrupted() || !ReadFile(file, buffer, sizeof buffer, &read, nullptr)) return false;
+        take(buffer, read);
+    }
+    return true;
+}
+
 CString FileSha256(LPCSTR path) {
     if (path == nullptr) return CString();
     const HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return CString();
-    const CString digest = Sha256OfHandle(file, true);
+    const CString digest = Sha256OfHandle(file);
     CloseHandle(file);
     return digest;
 }

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <afx.h>
 
+#include <functional>
+
 // The last segment of the URL's path (query and fragment cut off, percent-decoded once), or an
 // empty text when it is missing or refused: "\", "/", ":", "..", a character Windows forbids in
 // names (control characters, * ? " < > |), an extension other than .exe and .msi (any letter
@@ -20,6 +22,11 @@ CString MakePrivateTempFolder(CString* problem = nullptr);
 
 // Deletes a file in a folder made above and then the folder (when it is empty).
 void RemovePrivateTempFile(const CString& filePath);
+
+// Reads an open file from where it stands to its end, handing each piece read (16 KB at most) to
+// `take`; false when a read fails, or once the run is interrupted: the read stops at once, so
+// that a file on a slow disk (a network or USB temporary folder) does not hold an interrupt.
+bool ReadToEnd(HANDLE file, const std::function<void(const char*, DWORD)>& take);
 
 // The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read, or once the run is
 // interrupted (the read stops at once).
@@ -47,7 +54,7 @@ public:
     ~InstallerHold() { Release(); }
 
     // Opens the file and takes the SHA-256 of what it holds; false (with the last error) when it
-    // cannot be opened or read.
+    // cannot be opened or read, or once the run is interrupted (the digest stops at once).
     bool Hold(LPCSTR path);
     void Release();
     // The digest of the held file, taken when it was opened.

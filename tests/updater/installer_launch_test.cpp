@@ -680,6 +680,32 @@ protected:
         return -1;
     }
 
+    // The environment that loads a library of the tests' into the program before everything else.
+    static std::vector<std::string> Preloading(const char* library) {
+        std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+        if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+        return {std::string("LD_PRELOAD=") + XANDREL_BIN_DIR + "/" + library, asan};
+    }
+
+    // The environment that puts `file` on a slow disk (each read `readMs`) and sends `signal` at
+    // `at` ("open:N" or "close:N", tests/updater/slow_file.cc).
+    static std::vector<std::string> SlowFile(const char* file, int readMs, int signal, const char* at) {
+        std::vector<std::string> extra = Preloading("libharbinex_slow_file.so");
+        extra.push_back(std::string("HARBINEX_TEST_FILE=") + file);
+        extra.push_back("HARBINEX_TEST_READ_MS=" + std::to_string(readMs));
+        extra.push_back("HARBINEX_TEST_SIGNAL=" + std::to_string(signal));
+        extra.push_back(std::string("HARBINEX_TEST_SIGNAL_AT=") + at);
+        return extra;
+    }
+
+    // Update information on the fixture's own server that offers its installer, /files/setup.exe.
+    void OfferTheInstaller(size_t infoBytes = 0) {
+        SetSetting("URL", Url("/download/UpdateInfo64.txt"));
+        SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
+        std::lock_guard g(lock_);
+        while (info_.size() < infoBytes) info_ += ";" + std::string(98, 'x') + "\r\n";  // lines without a key
+    }
+
     // Sends nothing more until the case is over; false, to end the answer.
     bool FallSilent() {
         const int mine = generation_;
@@ -764,11 +790,8 @@ TEST_F(InterruptedAgentTest, InterruptWhileTheServerIsSilentEndsTheRunAtOnce) {
 // update information's empty folder.
 TEST_F(InterruptedAgentTest, InterruptDuringASlowNameLookupEndsTheRunAtOnce) {
     const fs::path mark = root_ / "lookup-began";
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
-    const std::vector<std::string> extra = {
-        std::string("LD_PRELOAD=") + XANDREL_BIN_DIR + "/libharbinex_late_resolver.so",
-        "HARBINEX_TEST_LOOKUP_MARK=" + mark.string(), asan};
+    std::vector<std::string> extra = Preloading("libharbinex_late_resolver.so");
+    extra.push_back("HARBINEX_TEST_LOOKUP_MARK=" + mark.string());
     SetSetting("URL", "https://updates.late.test:" + std::to_string(slow_->port) + "/download/UpdateInfo64.txt");
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         fs::remove(mark);
@@ -788,6 +811,41 @@ TEST_F(InterruptedAgentTest, InterruptDuringASlowNameLookupEndsTheRunAtOnce) {
         EXPECT_LT(seconds, 2.5) << strsignal(signal) << ": the run ends at once";
         EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": nothing is left";
         EXPECT_EQ(std::string::npos, output.find("できませんでした")) << strsignal(signal) << "\n" << output;
+    }
+}
+
+// A temporary folder on a slow disk (a network or USB one; here each read of the file takes
+// 100 ms, so that reading it whole would outlast the 4 s a close of the console leaves the run):
+// the console's closing or a closed terminal as the installer is opened for the digest that its
+// hold takes, or as the update information is opened to be read, stops that read at once. The run
+// ends with 3, nothing shown, nothing launched and nothing left.
+TEST_F(InterruptedAgentTest, InterruptAsASlowFileIsOpenedStopsItsRead) {
+    {
+        std::lock_guard g(lock_);
+        installer_ = nettest::PatternBody(1 << 20);
+    }
+    const struct {
+        const char* file;
+        int signal;
+    } cases[] = {
+        {"setup.exe", SIGTERM},
+        {"setup.exe", SIGHUP},
+        {"korvan_update_info_.txt", SIGTERM},
+        {"korvan_update_info_.txt", SIGHUP},
+    };
+    OfferTheInstaller(1000000);
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.file) + ", " + strsignal(c.signal);
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, SlowFile(c.file, 100, c.signal, "open:1"));
+        ASSERT_NE(0, agent);
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        EXPECT_EQ(kExitStopped, status) << what << "\n" << output;
+        for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << what << ": left " << left;
+        EXPECT_EQ(std::string::npos, output.find("できませんでした")) << what << "\n" << output;
+        EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
     }
 }
 

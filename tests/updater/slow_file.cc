@@ -1,0 +1,114 @@
+// A library the interrupt tests load into HarbinexAgent before everything else (LD_PRELOAD): the
+// file named by HARBINEX_TEST_FILE (its last path component) lies on a slow disk, and a signal
+// comes at one of its opens for reading or at that descriptor's close.
+//   HARBINEX_TEST_READ_MS      each read of the file, once opened for reading, takes this long
+//   HARBINEX_TEST_SIGNAL       the signal's number
+//   HARBINEX_TEST_SIGNAL_AT    "open:N" or "close:N": the N-th open of the file for reading (1 the
+//                              first), at once after it, or right after that descriptor is closed
+// At an open the signal is sent to the process and the opening thread waits until the process has
+// taken it (the agent's watcher, which the other threads leave it to), so that the agent reads
+// the file only once the interrupt is on its way to the run; at a close it is only sent, as one
+// that falls there by chance.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int kMaxFd = 4096;
+std::atomic<bool> g_slow[kMaxFd];
+std::atomic<int> g_opens{0};
+std::atomic<int> g_signalAtClose{-1};  // the descriptor whose close sends the signal
+
+bool IsTheFile(const char* path) {
+    const char* name = std::getenv("HARBINEX_TEST_FILE");
+    if (name == nullptr || path == nullptr) return false;
+    const char* slash = std::strrchr(path, '/');
+    return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
+}
+
+void Pause(long milliseconds) {
+    timespec wait = {milliseconds / 1000, (milliseconds % 1000) * 1000000};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+int Signal() {
+    const char* number = std::getenv("HARBINEX_TEST_SIGNAL");
+    return number != nullptr ? std::atoi(number) : 0;
+}
+
+// Sends the signal and waits (10 s at most) until no thread has it pending any more.
+void SignalAndWaitUntilTaken(int signal) {
+    kill(getpid(), signal);
+    for (int wait = 0; wait < 10000; ++wait) {
+        sigset_t pending;
+        if (sigpending(&pending) != 0 || !sigismember(&pending, signal)) return;
+        Pause(1);
+    }
+}
+
+void Opened(int fd, const char* path, int flags) {
+    if (fd < 0 || fd >= kMaxFd || (flags & O_ACCMODE) != O_RDONLY || !IsTheFile(path)) return;
+    g_slow[fd] = true;
+    const int nth = ++g_opens;
+    const char* at = std::getenv("HARBINEX_TEST_SIGNAL_AT");
+    if (at == nullptr || Signal() == 0) return;
+    if (std::strncmp(at, "open:", 5) == 0 && std::atoi(at + 5) == nth) SignalAndWaitUntilTaken(Signal());
+    if (std::strncmp(at, "close:", 6) == 0 && std::atoi(at + 6) == nth) g_signalAtClose = fd;
+}
+
+template <typename Open>
+int OpenAndNote(const char* symbol, const char* path, int flags, mode_t mode) {
+    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    const int fd = real(path, flags, mode);
+    Opened(fd, path, flags);
+    return fd;
+}
+
+mode_t ModeOf(int flags, va_list more) { return (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0; }
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    const mode_t mode = ModeOf(flags, more);
+    va_end(more);
+    return OpenAndNote<int (*)(const char*, int, ...)>("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    const mode_t mode = ModeOf(flags, more);
+    va_end(more);
+    return OpenAndNote<int (*)(const char*, int, ...)>("open64", path, flags, mode);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+    using Read = ssize_t (*)(int, void*, size_t);
+    static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+    if (fd >= 0 && fd < kMaxFd && g_slow[fd]) {
+        const char* ms = std::getenv("HARBINEX_TEST_READ_MS");
+        if (ms != nullptr) Pause(std::atol(ms));
+    }
+    return real(fd, buffer, count);
+}
+
+extern "C" int close(int fd) {
+    using Close = int (*)(int);
+    static const auto real = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "close"));
+    if (fd >= 0 && fd < kMaxFd) g_slow[fd] = false;
+    const int closed = real(fd);
+    int expected = fd;
+    if (fd >= 0 && g_signalAtClose.compare_exchange_strong(expected, -1)) kill(getpid(), Signal());
+    return closed;
+}
