@@ -7,6 +7,7 @@
 
 #include <afxwin.h>
 
+#include <csignal>
 #include <cstdio>
 #include <new>
 
@@ -29,8 +30,13 @@ CWinApp theApp;
 // words for a run without room to start, as a line of text, and status 1. The first refusal
 // throws std::bad_alloc with memory kept aside for it, and so does every one after it: a download
 // that ran out of memory removes what it made and says so in its box.
+//
+// A write past the process's file-size limit (ulimit -f) fails with its cause, as a full disk
+// does, so that the download removes what it wrote and says so, instead of the signal ending the
+// agent; an installer it starts takes the signal at its default again.
 int main(int argc, char** argv) {
     KeepRoomToThrow(kRoomToThrow);
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return AgentConsoleMain(argc, argv, stdout, stderr);
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -119,9 +120,17 @@ private:
     std::string path_;
 };
 
+// Whether this process was started ignoring SIGXFSZ, read before main: a program that ignores it
+// itself, so that a write past the file-size limit fails with its cause, does so in main.
+const bool g_fileSizeSignalIgnoredAtStart = [] {
+    struct sigaction action;
+    return sigaction(SIGXFSZ, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}();
+
 // A started program begins as a program started by the user would: no signal blocked (the console
 // watcher blocks the interrupts in this process), and each interrupt the process takes at its
-// default action; a signal this process was started ignoring (nohup's SIGHUP) stays ignored.
+// default action, SIGXFSZ too; a signal this process was started ignoring (nohup's SIGHUP) stays
+// ignored.
 class SpawnSignals {
 public:
     SpawnSignals() {
@@ -129,7 +138,8 @@ public:
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes_, &none);
-        const sigset_t taken = win32sys::ConsoleInterrupts();
+        sigset_t taken = win32sys::ConsoleInterrupts();
+        if (!g_fileSizeSignalIgnoredAtStart) sigaddset(&taken, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attributes_, &taken);
         posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }

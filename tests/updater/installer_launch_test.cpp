@@ -849,5 +849,37 @@ TEST_F(InterruptedAgentTest, InterruptAsASlowFileIsOpenedStopsItsRead) {
     }
 }
 
+// A file-size limit (ulimit -f) below the installer or below the update information: the write
+// past it fails, as on a full disk, instead of the signal ending the agent. The failure is said
+// with the system's code for it, what was written and its folder are removed, and the run ends
+// with 1.
+TEST_F(InterruptedAgentTest, FileSizeLimitBelowADownloadFailsItAsAFullDiskDoes) {
+    const char* const cannotWrite = "ファイルに書き込めませんでした。（エラー 223）";
+    const struct {
+        const char* what;
+        size_t infoBytes, installerBytes;
+        int limitKb;
+        const char* box;
+    } cases[] = {
+        {"installer", 0, 1 << 20, 256, "更新ファイルをダウンロードできませんでした。\n"},
+        {"update information", 100 << 10, 40000, 64, "プログラムの更新を確認できませんでした。\n"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard g(lock_);
+            installer_ = nettest::PatternBody(c.installerBytes);
+        }
+        OfferTheInstaller(c.infoBytes);
+        const std::string limit = "--fsize=" + std::to_string(c.limitKb * 1024);
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, {}, {"/usr/bin/prlimit", limit});
+        ASSERT_NE(0, agent);
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        EXPECT_EQ(kExitFailed, status) << c.what << "\n" << output;
+        EXPECT_NE(std::string::npos, output.find(std::string(c.box) + cannotWrite)) << c.what << "\n" << output;
+        for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << c.what << ": left " << left;
+    }
+}
+
 }  // namespace
 }  // namespace agenttest
