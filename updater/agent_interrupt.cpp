@@ -1,9 +1,11 @@
 // The agent's console control handler: it notes the interrupt, which the single thread of the run
-// reads at its next step (each read of a download, each slice of a wait for the server, before
-// the host is asked to close), so the cleanup runs there, where the files are open. The
-// console's closing leaves a handler a few seconds before the process is ended: the handler waits
-// for the run to end meanwhile, and when the run does not (it waits for the user), removes what
-// the run armed itself and ends the process.
+// reads at its next step (each read of a download or a digest, each slice of a wait for the
+// server, before the host is asked to close, right before the launch), so the cleanup runs there,
+// where the files are open. The console's closing leaves a handler a few seconds before the
+// process is ended: the handler waits for the run to end meanwhile, and when the run does not (it
+// waits for the user), removes what the run armed itself and ends the process. An interrupt that
+// comes once the run is past its launch, or over, stops nothing: a close then waits for the
+// process to end by itself, so that what the run launched is said.
 #include "updater/agent_interrupt.h"
 
 #include "updater/check_update.h"
@@ -13,27 +15,63 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
 
+// Where the run stands for an interrupt. Only a running run is stopped by one; once the run is
+// launching its installer or over, an interrupt comes after it.
+enum class Stage { over, running, interrupted, launching };
+
+std::atomic<Stage> g_stage{Stage::over};
 std::atomic<bool> g_interrupted{false};
 // The part of the 5 s that Windows leaves the handlers of a closing console that the run is given
 // to end by itself; the rest is the handler's, for the cleanup.
 constexpr int kRunEndWaitMs = 4000;
+constexpr int kStageLookMs = 10;
+
+std::mutex g_takeLock;
+bool g_handlerAdded = false;  // guarded by g_takeLock; never removed once added
 
 std::mutex g_cleanupLock;
 std::function<void()> g_cleanup;  // armed by AgentInterruptCleanup
 
-BOOL WINAPI OnControlEvent(DWORD event) {
-    g_interrupted = true;
-    if (event != CTRL_CLOSE_EVENT) return TRUE;
-    // The process ends once the run has cleaned up and returned; the handler only waits for it.
-    // (The machine's time: the process clock may be one that tests move by hand.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRunEndWaitMs));
-    // Still here: the run waits for the user and cannot clean up itself.
+// True when the interrupt stops the run (it came before the launch).
+bool StopRun() {
+    Stage expected = Stage::running;
+    if (g_stage.compare_exchange_strong(expected, Stage::interrupted)) g_interrupted = true;
+    return expected == Stage::running || expected == Stage::interrupted;
+}
+
+// The process ends by itself (its run is over or goes on to its end); the handler never returns,
+// as the console's closing ends the process once its handlers have.
+[[noreturn]] void WaitForTheProcessToEnd() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Runs what the run armed. Memory refused on this thread leaves what could not be removed: the
+// process still ends as stopped, never by an abort.
+void RunArmedCleanup() {
     const std::lock_guard lock(g_cleanupLock);
-    if (g_cleanup) g_cleanup();
+    try {
+        if (g_cleanup) g_cleanup();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+BOOL WINAPI OnControlEvent(DWORD event) {
+    const bool stopping = StopRun();
+    if (event != CTRL_CLOSE_EVENT) return TRUE;
+    if (!stopping) WaitForTheProcessToEnd();
+    // The run stops at its next step and returns; the handler waits for it. (The machine's time:
+    // the process clock may be one that tests move by hand.)
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunEndWaitMs);
+    while (g_stage == Stage::interrupted && std::chrono::steady_clock::now() < due)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStageLookMs));
+    if (g_stage != Stage::interrupted) WaitForTheProcessToEnd();
+    // Still here: the run waits for the user and cannot clean up itself.
+    RunArmedCleanup();
     ExitProcess(kExitStopped);
     return TRUE;
 }
@@ -41,15 +79,23 @@ BOOL WINAPI OnControlEvent(DWORD event) {
 }  // namespace
 
 AgentInterruptWatch::AgentInterruptWatch() {
+    {
+        const std::lock_guard lock(g_takeLock);
+        if (!g_handlerAdded) g_handlerAdded = SetConsoleCtrlHandler(&OnControlEvent, TRUE) != FALSE;
+        m_bTaken = g_handlerAdded;
+    }
     g_interrupted = false;
-    m_bTaken = SetConsoleCtrlHandler(&OnControlEvent, TRUE) != FALSE;
+    g_stage = Stage::running;
 }
 
-AgentInterruptWatch::~AgentInterruptWatch() {
-    if (m_bTaken) SetConsoleCtrlHandler(&OnControlEvent, FALSE);
-}
+AgentInterruptWatch::~AgentInterruptWatch() { g_stage = Stage::over; }
 
 bool AgentInterrupted() { return g_interrupted; }
+
+bool AgentPassLastInterrupt() {
+    Stage expected = Stage::running;
+    return g_stage.compare_exchange_strong(expected, Stage::launching) || expected != Stage::interrupted;
+}
 
 AgentInterruptCleanup::AgentInterruptCleanup(std::function<void()> cleanup) {
     const std::lock_guard lock(g_cleanupLock);

@@ -1,12 +1,17 @@
 // HarbinexAgent interrupted: the console's Ctrl+C or its closing (SIGINT, SIGTERM or SIGHUP here)
 // stops the run as a Cancel does. The download in progress ends at once, even while the server is
 // silent, its partial file and folder are removed, nothing is launched, and the run ends with
-// kExitStopped.
+// kExitStopped. An interrupt that comes once the run is past its launch (or over) stops nothing:
+// the run goes on to its end and says what it handed to the system.
 #pragma once
 
 #include <functional>
 
-// Takes the console's control events for the run (from the start of WinMain to its end).
+// Takes the console's control events for the run (from the start of WinMain to its end). The
+// handler stays taken for the rest of the process once the first run took it: the process ends
+// by itself after its last run, and an interrupt that comes meanwhile (as the console program
+// prints what was launched) must neither end it by the signal's default action nor lose what it
+// prints.
 class AgentInterruptWatch {
 public:
     AgentInterruptWatch();
@@ -21,8 +26,13 @@ private:
     bool m_bTaken = false;
 };
 
-// True once the run was interrupted.
+// True once the run was interrupted before its launch.
 bool AgentInterrupted();
+
+// The run's last look at the interrupt, right before it launches the installer: false when an
+// interrupt came before (nothing may be launched then); true when none did, and an interrupt
+// from now on comes after the launch and stops nothing.
+bool AgentPassLastInterrupt();
 
 // What the run leaves behind while it may wait for the user (the downloaded installer while the
 // host is asked to close). A close of the console that the run does not answer in time (a

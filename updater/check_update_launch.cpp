@@ -56,11 +56,12 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
 // The file was held open since its check; its digest is taken again from its path right before
 // the launch, and the launch, made while the file is still held, runs the held file whatever lies
 // at its name by then. The interrupt is looked at once that digest is taken (the digest stops at
-// one): an interrupt that came before the launch launches nothing. Nothing else of the run comes
-// between. What is not launched, or fails to start, is removed.
+// one), for the last time: an interrupt that came before launches nothing, one that comes after
+// stops nothing. Nothing else of the run comes between. What is not launched, or fails to start,
+// is removed.
 void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
     const CString digest = FileSha256(path);
-    const bool interrupted = AgentInterrupted();
+    const bool interrupted = !AgentPassLastInterrupt();
     const bool unchanged = !interrupted && digest == m_installer.Sha256();
     const bool launched = unchanged && LaunchInstaller(path);
     m_installer.Release();

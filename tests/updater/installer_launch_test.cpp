@@ -881,5 +881,34 @@ TEST_F(InterruptedAgentTest, FileSizeLimitBelowADownloadFailsItAsAFullDiskDoes) 
     }
 }
 
+// A signal as the installer's last digest closes its file, right before the launch (sent by the
+// agent's own thread there, to land wherever it lands): Ctrl+C, the console's closing or a closed
+// terminal either stops the run before the launch (3, nothing launched, nothing left) or comes
+// after it (0, the launch said, and the offer shown before it kept). The agent never ends by the
+// signal, and never loses what it printed.
+TEST_F(InterruptedAgentTest, InterruptAsTheLastDigestEndsIsNeverADeathNorALostReport) {
+    OfferTheInstaller();
+    const int signals[] = {SIGHUP, SIGINT, SIGTERM};
+    for (int run = 0; run < 30; ++run) {
+        const int signal = signals[run % 3];
+        const std::string what = "run " + std::to_string(run) + ", " + strsignal(signal);
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, SlowFile("setup.exe", 0, signal, "close:2"));
+        ASSERT_NE(0, agent);
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        const bool said = output.find("handed to the system") != std::string::npos;
+        if (status == kExitStopped) {
+            EXPECT_FALSE(said) << what << "\n" << output;
+            for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << what << ": left " << left;
+        } else {
+            ASSERT_EQ(kExitDone, status) << what << "\n" << output;
+            EXPECT_TRUE(said) << what << "\n" << output;
+            EXPECT_NE(std::string::npos, output.find("SP4")) << what << ": the offer is lost\n" << output;
+        }
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
+    }
+}
+
 }  // namespace
 }  // namespace agenttest
