@@ -8,31 +8,35 @@
 // an abort. From main on, a program may keep a little memory aside with it: the first refusal
 // then gives that back and throws std::bad_alloc, which finds the memory to be thrown (under a
 // tight limit the runtime has none of its own for it), and a refusal after that throws as well,
-// into the memory given back: the run that catches it removes what it made and says why.
+// into the memory given back: the run that catches it removes what it made and says why. Memory
+// refused on any thread does so, and threads refused at the same moment give the room back once.
 // Standard C++ only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-// The line and status a run that was refused memory ends with, and the memory kept aside to throw.
+// The line and status a run that was refused memory ends with, and the memory kept aside to throw
+// (whether any was kept, and the room itself until a refusal gives it back).
 inline const char* g_memoryRefusedLine = "";
 inline int g_memoryRefusedStatus = 1;
-inline void* g_roomToThrow = nullptr;
+inline std::atomic<bool> g_roomKept{false};
+inline std::atomic<void*> g_roomToThrow{nullptr};
 
 [[noreturn]] inline void EndRunRefusedMemory() {
     std::fputs(g_memoryRefusedLine, stderr);
     std::_Exit(g_memoryRefusedStatus);
 }
 
+// Threads refused at once each throw; the room is given back once, by whichever takes it first.
 inline void OnMemoryRefused() {
-    if (g_roomToThrow == nullptr) {
+    if (!g_roomKept) {
         EndRunRefusedMemory();
     }
-    std::free(g_roomToThrow);
-    g_roomToThrow = nullptr;
+    std::free(g_roomToThrow.exchange(nullptr));
     std::set_new_handler(nullptr);  // from now on a refusal throws, and the run cleans up after it
     throw std::bad_alloc();
 }
@@ -48,8 +52,10 @@ inline void EndRunsRefusedMemoryWith(const char* line, int status) {
 // Keeps `bytes` aside for the first refusal to throw std::bad_alloc with (and every refusal after
 // it); a run the system gives not even that ends at once as above.
 inline void KeepRoomToThrow(size_t bytes) {
-    g_roomToThrow = std::malloc(bytes);
-    if (g_roomToThrow == nullptr) {
+    void* room = std::malloc(bytes);
+    if (room == nullptr) {
         EndRunRefusedMemory();
     }
+    g_roomToThrow = room;
+    g_roomKept = true;
 }

@@ -10,15 +10,22 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// The routines in the order added. A change makes a new list, so that the watcher takes the one
+// it runs without copying it: it allocates nothing, and memory refused on its thread cannot stop
+// an event.
+using Routines = std::vector<PHANDLER_ROUTINE>;
+
 struct Handlers {
     std::mutex mutex;
-    std::vector<PHANDLER_ROUTINE> routines;  // in the order added
+    std::shared_ptr<const Routines> routines = std::make_shared<const Routines>();
     bool watching = false;
 };
 
@@ -41,15 +48,25 @@ Handlers& Registered() {
     _exit(128 + number);
 }
 
+// A handler that throws (memory refused on this thread) has not taken the event: the next one is
+// asked, as when it returns FALSE, and the process never ends by an abort.
+bool Handled(PHANDLER_ROUTINE routine, DWORD event) {
+    try {
+        return routine(event) != FALSE;
+    } catch (...) {
+        return false;
+    }
+}
+
 void Deliver(int number) {
-    std::vector<PHANDLER_ROUTINE> routines;
+    std::shared_ptr<const Routines> routines;
     {
         std::lock_guard lock(Registered().mutex);
         routines = Registered().routines;
     }
     const DWORD event = number == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT;
     bool taken = false;
-    for (auto it = routines.rbegin(); it != routines.rend() && !taken; ++it) taken = (*it)(event) != FALSE;
+    for (auto it = routines->rbegin(); it != routines->rend() && !taken; ++it) taken = Handled(*it, event);
     if (!taken || event == CTRL_CLOSE_EVENT) EndBySignal(number);
 }
 
@@ -103,15 +120,21 @@ BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     if (!handler) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     Handlers& h = Registered();
     std::lock_guard lock(h.mutex);
-    if (!add) {
-        const auto it = std::find(h.routines.rbegin(), h.routines.rend(), handler);
-        if (it == h.routines.rend()) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-        h.routines.erase(std::next(it).base());
-        return TRUE;
+    try {
+        auto routines = std::make_shared<Routines>(*h.routines);
+        if (!add) {
+            const auto it = std::find(routines->rbegin(), routines->rend(), handler);
+            if (it == routines->rend()) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+            routines->erase(std::next(it).base());
+        } else {
+            if (!h.watching && !StartWatcher()) return win32sys::Fail(ERROR_NOT_ENOUGH_MEMORY);
+            h.watching = true;
+            routines->push_back(handler);
+        }
+        h.routines = std::move(routines);
+    } catch (const std::bad_alloc&) {
+        return win32sys::Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (!h.watching && !StartWatcher()) return win32sys::Fail(ERROR_NOT_ENOUGH_MEMORY);
-    h.watching = true;
-    h.routines.push_back(handler);
     return TRUE;
 }
 
