@@ -178,10 +178,14 @@ const char* Utf8Text(AgentText text) {
             return "メモリが足りないため、受信を続けられませんでした（%llu バイト受信）。";
         case AgentText::tempFolderOpen:
             return "一時フォルダー %s は、";
+        case AgentText::tempPathPartOpen:
+            return "一時フォルダー %s のパスにある %s は、";
         case AgentText::folderOthersOwn:
             return "別のユーザーのフォルダーです。";
         case AgentText::folderOthersWrite:
             return "別のユーザーも書き込めるフォルダーです。";
+        case AgentText::linkOthersOwn:
+            return "別のユーザーのシンボリックリンクです。";
     }
     return "";
 }

@@ -78,7 +78,9 @@ enum class AgentText {
     headTooLate,           // the answer's head did not come whole in time (seconds)
     downloadNoMemory,      // memory refused during a download (bytes received)
     tempFolderOpen,        // a folder another user may change things in (its path, then why)
+    tempPathPartOpen,      // ... a folder or link on its path is such (the folder, the part, then why)
     folderOthersOwn,       // ... it is another user's
     folderOthersWrite,     // ... another user may write into it
+    linkOthersOwn,         // ... it is a link another user owns
 };
 CString AgentGetText(AgentText text);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -70,13 +71,14 @@ CString InfoTextProblem(const std::string& text) {
 }
 
 // The whole file (the update information, at most kMaxUpdateInfoBytes); false when it cannot be
-// read, or once the run is interrupted.
+// read, or once the run is interrupted. The file is closed on every way out, memory refused
+// included, so that it can be removed.
 bool ReadWholeFile(const CString& path, std::string& bytes) {
-    HANDLE file =
-        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool ok = ReadToEnd(file, [&](const char* piece, DWORD count) { bytes.append(piece, count); });
-    CloseHandle(file);
+    const std::unique_ptr<void, BOOL (*)(HANDLE)> file(
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+        [](HANDLE h) { return h == INVALID_HANDLE_VALUE ? TRUE : CloseHandle(h); });
+    if (file.get() == INVALID_HANDLE_VALUE) return false;
+    const bool ok = ReadToEnd(file.get(), [&](const char* piece, DWORD count) { bytes.append(piece, count); });
     return ok;
 }
 
@@ -200,14 +202,13 @@ bool CCheckKorvanUpdate::TakeUpdateFrom(const CString& infoFile, LPCSTR sectionF
 
 // Fetches the update information into the file within the deadline and checks that it is ini
 // text: kNoUpdate when it is, else kFetchFailed or kInfoUnreadable with the reason in
-// m_strProblem (and the file removed). The advice to check the connection is added only when
+// m_strProblem (the caller removes the file). The advice to check the connection is added only when
 // no connection came about.
 int CCheckKorvanUpdate::FetchUpdateInfo(const CString& url, const CString& infoFile) {
     CWebAccess web(true);
     web.m_dwMaxBytes = kMaxUpdateInfoBytes;
     web.m_dwDeadlineMs = g_updateInfoDeadlineMs;
     if (!web.Download(url, infoFile)) {
-        RemovePrivateTempFile(infoFile);
         m_strProblem = DescribeWebFailure(web);
         if (IsConnectionFailure(web)) m_strProblem += "\n" + AgentGetText(AgentText::checkConnection);
         return web.m_failure == WebFailure::tooLarge ? kInfoUnreadable : kFetchFailed;
@@ -217,9 +218,7 @@ int CCheckKorvanUpdate::FetchUpdateInfo(const CString& url, const CString& infoF
         m_strProblem = AgentGetText(AgentText::localFile);
     else
         m_strProblem = InfoTextProblem(bytes);
-    if (m_strProblem.IsEmpty()) return kNoUpdate;
-    RemovePrivateTempFile(infoFile);
-    return kInfoUnreadable;
+    return m_strProblem.IsEmpty() ? kNoUpdate : kInfoUnreadable;
 }
 
 int CCheckKorvanUpdate::CheckUpdate(bool force) {
@@ -229,15 +228,17 @@ int CCheckKorvanUpdate::CheckUpdate(bool force) {
     CString url;
     if (!ReadSettings(&installed, &url)) return kSettingsRefused;
     CString problem;
-    const CString folder = MakePrivateTempFolder(&problem);
+    MadeTempFiles made;  // the information and its folder, removed on every way out
+    const CString folder = MakePrivateTempFolder(made, &problem);
     if (folder.IsEmpty()) {
         ShowError(AgentText::tempUnusable, problem);
         return kSettingsRefused;
     }
     const CString infoFile = folder + kInfoFileName;
+    made.ArmFile(infoFile);
     if (const int fetched = FetchUpdateInfo(url, infoFile); fetched != kNoUpdate) return fetched;
     const bool found = TakeUpdate(infoFile, installed);
-    RemovePrivateTempFile(infoFile);
+    made.Remove();
     if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
     return found ? kUpdateFound : kNoUpdate;
 }
@@ -286,9 +287,11 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     const CString name = InstallerNameFromUrl(m_strUpdateUrl);
     if (name.IsEmpty()) return FailDownload(AgentText::badInstallerName, m_strUpdateUrl);
     CString problem;
-    const CString folder = MakePrivateTempFolder(&problem);
+    MadeTempFiles made;  // until the installer is handed on, removed on every way out
+    const CString folder = MakePrivateTempFolder(made, &problem);
     if (folder.IsEmpty()) return FailDownload(AgentText::downloadFailed, problem);
     const CString path = folder + name;
+    made.ArmFile(path, &m_installer);
     CWebAccess web;
     web.m_dwHeadDeadlineMs = g_updateInfoDeadlineMs;
     const bool ok = web.Download(m_strUpdateUrl, path);
@@ -316,5 +319,6 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
         RemovePrivateTempFile(path);
         return FailDownload(AgentText::installerMismatch, nullptr);
     }
+    made.Keep();
     return path;
 }

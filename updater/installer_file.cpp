@@ -18,8 +18,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -124,43 +126,70 @@ bool CreatePrivateFolder(const CString& folder) {
     return made != FALSE;
 }
 
-// How open the folder is to other users (Win32FolderOpenToOthers); 0 also when it cannot be
-// looked at (its use fails then, and says why).
-DWORD OpennessOf(const CString& folder) {
+// The reason for the user that another user may change what is made in the folder; empty when
+// none may (or the folder cannot be looked at: its use fails then, and says why).
+CString OpenFolderProblem(const CString& folder) {
     DWORD openness = 0;
-    return Win32FolderOpenToOthers(folder, &openness) ? openness : 0;
-}
-
-// The reason for the user that another user may change what is made in the folder.
-CString OpenFolderProblem(const CString& folder, DWORD openness) {
+    char part[MAX_PATH] = {};
+    if (!Win32FolderOpenToOthers(folder, &openness, part, sizeof part) || openness == 0) return CString();
     CString problem;
-    problem.Format(AgentGetText(AgentText::tempFolderOpen), folder.GetString());
-    return problem +
-           AgentGetText(openness == kWin32FolderOthersOwn ? AgentText::folderOthersOwn : AgentText::folderOthersWrite);
+    if (part[0])
+        problem.Format(AgentGetText(AgentText::tempPathPartOpen), folder.GetString(), part);
+    else
+        problem.Format(AgentGetText(AgentText::tempFolderOpen), folder.GetString());
+    const AgentText why = openness == kWin32FolderOthersOwn    ? AgentText::folderOthersOwn
+                          : openness == kWin32FolderOthersLink ? AgentText::linkOthersOwn
+                                                               : AgentText::folderOthersWrite;
+    return problem + AgentGetText(why);
 }
 
 }  // namespace
 
+void MadeTempFiles::ArmFile(const CString& path, InstallerHold* hold) {
+    m_strFile = path;
+    m_pHold = hold;
+}
+
+void MadeTempFiles::Remove() noexcept {
+    if (m_pHold) m_pHold->Release();
+    // The removal maps the paths, which takes a little memory: what the first refusal gave back.
+    try {
+        if (!m_strFile.IsEmpty()) DeleteFileA(m_strFile);
+        if (!m_strFolder.IsEmpty()) RemoveDirectoryA(m_strFolder);
+    } catch (const std::bad_alloc&) {
+    }
+    Keep();
+}
+
+void MadeTempFiles::Keep() noexcept {
+    m_strFile.Empty();
+    m_strFolder.Empty();
+    m_pHold = nullptr;
+}
+
 // Another user must not be able to rename the new folder away and put a link or a folder of
-// theirs under its name: the temporary folder is refused when it is another user's or another
-// user may write into it without the sticky bit; the new folder is looked at once made too.
-CString MakePrivateTempFolder(CString* problem) {
+// theirs under its name: the temporary folder is refused when another user could change what its
+// path names; the new folder is looked at once made too.
+CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
     const CString temp = AgentTempFolder(problem);
     if (temp.IsEmpty()) return temp;
-    if (const DWORD openness = OpennessOf(temp)) {
-        if (problem) *problem = OpenFolderProblem(temp, openness);
+    if (CString open = OpenFolderProblem(temp); !open.IsEmpty()) {
+        if (problem) *problem = std::move(open);
         return CString();
     }
     std::random_device random;
     CString folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
         folder.Format("%sharbinex_%08x%08x", temp.GetString(), random(), random());
+        CString armed = folder;
         if (!CreatePrivateFolder(folder)) {
             if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
             break;
         }
-        if (const DWORD openness = OpennessOf(folder)) {
-            if (problem) *problem = OpenFolderProblem(folder, openness);
+        made.ArmFolder(std::move(armed));
+        if (CString open = OpenFolderProblem(folder); !open.IsEmpty()) {
+            made.Remove();
+            if (problem) *problem = std::move(open);
             return CString();
         }
         return folder + "\\";

@@ -7,6 +7,7 @@
 #include <afx.h>
 
 #include <functional>
+#include <utility>
 
 // The last segment of the URL's path (query and fragment cut off, percent-decoded once), or an
 // empty text when it is missing or refused: "\", "/", ":", "..", a character Windows forbids in
@@ -15,10 +16,40 @@
 // any case, before the first dot, trailing blanks and dots ignored: "con .exe").
 CString InstallerNameFromUrl(LPCSTR url);
 
+class InstallerHold;
+
+// What the agent made in the temporary folder: a folder of MakePrivateTempFolder's and the one file
+// put in it. Armed from their making, it removes them when it goes (the file, then the folder), on
+// every way out of the scope that made them, a refusal of memory's too, unless Keep hands them on.
+class MadeTempFiles {
+public:
+    MadeTempFiles() = default;
+    MadeTempFiles(const MadeTempFiles&) = delete;
+    MadeTempFiles& operator=(const MadeTempFiles&) = delete;
+    ~MadeTempFiles() { Remove(); }
+
+    // The folder just made (its path built before it was, so that arming needs no memory).
+    void ArmFolder(CString&& folder) noexcept { m_strFolder = std::move(folder); }
+    // The file, to be armed before it is made in the folder; a hold on it is given up first.
+    void ArmFile(const CString& path, InstallerHold* hold = nullptr);
+    // Removes the file and the folder now.
+    void Remove() noexcept;
+    // Hands them on: nothing is removed.
+    void Keep() noexcept;
+
+private:
+    CString m_strFolder;
+    CString m_strFile;
+    InstallerHold* m_pHold = nullptr;
+};
+
 // Creates a new folder with a fresh name in the user's temporary folder (never an existing one),
-// that only its owner may enter (mode 0700 here), and returns its path with a trailing backslash;
-// empty on failure, with the reason for the user in *problem when given.
-CString MakePrivateTempFolder(CString* problem = nullptr);
+// that only its owner may enter (mode 0700 here), arms `made` with it from its making, and returns
+// its path with a trailing backslash; empty on failure, with the reason for the user in *problem
+// when given. The temporary folder's path, and then the new folder's, is refused when another user
+// could change what it names (Win32FolderOpenToOthers): a folder that is refused once made is
+// removed at once.
+CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem = nullptr);
 
 // Deletes a file in a folder made above and then the folder (when it is empty).
 void RemovePrivateTempFile(const CString& filePath);

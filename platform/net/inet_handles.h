@@ -93,6 +93,9 @@ size_t TakeBody(Request& request, void* buffer, size_t count);
 const std::string* FindHeader(const Request& request, const char* name);
 // Why the transfer ended without an answer or before the end of its body.
 DWORD ErrorOf(const Request& request);
+// True when libcurl's words for a failed handshake tell of memory refused (the TLS library's or
+// the system's words for it).
+bool SaysOutOfMemory(const char* errorText);
 
 const char* CaFile();
 

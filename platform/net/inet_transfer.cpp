@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -243,6 +244,14 @@ DWORD RefusedRedirectError(const Request& r) {
 
 }  // namespace
 
+// A handshake given up for want of memory is no fault of the server's: the TLS library's own
+// allocations failed (its reason "malloc failure"), or the system refused it memory (the system's
+// words for ENOMEM, which libcurl gives for a failed call of the library).
+bool SaysOutOfMemory(const char* errorText) {
+    return std::strstr(errorText, "malloc failure") != nullptr ||
+           std::strstr(errorText, std::strerror(ENOMEM)) != nullptr;
+}
+
 DWORD ErrorOf(const Request& r) {
     switch (r.result) {
         case CURLE_OUT_OF_MEMORY:
@@ -262,10 +271,7 @@ DWORD ErrorOf(const Request& r) {
         case CURLE_PEER_FAILED_VERIFICATION:
             return ERROR_INTERNET_INVALID_CA;
         case CURLE_SSL_CONNECT_ERROR:
-            // The TLS library's own allocations failed (its reason "malloc failure"): no fault of
-            // the server's.
-            if (std::strstr(r.errorText, "malloc failure")) return ERROR_NOT_ENOUGH_MEMORY;
-            return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+            return SaysOutOfMemory(r.errorText) ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
         case CURLE_TOO_MANY_REDIRECTS:
             return ERROR_HTTP_REDIRECT_FAILED;
         case CURLE_WEIRD_SERVER_REPLY:

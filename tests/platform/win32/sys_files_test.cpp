@@ -188,6 +188,76 @@ TEST_F(Files, FoldersOpenToOthersAreTold) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
 }
 
+// Every name of the path counts, links resolved one at a time: a folder of ours whose parent
+// others may rename in, a link another user owns (on the way or last), a folder passed through
+// another user's, and a link of ours whose target passes such a folder; the part named is the
+// one on the way, empty when it is the folder as named. The rows of another user's folders and
+// links need the super-user's rights to give them away and are left out without them.
+TEST_F(Files, EveryPartOfAFoldersPathIsLookedAt) {
+    const bool mayChown = geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    auto folder = [&](const std::string& name, mode_t mode, bool others = false) {
+        ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
+        ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
+        if (others) ASSERT_EQ(0, chown((scratch / name).c_str(), other, other)) << name;
+    };
+    auto link = [&](const std::string& name, const std::string& target, bool others = false) {
+        ASSERT_EQ(0, symlink(target.c_str(), (scratch / name).c_str())) << name;
+        if (others) ASSERT_EQ(0, lchown((scratch / name).c_str(), other, other)) << name;
+    };
+    folder("open", 0777);
+    folder("open/ours", 0700);
+    folder("sticky", 01777);
+    folder("sticky/ours", 0700);
+    link("ours-to-sticky", scratch / "sticky");
+    link("ours-through-open", scratch / "open/ours");
+    link("ours-relative", "sticky/../open/ours");
+    link("loop", scratch / "loop");
+    if (mayChown) {
+        folder("theirs", 0755, true);
+        folder("theirs/ours", 0700);
+        link("sticky/their-link", scratch / "sticky", true);
+        link("sticky/their-link-to-open", scratch / "open", true);
+    }
+    const struct {
+        const char* path;  // below D:
+        bool others;       // needs another user's
+        DWORD openness;
+        const char* part;  // below D:, or "" for the folder as named
+    } cases[] = {
+        {"sticky\\ours", false, 0, ""},
+        {"ours-to-sticky\\ours", false, 0, ""},
+        {"ours-to-sticky", false, 0, ""},
+        {"open\\ours", false, kWin32FolderOthersWrite, "open"},
+        {"open\\ours\\.", false, kWin32FolderOthersWrite, "open"},
+        {"sticky\\..\\open\\ours", false, kWin32FolderOthersWrite, "open"},
+        {"sticky\\ours\\..\\..\\open", false, kWin32FolderOthersWrite, ""},
+        {"ours-through-open", false, kWin32FolderOthersWrite, "open"},
+        {"ours-relative", false, kWin32FolderOthersWrite, "open"},
+        {"theirs\\ours", true, kWin32FolderOthersOwn, "theirs"},
+        {"sticky\\their-link", true, kWin32FolderOthersLink, ""},
+        {"sticky\\their-link\\ours", true, kWin32FolderOthersLink, "sticky\\their-link"},
+        {"sticky\\their-link-to-open", true, kWin32FolderOthersLink, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        DWORD openness = 99;
+        char part[MAX_PATH] = "unchanged";
+        ASSERT_TRUE(Win32FolderOpenToOthers((std::string("D:\\") + c.path).c_str(), &openness, part, sizeof part))
+            << c.path << " error " << GetLastError();
+        EXPECT_EQ(c.openness, openness) << c.path;
+        EXPECT_EQ(*c.part ? std::string("D:\\") + c.part : std::string(), part) << c.path;
+    }
+    // A link without end cannot be walked; a part that does not fit is not cut.
+    DWORD openness = 0;
+    SetLastError(0);
+    EXPECT_FALSE(Win32FolderOpenToOthers("D:\\loop", &openness));
+    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+    char tooSmall[4];
+    EXPECT_FALSE(Win32FolderOpenToOthers("D:\\open\\ours", &openness, tooSmall, sizeof tooSmall));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+}
+
 TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
     std::vector<std::string> names[4];
     std::vector<std::thread> threads;

@@ -121,14 +121,21 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 // with the terminator and nothing copied.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
-// Whether another user may replace or remove what this process makes in a folder (a Windows path;
-// a link is followed to the folder it names): the folder belongs to a user that is neither the
-// process's nor the super-user (kWin32FolderOthersOwn), or a user other than its owner may write
-// into it while its sticky bit, which lets only an entry's owner rename or remove it, is off
-// (kWin32FolderOthersWrite); 0 for neither, as for /tmp (the super-user's, mode 1777). FALSE with
-// the last error when the folder cannot be looked at or is no folder.
-enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2 };
-BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness);
+// Whether another user may change what a folder's path (a Windows path) names, and so replace or
+// remove what this process makes in it. Every name of the path is looked at from the root, and
+// each link on the way is resolved here, one at a time, its own owner looked at and what it holds
+// walked the same way. The path is open when a folder it passes or names belongs to a user that is
+// neither the process's nor the super-user (kWin32FolderOthersOwn), or a user other than its owner
+// may write into such a folder while its sticky bit, which lets only an entry's owner rename or
+// remove it, is off (kWin32FolderOthersWrite), or a link on the way belongs to another user, who
+// may put another link in its place (kWin32FolderOthersLink); 0 for none, as for /tmp (the
+// super-user's, mode 1777, below the super-user's /). When `part` is given (`partSize` bytes), it
+// receives the Windows path of what is open when that lies on the way to the folder, and an
+// empty text when it is the folder as named (the path's last name, or the folder a link there
+// names). FALSE with the last error when the path cannot be walked or names no folder
+// (ERROR_DIRECTORY), or the part does not fit (ERROR_INSUFFICIENT_BUFFER).
+enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2, kWin32FolderOthersLink = 3 };
+BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
 
 // pathName + "\" + up to three characters of prefix + the number in upper-case hexadecimal +
 // ".tmp" into tempFileName (MAX_PATH bytes). With unique 0 a free number is chosen and the empty

@@ -1,0 +1,234 @@
+// Another user of the machine against the agent's temporary folder: a TMPDIR whose path that user
+// could turn to a folder of theirs (through a link they own, or a folder others may rename in) is
+// refused before anything is fetched; on a path they cannot turn, their swap at the download's
+// first write (renaming the agent's folder away, their script put under the installer's name)
+// fails, and what the agent launches and removes is its own. The other user is nobody (65534),
+// acting in a child process that gives up the super-user's rights: the cases need them and skip
+// without.
+#include "updater/agent_test_support.h"
+
+#include "updater/agent_entry.h"
+#include "updater/check_update.h"
+#include "updater/installer_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace agenttest {
+namespace {
+
+constexpr uid_t kOther = 65534;  // nobody
+const char* const kTheirScript = "#!/bin/sh\necho theirs\n";
+
+// Runs `act` as the other user in a child process; its exit status (127 when it could not become
+// them). `act` makes system calls only (it runs in a fork of a process with threads).
+int AsOtherUser(const std::function<int()>& act) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kOther, kOther, kOther) != 0 ||
+            setresuid(kOther, kOther, kOther) != 0)
+            _exit(127);
+        _exit(act());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The one folder of the agent's in `temp` (the update information's is gone once the installer is
+// asked for).
+fs::path AgentFolder(const fs::path& temp) {
+    for (const auto& entry : fs::directory_iterator(temp))
+        if (entry.path().filename().string().rfind("harbinex_", 0) == 0) return entry.path();
+    return {};
+}
+
+// Waits (without a clock: for the event) until the file in `folder` has its first bytes.
+bool WaitForFirstWrite(const fs::path& folder, const std::string& name) {
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0) return false;
+    bool written = inotify_add_watch(watch, folder.c_str(), IN_MODIFY | IN_CLOSE_WRITE) >= 0;
+    struct stat st;
+    while (written && !(stat((folder / name).c_str(), &st) == 0 && st.st_size > 0)) {
+        pollfd ready = {watch, POLLIN, 0};
+        char events[4096];
+        written = poll(&ready, 1, 120000) == 1 && read(watch, events, sizeof events) > 0;
+    }
+    close(watch);
+    return written;
+}
+
+class TempFolderOthersTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "another user's folder and link need the super-user's rights";
+        // The super-user's sticky folder, as /tmp is, where the other user may make names of their own.
+        shared_ = root_ / "shared";
+        fs::create_directory(shared_);
+        ASSERT_EQ(0, chmod(shared_.c_str(), 01777));
+        ASSERT_EQ(0, chmod(root_.c_str(), 0755));
+    }
+    void Offer(const std::string& sha256) {
+        std::map<std::string, std::string> keys = {
+            {"Update", "4"}, {"URL", Url("/watched/setup.exe")}, {"Description", "SP4"}};
+        if (!sha256.empty()) keys["SHA256"] = sha256;
+        SetInfo({{"cad8.0_SP", keys}});
+    }
+    int RunAgent(const fs::path& tmpdir) {
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        std::string line = "2";
+        const int status = WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+        setenv("TMPDIR", temp_.c_str(), 1);
+        return status;
+    }
+    fs::path shared_;
+};
+
+// The super-user's folder reached through a link the other user made in a sticky folder (they
+// may put another link in its place), and the super-user's folder in a folder others may rename
+// in: refused before anything is fetched, nothing made.
+TEST_F(TempFolderOthersTest, APathAnotherUserCouldTurnIsRefusedBeforeAnythingIsFetched) {
+    const fs::path theirLink = shared_ / "x";
+    ASSERT_EQ(0, AsOtherUser([&] { return symlink(shared_.c_str(), theirLink.c_str()) == 0 ? 0 : errno; }));
+    const fs::path renamable = root_ / "renamable";
+    fs::create_directory(renamable);
+    ASSERT_EQ(0, chmod(renamable.c_str(), 0777));
+    const fs::path ours = renamable / "ours";
+    fs::create_directory(ours);
+    ASSERT_EQ(0, chmod(ours.c_str(), 01777));
+    auto windows = [](const fs::path& path) { return Win32SjisToUtf8(Win32UnmapPath(path.string())); };
+    const std::string unusable = "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー ";
+    const struct {
+        fs::path tmpdir;
+        std::string why;
+    } cases[] = {
+        {theirLink, windows(theirLink) + "\\ は、別のユーザーのシンボリックリンクです。"},
+        {theirLink / "", windows(theirLink) + "\\ は、別のユーザーのシンボリックリンクです。"},
+        {ours,
+         windows(ours) + "\\ のパスにある " + windows(renamable) + " は、別のユーザーも書き込めるフォルダーです。"},
+    };
+    for (const auto& c : cases) {
+        Win32ClearMessageBoxes();
+        const int before = Requests();
+        EXPECT_EQ(kExitFailed, RunAgent(c.tmpdir)) << c.tmpdir;
+        EXPECT_EQ(before, Requests()) << c.tmpdir << ": nothing is fetched";
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.tmpdir;
+        EXPECT_EQ(Sjis((unusable + c.why).c_str()), Win32MessageBoxes()[0].text);
+        EXPECT_TRUE(launched_.empty());
+    }
+    EXPECT_TRUE(AgentFolder(shared_).empty()) << "nothing made";
+    EXPECT_TRUE(FilesBelow(ours).empty()) << "nothing made";
+}
+
+// A path the other user cannot turn: the super-user's sticky folder, named or through the
+// super-user's own link in it. At the download's first write the other user renames the agent's
+// folder away and puts a folder of theirs with their script under its name, or a link of theirs
+// in place of the super-user's: both refused by the system. The installer launched is the one
+// downloaded, and their folder and script are neither run nor removed, with SHA256 or without.
+TEST_F(TempFolderOthersTest, AnotherUsersSwapAtTheFirstWriteNeitherRunsNorRemovesTheirFile) {
+    const fs::path ourLink = shared_ / "ours";
+    fs::create_directory_symlink(shared_, ourLink);
+    const fs::path theirs = shared_ / "theirs";
+    ASSERT_EQ(0, AsOtherUser([&] { return mkdir(theirs.c_str(), 0755) == 0 ? 0 : errno; }));
+    const fs::path digestFile = root_ / "installer";
+    WriteText(digestFile, installer_);
+    const std::string sha256 = FileSha256(Win32UnmapPath(digestFile.string()).c_str()).GetString();
+    ASSERT_EQ(64u, sha256.size());
+
+    // Their swap, and which of its steps the system let through (0: none).
+    std::atomic<int> swapped{-1};
+    https_->server.Get("/watched/setup.exe", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(
+            installer_.size(), "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) return sink.write(installer_.data() + offset, installer_.size() - offset);
+                sink.write(installer_.data(), installer_.size() / 2);
+                const fs::path folder = AgentFolder(shared_);
+                if (folder.empty() || !WaitForFirstWrite(folder, "setup.exe")) return false;
+                // Every path is made before the fork: the child only calls the system.
+                const std::string theirFolder = (theirs / folder.filename()).string();
+                const std::string theirFile = theirFolder + "/setup.exe";
+                const std::string theirLink = (theirs / "link").string();
+                const std::string moved = (theirs / "moved").string();
+                const std::string ourFolder = folder.string();
+                const std::string ourFile = ourFolder + "/setup.exe";
+                swapped = AsOtherUser([&] {
+                    mkdir(theirFolder.c_str(), 0755);
+                    const int file = open(theirFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+                    if (file < 0 || write(file, kTheirScript, std::strlen(kTheirScript)) < 0) return 126;
+                    close(file);
+                    symlink(theirs.c_str(), theirLink.c_str());
+                    int through = 0;
+                    if (rename(ourFolder.c_str(), moved.c_str()) == 0) through |= 1;
+                    if (rename(theirLink.c_str(), ourLink.c_str()) == 0) through |= 2;
+                    if (rename(theirFile.c_str(), ourFile.c_str()) == 0) through |= 4;
+                    return through;
+                });
+                return true;
+            });
+    });
+    const struct {
+        fs::path tmpdir;
+        bool withSha256;
+    } cases[] = {{shared_, false}, {shared_, true}, {ourLink, false}, {ourLink, true}};
+    for (const auto& c : cases) {
+        const std::string what = c.tmpdir.string() + (c.withSha256 ? " with SHA256" : "");
+        Offer(c.withSha256 ? sha256 : "");
+        launched_.clear();
+        launchedBytes_.clear();
+        swapped = -1;
+        EXPECT_EQ(kExitDone, RunAgent(c.tmpdir)) << what;
+        EXPECT_EQ(0, swapped.load()) << what << ": every step of the swap is refused";
+        ASSERT_EQ(1u, launchedBytes_.size()) << what;
+        EXPECT_EQ(installer_, launchedBytes_[0]) << what << ": the installer downloaded is what is launched";
+        // Their folder and script stay, and only theirs is in it.
+        const fs::path folder = AgentFolder(shared_);
+        ASSERT_FALSE(folder.empty()) << what << ": the installer handed over stays";
+        EXPECT_EQ(kTheirScript, ReadText(theirs / folder.filename() / "setup.exe")) << what;
+        EXPECT_TRUE(fs::is_directory(ourLink) && fs::is_symlink(ourLink)) << what;
+        EXPECT_EQ(shared_, fs::read_symlink(ourLink)) << what;
+        fs::remove_all(folder);
+        fs::remove_all(theirs / folder.filename());
+        fs::remove(theirs / "link");
+    }
+}
+
+// The temporary folder opened to others right after the agent made its folder in it (a library
+// preloaded into the program does so): the look at the new folder refuses it, the folder made is
+// removed at once, and nothing is fetched.
+TEST_F(AgentTest, AFolderRefusedOnceMadeIsRemoved) {
+    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const fs::path output = root_ / "output.txt";
+    const std::string command = "SSL_CERT_FILE=" + quoted(caFile_) + " TMPDIR=" + quoted(temp_.string()) +
+                                " LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
+                                " LD_PRELOAD=" + quoted(XANDREL_BIN_DIR "/libharbinex_open_after_mkdir.so") +
+                                " ASAN_OPTIONS=" + quoted(asan) + " " + quoted((program_ / "HarbinexAgent").string()) +
+                                " 2 --answer yes > " + quoted(output.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = ReadText(output);
+    ASSERT_TRUE(WIFEXITED(status)) << printed;
+    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    const std::string why = "のパスにある " + Win32SjisToUtf8(Win32UnmapPath(temp_.string())) +
+                            " は、別のユーザーも書き込めるフォルダーです。";
+    EXPECT_NE(std::string::npos, printed.find(why)) << printed;
+    EXPECT_EQ(0, Requests()) << "nothing is fetched";
+    EXPECT_TRUE(FilesBelow(temp_).empty()) << "the folder made is removed";
+}
+
+}  // namespace
+}  // namespace agenttest
