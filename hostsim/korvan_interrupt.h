@@ -10,8 +10,9 @@
 
 namespace hostsim {
 
-// Blocks SIGINT, SIGTERM and SIGHUP (unless korvan was started with SIGHUP ignored, as nohup
-// starts it) in the calling thread, so in every thread it starts, through system calls alone:
+// Blocks SIGINT, SIGTERM and SIGHUP (each unless korvan was started with it ignored, which then
+// stays ignored: nohup's SIGHUP, a background job's SIGINT; win32/wininterrupts.h) in the calling
+// thread, so in every thread it starts, through system calls alone:
 // callable before the C library and the static initialisers have run, as korvan calls it, so that
 // a signal that comes before the watcher waits stays pending for it instead of ending korvan.
 void KorvanBlockInterrupts() noexcept;

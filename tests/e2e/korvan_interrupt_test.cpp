@@ -389,6 +389,38 @@ TEST_F(KorvanFolder, AnInterruptRightAfterTheExportMadeItsTemporaryFileLeavesNon
     EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{}) << output;
 }
 
+// A signal korvan was started ignoring stays ignored (a shell's `trap '' INT` before `exec`, as a
+// script that must not be stopped by Ctrl+C starts it), and the others still interrupt. A library
+// loaded before korvan (signals_at_start.cc) sends SIGINT and then SIGTERM while korvan starts, so
+// every run meets both.
+TEST_F(KorvanFolder, AnInterruptKorvanWasStartedIgnoringStaysIgnored) {
+    const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
+    struct Case {
+        const char* ignored;
+        int status;
+        const char* said;  // the interrupt's line; none when the run goes to its end
+    };
+    const Case cases[] = {
+        {"INT TERM", 0, nullptr},
+        {"INT", 3, "korvan: interrupted (SIGTERM)"},
+        {"TERM", 3, "korvan: interrupted (SIGINT)"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Folder(std::string("out ") + c.ignored);
+        const std::string shell = std::string("trap '' ") + c.ignored +
+                                  "; exec env LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signals_at_start.so ";
+        const auto [output, status] = korvan_program::Run("convert '" + drawing + "' '" + out + "'", shell);
+        EXPECT_EQ(status, c.status) << c.ignored << "\n" << output;
+        if (c.said == nullptr) {
+            EXPECT_EQ(output.find("interrupted"), std::string::npos) << c.ignored << "\n" << output;
+            EXPECT_NE(output.find(out + "/図面1.jww: written, "), std::string::npos) << c.ignored << "\n" << output;
+            EXPECT_EQ(korvan_folder::ReadFile(out + "/図面1.jww").substr(0, 7), "JwwData") << c.ignored;
+        } else {
+            EXPECT_NE(output.find(c.said), std::string::npos) << c.ignored << "\n" << output;
+        }
+    }
+}
+
 // Interrupts at moments of a batch over earlier outputs that a watch of the output folder picks: as
 // the folder reports the k-th drawing renamed into place. Every drawing whose file was replaced
 // (a file of another inode than the earlier output's) has its line, and every line names a
