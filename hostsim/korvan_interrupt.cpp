@@ -50,7 +50,9 @@ struct OpenFolder {
     int folder = -1;
 };
 
-std::mutex g_mutex;
+// Taken by the watcher before it removes anything and kept until korvan ends; recursive, so that
+// what korvan makes under it (KorvanMakeUnlessInterrupted) is noted under it too.
+std::recursive_mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
 std::function<void()> g_owedLine;               // the line of the file being written, until said
@@ -133,9 +135,38 @@ void KorvanWatchInterrupts() {
     }
 }
 
-void KorvanRemoveOnInterrupt(const std::string& path) {
+void KorvanMakeUnlessInterrupted(const std::function<void()>& make) {
     std::lock_guard lock(g_mutex);
-    g_paths.push_back(path);
+    make();
+}
+
+int KorvanMakeTemporaryFile(std::string& pattern) {
+    std::lock_guard lock(g_mutex);
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+        try {
+            g_paths.push_back(pattern);
+        } catch (const std::bad_alloc&) {
+            close(fd);
+            unlink(pattern.c_str());
+            throw;
+        }
+    }
+    return fd;
+}
+
+bool KorvanMakeTemporaryFolder(std::string& pattern) {
+    std::lock_guard lock(g_mutex);
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    try {
+        g_paths.push_back(pattern);
+    } catch (const std::bad_alloc&) {
+        rmdir(pattern.c_str());
+        throw;
+    }
+    return true;
 }
 
 void KorvanForgetOnInterrupt(const std::string& path) {

@@ -101,12 +101,11 @@ int RunRules(const RulesOptions& options) {
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string empty = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvan-empty-rules-XXXXXX";
-    const int fd = mkstemp(empty.data());
+    const int fd = KorvanMakeTemporaryFile(empty);
     if (fd < 0) {
         return KorvanFail("cannot make a temporary rules file");
     }
     close(fd);
-    KorvanRemoveOnInterrupt(empty);
     const int status = WorkTheSheet(options, empty, driver);
     fs::remove(empty);
     KorvanForgetOnInterrupt(empty);
