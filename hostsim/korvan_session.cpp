@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_report.h"
@@ -496,7 +497,7 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
         log.emplace(texts, options.logFolder, commandId == kExportCommandId ? "JwExport" : "JwImport");
     }
     try {
-        result.report = RunPluginCommand(host, options.plugin, commandId, data);
+        result.report = KorvanRunPluginCommand(host, options.plugin, commandId, data);
     } catch (const Win32NoInputError& e) {
         result.stoppedBy = e.what();
     }
