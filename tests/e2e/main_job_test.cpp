@@ -183,6 +183,36 @@ TEST(MainJob, WithoutProcALimitThatLeavesRoomIsNoOutOfMemory) {
     EXPECT_EQ(tight.output, "korvan: out of memory\n");
 }
 
+// Without /proc korvan cannot find its own folder, where the libraries it loads lie: every verb says
+// so, not that a library is missing, which is there. Only its help and version run. The sanitized
+// korvan's leak checker cannot run without /proc: the case runs the main job's korvan, and skips as
+// the case above does (tests/README.md).
+TEST(MainJob, WithoutProcEveryVerbSaysKorvanCannotFindItsFolder) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot run without /proc; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(MainJob("--version").status, 0);  // the main job's build is there and current
+    const auto withoutProc = [](const std::string& line) {
+        return shell_line::Run("unshare -rm sh -c 'mount -t tmpfs none /proc && " + line + "'");
+    };
+    if (withoutProc("test ! -e /proc/self/exe").status != 0) {
+        GTEST_SKIP() << "no user may mount a file system over /proc in a namespace of its own (unshare -rm)";
+    }
+    const std::string korvan = MainJobProgram("korvan");
+    const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww").string();
+    for (const std::string& verb :
+         {"import " + sample, "convert " + sample + " /tmp", std::string("show store.json")}) {
+        const shell_line::Outcome run = withoutProc(korvan + " " + verb);
+        EXPECT_EQ(run.status, 2) << verb << "\n" << run.output;
+        EXPECT_EQ(run.output,
+                  "korvan: cannot find its own folder without /proc (the libraries it loads lie beside it)\n")
+            << verb;
+    }
+    const shell_line::Outcome help = withoutProc(korvan + " --help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_NE(help.output.find("convert"), std::string::npos) << help.output;
+}
+
 // How a program under an address-space limit a little above what the system's loader needs ended.
 enum class StartEnd {
     kLoaderRefused,  // the loader could not map its libraries: nothing of the program ran
