@@ -92,21 +92,41 @@ class ProbeFolder {
 public:
     explicit ProbeFolder(const std::string& target) : name_(".korvan-names-XXXXXX") {
         parent_ = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (parent_ < 0 || !MakeFolder()) {
+        if (parent_ < 0) {
             return;
         }
-        folder_ = openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder_ < 0) {
-            return;
-        }
-        try {
-            KorvanRemoveFolderAtOnInterrupt(parent_, name_, folder_);
-        } catch (...) {
-            Remove();
-            close(folder_);
-            close(parent_);
-            throw;
-        }
+        // Made and noted for removal under one lock, so that an interrupt, whenever it comes,
+        // removes it.
+        KorvanMakeUnlessInterrupted([this] {
+            if (!MakeFolder()) {
+                return;
+            }
+            folder_ = openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder_ < 0) {
+                return;
+            }
+            try {
+                KorvanRemoveFolderAtOnInterrupt(parent_, name_, folder_);
+            } catch (...) {
+                Remove();
+                close(folder_);
+                close(parent_);
+                throw;
+            }
+        });
+    }
+    // Makes an empty file of this name in the folder (openat's descriptor, else -1 and errno):
+    // under the lock of what an interrupt removes, so that no file is made once the folder is
+    // being removed, and the check stops there.
+    int MakeFile(const std::string& name) const {
+        int fd = -1;
+        int error = 0;
+        KorvanMakeUnlessInterrupted([&] {
+            fd = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            error = errno;
+        });
+        errno = error;
+        return fd;
     }
     ~ProbeFolder() {
         Remove();
@@ -181,9 +201,7 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
         std::optional<size_t> other;
         const std::string probed = ProbeName(name);
         struct stat found;
-        const int fd = probing ? openat(probe.Descriptor(), probed.c_str(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                               : -1;
+        const int fd = probing ? probe.MakeFile(probed) : -1;
         if (fd >= 0) {
             if (fstat(fd, &found) == 0) made[{found.st_dev, found.st_ino}] = i;
             close(fd);

@@ -21,6 +21,7 @@
 
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_verb.h"
+#include "win32/wininterrupts.h"
 #include "win32/winunwatched.h"
 
 namespace hostsim {
@@ -49,7 +50,9 @@ struct OpenFolder {
     int folder = -1;
 };
 
-std::mutex g_mutex;
+// Taken by the watcher before it removes anything and kept until korvan ends; recursive, so that
+// what korvan makes under it (KorvanMakeUnlessInterrupted) is noted under it too.
+std::recursive_mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
 std::function<void()> g_owedLine;               // the line of the file being written, until said
@@ -99,35 +102,20 @@ void NoteTemporaryFile(const char* path) {
     _exit(kKorvanStopped);
 }
 
-// A closed terminal or SSH connection sends SIGHUP, an interrupt unless korvan was started to
-// outlive one (nohup), with the signal ignored: a blocked signal would reach the watcher although
-// it is ignored. Through a system call alone (the system's action begins with its handler).
-bool HangUpIgnored() noexcept {
-    struct SystemAction {
-        void (*handler)(int);
-        unsigned long flags;
-        void (*restorer)();
-        uint64_t mask;
-    } hangUp{};
-    return syscall(SYS_rt_sigaction, SIGHUP, nullptr, &hangUp, sizeof hangUp.mask) == 0 && hangUp.handler == SIG_IGN;
-}
-
 }  // namespace
 
+// An interrupt korvan was started ignoring is left ignored (win32/wininterrupts.h): a blocked
+// signal would reach the watcher although it is ignored.
 void KorvanBlockInterrupts() noexcept {
-    const auto bit = [](int signal) { return uint64_t{1} << (signal - 1); };
-    const uint64_t blocked = bit(SIGINT) | bit(SIGTERM) | (HangUpIgnored() ? 0 : bit(SIGHUP));
+    const uint64_t blocked = Win32InterruptsTakenMask();
     syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked, nullptr, sizeof blocked);  // the system's 64-bit set
 }
 
 void KorvanWatchInterrupts() {
     KorvanBlockInterrupts();
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    if (!HangUpIgnored()) {
-        sigaddset(&signals, SIGHUP);
+    const sigset_t signals = Win32InterruptsTaken();
+    if (sigisemptyset(&signals)) {
+        return;  // every interrupt ignored: nothing to wait for
     }
     Win32SetTempFileCreated(NoteTemporaryFile);
     try {
@@ -147,9 +135,38 @@ void KorvanWatchInterrupts() {
     }
 }
 
-void KorvanRemoveOnInterrupt(const std::string& path) {
+void KorvanMakeUnlessInterrupted(const std::function<void()>& make) {
     std::lock_guard lock(g_mutex);
-    g_paths.push_back(path);
+    make();
+}
+
+int KorvanMakeTemporaryFile(std::string& pattern) {
+    std::lock_guard lock(g_mutex);
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+        try {
+            g_paths.push_back(pattern);
+        } catch (const std::bad_alloc&) {
+            close(fd);
+            unlink(pattern.c_str());
+            throw;
+        }
+    }
+    return fd;
+}
+
+bool KorvanMakeTemporaryFolder(std::string& pattern) {
+    std::lock_guard lock(g_mutex);
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    try {
+        g_paths.push_back(pattern);
+    } catch (const std::bad_alloc&) {
+        rmdir(pattern.c_str());
+        throw;
+    }
+    return true;
 }
 
 void KorvanForgetOnInterrupt(const std::string& path) {

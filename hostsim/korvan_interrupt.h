@@ -10,8 +10,9 @@
 
 namespace hostsim {
 
-// Blocks SIGINT, SIGTERM and SIGHUP (unless korvan was started with SIGHUP ignored, as nohup
-// starts it) in the calling thread, so in every thread it starts, through system calls alone:
+// Blocks SIGINT, SIGTERM and SIGHUP (each unless korvan was started with it ignored, which then
+// stays ignored: nohup's SIGHUP, a background job's SIGINT; win32/wininterrupts.h) in the calling
+// thread, so in every thread it starts, through system calls alone:
 // callable before the C library and the static initialisers have run, as korvan calls it, so that
 // a signal that comes before the watcher waits stays pending for it instead of ending korvan.
 void KorvanBlockInterrupts() noexcept;
@@ -21,8 +22,22 @@ void KorvanBlockInterrupts() noexcept;
 // std::bad_alloc when the system gives no memory for the watcher's thread.
 void KorvanWatchInterrupts();
 
-// A file or folder removed when the run is interrupted, until it is forgotten.
-void KorvanRemoveOnInterrupt(const std::string& path);
+// Runs `make` under the lock that the watcher takes before it removes anything and keeps until
+// korvan ends. `make` makes what an interrupt removes: a folder that it notes so
+// (KorvanRemoveFolderAtOnInterrupt), or files inside a folder noted so. What it made is noted
+// before the watcher looks, so it is removed, and once the run is interrupted nothing more is made
+// (the call waits for korvan's end). What `make` made and could not note (std::bad_alloc) it
+// removes before it throws.
+void KorvanMakeUnlessInterrupted(const std::function<void()>& make);
+
+// A temporary file or folder made from `pattern` as mkstemp and mkdtemp make them (its X's
+// replaced) and noted for removal, under that lock: the file's open descriptor, else -1 and errno;
+// whether the folder was made, else errno. When the system gives no memory for the note, what was
+// made is removed and std::bad_alloc thrown.
+int KorvanMakeTemporaryFile(std::string& pattern);
+bool KorvanMakeTemporaryFolder(std::string& pattern);
+
+// A file or folder made so is no longer removed when the run is interrupted.
 void KorvanForgetOnInterrupt(const std::string& path);
 
 // The line owed for a file that the work under way may replace on disk (an export renames its

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_report.h"
@@ -60,7 +61,7 @@ int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAn
     Win32UserDriver* previous = Win32SetUserDriver(&driver);
     int status = kKorvanDone;
     try {
-        const CommandReport report = RunPluginCommand(host, library.Library(), command, ":OpenDlgOnly");
+        const CommandReport report = KorvanRunPluginCommand(host, library.Library(), command, ":OpenDlgOnly");
         if (!report.loaded || !report.entryFound) {
             status = KorvanFail("plug-in library \"" + options.plugin + "\" not usable");
         }
@@ -101,12 +102,11 @@ int RunRules(const RulesOptions& options) {
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string empty = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvan-empty-rules-XXXXXX";
-    const int fd = mkstemp(empty.data());
+    const int fd = KorvanMakeTemporaryFile(empty);
     if (fd < 0) {
         return KorvanFail("cannot make a temporary rules file");
     }
     close(fd);
-    KorvanRemoveOnInterrupt(empty);
     const int status = WorkTheSheet(options, empty, driver);
     fs::remove(empty);
     KorvanForgetOnInterrupt(empty);

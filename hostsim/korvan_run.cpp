@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
@@ -56,7 +57,7 @@ int RunCommand(const RunOptions& options) {
     }
     CommandReport report;
     try {
-        report = RunPluginCommand(host, options.plugin, options.command, options.data);
+        report = KorvanRunPluginCommand(host, options.plugin, options.command, options.data);
     } catch (const Win32NoInputError& e) {
         // A dialog waits for an answer that nothing here can give.
         std::printf("korvan: command %d stopped: %s\n", options.command, Win32SjisToUtf8(e.what()).c_str());

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_report.h"
@@ -418,28 +419,31 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvan-rules-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    if (!KorvanMakeTemporaryFolder(pattern)) {
         error_ = "cannot make a temporary folder for the rules";
         return;
     }
     folder_ = pattern;
-    KorvanRemoveOnInterrupt(folder_);
-    fs::create_directory(fs::path(folder_) / "sysdata", failed);
-    if (!failed) {
-        fs::copy_file(rulesFile, fs::path(folder_) / "sysdata" / "Xandrel.ini", failed);
-    }
-    if (!failed) {
-        // The plug-in finds its settings beside its own file, and the module layer names a
-        // library by its real path: a symbolic link would lead it back to the real folder. A
-        // hard link, or a copy where the folders lie on different file systems, is a file of
-        // its own in the private folder.
-        const fs::path own = fs::path(folder_) / real.filename();
-        fs::create_hard_link(real, own, failed);
-        if (failed) {
-            failed.clear();
-            fs::copy_file(real, own, failed);
+    // What the folder holds is made under the lock of what an interrupt removes, so that nothing
+    // is made in it once it is being removed.
+    KorvanMakeUnlessInterrupted([&] {
+        fs::create_directory(fs::path(folder_) / "sysdata", failed);
+        if (!failed) {
+            fs::copy_file(rulesFile, fs::path(folder_) / "sysdata" / "Xandrel.ini", failed);
         }
-    }
+        if (!failed) {
+            // The plug-in finds its settings beside its own file, and the module layer names a
+            // library by its real path: a symbolic link would lead it back to the real folder. A
+            // hard link, or a copy where the folders lie on different file systems, is a file of
+            // its own in the private folder.
+            const fs::path own = fs::path(folder_) / real.filename();
+            fs::create_hard_link(real, own, failed);
+            if (failed) {
+                failed.clear();
+                fs::copy_file(real, own, failed);
+            }
+        }
+    });
     if (failed) {
         error_ = "cannot use the rules file " + rulesFile + ": " + failed.message();
         return;
@@ -493,7 +497,7 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
         log.emplace(texts, options.logFolder, commandId == kExportCommandId ? "JwExport" : "JwImport");
     }
     try {
-        result.report = RunPluginCommand(host, options.plugin, commandId, data);
+        result.report = KorvanRunPluginCommand(host, options.plugin, commandId, data);
     } catch (const Win32NoInputError& e) {
         result.stoppedBy = e.what();
     }

@@ -112,7 +112,8 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
         if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target.string();
     }
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".korvan-XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
+    // Made and noted for removal at once, so that an interrupt, whenever it comes, removes it.
+    const int fd = KorvanMakeTemporaryFile(temporary);
     if (fd < 0) {
         return WriteFailureWords(errno, target);
     }
@@ -120,7 +121,6 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
     struct stat made {};
     fstat(fd, &made);
     try {
-        KorvanRemoveOnInterrupt(temporary);
         KorvanOweLine([file = target.string(), line, made] {
             struct stat now;
             if (stat(file.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 std::mutex fileFailureMutex;
 std::vector<Win32FileFailure> fileFailures;
 constexpr size_t kKeptFileFailures = 16;
+
+std::atomic<void (*)(std::string_view)> debugOutput{nullptr};  // null: standard error
 
 struct SystemMessage {
     DWORD code;
@@ -124,9 +127,15 @@ DWORD WINAPI GetLastError() { return lastError; }
 
 void WINAPI SetLastError(DWORD errorCode) { lastError = errorCode; }
 
+void Win32SetDebugOutput(void (*sink)(std::string_view utf8)) { debugOutput = sink; }
+
 void WINAPI OutputDebugStringA(LPCSTR text) {
     if (text == nullptr) return;
     const std::string utf8 = Win32SjisToUtf8(text);
+    if (const auto sink = debugOutput.load()) {
+        sink(utf8);
+        return;
+    }
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
 }

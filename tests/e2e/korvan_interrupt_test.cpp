@@ -389,6 +389,76 @@ TEST_F(KorvanFolder, AnInterruptRightAfterTheExportMadeItsTemporaryFileLeavesNon
     EXPECT_EQ(LeftOver(out, drawings), std::vector<std::string>{}) << output;
 }
 
+// An interrupt right after korvan made the temporary file of the store it saves, before anything
+// else: the file was made and noted for removal under one lock, so the watcher removes it, and the
+// earlier store stays. The same library sends SIGTERM as mkstemp returns and holds that thread.
+TEST_F(KorvanFolder, AnInterruptRightAfterTheStoresTemporaryFileIsMadeLeavesNoneOfIt) {
+    const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
+    const std::string saved = Folder("saved");
+    Write("saved/s.json", "an earlier store");
+    const std::string hook = "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_temp_file.so ";
+    const auto [output, status] =
+        korvan_program::Run("import '" + drawing + "' --save '" + saved + "/s.json' --svg '" + saved + "/s.svg'", hook);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("korvan: interrupted (SIGTERM)"), std::string::npos) << output;
+    EXPECT_EQ(korvan_folder::ReadFile(saved + "/s.json"), "an earlier store");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(saved)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"s.json"}) << output;
+}
+
+// An interrupt as the check of a batch's output names makes its first file in its folder: the
+// check makes its files under the lock the watcher takes, so it stops there, and the watcher
+// removes its folder whole. A library loaded before korvan (signal_at_probe_file.cc) sends the
+// signal and lets the check make its next file only as the watcher is about to remove the emptied
+// folder, where a check that went on made its file in the folder and kept it from going.
+TEST_F(KorvanFolder, AnInterruptAtTheCheckOfABatchsNamesLeavesNoneOfItsFiles) {
+    std::string drawings;
+    for (const char* name : {"図面1.jww", "図面2.jww", "図面3.jww"}) {
+        drawings += " '" + Copy("Test2.jww", std::string("in/") + name) + "'";
+    }
+    const std::string out = Folder("out");
+    const std::string hook = "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_at_probe_file.so ";
+    const auto [output, status] = korvan_program::Run("convert" + drawings + " '" + out + "'", hook);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("korvan: interrupted (SIGTERM)"), std::string::npos) << output;
+    std::string written;
+    EXPECT_EQ(LeftOver(out, written), std::vector<std::string>{}) << output;
+    EXPECT_EQ(written, "") << output;
+}
+
+// A signal korvan was started ignoring stays ignored (a shell's `trap '' INT` before `exec`, as a
+// script that must not be stopped by Ctrl+C starts it), and the others still interrupt. A library
+// loaded before korvan (signals_at_start.cc) sends SIGINT and then SIGTERM while korvan starts, so
+// every run meets both.
+TEST_F(KorvanFolder, AnInterruptKorvanWasStartedIgnoringStaysIgnored) {
+    const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
+    struct Case {
+        const char* ignored;
+        int status;
+        const char* said;  // the interrupt's line; none when the run goes to its end
+    };
+    const Case cases[] = {
+        {"INT TERM", 0, nullptr},
+        {"INT", 3, "korvan: interrupted (SIGTERM)"},
+        {"TERM", 3, "korvan: interrupted (SIGINT)"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Folder(std::string("out ") + c.ignored);
+        const std::string shell = std::string("trap '' ") + c.ignored +
+                                  "; exec env LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signals_at_start.so ";
+        const auto [output, status] = korvan_program::Run("convert '" + drawing + "' '" + out + "'", shell);
+        EXPECT_EQ(status, c.status) << c.ignored << "\n" << output;
+        if (c.said == nullptr) {
+            EXPECT_EQ(output.find("interrupted"), std::string::npos) << c.ignored << "\n" << output;
+            EXPECT_NE(output.find(out + "/図面1.jww: written, "), std::string::npos) << c.ignored << "\n" << output;
+            EXPECT_EQ(korvan_folder::ReadFile(out + "/図面1.jww").substr(0, 7), "JwwData") << c.ignored;
+        } else {
+            EXPECT_NE(output.find(c.said), std::string::npos) << c.ignored << "\n" << output;
+        }
+    }
+}
+
 // Interrupts at moments of a batch over earlier outputs that a watch of the output folder picks: as
 // the folder reports the k-th drawing renamed into place. Every drawing whose file was replaced
 // (a file of another inode than the earlier output's) has its line, and every line names a

@@ -37,6 +37,7 @@ TEST_F(KorvanFolder, ACommandThatRanOutOfMemoryMakesNothing) {
         "import " + Quoted(drawing) + plugin + " --save " + Quoted(Path("o.json")) + " --svg " + Quoted(Path("o.svg")));
     EXPECT_EQ(importStatus, 1) << imported;
     EXPECT_NE(imported.find(drawing + ": out of memory\n"), std::string::npos) << imported;
+    EXPECT_EQ(imported.find("bad_alloc"), std::string::npos) << "korvan's words only\n" << imported;
     EXPECT_EQ(imported.find("entities:"), std::string::npos) << imported;
     EXPECT_NE(imported.find(Path("o.json") + ": not written: out of memory\n"), std::string::npos) << imported;
     EXPECT_NE(imported.find(Path("o.svg") + ": not written: out of memory\n"), std::string::npos) << imported;

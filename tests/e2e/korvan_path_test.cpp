@@ -166,7 +166,8 @@ TEST(KorvanProgram, ADialogNobodyAnswersStopsTheRunWithItsReason) {
 
 // A fault of the run itself is no damaged file: the command tells the host it stopped on a fault
 // (host_command_start.h), korvan says so, status 1, and the exception's text reaches the debug
-// output. Memory the system did not give is told apart.
+// output. Memory the system did not give is told apart, in korvan's words only: the plug-in's line
+// that names the exception is left out.
 TEST(KorvanProgram, AnExceptionCaughtInThePluginIsShownOnTheDebugOutput) {
     const auto [output, status] = RunKorvan("run --plugin korvan_boundary_plugin --command 4756 --data throw");
     EXPECT_EQ(status, 1) << output;
@@ -181,6 +182,8 @@ TEST(KorvanProgram, AnExceptionCaughtInThePluginIsShownOnTheDebugOutput) {
     EXPECT_EQ(memoryStatus, 1) << memory;
     EXPECT_NE(memory.find("command 4756: result -2\n"), std::string::npos) << memory;
     EXPECT_NE(memory.find("command 4756 stopped before it finished: out of memory\n"), std::string::npos) << memory;
+    EXPECT_EQ(memory.find("Xandrel: "), std::string::npos) << memory;
+    EXPECT_EQ(memory.find("bad_alloc"), std::string::npos) << memory;
 }
 
 }  // namespace

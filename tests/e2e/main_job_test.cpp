@@ -160,6 +160,13 @@ TEST(MainJob, ADrawingImportsUnderAnAddressSpaceLimit) {
     }
 }
 
+// A shell line run without /proc: in a user and mount namespace of its own, with an empty file
+// system over /proc.
+shell_line::Outcome WithoutProc(const std::string& line) {
+    return shell_line::Run("unshare -rm sh -c 'mount -t tmpfs none /proc && " + line + "'");
+}
+constexpr char kProcStays[] = "no user may mount a file system over /proc in a namespace of its own (unshare -rm)";
+
 // Without /proc (a mount namespace with an empty file system over it) korvan cannot read what it
 // maps: a limit that leaves room is no out of memory there, and one that leaves none still is.
 // Where no user may make such a namespace the case skips (tests/README.md).
@@ -168,19 +175,43 @@ TEST(MainJob, WithoutProcALimitThatLeavesRoomIsNoOutOfMemory) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
     }
     ASSERT_EQ(MainJob("--version").status, 0);  // the main job's build is there and current
-    const auto withoutProc = [](const std::string& line) {
-        return shell_line::Run("unshare -rm sh -c 'mount -t tmpfs none /proc && " + line + "'");
-    };
-    if (withoutProc("test ! -e /proc/self/statm").status != 0) {
-        GTEST_SKIP() << "no user may mount a file system over /proc in a namespace of its own (unshare -rm)";
+    if (WithoutProc("test ! -e /proc/self/statm").status != 0) {
+        GTEST_SKIP() << kProcStays;
     }
     const std::string korvan = MainJobProgram("korvan");
-    const shell_line::Outcome roomy = withoutProc("ulimit -v 8000000 && " + korvan + " --version");
+    const shell_line::Outcome roomy = WithoutProc("ulimit -v 8000000 && " + korvan + " --version");
     EXPECT_EQ(roomy.status, 0) << roomy.output;
     EXPECT_EQ(roomy.output, "korvan 1.0\n");
-    const shell_line::Outcome tight = withoutProc("ulimit -v 16000 && " + korvan + " --version");
+    const shell_line::Outcome tight = WithoutProc("ulimit -v 16000 && " + korvan + " --version");
     EXPECT_EQ(tight.status, 1) << tight.output;
     EXPECT_EQ(tight.output, "korvan: out of memory\n");
+}
+
+// Without /proc korvan cannot find its own folder, where the libraries it loads lie: every verb says
+// so, not that a library is missing, which is there. Only its help and version run. The sanitized
+// korvan's leak checker cannot run without /proc: the case runs the main job's korvan, and skips as
+// the case above does (tests/README.md).
+TEST(MainJob, WithoutProcEveryVerbSaysKorvanCannotFindItsFolder) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot run without /proc; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(MainJob("--version").status, 0);  // the main job's build is there and current
+    if (WithoutProc("test ! -e /proc/self/exe").status != 0) {
+        GTEST_SKIP() << kProcStays;
+    }
+    const std::string korvan = MainJobProgram("korvan");
+    const std::string sample = (fs::path(XANDREL_SAMPLES_DIR) / "jww" / "Test1.jww").string();
+    for (const std::string& verb :
+         {"import " + sample, "convert " + sample + " /tmp", std::string("show store.json")}) {
+        const shell_line::Outcome run = WithoutProc(korvan + " " + verb);
+        EXPECT_EQ(run.status, 2) << verb << "\n" << run.output;
+        EXPECT_EQ(run.output,
+                  "korvan: cannot find its own folder without /proc (the libraries it loads lie beside it)\n")
+            << verb;
+    }
+    const shell_line::Outcome help = WithoutProc(korvan + " --help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_NE(help.output.find("convert"), std::string::npos) << help.output;
 }
 
 // How a program under an address-space limit a little above what the system's loader needs ended.

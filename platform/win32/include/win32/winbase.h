@@ -18,6 +18,11 @@ void WINAPI SetLastError(DWORD errorCode);
 // as UTF-8, exactly as given (callers end their lines).
 void WINAPI OutputDebugStringA(LPCSTR text);
 
+// Our own: hands each text of the debug output, as UTF-8, to `sink` instead of standard error (null:
+// standard error again), in the thread that wrote it. A program that tells its user what it meets
+// in its own words (korvan) looks at a text before it shows it. `sink` throws nothing.
+void Win32SetDebugOutput(void (*sink)(std::string_view utf8));
+
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
 #define FORMAT_MESSAGE_FROM_STRING 0x00000400
