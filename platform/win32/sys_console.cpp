@@ -3,6 +3,7 @@
 #include "sys_internal.h"
 
 #include <windows.h>
+#include "win32/wininterrupts.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ void Deliver(int number) {
 // no memory for its start): the interrupts are then left as they were, unblocked, so that they
 // still end the process.
 bool StartWatcher() {
-    const sigset_t signals = win32sys::ConsoleInterrupts();
+    const sigset_t signals = Win32InterruptsTaken();
     if (sigisemptyset(&signals)) return true;  // all ignored: nothing to watch
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &signals, &before);
@@ -100,21 +101,6 @@ void FlushIfFree(FILE* stream) {
 }
 
 }  // namespace
-
-namespace win32sys {
-
-sigset_t ConsoleInterrupts() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    // SIGHUP: the terminal closed, the console's closing too.
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action;
-        if (sigaction(number, nullptr, &action) != 0 || action.sa_handler != SIG_IGN) sigaddset(&signals, number);
-    }
-    return signals;
-}
-
-}  // namespace win32sys
 
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     if (!handler) return win32sys::Fail(ERROR_INVALID_PARAMETER);

@@ -33,11 +33,6 @@ std::string NameFolded(std::string_view name);
 // Equality of two Shift-JIS names without regard to case (NameFolded).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The interrupts that stand for the console's control events, SIGINT, SIGTERM and SIGHUP, save
-// those the process ignores (nohup's SIGHUP, a background job's SIGINT): an ignored signal stays
-// ignored, as the process was started to have it.
-sigset_t ConsoleInterrupts();
-
 // A file-system name (UTF-8) as Windows' file system compares names: each character decoded and
 // each letter that Windows' upcase table folds in upper case (Win32FileNameFolded). Two names
 // are one name without regard to case when their folded forms are equal; a capital may take

@@ -4,6 +4,7 @@
 #include "sys_internal.h"
 
 #include <windows.h>
+#include "win32/wininterrupts.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -138,7 +139,7 @@ public:
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes_, &none);
-        sigset_t taken = win32sys::ConsoleInterrupts();
+        sigset_t taken = Win32InterruptsTaken();
         if (!g_fileSizeSignalIgnoredAtStart) sigaddset(&taken, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attributes_, &taken);
         posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
