@@ -51,8 +51,9 @@ using JwElementList = CTypedPtrList<CObList, CJwCommonElem*>;
 
 class CJwElement : public CObject {
 public:
-    // Block definitions nested deeper than this inside one top-level insert are refused (213): as
-    // deep as the export writes the groups and composites a store may hold.
+    // Composites nested deeper than this inside one top-level insert are refused (213): a block
+    // definition, or a dimension's composite, inside as many definitions. As deep as the export
+    // writes the groups and composites a store may hold.
     static constexpr int kMaxBlockDepth = host_record::kExportBlockNesting;
 
     CJwElement();
@@ -177,6 +178,8 @@ private:
     void CollectImageString(uint64_t entity, const CJwCommonElem* element);
     void BuildBlocks();
     uint64_t BuildBlockMember(CJwCommonElem* member, std::vector<const JwElementList*>& path);
+    // Whether a composite built inside the definitions of `path` lies no deeper than kMaxBlockDepth.
+    static bool HasRoomForComposite(const std::vector<const JwElementList*>& path);
     uint64_t CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std::vector<const JwElementList*>& path);
     bool IsStopRequested() const;
     void PumpOneMessage() const;
