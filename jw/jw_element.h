@@ -55,6 +55,10 @@ public:
     // definition, or a dimension's composite, inside as many definitions. As deep as the export
     // writes the groups and composites a store may hold.
     static constexpr int kMaxBlockDepth = host_record::kExportBlockNesting;
+    // The most entities a file's block inserts may build (JwCountBlockExpansion): a file whose
+    // inserts would build more is refused as damaged (101) before a block is built. Far above what
+    // a real drawing's blocks build, far below what takes the host gigabytes (jw/README.md).
+    static constexpr uint64_t kMaxBlockEntities = 250000;
 
     CJwElement();
     ~CJwElement() override;

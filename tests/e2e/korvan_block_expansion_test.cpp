@@ -1,5 +1,7 @@
-// Blocks as deep as a drawing may hold them. A dimension in the innermost of 100 nested blocks
-// made a composite 101 deep: the import saved it and the store loader refused it. Through korvan
+// Blocks as deep and as many as a drawing may hold them. A dimension in the innermost of 100
+// nested blocks made a composite 101 deep: the import saved it and the store loader refused it.
+// Blocks that insert each other twice per level hold a million elements per 20 levels in a few
+// kilobytes: korvan ran out of memory after minutes and ended the batch. Both come through korvan
 // as a user runs it.
 #include <gtest/gtest.h>
 
@@ -31,6 +33,16 @@ std::string NestedWithDimension(int levels) {
     file.Count(1).Insert(1, 0, 0).Count(DWORD(levels));
     for (int n = 1; n < levels; ++n) file.Definition(n, "level", 2).Line(0, n, 10, n).Insert(n + 1, 0, 0);
     file.Definition(levels, "inner", 2).Line(0, 0, 40, 0).Dimension(0, 40, -10, "40");
+    return Text(file.Get());
+}
+
+// A drawing whose one insert opens definition `levels`, each definition k inserting k - 1 twice
+// and definition 0 holding a line: 2^levels lines in a file that grows by a definition a level.
+std::string InsertedTwicePerLevel(int levels) {
+    jwtest::JwwFixture file;
+    file.Count(1).Insert(levels, 0, 0).Count(DWORD(levels + 1));
+    file.Definition(0, "line", 1).Line(0, 0, 10, 0);
+    for (int k = 1; k <= levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
     return Text(file.Get());
 }
 
@@ -102,6 +114,33 @@ TEST_F(KorvanBlockExpansion, ADimensionInTheInnermostBlockStaysWithinTheDepthLim
         EXPECT_EQ(whole.lines, held.lines) << context;
         fs::remove(back);
     }
+}
+
+// Definitions that insert each other twice per level, 24 levels (16,777,216 lines in 18 KB): the
+// file is reported damaged before a block is built, with its line, as a file whose element
+// section is damaged (what lies outside the blocks is kept and written), and the batch goes on
+// to the next drawing, whose blocks are written whole.
+TEST_F(KorvanBlockExpansion, ADrawingWhoseBlocksExpandPastTheLimitIsRefusedAndTheBatchGoesOn) {
+    const std::string fan = Write("fan24.jww", InsertedTwicePerLevel(24));
+    const std::string next = Write("next.jww", InsertedTwicePerLevel(3));
+    const std::string out = Folder("out");
+    const auto [output, status] =
+        korvan_program::Run("convert " + Quoted(fan) + " " + Quoted(next) + " " + Quoted(out));
+    EXPECT_EQ(status, 1) << output;
+    const size_t fanReport = output.find(fan + ":\n"), nextReport = output.find(next + ":\n");
+    ASSERT_NE(fanReport, std::string::npos) << output;
+    ASSERT_NE(nextReport, std::string::npos) << output;
+    const std::string fanLines = output.substr(fanReport, nextReport - fanReport);
+    EXPECT_NE(fanLines.find("  entities: 0\n"), std::string::npos) << output;
+    EXPECT_NE(fanLines.find("  errors: 1\n    101 指定したファイルが破損しています。\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(out + "/next.jww: written, "), std::string::npos) << output;
+    ASSERT_TRUE(fs::exists(out + "/next.jww"));
+
+    const std::string back = Path("next.json");
+    const auto [imported, importStatus] =
+        korvan_program::Run("import " + Quoted(out + "/next.jww") + " --save " + Quoted(back));
+    EXPECT_EQ(importStatus, 0) << imported;
+    EXPECT_EQ(HeldIn(back).lines, 8u) << imported;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Blocks on import: each top-level insert becomes a named host group of its definition's
 // members moved by the insert's placement; nested inserts become nested groups; a definition
-// that holds itself, or a nesting too deep, is refused with 213 and the rest is built.
+// that holds itself, or a nesting too deep, is refused with 213 and the rest is built; a file
+// whose inserts would build too much is refused whole.
 #include "jw/jw_element.h"
 
 #include <algorithm>
@@ -187,6 +188,29 @@ TEST(JwElementBlocks, BoundsTheNestingOfADimensionsComposite) {
         EXPECT_EQ(errors.Codes(), c.codes) << c.levels;
         EXPECT_EQ(view.CountOfType(host_record::kText), c.dimensions) << c.levels;
         EXPECT_EQ(view.CountOfType(host_record::kLine), 1 + c.dimensions) << c.levels;
+    }
+}
+
+// Definitions that insert each other twice per level: 10 levels are built whole; 20 would build
+// over 3 million entities, and the file is refused as damaged (101) before a block is built.
+TEST(JwElementBlocks, RefusesAFileWhoseBlocksWouldBuildPastTheLimit) {
+    const struct {
+        int levels;
+        std::vector<UINT> codes;
+        size_t lines;
+    } cases[] = {{10, {}, 1 + 1024}, {20, {101}, 1}};
+    for (const auto& c : cases) {
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        JwwFixture file;
+        file.Count(2).Line(0, 0, 1, 1).Insert(c.levels, 0, 0).Count(DWORD(c.levels + 1));
+        file.Definition(0, "line", 1).Line(0, 0, 10, 0);
+        for (int k = 1; k <= c.levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+        jwtest::ImportBytes(file.Get());
+        HostView view{host.Host()};
+        EXPECT_EQ(errors.Codes(), c.codes) << c.levels;
+        EXPECT_EQ(view.CountOfType(host_record::kLine), c.lines) << c.levels;
+        EXPECT_EQ(TopGroups(view).size(), c.codes.empty() ? 1u : 0u) << c.levels;
     }
 }
 
