@@ -16,6 +16,7 @@
 #include "host/host_list.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_arc.h"
+#include "jw/jw_block_expansion.h"
 #include "jw/jw_header.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_line.h"
@@ -96,7 +97,12 @@ int CJwElement::ReadJwwElements(CCustomArchive& archive) {
     if (m_blocksPresent) {
         JwSetProgressPhase(kPhaseBlocks);
         LinkBlocks();
-        BuildBlocks();
+        if (JwCountBlockExpansion(m_definitions, m_inserts, kMaxBlockDepth) > kMaxBlockEntities) {
+            JwReportError(ConversionErrorCode::FileBroken);
+            m_sectionBroken = true;
+        } else {
+            BuildBlocks();
+        }
     }
     FreeLists();
     // Without inserts the (unused) definition count closes the section; after a broken or

@@ -51,9 +51,14 @@ using JwElementList = CTypedPtrList<CObList, CJwCommonElem*>;
 
 class CJwElement : public CObject {
 public:
-    // Block definitions nested deeper than this inside one top-level insert are refused (213): as
-    // deep as the export writes the groups and composites a store may hold.
+    // Composites nested deeper than this inside one top-level insert are refused (213): a block
+    // definition, or a dimension's composite, inside as many definitions. As deep as the export
+    // writes the groups and composites a store may hold.
     static constexpr int kMaxBlockDepth = host_record::kExportBlockNesting;
+    // The most entities a file's block inserts may build (JwCountBlockExpansion): a file whose
+    // inserts would build more is refused as damaged (101) before a block is built. Far above what
+    // a real drawing's blocks build, far below what takes the host gigabytes (jw/README.md).
+    static constexpr uint64_t kMaxBlockEntities = 250000;
 
     CJwElement();
     ~CJwElement() override;
@@ -177,6 +182,8 @@ private:
     void CollectImageString(uint64_t entity, const CJwCommonElem* element);
     void BuildBlocks();
     uint64_t BuildBlockMember(CJwCommonElem* member, std::vector<const JwElementList*>& path);
+    // Whether a composite built inside the definitions of `path` lies no deeper than kMaxBlockDepth.
+    static bool HasRoomForComposite(const std::vector<const JwElementList*>& path);
     uint64_t CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std::vector<const JwElementList*>& path);
     bool IsStopRequested() const;
     void PumpOneMessage() const;

@@ -2,7 +2,8 @@
 // builder, and blocks once the stream is read. Every insert is linked to the last definition of
 // its number; each top-level insert becomes one host group of its definition's members, built
 // anew and moved by the insert's placement, nested inserts becoming nested groups. A definition
-// already on the building path, or a nesting deeper than kMaxBlockDepth, is refused with 213.
+// already on the building path, or a block or a dimension whose composite would lie deeper than
+// kMaxBlockDepth, is refused with 213.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -157,7 +158,7 @@ uint64_t CJwElement::CreateHostBlocks(CJwBlock* insert, int checkFlag) {
 uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std::vector<const JwElementList*>& path) {
     if (insert == nullptr || insert->GetMembers() == nullptr) return 0;
     const JwElementList* members = insert->GetMembers();
-    if (std::find(path.begin(), path.end(), members) != path.end() || int(path.size()) >= kMaxBlockDepth) {
+    if (std::find(path.begin(), path.end(), members) != path.end() || !HasRoomForComposite(path)) {
         JwReportError(ConversionErrorCode::BadBlockList);
         return 0;
     }
@@ -201,11 +202,20 @@ uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std
     return group;
 }
 
+bool CJwElement::HasRoomForComposite(const std::vector<const JwElementList*>& path) {
+    return int(path.size()) < kMaxBlockDepth;
+}
+
 uint64_t CJwElement::BuildBlockMember(CJwCommonElem* member, std::vector<const JwElementList*>& path) {
     switch (member->GetKind()) {
         case kJwKindBlockInsert:
             return CreateHostBlocksOnPath(static_cast<CJwBlock*>(member), 0, path);
         case kJwKindDimension:
+            // Its composite would lie deeper than a store holds and the export writes.
+            if (!HasRoomForComposite(path)) {
+                JwReportError(ConversionErrorCode::BadBlockList);
+                return 0;
+            }
             return BuildDimension(static_cast<CJwParallelDim*>(member), 1);
         default:
             return BuildPlainElement(member, 1);

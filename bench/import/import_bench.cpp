@@ -2,7 +2,9 @@
 // bare record read of the same bytes timed in the same run and the ratio of the two, the import
 // against an independent reader's time for the drawing (the goal is at most 3 for every drawing),
 // and written drawings of 1,000, 10,000 and 100,000 lines, whose time per line should stay flat
-// as the drawing grows. The bare read of the 14 real drawings is
+// as the drawing grows. The count of what a drawing's block inserts build, which the import takes
+// before it builds a block, is timed over drawings of many definitions against the bare read of
+// the same bytes. The bare read of the 14 real drawings is
 // also timed on its own and set against figures measured for an independent reader on this kind
 // of machine: the goal is a ratio of at most 1 for every drawing with such a figure and at least
 // 600 MB/s over all 14.
@@ -26,6 +28,8 @@
 #include "jw/custom_archive.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_block.h"
+#include "jw/jw_block_expansion.h"
+#include "jw/jw_element.h"
 #include "jw/jw_class_tags.h"
 #include "jw/jw_header.h"
 #include "jw/jw_line.h"
@@ -173,6 +177,117 @@ void ImportLines(benchmark::State& state) {
     state.counters["import_us_per_line"] = BestImport(host, bytes, size_t(n) + 100, rounds) * 1e6 / n;
 }
 
+// A drawing of `count` block definitions of eight lines each, written by our own record writers,
+// with the records it was written from, linked as the element section links them. Side by side,
+// the main list inserts each definition once (two passes of the count). Chained, it inserts the
+// first and each definition inserts the next: a nesting past the depth limit, for which the count
+// takes one pass per level the build may go down.
+class DefinitionsDrawing {
+public:
+    DefinitionsDrawing(int count, bool chained) {
+        for (int n = 0; n < count; ++n) {
+            auto* definition = Keep(new CJwList);
+            definition->SetNumber(n + 1);
+            definition->SetName("block");
+            for (int i = 0; i < 8; ++i) {
+                auto* line = Keep(new CJwLine);
+                line->SetKind(kJwKindLine);
+                line->SetStart(i, n);
+                line->SetEnd(i + 0.5, n + 0.5);
+                definition->GetMembers().AddTail(line);
+            }
+            m_definitions.AddTail(definition);
+        }
+        for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
+            CJwList* definition = m_definitions.GetNext(pos);
+            if (!chained || definition == m_definitions.GetHead()) m_inserts.AddTail(InsertOf(definition));
+            if (chained && pos != nullptr) definition->GetMembers().AddTail(InsertOf(m_definitions.GetAt(pos)));
+            definition->SetMemberCount(int(definition->GetMembers().GetCount()));
+        }
+        Write();
+    }
+    ~DefinitionsDrawing() {
+        for (CJwCommonElem* record : m_records) delete record;
+    }
+    DefinitionsDrawing(const DefinitionsDrawing&) = delete;
+    DefinitionsDrawing& operator=(const DefinitionsDrawing&) = delete;
+
+    const Bytes& GetBytes() const { return m_bytes; }
+    uint64_t Count() const { return JwCountBlockExpansion(m_definitions, m_inserts, CJwElement::kMaxBlockDepth); }
+
+private:
+    template <class Record>
+    Record* Keep(Record* record) {
+        m_records.push_back(record);
+        return record;
+    }
+    CJwBlock* InsertOf(CJwList* definition) {
+        auto* insert = Keep(new CJwBlock);
+        insert->SetKind(kJwKindBlockInsert);
+        insert->SetNumber(definition->GetNumber());
+        insert->SetMembers(&definition->GetMembers());
+        return insert;
+    }
+    void Write() {
+        CMemFile file;
+        CJwHeader header;
+        header.SetPaperSize(3);
+        header.WriteJwwHeader(file);
+        CJwClassTagList tags;
+        uint64_t written = 0;
+        JwWriteLongCount(file, DWORD(m_inserts.GetCount()));
+        for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) {
+            tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+            m_inserts.GetNext(pos)->Store(&file);
+        }
+        JwWriteLongCount(file, DWORD(m_definitions.GetCount()));
+        for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
+            CJwList* definition = m_definitions.GetNext(pos);
+            tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
+            definition->Store(&file);
+            for (POSITION at = definition->GetMembers().GetHeadPosition(); at != nullptr;) {
+                CJwCommonElem* member = definition->GetMembers().GetNext(at);
+                if (member->GetKind() == kJwKindBlockInsert) {
+                    tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+                    static_cast<CJwBlock*>(member)->Store(&file);
+                } else {
+                    tags.WriteClassTag(file, kJwKindLine, written++);
+                    static_cast<CJwLine*>(member)->Store(&file);
+                }
+            }
+        }
+        m_bytes.resize(size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(m_bytes.data(), UINT(m_bytes.size()));
+    }
+
+    std::vector<CJwCommonElem*> m_records;
+    JwDefinitionList m_definitions;
+    JwInsertList m_inserts;
+    Bytes m_bytes;
+};
+
+// The count over 10,000 definitions against the bare read of the drawing's bytes: the best of many
+// rounds of each, taken in turns, and their ratio (`ratio`; the count is a small share of the
+// read it follows).
+void CountBlockExpansion(benchmark::State& state) {
+    const DefinitionsDrawing drawing(10000, state.range(0) != 0);
+    uint64_t entities = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(entities = drawing.Count());
+    constexpr int kRounds = 30;
+    double bare = 1e30;
+    double count = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        bare = std::min(bare, Seconds([&] { BareRead(drawing.GetBytes()); }));
+        count = std::min(count, Seconds([&] { benchmark::DoNotOptimize(drawing.Count()); }));
+    }
+    state.counters["entities"] = double(entities);
+    state.counters["bytes"] = double(drawing.GetBytes().size());
+    state.counters["bare_read_us"] = bare * 1e6;
+    state.counters["count_us"] = count * 1e6;
+    state.counters["ratio"] = count / bare;
+}
+
 // Bare read times of the same drawings by an independent reader, measured on this kind of
 // machine (Release build, the file in memory, one thread): its fastest and slowest runs.
 struct ReferenceTime {
@@ -315,3 +430,4 @@ const bool kBareReadsRegistered = [] {
 }  // namespace
 
 BENCHMARK(ImportLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountBlockExpansion)->ArgName("chained")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

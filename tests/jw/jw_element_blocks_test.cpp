@@ -1,8 +1,10 @@
 // Blocks on import: each top-level insert becomes a named host group of its definition's
 // members moved by the insert's placement; nested inserts become nested groups; a definition
-// that holds itself, or a nesting too deep, is refused with 213 and the rest is built.
+// that holds itself, or a nesting too deep, is refused with 213 and the rest is built; a file
+// whose inserts would build too much is refused whole.
 #include "jw/jw_element.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -153,6 +155,63 @@ TEST(JwElementBlocks, BoundsTheNestingOfDefinitions) {
     HostView view{host.Host()};
     EXPECT_EQ(view.CountOfType(host_record::kLine), size_t(CJwElement::kMaxBlockDepth));
     EXPECT_EQ(errors.Codes(), (std::vector<UINT>{213}));
+}
+
+// How deep the composites from `entity` down hold one another, it included.
+size_t Nesting(const HostView& view, uint64_t entity) {
+    size_t below = 0;
+    for (uint64_t member : view.Members(entity)) below = std::max(below, Nesting(view, member));
+    return below + (view.Type(entity) == host_record::kComposite ? 1 : 0);
+}
+
+// A dimension builds a composite of its own: in the innermost of 100 definitions it would lie 101
+// deep, so it is refused with 213 as a definition that deep is; in 99 it is built.
+TEST(JwElementBlocks, BoundsTheNestingOfADimensionsComposite) {
+    const struct {
+        int levels;
+        size_t nesting;
+        std::vector<UINT> codes;
+        size_t dimensions;
+    } cases[] = {{99, 100, {}, 1}, {100, 100, {213}, 0}};
+    for (const auto& c : cases) {
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        JwwFixture file;
+        file.Count(1).Insert(1, 0, 0).Count(DWORD(c.levels));
+        for (int n = 1; n < c.levels; ++n) file.Definition(n, "level", 1).Insert(n + 1, 0, 0);
+        file.Definition(c.levels, "inner", 2).Line(0, 0, 40, 0).Dimension(0, 40, -10, "40");
+        jwtest::ImportBytes(file.Get());
+        HostView view{host.Host()};
+        const std::vector<uint64_t> groups = TopGroups(view);
+        ASSERT_EQ(groups.size(), 1u) << c.levels;
+        EXPECT_EQ(Nesting(view, groups[0]), c.nesting) << c.levels;
+        EXPECT_EQ(errors.Codes(), c.codes) << c.levels;
+        EXPECT_EQ(view.CountOfType(host_record::kText), c.dimensions) << c.levels;
+        EXPECT_EQ(view.CountOfType(host_record::kLine), 1 + c.dimensions) << c.levels;
+    }
+}
+
+// Definitions that insert each other twice per level: 10 levels are built whole; 20 would build
+// over 3 million entities, and the file is refused as damaged (101) before a block is built.
+TEST(JwElementBlocks, RefusesAFileWhoseBlocksWouldBuildPastTheLimit) {
+    const struct {
+        int levels;
+        std::vector<UINT> codes;
+        size_t lines;
+    } cases[] = {{10, {}, 1 + 1024}, {20, {101}, 1}};
+    for (const auto& c : cases) {
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        JwwFixture file;
+        file.Count(2).Line(0, 0, 1, 1).Insert(c.levels, 0, 0).Count(DWORD(c.levels + 1));
+        file.Definition(0, "line", 1).Line(0, 0, 10, 0);
+        for (int k = 1; k <= c.levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+        jwtest::ImportBytes(file.Get());
+        HostView view{host.Host()};
+        EXPECT_EQ(errors.Codes(), c.codes) << c.levels;
+        EXPECT_EQ(view.CountOfType(host_record::kLine), c.lines) << c.levels;
+        EXPECT_EQ(TopGroups(view).size(), c.codes.empty() ? 1u : 0u) << c.levels;
+    }
 }
 
 // The size check runs after the top-level insert's transform only.

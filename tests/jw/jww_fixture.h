@@ -145,6 +145,19 @@ public:
         insert.SetPenStyle(penStyle);
         return Record(kJwKindBlockInsert, insert);
     }
+    // A dimension of its line from (x1, y) to (x2, y) and its value text above the middle.
+    JwwFixture& Dimension(double x1, double x2, double y, const char* value) {
+        CJwParallelDim dimension;
+        dimension.GetLine().SetStart(x1, y);
+        dimension.GetLine().SetEnd(x2, y);
+        CJwString& text = dimension.GetText();
+        text.SetText(value);
+        text.SetStart((x1 + x2) / 2 - 2.5, y + 1);
+        text.SetEnd((x1 + x2) / 2 + 2.5, y + 1);
+        text.SetCharWidth(2.5);
+        text.SetCharHeight(2.5);
+        return Record(kJwKindDimension, dimension);
+    }
     // A solid of this pen style with its eight corner values (arc parameters above 100).
     JwwFixture& Solid(BYTE penStyle, const std::array<double, 8>& corners, WORD penColour = 1, DWORD rgb = 0,
                       int layerGroup = 0, int layer = 0) {
