@@ -968,6 +968,9 @@ bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& erro
         error = "not a korvan store: nested deeper than " + std::to_string(kJsonTreeDepthLimit) + " levels at " +
                 LineAndColumn(text, e.byte);
         return false;
+    } catch (const JsonNumberTooLarge& e) {
+        error = "not a korvan store: a number no double holds at " + LineAndColumn(text, e.byte);
+        return false;
     }
     return LoadStoreJson(host, store, error);
 }

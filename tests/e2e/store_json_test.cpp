@@ -202,6 +202,8 @@ TEST(StoreJson, AValueADrawingCannotHoldIsRefusedByItsPlace) {
          "entities[3].extra.x: an offset in the record from 0 to 227"},
         {changed([](Json&, Json& e) { e[0]["numbered"][0] = "7"; }), "entities[0].numbered[0]: not a list"},
         {"{\n \"format\": \"korvan-store\",\n \"version\": }", "not JSON: broken at line 3, column 13"},
+        {"{\n \"format\": \"korvan-store\",\n \"version\": -1e400}",
+         "not a korvan store: a number no double holds at line 3, column 13"},
     };
     for (const Case& c : cases) {
         hostsim::SimHost host;
