@@ -93,8 +93,10 @@ TEST(JwValueRange, WhatTheImportTakesTheExportWritesAndWhatItCannotTheImportRefu
         {"line of 2e-6", [&](JwwFixture& f) -> JwwFixture& { return Line(f, 0, 0, 2e-6, 0); }, hr::kLine, hr::kLineEnd,
          0},
         {"line of 1e-6", [&](JwwFixture& f) -> JwwFixture& { return Line(f, 0, 0, 1e-6, 0); }, hr::kLine, 0, 205},
-        {"point far out", [&](JwwFixture& f) -> JwwFixture& { return Point(f, far, -far); }, hr::kPoint, hr::kPointAt,
-         0},
+        {"point at the limit", [&](JwwFixture& f) -> JwwFixture& { return Point(f, big, -big); }, hr::kPoint,
+         hr::kPointAt, 0},
+        // A drawing holds no point beyond the limit either (korvan's store would not load it back).
+        {"point far out", [&](JwwFixture& f) -> JwwFixture& { return Point(f, far, -far); }, hr::kPoint, 0, 225},
         {"circle at the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, big, -big, 1); }, hr::kCircle,
          hr::kCentre, 0},
         {"circle past the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, over, 0, 1); }, hr::kCircle, 0,
