@@ -112,6 +112,18 @@ TEST(JwValueRange, WhatTheImportTakesTheExportWritesAndWhatItCannotTheImportRefu
          hr::kEllipse, 0, 208},
         {"text at the limit", [&](JwwFixture& f) -> JwwFixture& { return Text(f, big, 0); }, hr::kText, hr::kOrigin, 0},
         {"text far out", [&](JwwFixture& f) -> JwwFixture& { return Text(f, far, 0); }, hr::kText, 0, 210},
+        // A solid whose outline reaches beyond the limit, by a corner or a disc's radius (its seed
+        // point, the first corner or the centre, within it).
+        {"solid with a corner far out",
+         [&](JwwFixture& f) -> JwwFixture& {
+             return f.Solid(1, {0, 0, 40, 0, far, 40, 0, 40});
+         },
+         hr::kComposite, 0, 211},
+        {"disc of a radius far out",
+         [&](JwwFixture& f) -> JwwFixture& {
+             return f.Solid(105, {100, 20, far, 1, 0, 0, 6.283185307179586, 10});
+         },
+         hr::kComposite, 0, 211},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.what);
