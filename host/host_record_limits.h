@@ -56,5 +56,7 @@ inline bool HeldApart(double dx, double dy) {
     return std::hypot(dx, dy) > kExportLengthLimit && !(dx * dx + dy * dy < kExportLengthLimit * kExportLengthLimit);
 }
 inline bool HeldScale(double value) { return value >= kExportScaleLow && value <= kExportScaleHigh; }
+// A line type's pitch (a dash or a gap on paper): from 0 to 1e100.
+inline bool HeldPitch(double value) { return value >= 0 && value <= kExportCoordinateLimit; }
 
 }  // namespace host_record

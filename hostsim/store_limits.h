@@ -17,6 +17,7 @@ using host_record::HeldApart;
 using host_record::HeldCoordinate;
 using host_record::HeldDirection;
 using host_record::HeldLength;
+using host_record::HeldPitch;
 using host_record::HeldRatio;
 using host_record::HeldScale;
 using host_record::HeldSize;
@@ -93,7 +94,6 @@ inline bool CarriedScale(double value) {
     }
     return false;
 }
-inline bool HeldPitch(double value) { return value >= 0 && value <= kHeldCoordinateLimit; }
 inline bool HeldLineWidth(double value) { return value >= 0 && value <= kHeldLineWidthHigh; }
 
 }  // namespace hostsim
