@@ -56,6 +56,9 @@ inline bool HeldApart(double dx, double dy) {
     return std::hypot(dx, dy) > kExportLengthLimit && !(dx * dx + dy * dy < kExportLengthLimit * kExportLengthLimit);
 }
 inline bool HeldScale(double value) { return value >= kExportScaleLow && value <= kExportScaleHigh; }
+// A colour of a drawing's colour table: an RGB value (COLORREF, its high byte 0).
+inline constexpr unsigned kExportColourValueHigh = 0xFFFFFF;
+inline bool HeldColourValue(unsigned value) { return value <= kExportColourValueHigh; }
 // A line type's pitch (a dash or a gap on paper): from 0 to 1e100.
 inline bool HeldPitch(double value) { return value >= 0 && value <= kExportCoordinateLimit; }
 

@@ -184,7 +184,7 @@ void StylesFromJson(const Json& j, SimStyleTables& styles) {
         styles.colours[i].inUse = BoolOf(Member(colours[i], "inUse"));
         const Json& colour = Member(colours[i], "colour");
         styles.colours[i].colour = static_cast<uint32_t>(IntOf(colour, 0, UINT32_MAX, "colour"));
-        if (styles.colours[i].colour > kHeldColourValueHigh) {
+        if (!host_record::HeldColourValue(styles.colours[i].colour)) {
             throw StoreJsonError(std::string(kHeldColourValueText) + ", not " + colour.dump(), &colour);
         }
     }

@@ -76,7 +76,7 @@ inline bool HeldIndexValue(const HeldIndex& index, int64_t value) {
 // shares of a pattern's bits stay within the pattern. A line width is a width on paper in
 // millimetres from 0 to 655.35: the export writes it in hundredths of a millimetre in 16 bits.
 // A line type's name holds up to 256 bytes, as the host hands it out.
-inline constexpr uint32_t kHeldColourValueHigh = 0xFFFFFF;
+inline constexpr uint32_t kHeldColourValueHigh = host_record::kExportColourValueHigh;
 inline constexpr const char* kHeldColourValueText = "a colour is an RGB value from 0 to 16777215 (0xffffff)";
 inline constexpr uint16_t kHeldPitchCount = 12;
 inline constexpr const char* kHeldPitchText = "a pitch is a number from 0 to 1e100";
