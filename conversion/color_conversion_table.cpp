@@ -8,6 +8,7 @@
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/pen_error.h"
 #include "host/host_drawings.h"
+#include "host/host_record_limits.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
 
@@ -102,6 +103,12 @@ uint16_t ColorConversionTable::RegisterOne(uint64_t drawing, uint32_t colour, ui
     const auto known = m_registered.find(colour);
     if (known != m_registered.end()) {
         return known->second;
+    }
+    // A value with a high byte is no colour a drawing's table holds (korvan's store would not load
+    // it): said, and the pen keeps the fallback index.
+    if (!host_record::HeldColourValue(colour)) {
+        ConvReportPenError(ConversionErrorCode::BadColor);
+        return kNone;
     }
     uint32_t wanted = colour;
     if (background == 0x000000 && colour == 0x000000) {

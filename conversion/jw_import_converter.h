@@ -41,8 +41,10 @@ public:
     uint64_t CreateHostEntity(CJwCommonElem* element, int blockMemberFlag);
     // The host entity of a solid: a fill region (composite of kind 81 holding its seed point, one
     // loop, or two for a full ring), or the line, circle or ellipse of a solid that is one figure.
-    // 0 for a refused solid (211, 205 to 209, reported) or one that builds nothing (counted in
-    // GetSolidsLeftOut). Nothing of a failed solid stays: no seed, no region, no host block.
+    // 0 for a refused solid (211, 205 to 209, reported; 211 also for a loop with a piece beyond
+    // what a drawing holds, a corner or centre beyond 1e100, a radius above it) or one that builds
+    // nothing (counted in GetSolidsLeftOut). Nothing of a failed solid stays: no seed, no region,
+    // no host block.
     uint64_t CreateHostSolid(CJwRegion* solid, int blockMemberFlag);
     // Puts a new entity from the record in the place of an old one, which is erased and deleted
     // (its group too when it was the group's only member); the new entity joins no group. When
@@ -127,4 +129,6 @@ private:
     PenConversionTable* m_penTable = nullptr;
     int m_leftOutByRule = 0;
     int m_solidsLeftOut = 0;
+    // The solid being built had a loop refused (211, reported): it is not counted as left out.
+    bool m_loopRefused = false;
 };

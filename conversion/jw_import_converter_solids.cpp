@@ -19,8 +19,10 @@
 #include "host/host_layers.h"
 #include "host/host_list.h"
 #include "host/host_memory.h"
+#include "host/host_record_limits.h"
 #include "jw/jw_kept_solid.h"
 #include "jw/jw_region.h"
+#include "jw/jw_run_link.h"
 
 namespace hr = host_record;
 
@@ -42,6 +44,25 @@ struct Figure {
     uint16_t direction = 0;
     bool full = false;
 };
+
+// Whether a drawing holds every piece of a loop (host_record_limits.h), as korvan's store loader
+// checks a fill region's loops: each start and centre a point within 1e100, an arc's radius and an
+// elliptic arc's axis end and ratio as the entities' own.
+bool HeldLoop(const GeoPoint* starts, const HostRegionLoopItem* items, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        const HostRegionLoopItem& item = items[i];
+        if (!hr::HeldPoint(starts[i].x, starts[i].y)) return false;
+        if (item.kind == kHostLoopSegment) continue;
+        if (!hr::HeldPoint(item.centre[0], item.centre[1])) return false;
+        const bool held = item.kind == kHostLoopArc ? hr::HeldSize(item.radiusOrAxis[0])
+                                                    : hr::HeldPoint(item.radiusOrAxis[0], item.radiusOrAxis[1]) &&
+                                                          hr::HeldApart(item.radiusOrAxis[0] - item.centre[0],
+                                                                        item.radiusOrAxis[1] - item.centre[1]) &&
+                                                          hr::HeldRatio(item.ratio);
+        if (!held) return false;
+    }
+    return true;
+}
 
 Figure OuterFigure(CJwRegion& solid) {
     const double r = solid.GetScale();
@@ -198,6 +219,7 @@ int JwImportConverter::FillRegionInfo(GeoPoint reference, HostRegionInfo* info, 
 
 uint64_t JwImportConverter::CreateHostSolid(CJwRegion* solid, int blockMemberFlag) {
     if (solid == nullptr || m_layerTable == nullptr || m_penTable == nullptr) return 0;
+    m_loopRefused = false;
     solid->SetScale(ScaleOf(*solid));
     if (!solid->ResolveHostColour(m_penTable)) {
         ++m_solidsLeftOut;
@@ -224,7 +246,7 @@ uint64_t JwImportConverter::CreateHostSolid(CJwRegion* solid, int blockMemberFla
             return 0;
         default: {
             const uint64_t region = BuildRegion(*solid, kind, blockMemberFlag);
-            if (region == 0) ++m_solidsLeftOut;
+            if (region == 0 && !m_loopRefused) ++m_solidsLeftOut;
             if (region != 0 && JwKeepsSolidKind(kind)) JwKeepSolid(region, *solid);
             return region;
         }
@@ -386,6 +408,12 @@ int JwImportConverter::BuildLoop(CJwRegion& solid, GeoPoint corner, int kind, in
 // The loop's items and their start points into the scratch; the encoding size of the items, 0
 // without host memory.
 int64_t JwImportConverter::FillScratch(const GeoPoint* vertices, const HostRegionLoopItem* items, uint16_t count) {
+    // A loop a drawing does not hold is refused and said: a store that kept it would not load.
+    if (!HeldLoop(vertices, items, count)) {
+        JwReportError(ConversionErrorCode::BadSolid);
+        m_loopRefused = true;
+        return 0;
+    }
     if (!AllocateScratch(count)) return 0;
     uint16_t segments = 0, arcs = 0, elliptic = 0;
     for (uint16_t i = 0; i < count; ++i) {

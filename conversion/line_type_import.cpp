@@ -1,6 +1,7 @@
 // The import side of the line-type table: JW dash patterns decoded into pitch rows, SXF
 // standard types mapped, and host line types found or created on first use: under the name the
 // file gives a user line type, else (or when another host type has that name) "JwLineType%d".
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "conversion/pen_error.h"
 #include "conversion/line_type_conversion_table.h"
 #include "host/host_drawings.h"
+#include "host/host_record_limits.h"
 #include "host/host_style_tables.h"
 #include "jw/jw_header.h"
 
@@ -192,7 +194,10 @@ void LineTypeConversionTable::CreateHostLineType(int t) {
     }
     const std::vector<double>& row = m_rows[t];
     const size_t n = row.size();
-    if (n == 0 || n > 8 || (n == 1 && (row[0] == 0 || row[0] == 32))) {
+    // A pitch a drawing's line type does not hold (an SXF pitch of the file's, -1 or 1e150) would
+    // make a store korvan then refused to load.
+    if (n == 0 || n > 8 || (n == 1 && (row[0] == 0 || row[0] == 32)) ||
+        !std::all_of(row.begin(), row.end(), host_record::HeldPitch)) {
         m_map[t] = static_cast<uint8_t>(rules->GetJwwUndefinedLineType());
         ConvReportPenError(ConversionErrorCode::LineTypeReplaced);
         return;

@@ -1,7 +1,11 @@
 // What the JWW export writes of a host entity record: the writer refuses an element beyond these
-// (with its kind's error), and korvan's store loader refuses the same values, so that a drawing
-// it takes in is one the export takes out.
+// (with its kind's error), the JWW import refuses the same (so that what it builds can be written
+// back), and korvan's store loader refuses the same values, so that a drawing it takes in is one
+// the export takes out. Each limit is defined here once and the three test values with the checks
+// below.
 #pragma once
+
+#include <cmath>
 
 namespace host_record {
 
@@ -21,5 +25,41 @@ inline constexpr unsigned short kPolylineKind = 9;
 // the one that holds it; the import builds blocks up to this many definitions deep (213 deeper),
 // so a nesting the export writes comes back whole.
 inline constexpr int kExportBlockNesting = 100;
+// A direction is a unit vector within the host's distance tolerance.
+inline constexpr double kExportUnitTolerance = 1e-6;
+// A drawing's scale and a layer group's scale (paper over real units) lie from 1e-9 to 1e9
+// (1:1,000,000,000 to 1,000,000,000:1), so that a scale, its denominator and the product of the
+// two are finite and above 0.
+inline constexpr double kExportScaleLow = 1e-9;
+inline constexpr double kExportScaleHigh = 1e9;
+
+// A coordinate from -1e100 to 1e100; not a number and infinity lie nowhere.
+inline bool HeldCoordinate(double value) { return value >= -kExportCoordinateLimit && value <= kExportCoordinateLimit; }
+inline bool HeldPoint(double x, double y) { return HeldCoordinate(x) && HeldCoordinate(y); }
+// A length that makes a figure (a radius, a distance, a text's width factor): above 0, no farther
+// than a coordinate goes.
+inline bool HeldLength(double value) { return value > 0 && value <= kExportCoordinateLimit; }
+// A size of a figure (a radius, a text's height, an ellipse's axis): above the length limit.
+inline bool HeldSize(double value) { return value > kExportLengthLimit && value <= kExportCoordinateLimit; }
+// An ellipse's ratio: from the length limit.
+inline bool HeldRatio(double value) { return value >= kExportLengthLimit && value <= kExportCoordinateLimit; }
+// A unit vector [cos, sin]: finite, each part from -1 - 1e-6 to 1 + 1e-6 and its squared length
+// within 1e-6 of 1.
+inline bool HeldDirection(double cos, double sin) {
+    const double bound = 1 + kExportUnitTolerance;
+    return std::isfinite(cos) && std::isfinite(sin) && std::fabs(cos) <= bound && std::fabs(sin) <= bound &&
+           std::fabs(1 - (cos * cos + sin * sin)) <= kExportUnitTolerance;
+}
+// Two points at these offsets lie more than the length limit apart, as the export and the host's
+// entity check both see it (a squared length that underflows to 0 is none).
+inline bool HeldApart(double dx, double dy) {
+    return std::hypot(dx, dy) > kExportLengthLimit && !(dx * dx + dy * dy < kExportLengthLimit * kExportLengthLimit);
+}
+inline bool HeldScale(double value) { return value >= kExportScaleLow && value <= kExportScaleHigh; }
+// A colour of a drawing's colour table: an RGB value (COLORREF, its high byte 0).
+inline constexpr unsigned kExportColourValueHigh = 0xFFFFFF;
+inline bool HeldColourValue(unsigned value) { return value <= kExportColourValueHigh; }
+// A line type's pitch (a dash or a gap on paper): from 0 to 1e100.
+inline bool HeldPitch(double value) { return value >= 0 && value <= kExportCoordinateLimit; }
 
 }  // namespace host_record

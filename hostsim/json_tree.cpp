@@ -1,8 +1,10 @@
 // The store's tree built from the parser's events, and trees emptied from their leaves up.
 #include "hostsim/json_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,8 +47,12 @@ public:
     bool end_object() { return End(); }
     bool start_array(std::size_t) { return Start(true); }
     bool end_array() { return End(); }
+    // The library reports a number that overflows a double as out_of_range at the number's end.
     template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        if constexpr (std::is_same_v<Exception, Json::out_of_range>) {
+            throw JsonNumberTooLarge(position - std::min(position, token.size()));
+        }
         throw e;
     }
 

@@ -23,13 +23,22 @@ struct JsonTooDeep : std::runtime_error {
     size_t byte;
 };
 
+// A number of the text that no double holds (1e309, -1e400, an integer of 400 digits), refused as
+// it is read: `byte` is the place (from 0) where the number starts.
+struct JsonNumberTooLarge : std::runtime_error {
+    explicit JsonNumberTooLarge(size_t at) : std::runtime_error("a number no double holds"), byte(at) {}
+    size_t byte;
+};
+
 // Parses `text` into `tree`, a tree of the caller's own, as nlohmann::ordered_json::parse does
 // (its parse_error, with the byte where the text broke). Each object's members are gathered apart
 // and moved into it whole at its end: the library's ordered object copies every member it holds
 // when it grows (its keys are const), and its own parser would copy every drawing of a store when
 // the store's last member comes. A member named twice keeps its first place and its last value, as
 // the library's parser gives it. A text nested deeper than kJsonTreeDepthLimit throws JsonTooDeep
-// before anything deeper is read. What an exception leaves half built is emptied from its leaves up.
+// before anything deeper is read, a number no double holds JsonNumberTooLarge (the library's parser
+// would throw its out_of_range, which says no place). What an exception leaves half built is
+// emptied from its leaves up.
 void ParseJsonTree(const std::string& text, nlohmann::ordered_json& tree);
 
 // Empties `tree` from its leaves up: no value of it is then destroyed with children. The JSON

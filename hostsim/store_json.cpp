@@ -184,7 +184,7 @@ void StylesFromJson(const Json& j, SimStyleTables& styles) {
         styles.colours[i].inUse = BoolOf(Member(colours[i], "inUse"));
         const Json& colour = Member(colours[i], "colour");
         styles.colours[i].colour = static_cast<uint32_t>(IntOf(colour, 0, UINT32_MAX, "colour"));
-        if (styles.colours[i].colour > kHeldColourValueHigh) {
+        if (!host_record::HeldColourValue(styles.colours[i].colour)) {
             throw StoreJsonError(std::string(kHeldColourValueText) + ", not " + colour.dump(), &colour);
         }
     }
@@ -967,6 +967,9 @@ bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& erro
     } catch (const JsonTooDeep& e) {
         error = "not a korvan store: nested deeper than " + std::to_string(kJsonTreeDepthLimit) + " levels at " +
                 LineAndColumn(text, e.byte);
+        return false;
+    } catch (const JsonNumberTooLarge& e) {
+        error = "not a korvan store: a number no double holds at " + LineAndColumn(text, e.byte);
         return false;
     }
     return LoadStoreJson(host, store, error);

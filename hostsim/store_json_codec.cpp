@@ -776,7 +776,8 @@ void RecordFromJson(const Json& entity, uint8_t* record) {
         if (at + bytes.size() > kHostEntityRecordBytes) {
             throw StoreJsonError("extra bytes past the record's end", &hex);
         }
-        std::memcpy(record + at, bytes.data(), bytes.size());
+        // An empty text puts no bytes: its vector holds no storage to copy from.
+        std::copy(bytes.begin(), bytes.end(), record + at);
     }
 }
 

@@ -1,8 +1,9 @@
 // The values a drawing of the host holds, as a loaded store and the numbers of the editing verbs
 // are checked against them: what the JWW export can write back. One check serves both, so that a
 // value korvan takes in is one the export takes out (it refuses an element with a coordinate
-// beyond 1e100, and a drawing whose scale is 0 loses its texts). The export's own limits are
-// host/host_record_limits.h.
+// beyond 1e100, and a drawing whose scale is 0 loses its texts). The limits and the checks of a
+// record's values are those of host/host_record_limits.h, which the export and the JWW import
+// test too; this adds the words that say them.
 #pragma once
 
 #include <cmath>
@@ -11,6 +12,15 @@
 #include "host/host_record_limits.h"
 
 namespace hostsim {
+
+using host_record::HeldApart;
+using host_record::HeldCoordinate;
+using host_record::HeldDirection;
+using host_record::HeldLength;
+using host_record::HeldPitch;
+using host_record::HeldRatio;
+using host_record::HeldScale;
+using host_record::HeldSize;
 
 // A coordinate (and a length) lies from -1e100 to 1e100; not a number and infinity lie nowhere.
 inline constexpr double kHeldCoordinateLimit = host_record::kExportCoordinateLimit;
@@ -23,13 +33,13 @@ inline constexpr const char* kHeldSizeText = "a number above 1e-6 up to 1e100";
 inline constexpr const char* kHeldRatioText = "a number from 1e-6 to 1e100";
 // A direction is a unit vector within the host's distance tolerance (1e-6): finite, each part
 // from -1 - 1e-6 to 1 + 1e-6 and its squared length within 1e-6 of 1.
-inline constexpr double kHeldUnitTolerance = 1e-6;
+inline constexpr double kHeldUnitTolerance = host_record::kExportUnitTolerance;
 inline constexpr const char* kHeldDirectionText = "a direction is a unit vector [cos, sin]";
 // A drawing's scale and a layer group's scale lie from 1e-9 to 1e9 (1:1,000,000,000 to
 // 1,000,000,000:1), so that a scale, its denominator and the product of the two are finite and
 // above 0.
-inline constexpr double kHeldScaleLow = 1e-9;
-inline constexpr double kHeldScaleHigh = 1e9;
+inline constexpr double kHeldScaleLow = host_record::kExportScaleLow;
+inline constexpr double kHeldScaleHigh = host_record::kExportScaleHigh;
 inline constexpr const char* kHeldScaleText = "a number from 1e-9 to 1e9";
 // Groups and composites hold one another up to 100 deep, counting those the export writes as
 // blocks (all but polylines and fill regions): the JWW import reads blocks back that deep.
@@ -66,7 +76,7 @@ inline bool HeldIndexValue(const HeldIndex& index, int64_t value) {
 // shares of a pattern's bits stay within the pattern. A line width is a width on paper in
 // millimetres from 0 to 655.35: the export writes it in hundredths of a millimetre in 16 bits.
 // A line type's name holds up to 256 bytes, as the host hands it out.
-inline constexpr uint32_t kHeldColourValueHigh = 0xFFFFFF;
+inline constexpr uint32_t kHeldColourValueHigh = host_record::kExportColourValueHigh;
 inline constexpr const char* kHeldColourValueText = "a colour is an RGB value from 0 to 16777215 (0xffffff)";
 inline constexpr uint16_t kHeldPitchCount = 12;
 inline constexpr const char* kHeldPitchText = "a pitch is a number from 0 to 1e100";
@@ -74,22 +84,6 @@ inline constexpr double kHeldLineWidthHigh = 655.35;
 inline constexpr const char* kHeldLineWidthText = "a line width is a number from 0 to 655.35 (millimetres)";
 inline constexpr size_t kHeldLineTypeNameBytes = 256;
 
-inline bool HeldCoordinate(double value) { return value >= -kHeldCoordinateLimit && value <= kHeldCoordinateLimit; }
-// A length that makes a figure (a radius, a distance): above 0, no farther than a coordinate goes.
-inline bool HeldLength(double value) { return value > 0 && value <= kHeldCoordinateLimit; }
-inline bool HeldSize(double value) { return value > kHeldSizeLow && value <= kHeldCoordinateLimit; }
-inline bool HeldRatio(double value) { return value >= kHeldSizeLow && value <= kHeldCoordinateLimit; }
-inline bool HeldDirection(double cos, double sin) {
-    const double bound = 1 + kHeldUnitTolerance;
-    return std::isfinite(cos) && std::isfinite(sin) && std::fabs(cos) <= bound && std::fabs(sin) <= bound &&
-           std::fabs(1 - (cos * cos + sin * sin)) <= kHeldUnitTolerance;
-}
-// Two points at these offsets lie more than the export's length limit apart, as the export and
-// the host's entity check both see it (a squared length that underflows to 0 is none).
-inline bool HeldApart(double dx, double dy) {
-    return std::hypot(dx, dy) > kHeldSizeLow && !(dx * dx + dy * dy < kHeldSizeLow * kHeldSizeLow);
-}
-inline bool HeldScale(double value) { return value >= kHeldScaleLow && value <= kHeldScaleHigh; }
 // A drawing's scale that a JWW file carries back whole: the file holds it as its denominator, a
 // double, and the import takes 1 / denominator, so some double's reciprocal must be the scale
 // (1e9 is none: 1 / 1e-9 is 999999999.9999999). The one that is lies next to 1 / scale.
@@ -100,7 +94,6 @@ inline bool CarriedScale(double value) {
     }
     return false;
 }
-inline bool HeldPitch(double value) { return value >= 0 && value <= kHeldCoordinateLimit; }
 inline bool HeldLineWidth(double value) { return value >= 0 && value <= kHeldLineWidthHigh; }
 
 }  // namespace hostsim

@@ -81,10 +81,7 @@ bool ReadRecord(uint64_t entity, bool copy, HostEntityRecord& record) {
 
 }  // namespace
 
-bool CJwElement::IsCoordinateInRange(GeoPoint point) {
-    return point.x >= -kCoordinateLimit && point.x <= kCoordinateLimit && point.y >= -kCoordinateLimit &&
-           point.y <= kCoordinateLimit;
-}
+bool CJwElement::IsCoordinateInRange(GeoPoint point) { return HeldPoint(point.x, point.y); }
 
 bool CJwElement::IsWriting() const { return m_definitionPass != 0 || m_gathering == 0; }
 
@@ -279,8 +276,39 @@ ConversionErrorCode CodeOf(uint16_t type) {
     }
 }
 
-// True when the record's own shape is one the writer takes (the per-type limits).
+bool HeldDirectionAt(const void* record, size_t cosOffset) {
+    return HeldDirection(Double(record, cosOffset), Double(record, cosOffset + 8));
+}
+
+// True when every value of the record that a drawing holds within limits is within them
+// (host_record_limits.h), as korvan's store loader checks them field by field: a point's place, a
+// radius, an arc's ends, a text's sizes, offset and directions. What the import builds, the store
+// then takes back.
+bool HoldsValues(const void* record) {
+    switch (Type(record)) {
+        case kPoint:
+            return HeldPoint(Double(record, kPointAt), Double(record, kPointAt + 8));
+        case kCircle:
+            return HeldSize(Double(record, kRadius));
+        case kArc:
+            return HeldSize(Double(record, kRadius)) && HeldDirectionAt(record, kArcStartCos) &&
+                   HeldDirectionAt(record, kArcEndCos);
+        case kEllipticArc:
+            return HeldDirectionAt(record, kEllipticStartCos) && HeldDirectionAt(record, kEllipticEndCos);
+        case kText:
+            return HeldSize(Double(record, kHeight)) && HeldLength(Double(record, kWidthFactor)) &&
+                   HeldCoordinate(Double(record, kSpacing)) &&
+                   HeldPoint(Double(record, kOffsetX), Double(record, kOffsetY)) && HeldDirectionAt(record, kBaseCos) &&
+                   HeldDirectionAt(record, kSecondCos) && HeldDirectionAt(record, kThirdCos);
+        default:
+            return true;
+    }
+}
+
+// True when the record's own shape is one the writer takes (the per-type limits; the sizes that
+// make a figure, a radius and a text's height, are held values).
 bool IsShapeWritable(const void* record) {
+    if (!HoldsValues(record)) return false;
     switch (Type(record)) {
         case kLine: {
             const GeoPoint a = Point(record, kLineStart), b = Point(record, kLineEnd);
@@ -288,15 +316,13 @@ bool IsShapeWritable(const void* record) {
                    FartherApart(a, b, kLengthLimit);
         }
         case kCircle:
-            return CJwElement::IsCoordinateInRange(Point(record, kCentre)) && Double(record, kRadius) > kLengthLimit;
+            return CJwElement::IsCoordinateInRange(Point(record, kCentre));
         case kArc:
-            return CJwElement::IsCoordinateInRange(Point(record, kCentre)) && Double(record, kRadius) > kLengthLimit &&
+            return CJwElement::IsCoordinateInRange(Point(record, kCentre)) &&
                    GeoCompareVectorAngles(Direction(record, kArcStartCos), Direction(record, kArcEndCos)) != 0;
-        case kText: {
-            const double height = Double(record, kHeight);
-            return CJwElement::IsCoordinateInRange(Point(record, kOrigin)) && height > kLengthLimit &&
-                   height * Double(record, kWidthFactor) > kLengthLimit;
-        }
+        case kText:
+            return CJwElement::IsCoordinateInRange(Point(record, kOrigin)) &&
+                   Double(record, kHeight) * Double(record, kWidthFactor) > kLengthLimit;
         case kEllipse:
         case kEllipticArc:
             // A ratio that no arc record carries, the axes swapped or not, is refused.

@@ -13,6 +13,7 @@
 #include "host/host_transport.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_header.h"
+#include "jw/jw_layer.h"
 #include "jw/jw_run_link.h"
 
 namespace {
@@ -58,7 +59,7 @@ double CJwHeader::GetHostDrawingScale() const {
     double groupScale = GetGroupScale(0);
     if (m_formatFlag == 0) groupScale = IsJwcFloatScale() ? GetJwcGroupScaleFloat(0) : GetJwcGroupScaleWord(0);
     if (!(groupScale > 0) || !std::isfinite(groupScale)) return 1.0;
-    return 1.0 / groupScale;
+    return JwHostDrawingScale(groupScale);
 }
 
 uint64_t CJwHeader::CreateHostDrawing() {

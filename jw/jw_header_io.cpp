@@ -4,6 +4,7 @@
 
 #include "jw/custom_archive.h"
 #include "jw/jw_archive_forms.h"
+#include "jw/jw_layer.h"
 #include "jw/jw_run_link.h"
 
 #include "host/host_command_state.h"
@@ -206,8 +207,10 @@ void CJwHeader::TransferGroupsAndLayers(Fields& io) {
         io.Fields(group.state, group.writeLayer, group.scale, group.protect);
         if constexpr (Fields::kLoading) {
             // A scale of 0 or one that is not finite would make the drawing infinitely large, a
-            // negative one would mirror every element of the group: none is a scale.
-            if (!(group.scale > 0) || !std::isfinite(group.scale)) {
+            // negative one would mirror every element of the group: none is a scale. One far
+            // beyond any sheet's (1:1e12) gives host scales that no drawing holds. Group 0 comes
+            // first, so each other group is judged on the drawing's final scale.
+            if (!JwHeldGroupScale(g, group.scale, m_groups[0].scale)) {
                 group.scale = 1.0;
                 JwReportError(ConversionErrorCode::BadLayer);
             }

@@ -6,6 +6,7 @@
 
 #include "jw/custom_archive.h"
 #include "jw/jw_header.h"
+#include "jw/jw_layer.h"
 #include "jw/jw_run_link.h"
 
 namespace {
@@ -99,6 +100,20 @@ int CJwHeader::ReadJwc(CCustomArchive& archive) {
     return 1;
 }
 
+namespace {
+
+// A float group scale the host takes: 0 and a value that is not finite count as 1 where the scale
+// is used; another whose host scales no drawing holds (a negative one, 1e30) is reported (204) and
+// taken as 1. Words of 1 to 65535 always give held scales.
+double HeldJwcScale(int group, double scale, double sheetScale) {
+    const auto counted = [](double value) { return value == 0 || !std::isfinite(value) ? 1.0 : value; };
+    if (counted(scale) != scale || JwHeldGroupScale(group, scale, counted(sheetScale))) return scale;
+    JwReportError(ConversionErrorCode::BadLayer);
+    return 1.0;
+}
+
+}  // namespace
+
 void CJwHeader::ReadJwcTables(CCustomArchive& archive) {
     for (double* table : {m_jwcPointX, m_jwcPointY}) {
         for (int i = 0; i < kJwcTablePointCount; ++i) {
@@ -116,7 +131,7 @@ void CJwHeader::ReadJwcTables(CCustomArchive& archive) {
         if (IsJwcFloatScale()) {
             float scale = 0;
             archive >> scale;
-            m_jwcScaleFloat[g] = scale;
+            m_jwcScaleFloat[g] = HeldJwcScale(g, scale, m_jwcScaleFloat[0]);
         } else {
             WORD scale = 0;
             archive >> scale;

@@ -10,6 +10,7 @@
 #include "geometry/geo_text.h"
 #include "host/host_drawing_blocks.h"
 #include "host/host_frames.h"
+#include "host/host_record_limits.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_header.h"
 #include "jw/jw_run_link.h"
@@ -238,6 +239,11 @@ void CJwLayer::SetFormatFlag(int flag) {
     m_layers.SetFormatFlag(flag);
 }
 
+bool JwHeldGroupScale(int group, double jwScale, double sheetJwScale) {
+    const double drawingScale = JwHostDrawingScale(group == 0 ? jwScale : sheetJwScale);
+    return host_record::HeldScale(group == 0 ? drawingScale : JwHostGroupScale(jwScale, drawingScale));
+}
+
 double JwImportLayerScale(const CJwLayer* layers, int hostLayer) {
     if (layers == nullptr) return 1.0;
     const int group = hostLayer >= 0 && hostLayer / 16 < CJwLayerBlock::kGroupCount ? hostLayer / 16 : 0;
@@ -346,7 +352,7 @@ void CJwLayer::ApplyToHost(uint64_t drawing, int namesOnly) {
             block->groupScales[g] = 1.0;
             continue;
         }
-        block->groupScales[g] = 1.0 / m_groups.m_groups[g].scale / drawingScale;
+        block->groupScales[g] = JwHostGroupScale(m_groups.m_groups[g].scale, drawingScale);
         for (int l = 0; l < 16 && withNames; ++l) {
             CopyLayerName(block->names[g * 16 + l], m_layers.m_layers[g * 16 + l].name);
         }

@@ -29,6 +29,15 @@ double JwImportLayerScale(const CJwLayer* layers, int hostLayer);
 // a 1:50 drawing is written 150, not the quotient 149.99999999999997, which the import takes back
 // alike; a group at 1:0.3 stays 0.3).
 double JwGroupScale(double drawingScale, double hostGroupScale);
+// The host's scale of a JW drawing (paper over real units) from the JW scale of its group 0, and a
+// group's host scale from its JW scale in a drawing of `drawingScale`.
+inline double JwHostDrawingScale(double sheetJwScale) { return 1.0 / sheetJwScale; }
+inline double JwHostGroupScale(double jwScale, double drawingScale) { return 1.0 / jwScale / drawingScale; }
+// Whether a group's JW scale gives host scales that a drawing holds (host_record_limits.h): group
+// 0's the drawing's, another group's its own in a drawing whose group 0 has `sheetJwScale`. The
+// header readers report one that does not (204) and take it as 1, so that every drawing the import
+// builds can be stored and loaded again; 0, a negative scale and one that is not finite are none.
+bool JwHeldGroupScale(int group, double jwScale, double sheetJwScale);
 
 // The 16 layer groups: state, write layer, scale, protect value and name of each.
 class CJwLayerBlock : public CObject {

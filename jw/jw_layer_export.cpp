@@ -51,8 +51,8 @@ CString HostLayerName(const HostLayerSettingsBlock& block, int number) {
 
 double JwGroupScale(double drawingScale, double hostGroupScale) {
     const double s = drawingScale != 0 && std::isfinite(drawingScale) ? drawingScale : 1.0;
-    return JwStableValue([s](double h) { return 1.0 / (s * h); }, hostGroupScale, [s](double v) { return 1.0 / v / s; },
-                         0, 0, JwDecimalRoundness)
+    return JwStableValue([s](double h) { return 1.0 / (s * h); }, hostGroupScale,
+                         [s](double v) { return JwHostGroupScale(v, s); }, 0, 0, JwDecimalRoundness)
         .value;
 }
 

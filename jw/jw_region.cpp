@@ -8,6 +8,7 @@
 #include "conversion/pen_conversion_table.h"
 #include "geometry/geo_vector.h"
 #include "host/host_drawings.h"
+#include "host/host_record_limits.h"
 #include "host/host_style_tables.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_archive_forms.h"
@@ -71,8 +72,12 @@ int CJwRegion::ResolveHostColour(PenConversionTable* pens) {
     int index = 0;
     if (m_penColour == kJwRgbSolidColour) {
         int16_t found = 0;
-        if (HostFindColor(drawing, int32_t(m_rgbColour), &found) == 0 &&
-            HostAddColor(drawing, int32_t(m_rgbColour), &found) != 0) {
+        // A value with a high byte is no colour a drawing's table holds (korvan's store would not
+        // load it): said, and the solid takes the fallback colour as when the table is full.
+        const bool held = host_record::HeldColourValue(m_rgbColour);
+        if (!held) JwReportError(ConversionErrorCode::BadColor);
+        if (!held || (HostFindColor(drawing, int32_t(m_rgbColour), &found) == 0 &&
+                      HostAddColor(drawing, int32_t(m_rgbColour), &found) != 0)) {
             m_rgbColour = kDefaultRgbColour;
             index = kFallbackHostColour;
         } else {

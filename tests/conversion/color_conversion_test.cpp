@@ -83,6 +83,20 @@ TEST_F(ColorTable, ImportIntoAFullHostTableTakesTheNearestOrFourWithThresholdZer
     EXPECT_EQ(exact.GetHostColor(1), 4);
 }
 
+// A pen colour with a high byte is no RGB value a drawing's colour table holds: it is said (202) and
+// the pen keeps the fallback index 4, where the table took it and korvan's store then refused it.
+TEST_F(ColorTable, ImportOfAPenColourThatIsNoRgbValueTakesFourAndSaysSo) {
+    header.SetPenColor(2, 0x01123456);
+    header.SetPenColor(3, 0x123456);
+    ColorConversionTable table;
+    table.BuildFromJw(header);
+    table.RegisterInHost(drawing);
+    EXPECT_EQ(table.GetHostColor(2), 4);
+    EXPECT_GE(table.GetHostColor(3), 8);
+    for (const auto& entry : Tables().colours) EXPECT_LE(entry.colour, 0xFFFFFFu);
+    EXPECT_EQ(app.GetErrorInfoCount(), 1);  // 202
+}
+
 TEST_F(ColorTable, ImportOfBlackOnABlackBackgroundTakesTheWhiteEntry) {
     host.Host().Styles().background = 0x000000;
     header.SetPenColor(1, 0x000000);

@@ -3,6 +3,7 @@
 // auxiliary and SXF types mapped without creating.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "hostsim/test_host.h"
 #include "pen_test_host.h"
 #include "jw/jw_header.h"
+#include "jw/jw_test_support.h"
 
 namespace {
 
@@ -148,6 +150,33 @@ TEST_F(LineTypeImport, AUserLineTypeKeepsTheNameTheFileGivesIt) {
         ASSERT_GT(h, 1);
         EXPECT_EQ(Tables().lineTypes[h].name, c.expected);
         EXPECT_EQ(Tables().lineTypes[1].name, held);
+    }
+}
+
+// An SXF pitch that a drawing's line type does not hold (below 0, above 1e100), as a file may carry
+// it past the header's own setter, replaces the type by the undefined one with 217: defined, it
+// made a store korvan then refused to load.
+TEST_F(LineTypeImport, AnSxfPitchBeyondWhatADrawingHoldsReplacesTheType) {
+    for (const double pitch : {-1.0, 1e150}) {
+        SCOPED_TRACE(pitch);
+        header.SetSxfLineTypeSegmentCount(17, 2);  // type 47
+        header.SetSxfLineTypePitch(17, 0, 999.125);
+        header.SetSxfLineTypePitch(17, 1, 1);
+        jwtest::Bytes bytes = jwtest::StoreBytes([&](CFile& f) { header.WriteJwwHeader(f); });
+        const double marker = 999.125;
+        const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const BYTE*>(&marker),
+                                    reinterpret_cast<const BYTE*>(&marker) + sizeof marker);
+        ASSERT_NE(at, bytes.end());
+        std::memcpy(&*at, &pitch, sizeof pitch);
+        jwtest::MemoryArchive archive(bytes);
+        CJwHeader read;
+        ASSERT_EQ(read.ReadJww(archive.Archive()), 1);
+        ASSERT_EQ(read.GetSxfLineTypePitch(47, 0), pitch);
+        jwtest::ReportedErrors errors;
+        LineTypeConversionTable table;
+        table.BuildFromJw(read);
+        EXPECT_EQ(table.GetHostLineType(47), app.GetImportRules().GetJwwUndefinedLineType());
+        EXPECT_EQ(errors.Codes(), std::vector<UINT>{217});
     }
 }
 

@@ -138,6 +138,19 @@ TEST(StoreJson, WhatIsNoStoreIsRefusedWithAOneLineReason) {
     }
 }
 
+// Extra bytes given as an empty text put nothing into the record: the store loads as it would
+// without them (the bytes were copied from no storage at all, which the sanitizer stopped at).
+TEST(StoreJson, ExtraBytesOfNoLengthPutNothing) {
+    store_fixture::Store store;
+    const Json good = hostsim::SaveStoreJson(store.host.Host());
+    Json empty = good;
+    empty["drawings"][0]["entities"][3]["extra"]["40"] = "";
+    hostsim::SimHost host;
+    std::string error;
+    ASSERT_TRUE(hostsim::LoadStoreJsonText(host, empty.dump(1), error)) << error;
+    EXPECT_EQ(hostsim::StoreJsonText(host), good.dump(1) + "\n");
+}
+
 // A store is checked as it is loaded: a value a drawing cannot hold, or one of the wrong kind, is
 // refused with one line that names its place (an entity by its number in the store, anything else
 // by its keys), never with the JSON library's own words; values at the limits load.
@@ -189,6 +202,8 @@ TEST(StoreJson, AValueADrawingCannotHoldIsRefusedByItsPlace) {
          "entities[3].extra.x: an offset in the record from 0 to 227"},
         {changed([](Json&, Json& e) { e[0]["numbered"][0] = "7"; }), "entities[0].numbered[0]: not a list"},
         {"{\n \"format\": \"korvan-store\",\n \"version\": }", "not JSON: broken at line 3, column 13"},
+        {"{\n \"format\": \"korvan-store\",\n \"version\": -1e400}",
+         "not a korvan store: a number no double holds at line 3, column 13"},
     };
     for (const Case& c : cases) {
         hostsim::SimHost host;

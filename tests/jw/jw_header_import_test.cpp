@@ -44,9 +44,10 @@ TEST(JwHeaderImport, CreatesTheHostDrawingWithThePaperAndScaleOfTheHeader) {
     EXPECT_NE(host->Drawings().Find(drawing)->view, 0u);
 }
 
-// A group-0 scale of 0 or a negative one in the file gives the drawing scale 1.
+// A group-0 scale of 0, a negative one or one that gives a drawing's scale beyond 1e-9 to 1e9 in
+// the file gives the drawing scale 1.
 TEST(JwHeaderImport, TakesAZeroOrNegativeGroupScaleAsOneForTheDrawing) {
-    for (const double scale : {0.0, -50.0}) {
+    for (const double scale : {0.0, -50.0, 1e12, 1e-12}) {
         SCOPED_TRACE(scale);
         hostsim::TestHost host;
         ReportedErrors errors;

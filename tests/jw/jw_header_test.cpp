@@ -394,7 +394,7 @@ struct ScaleCase {
 class JwHeaderGroupScale : public testing::TestWithParam<ScaleCase> {};
 
 // A group scale of 0 or one that is not finite would make the drawing infinitely large, a negative
-// one would mirror the group.
+// one would mirror the group, one far from the sheet's gives a scale no drawing holds.
 TEST_P(JwHeaderGroupScale, ReplacesAnUnusableScaleWith1AndReportsIt) {
     const ScaleCase& c = GetParam();
     ReportedErrors errors;
@@ -408,13 +408,17 @@ TEST_P(JwHeaderGroupScale, ReplacesAnUnusableScaleWith1AndReportsIt) {
     EXPECT_EQ(errors.Codes(), c.reported ? std::vector<UINT>{204} : std::vector<UINT>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, JwHeaderGroupScale,
-                         testing::Values(ScaleCase{"Zero", 0.0, 1.0, true}, ScaleCase{"NegativeZero", -0.0, 1.0, true},
-                                         ScaleCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 1.0, true},
-                                         ScaleCase{"Infinity", std::numeric_limits<double>::infinity(), 1.0, true},
-                                         ScaleCase{"Negative", -150.0, 1.0, true},
-                                         ScaleCase{"Hundred", 100.0, 100.0, false}),
-                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scales, JwHeaderGroupScale,
+    testing::Values(ScaleCase{"Zero", 0.0, 1.0, true}, ScaleCase{"NegativeZero", -0.0, 1.0, true},
+                    ScaleCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 1.0, true},
+                    ScaleCase{"Infinity", std::numeric_limits<double>::infinity(), 1.0, true},
+                    ScaleCase{"Negative", -150.0, 1.0, true}, ScaleCase{"Hundred", 100.0, 100.0, false},
+                    // Against group 0 at 1:50, the group's own scale in the
+                    // host lies from 1e-9 to 1e9.
+                    ScaleCase{"FarAboveTheSheet", 1e-12, 1.0, true}, ScaleCase{"FarBelowTheSheet", 1e12, 1.0, true},
+                    ScaleCase{"HighestKept", 1e-7, 1e-7, false}, ScaleCase{"LowestKept", 1e10, 1e10, false}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // Cut at any field boundary, the header ends the file with 101 and reads nothing past the data.
 TEST(JwHeaderTruncation, EndsIn101AtEveryFieldBoundary) {

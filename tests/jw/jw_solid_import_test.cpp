@@ -291,6 +291,26 @@ TEST(JwSolidImport, PutsTheRegionOnTheSolidsLayerInItsColour) {
     EXPECT_EQ(styles->colours[index].colour & 0xFFFFFF, 0x123456u);
 }
 
+// An RGB solid whose colour has a high byte (no RGB value a drawing's colour table holds) is drawn
+// in the fallback colour with 202, where the table took the value and korvan's store then refused it.
+TEST(JwSolidImport, AnRgbColourThatIsNoRgbValueTakesTheFallbackAndIsSaid) {
+    hostsim::TestHost host;
+    JwwFixture file;
+    file.Count(1).Solid(1, {5, 0, 6, 0, 6, 1, 6, 1}, kJwRgbSolidColour, 0x01123456).Count(0);
+    ReportedErrors errors;
+    jwtest::ImportBytes(file.Get());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> regions = Regions(view);
+    ASSERT_EQ(regions.size(), 1u);
+    HostRegionInfo info{};
+    ASSERT_EQ(HostGetRegionInfo(regions[0], &info), 1);
+    EXPECT_EQ(info.colour, 0x01000004u);
+    EXPECT_EQ(errors.Codes(), std::vector<UINT>{202});
+    for (const auto& entry : host->StyleTables(host->Drawings().Current())->colours) {
+        EXPECT_LE(entry.colour, 0xFFFFFFu);
+    }
+}
+
 // The host refusing a loop, or host memory running out at any step, leaves no entity of the
 // solids and no host block.
 TEST(JwSolidImport, LeavesNothingWhenTheHostRefusesOrHasNoMemory) {

@@ -93,8 +93,10 @@ TEST(JwValueRange, WhatTheImportTakesTheExportWritesAndWhatItCannotTheImportRefu
         {"line of 2e-6", [&](JwwFixture& f) -> JwwFixture& { return Line(f, 0, 0, 2e-6, 0); }, hr::kLine, hr::kLineEnd,
          0},
         {"line of 1e-6", [&](JwwFixture& f) -> JwwFixture& { return Line(f, 0, 0, 1e-6, 0); }, hr::kLine, 0, 205},
-        {"point far out", [&](JwwFixture& f) -> JwwFixture& { return Point(f, far, -far); }, hr::kPoint, hr::kPointAt,
-         0},
+        {"point at the limit", [&](JwwFixture& f) -> JwwFixture& { return Point(f, big, -big); }, hr::kPoint,
+         hr::kPointAt, 0},
+        // A drawing holds no point beyond the limit either (korvan's store would not load it back).
+        {"point far out", [&](JwwFixture& f) -> JwwFixture& { return Point(f, far, -far); }, hr::kPoint, 0, 225},
         {"circle at the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, big, -big, 1); }, hr::kCircle,
          hr::kCentre, 0},
         {"circle past the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, over, 0, 1); }, hr::kCircle, 0,
@@ -110,6 +112,18 @@ TEST(JwValueRange, WhatTheImportTakesTheExportWritesAndWhatItCannotTheImportRefu
          hr::kEllipse, 0, 208},
         {"text at the limit", [&](JwwFixture& f) -> JwwFixture& { return Text(f, big, 0); }, hr::kText, hr::kOrigin, 0},
         {"text far out", [&](JwwFixture& f) -> JwwFixture& { return Text(f, far, 0); }, hr::kText, 0, 210},
+        // A solid whose outline reaches beyond the limit, by a corner or a disc's radius (its seed
+        // point, the first corner or the centre, within it).
+        {"solid with a corner far out",
+         [&](JwwFixture& f) -> JwwFixture& {
+             return f.Solid(1, {0, 0, 40, 0, far, 40, 0, 40});
+         },
+         hr::kComposite, 0, 211},
+        {"disc of a radius far out",
+         [&](JwwFixture& f) -> JwwFixture& {
+             return f.Solid(105, {100, 20, far, 1, 0, 0, 6.283185307179586, 10});
+         },
+         hr::kComposite, 0, 211},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "host/host_drawing_blocks.h"
 #include "host/host_frames.h"
@@ -128,6 +130,38 @@ TEST(JwcHeader, ReadsEveryTableAtItsOffsetForBothScaleForms) {
         EXPECT_DOUBLE_EQ(header.GetJwcTextKindHeight(-1), 2.0);
         EXPECT_DOUBLE_EQ(header.GetJwcGroupScaleFloat(16), 1.0);
         EXPECT_EQ(header.GetJwcLayerShownFlag(256), 0);
+    }
+}
+
+// A float group scale whose host scale no drawing holds (the drawing's for group 0, a group's own
+// against group 0's, beyond 1e-9 to 1e9) is reported once and taken as 1; 0 stands for 1 without
+// a report, and a scale within the limits stays.
+TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
+    const struct {
+        float sheet, group;
+        double sheetKept, groupKept;
+        std::vector<UINT> codes;
+    } cases[] = {
+        {1e12f, 50, 1, 50, {204}},    // a drawing at 1:1e12
+        {50, 1e-12f, 50, 1, {204}},   // a group at 5e13:1 of the sheet
+        {50, -20, 50, 1, {204}},      // mirrored
+        {1e12f, 1e12f, 1, 1, {204}},  // judged against the sheet's scale as it is taken
+        {50, 1e-7f, 50, 1e-7f, {}},   // 5e8:1 of the sheet
+        {0, 1e8f, 0, 1e8f, {}},       // the sheet stands for 1:1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sheet) + " " + std::to_string(c.group));
+        JwcHeaderFields fields;
+        fields.floatScales[0] = c.sheet;
+        fields.floatScales[5] = c.group;
+        const JwcFixture file(fields);
+        MemoryArchive archive(file.Get());
+        ReportedErrors errors;
+        CJwHeader header;
+        ASSERT_EQ(header.ReadJwc(archive.Archive()), 1);
+        EXPECT_EQ(header.GetJwcGroupScaleFloat(0), c.sheetKept);
+        EXPECT_EQ(header.GetJwcGroupScaleFloat(5), c.groupKept);
+        EXPECT_EQ(errors.Codes(), c.codes);
     }
 }
 
