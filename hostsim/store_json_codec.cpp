@@ -442,15 +442,10 @@ bool Apart(const uint8_t* record, size_t a, size_t b) {
                      hr::Get<double>(record, b + 8) - hr::Get<double>(record, a + 8));
 }
 
-// Whether two directions point the same way within the angle tolerance (an arc of no sweep).
+// Whether two directions of the record point the same way as the export judges them (an arc of no
+// sweep).
 bool SameAngle(const uint8_t* record, size_t a, size_t b) {
-    const double turn = 2 * std::numbers::pi;
-    auto angle = [&](size_t at) {
-        const double t = std::atan2(hr::Get<double>(record, at + 8), hr::Get<double>(record, at));
-        return t < 0 ? t + turn : t;
-    };
-    const double d = std::fabs(angle(a) - angle(b));
-    return d <= kHeldUnitTolerance || std::fabs(d - turn) <= kHeldUnitTolerance;
+    return !hr::ExportEndsApart(hr::Point(record, a), hr::Point(record, b), kHeldUnitTolerance);
 }
 
 // The checks of a record's fields together that the export makes before it writes the element

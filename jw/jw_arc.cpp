@@ -28,6 +28,28 @@ bool JwCarriedEllipse(GeoPoint centre, GeoPoint axisEnd, double ratio, double co
     return held;
 }
 
+namespace {
+
+// The counter-clockwise sweep, from 0 up to a whole turn, of the ellipse's parameter from the
+// direction `start` to `end` about `centre` along `carried`.
+double ParameterSweep(GeoPoint centre, const JwCarriedAxis& carried, GeoPoint start, GeoPoint end) {
+    const double length = std::hypot(carried.axisEnd.x - centre.x, carried.axisEnd.y - centre.y);
+    const GeoPoint u{(carried.axisEnd.x - centre.x) / length, (carried.axisEnd.y - centre.y) / length};
+    // The parameter of a direction: its angle in the ellipse's own frame, the second axis
+    // stretched to the first.
+    auto parameter = [&](GeoPoint d) {
+        return std::atan2((u.x * d.y - u.y * d.x) / carried.ratio, u.x * d.x + u.y * d.y);
+    };
+    const double sweep = parameter(end) - parameter(start);
+    return sweep < 0 ? sweep + 2 * std::numbers::pi : sweep;
+}
+
+}  // namespace
+
+bool JwReadsWhole(GeoPoint centre, const JwCarriedAxis& carried, GeoPoint start, GeoPoint end, uint16_t turn) {
+    return turn == 0 && 2 * std::numbers::pi - ParameterSweep(centre, carried, start, end) <= JwAngleTolerance();
+}
+
 CJwArc::CJwArc() : CJwArc(kJwCurrentVersion) {}
 
 CJwArc::CJwArc(int version) : CJwCommonElem(version) {}

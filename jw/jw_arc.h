@@ -31,6 +31,15 @@ struct JwCarriedAxis {
 // kJwFlatnessHigh (a ratio below 1e-4 or above 1e4), or where the swapped axis end lies beyond
 // `coordinateLimit`.
 bool JwCarriedEllipse(GeoPoint centre, GeoPoint axisEnd, double ratio, double coordinateLimit, JwCarriedAxis* carried);
+// Whether the import would take an elliptic arc of the host's, about `centre` in the form an arc
+// record carries (`carried`), from the direction `start` to `end` (counter-clockwise for `turn` 0,
+// clockwise for 1), for a whole ellipse: it takes a record whose counter-clockwise sweep of the
+// ellipse's parameter lies within the angle tolerance of a whole turn for one (IsFullCircle). The
+// parameter runs slowest on the sheet along the axes' ends, so at a ratio far from 1 that is an arc
+// whose ends lie well apart: a gap of 5.9e-3 rad between the directions next to the short axis is
+// 6.6e-7 rad of parameter at ratio 1.1e-4. Judged on the parameters that the directions' own
+// angles give; the export keeps the sweep it writes for such an arc short of the tolerance.
+bool JwReadsWhole(GeoPoint centre, const JwCarriedAxis& carried, GeoPoint start, GeoPoint end, uint16_t turn);
 
 class CJwArc : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwArc)

@@ -9,6 +9,7 @@
 #include "host/host_entity_record.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_exact_angle.h"
+#include "jw/jw_run_link.h"
 
 namespace hr = host_record;
 
@@ -257,6 +258,20 @@ EllipticRecord EllipticArcFor(GeoPoint centre, GeoPoint axisEnd, double scale, d
     return {centre, plain, plainSweep, evaluations};
 }
 
+// A counter-clockwise sweep the import takes for an elliptic arc, not a whole ellipse: the writer
+// has refused an arc whose directions' parameters lie within the angle tolerance of a whole turn
+// (JwReadsWhole), but next to an axis end the search for the parameters that give the ends exactly
+// may move the sweep by up to kJwEllipseReach, so a sweep it moved past that tolerance is brought
+// back to the longest one short of it. The import then gives the end a bit off the host's, where it
+// would have given a whole ellipse.
+double ArcSweep(double sweep) {
+    const double tolerance = JwAngleTolerance();
+    if (!(kGeoTwoPi - sweep <= tolerance)) return sweep;
+    double shorter = kGeoTwoPi - tolerance;
+    while (kGeoTwoPi - shorter <= tolerance) shorter = std::nextafter(shorter, 0.0);
+    return shorter;
+}
+
 }  // namespace
 
 // The group number is copied as for circles and arcs, so that an elliptic arc of a polyline
@@ -283,7 +298,7 @@ int CJwEllipse::FromHostEllipse(const CJwCommonElem* source, const void* record,
         at = chosen.centre;
         axis = chosen.axis;
         start = chosen.sweep.start;
-        sweep = chosen.sweep.sweep;
+        sweep = ArcSweep(chosen.sweep.sweep);
     } else {
         axis = JwExactAxis(centre, axisEnd, scale);
     }

@@ -77,7 +77,7 @@ int CJwEllipse::FromArc(const CJwArc* arc, int formatFlag) {
     m_flatness = arc->GetFlatness();
     m_full = arc->IsFullCircle();
     m_formatFlag = formatFlag;
-    if (r == 0 || m_flatness > 10 || m_flatness < 0.0001) {
+    if (r == 0 || m_flatness > kJwFlatnessHigh || m_flatness < kJwFlatnessLow) {
         JwReportError(m_full ? ConversionErrorCode::BadEllipse : ConversionErrorCode::BadEllipticArc);
         return 0;
     }

@@ -21,6 +21,7 @@
 #include "host/host_group.h"
 #include "host/host_list.h"
 #include "host/host_region.h"
+#include "host/host_record_limits.h"
 #include "host/host_tolerance.h"
 #include "jw/jw_element.h"
 #include "jw/jw_kept_solid.h"
@@ -386,7 +387,7 @@ int CJwElement::CheckEntitySize(const void* record) {
     const double t = HostGetDistanceTolerance();
     const uint16_t type = hr::Get<uint16_t>(record, hr::kType);
     auto sameDirections = [record](size_t startCos, size_t endCos) {
-        return GeoCompareVectorAngles(PointAt(record, startCos), PointAt(record, endCos)) == 0;
+        return !hr::ExportEndsApart(PointAt(record, startCos), PointAt(record, endCos), HostGetAngleTolerance());
     };
     ConversionErrorCode code{};
     switch (type) {

@@ -10,8 +10,6 @@
 #include "conversion/conversion_strings.h"
 #include "conversion/jw_export_converter.h"
 #include "conversion/trans_rule_ini.h"
-#include "geometry/geo_angle.h"
-#include "geometry/geo_circle_ellipse.h"
 #include "geometry/geo_transform.h"
 #include "geometry/geo_validate.h"
 #include "host/host_attached.h"
@@ -22,6 +20,7 @@
 #include "host/host_list.h"
 #include "host/host_memory.h"
 #include "host/host_record_limits.h"
+#include "host/host_tolerance.h"
 #include "jw/jw_arc.h"
 #include "jw/jw_element.h"
 #include "jw/jw_line.h"
@@ -305,6 +304,22 @@ bool HoldsValues(const void* record) {
     }
 }
 
+// An ellipse or elliptic arc the writer takes: a ratio that no arc record carries, the axes swapped
+// or not, is refused, and so is an elliptic arc whose ends lie together or that the import would
+// take for a whole ellipse. An arc is never written as an ellipse: its ends lie apart on the sheet.
+bool IsEllipseWritable(const void* record) {
+    const GeoPoint centre = Point(record, kCentre);
+    JwCarriedAxis carried{};
+    if (!(Distance(centre, Point(record, kAxisEnd)) > kLengthLimit) ||
+        !JwCarriedEllipse(centre, Point(record, kAxisEnd), Double(record, kAxisRatio), kCoordinateLimit, &carried)) {
+        return false;
+    }
+    if (Type(record) == kEllipse) return true;
+    const GeoPoint start = Direction(record, kEllipticStartCos), end = Direction(record, kEllipticEndCos);
+    return ExportEndsApart(start, end, HostGetAngleTolerance()) &&
+           !JwReadsWhole(centre, carried, start, end, Get<uint16_t>(record, kEllipticDirection));
+}
+
 // True when the record's own shape is one the writer takes (the per-type limits; the sizes that
 // make a figure, a radius and a text's height, are held values).
 bool IsShapeWritable(const void* record) {
@@ -319,18 +334,14 @@ bool IsShapeWritable(const void* record) {
             return CJwElement::IsCoordinateInRange(Point(record, kCentre));
         case kArc:
             return CJwElement::IsCoordinateInRange(Point(record, kCentre)) &&
-                   GeoCompareVectorAngles(Direction(record, kArcStartCos), Direction(record, kArcEndCos)) != 0;
+                   ExportEndsApart(Direction(record, kArcStartCos), Direction(record, kArcEndCos),
+                                   HostGetAngleTolerance());
         case kText:
             return CJwElement::IsCoordinateInRange(Point(record, kOrigin)) &&
                    Double(record, kHeight) * Double(record, kWidthFactor) > kLengthLimit;
         case kEllipse:
         case kEllipticArc:
-            // A ratio that no arc record carries, the axes swapped or not, is refused.
-            return Distance(Point(record, kCentre), Point(record, kAxisEnd)) > kLengthLimit &&
-                   JwCarriedEllipse(Point(record, kCentre), Point(record, kAxisEnd), Double(record, kAxisRatio),
-                                    kCoordinateLimit, nullptr) &&
-                   (Type(record) == kEllipse || GeoCompareVectorAngles(Direction(record, kEllipticStartCos),
-                                                                       Direction(record, kEllipticEndCos)) != 0);
+            return IsEllipseWritable(record);
         default:
             return true;
     }
@@ -350,8 +361,7 @@ int CJwElement::ShapeFault(const void* record) {
 }
 
 // The per-type checks of the writer's own copy (0 after reporting its code), then its adjustments:
-// the direction word of a circle or ellipse cleared, an elliptic arc that goes all round made an
-// ellipse, a text's missing font name filled in.
+// the direction word of a circle or ellipse cleared, a text's missing font name filled in.
 int CJwElement::ValidateShape(void* record) const {
     if (!IsShapeWritable(record)) {
         JwReportError(CodeOf(Type(record)));
@@ -365,12 +375,6 @@ int CJwElement::ValidateShape(void* record) const {
             return ValidateText(record);
         case kEllipse:
             Set<uint16_t>(record, kEllipticDirection, 0);
-            return 1;
-        case kEllipticArc:
-            if (std::fabs(GeoEllipticArcLength(record) - GeoEllipseLength(record)) < kLengthLimit) {
-                Set<uint16_t>(record, kType, kEllipse);
-                Set<uint16_t>(record, kEllipticDirection, 0);
-            }
             return 1;
         case kComposite:
             Set<uint16_t>(record, kLayer, 0);

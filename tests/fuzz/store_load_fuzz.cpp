@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -25,7 +26,6 @@
 #include "host/host_record_limits.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/store_json.h"
-#include "jw/jw_arc.h"
 #include "jw/jw_trip_drawing.h"
 
 namespace {
@@ -151,26 +151,67 @@ bool GoesOutAuxiliary(int h) {
     return (h == 15 || !rules.GetAutoConvertLineType()) && rules.GetLineType(h) == 9;
 }
 
-// The code with which the export refuses an ellipse (208) or elliptic arc (209) whose ratio no arc
-// record carries, its axes swapped or not (the loader takes it); 0 for any other record.
-UINT UncarriedCode(const uint8_t* record) {
-    namespace hr = host_record;
-    const uint16_t type = hr::Type(record);
-    if (type != hr::kEllipse && type != hr::kEllipticArc) return 0;
-    const bool carried = JwCarriedEllipse(hr::Point(record, hr::kCentre), hr::Point(record, hr::kAxisEnd),
-                                          hr::Double(record, hr::kAxisRatio), hr::kExportCoordinateLimit, nullptr);
-    return carried ? 0 : type == hr::kEllipse ? 208 : 209;
+// How the export takes an ellipse or elliptic arc that the loader took, judged from the record's
+// own values: written, refused with its kind's code (208, 209), or either, where a value lies at
+// a limit to within the rounding of the judgement.
+struct Refusal {
+    UINT code = 0;  // 0: written
+    bool certain = true;
+};
+
+// The gap of a counter-clockwise elliptic arc's parameter to a whole turn: the ellipse's parameter
+// of a direction is its angle in the ellipse's own frame, the second axis stretched to the first.
+double ParameterGap(GeoPoint centre, GeoPoint axisEnd, double ratio, GeoPoint start, GeoPoint end) {
+    const double dx = axisEnd.x - centre.x, dy = axisEnd.y - centre.y;
+    auto parameter = [&](GeoPoint d) { return std::atan2((dx * d.y - dy * d.x) / ratio, dx * d.x + dy * d.y); };
+    const double turn = 2 * std::numbers::pi;
+    const double sweep = std::remainder(parameter(end) - parameter(start), turn);  // from -pi to pi
+    return sweep < 0 ? -sweep : turn - sweep;
 }
 
-// The codes of the shown entities of the host's current drawing that the export refuses so.
-std::set<UINT> UncarriedCodes(hostsim::SimHost& host) {
-    std::set<UINT> codes;
+// The export refuses what no arc record carries as drawn: an ellipse whose ratio lies below 1e-4
+// or above 1e4 (no flatness from 1e-4 to 10, its axes swapped or not), or above 10 with the axis
+// end of its swapped form (turned a quarter turn and stretched by the ratio) beyond 1e100; and a
+// counter-clockwise elliptic arc whose parameter runs within 1e-6 rad of a whole turn, which the
+// import takes for a whole ellipse.
+Refusal RefusalOf(const uint8_t* record) {
+    namespace hr = host_record;
+    const uint16_t type = hr::Type(record);
+    if (type != hr::kEllipse && type != hr::kEllipticArc) return {};
+    const UINT code = type == hr::kEllipse ? 208 : 209;
+    const GeoPoint centre = hr::Point(record, hr::kCentre);
+    GeoPoint axisEnd = hr::Point(record, hr::kAxisEnd);
+    double ratio = hr::Double(record, hr::kAxisRatio);
+    if (ratio > 10) {
+        axisEnd = {centre.x - ratio * (axisEnd.y - centre.y), centre.y + ratio * (axisEnd.x - centre.x)};
+        ratio = 1 / ratio;
+        if (!(std::fabs(axisEnd.x) <= 1e100 && std::fabs(axisEnd.y) <= 1e100)) return {code};
+    }
+    if (ratio < 1e-4) return {code};
+    if (type == hr::kEllipse || hr::Get<uint16_t>(record, hr::kEllipticDirection) != 0) return {};
+    const double gap = ParameterGap(centre, axisEnd, ratio, hr::Point(record, hr::kEllipticStartCos),
+                                    hr::Point(record, hr::kEllipticEndCos));
+    if (std::fabs(gap - 1e-6) <= 1e-12) return {code, false};
+    return gap <= 1e-6 ? Refusal{code} : Refusal{};
+}
+
+// The refusals of the shown entities of the host's current drawing: the codes that the export
+// must report, and those that it may.
+struct Refusals {
+    std::set<UINT> certain;
+    std::set<UINT> possible;
+};
+Refusals RefusalsOf(hostsim::SimHost& host) {
+    Refusals refusals;
     for (uint64_t entity : host.Entities().Handles(host.Drawings().Current())) {
         const uint8_t* record = host.Entities().Record(entity);
-        const bool hidden = (host_record::Get<uint32_t>(record, host_record::kFlags) & host_record::kFlagHidden) != 0;
-        if (const UINT code = hidden ? 0 : UncarriedCode(record)) codes.insert(code);
+        if ((host_record::Get<uint32_t>(record, host_record::kFlags) & host_record::kFlagHidden) != 0) continue;
+        const Refusal refusal = RefusalOf(record);
+        if (refusal.code == 0) continue;
+        refusals.possible.insert(refusal.code);
+        if (refusal.certain) refusals.certain.insert(refusal.code);
     }
-    return codes;
+    return refusals;
 }
 
 // The entities of the host's current drawing by kind, those the export leaves out by its rules
@@ -190,7 +231,7 @@ std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr, 
         // A polyline goes out as its pieces alone.
         if (kind == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) continue;
         const uint16_t type = hr::Type(record);
-        if (UncarriedCode(record) != 0) continue;  // refused by the export, and said
+        if (RefusalOf(record).code != 0) continue;  // refused by the export, and said
         ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
         const bool ends =
             ((hr::Get<uint8_t>(record, hr::kStartLineEnd) | hr::Get<uint8_t>(record, hr::kEndLineEnd)) & 0x0F) != 0;
@@ -268,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;
     Export first;
     std::map<uint16_t, int> kinds;
-    std::set<UINT> uncarried;
+    Refusals refusals;
     bool lineEnds = false;
     {
         fuzz::FuzzHost host;
@@ -279,23 +320,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         text = hostsim::StoreJsonText(host.Host());
-        uncarried = UncarriedCodes(host.Host());
+        refusals = RefusalsOf(host.Host());
         first = ExportStore(host);
         kinds = Kinds(host.Host(), &lineEnds, true);  // under the rules the export read
     }
     // What the loader takes, the export takes: no colour or line type it cannot look up (201,
-    // 202), no element it refuses (205 to 210, 225), but an ellipse whose ratio no record carries,
-    // which it refuses and says.
+    // 202), no element it refuses (205 to 210, 225), but an ellipse or elliptic arc that no arc
+    // record carries as drawn, which it refuses and says; and it says so for each such one.
     for (const UINT code : first.codes) {
         fuzz::Require(
-            code != 201 && code != 202 && ((code < 205 || code > 210) || uncarried.count(code)) && code != 225,
+            code != 201 && code != 202 && ((code < 205 || code > 210) || refusals.possible.count(code)) && code != 225,
             "the export refused a store's element: " + std::to_string(code));
     }
-    for (const UINT code : uncarried) {
+    for (const UINT code : refusals.certain) {
         fuzz::Require(std::find(first.codes.begin(), first.codes.end(), code) != first.codes.end(),
                       "the export did not say it refused an ellipse: " + std::to_string(code));
     }
-    if (std::all_of(first.codes.begin(), first.codes.end(), [&](UINT code) { return uncarried.count(code) != 0; })) {
+    // The entities come back but those refused: an ellipse refused for another one's values is
+    // missed here.
+    if (refusals.certain == refusals.possible &&
+        std::all_of(first.codes.begin(), first.codes.end(), [&](UINT code) { return refusals.certain.count(code); })) {
         fuzz::FuzzHost host;
         fuzz::Require(jwtest::ImportBytes(first.bytes) == 1, "the export of a store did not import");
         // The figures of line ends come back as entities of their own beside the store's.
