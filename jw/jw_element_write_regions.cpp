@@ -110,18 +110,21 @@ bool CrossesItself(const GeoPoint (&p)[4]) {
     return cross(p[0], p[1], p[2], p[3]) || cross(p[1], p[2], p[3], p[0]);
 }
 
-// The corners of a region's one loop of three or four segments that does not cross itself, as
-// the host holds them (a triangle's third twice); false for any other region.
+// The corners of a region's one loop of two to four segments that does not cross itself, as the
+// host holds them, a solid's four corners: a triangle's third twice, and a loop of two segments (a
+// line there and back) as the triangle of no area that goes there and back, whose corners a JW
+// solid holds as a region (its second corner twice would be a line); false for any other region.
 bool PolygonCorners(uint64_t region, const HostRegionInfo& info, GeoPoint (&corners)[4]) {
     const uint64_t loop = info.loopCount == 1 ? HostGetRegionLoop(region, 0) : 0;
     const uint16_t count = loop != 0 ? HostRegionLoopItemCount(loop) : 0;
-    if (count < 3 || count > 4) return false;
+    if (count < 2 || count > 4) return false;
     for (uint16_t i = 0; i < count; ++i) {
         HostRegionLoopItem item{};
         if (HostReadRegionLoopItem(loop, i, &corners[i], &item) == 0 || item.kind != kHostLoopSegment) return false;
     }
-    if (count == 3) corners[3] = corners[2];
-    return count == 3 || !CrossesItself(corners);
+    if (count == 2) corners[2] = corners[0];
+    if (count < 4) corners[3] = corners[2];
+    return count < 4 || !CrossesItself(corners);
 }
 
 // Whether the corners enclose no area: all on one line, or some of them the same.
@@ -267,9 +270,9 @@ int CJwElement::WriteCircularSolid(CFile& file, uint64_t region, const HostRegio
     return records;
 }
 
-// One loop of three or four segments that does not cross itself (what the import makes of a JW
+// One loop of two to four segments that does not cross itself (what the import makes of a JW
 // triangle or quadrilateral, one whose corners enclose no area included) is written as one solid
-// of the loop's corners in loop order, a triangle with its third corner twice, taken as the host
+// of the loop's corners in loop order (PolygonCorners), taken as the host
 // holds them: cut in pieces by the host's outline it came back as more solids at every trip, put
 // together again from the reference point and the offset from it a corner moved by a bit, and a
 // loop of no area has no outline (it went out as hatching). A loop that crosses itself is left
@@ -323,8 +326,13 @@ int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegio
             if (IsWriting()) WriteOutlinePiece(file, region, info, *piece, 1 / g);
             ++pieces;
         }
-        if (pieces != 0) ++m_nextGroupNumber;
         HostReleaseSolidOutline(&outline);
+        // An outline of no piece with area would write nothing of the region, and say nothing.
+        if (pieces == 0) {
+            JwReportError(ConversionErrorCode::SolidAsHatch);
+            return WriteRegionHatch(file, region, info, topLevel);
+        }
+        ++m_nextGroupNumber;
         records += pieces;
     }
     return records + WriteRegionMembers(file, region, topLevel);

@@ -246,6 +246,52 @@ TEST_F(RegionExport, PolygonRegionsComeBackFromTheOutline) {
     }
 }
 
+// A region whose one loop is a line there and back (two segments, as a store may hold it) goes out
+// as the solid of no area that runs there and back, which the import reads as a region, not as a
+// line: it comes back as a region over the same two points, says nothing, and goes out again as
+// the same file.
+TEST(RegionExportLoops, ALoopOfTwoSegmentsComesBackAsARegion) {
+    Win32UseManualClock(&kClockStart);
+    nlohmann::ordered_json store;
+    {
+        hostsim::TestHost host;
+        JwwFixture file(1);
+        file.Count(1).Solid(1, {0, 0, 10, 5, 3, 8, 3, 8}).Count(0);
+        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+        store = hostsim::SaveStoreJson(host.Host());
+    }
+    for (auto& entity : store["drawings"][0]["entities"]) {
+        if (entity.contains("region") && !entity["region"].is_null()) {
+            auto& loop = entity["region"]["loops"][0];
+            ASSERT_EQ(loop.size(), 3u);
+            loop.erase(2);
+        }
+    }
+    hostsim::TestHost host;
+    std::string error;
+    ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), store, error)) << error;
+    const uint64_t drawn = host->Drawings().Current();
+    std::vector<UINT> codes;
+    const Bytes written = Export(nullptr, &codes);
+    EXPECT_TRUE(codes.empty());
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    ASSERT_NE(host->Drawings().Current(), drawn);
+    const HostView view{host.Host()};
+    const Counts c = CountsOf(view);
+    EXPECT_EQ(c.lines, 0u) << "not a line";
+    const std::vector<uint64_t> regions = RegionsOf(view);
+    ASSERT_EQ(regions.size(), 1u);
+    const std::vector<Item> loop = FirstLoop(host.Host(), regions[0]);
+    ASSERT_GE(loop.size(), 2u);
+    for (const Item& item : loop) {
+        EXPECT_EQ(item.kind, kHostLoopSegment);
+        const bool first = item.start.x == 0 && item.start.y == 0, second = item.start.x == 10 && item.start.y == 5;
+        EXPECT_TRUE(first || second) << item.start.x << ", " << item.start.y;
+    }
+    EXPECT_TRUE(Export() == written) << "a second trip writes the same file";
+    Win32UseRealClock();
+}
+
 TEST_F(RegionExport, RefusedOutlineBecomesHatchLinesAndTheBoundary) {
     JwwFixture file;
     file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
