@@ -347,7 +347,9 @@ TEST_F(InstallerLaunchTest, TemporaryFolderOpenToOtherUsersIsRefused) {
         const fs::path folder = root_ / c.name;
         fs::create_directory(folder);
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
-        if (c.others) ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        if (c.others) {
+            ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        }
         const fs::path link = root_ / (std::string(c.name) + "-link");
         fs::create_directory_symlink(folder, link);
         for (const fs::path& tmpdir : {folder, link}) {

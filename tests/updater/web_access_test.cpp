@@ -128,7 +128,9 @@ TEST_F(WebAccessTest, OnlyAMissingOrBrokenConnectionIsAConnectionFailure) {
     for (const auto& c : cases) {
         CWebAccess web(true);
         EXPECT_FALSE(web.Download(c.url.c_str(), LocalFile().c_str())) << c.url;
-        if (c.error) EXPECT_EQ(c.error, web.m_dwError) << c.url;
+        if (c.error) {
+            EXPECT_EQ(c.error, web.m_dwError) << c.url;
+        }
         EXPECT_EQ(c.connection, IsConnectionFailure(web)) << c.url << ": " << DescribeWebFailure(web).GetString();
     }
 }
