@@ -247,7 +247,15 @@ private:
             out.key += path + "=" + j.dump() + " ";
         }
     }
+    // Each entity described once: a member is described again in every group that holds it, and
+    // in the groups that hold those.
     Entity Describe(const Json& e, int depth) const {
+        const int index = e["index"].get<int>();
+        const auto done = described.find(index);
+        if (done != described.end()) return done->second;
+        return described[index] = DescribeOnce(e, depth);
+    }
+    Entity DescribeOnce(const Json& e, int depth) const {
         Json copy = e;
         copy.erase("index");
         // A colour as it looks: two indexes of one value are one JW pen, which comes back as the
@@ -305,6 +313,7 @@ private:
     }
 
     std::map<int, const Json*> byIndex;
+    mutable std::map<int, Entity> described;
     std::map<int, std::vector<std::string>> attributes;
 };
 
