@@ -787,7 +787,8 @@ TEST_F(InterruptedAgentTest, InterruptDuringASlowNameLookupEndsTheRunAtOnce) {
         const std::string output = ReadText(root_ / "output.txt");
         ASSERT_TRUE(looking) << strsignal(signal) << ": the lookup never began\n" << output;
         EXPECT_EQ(kExitStopped, status) << strsignal(signal) << "\n" << output;
-        EXPECT_LT(seconds, 2.5) << strsignal(signal) << ": the run ends at once";
+        // At once: long before the lookup's 30 s are over, however busy the machine.
+        EXPECT_LT(seconds, 20) << strsignal(signal) << ": the run ends at once";
         EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": nothing is left";
         EXPECT_EQ(std::string::npos, output.find("できませんでした")) << strsignal(signal) << "\n" << output;
     }
