@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -279,82 +280,111 @@ double TextFromItsLine(const Case& c, const Made& m, const Text& t) {
     return FromSegment(t.centre, free, arrow);
 }
 
-class KorvanDimScale : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        for (double d : {1.0, 50.0, 100.0, 200.0}) {
-            const OwnDrawing drawing(d);
-            const std::string store = drawing.Save();
-            stores_.push_back(store);
-            for (Case& c : drawing.Cases(store)) cases_.push_back(c);
-        }
-        const std::string samples = std::string(XANDREL_SAMPLES_DIR) + "/jww/";
-        std::map<std::string, std::string> imported;
-        for (const std::string name : {"Test3", "Test1"}) {
-            const std::string store = TempPath(name + ".json");
-            const auto [output, status] = korvan_program::Run("import " + samples + name + ".jww --save " + store);
-            ASSERT_EQ(status, 0) << output;
-            stores_.push_back(store);
-            imported[name] = store;
-        }
-        for (Case& c : SampleCases(imported["Test3"], imported["Test1"])) cases_.push_back(c);
+// The drawings at 1:1, 1:50, 1:100 and 1:200 of our own, under the names "own-<d>".
+constexpr double kScales[] = {1.0, 50.0, 100.0, 200.0};
+
+std::string OwnName(double d) { return "own-" + std::to_string(static_cast<int>(d)); }
+
+// Every dimension to make, its store named ("own-<d>", "Test3", "Test1") and made when a case first
+// asks for it: the cases spread over the test program's shards, and each shard makes only the
+// stores of its own cases.
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (double d : kScales) {
+        for (Case& c : OwnDrawing(d).Cases(OwnName(d))) cases.push_back(c);
     }
+    for (Case& c : SampleCases("Test3", "Test1")) cases.push_back(c);
+    return cases;
+}
+
+class KorvanDimScale : public ::testing::TestWithParam<size_t> {
+protected:
     static void TearDownTestSuite() {
-        for (const std::string& store : stores_) fs::remove(store);
+        for (const auto& [name, store] : stores_) fs::remove(store);
+        stores_.clear();
     }
 
-    static std::vector<std::string> stores_;
-    static std::vector<Case> cases_;
+    // The path of the named store, saved (our own drawing) or imported by korvan (a sample) the
+    // first time it is asked for.
+    static std::string Store(const std::string& name) {
+        const auto made = stores_.find(name);
+        if (made != stores_.end()) return made->second;
+        std::string store;
+        for (double d : kScales) {
+            if (OwnName(d) == name) store = OwnDrawing(d).Save();
+        }
+        if (store.empty()) {
+            store = TempPath(name + ".json");
+            const auto [output, status] = korvan_program::Run("import " + std::string(XANDREL_SAMPLES_DIR) + "/jww/" +
+                                                              name + ".jww --save " + store);
+            EXPECT_EQ(status, 0) << output;
+        }
+        return stores_[name] = store;
+    }
+    // The case with its store made and named by its path.
+    static Case Ready(Case c) {
+        c.store = Store(c.store);
+        return c;
+    }
+
+    static inline const std::vector<Case> cases_ = AllCases();
+    static inline std::map<std::string, std::string> stores_;
 };
-std::vector<std::string> KorvanDimScale::stores_;
-std::vector<Case> KorvanDimScale::cases_;
+
+// The cases' names as GoogleTest takes them: letters and digits, the rest an underscore.
+std::string CaseName(const testing::TestParamInfo<size_t>& info) {
+    std::string name = AllCases()[info.param].name;
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+TEST(KorvanDimScaleCases, EveryScaleAndSampleHasItsCases) { EXPECT_EQ(AllCases().size(), 25u); }
 
 // Each dimension made at H (and, for the samples and our drawing at 1:100, at 2H): the text as
 // high on the sheet as asked, within two text heights of its line on the side of --at, the arrow
 // on the element, the value as measured; at 2H the points on the element stay, the text is twice
 // as high and stands twice as far from its line.
-TEST_F(KorvanDimScale, TextPlaceArrowAndValueInPaperUnits) {
-    ASSERT_EQ(cases_.size(), 25u);
-    for (const Case& c : cases_) {
-        SCOPED_TRACE(c.name);
-        const double h = 2.5;
-        std::vector<Made> made;
-        made.push_back(Make(c, h));
-        if (c.twice) made.push_back(Make(c, 2 * h));
-        std::vector<double> distances;
-        for (const Made& m : made) {
-            const double asked = h * static_cast<double>(distances.size() + 1);
-            ASSERT_EQ(m.texts.size(), 1u);
-            const Text& t = m.texts[0];
-            EXPECT_TRUE(t.paper);
-            EXPECT_NEAR(t.height / m.unit, asked, 1e-9);
-            EXPECT_EQ(t.string.rfind(c.value, 0), 0u) << t.string;
-            const double distance = TextFromItsLine(c, m, t);
-            ASSERT_GE(distance, 0) << "no dimension line, leader or arc on the element";
-            EXPECT_LE(distance / m.unit, 2 * asked);
-            distances.push_back(distance);
-        }
-        if (!c.twice) continue;
-        const Made &once = made[0], &twice = made[1];
-        EXPECT_EQ(once.texts[0].string, twice.texts[0].string);
-        EXPECT_EQ(once.lines.size(), twice.lines.size());
-        EXPECT_EQ(once.arcs.size(), twice.arcs.size());
-        EXPECT_NEAR(distances[1] / distances[0], 2, 1e-6);
-        if (c.kind == "angular" || c.kind == "arc-length") {
-            EXPECT_NEAR(hr::Double(DimensionArc(c, once), hr::kRadius), hr::Double(DimensionArc(c, twice), hr::kRadius),
-                        1e-9 * once.unit);
-        } else {
-            const GeoPoint a = hr::Point(ArrowLine(c, once), hr::kLineEnd);
-            const GeoPoint b = hr::Point(ArrowLine(c, twice), hr::kLineEnd);
-            EXPECT_LT(Distance(a, b), 1e-9 * once.unit) << "the arrow moved";
-        }
+TEST_P(KorvanDimScale, TextPlaceArrowAndValueInPaperUnits) {
+    const Case c = Ready(cases_[GetParam()]);
+    const double h = 2.5;
+    std::vector<Made> made;
+    made.push_back(Make(c, h));
+    if (c.twice) made.push_back(Make(c, 2 * h));
+    std::vector<double> distances;
+    for (const Made& m : made) {
+        const double asked = h * static_cast<double>(distances.size() + 1);
+        ASSERT_EQ(m.texts.size(), 1u);
+        const Text& t = m.texts[0];
+        EXPECT_TRUE(t.paper);
+        EXPECT_NEAR(t.height / m.unit, asked, 1e-9);
+        EXPECT_EQ(t.string.rfind(c.value, 0), 0u) << t.string;
+        const double distance = TextFromItsLine(c, m, t);
+        ASSERT_GE(distance, 0) << "no dimension line, leader or arc on the element";
+        EXPECT_LE(distance / m.unit, 2 * asked);
+        distances.push_back(distance);
+    }
+    if (!c.twice) return;
+    const Made &once = made[0], &twice = made[1];
+    EXPECT_EQ(once.texts[0].string, twice.texts[0].string);
+    EXPECT_EQ(once.lines.size(), twice.lines.size());
+    EXPECT_EQ(once.arcs.size(), twice.arcs.size());
+    EXPECT_NEAR(distances[1] / distances[0], 2, 1e-6);
+    if (c.kind == "angular" || c.kind == "arc-length") {
+        EXPECT_NEAR(hr::Double(DimensionArc(c, once), hr::kRadius), hr::Double(DimensionArc(c, twice), hr::kRadius),
+                    1e-9 * once.unit);
+    } else {
+        const GeoPoint a = hr::Point(ArrowLine(c, once), hr::kLineEnd);
+        const GeoPoint b = hr::Point(ArrowLine(c, twice), hr::kLineEnd);
+        EXPECT_LT(Distance(a, b), 1e-9 * once.unit) << "the arrow moved";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, KorvanDimScale, testing::Range(size_t{0}, AllCases().size()), CaseName);
 
 // Drawn as a viewer draws it, the text of a radius dimension on Test3 at 1:200 fills a box of 2.5
 // mm on the sheet (500 drawing units) beside the leader, not a dot.
 TEST_F(KorvanDimScale, TheTextIsReadableInThePicture) {
-    const Case& c = cases_[20];
+    const Case c = Ready(cases_[20]);
     ASSERT_EQ(c.name, "Test3 radius");
     const std::string svg = TempPath("radius.svg");
     const Made m = Make(c, 2.5, svg);
@@ -379,8 +409,9 @@ TEST_F(KorvanDimScale, TheTextIsReadableInThePicture) {
 TEST_F(KorvanDimScale, TheTextKeepsItsSheetHeightThroughAJwwFile) {
     const std::string made = TempPath("寸法.json"), file = TempPath("寸法図.jww"), back = TempPath("戻り.json"),
                       again = TempPath("寸法図2.jww");
-    for (const Case& c : cases_) {
-        if (c.kind != "radius") continue;
+    for (const Case& each : cases_) {
+        if (each.kind != "radius") continue;
+        const Case c = Ready(each);
         SCOPED_TRACE(c.name);
         const std::string dim = "dim radius --load " + c.store + " --pick " + PointText(c.pick) + " --at " +
                                 PointText(c.at) + " --save " + made;

@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_entity_ops.h"
@@ -64,17 +65,20 @@ protected:
         for (const auto& [name, store] : stores_) fs::remove(store);
     }
 
-    // The Test6 store with layer group 3's layers shown, and editable or not.
-    static std::string Test6WithGroup3(const std::string& name, bool editable) {
+    // The Test6 store with layer group 3's layers shown, locked (first) and editable (second), read
+    // once for both.
+    static std::pair<std::string, std::string> Test6WithGroup3Shown() {
         nlohmann::json store = nlohmann::json::parse(korvan_edit_store::ReadFile(stores_["Test6"]));
-        for (const char* table : {"layers", "layerSettings"}) {
-            nlohmann::json& layers = store["drawings"][0][table];
-            layers["shown"][3] = 0xFFFF;
-            layers["editable"][3] = editable ? 0xFFFF : 0;
+        std::pair<std::string, std::string> paths = {TempPath("locked.json"), TempPath("open.json")};
+        for (const bool editable : {false, true}) {
+            for (const char* table : {"layers", "layerSettings"}) {
+                nlohmann::json& layers = store["drawings"][0][table];
+                layers["shown"][3] = 0xFFFF;
+                layers["editable"][3] = editable ? 0xFFFF : 0;
+            }
+            std::ofstream(editable ? paths.second : paths.first, std::ios::binary) << store.dump(1) << '\n';
         }
-        const std::string path = TempPath(name);
-        std::ofstream(path, std::ios::binary) << store.dump(1) << '\n';
-        return path;
+        return paths;
     }
 
     static inline std::map<std::string, std::string> stores_;
@@ -85,7 +89,7 @@ protected:
 TEST_F(KorvanPick, HiddenLayersHoldNothingToPickAndLockedOnesNothingToEdit) {
     const std::string fillet = " --pick -22363.5,11942.6 --pick -25705.3,13677.5 --radius 500";
     const std::string radius = " --pick " + PointText({-25867.218477 + 2500, 12040.338488}) + " --at -22000,13000";
-    const std::string locked = Test6WithGroup3("locked.json", false), open = Test6WithGroup3("open.json", true);
+    const auto [locked, open] = Test6WithGroup3Shown();
     const std::string saved = TempPath("picked.json");
     struct Case {
         std::string arguments;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -246,7 +247,15 @@ private:
             out.key += path + "=" + j.dump() + " ";
         }
     }
+    // Each entity described once: a member is described again in every group that holds it, and
+    // in the groups that hold those.
     Entity Describe(const Json& e, int depth) const {
+        const int index = e["index"].get<int>();
+        const auto done = described.find(index);
+        if (done != described.end()) return done->second;
+        return described[index] = DescribeOnce(e, depth);
+    }
+    Entity DescribeOnce(const Json& e, int depth) const {
         Json copy = e;
         copy.erase("index");
         // A colour as it looks: two indexes of one value are one JW pen, which comes back as the
@@ -304,6 +313,7 @@ private:
     }
 
     std::map<int, const Json*> byIndex;
+    mutable std::map<int, Entity> described;
     std::map<int, std::vector<std::string>> attributes;
 };
 
@@ -366,7 +376,15 @@ Bytes WithoutTimeStamps(Bytes bytes, const Section& section) {
     return bytes;
 }
 
-class KorvanRoundTrip : public testing::Test {
+// The samples' stems as case names: letters and digits, the rest an underscore.
+std::string CaseName(const testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.parent_path().filename() == "blocks" ? "blocks_" : "";
+    for (const char c : info.param.stem().string()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// Each drawing a case of its own, so that the drawings spread over the test program's shards.
+class KorvanRoundTrip : public testing::TestWithParam<fs::path> {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("korvan-round-trip-" + std::to_string(getpid()));
@@ -376,56 +394,63 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
+    // korvan's arguments to convert the drawing into the folder with the rules, saving its store.
+    // Appended: GCC 12 falsely reports "..." + a temporary as an overlapping copy (-Wrestrict).
+    std::string Convert(const std::string& drawing, const fs::path& into, const std::string& store) const {
+        return std::string("convert ")
+            .append(drawing)
+            .append(" ")
+            .append(into.string())
+            .append(" --rules ")
+            .append(rules)
+            .append(" --save ")
+            .append(store);
+    }
+
     fs::path folder;
     std::string rules;
 };
 
-TEST_F(KorvanRoundTrip, EveryDrawingGoesBothWaysWithoutLossAndConvertsAgainToTheSameFile) {
-    const std::vector<fs::path> samples = Samples();
-    ASSERT_GE(samples.size(), 14u) << "the real drawings are expected in " << XANDREL_SAMPLES_DIR;
-    // Each trip converts every drawing in one korvan run, into a folder of its own under the
-    // same file names, so that the drawings keep their names.
-    std::string all, converted;
-    for (const fs::path& sample : samples) {
-        // Appended: GCC 12 falsely reports " " + a temporary as an overlapping copy (-Wrestrict).
-        all.append(" ").append(sample.string());
-        converted.append(" ").append((folder / "1" / sample.filename()).string());
-    }
+TEST(KorvanRoundTripSamples, EveryRealDrawingIsACase) {
+    EXPECT_GE(Samples().size(), 14u) << "the real drawings are expected in " << XANDREL_SAMPLES_DIR;
+}
+
+TEST_P(KorvanRoundTrip, EveryDrawingGoesBothWaysWithoutLossAndConvertsAgainToTheSameFile) {
+    const fs::path& sample = GetParam();
+    // Each trip converts the drawing into a folder of its own under the same file name, so that
+    // the drawing keeps its name.
+    const std::string first = (folder / "1" / sample.filename()).string();
+    const std::string second = (folder / "2" / sample.filename()).string();
     const std::string firstStore = (folder / "1.json").string(), secondStore = (folder / "2.json").string();
-    const auto [once, onceStatus] = korvan_program::Run("convert" + all + " " + (folder / "1").string() + " --rules " +
-                                                        rules + " --save " + firstStore);
+    const auto [once, onceStatus] = korvan_program::Run(Convert(sample.string(), folder / "1", firstStore));
     ASSERT_EQ(onceStatus, 0) << once;
-    const auto [twice, twiceStatus] = korvan_program::Run("convert" + converted + " " + (folder / "2").string() +
-                                                          " --rules " + rules + " --save " + secondStore);
+    const auto [twice, twiceStatus] = korvan_program::Run(Convert(first, folder / "2", secondStore));
     ASSERT_EQ(twiceStatus, 0) << twice;
     const Json firstImport = Json::parse(file_bytes::ReadFile(firstStore)),
                secondImport = Json::parse(file_bytes::ReadFile(secondStore));
 
-    for (const fs::path& sample : samples) {
-        SCOPED_TRACE(sample.string());
-        const std::string first = (folder / "1" / sample.filename()).string();
-        const std::string second = (folder / "2" / sample.filename()).string();
-        // Every element of the drawing is written: by our own reader, the converted file reads as
-        // the drawing did; by the bytes, as many elements of each kind are placed.
-        EXPECT_EQ(Summary(twice, first), Summary(once, sample.string()));
-        EXPECT_NE(Summary(once, sample.string()).find("  errors: 0\n"), std::string::npos) << once;
-        const Section original = SectionWalk(ReadBytes(sample)).Walk();
-        const Bytes firstBytes = ReadBytes(first), secondBytes = ReadBytes(second);
-        const Section written = SectionWalk(firstBytes).Walk();
-        ASSERT_EQ(original.error, "");
-        ASSERT_EQ(written.error, "");
-        EXPECT_FALSE(original.placed.empty());
-        EXPECT_EQ(written.placed, original.placed);
-        EXPECT_TRUE(written.shortCount) << "the element count is a WORD below 0xFFFF";
+    // Every element of the drawing is written: by our own reader, the converted file reads as the
+    // drawing did; by the bytes, as many elements of each kind are placed.
+    EXPECT_EQ(Summary(twice, first), Summary(once, sample.string()));
+    EXPECT_NE(Summary(once, sample.string()).find("  errors: 0\n"), std::string::npos) << once;
+    const Section original = SectionWalk(ReadBytes(sample)).Walk();
+    const Bytes firstBytes = ReadBytes(first), secondBytes = ReadBytes(second);
+    const Section written = SectionWalk(firstBytes).Walk();
+    ASSERT_EQ(original.error, "");
+    ASSERT_EQ(written.error, "");
+    EXPECT_FALSE(original.placed.empty());
+    EXPECT_EQ(written.placed, original.placed);
+    EXPECT_TRUE(written.shortCount) << "the element count is a WORD below 0xFFFF";
 
-        // The converted file imports as the drawing did, and converts to the same file again.
-        ExpectSameStores(firstImport, secondImport, sample.stem().string());
-        const Section again = SectionWalk(secondBytes).Walk();
-        EXPECT_EQ(again.timeStamps, written.timeStamps);
-        const Bytes a = WithoutTimeStamps(firstBytes, written), b = WithoutTimeStamps(secondBytes, again);
-        const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-        EXPECT_TRUE(a == b) << "the second conversion differs from the first from byte " << (differ.first - a.begin());
-    }
+    // The converted file imports as the drawing did, and converts to the same file again.
+    ExpectSameStores(firstImport, secondImport, sample.stem().string());
+    const Section again = SectionWalk(secondBytes).Walk();
+    EXPECT_EQ(again.timeStamps, written.timeStamps);
+    const Bytes a = WithoutTimeStamps(firstBytes, written), b = WithoutTimeStamps(secondBytes, again);
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(a == b) << "the second conversion differs from the first from byte " << (differ.first - a.begin());
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, KorvanRoundTrip, testing::ValuesIn(Samples()), CaseName);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // anything is written; a nesting at the limit goes out and comes back whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -58,20 +59,34 @@ protected:
             if (entity["type"] == "line" && line.is_null()) line = entity;
             if (entity["type"] == "composite" && entity.contains("group") && composite.is_null()) composite = entity;
         }
+        // The chain is written as text from the composite's text around its index and members, the
+        // store's around its entities: built as a tree, 30,000 composites take the unoptimised
+        // test code most of a minute.
+        line["index"] = membersFirst ? 0 : depth;
+        composite["index"] = "@index@";
+        composite["group"]["members"] = "@members@";
+        const std::string text = composite.dump();
+        const size_t index = text.find("\"@index@\""), members = text.find("\"@members@\"");
+        const bool indexFirst = index < members;
+        const std::string head = text.substr(0, std::min(index, members));
+        const std::string middle =
+            indexFirst ? text.substr(index + 9, members - index - 9) : text.substr(members + 11, index - members - 11);
+        const std::string tail = text.substr(std::max(index, members) + (indexFirst ? 11 : 9));
+        std::string entities = membersFirst ? line.dump() : "";
+        for (size_t k = 0; k < depth; ++k) {
+            const std::string number = std::to_string(membersFirst ? k + 1 : k);
+            const std::string member = "[" + std::to_string(membersFirst ? k : k + 1) + "]";
+            if (!entities.empty()) entities += ",";
+            entities.append(head).append(indexFirst ? number : member).append(middle);
+            entities.append(indexFirst ? member : number).append(tail);
+        }
+        if (!membersFirst) entities.append(",").append(line.dump());
         Json store = base_;
         store["attributes"] = Json::array();
-        Json& entities = store["drawings"][0]["entities"] = Json::array();
-        auto add = [&entities](Json entity, Json members) {
-            entity["index"] = entities.size();
-            if (!members.is_null()) entity["group"]["members"] = std::move(members);
-            entities.push_back(std::move(entity));
-        };
-        if (membersFirst) add(line, nullptr);
-        for (size_t k = 0; k < depth; ++k) {
-            add(composite, Json::array({membersFirst ? k : k + 1}));
-        }
-        if (!membersFirst) add(line, nullptr);
-        return Write(name, store.dump());
+        store["drawings"][0]["entities"] = "@entities@";
+        std::string all = store.dump();
+        all.replace(all.find("\"@entities@\""), 12, "[" + entities + "]");
+        return Write(name, all);
     }
 
     Json base_;

@@ -204,8 +204,12 @@ TEST_F(KorvanTakenNames, AnExportThroughTheDialogSaysWhatItWrote) {
     for (const Case& c : cases) {
         fs::remove(Path("図面1.jww"));
         fs::remove(Path("図面2.jww"));
-        const auto [named, namedStatus] = Korvan("export 図面1.jww --load " + store, c.shell);
-        const auto [answered, status] = Korvan("export --load " + store + " --answer name=図面2", c.shell);
+        // The error log of the case's own, so that the file size limit meets the drawing and not a
+        // log that earlier runs of the day have grown past it.
+        fs::remove_all(Path("data"));
+        const std::string shell = "export XDG_DATA_HOME=" + Quoted(Path("data")) + " && " + c.shell;
+        const auto [named, namedStatus] = Korvan("export 図面1.jww --load " + store, shell);
+        const auto [answered, status] = Korvan("export --load " + store + " --answer name=図面2", shell);
         EXPECT_EQ(namedStatus, c.status) << named;
         EXPECT_EQ(status, c.status) << answered;
         EXPECT_EQ(answered.rfind(c.line, 0), 0u) << answered;

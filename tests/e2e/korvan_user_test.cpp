@@ -246,11 +246,12 @@ TEST_F(UserFolder, AnInterruptedConvertKeepsWhatWasFinishedAndRemovesTemporaries
         arguments.push_back(out.string());
         const pid_t child = korvan_program::Spawn(arguments);
         ASSERT_NE(child, 0);
-        // Interrupt once a file is finished, while a later export writes its temporary file.
+        // Interrupt once a file is finished, while a later export writes its temporary file: the
+        // wait ends at that or at the convert's end, however long either takes.
         int status = 0;
         bool ended = false;
         bool finished = false;
-        for (int wait = 0; wait < 120000 && !ended; ++wait) {
+        while (!ended) {
             finished = finished || HasFile(out, "", ".jww");
             if (finished && HasExportTemporary(out)) break;
             ended = waitpid(child, &status, WNOHANG) == child;

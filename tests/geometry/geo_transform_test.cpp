@@ -328,8 +328,11 @@ TEST_F(GeoTransform, SplineArcsAndLength) {
 }
 
 TEST_F(GeoTransform, ArcLengthOfManyControlPointsDoesNotWrap) {
-    // A zigzag of 13,108 control points: 65,540 arcs, which 16 bits would cut to 4.
+    // A zigzag of 13,108 control points: 65,540 arcs, which 16 bits would cut to 4. Its range is
+    // its first 100 teeth, which 4 arcs cannot follow either, so that each point the arcs pass
+    // through is found among the first spans and not after a walk over all 13,108.
     const int n = 13108;
+    const int teeth = 100;
     std::vector<double> knots{0};
     for (int i = 0; i < n; ++i) {
         knots.push_back(i);
@@ -340,8 +343,9 @@ TEST_F(GeoTransform, ArcLengthOfManyControlPointsDoesNotWrap) {
         points.push_back(GeoPoint{static_cast<double>(i), static_cast<double>(i % 2)});
     }
     TestSpline zigzag(1, knots, points);
+    zigzag.SetRange(0, teeth);
     const double length = GeoSplineArcLength(zigzag.record);
-    EXPECT_NEAR(length, (n - 1) * std::sqrt(2.0), 0.05 * (n - 1) * std::sqrt(2.0));
+    EXPECT_NEAR(length, teeth * std::sqrt(2.0), 0.05 * teeth * std::sqrt(2.0));
 }
 
 }  // namespace

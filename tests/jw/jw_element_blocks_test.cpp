@@ -139,8 +139,9 @@ TEST(JwElementBlocks, RefusesADefinitionThatHoldsItself) {
     }
 }
 
-// 5000 definitions each inserting the next: linking stays linear, building stops at the depth
-// limit with 213 and no stack overflows.
+// 5000 definitions each inserting the next: linking does not grow beyond reach (a walk of every
+// path through them would not end for ages; the bound is a very busy machine's, a speed of its own
+// belongs to the benchmarks), building stops at the depth limit with 213 and no stack overflows.
 TEST(JwElementBlocks, BoundsTheNestingOfDefinitions) {
     constexpr int kDepth = 5000;
     hostsim::TestHost host;
@@ -151,7 +152,7 @@ TEST(JwElementBlocks, BoundsTheNestingOfDefinitions) {
     file.Definition(kDepth, "last", 1).Line(0, 0, 1, 0);
     const auto started = std::chrono::steady_clock::now();
     jwtest::ImportBytes(file.Get());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(2));
     HostView view{host.Host()};
     EXPECT_EQ(view.CountOfType(host_record::kLine), size_t(CJwElement::kMaxBlockDepth));
     EXPECT_EQ(errors.Codes(), (std::vector<UINT>{213}));

@@ -3,6 +3,8 @@
 // fetch (an error page is no update information), and update-information URLs that are not https.
 #include "updater/agent_test_support.h"
 
+#include <cstdlib>
+
 #include "updater/check_update.h"
 
 namespace agenttest {
@@ -212,13 +214,14 @@ TEST_F(AgentTest, FetchFailuresNameTheirCause) {
 TEST_F(AgentTest, UpdateInformationHasADeadline) {
     SetSetting("URL", Url("/trickle"));
     AgentSetUpdateInfoDeadline(400);
-    const auto start = std::chrono::steady_clock::now();
     CCheckKorvanUpdate check;
     EXPECT_EQ(kFetchFailed, check.CheckUpdate(true));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000))
-        << "long before the server ends";
     const std::string problem(check.m_strProblem);
-    EXPECT_EQ(0u, problem.find(Sjis("受信が 0.4 秒以内に終わりませんでした（"))) << problem;
+    const std::string said = Sjis("受信が 0.4 秒以内に終わりませんでした（");
+    EXPECT_EQ(0u, problem.find(said)) << problem;
+    // Given up before the server ends: of its 74 bytes (a byte every 50 ms after the section's
+    // line), fewer came, however slow the machine.
+    EXPECT_LT(std::atoi(problem.c_str() + said.size()), 74) << problem;
     EXPECT_EQ(std::string::npos, problem.find(Sjis("インターネット"))) << "the connection worked";
     EXPECT_TRUE(FilesBelow(temp_).empty());
 }

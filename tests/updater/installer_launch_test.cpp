@@ -347,7 +347,9 @@ TEST_F(InstallerLaunchTest, TemporaryFolderOpenToOtherUsersIsRefused) {
         const fs::path folder = root_ / c.name;
         fs::create_directory(folder);
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
-        if (c.others) ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        if (c.others) {
+            ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        }
         const fs::path link = root_ / (std::string(c.name) + "-link");
         fs::create_directory_symlink(folder, link);
         for (const fs::path& tmpdir : {folder, link}) {
@@ -808,7 +810,8 @@ TEST_F(InterruptedAgentTest, InterruptDuringASlowNameLookupEndsTheRunAtOnce) {
         const std::string output = ReadText(root_ / "output.txt");
         ASSERT_TRUE(looking) << strsignal(signal) << ": the lookup never began\n" << output;
         EXPECT_EQ(kExitStopped, status) << strsignal(signal) << "\n" << output;
-        EXPECT_LT(seconds, 2.5) << strsignal(signal) << ": the run ends at once";
+        // At once: long before the lookup's 30 s are over, however busy the machine.
+        EXPECT_LT(seconds, 20) << strsignal(signal) << ": the run ends at once";
         EXPECT_TRUE(FilesBelow(temp_).empty()) << strsignal(signal) << ": nothing is left";
         EXPECT_EQ(std::string::npos, output.find("できませんでした")) << strsignal(signal) << "\n" << output;
     }

@@ -128,7 +128,9 @@ TEST_F(WebAccessTest, OnlyAMissingOrBrokenConnectionIsAConnectionFailure) {
     for (const auto& c : cases) {
         CWebAccess web(true);
         EXPECT_FALSE(web.Download(c.url.c_str(), LocalFile().c_str())) << c.url;
-        if (c.error) EXPECT_EQ(c.error, web.m_dwError) << c.url;
+        if (c.error) {
+            EXPECT_EQ(c.error, web.m_dwError) << c.url;
+        }
         EXPECT_EQ(c.connection, IsConnectionFailure(web)) << c.url << ": " << DescribeWebFailure(web).GetString();
     }
 }
@@ -138,7 +140,8 @@ TEST_F(WebAccessTest, OnlyAMissingOrBrokenConnectionIsAConnectionFailure) {
 // time-out, is given up at either deadline before any body came, each in its own words, and no
 // file is left.
 TEST_F(WebAccessTest, DeadlinesCoverTheAnswersHead) {
-    nettest::LoopbackListener trickle([](int client, const std::atomic<bool>& stop) {
+    std::atomic<bool> over{false};  // the server sent its last line
+    nettest::LoopbackListener trickle([&over](int client, const std::atomic<bool>& stop) {
         const std::string status = "HTTP/1.1 200 OK\r\n";
         send(client, status.data(), status.size(), MSG_NOSIGNAL);
         for (int line = 0; line < 40 && !stop; ++line) {  // for 20 s at most
@@ -146,6 +149,7 @@ TEST_F(WebAccessTest, DeadlinesCoverTheAnswersHead) {
             const std::string header = "X-Wait: " + std::to_string(line) + "\r\n";
             if (send(client, header.data(), header.size(), MSG_NOSIGNAL) <= 0) return;
         }
+        over = true;
     });
     const struct {
         DWORD wholeMs, headMs;
@@ -160,9 +164,8 @@ TEST_F(WebAccessTest, DeadlinesCoverTheAnswersHead) {
         web.m_dwDeadlineMs = c.wholeMs;
         web.m_dwHeadDeadlineMs = c.headMs;
         const std::string url = "http://127.0.0.1:" + std::to_string(trickle.port) + "/setup.exe";
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(web.Download(url.c_str(), LocalFile().c_str()));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500)) << c.words;
+        EXPECT_FALSE(over) << "given up before the server's last line, however slow the machine: " << c.words;
         EXPECT_EQ(c.failure, web.m_failure) << c.words;
         EXPECT_EQ(Sjis(c.words), std::string(DescribeWebFailure(web)));
         EXPECT_FALSE(fs::exists(temp_ / "got.bin"));

@@ -105,7 +105,10 @@ public:
         port = server.bind_to_any_port("127.0.0.1");
         if (port <= 0) throw std::runtime_error("cannot bind 127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 200 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Until it accepts, however long a busy machine takes to start the thread.
+        const auto longest = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!server.is_running() && std::chrono::steady_clock::now() < longest)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     void Stop() {
         if (thread.joinable()) {
@@ -136,7 +139,7 @@ inline int ListenOnLoopback(int& port) {
     return fd;
 }
 
-// Listens on 127.0.0.1 at an ephemeral port; for each connection (for a minute at most) it reads
+// Listens on 127.0.0.1 at an ephemeral port until it is destroyed; for each connection it reads
 // the request head, hands the connection to `answer` and closes it. `stop` is set when it is
 // destroyed, for answers that wait or stream.
 class LoopbackListener {
@@ -156,7 +159,7 @@ public:
 
 private:
     void Serve() {
-        for (int turn = 0; turn < 600 && !stop_; ++turn) {
+        while (!stop_) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
             const int client = accept(fd_, nullptr, nullptr);

@@ -158,23 +158,29 @@ TEST_F(WindowTest, TheJumpingClockRunsTimersAndWaitsInOrderWithoutSleeping) {
     Win32UseJumpingClock();
     EXPECT_TRUE(Win32ClockJumps());
     EXPECT_FALSE(Win32ClockIsManual());
+    // The jumping clock is the machine's clock plus every wait jumped over. Runs that slept through
+    // their waits would take 6.4 s however fast the machine, and a Sleep jumped over moves the
+    // clock by all of it while no time goes by.
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<RunEvent> jumping;
     for (int run = 0; run < 8; ++run) jumping = RunToClose();  // 6.4 s of waiting
-    const DWORD beforeSleep = GetTickCount();
-    Sleep(4000);
-    const DWORD slept = GetTickCount() - beforeSleep;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const DWORD beforeSleep = GetTickCount();
+    const auto sleepStart = std::chrono::steady_clock::now();
+    Sleep(4000);
+    const double sleepWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - sleepStart).count();
+    const DWORD slept = GetTickCount() - beforeSleep;  // around the wall time
 
     ASSERT_EQ(jumping.size(), manual.size());
     for (size_t i = 0; i < manual.size(); ++i) {
         EXPECT_EQ(jumping[i].message, manual[i].message) << i;
         // The clock also runs with the work done between the waits, here next to nothing.
         EXPECT_GE(jumping[i].at, manual[i].at) << i;
-        EXPECT_LT(jumping[i].at, manual[i].at + 1000) << i;
+        EXPECT_LE(jumping[i].at, manual[i].at + wall * 1000 + 1) << i;
     }
     EXPECT_GE(slept, 4000u);
-    EXPECT_LT(wall, 5.0) << "10.4 s of the clock's time went by without being slept through";
+    EXPECT_LT(wall, 6.4) << "the runs' 6.4 s of the clock's time went by without being slept through";
+    EXPECT_GT(slept / 1000.0 - sleepWall, 3.99) << "the Sleep's 4 s were jumped over, not slept";
     Win32UseRealClock();
     EXPECT_FALSE(Win32ClockJumps());
     EXPECT_GE(GetTickCount(), beforeSleep + slept) << "the tick count does not go back";

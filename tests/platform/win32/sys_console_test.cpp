@@ -44,7 +44,9 @@ BOOL WINAPI LastAdded(DWORD event) {
 
 // Runs in a child: adds the handlers, sends the signal to its own process and tells by its exit
 // status what the handlers saw: 10 * calls + event; a process ended by the signal has no status.
-int InChild(int signal, bool taken, bool endInHandler = false) {
+// A child that the case expects to end (`ends`) waits for its end as long as a very busy machine
+// may take to come to it; one that goes on gives a default action a moment to come.
+int InChild(int signal, bool taken, bool ends, bool endInHandler = false) {
     const pid_t child = fork();
     if (child == 0) {
         g_taken = taken;
@@ -52,9 +54,15 @@ int InChild(int signal, bool taken, bool endInHandler = false) {
         SetConsoleCtrlHandler(&FirstAdded, TRUE);
         SetConsoleCtrlHandler(&LastAdded, TRUE);
         kill(getpid(), signal);
-        for (int wait = 0; wait < 2000 && g_calls == 0; ++wait)
+        const auto longest = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (g_calls == 0 && std::chrono::steady_clock::now() < longest)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a default action would come now
+        if (ends) {
+            while (std::chrono::steady_clock::now() < longest)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a default action would come now
+        }
         _exit(static_cast<int>(g_calls * 10 + g_event));
     }
     int status = 0;
@@ -63,16 +71,16 @@ int InChild(int signal, bool taken, bool endInHandler = false) {
 }
 
 TEST(ConsoleControl, SignalsReachTheHandlersAsConsoleEvents) {
-    EXPECT_EQ(10 + CTRL_C_EVENT, InChild(SIGINT, true)) << "taken by the last added: the process goes on";
-    EXPECT_EQ(-SIGINT, InChild(SIGINT, false)) << "not taken: ended as by the signal";
-    EXPECT_EQ(-SIGTERM, InChild(SIGTERM, true)) << "the console's closing ends the process after its handlers";
+    EXPECT_EQ(10 + CTRL_C_EVENT, InChild(SIGINT, true, false)) << "taken by the last added: the process goes on";
+    EXPECT_EQ(-SIGINT, InChild(SIGINT, false, true)) << "not taken: ended as by the signal";
+    EXPECT_EQ(-SIGTERM, InChild(SIGTERM, true, true)) << "the console's closing ends the process after its handlers";
 }
 
 // A handler sees the close (it ends the process itself here, as a handler may): a closed terminal
 // (SIGHUP) is the console's closing as SIGTERM is, never the signal's own end unseen.
 TEST(ConsoleControl, TerminationAndHangUpAreTheConsolesClosing) {
     for (const int signal : {SIGTERM, SIGHUP})
-        EXPECT_EQ(50 + CTRL_CLOSE_EVENT, InChild(signal, true, true)) << strsignal(signal);
+        EXPECT_EQ(50 + CTRL_CLOSE_EVENT, InChild(signal, true, true, true)) << strsignal(signal);
 }
 
 // Under an address-space limit that leaves no room for the watcher's stack, the first handler is
@@ -93,8 +101,8 @@ TEST(ConsoleControl, WatcherWithoutRoomFailsTheCallAndLeavesTheSignalsAsTheyWere
         if (SetConsoleCtrlHandler(&LastAdded, TRUE)) _exit(2);
         if (GetLastError() != ERROR_NOT_ENOUGH_MEMORY) _exit(3);
         kill(getpid(), SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        _exit(4);  // the signal stayed blocked
+        std::this_thread::sleep_for(std::chrono::minutes(2));  // the signal ends the process
+        _exit(4);                                              // the signal stayed blocked
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -118,7 +126,7 @@ TEST(ConsoleControl, ASignalIgnoredAtStartStaysIgnored) {
             kill(getpid(), c.ignored);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             kill(getpid(), c.then);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::this_thread::sleep_for(std::chrono::minutes(2));  // the handler ends the process
             _exit(99);
         }
         int status = 0;
@@ -142,7 +150,7 @@ TEST(ConsoleControl, ExitProcessNeverWaitsForTheStandardStreams) {
             std::fputs("kept", stdout);
             if (locked) flockfile(stdout);
             std::thread([] { ExitProcess(7); }).detach();
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::this_thread::sleep_for(std::chrono::minutes(2));
             _exit(2);  // ExitProcess waited
         }
         int status = 0;

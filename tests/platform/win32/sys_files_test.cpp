@@ -167,7 +167,9 @@ TEST_F(Files, FoldersOpenToOthersAreTold) {
         const std::string folder = scratch.path() + "/" + c.name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << c.name;
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
-        if (c.others) ASSERT_EQ(0, chown(folder.c_str(), other, other)) << c.name;
+        if (c.others) {
+            ASSERT_EQ(0, chown(folder.c_str(), other, other)) << c.name;
+        }
         const std::string link = folder + "-link";
         ASSERT_EQ(0, symlink(folder.c_str(), link.c_str())) << c.name;
         for (const std::string& path : {folder, link}) {

@@ -358,7 +358,8 @@ TEST_F(PathMap, NamesAreFoundAsWindowsUpcaseTableFoldsThem) {
     int n = 0;
     for (const win32test::CasePair& pair : win32test::kCasePairs) {
         for (const bool smallThere : {true, false}) {
-            const std::string folder = "p" + std::to_string(n++);
+            // Appended: GCC reports "p" + a temporary as an overlapping copy (-Wrestrict).
+            const std::string folder = std::string("p").append(std::to_string(n++));
             std::filesystem::create_directories(scratch / folder);
             const std::string there = std::string("ł-") + (smallThere ? pair.small : pair.capital) + ".jww";
             const std::string looked = std::string("ł-") + (smallThere ? pair.capital : pair.small) + ".jww";

@@ -78,7 +78,9 @@ TEST(Strings, FileNamesFoldAsWindowsUpcaseTableFoldsThem) {
         const std::string capital = std::string("x") + pair.capital + ".jww";
         EXPECT_EQ(Win32FileNameFolded(small) == Win32FileNameFolded(capital), pair.folds)
             << pair.small << " / " << pair.capital;
-        if (pair.folds) EXPECT_EQ(Win32FileNameFolded(small), std::string("X") + pair.capital + ".JWW") << pair.small;
+        if (pair.folds) {
+            EXPECT_EQ(Win32FileNameFolded(small), std::string("X") + pair.capital + ".JWW") << pair.small;
+        }
     }
 }
 
