@@ -517,7 +517,13 @@ void RegionFromJson(const Json& j, SimRegion& region) {
         HostRegionInfo& i = region.info;
         i.fillCode = static_cast<int16_t>(IntOf(Member(info, "fillCode"), INT16_MIN, INT16_MAX, "fillCode"));
         i.zero2 = static_cast<uint16_t>(IntOf(Member(info, "zero2"), 0, 0xFFFF, "zero2"));
-        i.colour = static_cast<uint32_t>(IntOf(Member(info, "colour"), 0, UINT32_MAX, "region colour"));
+        const Json& colour = Member(info, "colour");
+        i.colour = static_cast<uint32_t>(IntOf(colour, 0, UINT32_MAX, "region colour"));
+        // The export writes the low 16 bits as the region's colour index.
+        if (!HeldIndexValue(kHeldColourIndex, i.colour & 0xFFFF)) {
+            throw StoreJsonError(std::string(kHeldColourIndex.text) + " in its low 16 bits, not " + colour.dump(),
+                                 &colour);
+        }
         const std::vector<uint8_t> carried = Unhex(Member(info, "carried"));
         if (carried.size() != sizeof i.carried) {
             throw StoreJsonError("carried: 4 bytes", &Member(info, "carried"));

@@ -171,6 +171,9 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
                          {"axisEnd", Json::array({10.0, 10.0})}, {"ratio", nan}};
          },
          "region.loops[0][2].ratio: a ratio is a number from 1e-6 to 1e100, not \"" + nan + "\""},
+        // A fill region's colour, whose low 16 bits the export writes as its colour index.
+        {"circle", [](Json& e) { e["region"]["info"]["colour"] = 0x1006469; },
+         "region.info.colour: a colour index is from 0 to 255 in its low 16 bits, not 16802921"},
         // The style tables.
         {"", [](Json& s) { s["colours"][3]["colour"] = 0x1000000; },
          "colours[3].colour: a colour is an RGB value from 0 to 16777215 (0xffffff), not 16777216"},
