@@ -1,7 +1,7 @@
 // The test program's operator new and delete (every form that is not aligned), over malloc and
 // free, with allocations refused on the threads that asked for it. Kept apart from the tests, so
 // that no test's own allocation is seen paired with free.
-#include "updater/refused_memory.h"
+#include "agent_memory/refused_memory.h"
 
 #include <cstdlib>
 #include <new>

@@ -6,7 +6,7 @@
 #include "updater/agent_interrupt.h"
 #include "updater/check_update.h"
 #include "updater/installer_file.h"
-#include "updater/refused_memory.h"
+#include "agent_memory/refused_memory.h"
 
 #include <windows.h>
 
