@@ -160,7 +160,8 @@ int FindOpenPart(const std::string& path, OpenPart& found) {
             const ssize_t length = readlink(entry.c_str(), target, sizeof target);
             if (length < 0) return errno;
             if (size_t(length) >= sizeof target) return ENAMETOOLONG;
-            if (target[0] == '/') folder = "/";
+            if (target[0] == '/')
+                folder.assign(1, '/');  // GCC 12 takes an assignment of "/" here for an overlapping copy
             PushNames(names, std::string(target, size_t(length)), next.last);
             continue;
         }
