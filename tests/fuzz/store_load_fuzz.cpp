@@ -240,14 +240,17 @@ std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr, 
     return kinds;
 }
 
-// Every kind of `store` at least as often in `imported`, and nothing else there unless `more`.
+// Every kind of `store` at least as often in `imported`, and as often but composites, and nothing
+// else there, unless `more`. A fill region that goes out as its outline's pieces (one that crosses
+// itself, or of curves no solid record holds) comes back as one region for each piece.
 bool Holds(const std::map<uint16_t, int>& imported, const std::map<uint16_t, int>& store, bool more) {
-    if (!more) return imported == store;
     for (const auto& [kind, count] : store) {
         const auto found = imported.find(kind);
         if (found == imported.end() || found->second < count) return false;
+        if (!more && kind != host_record::kComposite && found->second != count) return false;
     }
-    return true;
+    return more || std::all_of(imported.begin(), imported.end(),
+                               [&](const auto& kind) { return store.count(kind.first) != 0; });
 }
 
 struct Export {
