@@ -317,24 +317,27 @@ inline double JwRoundestBetween(double low, double high) {
 
 // The last value from `from` towards `limit` up to which every value hits, where the values that
 // hit form one run through `from` (a monotonic way): doubling steps while they hit, then halving.
+// The offsets are counted as unsigned: the keys of an interval across zero lie more than INT64_MAX
+// apart, and a step doubled past half the span would leave the signed range.
 template <typename Hits>
 double JwRunEnd(double from, double limit, Hits hits) {
-    const int64_t start = JwOrderedKey(from), end = JwOrderedKey(limit);
-    const int64_t side = end >= start ? 1 : -1;
-    const int64_t span = (end - start) * side;
-    auto at = [&](int64_t offset) { return JwFromOrderedKey(start + side * offset); };
-    int64_t good = 0, miss = span + 1;
-    for (int64_t step = 1; good < span; step *= 2) {
-        const int64_t next = std::min(good + step, span);
+    const uint64_t start = uint64_t(JwOrderedKey(from)), end = uint64_t(JwOrderedKey(limit));
+    const bool up = JwOrderedKey(limit) >= JwOrderedKey(from);
+    const uint64_t span = up ? end - start : start - end;
+    auto at = [&](uint64_t offset) { return JwFromOrderedKey(int64_t(up ? start + offset : start - offset)); };
+    uint64_t good = 0;
+    std::optional<uint64_t> miss;
+    for (uint64_t step = 1; good<span; step = step> span / 2 ? span : 2 * step) {
+        const uint64_t next = span - good <= step ? span : good + step;
         if (!hits(at(next))) {
             miss = next;
             break;
         }
         good = next;
     }
-    while (miss - good > 1 && miss <= span) {
-        const int64_t middle = good + (miss - good) / 2;
-        (hits(at(middle)) ? good : miss) = middle;
+    while (miss && *miss - good > 1) {
+        const uint64_t middle = good + (*miss - good) / 2;
+        (hits(at(middle)) ? good : *miss) = middle;
     }
     return at(good);
 }

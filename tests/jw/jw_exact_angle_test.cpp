@@ -364,6 +364,35 @@ TEST(JwRunBetween, FindsTheRunOfAnIntervalAcrossZero) {
     }
 }
 
+// The end of the run through a value towards a limit, where every value up to a bound hits: the
+// bound, or the limit where all of them hit, from one side of zero to the other as far as the whole
+// range of doubles, the steps doubling past half the keys between them.
+TEST(JwRunEnd, FindsTheEndOfARunAsFarAsTheWholeRangeOfDoubles) {
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        double from;
+        double limit;
+        double bound;  // the values from `from` up to here hit
+        double end;
+    };
+    const Case cases[] = {
+        {1e-300, -0x1p-20, -INFINITY, -0x1p-20},
+        {-1e-300, 0x1p-20, INFINITY, 0x1p-20},
+        {1e-16, -0x1p-20, -1e-20, -1e-20},
+        {-largest, largest, INFINITY, largest},
+        {largest, -largest, -INFINITY, -largest},
+        {largest, -largest, 2.5, 2.5},
+        {-largest, largest, -1e300, -1e300},
+        {3.0, 3.0, INFINITY, 3.0},
+        {3.0, 5.0, 3.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        const bool up = c.limit >= c.from;
+        auto hits = [&](double v) { return up ? v <= c.bound : v >= c.bound; };
+        EXPECT_EQ(JwRunEnd(c.from, c.limit, hits), c.end) << c.from << " towards " << c.limit;
+    }
+}
+
 // The roundest value of an interval, one of a sign, the other or zero.
 TEST(JwRoundestBetween, TakesTheValueOfMostTrailingZeroBits) {
     struct Case {
