@@ -1,9 +1,14 @@
 // Elliptic arcs whose export searches for an axis along which their ends come back, exported from
 // the substitute host and imported again as the export and import runs do: arcs whose searches
 // span a whole run of doubles (an axis end next to a quarter turn, a flat arc next to a half
-// turn).
+// turn), and arcs whose axis lies along or next to the sheet's axes, whose ends come back exactly
+// within the search's budget.
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "geometry/geo_records.h"
@@ -120,6 +125,152 @@ TEST(JwEllipticArcSearch, ArcsWhoseSearchesSpanWholeRunsOfDoublesGoOutAndComeBac
         std::vector<UINT> again;
         EXPECT_EQ(jwtest::ExportCurrentDrawing(&again), first);
     }
+    Win32UseRealClock();
+}
+
+// An elliptic arc of a real drawing at 1:100 as the import made it: along the tilt its axis end
+// gives first (0) its end does not come back, along tilts a few 1e-16 rad off it both ends do. The
+// search finds one within its budget, and every value comes back bit for bit.
+TEST(JwEllipticArcSearch, AnArcOfARealDrawingComesBackExactly) {
+    Win32UseManualClock(&kClockStart);
+    const HostArc arc{{-6572.640139822233, 3624.7881355932195},
+                      {-6322.640139822233, 3624.7881355932195},
+                      0.75,
+                      {-0.1854549073338945, -0.9826527755752673},
+                      {-0.18545525101184213, 0.9826527107132685},
+                      0,
+                      100};
+    hostsim::TestHost host;
+    DrawAlone(host, arc);
+    const uint8_t* back = jwtest::OneEntityBack(host.Host());
+    ASSERT_NE(back, nullptr);
+    auto expectPoint = [&](size_t offset, GeoPoint want) {
+        EXPECT_EQ(hr::Point(back, offset).x, want.x) << offset;
+        EXPECT_EQ(hr::Point(back, offset).y, want.y) << offset;
+    };
+    expectPoint(hr::kCentre, arc.centre);
+    expectPoint(hr::kAxisEnd, arc.axisEnd);
+    expectPoint(hr::kEllipticStartCos, arc.start);
+    expectPoint(hr::kEllipticEndCos, arc.end);
+    EXPECT_EQ(hr::Get<double>(back, hr::kAxisRatio), arc.ratio);
+    EXPECT_EQ(hr::Get<uint16_t>(back, hr::kEllipticDirection), arc.turn);
+    Win32UseRealClock();
+}
+
+// An elliptic arc as a JW file holds it, on layer group `group`.
+struct DrawnArc {
+    GeoPoint centre;
+    double radius;
+    double tilt;
+    double flatness;
+    double start;
+    double sweep;
+    int group;
+};
+
+// Layer groups 0, 1 and 2 at 1:1, 1:100 and 1:1000.
+constexpr double kGroupScales[] = {1, 100, 1000};
+
+// A tilt `ulps` units in the last place from `tilt`.
+double UlpsFrom(double tilt, int ulps) {
+    for (int i = 0; i < std::abs(ulps); ++i) tilt = std::nextafter(tilt, ulps > 0 ? INFINITY : -INFINITY);
+    return tilt;
+}
+
+// Elliptic arcs along the sheet's axes and three units in the last place off them, and at 315
+// degrees, of small and middling radii, about the origin and about a centre of a real drawing,
+// either way round, on each layer group.
+std::vector<DrawnArc> ArcsNextToTheAxes() {
+    std::vector<double> tilts{-kPi / 4};
+    for (const double axis : {0.0, kPi / 2, kPi, -kPi / 2}) {
+        for (const int ulps : {0, 3, -3}) tilts.push_back(UlpsFrom(axis, ulps));
+    }
+    std::vector<DrawnArc> arcs;
+    for (const GeoPoint centre : {GeoPoint{0, 0}, GeoPoint{-65.72640139822233, 36.247881355932195}}) {
+        for (const double radius : {0.001, 2.5}) {
+            for (const double flatness : {0.5, 0.75}) {
+                for (const double tilt : tilts) {
+                    for (const double start : {-1.7113, 0.3, 3.1415}) {
+                        for (const double sweep : {3.4226, -3.4226}) {
+                            for (int group = 0; group < 3; ++group) {
+                                arcs.push_back({centre, radius, tilt, flatness, start, sweep, group});
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return arcs;
+}
+
+// The drawing of the arcs, each on its group.
+Bytes DrawingOf(const std::vector<DrawnArc>& arcs) {
+    std::array<double, 16> scales;
+    scales.fill(1);
+    for (int g = 0; g < 3; ++g) scales[size_t(g)] = kGroupScales[g];
+    jwtest::JwwFixture file(scales, true);
+    file.Count(DWORD(arcs.size()));
+    for (const DrawnArc& d : arcs) {
+        CJwArc arc;
+        arc.SetCentre(d.centre.x, d.centre.y);
+        arc.SetRadius(d.radius);
+        arc.SetTilt(d.tilt);
+        arc.SetFlatness(d.flatness);
+        arc.SetStartAngle(d.start);
+        arc.SetArcAngle(d.sweep);
+        arc.SetLayerGroup(WORD(d.group)).SetPenStyle(1).SetPenColour(1);
+        file.Record(kJwKindArc, arc);
+    }
+    file.Count(0);
+    return file.Get();
+}
+
+// The values of an elliptic arc the host holds.
+std::vector<double> HeldValues(const uint8_t* r) {
+    std::vector<double> values;
+    for (const size_t at : {hr::kCentre, hr::kAxisEnd, hr::kEllipticStartCos, hr::kEllipticEndCos}) {
+        values.push_back(hr::Point(r, at).x);
+        values.push_back(hr::Point(r, at).y);
+    }
+    values.push_back(hr::Get<double>(r, hr::kAxisRatio));
+    values.push_back(hr::Get<uint16_t>(r, hr::kEllipticDirection));
+    return values;
+}
+
+// The arcs whose ends no axis within the search's reach gives back: of radius 0.001 and flatness
+// 0.5 at 315 degrees about the real drawing's centre, from 3.1415 either way round.
+bool CannotComeBack(const DrawnArc& d) {
+    return d.centre.x != 0 && d.radius == 0.001 && d.flatness == 0.5 && d.tilt == -kPi / 4 && d.start == 3.1415;
+}
+
+// The arcs imported, exported and imported again: the second import gives every arc's values back
+// bit for bit, except where the trip never could, within the search's budget.
+TEST(JwEllipticArcSearch, ArcsNextToTheAxesComeBackExactly) {
+    Win32UseManualClock(&kClockStart);
+    const std::vector<DrawnArc> arcs = ArcsNextToTheAxes();
+    hostsim::TestHost host;
+    ASSERT_EQ(jwtest::ImportBytes(DrawingOf(arcs)), 1);
+    std::vector<std::vector<double>> imported;
+    for (const uint8_t* r : jwtest::CurrentRecords(host.Host())) imported.push_back(HeldValues(r));
+    ASSERT_EQ(imported.size(), arcs.size());
+    std::vector<UINT> codes;
+    const Bytes exported = jwtest::ExportCurrentDrawing(&codes);
+    EXPECT_TRUE(codes.empty());
+    ASSERT_EQ(jwtest::ImportBytes(exported), 1);
+    const std::vector<const uint8_t*> back = jwtest::CurrentRecords(host.Host());
+    ASSERT_EQ(back.size(), arcs.size());
+    int exact = 0;
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        const DrawnArc& d = arcs[i];
+        const bool same = HeldValues(back[i]) == imported[i];
+        exact += same;
+        EXPECT_TRUE(same || CannotComeBack(d))
+            << std::setprecision(17) << "the arc about (" << d.centre.x << ", " << d.centre.y << ") of radius "
+            << d.radius << ", flatness " << d.flatness << ", tilt " << d.tilt << ", from " << d.start << " over "
+            << d.sweep << " at 1:" << kGroupScales[d.group];
+    }
+    std::printf("%d of %zu arcs came back exactly\n", exact, arcs.size());
     Win32UseRealClock();
 }
 

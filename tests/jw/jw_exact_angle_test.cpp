@@ -307,7 +307,7 @@ TEST(JwExactAxis, ASubnormalRadiusComesBack) {
     }
 }
 
-// With a budget, each tilt the axis search tries takes an evaluation: a search whose tilts never
+// With a budget, each tilt the axis search tries takes evaluations of it: a search whose tilts never
 // serve stops once the budget is spent, having asked no more tilts than it held, and one that
 // finds its axis within the budget finds the axis it finds without one.
 TEST(JwExactAxis, TheSearchWithABudgetTriesNoMoreTiltsThanItHolds) {
@@ -315,7 +315,7 @@ TEST(JwExactAxis, TheSearchWithABudgetTriesNoMoreTiltsThanItHolds) {
     const GeoPoint axisEnd = JwAxisEnd(centre, {0.1, 1e-9}, 1);
     const JwAxis guess = JwAxisGuess(centre, axisEnd);
     int asked = 0;
-    auto never = [&](JwAxis) { return ++asked < 0; };
+    auto never = [&](double) { return ++asked < 0; };
     EXPECT_FALSE(JwAxisNear(centre, axisEnd, guess, 1, never).has_value());
     const int unbounded = asked;
     ASSERT_GT(unbounded, 200) << "the search without a budget tries many tilts";
