@@ -1,6 +1,7 @@
 // The arc record filled from the host's circles, arcs, ellipses and elliptic arcs on export:
 // angles from the direction vectors, the sweep signed by the direction flag. An arc's start and
 // sweep are the angles the import turns back into exactly the host's directions.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -134,17 +135,32 @@ EllipticSweep SweepFor(JwAxis axis, double ratio, const EllipticEnds& ends) {
 // Whether the ends come back along the axis written with the start and sweep that SweepFor finds
 // for them, decided by the first search of each: JwStableValue gives a target's own value from its
 // first search alone (a later target's value gives that target, another direction, and its
-// give-up the first guess, which the first search would have found). Each direction takes an
-// evaluation of `budget`; once none are left the axis does not serve.
-bool Serves(JwAxis axis, double ratio, const EllipticEnds& ends, JwBudget& budget) {
-    const EllipseFrame frame(axis, ratio, &budget);
-    const auto start = JwValueNear(
-        frame.Guess(ends.start), [&](double p) { return JwSameResult(frame.Direction(p), ends.start); },
-        kJwEllipseReach, kJwTurnRadians);
+// give-up the first guess, which the first search would have found). With `nearOnly` each
+// parameter is looked for in the window next to its guess alone (JwValueInWindow), a few
+// evaluations, where the search out to the reach takes hundreds: an axis that serves so serves
+// (SweepFor's searches find the same values in the same windows first), one that does not may
+// serve with a parameter farther out. Each direction takes an evaluation of `budget`; once none
+// are left the axis does not serve.
+bool Serves(double tilt, double ratio, const EllipticEnds& ends, JwBudget& budget, bool nearOnly) {
+    if (!budget.Take()) return false;  // the frame along the tilt and the ends' guesses in it
+    const EllipseFrame frame(JwAxis{0, tilt}, ratio, &budget);
+    auto search = [nearOnly](double guess, auto hits, double period) {
+        return nearOnly ? JwValueInWindow(guess, hits, kJwEllipseReach, period)
+                        : JwValueNear(guess, hits, kJwEllipseReach, period);
+    };
+    auto gives = [&](GeoPoint d) { return [&frame, d](double p) { return JwSameResult(frame.Direction(p), d); }; };
+    const auto start = search(frame.Guess(ends.start), gives(ends.start), kJwTurnRadians);
     if (!start) return false;
-    const double sweep = frame.SweepGuess(*start, ends.end, ends.turn);
-    return JwValueNear(
-               sweep, [&](double v) { return JwSameResult(frame.Direction(*start + v), ends.end); }, kJwEllipseReach)
+    std::optional<double> sweep;
+    if (nearOnly) {
+        const auto end = search(TurnedEnd(*start, frame.Guess(ends.end), ends.turn), gives(ends.end), 0);
+        if (!end) return false;
+        sweep = *end - *start;
+    } else {
+        sweep = frame.SweepGuess(*start, ends.end, ends.turn);
+    }
+    return search(
+               *sweep, [&](double v) { return JwSameResult(frame.Direction(*start + v), ends.end); }, 0)
         .has_value();
 }
 
@@ -186,23 +202,80 @@ struct EllipticRecord {
     int64_t evaluations = 0;  // what the searches for a serving axis took of their budgets
 };
 
-// The axis through whose end the import gives `axisEnd` from `centre` and along which the ends
-// `wanted` come back (Serves): the search next to the axis end's guess, then next to the tilts the
-// start direction allows (TiltsForStart, from the tilt `near`). Each tilt tried and each direction
-// evaluated takes an evaluation of `budget`; once none are left no axis is found.
-std::optional<JwAxis> ServingAxis(GeoPoint centre, GeoPoint axisEnd, double scale, double ratio,
-                                  const EllipticEnds& wanted, double near, JwBudget& budget) {
-    auto serves = [&](JwAxis axis) { return Serves(axis, ratio, wanted, budget); };
-    const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
-    if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &budget)) return axis;
-    for (const double tilt : TiltsForStart(near, ratio, wanted.start)) {
-        if (budget.Spent()) break;
-        if (const auto axis = JwAxisNear(centre, axisEnd, JwAxis{guess.radius, tilt}, scale, serves, &budget)) {
-            return axis;
-        }
+// The largest tilt that changes none of the values Serves computes along an axis for the ends,
+// against the tilt 0: the ends' guesses in the ellipse's frame (each coordinate plus the other
+// times the tilt, and those of the directions next to them that the searches go through) and the
+// directions of the parameters (the point's angle plus the tilt, within the parameters' reach of
+// the ends' angles), each of which an eighth of a unit in its last place leaves as it is. 0 where
+// an end lies next to the axis or across it, where the point's angle may be near 0.
+double UnfeltTilt(double ratio, const EllipticEnds& ends) {
+    const double spread = 16 * kJwEllipseReach * std::max(ratio, 1 / ratio);
+    double unfelt = INFINITY;
+    for (const GeoPoint d : {ends.start, ends.end}) {
+        const double x = std::fabs(d.x), y = std::fabs(d.y);
+        const double small = std::min(x, y), large = std::max(x, y);
+        if (!(small >= 2 * spread * large)) return 0;
+        unfelt = std::min(unfelt, JwUlps(small / 2, 1) / (16 * large));
+        unfelt = std::min(unfelt, JwUlps(std::atan2(small, large) - spread, 1) / 8);
     }
-    return std::nullopt;
+    return unfelt;
 }
+
+// The search for an axis along which one set of ends comes back, within one budget: first with
+// each parameter looked for next to its guess alone, then out to its reach (Serves), so that the
+// budget goes first to the many tilts that a few evaluations each tell; in each, next to the axis
+// end's guess, then next to the tilts the start direction allows (TiltsForStart), from each centre
+// given. Tilts too small to change any value the ends' searches compute (UnfeltTilt) serve as one
+// another: once one of them has failed, the rest fail without an evaluation of their ends.
+class ServingAxisSearch {
+public:
+    ServingAxisSearch(double ratio, const EllipticEnds& ends, JwBudget& budget)
+        : m_ratio(ratio), m_ends(ends), m_budget(budget), m_unfelt(UnfeltTilt(ratio, ends)) {}
+
+    struct Found {
+        GeoPoint centre;
+        JwAxis axis;
+    };
+
+    // The centre and axis through whose end the import gives `axisEnd`, the tilts the start allows
+    // taken from the tilt `near`; none once the budget is spent.
+    std::optional<Found> Find(const std::vector<GeoPoint>& centres, GeoPoint axisEnd, double scale, double near) {
+        const std::vector<double> tilts = TiltsForStart(near, m_ratio, m_ends.start);
+        for (const bool nearOnly : {true, false}) {
+            for (const GeoPoint centre : centres) {
+                const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
+                auto serves = [&](double tilt) { return TiltServes(tilt, nearOnly); };
+                if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &m_budget)) {
+                    return Found{centre, *axis};
+                }
+                for (const double tilt : tilts) {
+                    if (m_budget.Spent()) return std::nullopt;
+                    const JwAxis from{guess.radius, tilt};
+                    if (const auto axis = JwAxisNear(centre, axisEnd, from, scale, serves, &m_budget)) {
+                        return Found{centre, *axis};
+                    }
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool TiltServes(double tilt, bool nearOnly) {
+        const bool unfelt = std::fabs(tilt) <= m_unfelt;
+        bool& failed = m_unfeltFailed[nearOnly ? 1 : 0];
+        if (unfelt && failed) return false;
+        const bool serves = Serves(tilt, m_ratio, m_ends, m_budget, nearOnly);
+        if (unfelt && !serves) failed = true;
+        return serves;
+    }
+
+    double m_ratio;
+    const EllipticEnds& m_ends;
+    JwBudget& m_budget;
+    double m_unfelt;
+    bool m_unfeltFailed[2] = {false, false};
+};
 
 // The centres next to `centre` that the import's multiplication by `scale` turns into the same
 // host centre, `centre` first: the drawing's own may be another than the roundest written.
@@ -230,7 +303,7 @@ std::vector<GeoPoint> SameCentres(GeoPoint centre, double scale) {
 // arc cosine gives the ellipse point's angle in steps of up to 1e-9 rad, so along one of the
 // tilts that give the axis end exactly no parameter may give an end's direction, while along
 // another (the one the drawing had) many do. The axis the plain search takes is kept where the
-// ends come back along it; else the axis that serves the ends (ServingAxis), from the centre
+// ends come back along it; else the axis that serves the ends (ServingAxisSearch), from the centre
 // given or another that gives the same host centre; else, as for a direction no parameter gives,
 // the same for the ends that the plain axis's start and sweep give, which the next trip holds;
 // else the plain one. A serving axis is searched for at most two sets of ends, each search within
@@ -244,17 +317,17 @@ EllipticRecord EllipticArcFor(GeoPoint centre, GeoPoint axisEnd, double scale, d
     const EllipticEnds given = EndsOf(plain, ratio, plainSweep, ends.turn);
     if (SameEnds(given, ends)) return {centre, plain, plainSweep};
     JwBudget forEnds(kJwServingEvaluations);
-    for (const GeoPoint at : SameCentres(centre, scale)) {
-        if (const auto axis = ServingAxis(at, axisEnd, scale, ratio, ends, plain.tilt, forEnds)) {
-            return {at, *axis, SweepFor(*axis, ratio, ends), forEnds.Used()};
-        }
+    ServingAxisSearch servingEnds(ratio, ends, forEnds);
+    if (const auto found = servingEnds.Find(SameCentres(centre, scale), axisEnd, scale, plain.tilt)) {
+        return {found->centre, found->axis, SweepFor(found->axis, ratio, ends), forEnds.Used()};
     }
     const EllipticSweep again = SweepFor(plain, ratio, given);
     if (SameEnds(EndsOf(plain, ratio, again, ends.turn), given)) return {centre, plain, plainSweep, forEnds.Used()};
     JwBudget forGiven(kJwServingEvaluations);
-    const auto axis = ServingAxis(centre, axisEnd, scale, ratio, given, plain.tilt, forGiven);
+    ServingAxisSearch servingGiven(ratio, given, forGiven);
+    const auto found = servingGiven.Find({centre}, axisEnd, scale, plain.tilt);
     const int64_t evaluations = forEnds.Used() + forGiven.Used();
-    if (axis) return {centre, *axis, SweepFor(*axis, ratio, given), evaluations};
+    if (found) return {centre, found->axis, SweepFor(found->axis, ratio, given), evaluations};
     return {centre, plain, plainSweep, evaluations};
 }
 

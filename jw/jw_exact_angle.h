@@ -56,6 +56,9 @@ inline constexpr double kJwEllipseReach = 0x1p-20;
 // that gives the axis end serves (a start that no parameter gives along any of them), the search
 // would try them all, each with searches of its own, some two million evaluations.
 inline constexpr int64_t kJwServingEvaluations = 40000;
+// Evaluations that a tilt tried in that search takes: its sine and cosine and the search for the
+// radii along it cost as much as three ellipse directions.
+inline constexpr int64_t kJwTiltEvaluations = 3;
 inline constexpr double kJwTurnRadians = kGeoTwoPi;
 inline constexpr double kJwTurnDegrees = 360;
 
@@ -317,26 +320,38 @@ inline double JwRoundestBetween(double low, double high) {
 
 // The last value from `from` towards `limit` up to which every value hits, where the values that
 // hit form one run through `from` (a monotonic way): doubling steps while they hit, then halving.
+// The offsets are counted as unsigned: the keys of an interval across zero lie more than INT64_MAX
+// apart, and a step doubled past half the span would leave the signed range.
 template <typename Hits>
 double JwRunEnd(double from, double limit, Hits hits) {
-    const int64_t start = JwOrderedKey(from), end = JwOrderedKey(limit);
-    const int64_t side = end >= start ? 1 : -1;
-    const int64_t span = (end - start) * side;
-    auto at = [&](int64_t offset) { return JwFromOrderedKey(start + side * offset); };
-    int64_t good = 0, miss = span + 1;
-    for (int64_t step = 1; good < span; step *= 2) {
-        const int64_t next = std::min(good + step, span);
+    const uint64_t start = uint64_t(JwOrderedKey(from)), end = uint64_t(JwOrderedKey(limit));
+    const bool up = JwOrderedKey(limit) >= JwOrderedKey(from);
+    const uint64_t span = up ? end - start : start - end;
+    auto at = [&](uint64_t offset) { return JwFromOrderedKey(int64_t(up ? start + offset : start - offset)); };
+    uint64_t good = 0;
+    std::optional<uint64_t> miss;
+    for (uint64_t step = 1; good<span; step = step> span / 2 ? span : 2 * step) {
+        const uint64_t next = span - good <= step ? span : good + step;
         if (!hits(at(next))) {
             miss = next;
             break;
         }
         good = next;
     }
-    while (miss - good > 1 && miss <= span) {
-        const int64_t middle = good + (miss - good) / 2;
-        (hits(at(middle)) ? good : miss) = middle;
+    while (miss && *miss - good > 1) {
+        const uint64_t middle = good + (*miss - good) / 2;
+        (hits(at(middle)) ? good : *miss) = middle;
     }
     return at(good);
+}
+
+// Whether `target` lies between what `way`, monotonic on [low, high], gives at its ends: where it
+// does not, no value there gives it, which the ends tell without the halving (an axis search asks
+// for every tilt it tries).
+template <typename Way>
+bool JwBetweenEnds(double low, double high, Way way, double target) {
+    const double atLow = way(low), atHigh = way(high);
+    return atHigh >= atLow ? !(target < atLow || target > atHigh) : !(target > atLow || target < atHigh);
 }
 
 // The values of [low, high] that `way`, monotonic there (rising or falling), turns into exactly
@@ -347,7 +362,10 @@ struct JwRun {
 };
 template <typename Way>
 std::optional<JwRun> JwRunBetween(double low, double high, Way way, double target) {
-    const bool rising = way(high) >= way(low);
+    if (!JwBetweenEnds(low, high, way, target)) return std::nullopt;
+    const double atLow = way(low), atHigh = way(high);
+    if (atLow == target && atHigh == target) return JwRun{low, high};  // the whole interval, the way flat there
+    const bool rising = atHigh >= atLow;
     auto before = [&](double v) { return rising ? way(v) < target : way(v) > target; };
     auto upTo = [&](double v) { return rising ? way(v) <= target : way(v) >= target; };
     // The first key in [a, b] for which `past` holds, b + 1 where none does; `past` holds from one key on.
@@ -374,6 +392,7 @@ std::optional<JwRun> JwRunBetween(double low, double high, Way way, double targe
 // axis end's coordinates: where the two runs meet.
 template <typename X, typename Y>
 std::optional<JwRun> JwRunOfBoth(double low, double high, X x, Y y, GeoPoint axisEnd) {
+    if (!JwBetweenEnds(low, high, x, axisEnd.x) || !JwBetweenEnds(low, high, y, axisEnd.y)) return std::nullopt;
     const auto xs = JwRunBetween(low, high, x, axisEnd.x);
     if (!xs) return std::nullopt;
     const auto ys = JwRunBetween(low, high, y, axisEnd.y);
@@ -388,11 +407,12 @@ class JwBudget {
 public:
     explicit JwBudget(int64_t evaluations) : m_left(evaluations) {}
 
-    // Takes one evaluation; false when none was left.
-    bool Take() {
+    // Takes `count` evaluations, or what is left of them; false when none was left.
+    bool Take(int64_t count = 1) {
         if (m_left <= 0) return false;
-        --m_left;
-        ++m_used;
+        const int64_t taken = std::min(count, m_left);
+        m_left -= taken;
+        m_used += taken;
         return true;
     }
     bool Spent() const { return m_left <= 0; }
@@ -405,19 +425,20 @@ private:
 
 // Any axis serves.
 struct JwAnyAxis {
-    bool operator()(JwAxis) const { return true; }
+    bool operator()(double) const { return true; }
 };
 
-// The radius and tilt near `guess` whose axis end (JwAxisEnd) is exactly `axisEnd` and which
-// `serves` (an elliptic arc's ends come back along it): the tilt searched with, for each tilt
-// tried, the radius that gives the end along it, the pair of the roundest radius preferred, then
-// of the roundest tilt (a user gives a radius; the tilt follows from the axis end). The reaches
-// are a few units in the last place of the sum the import makes (centre plus radius), for the
-// tilt taken round the circle of the radius. The import sees a radius only through that sum, so
-// every radius along a tilt that gives the end is one run of values, the roundest of it within
-// kJwNearUlps units of the sum's last place of the guess written (12.5 for an ellipse drawn so,
-// not the guess 8 units of the radius off, which the import cannot tell from it). With a budget,
-// each tilt tried takes an evaluation of it, and a tilt tried once none are left misses.
+// The radius and tilt near `guess` whose axis end (JwAxisEnd) is exactly `axisEnd` and whose tilt
+// `serves` (an elliptic arc's ends come back along it, which the import turns by the tilt alone):
+// the tilt searched with, for each tilt tried, the radius that gives the end along it, the pair of
+// the roundest radius preferred, then of the roundest tilt (a user gives a radius; the tilt follows
+// from the axis end). The reaches are a few units in the last place of the sum the import makes
+// (centre plus radius), for the tilt taken round the circle of the radius. The import sees a radius
+// only through that sum, so every radius along a tilt that gives the end is one run of values, the
+// roundest of it within kJwNearUlps units of the sum's last place of the guess written (12.5 for an
+// ellipse drawn so, not the guess 8 units of the radius off, which the import cannot tell from it).
+// With a budget, each tilt tried takes kJwTiltEvaluations of it, and a tilt tried once none are
+// left misses.
 template <typename Serves = JwAnyAxis>
 std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale, Serves serves = {},
                                  JwBudget* budget = nullptr) {
@@ -449,11 +470,21 @@ std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess
         const double high = JwRunEnd(*found, std::max(*found, guess.radius + radiusNear), along);
         return JwRoundestBetween(low, high);
     };
+    // Whether a radius gives the axis end along a tilt, as radiusFor finds one (the radii of the
+    // window and zero lie in the reach, whose run holds every radius that gives it): the guess's,
+    // else the run, without the walk to its roundest, which only the tilts compared need.
+    auto givesEnd = [&](double tilt) {
+        const double c = std::cos(tilt), s = std::sin(tilt);
+        return gives(guess.radius, c, s) || JwRunOfBoth(
+                                                guess.radius - radiusReach, guess.radius + radiusReach,
+                                                [&](double r) { return (centre.x + r * c) * scale; },
+                                                [&](double r) { return (centre.y + r * s) * scale; }, axisEnd)
+                                                .has_value();
+    };
     auto rank = [&](double t) { return 128 * JwRoundness(radiusFor(t).value_or(guess.radius)) + JwRoundness(t); };
     auto hits = [&](double t) {
-        if (budget != nullptr && !budget->Take()) return false;
-        const auto radius = radiusFor(t);
-        return radius.has_value() && serves(JwAxis{*radius, t});
+        if (budget != nullptr && !budget->Take(kJwTiltEvaluations)) return false;
+        return givesEnd(t) && serves(t);
     };
     const auto tilt = JwValueNear(guess.tilt, hits, tiltReach, kJwTurnRadians, rank);
     if (!tilt) return std::nullopt;
@@ -469,7 +500,7 @@ std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess
         [&](double t) { return (centre.y + roundest * std::sin(t)) * scale; }, axisEnd);
     if (!tilts) return found;
     const JwAxis drawn{roundest, JwRoundestBetween(tilts->low, tilts->high)};
-    return gives(drawn.radius, std::cos(drawn.tilt), std::sin(drawn.tilt)) && serves(drawn) ? drawn : found;
+    return gives(drawn.radius, std::cos(drawn.tilt), std::sin(drawn.tilt)) && serves(drawn.tilt) ? drawn : found;
 }
 
 // The first guess of an ellipse's radius and tilt: the distance and the angle from the centre to

@@ -52,14 +52,6 @@ void AddCurve(bool arc, double ratio) {
     ASSERT_NE(HostAddEntity(record.bytes), 0u);
 }
 
-std::vector<const uint8_t*> Records(hostsim::SimHost& host) {
-    std::vector<const uint8_t*> records;
-    for (const uint64_t e : host.Entities().Handles(host.Drawings().Current())) {
-        records.push_back(host.Entities().Record(e));
-    }
-    return records;
-}
-
 TEST(JwEllipseRatio, EveryRatioComesBackAsDrawnOrIsRefusedWithItsCode) {
     Win32UseManualClock(&kClockStart);
     for (const Case& c : kCases) {
@@ -68,7 +60,7 @@ TEST(JwEllipseRatio, EveryRatioComesBackAsDrawnOrIsRefusedWithItsCode) {
             hostsim::TestHost host;
             host->Drawings().Create("ratio");
             AddCurve(arc, c.ratio);
-            const std::vector<const uint8_t*> drawn = Records(host.Host());
+            const std::vector<const uint8_t*> drawn = jwtest::CurrentRecords(host.Host());
             ASSERT_EQ(drawn.size(), 1u);
             const jwtest::CurveOnSheet before = jwtest::CurveOf(drawn[0]);
 
@@ -80,7 +72,7 @@ TEST(JwEllipseRatio, EveryRatioComesBackAsDrawnOrIsRefusedWithItsCode) {
             jwtest::ReportedErrors errors;
             ASSERT_EQ(jwtest::ImportBytes(first), 1);
             EXPECT_TRUE(errors.Codes().empty());
-            const std::vector<const uint8_t*> back = Records(host.Host());
+            const std::vector<const uint8_t*> back = jwtest::CurrentRecords(host.Host());
             if (!c.carried) {
                 EXPECT_TRUE(back.empty()) << "a refused curve is not written";
                 continue;
@@ -109,16 +101,13 @@ TEST(JwEllipseRatio, ASwappedArcKeepsItsTiltItsEndsAndItsWayRound) {
             HostBuildEllipticArcRecord({-12.5, 7.25}, 50, 50 * ratio, std::numbers::pi / 6, 3.5, 0.2, turn,
                                        record.bytes);
             ASSERT_NE(HostAddEntity(record.bytes), 0u);
-            const jwtest::CurveOnSheet before = jwtest::CurveOf(Records(host.Host())[0]);
+            const jwtest::CurveOnSheet before = jwtest::CurveOf(jwtest::CurrentRecords(host.Host())[0]);
 
-            std::vector<UINT> codes;
-            const Bytes first = jwtest::ExportCurrentDrawing(&codes);
-            EXPECT_TRUE(codes.empty());
-            ASSERT_EQ(jwtest::ImportBytes(first), 1);
-            const std::vector<const uint8_t*> back = Records(host.Host());
-            ASSERT_EQ(back.size(), 1u);
-            EXPECT_EQ(hr::Get<double>(back[0], hr::kAxisRatio), 1 / ratio);
-            EXPECT_EQ(jwtest::CurveDifference(jwtest::CurveOf(back[0]), before), "");
+            Bytes first;
+            const uint8_t* back = jwtest::OneEntityBack(host.Host(), &first);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(hr::Get<double>(back, hr::kAxisRatio), 1 / ratio);
+            EXPECT_EQ(jwtest::CurveDifference(jwtest::CurveOf(back), before), "");
             std::vector<UINT> again;
             EXPECT_EQ(jwtest::ExportCurrentDrawing(&again), first);
         }

@@ -307,7 +307,7 @@ TEST(JwExactAxis, ASubnormalRadiusComesBack) {
     }
 }
 
-// With a budget, each tilt the axis search tries takes an evaluation: a search whose tilts never
+// With a budget, each tilt the axis search tries takes evaluations of it: a search whose tilts never
 // serve stops once the budget is spent, having asked no more tilts than it held, and one that
 // finds its axis within the budget finds the axis it finds without one.
 TEST(JwExactAxis, TheSearchWithABudgetTriesNoMoreTiltsThanItHolds) {
@@ -315,7 +315,7 @@ TEST(JwExactAxis, TheSearchWithABudgetTriesNoMoreTiltsThanItHolds) {
     const GeoPoint axisEnd = JwAxisEnd(centre, {0.1, 1e-9}, 1);
     const JwAxis guess = JwAxisGuess(centre, axisEnd);
     int asked = 0;
-    auto never = [&](JwAxis) { return ++asked < 0; };
+    auto never = [&](double) { return ++asked < 0; };
     EXPECT_FALSE(JwAxisNear(centre, axisEnd, guess, 1, never).has_value());
     const int unbounded = asked;
     ASSERT_GT(unbounded, 200) << "the search without a budget tries many tilts";
@@ -361,6 +361,35 @@ TEST(JwRunBetween, FindsTheRunOfAnIntervalAcrossZero) {
             EXPECT_EQ(run->low, c.run->low) << c.target;
             EXPECT_EQ(run->high, c.run->high) << c.target;
         }
+    }
+}
+
+// The end of the run through a value towards a limit, where every value up to a bound hits: the
+// bound, or the limit where all of them hit, from one side of zero to the other as far as the whole
+// range of doubles, the steps doubling past half the keys between them.
+TEST(JwRunEnd, FindsTheEndOfARunAsFarAsTheWholeRangeOfDoubles) {
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        double from;
+        double limit;
+        double bound;  // the values from `from` up to here hit
+        double end;
+    };
+    const Case cases[] = {
+        {1e-300, -0x1p-20, -INFINITY, -0x1p-20},
+        {-1e-300, 0x1p-20, INFINITY, 0x1p-20},
+        {1e-16, -0x1p-20, -1e-20, -1e-20},
+        {-largest, largest, INFINITY, largest},
+        {largest, -largest, -INFINITY, -largest},
+        {largest, -largest, 2.5, 2.5},
+        {-largest, largest, -1e300, -1e300},
+        {3.0, 3.0, INFINITY, 3.0},
+        {3.0, 5.0, 3.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        const bool up = c.limit >= c.from;
+        auto hits = [&](double v) { return up ? v <= c.bound : v >= c.bound; };
+        EXPECT_EQ(JwRunEnd(c.from, c.limit, hits), c.end) << c.from << " towards " << c.limit;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/export_run.h"
@@ -490,6 +491,29 @@ inline Bytes ExportCurrentDrawing(std::vector<UINT>* codes) {
         codes->insert(codes->end(), reported.begin(), reported.end());
     }
     return bytes;
+}
+
+// The records of the current drawing's entities, in their order.
+inline std::vector<const uint8_t*> CurrentRecords(hostsim::SimHost& host) {
+    std::vector<const uint8_t*> records;
+    for (const uint64_t e : host.Entities().Handles(host.Drawings().Current())) {
+        records.push_back(host.Entities().Record(e));
+    }
+    return records;
+}
+
+// The current drawing, whose one entity the export writes without a code, exported and imported
+// again: the record the import made of it, null (and the test failed) where it made not exactly
+// one. `exported`, where given, receives the bytes.
+inline const uint8_t* OneEntityBack(hostsim::SimHost& host, Bytes* exported = nullptr) {
+    std::vector<UINT> codes;
+    Bytes bytes = ExportCurrentDrawing(&codes);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(ImportBytes(bytes), 1);
+    const std::vector<const uint8_t*> back = CurrentRecords(host);
+    EXPECT_EQ(back.size(), 1u);
+    if (exported != nullptr) *exported = std::move(bytes);
+    return back.size() == 1 ? back[0] : nullptr;
 }
 
 // The first difference of two drawings' entities (as ExpectSameEntities holds them against each
