@@ -227,8 +227,7 @@ private:
     int WriteCircularSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WritePolygonSolid(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WriteOutlineSolids(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
-    void WriteOutlinePiece(CFile& file, uint64_t region, const HostRegionInfo& info, const HostSolidPiece& piece,
-                           double factor);
+    void WriteOutlinePiece(CFile& file, uint64_t region, const HostRegionInfo& info, const GeoPoint (&corners)[4]);
     int WriteRegionHatch(CFile& file, uint64_t region, const HostRegionInfo& info, int topLevel);
     int WriteRegionMembers(CFile& file, uint64_t region, int topLevel);
     int WriteHatchLines(CFile& file, uint64_t hatch);

@@ -113,7 +113,9 @@ bool CrossesItself(const GeoPoint (&p)[4]) {
 // The corners of a region's one loop of two to four segments that does not cross itself, as the
 // host holds them, a solid's four corners: a triangle's third twice, and a loop of two segments (a
 // line there and back) as the triangle of no area that goes there and back, whose corners a JW
-// solid holds as a region (its second corner twice would be a line); false for any other region.
+// solid holds as a region (its second corner twice would be a line); false for any other region,
+// and for corners the import would not take back as a region (two corners together at its
+// start), which go out by the outline or, without area, as hatching after 224.
 bool PolygonCorners(uint64_t region, const HostRegionInfo& info, GeoPoint (&corners)[4]) {
     const uint64_t loop = info.loopCount == 1 ? HostGetRegionLoop(region, 0) : 0;
     const uint16_t count = loop != 0 ? HostRegionLoopItemCount(loop) : 0;
@@ -124,7 +126,20 @@ bool PolygonCorners(uint64_t region, const HostRegionInfo& info, GeoPoint (&corn
     }
     if (count == 2) corners[2] = corners[0];
     if (count < 4) corners[3] = corners[2];
-    return count < 4 || !CrossesItself(corners);
+    return (count < 4 || !CrossesItself(corners)) && CJwRegion::MakesPolygonRegion(corners);
+}
+
+// The corners of a piece of the host's solid outline as a solid's four (a triangle's third twice),
+// each times `factor`; false for a piece of fewer than three points.
+bool PieceCorners(const HostSolidPiece& piece, double factor, GeoPoint (&corners)[4]) {
+    if (piece.pointCount < 3) return false;
+    double points[4][2];
+    std::memcpy(points, reinterpret_cast<const uint8_t*>(&piece) + offsetof(HostSolidPiece, points), sizeof points);
+    for (int k = 0; k < 4; ++k) {
+        const int from = piece.pointCount == 3 && k == 3 ? 2 : k;
+        corners[k] = {points[from][0] * factor, points[from][1] * factor};
+    }
+    return true;
 }
 
 // Whether the corners enclose no area: all on one line, or some of them the same.
@@ -321,9 +336,13 @@ int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegio
                 return 0;
             }
             JwPumpMessage();
-            const HostSolidPiece* piece = HostSolidOutlinePiece(outline, i);
-            if (piece->pointCount < 3) continue;
-            if (IsWriting()) WriteOutlinePiece(file, region, info, *piece, 1 / g);
+            GeoPoint corners[4] = {};
+            // A piece the import would take for a line, or refuse, is no part of the fill.
+            if (!PieceCorners(*HostSolidOutlinePiece(outline, i), 1 / g, corners) ||
+                !CJwRegion::MakesPolygonRegion(corners)) {
+                continue;
+            }
+            if (IsWriting()) WriteOutlinePiece(file, region, info, corners);
             ++pieces;
         }
         HostReleaseSolidOutline(&outline);
@@ -339,14 +358,9 @@ int CJwElement::WriteOutlineSolids(CFile& file, uint64_t region, const HostRegio
 }
 
 void CJwElement::WriteOutlinePiece(CFile& file, uint64_t region, const HostRegionInfo& info,
-                                   const HostSolidPiece& piece, double factor) {
-    double points[4][2];
-    std::memcpy(points, reinterpret_cast<const uint8_t*>(&piece) + offsetof(HostSolidPiece, points), sizeof points);
+                                   const GeoPoint (&corners)[4]) {
     CJwRegion solid(m_version);
-    for (int k = 0; k < 4; ++k) {
-        const int from = piece.pointCount == 3 && k == 3 ? 2 : k;
-        solid.SetCorner(k, points[from][0] * factor, points[from][1] * factor);
-    }
+    for (int k = 0; k < 4; ++k) solid.SetCorner(k, corners[k].x, corners[k].y);
     solid.SetPenStyle(kPolygonStyle);
     SetSolidColour(solid, info, false);
     WriteRecord(file, solid, kJwKindSolid, RecordOf(region), m_nextGroupNumber);

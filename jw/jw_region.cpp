@@ -137,6 +137,10 @@ int CJwRegion::Classify() {
     return m_penStyle > kArcPenStyleLimit ? ClassifyArcBased() : ClassifyPolygon();
 }
 
+bool CJwRegion::MakesPolygonRegion(const GeoPoint (&p)[4]) {
+    return !GeoPointsEqual(p[0], p[1]) && !GeoPointsEqual(p[1], p[2]);
+}
+
 int CJwRegion::ClassifyPolygon() {
     BuildPoint();
     const GeoPoint p[4] = {{m_corners[0], m_corners[1]},

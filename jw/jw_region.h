@@ -75,6 +75,10 @@ public:
     // first corners coincide, after 206 to 209 for an arc that has no figure, and without a
     // report for an arc-based pen style or fourth-corner value that names no kind.
     int Classify();
+    // Whether Classify makes a region (a triangle or a quadrilateral) of a polygon solid of these
+    // corners: its first two apart and its second and third apart; else it refuses the solid, or
+    // takes it for a line. The export writes a region as such a solid only when it comes back so.
+    static bool MakesPolygonRegion(const GeoPoint (&corners)[4]);
     // True when the last Classify refused the solid with a report.
     bool IsRefused() const { return m_refused; }
     // Pen style, width, layer and colour of the solid onto a sub-element; an RGB solid's colour

@@ -246,11 +246,25 @@ TEST_F(RegionExport, PolygonRegionsComeBackFromTheOutline) {
     }
 }
 
-// A region whose one loop is a line there and back (two segments, as a store may hold it) goes out
-// as the solid of no area that runs there and back, which the import reads as a region, not as a
-// line: it comes back as a region over the same two points, says nothing, and goes out again as
-// the same file.
-TEST(RegionExportLoops, ALoopOfTwoSegmentsComesBackAsARegion) {
+// Loops of segments a store may hold that no solid of the import's makes, each changed from the
+// loop of a triangle: a line there and back (two segments) goes out as the solid of no area that
+// runs there and back, which the import reads as a region, not as a line, and comes back as a
+// region over the same two points, saying nothing, and goes out again as the same file; loops that
+// stand still at their start (a point, or a line whose first corner comes twice, which the import
+// would refuse or take for a line) have no solid to go out as: said (224), never written as one
+// that comes back as something else.
+TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) {
+    using Loop = std::vector<std::array<double, 2>>;
+    struct Case {
+        const char* name;
+        Loop loop;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"a line there and back", {{0, 0}, {10, 5}}, true},
+        {"a point", {{0, 0}, {0, 0}}, false},
+        {"a line whose first corner comes twice", {{0, 0}, {0, 0}, {10, 5}}, false},
+    };
     Win32UseManualClock(&kClockStart);
     nlohmann::ordered_json store;
     {
@@ -260,35 +274,45 @@ TEST(RegionExportLoops, ALoopOfTwoSegmentsComesBackAsARegion) {
         ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
         store = hostsim::SaveStoreJson(host.Host());
     }
-    for (auto& entity : store["drawings"][0]["entities"]) {
-        if (entity.contains("region") && !entity["region"].is_null()) {
-            auto& loop = entity["region"]["loops"][0];
-            ASSERT_EQ(loop.size(), 3u);
-            loop.erase(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::ordered_json changed = store;
+        for (auto& entity : changed["drawings"][0]["entities"]) {
+            if (entity.contains("region") && !entity["region"].is_null()) {
+                auto& loop = entity["region"]["loops"][0];
+                loop.erase(loop.begin() + 1, loop.end());
+                for (size_t i = 1; i < c.loop.size(); ++i) loop.push_back(loop[0]);
+                for (size_t i = 0; i < c.loop.size(); ++i) loop[i]["start"] = {c.loop[i][0], c.loop[i][1]};
+            }
         }
+        hostsim::TestHost host;
+        std::string error;
+        ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), changed, error)) << error;
+        const uint64_t drawn = host->Drawings().Current();
+        std::vector<UINT> codes;
+        const Bytes written = Export(nullptr, &codes);
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        ASSERT_NE(host->Drawings().Current(), drawn);
+        const HostView view{host.Host()};
+        EXPECT_EQ(CountsOf(view).lines, 0u) << "not a line";
+        const std::vector<uint64_t> regions = RegionsOf(view);
+        if (!c.comesBack) {
+            EXPECT_EQ(codes, (std::vector<UINT>{224}));
+            EXPECT_TRUE(regions.empty());
+            continue;
+        }
+        EXPECT_TRUE(codes.empty());
+        ASSERT_EQ(regions.size(), 1u);
+        const std::vector<Item> loop = FirstLoop(host.Host(), regions[0]);
+        ASSERT_GE(loop.size(), 2u);
+        for (const Item& item : loop) {
+            EXPECT_EQ(item.kind, kHostLoopSegment);
+            const bool first = item.start.x == 0 && item.start.y == 0;
+            const bool second = item.start.x == 10 && item.start.y == 5;
+            EXPECT_TRUE(first || second) << item.start.x << ", " << item.start.y;
+        }
+        EXPECT_TRUE(Export() == written) << "a second trip writes the same file";
     }
-    hostsim::TestHost host;
-    std::string error;
-    ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), store, error)) << error;
-    const uint64_t drawn = host->Drawings().Current();
-    std::vector<UINT> codes;
-    const Bytes written = Export(nullptr, &codes);
-    EXPECT_TRUE(codes.empty());
-    ASSERT_EQ(jwtest::ImportBytes(written), 1);
-    ASSERT_NE(host->Drawings().Current(), drawn);
-    const HostView view{host.Host()};
-    const Counts c = CountsOf(view);
-    EXPECT_EQ(c.lines, 0u) << "not a line";
-    const std::vector<uint64_t> regions = RegionsOf(view);
-    ASSERT_EQ(regions.size(), 1u);
-    const std::vector<Item> loop = FirstLoop(host.Host(), regions[0]);
-    ASSERT_GE(loop.size(), 2u);
-    for (const Item& item : loop) {
-        EXPECT_EQ(item.kind, kHostLoopSegment);
-        const bool first = item.start.x == 0 && item.start.y == 0, second = item.start.x == 10 && item.start.y == 5;
-        EXPECT_TRUE(first || second) << item.start.x << ", " << item.start.y;
-    }
-    EXPECT_TRUE(Export() == written) << "a second trip writes the same file";
     Win32UseRealClock();
 }
 
