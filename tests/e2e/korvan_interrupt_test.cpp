@@ -375,7 +375,7 @@ TEST_F(KorvanFolder, AnInterruptRightAfterADrawingIsRenamedIntoPlaceSaysItWasWri
 // An interrupt right after the export made its temporary file, before korvan was told of it: the
 // watcher waits until it is told, so the file is removed all the same and the earlier drawing
 // stays. A library loaded before korvan (signal_after_temp_file.cc) sends SIGTERM as the open that
-// makes the file returns and holds that thread a second.
+// makes the file returns, and holds the file's rename until the watcher ends the run.
 TEST_F(KorvanFolder, AnInterruptRightAfterTheExportMadeItsTemporaryFileLeavesNoneOfIt) {
     const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
     const std::string out = Folder("out");
@@ -391,7 +391,7 @@ TEST_F(KorvanFolder, AnInterruptRightAfterTheExportMadeItsTemporaryFileLeavesNon
 
 // An interrupt right after korvan made the temporary file of the store it saves, before anything
 // else: the file was made and noted for removal under one lock, so the watcher removes it, and the
-// earlier store stays. The same library sends SIGTERM as mkstemp returns and holds that thread.
+// earlier store stays. The same library sends SIGTERM as mkstemp returns, and holds the rename.
 TEST_F(KorvanFolder, AnInterruptRightAfterTheStoresTemporaryFileIsMadeLeavesNoneOfIt) {
     const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
     const std::string saved = Folder("saved");

@@ -1,14 +1,18 @@
 // A library the interrupt tests load into korvan before everything else (LD_PRELOAD): each open
 // that makes an export's temporary file (a new file whose name begins with "jww" and ends in
 // ".tmp"), and each mkstemp that makes one of korvan's own (".NAME.korvan-XXXXXX", beside a store
-// or picture it writes), is followed at once by SIGTERM to the process, and the making thread is
-// then held for a second, so that korvan takes the interrupt between the file's making and
-// anything it does after it, as an interrupt that falls there by chance does.
+// or picture it writes), is followed at once by SIGTERM to the process, so that korvan takes the
+// interrupt between the file's making and anything it does after it, as an interrupt that falls
+// there by chance does. A rename of such a file over its target after the signal is then held
+// until korvan's watcher ends the process (two minutes at the most): however late a busy machine
+// runs the watcher, the file is never put in place first, as it is not where the watcher runs at
+// once.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 
@@ -22,10 +26,12 @@ bool IsExportTemporary(const char* path, int flags) {
            std::strcmp(name + length - 4, ".tmp") == 0;
 }
 
-// Sends SIGTERM and holds the calling thread, whose file was just made.
-void SignalAndHold() {
+std::atomic<bool> g_signalled{false};
+
+// Sends SIGTERM: the calling thread's file was just made.
+void Signal() {
+    g_signalled = true;
     kill(getpid(), SIGTERM);
-    sleep(1);
 }
 
 bool IsKorvansTemporary(const char* pattern) {
@@ -39,9 +45,15 @@ int MakeThenSignal(const char* symbol, char* pattern) {
     const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(pattern);
     if (fd >= 0 && IsKorvansTemporary(pattern)) {
-        SignalAndHold();
+        Signal();
     }
     return fd;
+}
+
+// Holds a rename of a temporary file made before the signal until the watcher ends the process.
+void HoldRenameAfterTheSignal(const char* from) {
+    const bool temporary = IsKorvansTemporary(from) || IsExportTemporary(from, O_CREAT | O_EXCL);
+    for (int second = 0; g_signalled && temporary && second < 120; ++second) sleep(1);
 }
 
 int OpenThenSignal(const char* symbol, const char* path, int flags, mode_t mode) {
@@ -49,7 +61,7 @@ int OpenThenSignal(const char* symbol, const char* path, int flags, mode_t mode)
     const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(path, flags, mode);
     if (fd >= 0 && IsExportTemporary(path, flags)) {
-        SignalAndHold();
+        Signal();
     }
     return fd;
 }
@@ -75,3 +87,15 @@ extern "C" int open64(const char* path, int flags, ...) {
 extern "C" int mkstemp(char* pattern) { return MakeThenSignal("mkstemp", pattern); }
 
 extern "C" int mkstemp64(char* pattern) { return MakeThenSignal("mkstemp64", pattern); }
+
+extern "C" int rename(const char* from, const char* to) {
+    HoldRenameAfterTheSignal(from);
+    using Rename = int (*)(const char*, const char*);
+    return reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"))(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    HoldRenameAfterTheSignal(from);
+    using Rename = int (*)(int, const char*, int, const char*, unsigned);
+    return reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"))(fromFolder, from, toFolder, to, flags);
+}
