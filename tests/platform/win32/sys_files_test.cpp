@@ -201,11 +201,15 @@ TEST_F(Files, EveryPartOfAFoldersPathIsLookedAt) {
     auto folder = [&](const std::string& name, mode_t mode, bool others = false) {
         ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
         ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
-        if (others) ASSERT_EQ(0, chown((scratch / name).c_str(), other, other)) << name;
+        if (others) {
+            ASSERT_EQ(0, chown((scratch / name).c_str(), other, other)) << name;
+        }
     };
     auto link = [&](const std::string& name, const std::string& target, bool others = false) {
         ASSERT_EQ(0, symlink(target.c_str(), (scratch / name).c_str())) << name;
-        if (others) ASSERT_EQ(0, lchown((scratch / name).c_str(), other, other)) << name;
+        if (others) {
+            ASSERT_EQ(0, lchown((scratch / name).c_str(), other, other)) << name;
+        }
     };
     folder("open", 0777);
     folder("open/ours", 0700);
