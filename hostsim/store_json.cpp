@@ -538,6 +538,14 @@ void RegionFromJson(const Json& j, SimRegion& region) {
     for (const Json& loop : ArrayOf(Member(j, "loops"))) {
         region.loops.push_back(LoopFromJson(loop));
     }
+    // The host keeps the information's loop count equal to the loops it holds; the export asks for
+    // as many as the count says.
+    if (region.hasInfo && region.info.loopCount != region.loops.size()) {
+        const Json& count = Member(info, "loopCount");
+        throw StoreJsonError("a region's loop count is the number of its loops, " +
+                                 std::to_string(region.loops.size()) + ", not " + count.dump(),
+                             &count);
+    }
 }
 
 // ---- the store --------------------------------------------------------------------------------

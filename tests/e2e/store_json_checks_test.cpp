@@ -171,6 +171,9 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
                          {"axisEnd", Json::array({10.0, 10.0})}, {"ratio", nan}};
          },
          "region.loops[0][2].ratio: a ratio is a number from 1e-6 to 1e100, not \"" + nan + "\""},
+        // A fill region's loop count, which the host keeps equal to its loops.
+        {"circle", [](Json& e) { e["region"]["loops"].erase(0); },
+         "region.info.loopCount: a region's loop count is the number of its loops, 0, not 1"},
         // A fill region's colour, whose low 16 bits the export writes as its colour index.
         {"circle", [](Json& e) { e["region"]["info"]["colour"] = 0x1006469; },
          "region.info.colour: a colour index is from 0 to 255 in its low 16 bits, not 16802921"},
