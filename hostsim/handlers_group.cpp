@@ -10,6 +10,7 @@
 #include "hostsim/sim_groups.h"
 #include "hostsim/sim_host.h"
 #include "hostsim/sim_lists.h"
+#include "hostsim/sim_regions.h"
 
 namespace hostsim {
 
@@ -54,9 +55,12 @@ LRESULT Dissolve(SimHost& host, HostCall& call) {
     return host.Groups().Dissolve(static_cast<uint64_t>(call.lparam)) ? 1 : call.Fail("unknown group");
 }
 
+// A fill region made on an entity that holds no group (a store may hold one so) has no members:
+// its first is none, as an empty group's is.
 LRESULT First(SimHost& host, HostCall& call) {
-    SimGroup* group = host.Groups().Find(static_cast<uint64_t>(call.lparam));
-    return group ? static_cast<LRESULT>(group->first) : call.Fail("unknown group");
+    const auto handle = static_cast<uint64_t>(call.lparam);
+    if (SimGroup* group = host.Groups().Find(handle)) return static_cast<LRESULT>(group->first);
+    return host.Regions().Find(handle) != nullptr ? 0 : call.Fail("unknown group");
 }
 
 LRESULT Next(SimHost& host, HostCall& call) {

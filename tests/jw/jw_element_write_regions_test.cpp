@@ -316,6 +316,34 @@ TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) 
     Win32UseRealClock();
 }
 
+// A fill region made on an entity that holds no group, as a store may hold one: the export asks the
+// host for its members, which it has none of, and the region comes back without the host noting a
+// misuse.
+TEST(RegionExportLoops, ARegionThatHoldsNoGroupGoesOutWithoutMisuse) {
+    Win32UseManualClock(&kClockStart);
+    nlohmann::ordered_json store;
+    {
+        hostsim::TestHost host;
+        JwwFixture file(1);
+        file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
+        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
+        store = hostsim::SaveStoreJson(host.Host());
+    }
+    for (auto& entity : store["drawings"][0]["entities"]) {
+        if (entity.contains("region") && !entity["region"].is_null()) entity.erase("group");
+    }
+    hostsim::TestHost host;
+    std::string error;
+    ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), store, error)) << error;
+    std::vector<UINT> codes;
+    const Bytes written = Export(nullptr, &codes);
+    EXPECT_TRUE(codes.empty());
+    for (const hostsim::TraceFinding& finding : host->Trace().Findings()) ADD_FAILURE() << finding.diagnostic;
+    ASSERT_EQ(jwtest::ImportBytes(written), 1);
+    EXPECT_EQ(RegionsOf(HostView{host.Host()}).size(), 1u);
+    Win32UseRealClock();
+}
+
 TEST_F(RegionExport, RefusedOutlineBecomesHatchLinesAndTheBoundary) {
     JwwFixture file;
     file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
