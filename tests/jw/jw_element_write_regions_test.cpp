@@ -120,6 +120,15 @@ std::vector<Item> FirstLoop(hostsim::SimHost& host, uint64_t region) {
     return items;
 }
 
+// The store korvan saves of a drawing of one polygon solid of these corners at 1:1.
+nlohmann::ordered_json StoreOfSolid(const std::array<double, 8>& corners) {
+    hostsim::TestHost host;
+    JwwFixture file(1);
+    file.Count(1).Solid(1, corners).Count(0);
+    EXPECT_EQ(jwtest::ImportBytes(file.Get()), 1);
+    return hostsim::SaveStoreJson(host.Host());
+}
+
 class RegionExport : public testing::Test {
 protected:
     void SetUp() override { Win32UseManualClock(&kClockStart); }
@@ -266,14 +275,7 @@ TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) 
         {"a line whose first corner comes twice", {{0, 0}, {0, 0}, {10, 5}}, false},
     };
     Win32UseManualClock(&kClockStart);
-    nlohmann::ordered_json store;
-    {
-        hostsim::TestHost host;
-        JwwFixture file(1);
-        file.Count(1).Solid(1, {0, 0, 10, 5, 3, 8, 3, 8}).Count(0);
-        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
-        store = hostsim::SaveStoreJson(host.Host());
-    }
+    const nlohmann::ordered_json store = StoreOfSolid({0, 0, 10, 5, 3, 8, 3, 8});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nlohmann::ordered_json changed = store;
@@ -321,14 +323,7 @@ TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) 
 // misuse.
 TEST(RegionExportLoops, ARegionThatHoldsNoGroupGoesOutWithoutMisuse) {
     Win32UseManualClock(&kClockStart);
-    nlohmann::ordered_json store;
-    {
-        hostsim::TestHost host;
-        JwwFixture file(1);
-        file.Count(1).Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}).Count(0);
-        ASSERT_EQ(jwtest::ImportBytes(file.Get()), 1);
-        store = hostsim::SaveStoreJson(host.Host());
-    }
+    nlohmann::ordered_json store = StoreOfSolid({0, 0, 10, 0, 10, 10, 0, 10});
     for (auto& entity : store["drawings"][0]["entities"]) {
         if (entity.contains("region") && !entity["region"].is_null()) entity.erase("group");
     }
