@@ -439,7 +439,16 @@ Json LoopToJson(const std::vector<uint8_t>& loop) {
 
 std::vector<uint8_t> LoopFromJson(const Json& j) {
     if (j.is_object()) {
-        return Unhex(Member(j, "bytes"));
+        // The host walks a loop item by item: its count and that many items of known kinds lie
+        // within its bytes (what follows them is kept and never read).
+        std::vector<uint8_t> bytes = Unhex(Member(j, "bytes"));
+        uint16_t count = 0;
+        if (bytes.size() >= sizeof count) std::memcpy(&count, bytes.data(), sizeof count);
+        if (bytes.size() < sizeof count || (count != 0 && CheckedLoopBytes(bytes.data(), bytes.size()) == 0)) {
+            throw StoreJsonError("a loop's bytes hold its item count and that many items of known kinds",
+                                 &Member(j, "bytes"));
+        }
+        return bytes;
     }
     std::vector<GeoPoint> starts;
     std::vector<HostRegionLoopItem> items;

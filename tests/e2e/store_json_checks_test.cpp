@@ -171,6 +171,11 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
                          {"axisEnd", Json::array({10.0, 10.0})}, {"ratio", nan}};
          },
          "region.loops[0][2].ratio: a ratio is a number from 1e-6 to 1e100, not \"" + nan + "\""},
+        // A loop given as bytes, which the host walks item by item.
+        {"circle", [](Json& e) { e["region"]["loops"][0] = Json{{"bytes", "41"}}; },
+         "region.loops[0].bytes: a loop's bytes hold its item count and that many items of known kinds"},
+        {"circle", [](Json& e) { e["region"]["loops"][0] = Json{{"bytes", "02000000"}}; },
+         "region.loops[0].bytes: a loop's bytes hold its item count and that many items of known kinds"},
         // A fill region's loop count, which the host keeps equal to its loops.
         {"circle", [](Json& e) { e["region"]["loops"].erase(0); },
          "region.info.loopCount: a region's loop count is the number of its loops, 0, not 1"},
