@@ -55,13 +55,8 @@ const Arc kArcs[] = {
 TEST(KorvanEllipticArcEnds, EachArcComesBackAsDrawnOrTheExportRefusesItAndSaysSo) {
     const std::string store = korvan_edit_store::SavedStore("elliptic-ends", "arcs.json", [] {
         for (const Arc& arc : kArcs) {
-            HostEntityRecord r{};
-            hr::Set<uint16_t>(r.bytes, hr::kType, hr::kEllipticArc);
-            hr::SetPoint(r.bytes, hr::kAxisEnd, arc.axisEnd);
-            hr::Set(r.bytes, hr::kAxisRatio, arc.ratio);
-            hr::SetPoint(r.bytes, hr::kEllipticStartCos, arc.start);
-            hr::SetPoint(r.bytes, hr::kEllipticEndCos, arc.end);
-            hr::Set<uint16_t>(r.bytes, hr::kEllipticDirection, arc.turn);
+            HostEntityRecord r =
+                jwtest::EllipticArcRecord({0, 0}, arc.axisEnd, arc.ratio, arc.start, arc.end, arc.turn);
             ASSERT_NE(HostAddEntity(r.bytes), 0u) << arc.what;
         }
     });

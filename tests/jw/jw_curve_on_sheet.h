@@ -85,4 +85,20 @@ inline std::string CurveDifference(const CurveOnSheet& got, const CurveOnSheet& 
     return {};
 }
 
+// An elliptic arc's host record: centre, first axis end, ratio, start and end directions and the
+// direction word (1 clockwise); the rest of the record zero.
+inline HostEntityRecord EllipticArcRecord(GeoPoint centre, GeoPoint axisEnd, double ratio, GeoPoint start, GeoPoint end,
+                                          uint16_t turn) {
+    namespace hr = host_record;
+    HostEntityRecord r{};
+    hr::Set<uint16_t>(r.bytes, hr::kType, hr::kEllipticArc);
+    hr::SetPoint(r.bytes, hr::kCentre, centre);
+    hr::SetPoint(r.bytes, hr::kAxisEnd, axisEnd);
+    hr::Set(r.bytes, hr::kAxisRatio, ratio);
+    hr::SetPoint(r.bytes, hr::kEllipticStartCos, start);
+    hr::SetPoint(r.bytes, hr::kEllipticEndCos, end);
+    hr::Set<uint16_t>(r.bytes, hr::kEllipticDirection, turn);
+    return r;
+}
+
 }  // namespace jwtest

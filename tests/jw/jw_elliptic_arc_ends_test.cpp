@@ -32,14 +32,7 @@ struct Arc {
 };
 
 HostEntityRecord Record(const Arc& arc) {
-    HostEntityRecord r{};
-    hr::Set<uint16_t>(r.bytes, hr::kType, hr::kEllipticArc);
-    hr::SetPoint(r.bytes, hr::kAxisEnd, arc.axisEnd);
-    hr::Set(r.bytes, hr::kAxisRatio, arc.ratio);
-    hr::SetPoint(r.bytes, hr::kEllipticStartCos, arc.start);
-    hr::SetPoint(r.bytes, hr::kEllipticEndCos, arc.end);
-    hr::Set<uint16_t>(r.bytes, hr::kEllipticDirection, arc.turn);
-    return r;
+    return jwtest::EllipticArcRecord({0, 0}, arc.axisEnd, arc.ratio, arc.start, arc.end, arc.turn);
 }
 
 std::vector<const uint8_t*> Records(hostsim::SimHost& host) {

@@ -43,16 +43,9 @@ GeoPoint Direction(double radians) { return {std::cos(radians), std::sin(radians
 void DrawAlone(hostsim::TestHost& host, const HostArc& a) {
     const uint64_t drawing = host->Drawings().Create("search");
     host->Drawings().Find(drawing)->settings.scale = 1 / a.denominator;
-    HostEntityRecord r{};
-    hr::Set<uint16_t>(r.bytes, hr::kType, hr::kEllipticArc);
+    HostEntityRecord r = jwtest::EllipticArcRecord(a.centre, a.axisEnd, a.ratio, a.start, a.end, a.turn);
     hr::Set<uint16_t>(r.bytes, hr::kColour, 3);
     hr::Set<uint8_t>(r.bytes, hr::kLineWidth, 1);
-    hr::SetPoint(r.bytes, hr::kCentre, a.centre);
-    hr::SetPoint(r.bytes, hr::kAxisEnd, a.axisEnd);
-    hr::Set(r.bytes, hr::kAxisRatio, a.ratio);
-    hr::SetPoint(r.bytes, hr::kEllipticStartCos, a.start);
-    hr::SetPoint(r.bytes, hr::kEllipticEndCos, a.end);
-    hr::Set<uint16_t>(r.bytes, hr::kEllipticDirection, a.turn);
     ASSERT_NE(HostAddEntity(r.bytes), 0u);
 }
 
