@@ -1,6 +1,6 @@
 // A circle, arc, ellipse or elliptic arc as the curve it draws on the sheet, whatever record holds
 // it: an ellipse whose axes are swapped (the other axis end, the ratio inverted) or one of ratio 1
-// that came back as a circle is the same curve.
+// that came back as a circle is the same curve. Also an elliptic arc's host record made of its values.
 #pragma once
 
 #include <algorithm>
