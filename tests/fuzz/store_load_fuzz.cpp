@@ -25,6 +25,8 @@
 #include "host/host_entity_record.h"
 #include "host/host_record_limits.h"
 #include "hostsim/sim_entities.h"
+#include "hostsim/sim_groups.h"
+#include "hostsim/sim_regions.h"
 #include "hostsim/store_json.h"
 #include "jw/jw_trip_drawing.h"
 
@@ -214,24 +216,43 @@ Refusals RefusalsOf(hostsim::SimHost& host) {
     return refusals;
 }
 
-// The entities of the host's current drawing by kind, those the export leaves out by its rules
-// (hidden ones, auxiliary ones) apart; an elliptic arc counts as an ellipse, as the export writes
-// one that goes all round as an ellipse, and a polyline is its pieces. `lineEnds` is set when one
-// of them has a start or end symbol, which the export writes as figures of their own beside it
-// (JW elements have none). A store's entities are counted as the export's rules write them
-// (`exported`): one the rules send to the auxiliary line type comes back auxiliary.
+// Whether the export writes an entity as its rules read it (`exported`: a store's; else one
+// imported back): hidden ones, auxiliary ones and those it refuses and says stay out, and a
+// composite or group that holds nothing going out, at any depth, is left out whole rather than
+// written as an empty block. A fill region goes out by its outline whatever it holds.
+bool GoesOut(hostsim::SimHost& host, uint64_t entity, bool exported) {
+    namespace hr = host_record;
+    const uint8_t* record = host.Entities().Record(entity);
+    const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
+    if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || kind == 10 || kind == 15) return false;
+    if (exported && GoesOutAuxiliary(hr::Get<uint8_t>(record, hr::kLineType))) return false;
+    if (RefusalOf(record).code != 0) return false;
+    const uint16_t type = hr::Type(record);
+    if ((type != hr::kComposite && type != hr::kGroup) || host.Regions().Find(entity) != nullptr) return true;
+    const hostsim::SimGroup* group = host.Groups().Find(entity);
+    for (uint64_t member = group != nullptr ? group->first : 0; member != 0; member = host.Groups().NextOf(member)) {
+        if (GoesOut(host, member, exported)) return true;
+    }
+    return false;
+}
+
+// The entities of the host's current drawing that the export writes, by kind; an elliptic arc
+// counts as an ellipse, as the export writes one that goes all round as an ellipse, and a polyline
+// is its pieces. `lineEnds` is set when one of them has a start or end symbol, which the export
+// writes as figures of their own beside it (JW elements have none). A store's entities are
+// counted as the export's rules write them (`exported`): one the rules send to the auxiliary line
+// type comes back auxiliary.
 std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr, bool exported = false) {
     namespace hr = host_record;
     std::map<uint16_t, int> kinds;
     for (uint64_t entity : host.Entities().Handles(host.Drawings().Current())) {
+        if (!GoesOut(host, entity, exported)) continue;
         const uint8_t* record = host.Entities().Record(entity);
-        const uint16_t kind = hr::Get<uint16_t>(record, hr::kKind);
-        if ((hr::Get<uint32_t>(record, hr::kFlags) & hr::kFlagHidden) != 0 || kind == 10 || kind == 15) continue;
-        if (exported && GoesOutAuxiliary(hr::Get<uint8_t>(record, hr::kLineType))) continue;
         // A polyline goes out as its pieces alone.
-        if (kind == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) continue;
+        if (hr::Get<uint16_t>(record, hr::kKind) == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) {
+            continue;
+        }
         const uint16_t type = hr::Type(record);
-        if (RefusalOf(record).code != 0) continue;  // refused by the export, and said
         ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
         const bool ends =
             ((hr::Get<uint8_t>(record, hr::kStartLineEnd) | hr::Get<uint8_t>(record, hr::kEndLineEnd)) & 0x0F) != 0;
