@@ -274,6 +274,15 @@ bool Holds(const std::map<uint16_t, int>& imported, const std::map<uint16_t, int
                                [&](const auto& kind) { return store.count(kind.first) != 0; });
 }
 
+// "type×count" for each kind, to say what differed.
+std::string Counts(const std::map<uint16_t, int>& kinds) {
+    std::string text;
+    for (const auto& [type, count] : kinds) {
+        text += (text.empty() ? "" : " ") + std::to_string(type) + "x" + std::to_string(count);
+    }
+    return text.empty() ? "none" : text;
+}
+
 struct Export {
     jwtest::Bytes bytes;
     std::vector<UINT> codes;
@@ -367,8 +376,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::FuzzHost host;
         fuzz::Require(jwtest::ImportBytes(first.bytes) == 1, "the export of a store did not import");
         // The figures of line ends come back as entities of their own beside the store's.
-        fuzz::Require(Holds(Kinds(host.Host()), kinds, lineEnds),
-                      "the export of a store did not give its entities back by kind");
+        const std::map<uint16_t, int> back = Kinds(host.Host());
+        fuzz::Require(Holds(back, kinds, lineEnds), "the export of a store did not give its entities back by kind: " +
+                                                        Counts(kinds) + " went out, " + Counts(back) + " came back");
         host.Check();
     }
     fuzz::FuzzHost host;
