@@ -219,7 +219,8 @@ Refusals RefusalsOf(hostsim::SimHost& host) {
 // Whether the export writes an entity as its rules read it (`exported`: a store's; else one
 // imported back): hidden ones, auxiliary ones and those it refuses and says stay out, and a
 // composite or group that holds nothing going out, at any depth, is left out whole rather than
-// written as an empty block. A fill region goes out by its outline whatever it holds.
+// written as an empty block. A fill region goes out by its outline whatever it holds; one the host
+// holds no information of (no fill, no loop count) goes out as a group of its members.
 bool GoesOut(hostsim::SimHost& host, uint64_t entity, bool exported) {
     namespace hr = host_record;
     const uint8_t* record = host.Entities().Record(entity);
@@ -228,7 +229,8 @@ bool GoesOut(hostsim::SimHost& host, uint64_t entity, bool exported) {
     if (exported && GoesOutAuxiliary(hr::Get<uint8_t>(record, hr::kLineType))) return false;
     if (RefusalOf(record).code != 0) return false;
     const uint16_t type = hr::Type(record);
-    if ((type != hr::kComposite && type != hr::kGroup) || host.Regions().Find(entity) != nullptr) return true;
+    const hostsim::SimRegion* region = host.Regions().Find(entity);
+    if ((type != hr::kComposite && type != hr::kGroup) || (region != nullptr && region->hasInfo)) return true;
     const hostsim::SimGroup* group = host.Groups().Find(entity);
     for (uint64_t member = group != nullptr ? group->first : 0; member != 0; member = host.Groups().NextOf(member)) {
         if (GoesOut(host, member, exported)) return true;
