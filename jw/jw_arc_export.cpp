@@ -187,10 +187,25 @@ std::vector<double> TiltsForStart(double tilt, double ratio, GeoPoint startDirec
     const double step = JwEllipsePointAngle(p, ratio);
     auto same = [&](double q) { return JwEllipsePointAngle(q, ratio) == step; };
     std::vector<double> tilts{a - step};
+    auto add = [&](double pointAngle) {
+        const double t = a - pointAngle;
+        if (std::find(tilts.begin(), tilts.end(), t) == tilts.end()) tilts.push_back(t);
+    };
     for (const double limit : {p - kJwEllipseReach, p + kJwEllipseReach}) {
         const double last = JwRunEnd(p, limit, same);
         const double beyond = std::nextafter(last, limit);
-        if (beyond != last && std::isfinite(beyond)) tilts.push_back(a - JwEllipsePointAngle(beyond, ratio));
+        if (beyond != last && std::isfinite(beyond)) add(JwEllipsePointAngle(beyond, ratio));
+    }
+    // The quotient whose arc cosine the import takes rounds the parameters next to p now up, now
+    // down, so a step may lie among the parameters of its neighbours rather than past their runs:
+    // the steps of the quotients next to this one are tried too.
+    const double x = std::cos(p), y = ratio * std::sin(p);
+    const int64_t quotient = JwOrderedKey(std::clamp(x / std::hypot(x, y), -1.0, 1.0));
+    for (const int64_t n : {-1, 1, -2, 2}) {
+        const double next = JwFromOrderedKey(quotient + n);
+        if (!(std::fabs(next) <= 1)) continue;
+        const double angle = std::acos(next);
+        add(y < 0 ? -angle : angle);
     }
     return tilts;
 }
@@ -225,7 +240,10 @@ double UnfeltTilt(double ratio, const EllipticEnds& ends) {
 // each parameter looked for next to its guess alone, then out to its reach (Serves), so that the
 // budget goes first to the many tilts that a few evaluations each tell; in each, next to the axis
 // end's guess, then next to the tilts the start direction allows (TiltsForStart), from each centre
-// given. Tilts too small to change any value the ends' searches compute (UnfeltTilt) serve as one
+// given. Between the two, the windows of the tilts the start allows alone, with the parameters
+// looked for out to their reach: next to the axis end the parameters that give the start may lie
+// past the window of their guess, and the walk from the axis end's guess would spend the budget
+// before it came to them. Tilts too small to change any value the ends' searches compute (UnfeltTilt) serve as one
 // another: once one of them has failed, the rest fail without an evaluation of their ends.
 class ServingAxisSearch {
 public:
@@ -241,17 +259,27 @@ public:
     // taken from the tilt `near`; none once the budget is spent.
     std::optional<Found> Find(const std::vector<GeoPoint>& centres, GeoPoint axisEnd, double scale, double near) {
         const std::vector<double> tilts = TiltsForStart(near, m_ratio, m_ends.start);
-        for (const bool nearOnly : {true, false}) {
+        // A pass: whether each parameter is looked for next to its guess alone, and whether only
+        // the windows of the tilts the start allows are tried, not the walks out from them and
+        // from the guess.
+        struct Pass {
+            bool nearOnly;
+            bool windowsOnly;
+        };
+        for (const Pass pass : {Pass{true, false}, Pass{false, true}, Pass{false, false}}) {
             for (const GeoPoint centre : centres) {
                 const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
-                auto serves = [&](double tilt) { return TiltServes(tilt, nearOnly); };
-                if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &m_budget)) {
-                    return Found{centre, *axis};
+                auto serves = [&](double tilt) { return TiltServes(tilt, pass.nearOnly); };
+                if (!pass.windowsOnly) {
+                    if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &m_budget)) {
+                        return Found{centre, *axis};
+                    }
                 }
                 for (const double tilt : tilts) {
                     if (m_budget.Spent()) return std::nullopt;
                     const JwAxis from{guess.radius, tilt};
-                    if (const auto axis = JwAxisNear(centre, axisEnd, from, scale, serves, &m_budget)) {
+                    if (const auto axis =
+                            JwAxisNear(centre, axisEnd, from, scale, serves, &m_budget, pass.windowsOnly)) {
                         return Found{centre, *axis};
                     }
                 }

@@ -438,10 +438,10 @@ struct JwAnyAxis {
 // roundest of it within kJwNearUlps units of the sum's last place of the guess written (12.5 for an
 // ellipse drawn so, not the guess 8 units of the radius off, which the import cannot tell from it).
 // With a budget, each tilt tried takes kJwTiltEvaluations of it, and a tilt tried once none are
-// left misses.
+// left misses. With `windowOnly`, the tilts of the guess's window alone are tried (JwValueInWindow).
 template <typename Serves = JwAnyAxis>
 std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess, double scale, Serves serves = {},
-                                 JwBudget* budget = nullptr) {
+                                 JwBudget* budget = nullptr, bool windowOnly = false) {
     const double sum = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(guess.radius);
     const double radiusReach = JwUlps(sum, 16);
     const double radiusNear = JwUlps(sum, kJwNearUlps);
@@ -486,7 +486,8 @@ std::optional<JwAxis> JwAxisNear(GeoPoint centre, GeoPoint axisEnd, JwAxis guess
         if (budget != nullptr && !budget->Take(kJwTiltEvaluations)) return false;
         return givesEnd(t) && serves(t);
     };
-    const auto tilt = JwValueNear(guess.tilt, hits, tiltReach, kJwTurnRadians, rank);
+    const auto tilt = windowOnly ? JwValueInWindow(guess.tilt, hits, tiltReach, kJwTurnRadians, rank)
+                                 : JwValueNear(guess.tilt, hits, tiltReach, kJwTurnRadians, rank);
     if (!tilt) return std::nullopt;
     const JwAxis found{*radiusFor(*tilt), *tilt};
     // The tilts next to the guess are finer than the sum's last place, so the radius drawn may go

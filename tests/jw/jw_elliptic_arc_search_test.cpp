@@ -197,11 +197,13 @@ std::vector<DrawnArc> ArcsNextToTheAxes() {
     return arcs;
 }
 
-// The drawing of the arcs, each on its group.
-Bytes DrawingOf(const std::vector<DrawnArc>& arcs) {
-    std::array<double, 16> scales;
-    scales.fill(1);
-    for (int g = 0; g < 3; ++g) scales[size_t(g)] = kGroupScales[g];
+// The drawing of the arcs, each on its group, the groups at the scales given (the first three at
+// kGroupScales, the rest at 1:1, where none are given).
+Bytes DrawingOf(const std::vector<DrawnArc>& arcs, std::array<double, 16> scales = {}) {
+    if (scales[0] == 0) {
+        scales.fill(1);
+        for (int g = 0; g < 3; ++g) scales[size_t(g)] = kGroupScales[g];
+    }
     jwtest::JwwFixture file(scales, true);
     file.Count(DWORD(arcs.size()));
     for (const DrawnArc& d : arcs) {
@@ -231,14 +233,9 @@ std::vector<double> HeldValues(const uint8_t* r) {
     return values;
 }
 
-// The arcs whose ends no axis within the search's reach gives back: of radius 0.001 and flatness
-// 0.5 at 315 degrees about the real drawing's centre, from 3.1415 either way round.
-bool CannotComeBack(const DrawnArc& d) {
-    return d.centre.x != 0 && d.radius == 0.001 && d.flatness == 0.5 && d.tilt == -kPi / 4 && d.start == 3.1415;
-}
-
 // The arcs imported, exported and imported again: the second import gives every arc's values back
-// bit for bit, except where the trip never could, within the search's budget.
+// bit for bit, those of radius 0.001 and flatness 0.5 at 315 degrees about the real drawing's
+// centre from 3.1415 among them, whose start lies next to the axis end.
 TEST(JwEllipticArcSearch, ArcsNextToTheAxesComeBackExactly) {
     Win32UseManualClock(&kClockStart);
     const std::vector<DrawnArc> arcs = ArcsNextToTheAxes();
@@ -258,12 +255,40 @@ TEST(JwEllipticArcSearch, ArcsNextToTheAxesComeBackExactly) {
         const DrawnArc& d = arcs[i];
         const bool same = HeldValues(back[i]) == imported[i];
         exact += same;
-        EXPECT_TRUE(same || CannotComeBack(d))
-            << std::setprecision(17) << "the arc about (" << d.centre.x << ", " << d.centre.y << ") of radius "
-            << d.radius << ", flatness " << d.flatness << ", tilt " << d.tilt << ", from " << d.start << " over "
-            << d.sweep << " at 1:" << kGroupScales[d.group];
+        EXPECT_TRUE(same) << std::setprecision(17) << "the arc about (" << d.centre.x << ", " << d.centre.y
+                          << ") of radius " << d.radius << ", flatness " << d.flatness << ", tilt " << d.tilt
+                          << ", from " << d.start << " over " << d.sweep << " at 1:" << kGroupScales[d.group];
     }
     std::printf("%d of %zu arcs came back exactly\n", exact, arcs.size());
+    Win32UseRealClock();
+}
+
+// An arc whose start lies 1.2e-8 rad of its parameter past the end of its axis, on a detail at
+// 1:30 of a drawing at 1:100. There the quotient whose arc cosine the import takes rounds the
+// parameters now up, now down: the one the start's step needs lies among those of its neighbours'
+// steps, and past the window of its guess. The trip gives every value back bit for bit (it turned
+// the start by one step of the arc cosine, 1.5e-8 rad).
+TEST(JwEllipticArcSearch, AnArcStartingNextToItsAxisEndComesBackExactly) {
+    Win32UseManualClock(&kClockStart);
+    const DrawnArc arc{{-0x1.db77735f0e0fep+8, 0x1.ac5a431b79fbp+7},
+                       0x1.8d3ce4b8e37a6p+0,
+                       -0x1.1fe4a16058acp-2,
+                       0x1.8585858585857p+0,
+                       -0x1.921fb52a89a49p+1,
+                       0x1.7da8c3a9de606p+1,
+                       1};
+    std::array<double, 16> scales;
+    scales.fill(100);
+    scales[1] = 30;
+    hostsim::TestHost host;
+    ASSERT_EQ(jwtest::ImportBytes(DrawingOf({arc}, scales)), 1);
+    const std::vector<double> imported = HeldValues(jwtest::CurrentRecords(host.Host()).at(0));
+    std::vector<UINT> codes;
+    const Bytes exported = jwtest::ExportCurrentDrawing(&codes);
+    EXPECT_TRUE(codes.empty());
+    ASSERT_EQ(jwtest::ImportBytes(exported), 1);
+    EXPECT_EQ(HeldValues(jwtest::CurrentRecords(host.Host()).at(0)), imported);
+    EXPECT_EQ(jwtest::ExportCurrentDrawing(nullptr), exported);
     Win32UseRealClock();
 }
 
