@@ -72,6 +72,16 @@ inline bool HeldDirection(double cos, double sin) {
 inline bool HeldApart(double dx, double dy) {
     return std::hypot(dx, dy) > kExportLengthLimit && !(dx * dx + dy * dy < kExportLengthLimit * kExportLengthLimit);
 }
+// A text moved by its offset stays within the coordinate limit: JW texts have no offset, so the
+// export writes the text where the offset, turned with its base line, puts it. With an offset, each
+// coordinate of the origin and both parts of the offset together lie within the limit, short of it
+// by the rounding of the export's sums.
+inline bool HeldTextPlace(double x, double y, double dx, double dy) {
+    if (dx == 0 && dy == 0) return true;
+    const double bound = kExportCoordinateLimit * (1 - 0x1p-48);
+    const double moved = std::fabs(dx) + std::fabs(dy);
+    return std::fabs(x) + moved <= bound && std::fabs(y) + moved <= bound;
+}
 inline bool HeldScale(double value) { return value >= kExportScaleLow && value <= kExportScaleHigh; }
 // A colour of a drawing's colour table: an RGB value (COLORREF, its high byte 0).
 inline constexpr unsigned kExportColourValueHigh = 0xFFFFFF;

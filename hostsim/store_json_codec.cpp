@@ -478,6 +478,13 @@ void CheckShape(const Json& entity, const uint8_t* record) {
                    "a text's height x widthFactor is above 1e-6, not " + Real(height).dump() + " x " +
                        Real(factor).dump());
         }
+        const GeoPoint origin = hr::Point(record, hr::kOrigin), offset = hr::Point(record, hr::kOffsetX);
+        if (!hr::HeldTextPlace(origin.x, origin.y, offset.x, offset.y)) {
+            refuse(kT, "offset",
+                   "a text moved by its offset lies within 1e100 (each coordinate of the origin plus both parts of "
+                   "the offset), not " +
+                       Member(Member(entity, kT), "offset").dump() + " from " + body("origin"));
+        }
         double values[6];
         std::memcpy(values, record + hr::kFrame, sizeof values);
         if (!std::all_of(values, values + 4, [](double v) { return std::isfinite(v); }) ||

@@ -338,6 +338,8 @@ bool IsShapeWritable(const void* record) {
                                    HostGetAngleTolerance());
         case kText:
             return CJwElement::IsCoordinateInRange(Point(record, kOrigin)) &&
+                   HeldTextPlace(Double(record, kOrigin), Double(record, kOrigin + 8), Double(record, kOffsetX),
+                                 Double(record, kOffsetY)) &&
                    Double(record, kHeight) * Double(record, kWidthFactor) > kLengthLimit;
         case kEllipse:
         case kEllipticArc:

@@ -142,6 +142,9 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
          "textAttributes.secondDirection: a direction is a unit vector [cos, sin], not [0.0,0.0]"},
         {"text", set({"textAttributes", "thirdDirection"}, Json::array({2.0, 0.0})),
          "textAttributes.thirdDirection: a direction is a unit vector [cos, sin], not [2.0,0.0]"},
+        {"text", set({"textAttributes", "offset"}, Json::array({1e100, -1e100})),
+         "textAttributes.offset: a text moved by its offset lies within 1e100 (each coordinate of the origin plus "
+         "both parts of the offset), not [1e+100,-1e+100] from [10.0,80.0]"},
         {"text", set({"body", "frame"}, Json::array({0.0, 0.0, 1.0, 1.0, 0.0, 0.0})),
          "body.frame: a text's frame is two finite corners and a direction [cos, sin], not [0.0,0.0,1.0,1.0,0.0,0.0]"},
         // A spline's counts, knots and points as the export takes them.
@@ -234,7 +237,8 @@ TEST(StoreJsonChecks, ValuesAtTheEndsOfWhatTheHostHoldsLoad) {
     textEntity["textAttributes"]["alignment"] = 11;
     textEntity["textAttributes"]["height"] = 1e100;
     textEntity["textAttributes"]["spacing"] = -1e100;
-    textEntity["text"] = "あ";  // a whole two-byte character of Shift-JIS
+    textEntity["textAttributes"]["offset"] = Json::array({4e99, -5e99});  // moved to within 1e100
+    textEntity["text"] = "あ";                                            // a whole two-byte character of Shift-JIS
     entities[First(good, "ellipse")]["body"]["ratio"] = 1e100;
     entities[First(good, "group")]["attributes"]["colour"] = 300;
     Json& styles = drawing["styles"];

@@ -272,6 +272,14 @@ TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
              return Poke(arc, hr::kArcEndSin, 0.0);
          },
          {207}},
+        {"text moved by its offset beyond 1e100",
+         [] {
+             HostEntityRecord text{};
+             HostBuildTextRecord("ab", {10, 80}, text.bytes);
+             hr::SetPoint(text.bytes, hr::kOffsetX, {1e100, -1e100});
+             return HostAddEntity(text.bytes);
+         },
+         {210}},
         {"auxiliary line", [] { return Line(0, 0, 1, 0, 10); }, {}},
         {"hidden line",
          [] {
