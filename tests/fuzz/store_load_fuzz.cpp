@@ -238,9 +238,19 @@ bool GoesOut(hostsim::SimHost& host, uint64_t entity, bool exported) {
     return false;
 }
 
-// The entities of the host's current drawing that the export writes, by kind; an elliptic arc
-// counts as an ellipse, as the export writes one that goes all round as an ellipse, and a polyline
-// is its pieces. `lineEnds` is set when one of them has a start or end symbol, which the export
+// The kind an entity comes back as: an elliptic arc as an ellipse, as the export writes one that
+// goes all round as an ellipse; an ellipse or elliptic arc of ratio 1 as a circle or arc, as the
+// import takes an arc record of flatness 1, the one record of both.
+uint16_t KindBack(const uint8_t* record) {
+    namespace hr = host_record;
+    const uint16_t type = hr::Type(record);
+    if (type != hr::kEllipse && type != hr::kEllipticArc) return type;
+    if (hr::Double(record, hr::kAxisRatio) == 1) return type == hr::kEllipse ? hr::kCircle : hr::kArc;
+    return hr::kEllipse;
+}
+
+// The entities of the host's current drawing that the export writes, by kind (KindBack); a
+// polyline is its pieces. `lineEnds` is set when one of them has a start or end symbol, which the export
 // writes as figures of their own beside it (JW elements have none). A store's entities are
 // counted as the export's rules write them (`exported`): one the rules send to the auxiliary line
 // type comes back auxiliary.
@@ -254,8 +264,7 @@ std::map<uint16_t, int> Kinds(hostsim::SimHost& host, bool* lineEnds = nullptr, 
         if (hr::Get<uint16_t>(record, hr::kKind) == hr::kPolylineKind && host.Groups().Find(entity) != nullptr) {
             continue;
         }
-        const uint16_t type = hr::Type(record);
-        ++kinds[type == hr::kEllipticArc ? hr::kEllipse : type];
+        ++kinds[KindBack(record)];
         const bool ends =
             ((hr::Get<uint8_t>(record, hr::kStartLineEnd) | hr::Get<uint8_t>(record, hr::kEndLineEnd)) & 0x0F) != 0;
         if (lineEnds != nullptr && ends) *lineEnds = true;
