@@ -199,13 +199,10 @@ std::vector<double> TiltsForStart(double tilt, double ratio, GeoPoint startDirec
     // The quotient whose arc cosine the import takes rounds the parameters next to p now up, now
     // down, so a step may lie among the parameters of its neighbours rather than past their runs:
     // the steps of the quotients next to this one are tried too.
-    const double x = std::cos(p), y = ratio * std::sin(p);
-    const int64_t quotient = JwOrderedKey(std::clamp(x / std::hypot(x, y), -1.0, 1.0));
+    const JwEllipsePoint point = JwEllipsePointCosine(p, ratio);
     for (const int64_t n : {-1, 1, -2, 2}) {
-        const double next = JwFromOrderedKey(quotient + n);
-        if (!(std::fabs(next) <= 1)) continue;
-        const double angle = std::acos(next);
-        add(y < 0 ? -angle : angle);
+        const double next = JwFromOrderedKey(JwOrderedKey(point.cosine) + n);
+        if (std::fabs(next) <= 1) add(JwEllipseAngleOf(next, point.below));
     }
     return tilts;
 }

@@ -277,15 +277,29 @@ inline double JwDividedBack(double value, double scale) {
 // The direction of an angle in radians, as the import gives a JWW arc's ends.
 inline GeoPoint JwDirection(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
-// The angle of the ellipse point at parameter p, seen from the centre, before the tilt: the
-// direction the import gives an elliptic arc's end. The ratio is clamped to [-1, 1], so that a
-// rounding above 1 cannot give NaN.
-inline double JwEllipsePointAngle(double p, double flatness) {
+// The ellipse point at parameter p as the import measures its angle: the cosine of the angle
+// (x over the distance from the centre), clamped to [-1, 1] so that a rounding above 1 cannot give
+// NaN, and whether the point lies below the axis.
+struct JwEllipsePoint {
+    double cosine;
+    bool below;
+};
+inline JwEllipsePoint JwEllipsePointCosine(double p, double flatness) {
     const double x = std::cos(p);
     const double y = flatness * std::sin(p);
-    const double h = std::hypot(x, y);
-    const double angle = std::acos(std::clamp(x / h, -1.0, 1.0));
-    return y < 0 ? -angle : angle;
+    return {std::clamp(x / std::hypot(x, y), -1.0, 1.0), y < 0};
+}
+// The angle the import takes for a cosine of a point on the side given.
+inline double JwEllipseAngleOf(double cosine, bool below) {
+    const double angle = std::acos(cosine);
+    return below ? -angle : angle;
+}
+
+// The angle of the ellipse point at parameter p, seen from the centre, before the tilt: the
+// direction the import gives an elliptic arc's end.
+inline double JwEllipsePointAngle(double p, double flatness) {
+    const JwEllipsePoint point = JwEllipsePointCosine(p, flatness);
+    return JwEllipseAngleOf(point.cosine, point.below);
 }
 
 // An ellipse's axis as a JW arc record keeps it: the radius and the tilt from the centre.
