@@ -2,8 +2,6 @@
 // be read (no drawing, missing, a folder) is skipped with one line while the others convert, and
 // a batch whose drawings would be written to one file is refused before anything is written.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,14 +255,14 @@ TEST_F(KorvanFolder, AProbeFolderFoldsNamesAsWindowsDoes) {
 // Another process of the user's renames korvan's probe folder while the probe runs and puts a link
 // to another folder under its name: korvan makes and looks up its probe files in the folder it made
 // and opened, wherever that now stands, and removes them from there, so nothing is made in the
-// other folder; the probe still finds the two drawings written to one file. The batch is many
-// files that begin as drawings do (the probe reads no further), the last two written to one file,
-// so that the probe runs through them all and korvan ends there. A swap that comes after the probe
-// has made its last file shows nothing: that trial is run again.
+// other folder; the probe still finds the two drawings written to one file. The batch is files
+// that begin as drawings do (the probe reads no further), the last two written to one file, so
+// that the probe runs through them all and korvan ends there. A library loaded before korvan
+// (swap_probe_folder.cc) makes the swap as the probe is about to make its first file.
 TEST_F(KorvanFolder, TheProbeFolderSwappedForALinkGetsNothingMadeElsewhere) {
     Folder("in");
     std::vector<std::string> arguments = {"convert"};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 20; ++i) {
         arguments.push_back(Write("in/d" + std::to_string(10000 + i) + ".jww", "JwwData."));
     }
     arguments.push_back(Copy("Test2.jww", "in2/d10000.jww"));
@@ -272,56 +270,36 @@ TEST_F(KorvanFolder, TheProbeFolderSwappedForALinkGetsNothingMadeElsewhere) {
     arguments.push_back(out);
     const std::string elsewhere = Folder("elsewhere");
     Write("elsewhere/kept.jww", "the user's drawing");
-    const std::string moved = Path("moved");
-    bool swappedInTime = false;
-    for (int trial = 0; trial < 5 && !swappedInTime; ++trial) {
-        fs::remove_all(moved);
-        for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
-        const int events = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        ASSERT_GE(events, 0);
-        ASSERT_GE(inotify_add_watch(events, out.c_str(), IN_CREATE), 0);
-        const std::string errors = Path("errors.txt");
-        const pid_t korvan = korvan_program::Spawn(arguments, "/dev/null", errors.c_str());
-        ASSERT_NE(korvan, 0);
-        // The probe's folder swapped as soon as it is made; then the events of the folder itself.
-        int probe = -1;
-        bool moveSeen = false, madeAfterMove = false;
-        int status = 0;
-        for (bool ended = false; !ended;) {
-            pollfd ready = {events, POLLIN, 0};
-            poll(&ready, 1, 10);
-            alignas(inotify_event) char buffer[16384];
-            for (ssize_t got; (got = read(events, buffer, sizeof buffer)) > 0;) {
-                for (ssize_t at = 0; at < got;) {
-                    const auto& event = *reinterpret_cast<const inotify_event*>(buffer + at);
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
-                    const std::string name = event.len > 0 ? event.name : "";
-                    if (probe < 0 && (event.mask & IN_ISDIR) != 0 && name.starts_with(".korvan-names-")) {
-                        const std::string folder = out + "/" + name;
-                        probe = inotify_add_watch(events, folder.c_str(), IN_CREATE | IN_MOVE_SELF);
-                        ASSERT_EQ(std::rename(folder.c_str(), moved.c_str()), 0);
-                        fs::create_directory_symlink(elsewhere, folder);
-                    } else if (event.wd == probe && probe >= 0) {
-                        moveSeen = moveSeen || (event.mask & IN_MOVE_SELF) != 0;
-                        madeAfterMove = madeAfterMove || (moveSeen && (event.mask & IN_CREATE) != 0);
-                    }
-                }
-            }
-            ended = waitpid(korvan, &status, WNOHANG) == korvan;
-        }
-        close(events);
-        ASSERT_GE(probe, 0) << "no probe folder was seen";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-        EXPECT_EQ(korvan_folder::ReadFile(errors), "korvan: the drawings " + arguments[1] + " and " +
-                                                       arguments[arguments.size() - 2] + " would both be written to " +
-                                                       out + "/d10000.jww; convert them into different folders\n");
-        std::vector<std::string> there;
-        for (const auto& entry : fs::directory_iterator(elsewhere)) there.push_back(entry.path().filename());
-        EXPECT_EQ(there, std::vector<std::string>{"kept.jww"}) << "files made in the folder the link leads to";
-        EXPECT_TRUE(fs::is_empty(moved)) << "the probe's files left in its folder";
-        swappedInTime = madeAfterMove || there.size() > 1;
+    const std::string moved = Path("moved"), made = Path("made.txt"), errors = Path("errors.txt");
+    setenv("LD_PRELOAD", XANDREL_BIN_DIR "/libkorvan_swap_probe_folder.so", 1);
+    setenv("KORVAN_TEST_MOVED", moved.c_str(), 1);
+    setenv("KORVAN_TEST_ELSEWHERE", elsewhere.c_str(), 1);
+    setenv("KORVAN_TEST_MADE", made.c_str(), 1);
+    const pid_t korvan = korvan_program::Spawn(arguments, "/dev/null", errors.c_str());
+    for (const char* name : {"LD_PRELOAD", "KORVAN_TEST_MOVED", "KORVAN_TEST_ELSEWHERE", "KORVAN_TEST_MADE"}) {
+        unsetenv(name);
     }
-    EXPECT_TRUE(swappedInTime) << "in every trial, the probe made its last file before its folder was swapped";
+    ASSERT_NE(korvan, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(korvan, &status, 0), korvan);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(korvan_folder::ReadFile(errors), "korvan: the drawings " + arguments[1] + " and " +
+                                                   arguments[arguments.size() - 2] + " would both be written to " +
+                                                   out + "/d10000.jww; convert them into different folders\n");
+    std::vector<std::string> there;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) there.push_back(entry.path().filename());
+    EXPECT_EQ(there, std::vector<std::string>{"kept.jww"}) << "files made in the folder the link leads to";
+    ASSERT_TRUE(fs::is_directory(moved)) << "the probe's folder was not swapped";
+    EXPECT_TRUE(fs::is_empty(moved)) << "the probe's files left in its folder";
+    // Every probe file was made after the swap, in the folder korvan made, where it now stands.
+    const std::string files = korvan_folder::ReadFile(made);
+    EXPECT_FALSE(files.empty()) << "the probe made no file";
+    for (size_t at = 0; at < files.size();) {
+        const size_t end = files.find('\n', at);
+        const std::string file = files.substr(at, end - at);
+        EXPECT_EQ(file.rfind(moved + "/", 0), 0u) << file;
+        at = end == std::string::npos ? files.size() : end + 1;
+    }
 }
 
 }  // namespace

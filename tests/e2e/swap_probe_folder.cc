@@ -1,0 +1,69 @@
+// A library a folder test loads into korvan before everything else (LD_PRELOAD): as korvan's check
+// of a batch's output names is about to make its first file in the probe's folder
+// (".korvan-names-XXXXXX"), it does what another process of the user's might: it moves the folder
+// to KORVAN_TEST_MOVED and puts a link to KORVAN_TEST_ELSEWHERE under its name. Then it lets the
+// file be made, and notes the path of every file the check makes there, as the system names it,
+// one a line in KORVAN_TEST_MADE.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The path the system gives a descriptor; empty where it gives none.
+std::string PathOf(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[4096];
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    return n > 0 ? std::string(path, size_t(n)) : std::string();
+}
+
+std::atomic<bool> swapped{false};
+
+int OpenAt(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
+    using Open = int (*)(int, const char*, int, ...);
+    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    const std::string path = folder == AT_FDCWD ? std::string() : PathOf(folder);
+    if ((flags & O_CREAT) == 0 || path.find("/.korvan-names-") == std::string::npos) {
+        return real(folder, name, flags, mode);
+    }
+    const char* moved = std::getenv("KORVAN_TEST_MOVED");
+    const char* elsewhere = std::getenv("KORVAN_TEST_ELSEWHERE");
+    if (moved != nullptr && elsewhere != nullptr && !swapped.exchange(true)) {
+        if (rename(path.c_str(), moved) != 0 || symlink(elsewhere, path.c_str()) != 0) std::abort();
+    }
+    const int fd = real(folder, name, flags, mode);
+    if (const char* made = std::getenv("KORVAN_TEST_MADE"); made != nullptr && fd >= 0) {
+        if (FILE* log = std::fopen(made, "a")) {
+            std::fprintf(log, "%s\n", PathOf(fd).c_str());
+            std::fclose(log);
+        }
+    }
+    return fd;
+}
+
+}  // namespace
+
+extern "C" int openat(int folder, const char* name, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
+    va_end(more);
+    return OpenAt("openat", folder, name, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* name, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
+    va_end(more);
+    return OpenAt("openat64", folder, name, flags, mode);
+}
