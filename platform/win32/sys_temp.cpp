@@ -53,11 +53,23 @@ std::string PrivateTempFolder() {
     return folder;
 }
 
+// The temporary folder is handed out in Windows form, which is mapped again at each use: its
+// Windows form is put at the folder's exact path (win32sys::PinFolder), so that a name another
+// user makes beside it later (the same name in another case, or the short name it went by) never
+// takes its place. A form already put somewhere for the same TMPDIR stays where it was put.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     const char* env = std::getenv("TMPDIR");
-    const std::string chosen = env && *env ? std::string(env) : PrivateTempFolder();
+    std::string chosen = env && *env ? std::string(env) : PrivateTempFolder();
     if (chosen.empty()) return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (chosen[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) return win32sys::FailFromErrno();
+        chosen = std::string(cwd) + "/" + chosen;
+    }
+    while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
     std::string folder = Win32UnmapPath(chosen);
+    struct stat st;
+    win32sys::PinFolder(folder, chosen, lstat(chosen.c_str(), &st) == 0 ? chosen : Win32MapPath(folder));
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);
 }
