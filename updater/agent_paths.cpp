@@ -35,6 +35,30 @@ void AgentSetProgramFolder(LPCSTR folder) {
         FolderOverride().reset();
 }
 
+CString AgentFolderProblem(const CString& folder) {
+    DWORD openness = 0;
+    // Room for any Windows path: a part of a long path is named whole.
+    CString part;
+    const BOOL looked = Win32FolderOpenToOthers(folder, &openness, part.GetBuffer(kLongestPath), kLongestPath);
+    const DWORD error = GetLastError();
+    part.ReleaseBuffer(looked ? -1 : 0);
+    CString problem;
+    if (!looked && error != ERROR_DIRECTORY) {
+        problem.Format(AgentGetText(AgentText::tempFolderUnchecked), folder.GetString());
+        return problem + AgentErrorText(error);
+    }
+    if (looked && openness == 0) return problem;
+    if (!part.IsEmpty())
+        problem.Format(AgentGetText(AgentText::tempPathPartOpen), folder.GetString(), part.GetString());
+    else
+        problem.Format(AgentGetText(AgentText::tempFolderOpen), folder.GetString());
+    const AgentText why = !looked                              ? AgentText::folderNotFolder
+                          : openness == kWin32FolderOthersOwn  ? AgentText::folderOthersOwn
+                          : openness == kWin32FolderOthersLink ? AgentText::linkOthersOwn
+                                                               : AgentText::folderOthersWrite;
+    return problem + AgentGetText(why);
+}
+
 CString AgentTempFolder(CString* problem) {
     char temp[MAX_PATH] = {};
     const DWORD length = GetTempPathA(MAX_PATH, temp);

@@ -291,7 +291,7 @@ TEST_F(Files, EveryPartOfAFoldersPathIsLookedAt) {
     DWORD openness = 0;
     SetLastError(0);
     EXPECT_FALSE(Win32FolderOpenToOthers("D:\\loop", &openness));
-    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
     char tooSmall[4];
     EXPECT_FALSE(Win32FolderOpenToOthers("D:\\open\\ours", &openness, tooSmall, sizeof tooSmall));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
