@@ -205,7 +205,9 @@ CString FileSha256(LPCSTR path) {
     const HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return CString();
     const CString digest = Sha256OfHandle(file);
+    const DWORD error = GetLastError();
     CloseHandle(file);
+    SetLastError(error);
     return digest;
 }
 

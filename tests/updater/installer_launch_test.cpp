@@ -112,6 +112,41 @@ TEST_F(InstallerLaunchTest, InstallerSwappedWhileTheHostIsAskedToCloseIsNotLaunc
     EXPECT_TRUE(FilesBelow(temp_).empty()) << "what lies there is not what was checked";
 }
 
+// An installer that cannot be read again for the digest right before its launch (gone, or a
+// folder in its place) is not launched and is said as what it is, with the system's reason: not
+// as an installer changed after its download, which a digest taken that differs alone says.
+TEST_F(InstallerLaunchTest, AnInstallerThatCannotBeReadAgainIsSaidAsSuch) {
+    const struct {
+        const char* what;
+        bool folderInItsPlace;
+        const char* why;
+    } cases[] = {
+        {"removed", false, "指定されたファイルが見つかりません。（エラー 2）"},
+        {"a folder in its place", true, "アクセスが拒否されました。（エラー 5）"},
+    };
+    for (const auto& c : cases) {
+        Win32ClearMessageBoxes();
+        launched_.clear();
+        launchDriver_->onCloseQuestion = [&] {
+            const fs::path held = Downloaded();
+            ASSERT_FALSE(held.empty());
+            fs::remove(held);  // as another process of the user would
+            if (c.folderInItsPlace) fs::create_directory(held);
+        };
+        HostWindow host;
+        EXPECT_EQ(kExitFailed, RunAgent("2")) << c.what;
+        EXPECT_TRUE(launched_.empty()) << c.what;
+        ASSERT_EQ(2u, Win32MessageBoxes().size()) << c.what;
+        EXPECT_EQ(
+            Sjis((std::string("更新ファイルをインストールの前に読み直せなかったため、インストールしません。\n") + c.why)
+                     .c_str()),
+            Win32MessageBoxes()[1].text)
+            << c.what;
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
+    }
+}
+
 // Another process of the user, as far as the file system can tell: it watches the temporary folder
 // with inotify and, the moment the first read of the installer that follows its download closes
 // (the agent's last digest: the hold's own handle stays open), renames a program of its own over
