@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,20 +60,45 @@ CString AgentFolderProblem(const CString& folder) {
     return problem + AgentGetText(why);
 }
 
+namespace {
+
+// Why the system gives no temporary folder: the folder it refused (its own folder below /tmp that
+// is no private folder of this user's, noted with its path) named with why; else the error alone.
+CString NoTempFolderProblem(DWORD error) {
+    const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+    if (failures.empty()) return AgentGetText(AgentText::tempPathMissing) + AgentErrorText(error);
+    const Win32FileFailure& refused = failures.back();
+    CString problem;
+    problem.Format(AgentGetText(AgentText::tempFolderOpen),
+                   (CString(Win32UnmapPath(refused.path).c_str()) + "\\").GetString());
+    switch (refused.error) {
+        case ERROR_DIRECTORY:
+            return problem + AgentGetText(AgentText::folderNotFolder);
+        case ERROR_INVALID_OWNER:
+            return problem + AgentGetText(AgentText::folderOthersOwn);
+        case ERROR_ACCESS_DENIED:
+            return problem + AgentGetText(AgentText::folderNotPrivate);
+        default:
+            return problem + AgentErrorText(refused.error);
+    }
+}
+
+}  // namespace
+
 CString AgentTempFolder(CString* problem) {
     char temp[MAX_PATH] = {};
+    Win32TakeFileFailures();  // what the system notes while it looks for the folder names it
     const DWORD length = GetTempPathA(MAX_PATH, temp);
+    const DWORD error = GetLastError();
     if (length > 0 && length < MAX_PATH) {
         CString folder(temp);
         if (folder.Right(1) != "\\") folder += "\\";
         return folder;
     }
-    if (problem && length >= MAX_PATH) {
+    if (problem && length >= MAX_PATH)
         problem->Format(AgentGetText(AgentText::tempPathTooLong), static_cast<unsigned>(length - 1), MAX_PATH - 1);
-    } else if (problem) {
-        *problem = AgentGetText(AgentText::tempPathMissing);
-        problem->AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(GetLastError()));
-    }
+    else if (problem)
+        *problem = NoTempFolderProblem(error);
     return CString();
 }
 

@@ -15,7 +15,8 @@ void AgentSetProgramFolder(LPCSTR folder);
 constexpr int kLongestPath = 32768;
 
 // The user's temporary folder, ending in a backslash; empty when the system gives none that fits
-// (GetTempPathA fails or needs more than MAX_PATH), with the reason for the user in *problem.
+// (GetTempPathA fails or needs more than MAX_PATH), with the reason for the user in *problem: the
+// folder the system refused (its own folder below /tmp that another user made first) is named.
 CString AgentTempFolder(CString* problem = nullptr);
 
 // The reason for the user that a folder (a Windows path) may not hold the agent's files: another

@@ -190,6 +190,8 @@ const char* Utf8Text(AgentText text) {
             return "一時フォルダー %s を調べられないため、使いません：";
         case AgentText::folderNotFolder:
             return "フォルダーではありません。";
+        case AgentText::folderNotPrivate:
+            return "所有者のほかにも開けるフォルダーです。";
         case AgentText::installerNotReread:
             return "更新ファイルをインストールの前に読み直せなかったため、インストールしません。\n";
     }

@@ -84,6 +84,7 @@ enum class AgentText {
     linkOthersOwn,         // ... it is a link another user owns
     tempFolderUnchecked,   // format: a folder whose path cannot be looked at ("%s"; the system's reason follows)
     folderNotFolder,       // ... (after tempFolderOpen) it is no folder
+    folderNotPrivate,      // ... (after tempFolderOpen) users other than its owner may enter it
     installerNotReread,    // the installer cannot be read again right before its launch (a reason follows)
 };
 CString AgentGetText(AgentText text);

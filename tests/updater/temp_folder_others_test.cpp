@@ -320,6 +320,40 @@ TEST_F(TempFolderOthersTest, ANameMadeBesideTheFolderAfterTheLookNeverLeadsToThe
     }
 }
 
+// Without TMPDIR the agent's temporary folder is its user's own below /tmp ("/tmp/xandrel-<uid>");
+// one that another user made there first is refused, and the agent names it and says why. The
+// agent runs as a user of its own (65533), whose folder the other user makes first.
+TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
+    constexpr uid_t kAgentUser = 65533;
+    const fs::path folder = "/tmp/xandrel-" + std::to_string(kAgentUser);
+    struct stat st;
+    if (lstat(folder.c_str(), &st) == 0) {  // left by an earlier run: only this test's users make it
+        ASSERT_TRUE(st.st_uid == kOther || st.st_uid == kAgentUser) << folder;
+        fs::remove_all(folder);
+    }
+    ASSERT_EQ(0, AsOtherUser([&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : errno; }));
+    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const fs::path output = root_ / "output.txt";
+    const std::string command = "env -u TMPDIR LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
+                                " ASAN_OPTIONS=" + quoted(asan) + " setpriv --reuid=" + std::to_string(kAgentUser) +
+                                " --regid=" + std::to_string(kAgentUser) + " --clear-groups " +
+                                quoted((program_ / "HarbinexAgent").string()) + " 2 --answer yes > " +
+                                quoted(output.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = ReadText(output);
+    fs::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << printed;
+    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    const std::string why =
+        "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー C:\\tmp\\xandrel-" +
+        std::to_string(kAgentUser) + "\\ は、別のユーザーのフォルダーです。";
+    EXPECT_NE(std::string::npos, printed.find(why)) << printed;
+    EXPECT_EQ(0, Requests()) << "nothing is fetched";
+}
+
 // The temporary folder opened to others right after the agent made its folder in it (a library
 // preloaded into the program does so): the look at the new folder refuses it, the folder made is
 // removed at once, and nothing is fetched.
