@@ -11,9 +11,19 @@ CString AgentProgramFolder();
 // ini files elsewhere; null goes back to the folder of the program's file.
 void AgentSetProgramFolder(LPCSTR folder);
 
+// The longest Windows path with its terminator (a path given with "\\?\").
+constexpr int kLongestPath = 32768;
+
 // The user's temporary folder, ending in a backslash; empty when the system gives none that fits
-// (GetTempPathA fails or needs more than MAX_PATH), with the reason for the user in *problem.
+// (GetTempPathA fails or needs more than MAX_PATH), with the reason for the user in *problem: the
+// folder the system refused (its own folder below /tmp that another user made first) is named.
 CString AgentTempFolder(CString* problem = nullptr);
+
+// The reason for the user that a folder (a Windows path) may not hold the agent's files: another
+// user may change what its path names (Win32FolderOpenToOthers: the part named, with why), it is
+// no folder, or its path cannot be looked at (the system's reason): a look that cannot be made
+// refuses. Empty when no other user may change what it names.
+CString AgentFolderProblem(const CString& folder);
 
 // The name in the user's temporary folder, with one backslash between them; empty when there is
 // no temporary folder (never a name at the root of a drive).

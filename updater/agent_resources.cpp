@@ -186,6 +186,14 @@ const char* Utf8Text(AgentText text) {
             return "別のユーザーも書き込めるフォルダーです。";
         case AgentText::linkOthersOwn:
             return "別のユーザーのシンボリックリンクです。";
+        case AgentText::tempFolderUnchecked:
+            return "一時フォルダー %s を調べられないため、使いません：";
+        case AgentText::folderNotFolder:
+            return "フォルダーではありません。";
+        case AgentText::folderNotPrivate:
+            return "所有者のほかにも開けるフォルダーです。";
+        case AgentText::installerNotReread:
+            return "更新ファイルをインストールの前に読み直せなかったため、インストールしません。\n";
     }
     return "";
 }
@@ -212,3 +220,14 @@ void AgentRegisterResources() {
 }
 
 CString AgentGetText(AgentText text) { return CString(Win32Utf8ToSjis(Utf8Text(text)).c_str()); }
+
+CString AgentErrorText(DWORD error) {
+    char text[512] = {};
+    CString said;
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text,
+                       sizeof text, nullptr))
+        said = text;
+    said.TrimRight("\r\n");
+    said.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
+    return said;
+}

@@ -82,5 +82,12 @@ enum class AgentText {
     folderOthersOwn,       // ... it is another user's
     folderOthersWrite,     // ... another user may write into it
     linkOthersOwn,         // ... it is a link another user owns
+    tempFolderUnchecked,   // format: a folder whose path cannot be looked at ("%s"; the system's reason follows)
+    folderNotFolder,       // ... (after tempFolderOpen) it is no folder
+    folderNotPrivate,      // ... (after tempFolderOpen) users other than its owner may enter it
+    installerNotReread,    // the installer cannot be read again right before its launch (a reason follows)
 };
 CString AgentGetText(AgentText text);
+
+// The system's text for an error code on one line, then the code: "…。（エラー 206）".
+CString AgentErrorText(DWORD error);

@@ -61,6 +61,7 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
 // is removed.
 void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
     const CString digest = FileSha256(path);
+    const DWORD error = GetLastError();
     const bool interrupted = !AgentPassLastInterrupt();
     const bool unchanged = !interrupted && digest == m_installer.Sha256();
     const bool launched = unchanged && LaunchInstaller(path);
@@ -69,7 +70,12 @@ void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
     RemovePrivateTempFile(path);
     if (unchanged) return;  // the failed start was told
     m_nExitStatus = interrupted ? kExitStopped : kExitFailed;
-    if (!interrupted) ShowError(AgentText::installerChanged, nullptr);
+    if (interrupted) return;
+    // A digest that could not be taken says why; only one taken that differs means a change.
+    if (digest.IsEmpty())
+        ShowError(AgentText::installerNotReread, AgentErrorText(error));
+    else
+        ShowError(AgentText::installerChanged, nullptr);
 }
 
 bool CCheckKorvanUpdate::LaunchInstaller(LPCSTR path) {

@@ -126,23 +126,6 @@ bool CreatePrivateFolder(const CString& folder) {
     return made != FALSE;
 }
 
-// The reason for the user that another user may change what is made in the folder; empty when
-// none may (or the folder cannot be looked at: its use fails then, and says why).
-CString OpenFolderProblem(const CString& folder) {
-    DWORD openness = 0;
-    char part[MAX_PATH] = {};
-    if (!Win32FolderOpenToOthers(folder, &openness, part, sizeof part) || openness == 0) return CString();
-    CString problem;
-    if (part[0])
-        problem.Format(AgentGetText(AgentText::tempPathPartOpen), folder.GetString(), part);
-    else
-        problem.Format(AgentGetText(AgentText::tempFolderOpen), folder.GetString());
-    const AgentText why = openness == kWin32FolderOthersOwn    ? AgentText::folderOthersOwn
-                          : openness == kWin32FolderOthersLink ? AgentText::linkOthersOwn
-                                                               : AgentText::folderOthersWrite;
-    return problem + AgentGetText(why);
-}
-
 }  // namespace
 
 void MadeTempFiles::ArmFile(const CString& path, InstallerHold* hold) {
@@ -173,7 +156,7 @@ void MadeTempFiles::Keep() noexcept {
 CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
     const CString temp = AgentTempFolder(problem);
     if (temp.IsEmpty()) return temp;
-    if (CString open = OpenFolderProblem(temp); !open.IsEmpty()) {
+    if (CString open = AgentFolderProblem(temp); !open.IsEmpty()) {
         if (problem) *problem = std::move(open);
         return CString();
     }
@@ -187,7 +170,7 @@ CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
             break;
         }
         made.ArmFolder(std::move(armed));
-        if (CString open = OpenFolderProblem(folder); !open.IsEmpty()) {
+        if (CString open = AgentFolderProblem(folder); !open.IsEmpty()) {
             made.Remove();
             if (problem) *problem = std::move(open);
             return CString();
@@ -222,7 +205,9 @@ CString FileSha256(LPCSTR path) {
     const HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return CString();
     const CString digest = Sha256OfHandle(file);
+    const DWORD error = GetLastError();
     CloseHandle(file);
+    SetLastError(error);
     return digest;
 }
 

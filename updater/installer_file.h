@@ -59,8 +59,8 @@ void RemovePrivateTempFile(const CString& filePath);
 // that a file on a slow disk (a network or USB temporary folder) does not hold an interrupt.
 bool ReadToEnd(HANDLE file, const std::function<void(const char*, DWORD)>& take);
 
-// The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read, or once the run is
-// interrupted (the read stops at once).
+// The file's SHA-256 in lower-case hexadecimal; empty (with the last error) when it cannot be
+// opened or read, or once the run is interrupted (the read stops at once).
 CString FileSha256(LPCSTR path);
 
 // True when `text` is a SHA-256 as the update information writes it: 64 hexadecimal digits, any

@@ -48,6 +48,9 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_DIR_NOT_EMPTY, "ディレクトリが空ではありません。"},
     {ERROR_ALREADY_EXISTS, "既に存在するファイルを作成することはできません。"},
     {ERROR_BAD_EXE_FORMAT, "有効なアプリケーションではありません。"},
+    {ERROR_FILENAME_EXCED_RANGE, "ファイル名または拡張子が長すぎます。"},
+    {ERROR_DIRECTORY, "ディレクトリ名が無効です。"},
+    {ERROR_CANT_RESOLVE_FILENAME, "ファイル名をシステムで解決できません。"},
 };
 
 const char* FindSystemMessage(DWORD code) {
@@ -90,6 +93,8 @@ DWORD ErrorFromErrno(int err) {
             return ERROR_TOO_MANY_OPEN_FILES;
         case ENAMETOOLONG:
             return ERROR_FILENAME_EXCED_RANGE;
+        case ELOOP:
+            return ERROR_CANT_RESOLVE_FILENAME;
         case EINVAL:
             return ERROR_INVALID_PARAMETER;
         case EBADF:

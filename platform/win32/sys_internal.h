@@ -39,6 +39,15 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // more or fewer bytes than its small letter ("ɐ" and "Ɐ", "ⱥ" and "Ⱥ").
 std::string FileNameFolded(std::string_view name);
 
+// Puts a folder of a drive (a Windows path with a drive, as handed out for the file-system path
+// `given`) at `root`, a file-system folder's exact path, as Win32SetFolderRoot does: what lies
+// below the folder is reached below that root, whose names are never looked up again (no other
+// case, no short name). The temporary folder is put so when it is handed out, so that its Windows
+// form keeps naming the folder it named then, whatever another user makes beside it later: a
+// folder pinned for the same `given` path stays where it is; one pinned for another path, or on
+// a drive put elsewhere since (Win32SetDriveRoot), is put anew.
+void PinFolder(const std::string& windowsFolder, const std::string& given, const std::string& root);
+
 // Copies text with its terminator into a caller's buffer of `size` bytes, Windows fashion: the
 // length copied (without terminator) when it fits, else the size needed (with terminator) and
 // nothing copied.

@@ -30,6 +30,7 @@ struct FolderRoot {
     char letter;
     std::string folder;
     std::string root;
+    std::string given = {};  // the path a pinned folder was handed out for (win32sys::PinFolder)
 };
 std::vector<FolderRoot> folderRoots;
 
@@ -42,15 +43,17 @@ std::string RootOf(char letter) {
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The folder put elsewhere that holds `rest` (a path from the root of the drive, with slashes):
-// the folder itself or a path below it, without regard to case.
+// the folder itself or a path below it, without regard to case; the longest such folder.
 std::optional<FolderRoot> MountOf(char letter, const std::string& rest) {
     std::lock_guard lock(rootsMutex);
+    std::optional<FolderRoot> found;
     for (const FolderRoot& f : folderRoots) {
         if (f.letter != (letter & ~0x20) || rest.size() < f.folder.size()) continue;
         if (rest.size() > f.folder.size() && rest[f.folder.size()] != '/') continue;
-        if (win32sys::SameNameIgnoringCase(rest.substr(0, f.folder.size()), f.folder)) return f;
+        if (found && found->folder.size() >= f.folder.size()) continue;
+        if (win32sys::SameNameIgnoringCase(rest.substr(0, f.folder.size()), f.folder)) found = f;
     }
-    return std::nullopt;
+    return found;
 }
 
 bool HasDrive(std::string_view path) { return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':'; }
@@ -189,10 +192,11 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
 
 // Replaces each component that does not exist by the one existing entry that differs only in
 // case, or whose short name it is; from the first component that has no such match (or more than
-// one) on, the path is kept as given.
-std::string ResolveCase(const std::string& path) {
+// one) on, the path is kept as given. The first `kept` bytes (a folder's exact path, ending in a
+// slash) are taken as they stand: nothing in them is looked up.
+std::string ResolveCase(const std::string& path, size_t kept = 0) {
     if (path.empty() || Exists(path)) return path;
-    std::string resolved = path[0] == '/' ? "/" : "";
+    std::string resolved = kept > 0 ? path.substr(0, kept) : path[0] == '/' ? "/" : "";
     size_t pos = resolved.size();
     while (pos < path.size()) {
         const size_t end = std::min(path.find('/', pos), path.size());
@@ -239,13 +243,14 @@ bool IsUtf8(std::string_view text) {
 // as recoded, name)`. Names are recoded one by one because one path can hold both kinds: a folder
 // the platform handed out under a name Shift-JIS cannot hold keeps its UTF-8 bytes, and the
 // plug-in puts Shift-JIS names after it.
+// `base` is the file-system folder the path lies in, when it is relative to one.
 template <class Recode>
-std::string ByName(const std::string& path, Recode recode) {
+std::string ByName(const std::string& path, Recode recode, const std::string& base = std::string()) {
     if (IsAscii(path)) return path;
     std::string out;
     for (size_t pos = 0;;) {
         const size_t end = std::min(path.find('/', pos), path.size());
-        out += recode(path.substr(0, pos), out, path.substr(pos, end - pos));
+        out += recode(path.substr(0, pos), base + out, path.substr(pos, end - pos));
         if (end == path.size()) return out;
         out += '/';
         pos = end + 1;
@@ -272,21 +277,56 @@ std::string CollapseSlashes(std::string path) {
 
 }  // namespace
 
+namespace {
+
+// A path below a folder put elsewhere: the folder's root as it stands (its names are neither
+// recoded nor looked up, so that they name what they named when the folder was put there, whatever
+// entries came beside them since) and the names below it as any path's.
+std::string BelowRoot(const std::string& root, const std::string& below) {
+    const std::string base = root == "/" ? root : root + "/";
+    const std::string names = CollapseSlashes(ByName(below, FileSystemName, base));
+    std::string path = base + (names.starts_with('/') ? names.substr(1) : names);
+    if (below.empty() && path.size() > 1) path.pop_back();
+    return ResolveCase(path, base.size());
+}
+
+}  // namespace
+
 std::string Win32MapPath(std::string_view windowsPath) {
     std::string path(windowsPath);
     SeparatorsToSlashes(path);
+    std::optional<char> letter;
     if (HasDrive(windowsPath)) {
+        letter = windowsPath[0];
         // Appended: GCC 12 falsely reports "/" + a temporary as an overlapping copy (-Wrestrict).
-        const std::string rest = CollapseSlashes(std::string("/").append(path, 2));
-        const std::optional<FolderRoot> mount = MountOf(windowsPath[0], rest);
-        path = mount ? mount->root + rest.substr(mount->folder.size()) : RootOf(windowsPath[0]) + rest;
+        path = CollapseSlashes(std::string("/").append(path, 2));
     } else if (!path.empty() && path[0] == '/' && windowsPath[0] == '\\') {
-        // Rooted on the current drive, which is C: here.
-        const std::string rest = CollapseSlashes(path);
-        const std::optional<FolderRoot> mount = MountOf('C', rest);
-        path = mount ? mount->root + rest.substr(mount->folder.size()) : RootOf('C') + rest;
+        letter = 'C';  // rooted on the current drive, which is C: here
+        path = CollapseSlashes(path);
+    }
+    if (letter) {
+        if (const std::optional<FolderRoot> mount = MountOf(*letter, path))
+            return BelowRoot(mount->root, path.substr(mount->folder.size()));
+        path = RootOf(*letter) + path;
     }
     return ResolveCase(CollapseSlashes(ByName(path, FileSystemName)));
+}
+
+void win32sys::PinFolder(const std::string& windowsFolder, const std::string& given, const std::string& root) {
+    if (!HasDrive(windowsFolder)) return;
+    std::string names = windowsFolder.substr(2);
+    SeparatorsToSlashes(names);
+    names = CollapseSlashes("/" + names);
+    while (names.size() > 1 && names.back() == '/') names.pop_back();
+    if (names == "/" || root.empty()) return;
+    const char letter = static_cast<char>(windowsFolder[0] & ~0x20);
+    std::lock_guard lock(rootsMutex);
+    for (FolderRoot& f : folderRoots) {
+        if (f.letter != letter || !win32sys::SameNameIgnoringCase(f.folder, names)) continue;
+        if (f.given != given) f = FolderRoot{letter, names, root, given};
+        return;
+    }
+    folderRoots.push_back(FolderRoot{letter, names, root, given});
 }
 
 BOOL Win32SetFolderRoot(const char* windowsFolder, const char* root) {
@@ -359,5 +399,7 @@ BOOL Win32SetDriveRoot(char letter, const char* root) {
     while (value.size() > 1 && value.back() == '/') value.pop_back();
     std::lock_guard lock(rootsMutex);
     driveRoots[(letter | 0x20) - 'a'] = value == "/" ? std::string() : value;
+    // Folders pinned on the drive were pinned where it lay.
+    std::erase_if(folderRoots, [&](const FolderRoot& f) { return f.letter == (letter & ~0x20) && !f.given.empty(); });
     return TRUE;
 }

@@ -43,21 +43,42 @@ std::string TempFileName(const std::string& folder, LPCSTR prefix, UINT number) 
 
 // Without TMPDIR, the user's own folder below /tmp: like a Windows user's temporary folder, it is
 // readable by its owner only, so that what is created in it is private. Empty when a folder of
-// that name exists but is not a directory of ours that only we can enter.
+// that name exists but is not a directory of ours that only we can enter, noted as a file failure
+// with its path, so that the user can be told which folder it is and why: ERROR_DIRECTORY (it is
+// no folder: a file or a link), ERROR_INVALID_OWNER (another user's) or ERROR_ACCESS_DENIED (others
+// may enter it); a folder that cannot be made or looked at, with the system's error.
 std::string PrivateTempFolder() {
     const std::string folder = "/tmp/xandrel-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    const auto refused = [&folder](DWORD error) {
+        Win32NoteFileFailure(error, folder);
+        return std::string();
+    };
     struct stat st;
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-        return {};
+    if ((mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) || lstat(folder.c_str(), &st) != 0)
+        return refused(win32sys::ErrorFromErrno(errno));
+    if (!S_ISDIR(st.st_mode)) return refused(ERROR_DIRECTORY);
+    if (st.st_uid != getuid()) return refused(ERROR_INVALID_OWNER);
+    if ((st.st_mode & 077) != 0) return refused(ERROR_ACCESS_DENIED);
     return folder;
 }
 
+// The temporary folder is handed out in Windows form, which is mapped again at each use: its
+// Windows form is put at the folder's exact path (win32sys::PinFolder), so that a name another
+// user makes beside it later (the same name in another case, or the short name it went by) never
+// takes its place. A form already put somewhere for the same TMPDIR stays where it was put.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     const char* env = std::getenv("TMPDIR");
-    const std::string chosen = env && *env ? std::string(env) : PrivateTempFolder();
+    std::string chosen = env && *env ? std::string(env) : PrivateTempFolder();
     if (chosen.empty()) return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (chosen[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) return win32sys::FailFromErrno();
+        chosen = std::string(cwd) + "/" + chosen;
+    }
+    while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
     std::string folder = Win32UnmapPath(chosen);
+    struct stat st;
+    win32sys::PinFolder(folder, chosen, lstat(chosen.c_str(), &st) == 0 ? chosen : Win32MapPath(folder));
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -109,6 +110,41 @@ TEST_F(InstallerLaunchTest, InstallerSwappedWhileTheHostIsAskedToCloseIsNotLaunc
     EXPECT_EQ(Sjis("更新ファイルがダウンロードの後に変えられたため、インストールしません。"),
               Win32MessageBoxes()[1].text);
     EXPECT_TRUE(FilesBelow(temp_).empty()) << "what lies there is not what was checked";
+}
+
+// An installer that cannot be read again for the digest right before its launch (gone, or a
+// folder in its place) is not launched and is said as what it is, with the system's reason: not
+// as an installer changed after its download, which a digest taken that differs alone says.
+TEST_F(InstallerLaunchTest, AnInstallerThatCannotBeReadAgainIsSaidAsSuch) {
+    const struct {
+        const char* what;
+        bool folderInItsPlace;
+        const char* why;
+    } cases[] = {
+        {"removed", false, "指定されたファイルが見つかりません。（エラー 2）"},
+        {"a folder in its place", true, "アクセスが拒否されました。（エラー 5）"},
+    };
+    for (const auto& c : cases) {
+        Win32ClearMessageBoxes();
+        launched_.clear();
+        launchDriver_->onCloseQuestion = [&] {
+            const fs::path held = Downloaded();
+            ASSERT_FALSE(held.empty());
+            fs::remove(held);  // as another process of the user would
+            if (c.folderInItsPlace) fs::create_directory(held);
+        };
+        HostWindow host;
+        EXPECT_EQ(kExitFailed, RunAgent("2")) << c.what;
+        EXPECT_TRUE(launched_.empty()) << c.what;
+        ASSERT_EQ(2u, Win32MessageBoxes().size()) << c.what;
+        EXPECT_EQ(
+            Sjis((std::string("更新ファイルをインストールの前に読み直せなかったため、インストールしません。\n") + c.why)
+                     .c_str()),
+            Win32MessageBoxes()[1].text)
+            << c.what;
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
+    }
 }
 
 // Another process of the user, as far as the file system can tell: it watches the temporary folder
@@ -288,9 +324,8 @@ TEST_F(InstallerLaunchTest, TemporaryFolderThatCannotBeUsedStopsTheRun) {
          "バイトまで）。",
          0},
         {"missing folder", missing.string(), false,
-         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダーに作業用のフォルダーを作れません"
-         "：" +
-             Win32SjisToUtf8(missingName) + "\\harbinex_",
+         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー " + Win32SjisToUtf8(missingName) +
+             "\\ を調べられないため、使いません：指定されたファイルが見つかりません。（エラー 2）",
          0},
         {"path too long for the installer", longFolder, true,
          "更新ファイルをダウンロードできませんでした。\n一時フォルダーのパスが長すぎます（265 バイト。259 "
@@ -321,6 +356,85 @@ TEST_F(InstallerLaunchTest, TemporaryFolderThatCannotBeUsedStopsTheRun) {
     }
     EXPECT_TRUE(FilesBelow(temp_).empty());
     EXPECT_EQ(atRoot, rootEntries()) << "nothing made at the root";
+}
+
+// A folder made below `top` at the end of `names` (relative, each below the last), through
+// descriptors, so that its path may pass what one path can name; removed with its folders when it
+// goes.
+class DeepFolder {
+public:
+    DeepFolder(const fs::path& top, const std::vector<std::string>& names) : names_(names) {
+        fds_.push_back(open(top.c_str(), O_DIRECTORY | O_CLOEXEC));
+        for (const std::string& name : names_) {
+            mkdirat(fds_.back(), name.c_str(), 0755);
+            fds_.push_back(openat(fds_.back(), name.c_str(), O_DIRECTORY | O_CLOEXEC));
+        }
+    }
+    ~DeepFolder() {
+        for (size_t i = names_.size(); i > 0; --i) {
+            close(fds_[i]);
+            unlinkat(fds_[i - 1], names_[i - 1].c_str(), AT_REMOVEDIR);
+        }
+        close(fds_[0]);
+    }
+    bool Made() const { return fds_.back() >= 0; }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<int> fds_;
+};
+
+// A temporary folder whose path cannot be looked at is refused before anything is fetched, the
+// folder named with the system's reason: a link without end, and a path that resolves past 4,096
+// bytes (the system walks its short path, through a link of the user's to a folder deep below,
+// but no look can follow it). One that passes another user's folder whose path is longer than
+// MAX_PATH names that folder whole; that row needs the super-user's rights to give a folder away
+// and is left out without them.
+TEST_F(InstallerLaunchTest, TemporaryFolderWhosePathCannotBeLookedAtIsRefused) {
+    const fs::path loop = root_ / "loop";
+    fs::create_directory_symlink(loop, loop);
+    const std::string name(200, 'd');
+    const fs::path high = root_ / name / name / name / name / name / name / name / name / name / name / name / name;
+    fs::create_directories(high);
+    const DeepFolder deep(high, std::vector<std::string>(12, name));  // 2,412 bytes more below it
+    ASSERT_TRUE(deep.Made());
+    std::string below;
+    for (int i = 0; i < 12; ++i) below += name + "/";
+    ASSERT_EQ(0, symlink(below.c_str(), (high / "down").c_str()));
+    fs::create_directory_symlink(high, root_ / "deep");
+    const fs::path theirs = root_ / ("theirs-" + std::string(240, 't'));
+    fs::create_directories(theirs / "ours");
+    fs::create_directory_symlink(theirs / "ours", root_ / "long");
+    const bool mayChown = geteuid() == 0;
+    if (mayChown) {
+        ASSERT_EQ(0, chown(theirs.c_str(), 65534, 65534));
+    }
+    auto windows = [](const fs::path& path) { return Win32SjisToUtf8(Win32UnmapPath(path.string())); };
+    const struct {
+        fs::path tmpdir;
+        bool others;  // needs another user's folder
+        std::string why;
+    } cases[] = {
+        {loop, false, "\\ を調べられないため、使いません：ファイル名をシステムで解決できません。（エラー 1921）"},
+        {root_ / "deep" / "down", false,
+         "\\ を調べられないため、使いません：ファイル名または拡張子が長すぎます。（エラー 206）"},
+        {root_ / "long", true, "\\ のパスにある " + windows(theirs) + " は、別のユーザーのフォルダーです。"},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        Win32ClearMessageBoxes();
+        setenv("TMPDIR", c.tmpdir.c_str(), 1);
+        EXPECT_EQ(kExitFailed, RunAgent("2")) << c.tmpdir;
+        setenv("TMPDIR", temp_.c_str(), 1);
+        EXPECT_EQ(0, Requests()) << c.tmpdir << ": nothing is fetched";
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.tmpdir;
+        EXPECT_EQ(Sjis(("一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー " +
+                        windows(c.tmpdir) + c.why)
+                           .c_str()),
+                  Win32MessageBoxes()[0].text);
+        EXPECT_TRUE(launched_.empty()) << c.tmpdir;
+    }
+    fs::remove(high / "down");
 }
 
 // A temporary folder in which another user could rename the agent's folder away and put a link

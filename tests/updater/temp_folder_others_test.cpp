@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace agenttest {
 namespace {
@@ -203,6 +204,154 @@ TEST_F(TempFolderOthersTest, AnotherUsersSwapAtTheFirstWriteNeitherRunsNorRemove
         fs::remove_all(theirs / folder.filename());
         fs::remove(theirs / "link");
     }
+}
+
+// A name another user makes beside the temporary folder after the agent's look, one that the
+// folder's Windows form would find if it were looked up anew: the short name that a name
+// Shift-JIS cannot hold goes by ("café", "作業〜一時"), or the name in the case TMPDIR gives for
+// the super-user's folder of another case ("Work" for "work"). At the first write of the
+// installer, or of the update information, they put their link under that name, to a folder of
+// theirs that holds their script, or their update information (their installer's address and
+// its SHA256), under the agent's names: the agent goes on in its own folder, launches the
+// installer it downloaded, never asks for theirs, and leaves their folder as they made it.
+TEST_F(TempFolderOthersTest, ANameMadeBesideTheFolderAfterTheLookNeverLeadsToTheirs) {
+    const fs::path theirs = shared_ / "theirs";
+    ASSERT_EQ(0, AsOtherUser([&] { return mkdir(theirs.c_str(), 0755) == 0 ? 0 : errno; }));
+    const fs::path digestFile = root_ / "installer";
+    WriteText(digestFile, installer_);
+    const std::string sha256 = FileSha256(Win32UnmapPath(digestFile.string()).c_str()).GetString();
+    WriteText(digestFile, kTheirScript);
+    const std::string theirSha256 = FileSha256(Win32UnmapPath(digestFile.string()).c_str()).GetString();
+    ASSERT_EQ(64u, sha256.size());
+    const std::string theirInfo = "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + Url("/theirs/setup.exe") +
+                                  "\r\nDescription=SP4\r\nSHA256=" + theirSha256 + "\r\n";
+    std::atomic<int> theirRequests{0};
+    https_->server.Get("/theirs/setup.exe", [&](const httplib::Request&, httplib::Response& res) {
+        ++theirRequests;
+        res.set_content(kTheirScript, "application/octet-stream");
+    });
+
+    // The swap: at the first write of `file` in the agent's folder in `real`, their folder and
+    // file under the agent's names, and their link named `name` beside `real`; 0 when all is made.
+    struct Swap {
+        fs::path real;
+        std::string name;
+        std::string file;
+        std::string body;
+    } swap;
+    std::atomic<int> swapped{-1};
+    auto serve = [&](const std::string& body, const std::string& file) {
+        return [&, body, file](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [&, body, file](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return sink.write(body.data() + offset, body.size() - offset);
+                                         sink.write(body.data(), body.size() / 2);
+                                         if (file != swap.file) return true;
+                                         const fs::path folder = AgentFolder(swap.real);
+                                         if (folder.empty() || !WaitForFirstWrite(folder, file)) return false;
+                                         const std::string theirFolder = (theirs / folder.filename()).string();
+                                         const std::string theirFile = theirFolder + "/" + file;
+                                         const std::string link = (shared_ / swap.name).string();
+                                         const std::string& what = swap.body;
+                                         swapped = AsOtherUser([&] {
+                                             if (mkdir(theirFolder.c_str(), 0755) != 0) return 1;
+                                             const int out =
+                                                 open(theirFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+                                             if (out < 0 || write(out, what.data(), what.size()) < 0) return 2;
+                                             close(out);
+                                             return symlink(theirs.c_str(), link.c_str()) == 0 ? 0 : 3;
+                                         });
+                                         return true;
+                                     });
+        };
+    };
+    std::string info;
+    https_->server.Get("/watched/info.txt", [&](const httplib::Request& req, httplib::Response& res) {
+        serve(info, "korvan_update_info_.txt")(req, res);
+    });
+    https_->server.Get("/watched/setup.exe", serve(installer_, "setup.exe"));
+    SetSetting("URL", Url("/watched/info.txt"));
+
+    const struct {
+        const char* real;    // the super-user's sticky folder in `shared_`
+        const char* tmpdir;  // as TMPDIR names it
+        bool withSha256;
+        bool atInfo;  // the swap at the update information, else at the installer
+    } cases[] = {
+        {"café", "café", false, false}, {"café", "café", true, false},
+        {"café", "café", true, true},   {"作業〜一時", "作業〜一時", false, false},
+        {"work", "Work", false, false}, {"work", "Work", true, false},
+        {"work", "Work", true, true},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.tmpdir) + (c.withSha256 ? " with SHA256" : "") +
+                                 (c.atInfo ? ", the update information swapped" : ", the installer swapped");
+        swap.real = shared_ / c.real;
+        fs::create_directory(swap.real);
+        ASSERT_EQ(0, chmod(swap.real.c_str(), 01777));
+        const std::string windows = Win32UnmapPath((shared_ / c.tmpdir).string());
+        swap.name = windows.substr(windows.rfind('\\') + 1);  // the short name, or the case given
+        ASSERT_NE(c.real, swap.name);
+        swap.file = c.atInfo ? "korvan_update_info_.txt" : "setup.exe";
+        swap.body = c.atInfo ? theirInfo : kTheirScript;
+        std::string genuine = "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + Url("/watched/setup.exe") + "\r\nDescription=SP4\r\n";
+        if (c.withSha256) genuine += "SHA256=" + sha256 + "\r\n";
+        info = genuine;
+        launched_.clear();
+        launchedBytes_.clear();
+        swapped = -1;
+        theirRequests = 0;
+
+        EXPECT_EQ(kExitDone, RunAgent(shared_ / c.tmpdir)) << what;
+        EXPECT_EQ(0, swapped.load()) << what << ": their link and folder are made";
+        EXPECT_EQ(0, theirRequests.load()) << what << ": their installer is never asked for";
+        ASSERT_EQ(1u, launchedBytes_.size()) << what;
+        EXPECT_TRUE(installer_ == launchedBytes_[0]) << what << ": the installer downloaded is what is launched";
+        const fs::path folder = AgentFolder(swap.real);
+        ASSERT_FALSE(folder.empty()) << what << ": the installer handed over stays in the folder checked";
+        EXPECT_TRUE(installer_ == ReadText(folder / "setup.exe")) << what;
+        // Their folder holds what they made, and nothing else.
+        const std::vector<std::string> made = FilesBelow(theirs);
+        ASSERT_EQ(2u, made.size()) << what;
+        EXPECT_EQ(swap.body, ReadText(theirs / made[0] / swap.file)) << what;
+        fs::remove(shared_ / swap.name);
+        fs::remove_all(theirs / made[0]);
+        fs::remove_all(swap.real);
+    }
+}
+
+// Without TMPDIR the agent's temporary folder is its user's own below /tmp ("/tmp/xandrel-<uid>");
+// one that another user made there first is refused, and the agent names it and says why. The
+// agent runs as a user of its own (65533), whose folder the other user makes first.
+TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
+    constexpr uid_t kAgentUser = 65533;
+    const fs::path folder = "/tmp/xandrel-" + std::to_string(kAgentUser);
+    struct stat st;
+    if (lstat(folder.c_str(), &st) == 0) {  // left by an earlier run: only this test's users make it
+        ASSERT_TRUE(st.st_uid == kOther || st.st_uid == kAgentUser) << folder;
+        fs::remove_all(folder);
+    }
+    ASSERT_EQ(0, AsOtherUser([&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : errno; }));
+    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const fs::path output = root_ / "output.txt";
+    const std::string command = "env -u TMPDIR LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
+                                " ASAN_OPTIONS=" + quoted(asan) + " setpriv --reuid=" + std::to_string(kAgentUser) +
+                                " --regid=" + std::to_string(kAgentUser) + " --clear-groups " +
+                                quoted((program_ / "HarbinexAgent").string()) + " 2 --answer yes > " +
+                                quoted(output.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = ReadText(output);
+    fs::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << printed;
+    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    const std::string why =
+        "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー C:\\tmp\\xandrel-" +
+        std::to_string(kAgentUser) + "\\ は、別のユーザーのフォルダーです。";
+    EXPECT_NE(std::string::npos, printed.find(why)) << printed;
+    EXPECT_EQ(0, Requests()) << "nothing is fetched";
 }
 
 // The temporary folder opened to others right after the agent made its folder in it (a library

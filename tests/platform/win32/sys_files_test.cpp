@@ -140,6 +140,39 @@ TEST_F(Files, WithoutTmpdirTheTempPathIsAFolderOnlyItsOwnerEnters) {
     if (previous) setenv("TMPDIR", saved.c_str(), 1);
 }
 
+// The temporary folder's Windows form is mapped again at each use: a name made beside the folder
+// after it was handed out (the short name it went by, or the name in the case TMPDIR gives for a
+// folder of another case) never takes its place, neither for the folder nor for what lies below it,
+// also when the folder is handed out again.
+TEST_F(Files, NamesMadeBesideTheTempFolderLaterNeverTakeItsPlace) {
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    const struct {
+        const char* real;
+        const char* tmpdir;
+    } cases[] = {{"café", "café"}, {"作業〜一時", "作業〜一時"}, {"work", "Work"}};
+    for (const auto& c : cases) {
+        const std::string real = scratch / c.real;
+        std::filesystem::create_directories(real + "/made");
+        setenv("TMPDIR", (scratch / c.tmpdir).c_str(), 1);
+        char buffer[MAX_PATH];
+        const std::string temp(buffer, GetTempPathA(MAX_PATH, buffer));
+        ASSERT_EQ(Win32MapPath(temp + "made"), real + "/made") << c.real;
+        const std::string named = temp.substr(3, temp.size() - 4);  // the folder's name, after "D:" and its backslash
+        ASSERT_NE(named, c.real);
+        std::filesystem::create_directories(scratch / named + "/made");
+        EXPECT_EQ(Win32MapPath(temp + "made"), real + "/made") << c.real;
+        EXPECT_EQ(Win32MapPath(temp + "new"), real + "/new") << c.real;
+        EXPECT_EQ(Win32MapPath(temp.substr(0, temp.size() - 1)), real) << c.real;
+        const std::string again(buffer, GetTempPathA(MAX_PATH, buffer));
+        EXPECT_EQ(Win32MapPath(again + "made"), real + "/made") << c.real << " as " << again;
+    }
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 // A folder whose entries another user may replace or remove: another user's (the super-user
 // apart), or one that users other than its owner may write into without the sticky bit; a link
 // is judged by the folder it names. The rows of another user's folders need the right to give
@@ -258,7 +291,7 @@ TEST_F(Files, EveryPartOfAFoldersPathIsLookedAt) {
     DWORD openness = 0;
     SetLastError(0);
     EXPECT_FALSE(Win32FolderOpenToOthers("D:\\loop", &openness));
-    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
     char tooSmall[4];
     EXPECT_FALSE(Win32FolderOpenToOthers("D:\\open\\ours", &openness, tooSmall, sizeof tooSmall));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());

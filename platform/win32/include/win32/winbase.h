@@ -121,9 +121,12 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 
 // --- temporary paths and files ------------------------------------------------------------------
 
-// The temporary folder ($TMPDIR, else /tmp) in Windows form, ending with a backslash. Returns
-// the length copied without the terminator, or, when the buffer is too small, the size needed
-// with the terminator and nothing copied.
+// The temporary folder ($TMPDIR, else the user's own folder below /tmp) in Windows form, ending
+// with a backslash. The form keeps naming the folder it named when handed out, whatever another
+// user makes beside it later (platform/win32/README.md). Returns the length copied without the
+// terminator, or, when the buffer is too small, the size needed with the terminator and nothing
+// copied; 0 with the last error when there is none (a refused folder of the user's is noted as a
+// file failure with its path, Win32TakeFileFailures).
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
 // Whether another user may change what a folder's path (a Windows path) names, and so replace or
@@ -137,8 +140,10 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // super-user's, mode 1777, below the super-user's /). When `part` is given (`partSize` bytes), it
 // receives the Windows path of what is open when that lies on the way to the folder, and an
 // empty text when it is the folder as named (the path's last name, or the folder a link there
-// names). FALSE with the last error when the path cannot be walked or names no folder
-// (ERROR_DIRECTORY), or the part does not fit (ERROR_INSUFFICIENT_BUFFER).
+// names). FALSE with the last error when the path cannot be walked (a link without end:
+// ERROR_CANT_RESOLVE_FILENAME; a real path too long to look at: ERROR_FILENAME_EXCED_RANGE) or
+// names no folder (ERROR_DIRECTORY), or the part does not fit (ERROR_INSUFFICIENT_BUFFER): the
+// caller cannot tell then.
 enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2, kWin32FolderOthersLink = 3 };
 BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
 
