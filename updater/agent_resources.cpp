@@ -113,6 +113,10 @@ const char* Utf8Text(AgentText text) {
             return "更新情報を読み取れないため、更新を確認できませんでした。\n";
         case AgentText::infoNoSection:
             return "更新情報の形式ではありません（[セクション] の行がありません）。";
+        case AgentText::infoNoKey:
+            return "更新情報の形式ではありません（セクションに キー=値 の行がありません）。";
+        case AgentText::infoByteOrderMark:
+            return "更新情報の形式ではありません（先頭に UTF-8 の BOM があります）。";
         case AgentText::infoBadByte:
             return "更新情報の形式ではありません（%u バイト目に Shift-JIS のテキストにないバイト \\x%02X "
                    "があります）。";
