@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -166,19 +167,27 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
         if (!ConfirmUpdate()) return false;
         const CString path = DownloadInstaller();
         if (path.IsEmpty()) return true;
-        bool closed = false;
-        {
-            // A close of the console while the question is open removes the installer itself.
-            const AgentInterruptCleanup cleanup([this, path] {
-                m_installer.Release();
-                RemovePrivateTempFile(path);
-            });
-            closed = CloseHost(host);
+        try {
+            bool closed = false;
+            {
+                // A close of the console while the question is open removes the installer itself.
+                const AgentInterruptCleanup cleanup([this, path] {
+                    m_installer.Release();
+                    RemovePrivateTempFile(path);
+                });
+                closed = CloseHost(host);
+            }
+            if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
+                LaunchCheckedInstaller(path);
+            else
+                m_nExitStatus = kExitStopped;
+        } catch (const std::bad_alloc&) {
+            // Memory refused before the launch (the question, the digest taken again): nothing is
+            // launched and nothing left.
+            m_installer.Release();
+            RemovePrivateTempFile(path);
+            throw;
         }
-        if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
-            LaunchCheckedInstaller(path);
-        else
-            m_nExitStatus = kExitStopped;
         m_installer.Release();
         return true;
     }
@@ -353,6 +362,7 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
             m_nExitStatus = kExitStopped;
             return CString();
         }
+        if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
         problem = AgentGetText(AgentText::installerNotHeld);
         problem.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
         return FailDownload(AgentText::downloadFailed, problem);
