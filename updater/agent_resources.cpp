@@ -152,6 +152,8 @@ const char* Utf8Text(AgentText text) {
             return "サーバーに接続できませんでした。";
         case AgentText::otherNetwork:
             return "通信できませんでした。";
+        case AgentText::tooManyFiles:
+            return "このプロセスが開けるファイルの数の上限に達したため、通信できませんでした。";
         case AgentText::bodyCut:
             return "受信が途中で終わりました（%llu / %llu バイト）。";
         case AgentText::bodyStalled:

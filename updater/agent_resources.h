@@ -65,6 +65,7 @@ enum class AgentText {
     noAnswer,              // the server did not answer in time
     cannotConnect,         // the server cannot be reached
     otherNetwork,          // another failure of the connection
+    tooManyFiles,          // the process may open no more files (its descriptor limit)
     bodyCut,               // format: bytes received, bytes announced ("%llu", "%llu")
     bodyStalled,           // format: bytes received ("%llu"): the server stopped sending
     bodyBroken,            // format: bytes received ("%llu"): the connection broke before the end

@@ -993,5 +993,38 @@ TEST_F(InterruptedAgentTest, AReportThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
     EXPECT_EQ(whole.substr(0, 16), cut.substr(kLimit - 16)) << "the start of the report";
 }
 
+// Too few descriptors for the fetch (prlimit --nofile): the socket or the authorities' file that
+// the internet layer cannot open is said as the process's own limit, never as a connection that
+// failed with the advice to check it. The limit is raised one at a time from where the agent
+// cannot start to where the check comes through (the descriptors this program hands on count);
+// a limit may stop the run elsewhere (its temporary folder, the sanitizers' own checks, which
+// need descriptors too), and at least one stops it at the fetch.
+TEST_F(InterruptedAgentTest, TooFewDescriptorsForTheFetchAreSaidAsTheProcesssLimit) {
+    SetSetting("URL", Url("/download/UpdateInfo64.txt"));
+    SetNoUpdateInfo();
+    const std::string limitSaid =
+        "このプロセスが開けるファイルの数の上限に達したため、通信できませんでした。（エラー 4）";
+    int said = 0;
+    bool through = false;
+    for (int limit = 3; limit <= 64 && !through; ++limit) {
+        const pid_t agent = Spawn({"2"}, {}, {"/usr/bin/prlimit", "--nofile=" + std::to_string(limit)});
+        ASSERT_NE(0, agent);
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        through = output.find("プログラムは最新の状態です") != std::string::npos;
+        EXPECT_EQ(std::string::npos, output.find("インターネットに接続されているかどうか")) << limit << "\n" << output;
+        EXPECT_EQ(std::string::npos, output.find("（エラー 120")) << limit << "\n" << output;
+        if (output.find(limitSaid) != std::string::npos) {
+            ++said;
+            EXPECT_EQ(kExitFailed, status) << limit << "\n" << output;
+            for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << limit << ": left " << left;
+        }
+        fs::remove_all(temp_);  // a sanitizer that stopped the run for want of a descriptor leaves its files
+        fs::create_directory(temp_);
+    }
+    EXPECT_TRUE(through) << "the check never came through";
+    EXPECT_GE(said, 1) << "no limit stopped the fetch";
+}
+
 }  // namespace
 }  // namespace agenttest
