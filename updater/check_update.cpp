@@ -48,6 +48,7 @@ size_t FirstNonTextByte(const std::string& text) {
     return std::string::npos;
 }
 
+// The line without the blanks (spaces, tabs) around it, as the profile reader trims its lines.
 std::string_view TrimBlanks(std::string_view line) {
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
