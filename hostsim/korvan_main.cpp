@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "common/memory_before_main.h"
+#include "common/report_out.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_libraries.h"
-#include "hostsim/korvan_report_out.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -49,7 +49,7 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
 // Reads the command line and runs the verb it names.
 int Run(int argc, char** argv) {
     hostsim::KorvanWatchInterrupts();
-    hostsim::KorvanWatchReport();
+    WatchReport("korvan");
     // A write past the process's file size limit fails with its cause, so the drawing is reported
     // as not written and the batch goes on, instead of the signal ending korvan.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             !hostsim::MemoryReserveTake(hostsim::kKorvanMemoryReserve)) {
             throw std::bad_alloc();
         }
-        return hostsim::KorvanEndReport(Run(argc, argv));
+        return EndReport(Run(argc, argv), hostsim::kKorvanErrors);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "korvan: out of memory\n");
         return hostsim::kKorvanErrors;

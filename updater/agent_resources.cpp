@@ -113,6 +113,10 @@ const char* Utf8Text(AgentText text) {
             return "更新情報を読み取れないため、更新を確認できませんでした。\n";
         case AgentText::infoNoSection:
             return "更新情報の形式ではありません（[セクション] の行がありません）。";
+        case AgentText::infoNoKey:
+            return "更新情報の形式ではありません（セクションに キー=値 の行がありません）。";
+        case AgentText::infoByteOrderMark:
+            return "更新情報の形式ではありません（先頭に UTF-8 の BOM があります）。";
         case AgentText::infoBadByte:
             return "更新情報の形式ではありません（%u バイト目に Shift-JIS のテキストにないバイト \\x%02X "
                    "があります）。";
@@ -148,6 +152,8 @@ const char* Utf8Text(AgentText text) {
             return "サーバーに接続できませんでした。";
         case AgentText::otherNetwork:
             return "通信できませんでした。";
+        case AgentText::tooManyFiles:
+            return "このプロセスが開けるファイルの数の上限に達したため、通信できませんでした。";
         case AgentText::bodyCut:
             return "受信が途中で終わりました（%llu / %llu バイト）。";
         case AgentText::bodyStalled:

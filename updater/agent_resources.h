@@ -46,6 +46,8 @@ enum class AgentText {
     installerMismatch,     // the download does not match its SHA-256
     infoUnreadable,        // the update information came but cannot be read (a reason follows)
     infoNoSection,         // the update information has no "[section]" line
+    infoNoKey,             // ... no "key=value" line in a section
+    infoByteOrderMark,     // ... begins with a UTF-8 byte order mark
     infoBadByte,           // format: the 1-based offset ("%u") and value ("%02X") of a byte no ini text holds
     badSha256,             // format: the key ("%s") whose value is not 64 hexadecimal digits
     settingsUnreadable,    // a value of the agent's own ini files cannot be read (a reason follows)
@@ -63,6 +65,7 @@ enum class AgentText {
     noAnswer,              // the server did not answer in time
     cannotConnect,         // the server cannot be reached
     otherNetwork,          // another failure of the connection
+    tooManyFiles,          // the process may open no more files (its descriptor limit)
     bodyCut,               // format: bytes received, bytes announced ("%llu", "%llu")
     bodyStalled,           // format: bytes received ("%llu"): the server stopped sending
     bodyBroken,            // format: bytes received ("%llu"): the connection broke before the end

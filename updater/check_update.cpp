@@ -9,10 +9,14 @@
 #include "updater/update_dialogs.h"
 #include "updater/web_access.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,20 +48,61 @@ size_t FirstNonTextByte(const std::string& text) {
     return std::string::npos;
 }
 
-// True when a line, blanks apart, is "[name]".
-bool HasSectionLine(const std::string& text) {
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const size_t first = text.find_first_not_of(" \t", start);
-        if (first < end && text[first] == '[' && text.find(']', first) < end) return true;
-        start = end + 1;
-    }
-    return false;
+// The line without the blanks (spaces, tabs) around it, as the profile reader trims its lines.
+std::string_view TrimBlanks(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
-// Why the fetched bytes are no update information; empty when they are ini text with a section.
-// A login page, random bytes or a UTF-16 file is told apart from information that has no
+// A letter, a digit, "_", "." or "-": what the names of the update information's sections hold.
+bool IsSectionNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-';
+}
+
+// True when the line, blanks apart, is "[" name "]" and nothing more, the name (blanks around it
+// apart) of section-name characters: "[]", "[{...}]" or "[Login required]" are not.
+bool IsSectionLine(std::string_view line) {
+    const std::string_view text = TrimBlanks(line);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') return false;
+    const std::string_view name = TrimBlanks(text.substr(1, text.size() - 2));
+    return !name.empty() && std::all_of(name.begin(), name.end(), IsSectionNameChar);
+}
+
+// True when the line is "key=value" with a key, as the profile reader takes one.
+bool IsKeyLine(std::string_view line) {
+    const std::string_view text = TrimBlanks(line);
+    const size_t equals = text.find('=');
+    return !text.empty() && text.front() != ';' && text.front() != '[' && equals != std::string_view::npos &&
+           !TrimBlanks(text.substr(0, equals)).empty();
+}
+
+// Why ini text is no update information, judged as the profile reader that reads its values
+// splits it: lines end in CR LF, LF or a CR alone, and every line that begins with "[" (blanks
+// apart) starts a section. At least one "key=value" line must stand in a section whose line is a
+// true section line. A UTF-8 byte order mark is refused: the reader takes it for text of the first
+// line, so the section that line names would never be found.
+std::optional<AgentText> IniProblem(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) return AgentText::infoByteOrderMark;
+    bool sawSection = false;
+    bool inSection = false;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (TrimBlanks(line).starts_with('[')) {
+            inSection = IsSectionLine(line);
+            sawSection = sawSection || inSection;
+        } else if (inSection && IsKeyLine(line)) {
+            return std::nullopt;
+        }
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    return sawSection ? AgentText::infoNoKey : AgentText::infoNoSection;
+}
+
+// Why the fetched bytes are no update information; empty when they are ini text with a key in a
+// section. A login page, random bytes or a UTF-16 file is told apart from information that has no
 // section for this product, which means "no update".
 CString InfoTextProblem(const std::string& text) {
     CString problem;
@@ -65,8 +110,8 @@ CString InfoTextProblem(const std::string& text) {
     if (bad != std::string::npos)
         problem.Format(AgentGetText(AgentText::infoBadByte), static_cast<unsigned>(bad + 1),
                        static_cast<unsigned>(static_cast<unsigned char>(text[bad])));
-    else if (!HasSectionLine(text))
-        problem = AgentGetText(AgentText::infoNoSection);
+    else if (const std::optional<AgentText> ini = IniProblem(text))
+        problem = AgentGetText(*ini);
     return problem;
 }
 
@@ -123,19 +168,27 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
         if (!ConfirmUpdate()) return false;
         const CString path = DownloadInstaller();
         if (path.IsEmpty()) return true;
-        bool closed = false;
-        {
-            // A close of the console while the question is open removes the installer itself.
-            const AgentInterruptCleanup cleanup([this, path] {
-                m_installer.Release();
-                RemovePrivateTempFile(path);
-            });
-            closed = CloseHost(host);
+        try {
+            bool closed = false;
+            {
+                // A close of the console while the question is open removes the installer itself.
+                const AgentInterruptCleanup cleanup([this, path] {
+                    m_installer.Release();
+                    RemovePrivateTempFile(path);
+                });
+                closed = CloseHost(host);
+            }
+            if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
+                LaunchCheckedInstaller(path);
+            else
+                m_nExitStatus = kExitStopped;
+        } catch (const std::bad_alloc&) {
+            // Memory refused before the launch (the question, the digest taken again): nothing is
+            // launched and nothing left.
+            m_installer.Release();
+            RemovePrivateTempFile(path);
+            throw;
         }
-        if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
-            LaunchCheckedInstaller(path);
-        else
-            m_nExitStatus = kExitStopped;
         m_installer.Release();
         return true;
     }
@@ -310,6 +363,7 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
             m_nExitStatus = kExitStopped;
             return CString();
         }
+        if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
         problem = AgentGetText(AgentText::installerNotHeld);
         problem.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
         return FailDownload(AgentText::downloadFailed, problem);

@@ -4,6 +4,8 @@
 
 #include "updater/agent_interrupt.h"
 
+#include <new>
+
 namespace {
 
 const char* const kHostClass = "KORVAN";
@@ -60,8 +62,11 @@ bool CCheckKorvanUpdate::CloseHost(HWND host) {
 // stops nothing. Nothing else of the run comes between. What is not launched, or fails to start,
 // is removed.
 void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
+    SetLastError(ERROR_SUCCESS);
     const CString digest = FileSha256(path);
     const DWORD error = GetLastError();
+    // No memory for the digest: the run ends as memory refused does (Run removes the installer).
+    if (digest.IsEmpty() && error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
     const bool interrupted = !AgentPassLastInterrupt();
     const bool unchanged = !interrupted && digest == m_installer.Sha256();
     const bool launched = unchanged && LaunchInstaller(path);

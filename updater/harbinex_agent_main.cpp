@@ -2,6 +2,7 @@
 // a changed machine-parts page. The program's one application object lives for the whole run;
 // on this machine a console driver answers its dialogs as the options say.
 #include "common/memory_before_main.h"
+#include "common/report_out.h"
 #include "updater/agent_console_driver.h"
 #include "updater/check_update.h"
 
@@ -33,14 +34,20 @@ CWinApp theApp;
 //
 // A write past the process's file-size limit (ulimit -f) fails with its cause, as a full disk
 // does, so that the download removes what it wrote and says so, instead of the signal ending the
-// agent; an installer it starts takes the signal at its default again.
+// agent; a write to a pipe whose reader is gone fails with its cause too, instead of SIGPIPE
+// ending a run that may have launched the installer. An installer it starts takes both signals at
+// their default again. The report that cannot be written (a reader gone, a full disk, the limit)
+// is said once on stderr, and the run ends with 1, or the 2 or 3 it had.
 int main(int argc, char** argv) {
     KeepRoomToThrow(kRoomToThrow);
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    int status = kExitFailed;
     try {
-        return AgentConsoleMain(argc, argv, stdout, stderr);
+        WatchReport("HarbinexAgent");
+        status = AgentConsoleMain(argc, argv, stdout, stderr);
     } catch (const std::bad_alloc&) {
         std::fputs(kNoRoomToStart, stderr);
-        return kExitFailed;
     }
+    return EndReport(status, kExitFailed);
 }

@@ -93,10 +93,14 @@ namespace {
 const char* const kPrivateFolderSecurity = "D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)";
 
 // The SHA-256 of what is left to read of an open file, in lower-case hexadecimal; empty when a
-// read fails or the run is interrupted.
+// read fails or the run is interrupted, and when the library cannot make or start a context for
+// the digest (its allocations failed: ERROR_NOT_ENOUGH_MEMORY then).
 CString Sha256OfHandle(HANDLE file) {
     const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return CString();
+    }
     if (!ReadToEnd(file, [&](const char* bytes, DWORD count) { EVP_DigestUpdate(ctx.get(), bytes, count); }))
         return CString();
     unsigned char digest[EVP_MAX_MD_SIZE];

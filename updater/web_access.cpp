@@ -284,6 +284,8 @@ AgentText NetworkText(DWORD error) {
         case ERROR_INTERNET_CANNOT_CONNECT:
         case ERROR_INTERNET_NAME_NOT_RESOLVED:
             return AgentText::cannotConnect;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return AgentText::tooManyFiles;
         default:
             return AgentText::otherNetwork;
     }

@@ -60,7 +60,8 @@ struct Request : Handle {
     bool sent = false;
     bool done = false;  // the transfer ended (result holds how)
     CURLcode result = CURLE_OK;
-    bool paused = false;                                 // the write callback paused the transfer: the buffer is full
+    int systemError = 0;  // errno as libcurl ended the transfer with an error (a socket or file it could not open)
+    bool paused = false;  // the write callback paused the transfer: the buffer is full
     char errorText[CURL_ERROR_SIZE] = {};                // libcurl's words for how the transfer ended
     std::chrono::steady_clock::time_point lastActivity;  // the last byte of head or body
     BOOL (*stopWaiting)(void* context) = nullptr;        // asked after each slice of a wait

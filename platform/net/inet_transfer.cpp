@@ -111,14 +111,19 @@ void SetOptions(Request& r) {
 
 // One step of the transfer: lets libcurl work and notes the end (the first: a transfer ended by a
 // callback, a time-out or the caller's check stays ended so).
+// libcurl keeps no system error for a socket or file it could not open: errno, as the step that
+// ended the transfer left it, is noted with the result.
 void Step(Request& r) {
     int running = 0;
+    errno = 0;
     curl_multi_perform(r.multi, &running);
+    const int systemError = errno;
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(r.multi, &left)) {
         if (msg->msg == CURLMSG_DONE && !r.done) {
             r.done = true;
             r.result = msg->data.result;
+            r.systemError = r.result == CURLE_OK ? 0 : systemError;
         }
     }
 }
@@ -252,7 +257,24 @@ bool SaysOutOfMemory(const char* errorText) {
            std::strstr(errorText, std::strerror(ENOMEM)) != nullptr;
 }
 
+// A transfer that could not open its socket, the authorities' file or what the name lookup needs,
+// because the process or the system may open no more files, ended so.
+bool RanOutOfDescriptors(const Request& r) {
+    if (r.systemError != EMFILE && r.systemError != ENFILE) return false;
+    switch (r.result) {
+        case CURLE_FAILED_INIT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 DWORD ErrorOf(const Request& r) {
+    if (RanOutOfDescriptors(r)) return ERROR_TOO_MANY_OPEN_FILES;
     switch (r.result) {
         case CURLE_OUT_OF_MEMORY:
             return ERROR_NOT_ENOUGH_MEMORY;

@@ -121,17 +121,23 @@ private:
     std::string path_;
 };
 
-// Whether this process was started ignoring SIGXFSZ, read before main: a program that ignores it
-// itself, so that a write past the file-size limit fails with its cause, does so in main.
-const bool g_fileSizeSignalIgnoredAtStart = [] {
-    struct sigaction action;
-    return sigaction(SIGXFSZ, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+// The signals a program ignores itself in main so that a write fails with its cause instead of
+// ending it (SIGXFSZ past the file-size limit, SIGPIPE to a reader gone) that this process was not
+// started ignoring, read before main.
+const sigset_t g_writeSignalsAtDefaultAtStart = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction action;
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+    }
+    return signals;
 }();
 
 // A started program begins as a program started by the user would: no signal blocked (the console
 // watcher blocks the interrupts in this process), and each interrupt the process takes at its
-// default action, SIGXFSZ too; a signal this process was started ignoring (nohup's SIGHUP) stays
-// ignored.
+// default action, SIGXFSZ and SIGPIPE too; a signal this process was started ignoring (nohup's
+// SIGHUP) stays ignored.
 class SpawnSignals {
 public:
     SpawnSignals() {
@@ -140,7 +146,7 @@ public:
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes_, &none);
         sigset_t taken = Win32InterruptsTaken();
-        if (!g_fileSizeSignalIgnoredAtStart) sigaddset(&taken, SIGXFSZ);
+        sigorset(&taken, &taken, &g_writeSignalsAtDefaultAtStart);
         posix_spawnattr_setsigdefault(&attributes_, &taken);
         posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }

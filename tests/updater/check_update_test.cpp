@@ -226,11 +226,14 @@ TEST_F(AgentTest, UpdateInformationHasADeadline) {
     EXPECT_TRUE(FilesBelow(temp_).empty());
 }
 
-// What came is no update information (a login page, random bytes, UTF-16, lines without a
-// section, a NUL, bytes that are no Shift-JIS): unreadable, with its own reason and status 1,
-// never "no update". Information with sections, none for the product, is "no update".
+// What came is no update information (a login page, a JSON answer, random bytes, UTF-16, lines
+// without a section or sections without a key, a UTF-8 byte order mark, a NUL, bytes that are no
+// Shift-JIS): unreadable, with its own reason and status 1, never "no update". Information with
+// sections, none for the product, is "no update".
 TEST_F(AgentTest, UpdateInformationThatIsNoIniTextIsUnreadable) {
     const std::string noSection = "更新情報の形式ではありません（[セクション] の行がありません）。";
+    const std::string noKey = "更新情報の形式ではありません（セクションに キー=値 の行がありません）。";
+    const std::string byteOrderMark = "更新情報の形式ではありません（先頭に UTF-8 の BOM があります）。";
     auto badByte = [](int offset, const char* hex) {
         return "更新情報の形式ではありません（" + std::to_string(offset) +
                " バイト目に Shift-JIS のテキストにないバイト \\x" + hex + " があります）。";
@@ -244,6 +247,18 @@ TEST_F(AgentTest, UpdateInformationThatIsNoIniTextIsUnreadable) {
         std::string reason;
     } cases[] = {
         {"login page", "<html><head><title>Sign in</title></head>\r\n<body>[x]</body></html>\r\n", noSection},
+        {"login page with a bracketed line",
+         "<html>\r\n<body>\r\n[Login required]\r\n<form action=\"/login\" method=\"post\">\r\n</body></html>\r\n",
+         noSection},
+        {"an empty JSON array", "[]", noSection},
+        {"a JSON error", "[{\"error\": \"not found\", \"status\": 404}]\n", noSection},
+        {"text after a section's bracket", "[cad8.0_SP] now\r\nUpdate=9\r\n", noSection},
+        {"a section without keys", "[cad8.0_SP]\r\n; none yet\r\n", noKey},
+        {"keys only under a line that is no section", "[Login required]\r\nnext=/account\r\n[cad1.0_SP]\r\n", noKey},
+        {"a UTF-8 byte order mark before the product's section",
+         "\xEF\xBB\xBF[cad8.0_SP]\r\nUpdate=9\r\nURL=" + Url("/files/setup.exe") +
+             "\r\nDescription=sp\r\n[cad8.0_Patch]\r\nUpdate=3.3\r\nURL=" + Url("/files/patch.exe") + "\r\n",
+         byteOrderMark},
         {"random bytes", nettest::PatternBody(600), badByte(1, "00")},
         {"UTF-16", utf16, badByte(1, "FF")},
         {"keys without a section", "Update=9\r\nURL=" + Url("/files/setup.exe") + "\r\n", noSection},
@@ -280,6 +295,19 @@ TEST_F(AgentTest, UpdateInformationThatIsNoIniTextIsUnreadable) {
     EXPECT_EQ(Sjis("サービスパック４ ｻｰﾋﾞｽ"), std::string(check.m_strDescription));
     SetNoUpdateInfo();
     EXPECT_EQ(kNoUpdate, check.CheckUpdate(true));
+
+    // Lines end as the profile reader ends them, a CR alone included, and blanks around a section's
+    // name are the reader's too.
+    for (const std::string& body :
+         {"[ cad8.0_SP ]\rUpdate=4\rURL=" + Url("/files/setup.exe") + "\rDescription=cr\r",
+          "\t[cad8.0_SP] \nUpdate = 4\nURL=" + Url("/files/setup.exe") + "\nDescription=cr"}) {
+        {
+            std::lock_guard g(lock_);
+            info_ = body;
+        }
+        EXPECT_EQ(kUpdateFound, check.CheckUpdate(true)) << body;
+        EXPECT_EQ("cr", std::string(check.m_strDescription)) << body;
+    }
 }
 
 // A SHA256 that is not 64 hexadecimal digits makes the information unreadable before anything

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -737,9 +738,10 @@ protected:
     // HarbinexAgent from the test's program folder, trusting the test's authority, with the
     // test's temporary folder; its output goes to a file.
     // `extra` adds to the environment or replaces its entries; `launcher` comes before the program
-    // (nohup).
+    // (nohup). With `report` (a descriptor of the test's), standard output goes there, and the
+    // file holds the standard error alone.
     pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extra = {},
-                const std::vector<std::string>& launcher = {}) {
+                const std::vector<std::string>& launcher = {}, int report = -1) {
         std::vector<std::string> args = launcher;
         args.push_back((program_ / "HarbinexAgent").string());
         args.insert(args.end(), words.begin(), words.end());
@@ -761,10 +763,24 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string output = (root_ / "output.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (report < 0) {
+            posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, report, 1);
+            posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+        // SIGPIPE at its default, as a shell starts a program (this test program ignores it).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         return spawned == 0 ? child : 0;
     }
@@ -1025,6 +1041,103 @@ TEST_F(InterruptedAgentTest, InterruptAsTheLastDigestEndsIsNeverADeathNorALostRe
         fs::remove_all(temp_);
         fs::create_directory(temp_);
     }
+}
+
+// The report sent where it cannot be written: to a pipe whose reader is gone (`| true`), to
+// /dev/full, and appended to a file that the file-size limit cuts. The run goes on (the installer
+// is handed to the system all the same, and a gone reader does not end the agent by its signal),
+// the failure is said once on the standard error, and the status is 1; so is the help's. What
+// the cut file holds is the start of the report a run that can write it gives.
+TEST_F(InterruptedAgentTest, AReportThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
+    enum class To { file, goneReader, fullDevice, fileAtItsLimit };
+    constexpr size_t kLimit = 64 << 10;  // above the installer and the update information
+    const fs::path log = root_ / "log.txt";
+    OfferTheInstaller();
+    const struct {
+        To to;
+        std::vector<std::string> words;
+        int status;
+        const char* said;  // after "HarbinexAgent: cannot write the report: "
+    } cases[] = {
+        {To::file, {"2", "--answer", "yes"}, kExitDone, nullptr},
+        {To::goneReader, {"2", "--answer", "yes"}, kExitFailed, "broken pipe"},
+        {To::fullDevice, {"2", "--answer", "yes"}, kExitFailed, "no space left on device"},
+        {To::fullDevice, {"--help"}, kExitFailed, "no space left on device"},
+        {To::fileAtItsLimit,
+         {"2", "--answer", "yes"},
+         kExitFailed,
+         "file too large: over the file size limit of this process"},
+    };
+    std::string whole;
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(static_cast<int>(c.to)) + " " + c.words[0];
+        int report = -1;
+        std::vector<std::string> launcher;
+        if (c.to == To::goneReader) {
+            int ends[2];
+            ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+            close(ends[0]);
+            report = ends[1];
+        } else if (c.to == To::fullDevice) {
+            report = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        } else {
+            WriteText(log, c.to == To::file ? "" : std::string(kLimit - 16, 'x'));
+            report = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            launcher = {"/usr/bin/prlimit", "--fsize=" + std::to_string(kLimit)};
+        }
+        ASSERT_GE(report, 0) << what;
+        const pid_t agent = Spawn(c.words, {}, launcher, report);
+        close(report);
+        ASSERT_NE(0, agent) << what;
+        EXPECT_EQ(c.status, WaitForExit(agent)) << what;
+        const std::string said = c.said ? "HarbinexAgent: cannot write the report: " + std::string(c.said) + "\n" : "";
+        EXPECT_EQ(said, ReadText(root_ / "output.txt")) << what;
+        if (c.to == To::file) whole = ReadText(log);
+        if (c.words[0] == "--help") continue;
+        const std::vector<std::string> left = FilesBelow(temp_);
+        EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                [](const std::string& name) { return fs::path(name).filename() == "setup.exe"; }))
+            << what << ": the installer is handed to the system";
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
+    }
+    ASSERT_NE(std::string::npos, whole.find("handed to the system")) << whole;
+    const std::string cut = ReadText(log);
+    EXPECT_EQ(kLimit, cut.size()) << "the report fills the file up to its limit";
+    EXPECT_EQ(whole.substr(0, 16), cut.substr(kLimit - 16)) << "the start of the report";
+}
+
+// Too few descriptors for the fetch (prlimit --nofile): the socket or the authorities' file that
+// the internet layer cannot open is said as the process's own limit, never as a connection that
+// failed with the advice to check it. The limit is raised one at a time from where the agent
+// cannot start to where the check comes through (the descriptors this program hands on count);
+// a limit may stop the run elsewhere (its temporary folder, the sanitizers' own checks, which
+// need descriptors too), and at least one stops it at the fetch.
+TEST_F(InterruptedAgentTest, TooFewDescriptorsForTheFetchAreSaidAsTheProcesssLimit) {
+    SetSetting("URL", Url("/download/UpdateInfo64.txt"));
+    SetNoUpdateInfo();
+    const std::string limitSaid =
+        "このプロセスが開けるファイルの数の上限に達したため、通信できませんでした。（エラー 4）";
+    int said = 0;
+    bool through = false;
+    for (int limit = 3; limit <= 64 && !through; ++limit) {
+        const pid_t agent = Spawn({"2"}, {}, {"/usr/bin/prlimit", "--nofile=" + std::to_string(limit)});
+        ASSERT_NE(0, agent);
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        through = output.find("プログラムは最新の状態です") != std::string::npos;
+        EXPECT_EQ(std::string::npos, output.find("インターネットに接続されているかどうか")) << limit << "\n" << output;
+        EXPECT_EQ(std::string::npos, output.find("（エラー 120")) << limit << "\n" << output;
+        if (output.find(limitSaid) != std::string::npos) {
+            ++said;
+            EXPECT_EQ(kExitFailed, status) << limit << "\n" << output;
+            for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << limit << ": left " << left;
+        }
+        fs::remove_all(temp_);  // a sanitizer that stopped the run for want of a descriptor leaves its files
+        fs::create_directory(temp_);
+    }
+    EXPECT_TRUE(through) << "the check never came through";
+    EXPECT_GE(said, 1) << "no limit stopped the fetch";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -228,26 +229,28 @@ TEST_F(Shell, AStartedProgramBeginsWithNoSignalBlocked) {
     }
 }
 
-// SIGXFSZ, which a program ignores so that a write past the file-size limit fails with its cause:
-// a started program takes it at its default, as one the user starts would, unless this process
-// was itself started ignoring it (then it is handed on, as nohup's SIGHUP is). The second half runs
-// in a process of this program's started so.
-TEST_F(Shell, AStartedProgramTakesTheFileSizeSignalAsThisProcessWasStartedWithIt) {
+// SIGXFSZ and SIGPIPE, which a program ignores so that a write past the file-size limit or to a
+// reader gone fails with its cause: a started program takes each at its default, as one the user
+// starts would, unless this process was itself started ignoring it (then it is handed on, as
+// nohup's SIGHUP is). The second half runs in a process of this program's started so.
+TEST_F(Shell, AStartedProgramTakesTheWriteSignalsAsThisProcessWasStartedWithThem) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string out = scratch / "status.txt";
     win32test::WriteBytes(scratch / "status.sh", "#!/bin/sh\nexec cat /proc/self/status > '" + out + "'\n");
     chmod((scratch / "status.sh").c_str(), 0755);
-    const auto ignoredByTheStarted = [&] {
+    const auto ignoredByTheStarted = [&](int signal) {
         SHELLEXECUTEINFOA info = Info("open", "D:\\status.sh");
         if (!ShellExecuteExA(&info)) return false;
         waitpid(Win32ShellCalls().back().processId, nullptr, 0);
         CloseHandle(info.hProcess);
-        return (SignalMasks(win32test::ReadBytes(out))["SigIgn"] & Bit(SIGXFSZ)) != 0;
+        return (SignalMasks(win32test::ReadBytes(out))["SigIgn"] & Bit(signal)) != 0;
     };
-    const auto atStart = std::signal(SIGXFSZ, SIG_IGN);
-    EXPECT_EQ(atStart == SIG_IGN, ignoredByTheStarted());
-    EXPECT_EXIT(_exit(ignoredByTheStarted() ? 0 : 1), ::testing::ExitedWithCode(0), "");
-    std::signal(SIGXFSZ, atStart);
+    for (const int signal : {SIGXFSZ, SIGPIPE}) {
+        const auto atStart = std::signal(signal, SIG_IGN);
+        EXPECT_EQ(atStart == SIG_IGN, ignoredByTheStarted(signal)) << strsignal(signal);
+        EXPECT_EXIT(_exit(ignoredByTheStarted(signal) ? 0 : 1), ::testing::ExitedWithCode(0), "") << strsignal(signal);
+        std::signal(signal, atStart);
+    }
 }
 
 // Where /proc is not mounted (a tmpfs over it in a mount namespace of a child), a held file has no

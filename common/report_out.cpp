@@ -1,7 +1,8 @@
-// korvan's standard output through a cookie stream of its own: glibc drops what a failed write
+// Standard output through a cookie stream of the program's own: glibc drops what a failed write
 // held and keeps only the stream's error flag, so the cause is noted by the write itself, the
-// first time one fails, and said on stderr at once.
-#include "hostsim/korvan_report_out.h"
+// first time one fails, and said on stderr at once. Nothing here allocates once the stream is
+// made, so that a report that fails at the end of a run refused memory is still said.
+#include "common/report_out.h"
 
 #include <unistd.h>
 
@@ -12,19 +13,16 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
-#include <string>
-
-#include "hostsim/korvan_verb.h"
-
-namespace hostsim {
 
 namespace {
 
 std::atomic<bool> g_failed{false};
+const char* g_program = "";
 std::FILE* g_original = nullptr;  // the C library's own stdout
 
-// Why a write failed, in the words korvan's other failed writes use.
-std::string Cause(int error) {
+// Why a write failed, in the words the programs' other failed writes use; else the system's text
+// with a small first letter ("Input/output error": "input/output error").
+const char* Cause(int error) {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
@@ -32,10 +30,9 @@ std::string Cause(int error) {
         case EFBIG:
             return "file too large: over the file size limit of this process";
         default: {
-            std::string words = std::strerror(error);  // "Input/output error": "input/output error"
-            if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') {
-                words[0] = static_cast<char>(words[0] - 'A' + 'a');
-            }
+            static char words[128];
+            std::snprintf(words, sizeof words, "%s", std::strerror(error));
+            if (words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
             return words;
         }
     }
@@ -44,7 +41,7 @@ std::string Cause(int error) {
 // Said once, however often the report fails.
 void SayFailed(int error) {
     if (!g_failed.exchange(true)) {
-        std::fprintf(stderr, "korvan: cannot write the report: %s\n", Cause(error).c_str());
+        std::fprintf(stderr, "%s: cannot write the report: %s\n", g_program, Cause(error));
         std::fflush(stderr);
     }
 }
@@ -54,9 +51,7 @@ ssize_t WriteReport(void*, const char* bytes, size_t size) {
     size_t done = 0;
     while (done < size) {
         const ssize_t n = write(STDOUT_FILENO, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             SayFailed(error);
@@ -68,13 +63,11 @@ ssize_t WriteReport(void*, const char* bytes, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-// std::cout (the command line's help and version) into the same stream, in order with the rest.
+// std::cout (a command line's help and version) into the same stream, in order with the rest.
 class IntoReport : public std::streambuf {
 protected:
     int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
-        }
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         return std::fputc(traits_type::to_char_type(c), stdout) == EOF ? traits_type::eof() : c;
     }
     std::streamsize xsputn(const char* bytes, std::streamsize size) override {
@@ -87,14 +80,11 @@ std::streambuf* g_coutBefore = nullptr;
 
 }  // namespace
 
-void KorvanWatchReport() {
-    if (g_original != nullptr) {
-        return;
-    }
+void WatchReport(const char* program) {
+    g_program = program;
+    if (g_original != nullptr) return;
     std::FILE* report = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, WriteReport, nullptr, nullptr});
-    if (report == nullptr) {
-        return;  // no memory for it: the end still sees the stream's error flag
-    }
+    if (report == nullptr) return;  // no memory for it: the end still sees the stream's error flag
     // As the C library buffers standard output: by line on a terminal, else in blocks.
     std::setvbuf(report, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     std::fflush(stdout);
@@ -106,7 +96,7 @@ void KorvanWatchReport() {
     g_coutBefore = std::cout.rdbuf(into);
 }
 
-int KorvanEndReport(int status) {
+int EndReport(int status, int failed) {
     std::cout.flush();
     // Whatever reached the C library's own stream all the same: errno after its flush tells why
     // it failed.
@@ -115,20 +105,14 @@ int KorvanEndReport(int status) {
         SayFailed(errno != 0 ? errno : EIO);
     }
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        SayFailed(errno != 0 ? errno : EIO);
-    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) SayFailed(errno != 0 ? errno : EIO);
     // A file system may say a failed write only at the close (a network file system, a quota).
-    if (close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
-        SayFailed(errno);
-    }
+    if (close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) SayFailed(errno);
     if (g_original != nullptr) {
         std::cout.rdbuf(g_coutBefore);
         std::FILE* report = stdout;
         stdout = g_original;
         std::fclose(report);
     }
-    return g_failed ? std::max(status, static_cast<int>(kKorvanErrors)) : status;
+    return g_failed ? std::max(status, failed) : status;
 }
-
-}  // namespace hostsim
