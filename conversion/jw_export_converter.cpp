@@ -127,16 +127,20 @@ void ScaleText(const void* record, double divisor, void* out) {
     }
 }
 
-// `stored` is the text with its lengths as the host keeps them.
-int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double divisor) {
-    CJwString* text = dynamic_cast<CJwString*>(&element);
-    if (text == nullptr) return 0;
+// The text filled from `stored`, the text with its lengths as the host keeps them.
+void PlaceText(CJwString& text, const void* stored, double divisor) {
     HostEntityRecord scaled{};
     ScaleText(stored, divisor, scaled.bytes);
     const bool paperSizes = (hr::Get<uint16_t>(stored, hr::kTextFlags) & hr::kTextPaperSizes) != 0;
     const CJwString::HeldText held{hr::Point(stored, hr::kOrigin), hr::Get<double>(stored, hr::kSpacing), divisor,
                                    paperSizes ? 1.0 : divisor};
-    text->FromHostText(scaled.bytes, &held);
+    text.FromHostText(scaled.bytes, &held);
+}
+
+int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double divisor) {
+    CJwString* text = dynamic_cast<CJwString*>(&element);
+    if (text == nullptr) return 0;
+    PlaceText(*text, stored, divisor);
     text->Store(&file);
     return 1;
 }
@@ -262,8 +266,7 @@ bool JwExportConverter::IsAuxiliaryPenColour(int jwColour) const {
            colours.GetValue(kAuxiliaryPen) != ColorConversionTable::kNotGiven;
 }
 
-int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
-    if (record == nullptr) return 0;
+double JwExportConverter::Prepare(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
     uint8_t header[hr::kHeaderBytes];
     std::memcpy(header, record, sizeof header);
     if (element.GetKind() == kJwKindSolid) {
@@ -288,7 +291,12 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
         divisor = m_layers->GetGroupScale(element.GetLayerGroup());
     }
     if (!GeoValuesEqual(ratio, 0)) divisor /= ratio;
+    return divisor;
+}
 
+int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
+    if (record == nullptr) return 0;
+    const double divisor = Prepare(file, element, record, group, mode);
     const uint16_t type = hr::Type(record);
     switch (type) {
         case hr::kLine: {
@@ -330,6 +338,17 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
         default:
             return IsCompositeType(type) ? WriteComposite(file, element, divisor, mode) : 0;
     }
+}
+
+bool JwExportConverter::ReadsTextBackInRange(CFile& file, const void* record, int version) {
+    CJwString text(version);
+    text.SetKind(kJwKindText);
+    const double divisor = Prepare(file, text, record, 0, kWriteWhole);
+    HostEntityRecord stored{};
+    StoredTextLengths(record, stored.bytes);
+    PlaceText(text, stored.bytes, divisor);
+    const GeoPoint read = text.GetReadOrigin();
+    return hr::HeldPoint(read.x, read.y);
 }
 
 int JwExportConverter::ApplyDrawFrameRule(int hostLayer) const {
