@@ -44,6 +44,9 @@ constexpr WORD kAuxiliaryPen = 9;
 // A solid of this pen style holds an arc by its parameters: corner 2 keeps its y, corners 3 and 4
 // are not coordinates.
 constexpr BYTE kArcSolidStyle = 101;
+// Host text alignments on the middle of the first and of the last character, which JW has not:
+// written at the left and right end of the line.
+constexpr uint8_t kFirstCharacterMiddle = 10, kLastCharacterMiddle = 11;
 
 const CExportTransRuleCtl* Rules() {
     CExtrCmdDLL* app = ConvGetApp();
@@ -341,6 +344,13 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
 }
 
 bool JwExportConverter::ReadsTextBackInRange(CFile& file, const void* record, int version) {
+    // Aligned as JW aligns it and without an offset, the text's start is the one whose import
+    // gives back the host's own origin, which the writer's shape check has taken.
+    const uint8_t alignment = hr::Get<uint8_t>(record, hr::kAlignment);
+    const GeoPoint offset = hr::Point(record, hr::kOffsetX);
+    if (alignment != kFirstCharacterMiddle && alignment != kLastCharacterMiddle && offset.x == 0 && offset.y == 0) {
+        return true;
+    }
     CJwString text(version);
     text.SetKind(kJwKindText);
     const double divisor = Prepare(file, text, record, 0, kWriteWhole);

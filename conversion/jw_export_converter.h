@@ -60,7 +60,8 @@ public:
     // Whether a host text, written as ConvertAndWrite writes it, is read back by the import: the
     // origin the import gives its start lies within the coordinate limit. Where the JW alignment
     // written is not the host's (codes 10 and 11) or the text has an offset, the start is moved
-    // by more than the host's origin shows. Nothing is written.
+    // by more than the host's origin shows; any other text's start gives back the host's origin,
+    // and is not measured again. Nothing is written.
     bool ReadsTextBackInRange(CFile& file, const void* record, int version);
 
     // kNotWritten, kOwnLayer or kTargetLayer for an entity on a host layer, by the rules
