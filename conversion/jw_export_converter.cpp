@@ -44,6 +44,9 @@ constexpr WORD kAuxiliaryPen = 9;
 // A solid of this pen style holds an arc by its parameters: corner 2 keeps its y, corners 3 and 4
 // are not coordinates.
 constexpr BYTE kArcSolidStyle = 101;
+// Host text alignments on the middle of the first and of the last character, which JW has not:
+// written at the left and right end of the line.
+constexpr uint8_t kFirstCharacterMiddle = 10, kLastCharacterMiddle = 11;
 
 const CExportTransRuleCtl* Rules() {
     CExtrCmdDLL* app = ConvGetApp();
@@ -127,16 +130,20 @@ void ScaleText(const void* record, double divisor, void* out) {
     }
 }
 
-// `stored` is the text with its lengths as the host keeps them.
-int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double divisor) {
-    CJwString* text = dynamic_cast<CJwString*>(&element);
-    if (text == nullptr) return 0;
+// The text filled from `stored`, the text with its lengths as the host keeps them.
+void PlaceText(CJwString& text, const void* stored, double divisor) {
     HostEntityRecord scaled{};
     ScaleText(stored, divisor, scaled.bytes);
     const bool paperSizes = (hr::Get<uint16_t>(stored, hr::kTextFlags) & hr::kTextPaperSizes) != 0;
     const CJwString::HeldText held{hr::Point(stored, hr::kOrigin), hr::Get<double>(stored, hr::kSpacing), divisor,
                                    paperSizes ? 1.0 : divisor};
-    text->FromHostText(scaled.bytes, &held);
+    text.FromHostText(scaled.bytes, &held);
+}
+
+int WriteText(CFile& file, CJwCommonElem& element, const void* stored, double divisor) {
+    CJwString* text = dynamic_cast<CJwString*>(&element);
+    if (text == nullptr) return 0;
+    PlaceText(*text, stored, divisor);
     text->Store(&file);
     return 1;
 }
@@ -262,8 +269,7 @@ bool JwExportConverter::IsAuxiliaryPenColour(int jwColour) const {
            colours.GetValue(kAuxiliaryPen) != ColorConversionTable::kNotGiven;
 }
 
-int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
-    if (record == nullptr) return 0;
+double JwExportConverter::Prepare(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
     uint8_t header[hr::kHeaderBytes];
     std::memcpy(header, record, sizeof header);
     if (element.GetKind() == kJwKindSolid) {
@@ -288,7 +294,12 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
         divisor = m_layers->GetGroupScale(element.GetLayerGroup());
     }
     if (!GeoValuesEqual(ratio, 0)) divisor /= ratio;
+    return divisor;
+}
 
+int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode) {
+    if (record == nullptr) return 0;
+    const double divisor = Prepare(file, element, record, group, mode);
     const uint16_t type = hr::Type(record);
     switch (type) {
         case hr::kLine: {
@@ -330,6 +341,24 @@ int JwExportConverter::ConvertAndWrite(CFile& file, CJwCommonElem& element, cons
         default:
             return IsCompositeType(type) ? WriteComposite(file, element, divisor, mode) : 0;
     }
+}
+
+bool JwExportConverter::ReadsTextBackInRange(CFile& file, const void* record, int version) {
+    // Aligned as JW aligns it and without an offset, the text's start is the one whose import
+    // gives back the host's own origin, which the writer's shape check has taken.
+    const uint8_t alignment = hr::Get<uint8_t>(record, hr::kAlignment);
+    const GeoPoint offset = hr::Point(record, hr::kOffsetX);
+    if (alignment != kFirstCharacterMiddle && alignment != kLastCharacterMiddle && offset.x == 0 && offset.y == 0) {
+        return true;
+    }
+    CJwString text(version);
+    text.SetKind(kJwKindText);
+    const double divisor = Prepare(file, text, record, 0, kWriteWhole);
+    HostEntityRecord stored{};
+    StoredTextLengths(record, stored.bytes);
+    PlaceText(text, stored.bytes, divisor);
+    const GeoPoint read = text.GetReadOrigin();
+    return hr::HeldPoint(read.x, read.y);
 }
 
 int JwExportConverter::ApplyDrawFrameRule(int hostLayer) const {

@@ -57,6 +57,13 @@ public:
     // (the entity handle): the layer of its first member is taken.
     int ConvertAndWrite(CFile& file, CJwCommonElem& element, const void* record, int group, int mode);
 
+    // Whether a host text, written as ConvertAndWrite writes it, is read back by the import: the
+    // origin the import gives its start lies within the coordinate limit. Where the JW alignment
+    // written is not the host's (codes 10 and 11) or the text has an offset, the start is moved
+    // by more than the host's origin shows; any other text's start gives back the host's origin,
+    // and is not measured again. Nothing is written.
+    bool ReadsTextBackInRange(CFile& file, const void* record, int version);
+
     // kNotWritten, kOwnLayer or kTargetLayer for an entity on a host layer, by the rules
     // CONVERTDRAWFRAMEMODE (layer 1024) and CONVERTMARKUPMODE (layer group 66).
     int ApplyDrawFrameRule(int hostLayer) const;
@@ -65,6 +72,9 @@ public:
     int IsLayerShown(int hostLayer) const;
 
 private:
+    // The element's attributes from the record's header (by mode), the drawing-frame and markup
+    // rules applied; the divisor that takes the record's lengths into the element's JW units.
+    double Prepare(CFile& file, CJwCommonElem& element, const void* record, int group, int mode);
     // The text with its lengths as the host keeps them (paper sizes where its flag says so).
     void StoredTextLengths(const void* record, void* out);
     bool IsAuxiliaryPenColour(int jwColour) const;

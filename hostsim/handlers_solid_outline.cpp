@@ -90,7 +90,51 @@ HostSolidPiece Piece(const GeoPoint* corners, uint16_t count, const GeoMatrix& m
     return piece;
 }
 
-// The slabs between neighbouring vertex heights, each cut into its inside stretches.
+struct Cut {
+    double mid, low, high;
+};
+
+// The heights strictly inside (y0, y1) where two of the sides that span the slab cross: a slab
+// cut there holds no crossing, so each side keeps its place among the others across it.
+std::vector<double> CrossingHeights(const std::vector<const Edge*>& sides, double y0, double y1) {
+    std::vector<double> heights;
+    for (size_t i = 0; i < sides.size(); ++i) {
+        for (size_t j = i + 1; j < sides.size(); ++j) {
+            const double d0 = sides[i]->XAt(y0) - sides[j]->XAt(y0), d1 = sides[i]->XAt(y1) - sides[j]->XAt(y1);
+            if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) {
+                const double y = y0 + (y1 - y0) * (d0 / (d0 - d1));
+                if (y0 < y && y < y1) heights.push_back(y);
+            }
+        }
+    }
+    return heights;
+}
+
+// The inside stretches (even-odd) of a slab from y0 to y1 in which no two of its sides cross.
+void SlabPieces(const std::vector<const Edge*>& sides, double y0, double y1, const GeoMatrix& m,
+                std::vector<HostSolidPiece>& pieces) {
+    const double ym = (y0 + y1) / 2;
+    std::vector<Cut> cuts;
+    for (const Edge* e : sides) cuts.push_back({e->XAt(ym), e->XAt(y0), e->XAt(y1)});
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) { return l.mid < r.mid; });
+    for (size_t i = 0; i + 1 < cuts.size(); i += 2) {
+        const Cut& l = cuts[i];
+        const Cut& r = cuts[i + 1];
+        if (std::fabs(r.low - l.low) <= kFlat) {
+            const GeoPoint tri[3] = {{l.low, y0}, {r.high, y1}, {l.high, y1}};
+            pieces.push_back(Piece(tri, 3, m));
+        } else if (std::fabs(r.high - l.high) <= kFlat) {
+            const GeoPoint tri[3] = {{l.low, y0}, {r.low, y0}, {l.high, y1}};
+            pieces.push_back(Piece(tri, 3, m));
+        } else {
+            const GeoPoint quad[4] = {{l.low, y0}, {r.low, y0}, {r.high, y1}, {l.high, y1}};
+            pieces.push_back(Piece(quad, 4, m));
+        }
+    }
+}
+
+// The slabs between neighbouring vertex heights, cut again where two sides cross inside one (a
+// loop that crosses itself, or two loops that cross), each cut into its inside stretches.
 std::vector<HostSolidPiece> Slabs(const std::vector<Polygon>& polygons, const GeoMatrix& m) {
     std::vector<Edge> edges;
     std::vector<double> heights;
@@ -106,30 +150,16 @@ std::vector<HostSolidPiece> Slabs(const std::vector<Polygon>& polygons, const Ge
     std::vector<HostSolidPiece> pieces;
     for (size_t h = 0; h + 1 < heights.size(); ++h) {
         const double y0 = heights[h], y1 = heights[h + 1], ym = (y0 + y1) / 2;
-        struct Cut {
-            double mid, low, high;
-        };
-        std::vector<Cut> cuts;
+        std::vector<const Edge*> sides;
         for (const Edge& e : edges) {
-            if (std::min(e.a.y, e.b.y) < ym && ym < std::max(e.a.y, e.b.y)) {
-                cuts.push_back({e.XAt(ym), e.XAt(y0), e.XAt(y1)});
-            }
+            if (std::min(e.a.y, e.b.y) < ym && ym < std::max(e.a.y, e.b.y)) sides.push_back(&e);
         }
-        std::sort(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) { return l.mid < r.mid; });
-        for (size_t i = 0; i + 1 < cuts.size(); i += 2) {
-            const Cut& l = cuts[i];
-            const Cut& r = cuts[i + 1];
-            if (std::fabs(r.low - l.low) <= kFlat) {
-                const GeoPoint tri[3] = {{l.low, y0}, {r.high, y1}, {l.high, y1}};
-                pieces.push_back(Piece(tri, 3, m));
-            } else if (std::fabs(r.high - l.high) <= kFlat) {
-                const GeoPoint tri[3] = {{l.low, y0}, {r.low, y0}, {l.high, y1}};
-                pieces.push_back(Piece(tri, 3, m));
-            } else {
-                const GeoPoint quad[4] = {{l.low, y0}, {r.low, y0}, {r.high, y1}, {l.high, y1}};
-                pieces.push_back(Piece(quad, 4, m));
-            }
-        }
+        std::vector<double> cutAt = CrossingHeights(sides, y0, y1);
+        cutAt.push_back(y0);
+        cutAt.push_back(y1);
+        std::sort(cutAt.begin(), cutAt.end());
+        cutAt.erase(std::unique(cutAt.begin(), cutAt.end()), cutAt.end());
+        for (size_t k = 0; k + 1 < cutAt.size(); ++k) SlabPieces(sides, cutAt[k], cutAt[k + 1], m, pieces);
     }
     return pieces;
 }

@@ -438,6 +438,12 @@ int CJwElement::WriteText(CFile& file, uint64_t entity, const void* record) {
     if (Skips(record)) {
         return 0;
     }
+    // A text whose alignment or offset moves the start the import reads past the limits it
+    // checks is left out, as one its offset moves there: written, it was refused on import.
+    if (!m_converter.ReadsTextBackInRange(file, record, m_version)) {
+        JwReportError(ConversionErrorCode::BadText);
+        return 0;
+    }
     CJwString text(m_version);
     const int records = WriteRecord(file, text, kJwKindText, record, 0);
     if (IsWriting() && StartsWithImageMark(record) && m_imageStrings != nullptr && !m_partMode) {

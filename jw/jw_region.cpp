@@ -141,25 +141,26 @@ bool CJwRegion::MakesPolygonRegion(const GeoPoint (&p)[4]) {
     return !GeoPointsEqual(p[0], p[1]) && !GeoPointsEqual(p[1], p[2]);
 }
 
+int CJwRegion::Refuse() {
+    JwReportError(ConversionErrorCode::BadSolid);
+    m_refused = true;
+    return kJwSolidNone;
+}
+
 int CJwRegion::ClassifyPolygon() {
     BuildPoint();
     const GeoPoint p[4] = {{m_corners[0], m_corners[1]},
                            {m_corners[2], m_corners[3]},
                            {m_corners[4], m_corners[5]},
                            {m_corners[6], m_corners[7]}};
-    auto refuse = [this] {
-        JwReportError(ConversionErrorCode::BadSolid);
-        m_refused = true;
-        return kJwSolidNone;
-    };
     auto edge = [this](int i, GeoPoint from, GeoPoint to) {
         CopyAttributesTo(m_lines[i]);
         m_lines[i].SetStart(from.x, from.y);
         m_lines[i].SetEnd(to.x, to.y);
     };
-    if (GeoPointsEqual(p[0], p[1])) return refuse();
+    if (GeoPointsEqual(p[0], p[1])) return Refuse();
     edge(0, p[0], p[1]);
-    if (GeoPointsEqual(p[1], p[2])) return GeoPointsEqual(p[3], p[1]) ? kJwSolidLine : refuse();
+    if (GeoPointsEqual(p[1], p[2])) return GeoPointsEqual(p[3], p[1]) ? kJwSolidLine : Refuse();
     edge(1, p[1], p[2]);
     if (GeoPointsEqual(p[2], p[3])) {
         edge(2, p[2], p[0]);
@@ -170,7 +171,9 @@ int CJwRegion::ClassifyPolygon() {
     return kJwSolidQuadrilateral;
 }
 
-// The pen style says which family; the fourth corner's y, truncated, which member of it.
+// The pen style says which family; the fourth corner's y, truncated, which member of it. A pen
+// style or a value that names no kind (3, 1e98, one that is not finite) is a solid that cannot be
+// classified: said (211), never left out without a word.
 int CJwRegion::ClassifyArcBased() {
     if (!BuildArc()) {
         m_refused = true;
@@ -185,7 +188,7 @@ int CJwRegion::ClassifyArcBased() {
             if (k == 5) return kJwSolidSegment;
             if (k == 100) return kJwSolidDisc;
             if (k == -1) return kJwSolidTangentCorner;
-            return kJwSolidNone;
+            return Refuse();
         case kPenStyleRing:
             m_secondScale = y4;
             return kJwSolidRing;
@@ -195,8 +198,8 @@ int CJwRegion::ClassifyArcBased() {
         case kPenStyleFigure:
             if (k == 0) return kJwSolidFigure;
             if (k == 100) return kJwSolidFigureB;
-            return kJwSolidNone;
+            return Refuse();
         default:
-            return kJwSolidNone;
+            return Refuse();
     }
 }

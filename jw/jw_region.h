@@ -72,8 +72,8 @@ public:
     int ResolveHostColour(PenConversionTable* pens);
     // The solid kind; builds the sub-elements the kind needs (the point always, the boundary lines
     // of a polygon, the arc with its circle or ellipse form). 0 after 211 for a polygon whose
-    // first corners coincide, after 206 to 209 for an arc that has no figure, and without a
-    // report for an arc-based pen style or fourth-corner value that names no kind.
+    // first corners coincide and for an arc-based pen style or fourth-corner value that names no
+    // kind, after 206 to 209 for an arc that has no figure.
     int Classify();
     // Whether Classify makes a region (a triangle or a quadrilateral) of a polygon solid of these
     // corners: its first two apart and its second and third apart; else it refuses the solid, or
@@ -114,6 +114,8 @@ public:
 private:
     int ClassifyPolygon();
     int ClassifyArcBased();
+    // A solid that cannot be classified: 211 said, the solid marked refused; kind 0.
+    int Refuse();
 
     double m_corners[8] = {};
     bool m_refused = false;

@@ -45,6 +45,10 @@ public:
         double lengthScale = 1;  // and of the lengths
     };
     int FromHostText(const void* record, const HeldText* held = nullptr);
+    // After FromHostText: the host origin that the import gives the written start (the shift of
+    // the JW alignment written added, times the origin's scale), which is not the host's where
+    // the JW alignment is not the host's (codes 10 and 11) or the host's text has an offset.
+    GeoPoint GetReadOrigin() const { return m_readOrigin; }
     // The export's written values of a text, each the value whose import gives back exactly what
     // the host holds, as the invariant of jw_exact_angle.h keeps it. The character width whose
     // ratio to `height` the import takes as the width factor is exactly `widthFactor`.
@@ -206,6 +210,7 @@ private:
     void SplitKindOffsets(DWORD kindInFile);
     DWORD KindWithOffsets() const;
 
+    GeoPoint m_readOrigin{};
     double m_startX = 0;
     double m_startY = 0;
     double m_endX = 0;

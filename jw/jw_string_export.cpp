@@ -156,6 +156,7 @@ int CJwString::FromHostText(const void* record, const HeldText* held) {
                                       : GeoPoint{offset.x * p - offset.y * q, offset.x * q + offset.y * p};
     m_startX = WrittenStart(target.x, os, back.x, placed.x);
     m_startY = WrittenStart(target.y, os, back.y, placed.y);
+    m_readOrigin = {(m_startX + placed.x) * os, (m_startY + placed.y) * os};
     m_endX = m_startX + total * p;
     m_endY = m_startY + total * q;
     return 1;

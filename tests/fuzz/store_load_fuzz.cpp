@@ -153,9 +153,9 @@ bool GoesOutAuxiliary(int h) {
     return (h == 15 || !rules.GetAutoConvertLineType()) && rules.GetLineType(h) == 9;
 }
 
-// How the export takes an ellipse or elliptic arc that the loader took, judged from the record's
-// own values: written, refused with its kind's code (208, 209), or either, where a value lies at
-// a limit to within the rounding of the judgement.
+// How the export takes an ellipse, elliptic arc or text that the loader took, judged from the
+// record's own values: written, refused with its kind's code (208, 209, 210), or either, where a
+// value lies at a limit to within the rounding of the judgement.
 struct Refusal {
     UINT code = 0;  // 0: written
     bool certain = true;
@@ -176,9 +176,20 @@ double ParameterGap(GeoPoint centre, GeoPoint axisEnd, double ratio, GeoPoint st
 // end of its swapped form (turned a quarter turn and stretched by the ratio) beyond 1e100; and a
 // counter-clockwise elliptic arc whose parameter runs within 1e-6 rad of a whole turn, which the
 // import takes for a whole ellipse.
+// A text aligned 10 or 11 (on the middle of its first or last character) goes out at the left or
+// right end of its line, which the import reads back half a character along its base line from
+// the host's origin: the export may refuse (210) one within that reach of the limit.
 Refusal RefusalOf(const uint8_t* record) {
     namespace hr = host_record;
     const uint16_t type = hr::Type(record);
+    if (type == hr::kText) {
+        const uint8_t alignment = hr::Get<uint8_t>(record, hr::kAlignment);
+        const GeoPoint origin = hr::Point(record, hr::kOrigin), offset = hr::Point(record, hr::kOffsetX);
+        const double reach = std::fabs(offset.x) + std::fabs(offset.y) +
+                             hr::Double(record, hr::kHeight) * std::max(1.0, hr::Double(record, hr::kWidthFactor));
+        const bool near = !(std::fabs(origin.x) + reach < 1e100 && std::fabs(origin.y) + reach < 1e100);
+        return (alignment == 10 || alignment == 11) && near ? Refusal{210, false} : Refusal{};
+    }
     if (type != hr::kEllipse && type != hr::kEllipticArc) return {};
     const UINT code = type == hr::kEllipse ? 208 : 209;
     const GeoPoint centre = hr::Point(record, hr::kCentre);

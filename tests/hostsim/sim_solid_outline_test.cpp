@@ -81,6 +81,35 @@ TEST_F(SimSolidOutline, PiecesCoverTheRegionAndLeaveItsHoleFree) {
     EXPECT_EQ(outline.count, 0u);
 }
 
+// Loops that cross themselves are filled even-odd too: a bow-tie's two lobes (the triangles
+// between them empty), a five-pointed star of one stroke without its middle. Cut only at the
+// vertices, the bow-tie's one slab paired the sides that cross and covered twice its area.
+TEST_F(SimSolidOutline, PiecesOfALoopThatCrossesItselfCoverWhatItFills) {
+    std::vector<GeoPoint> star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = std::numbers::pi / 2 + k * 4 * std::numbers::pi / 5;
+        star.push_back({10 * std::cos(a), 10 * std::sin(a)});
+    }
+    // The star: ten triangles from its middle to its outline, less the middle pentagon.
+    const double inner = 10 * std::cos(2 * std::numbers::pi / 5) / std::cos(std::numbers::pi / 5);
+    const double starArea =
+        5 * 10 * inner * std::sin(std::numbers::pi / 5) - 2.5 * inner * inner * std::sin(2 * std::numbers::pi / 5);
+    const struct {
+        const char* name;
+        std::vector<GeoPoint> loop;
+        double area;
+    } cases[] = {{"bow-tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 50}, {"star", star, starArea}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t region = Region({{c.loop, std::vector<HostRegionLoopItem>(c.loop.size(), Segment())}});
+        const GeoMatrix one = GeoMatrixScale(1);
+        HostSolidOutline outline{};
+        ASSERT_EQ(HostGetSolidOutline(region, &one, &outline), 1u);
+        EXPECT_NEAR(Area(outline), c.area, 1e-9);
+        EXPECT_EQ(HostReleaseSolidOutline(&outline), 1);
+    }
+}
+
 TEST_F(SimSolidOutline, RefusesWhatIsNoRegion) {
     const GeoMatrix one = GeoMatrixScale(1);
     HostSolidOutline outline{};

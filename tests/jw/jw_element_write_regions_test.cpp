@@ -4,6 +4,7 @@
 // the same polygons (from the host's solid outline), a region whose outline the host refuses as
 // horizontal hatch lines (reported, the drawing left as it was), the rule that writes only the
 // boundary entities; arrows, dots and figure symbols at line ends, also inside a block.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -127,6 +128,19 @@ nlohmann::ordered_json StoreOfSolid(const std::array<double, 8>& corners) {
     file.Count(1).Solid(1, corners).Count(0);
     EXPECT_EQ(jwtest::ImportBytes(file.Get()), 1);
     return hostsim::SaveStoreJson(host.Host());
+}
+
+// The store with its region's first loop made of segments from these points on, item by item.
+nlohmann::ordered_json WithLoop(nlohmann::ordered_json store, const std::vector<GeoPoint>& starts) {
+    for (auto& entity : store["drawings"][0]["entities"]) {
+        if (entity.contains("region") && !entity["region"].is_null()) {
+            auto& loop = entity["region"]["loops"][0];
+            loop.erase(loop.begin() + 1, loop.end());
+            for (size_t i = 1; i < starts.size(); ++i) loop.push_back(loop[0]);
+            for (size_t i = 0; i < starts.size(); ++i) loop[i]["start"] = {starts[i].x, starts[i].y};
+        }
+    }
+    return store;
 }
 
 class RegionExport : public testing::Test {
@@ -263,10 +277,9 @@ TEST_F(RegionExport, PolygonRegionsComeBackFromTheOutline) {
 // would refuse or take for a line) have no solid to go out as: said (224), never written as one
 // that comes back as something else.
 TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) {
-    using Loop = std::vector<std::array<double, 2>>;
     struct Case {
         const char* name;
-        Loop loop;
+        std::vector<GeoPoint> loop;
         bool comesBack;
     };
     const Case cases[] = {
@@ -278,15 +291,7 @@ TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) 
     const nlohmann::ordered_json store = StoreOfSolid({0, 0, 10, 5, 3, 8, 3, 8});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nlohmann::ordered_json changed = store;
-        for (auto& entity : changed["drawings"][0]["entities"]) {
-            if (entity.contains("region") && !entity["region"].is_null()) {
-                auto& loop = entity["region"]["loops"][0];
-                loop.erase(loop.begin() + 1, loop.end());
-                for (size_t i = 1; i < c.loop.size(); ++i) loop.push_back(loop[0]);
-                for (size_t i = 0; i < c.loop.size(); ++i) loop[i]["start"] = {c.loop[i][0], c.loop[i][1]};
-            }
-        }
+        const nlohmann::ordered_json changed = WithLoop(store, c.loop);
         hostsim::TestHost host;
         std::string error;
         ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), changed, error)) << error;
@@ -314,6 +319,111 @@ TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) 
             EXPECT_TRUE(first || second) << item.start.x << ", " << item.start.y;
         }
         EXPECT_TRUE(Export() == written) << "a second trip writes the same file";
+    }
+    Win32UseRealClock();
+}
+
+// The loops of a region as the host holds them, each the start points of its segments.
+std::vector<std::vector<GeoPoint>> SegmentLoops(hostsim::SimHost& host, uint64_t region) {
+    std::vector<std::vector<GeoPoint>> loops;
+    const hostsim::SimRegion* found = host.Regions().Find(region);
+    for (const std::vector<uint8_t>& bytes : found != nullptr ? found->loops : std::vector<std::vector<uint8_t>>{}) {
+        std::vector<GeoPoint> loop;
+        GeoPoint start{};
+        HostRegionLoopItem item{};
+        for (uint16_t i = 0; hostsim::DecodeLoopItem(bytes.data(), i, start, item); ++i) {
+            EXPECT_EQ(item.kind, kHostLoopSegment);
+            loop.push_back(start);
+        }
+        loops.push_back(loop);
+    }
+    return loops;
+}
+
+// Whether the host fills `p` with the region of these loops: one filled path of all of them,
+// even-odd.
+bool FillsPoint(const std::vector<std::vector<GeoPoint>>& loops, GeoPoint p) {
+    bool inside = false;
+    for (const std::vector<GeoPoint>& loop : loops) {
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const GeoPoint a = loop[i], b = loop[(i + 1) % loop.size()];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// Whether `p` lies within `d` of a side of the loops, where a fill's verdict turns on rounding.
+bool NearSide(const std::vector<std::vector<GeoPoint>>& loops, GeoPoint p, double d) {
+    for (const std::vector<GeoPoint>& loop : loops) {
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const GeoPoint a = loop[i], b = loop[(i + 1) % loop.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+            const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+            if (std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy) <= d) return true;
+        }
+    }
+    return false;
+}
+
+// A region whose one loop crosses itself, as the host holds it: a JW solid of its corners in the
+// order of a bow-tie (0,0), (10,10), (10,0), (0,10), which the host fills as its two lobes and
+// leaves the triangles between them empty, and a five-pointed star drawn in one stroke, whose
+// points the host fills and whose middle it leaves empty. Exported and imported again, the drawing
+// fills what the region filled, on a grid of points over it, saying nothing: written as pieces of
+// the host's outline that met only at the loop's corners, the bow-tie came back as two triangles
+// that filled one of the empty triangles as well.
+TEST(RegionExportLoops, ALoopThatCrossesItselfComesBackFillingWhatItFilled) {
+    struct Case {
+        const char* name;
+        std::vector<GeoPoint> loop;  // empty: the loop the import made of the solid
+    };
+    std::vector<GeoPoint> star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = kPi / 2 + k * 4 * kPi / 5;
+        star.push_back({10 * std::cos(a), 10 * std::sin(a)});
+    }
+    const Case cases[] = {{"bow-tie", {}}, {"star", star}};
+    Win32UseManualClock(&kClockStart);
+    const nlohmann::ordered_json store = StoreOfSolid({0, 0, 10, 10, 10, 0, 0, 10});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::ordered_json changed = c.loop.empty() ? store : WithLoop(store, c.loop);
+        hostsim::TestHost host;
+        std::string error;
+        ASSERT_TRUE(hostsim::LoadStoreJson(host.Host(), changed, error)) << error;
+        const std::vector<uint64_t> drawn = RegionsOf(HostView{host.Host()});
+        ASSERT_EQ(drawn.size(), 1u);
+        const std::vector<std::vector<GeoPoint>> original = SegmentLoops(host.Host(), drawn[0]);
+        ASSERT_EQ(original.size(), 1u);
+        ASSERT_EQ(original[0].size(), c.loop.empty() ? 4u : c.loop.size());
+        std::vector<UINT> codes;
+        const Bytes written = Export(nullptr, &codes);
+        EXPECT_TRUE(codes.empty());
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        std::vector<std::vector<std::vector<GeoPoint>>> back;
+        for (uint64_t region : RegionsOf(HostView{host.Host()})) back.push_back(SegmentLoops(host.Host(), region));
+        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+        for (const GeoPoint& p : original[0]) {
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+        }
+        constexpr int kSteps = 40;
+        int filled = 0, off = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            for (int j = 0; j < kSteps; ++j) {
+                const GeoPoint p{left + (right - left) * (i + 0.5) / kSteps,
+                                 bottom + (top - bottom) * (j + 0.37) / kSteps};
+                if (NearSide(original, p, 1e-6)) continue;
+                const bool want = FillsPoint(original, p);
+                bool got = false;
+                for (const auto& loops : back) got = got || FillsPoint(loops, p);
+                filled += want;
+                off += want != got;
+            }
+        }
+        EXPECT_GT(filled, kSteps * kSteps / 5);
+        EXPECT_EQ(off, 0) << "grid points filled otherwise than by the region";
     }
     Win32UseRealClock();
 }

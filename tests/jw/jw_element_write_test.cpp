@@ -280,6 +280,17 @@ TEST_F(ElementWriteTest, RefusedEntitiesWriteNothing) {
              return HostAddEntity(text.bytes);
          },
          {210}},
+        // Aligned 10 (on the middle of its first character), the text starts half a character
+        // left of its origin, 1.25e98 here: written, the import read its start past 1e100.
+        {"text moved beyond 1e100 by its alignment",
+         [] {
+             HostEntityRecord text{};
+             HostBuildTextRecord("ab", {-9.99e99, 0}, text.bytes);
+             hr::Set<double>(text.bytes, hr::kHeight, 5e98);
+             hr::Set<uint8_t>(text.bytes, hr::kAlignment, 10);
+             return HostAddEntity(text.bytes);
+         },
+         {210}},
         {"auxiliary line", [] { return Line(0, 0, 1, 0, 10); }, {}},
         {"hidden line",
          [] {

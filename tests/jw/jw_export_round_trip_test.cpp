@@ -302,6 +302,51 @@ TEST(JwExportRoundTripTexts, APaperSizeTextKeepsItsSheetHeightAtEveryScale) {
     }
 }
 
+// A text whose alignment puts its JW start away from its origin (code 10 and 11: on the middle of
+// its first or last character, which the JW alignment written, the line's left or right end,
+// does not keep) is written where the import reads it back whole, short of 1e100; one whose start
+// lies beyond is left out by the export (210), never written for the import to refuse.
+TEST(JwExportRoundTripTexts, ATextItsAlignmentMovesComesBackWholeOrIsLeftOut) {
+    struct Case {
+        const char* name;
+        double x;
+        uint8_t alignment;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"first character's middle, within", -9.5e99, 10, true},
+        {"first character's middle, beyond", -9.99e99, 10, false},
+        {"last character's middle, within", 9.5e99, 11, true},
+        {"last character's middle, beyond", 9.99e99, 11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Win32UseManualClock(&kClockStart);
+        hostsim::TestHost host;
+        host->Drawings().Create("texts");
+        HostEntityRecord text{};
+        ASSERT_NE(HostBuildTextRecord("ab", {c.x, 0}, text.bytes), 0);
+        hr::Set<double>(text.bytes, hr::kHeight, 5e98);
+        hr::Set<uint8_t>(text.bytes, hr::kAlignment, c.alignment);
+        ASSERT_NE(HostAddEntity(text.bytes), 0u);
+        const Bytes written = Export();
+        jwtest::ReportedErrors errors;
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        EXPECT_TRUE(errors.Codes().empty());
+        const jwtest::HostView view{host.Host()};
+        int found = 0;
+        for (const uint64_t e : view.Entities()) {
+            const uint8_t* record = host->Entities().Record(e);
+            if (view.Type(e) != hr::kText) continue;
+            ++found;
+            EXPECT_STREQ(hr::Text(record), "ab");
+            EXPECT_EQ(hr::Get<double>(record, hr::kHeight), 5e98);
+        }
+        EXPECT_EQ(found, c.comesBack ? 1 : 0);
+        Win32UseRealClock();
+    }
+}
+
 TEST(JwExportRoundTripSymbols, AReferenceComesBackWhereItStood) {
     Win32UseManualClock(&kClockStart);
     hostsim::TestHost host;

@@ -3,6 +3,7 @@
 // records in the file, per drawing, with the default rules.
 #include <array>
 #include <filesystem>
+#include <numbers>
 #include <numeric>
 
 #include "conversion/jw_import_converter.h"
@@ -106,17 +107,20 @@ TEST(JwImportAccountingFixture, CountsARefusedLineOnceWithItsCode) {
     EXPECT_EQ(errors.Codes(), (std::vector<UINT>{205}));
 }
 
-// Solids: a region, a line-like solid built as a line, one refused (211) and one whose pen style
-// names no shape (left out without a report) add up to the four records.
+// Solids: a region, a line-like solid built as a line, two refused (211, said once for the file:
+// one whose first corners coincide, one whose pen style names no shape) and a tangent corner of
+// half a turn, whose end tangents meet nowhere (left out without a report), add up to the five
+// records.
 TEST(JwImportAccountingFixture, CountsEverySolidAsBuiltRefusedOrLeftOut) {
     hostsim::TestHost host;
     ReportedErrors errors;
     jwtest::JwwFixture file;
-    file.Count(4)
+    file.Count(5)
         .Solid(1, {0, 0, 1, 0, 1, 1, 1, 1})
         .Solid(1, {0, 0, 1, 0, 1, 0, 1, 0})
         .Solid(1, {0, 0, 0, 0, 1, 1, 1, 1})
         .Solid(150, {0, 0, 1, 1, 0, 0, 1, 0})
+        .Solid(101, {0, 0, 1, 1, 0, 0, std::numbers::pi, -1})
         .Count(0);
     const auto reader = jwtest::ImportKeepingReader(file.Get());
     HostView view{host.Host()};

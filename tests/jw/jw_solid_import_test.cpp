@@ -3,6 +3,7 @@
 // figure become that figure; refused solids report their code and leave nothing behind, no host
 // memory either; solids inside blocks move with the insert.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "conversion/jw_import_converter.h"
@@ -27,6 +28,8 @@ using jwtest::ReportedErrors;
 namespace hr = host_record;
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int16_t S = kHostLoopSegment, A = kHostLoopArc, E = kHostLoopEllipticArc, E6 = kHostLoopEllipticArc6;
 
 // One loop item as expected: its kind and start point; a curve's centre, radius or axis end,
@@ -244,10 +247,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // P1 = P2, or P2 = P3 with a different P4: 211.
                     FigureCase{"FirstCornersEqual", 1, {0, 0, 0, 0, 1, 0, 1, 1}, {}, {211}, 0},
                     FigureCase{"SecondAndThirdEqual", 1, {0, 0, 1, 0, 1, 0, 2, 2}, {}, {211}, 0},
-                    // y4 = 3 names no kind; a tangent corner of half a turn has parallel end tangents.
-                    FigureCase{"NoKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, 3}, {}, {}, 1},
+                    // A fourth corner's y or a pen style that names no kind cannot be classified:
+                    // said (211), nothing built. A tangent corner of half a turn has parallel end
+                    // tangents.
+                    FigureCase{"NoKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, 3}, {}, {211}, 0},
+                    FigureCase{"HugeKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, 1e98}, {}, {211}, 0},
+                    FigureCase{"NanKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, kNan}, {}, {211}, 0},
+                    FigureCase{"InfiniteKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, kInf}, {}, {211}, 0},
+                    FigureCase{"NegativeInfiniteKind", 101, {10, 20, 5, 1, 0, 0, kPi / 2, -kInf}, {}, {211}, 0},
+                    FigureCase{"FigureOfNoKind", 111, {10, 20, 5, 1, 0, 0, 2 * kPi, kNan}, {}, {211}, 0},
                     FigureCase{"HalfTurnTangentCorner", 101, {10, 20, 5, 1, 0, 0, kPi, -1}, {}, {}, 1},
-                    FigureCase{"UnknownPenStyle", 150, {10, 20, 5, 1, 0, 0, kPi / 2, 0}, {}, {}, 1},
+                    FigureCase{"UnknownPenStyle", 150, {10, 20, 5, 1, 0, 0, kPi / 2, 0}, {}, {211}, 0},
                     // An elliptic offset ring without a second scale has no inner ellipse.
                     FigureCase{"EllipticOffsetRingWithoutWidth", 106, {0, 0, 10, 0.5, 0, 0, 2 * kPi, 0}, {}, {}, 1},
                     // An arc that has no figure is refused with its code, not drawn from stale values.
