@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "geometry/geo_records.h"
+#include "geometry/geo_text.h"
 
 namespace host_record {
 
@@ -81,6 +82,21 @@ inline bool HeldTextPlace(double x, double y, double dx, double dy) {
     const double bound = kExportCoordinateLimit * (1 - 0x1p-48);
     const double moved = std::fabs(dx) + std::fabs(dy);
     return std::fabs(x) + moved <= bound && std::fabs(y) + moved <= bound;
+}
+// A picture's box (an image record's frame: two opposite corners and the direction of its base, as
+// the picture is turned) holds a picture: its direction a unit vector, its four corners within the
+// coordinate limit, and its width and height sizes (above the length limit, up to 1e100). The
+// import places no picture whose box is another (the text that carries it stays, 215), and the
+// store loader refuses one.
+inline bool HeldPictureBox(const GeoTextFrame& box) {
+    if (!HeldDirection(box.cosine, box.sine)) return false;
+    GeoPoint c[4];
+    GeoTextFrameCorners(box, &c[0], &c[1], &c[2], &c[3]);
+    for (const GeoPoint& corner : c) {
+        if (!HeldPoint(corner.x, corner.y)) return false;
+    }
+    return HeldSize(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)) &&
+           HeldSize(std::hypot(c[2].x - c[1].x, c[2].y - c[1].y));
 }
 inline bool HeldScale(double value) { return value >= kExportScaleLow && value <= kExportScaleHigh; }
 // A colour of a drawing's colour table: an RGB value (COLORREF, its high byte 0).

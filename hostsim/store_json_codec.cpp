@@ -493,6 +493,16 @@ void CheckShape(const Json& entity, const uint8_t* record) {
                    "a text's frame is two finite corners and a direction [cos, sin], not " + body("frame"));
         }
     }
+    if (type == hr::kImage) {
+        GeoTextFrame box;
+        std::memcpy(&box, record + hr::kImageBox, sizeof box);
+        if (!hr::HeldPictureBox(box)) {
+            refuse(kB, "box",
+                   "a picture's box is two opposite corners and the direction [one, zero] of its base, a unit vector, "
+                   "its four corners within 1e100 and its width and height above 1e-6 up to 1e100, not " +
+                       body("box") + " along [" + body("one") + "," + body("zero") + "]");
+        }
+    }
     if (type == hr::kSymbolReference && !std::isfinite(hr::Get<double>(record, hr::kSymbolScale))) {
         refuse(kB, "scale", "a symbol's scale is a finite number, not " + body("scale"));
     }

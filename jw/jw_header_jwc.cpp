@@ -102,12 +102,11 @@ int CJwHeader::ReadJwc(CCustomArchive& archive) {
 
 namespace {
 
-// A float group scale the host takes: 0 and a value that is not finite count as 1 where the scale
-// is used; another whose host scales no drawing holds (a negative one, 1e30) is reported (204) and
-// taken as 1. Words of 1 to 65535 always give held scales.
+// A group scale the host takes, as a JWW header's: 0, one that is not finite, a negative one and
+// one whose host scale no drawing holds (1e30) are reported (204) and taken as 1. Words of 1 to
+// 65535 always give held scales.
 double HeldJwcScale(int group, double scale, double sheetScale) {
-    const auto counted = [](double value) { return value == 0 || !std::isfinite(value) ? 1.0 : value; };
-    if (counted(scale) != scale || JwHeldGroupScale(group, scale, counted(sheetScale))) return scale;
+    if (JwHeldGroupScale(group, scale, sheetScale)) return scale;
     JwReportError(ConversionErrorCode::BadLayer);
     return 1.0;
 }
@@ -135,7 +134,7 @@ void CJwHeader::ReadJwcTables(CCustomArchive& archive) {
         } else {
             WORD scale = 0;
             archive >> scale;
-            m_jwcScaleWord[g] = scale;
+            m_jwcScaleWord[g] = HeldJwcScale(g, scale, m_jwcScaleWord[0]);
         }
     }
     ReadBytes(archive, m_jwcGroupSecond);

@@ -11,6 +11,7 @@
 #include "geometry/geo_transform.h"
 #include "host/host_entity_builders.h"
 #include "host/host_image_library.h"
+#include "host/host_record_limits.h"
 #include "jw/jw_image.h"
 #include "jw/jw_layer.h"
 #include "jw/jw_tiff.h"
@@ -65,7 +66,11 @@ int CJwImage::BuildImageRecord(const CString& path, const void* textRecord, doub
     GeoTransformEntityGeneral(turned, m_imageRecord, GeoMatrixRotationAbout(p0, GeoPoint{frame.cosine, frame.sine}));
     std::memcpy(m_imageRecord, turned, sizeof m_imageRecord);
     hr::Set<uint16_t>(m_imageRecord, hr::kLayer, hr::Layer(textRecord));
-    return 1;
+    // A box no drawing holds (a text 1e101 wide) is no picture: it would make a store that korvan
+    // refuses to load.
+    GeoTextFrame box;
+    std::memcpy(&box, m_imageRecord + hr::kImageBox, sizeof box);
+    return hr::HeldPictureBox(box) ? 1 : 0;
 }
 
 uint64_t CJwImage::RegisterHostImage(CString path) {

@@ -391,7 +391,9 @@ TEST_F(KorvanFolder, AnInterruptRightAfterTheExportMadeItsTemporaryFileLeavesNon
 
 // An interrupt right after korvan made the temporary file of the store it saves, before anything
 // else: the file was made and noted for removal under one lock, so the watcher removes it, and the
-// earlier store stays. The same library sends SIGTERM as mkstemp returns, and holds the rename.
+// earlier store stays. The same library sends SIGTERM as mkstemp makes the file and lets mkstemp
+// return only once the watcher waits for that lock (a korvan that noted the file after its making
+// ended with the file left), and holds the rename.
 TEST_F(KorvanFolder, AnInterruptRightAfterTheStoresTemporaryFileIsMadeLeavesNoneOfIt) {
     const std::string drawing = Copy("Test2.jww", "in/図面1.jww");
     const std::string saved = Folder("saved");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,29 @@ TEST(KorvanJwc, ImportsAJwcDrawingWithItsPaperScaleElementsAndNames) {
     EXPECT_NE(saved.find("\"Walls\""), std::string::npos) << "the layer name from the name tables";
     fs::remove(jwc);
     fs::remove(store);
+}
+
+// A JWC drawing whose scale is no scale (0, not a number) is imported at 1:1 and says so (204),
+// as a JWW drawing's is.
+TEST(KorvanJwc, ADrawingScaleThatIsNoScaleIsTakenAs1AndSaid) {
+    for (const float scale : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(scale);
+        jwtest::JwcHeaderFields fields;
+        fields.firstList = "1,0,0,0,0,0,0,0,0,0,0,3";  // a line, A3
+        fields.floatScales[0] = scale;
+        jwtest::JwcFixture file(fields);
+        file.Line(0, 0, 518, 366).Names();
+        const jwtest::Bytes& bytes = file.Get();
+        const std::string jwc = TempPath("scale.jwc");
+        std::ofstream(jwc, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const auto [output, status] = korvan_program::Run("import " + jwc);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find("paper 420 x 297 (code 19), scale 1:1\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("entities: 1 (1 line)"), std::string::npos) << output;
+        EXPECT_NE(output.find("  errors: 1\n    204 "), std::string::npos) << output;
+        fs::remove(jwc);
+    }
 }
 
 // The eight JWC pen styles (solid, three dotted, two chain, two double chain) keep their dashes:

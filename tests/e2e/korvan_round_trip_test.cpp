@@ -5,6 +5,7 @@
 // imports as a store equal to the first import, entity by entity and group by group; and its
 // conversion gives the same file again, block time stamps aside.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -383,8 +384,8 @@ std::string CaseName(const testing::TestParamInfo<fs::path>& info) {
     return name;
 }
 
-// Each drawing a case of its own, so that the drawings spread over the test program's shards.
-class KorvanRoundTrip : public testing::TestWithParam<fs::path> {
+// A folder of the test's own with the rules that keep auxiliary lines and points.
+class RoundTripFolder : public testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("korvan-round-trip-" + std::to_string(getpid()));
@@ -394,25 +395,78 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // korvan's arguments to convert the drawing into the folder with the rules, saving its store.
+    // korvan's arguments to convert the drawings (paths apart by spaces) into the folder with the
+    // rules, saving their store where one is named.
     // Appended: GCC 12 falsely reports "..." + a temporary as an overlapping copy (-Wrestrict).
-    std::string Convert(const std::string& drawing, const fs::path& into, const std::string& store) const {
-        return std::string("convert ")
-            .append(drawing)
-            .append(" ")
-            .append(into.string())
-            .append(" --rules ")
-            .append(rules)
-            .append(" --save ")
-            .append(store);
+    std::string Convert(const std::string& drawings, const fs::path& into, const std::string& store = "") const {
+        std::string arguments = std::string("convert ").append(drawings).append(" ").append(into.string());
+        arguments.append(" --rules ").append(rules);
+        return store.empty() ? arguments : arguments.append(" --save ").append(store);
     }
 
     fs::path folder;
     std::string rules;
 };
 
+// Each drawing a case of its own, so that the drawings spread over the test program's shards.
+class KorvanRoundTrip : public RoundTripFolder, public testing::WithParamInterface<fs::path> {};
+
+using KorvanRoundTripBatch = RoundTripFolder;
+
 TEST(KorvanRoundTripSamples, EveryRealDrawingIsACase) {
     EXPECT_GE(Samples().size(), 14u) << "the real drawings are expected in " << XANDREL_SAMPLES_DIR;
+}
+
+// Every real drawing converted in one korvan run is written as its conversion on its own writes
+// it, block time stamps aside: nothing one drawing leaves in the host or the plug-in reaches the
+// drawings after it. The drawings' own conversions run beside the batch, four at a time, each
+// into a folder of its own with its report in a file there.
+TEST_F(KorvanRoundTripBatch, EveryDrawingOfOneBatchIsWrittenAsItsOwnConversion) {
+    const std::vector<fs::path> samples = Samples();
+    std::vector<std::string> words = {"convert"};
+    for (const fs::path& sample : samples) words.push_back(sample.string());
+    words.insert(words.end(), {(folder / "1").string(), "--rules", rules});
+    const fs::path batchReport = folder / "batch.txt", batchErrors = folder / "batch errors.txt";
+    std::vector<pid_t> running = {korvan_program::Spawn(words, batchReport.c_str(), batchErrors.c_str())};
+    std::vector<fs::path> alone;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        alone.push_back(folder / "2" / std::to_string(i));
+        fs::create_directories(alone.back());
+    }
+    // Each run's exit status (-1 for one that did not end by itself), the batch's first; a run is
+    // waited for once four are running.
+    std::vector<int> statuses;
+    auto waitForNext = [&] {
+        int status = 0;
+        const pid_t run = running[statuses.size()];
+        const bool ended = run != 0 && waitpid(run, &status, 0) == run && WIFEXITED(status);
+        statuses.push_back(ended ? WEXITSTATUS(status) : -1);
+    };
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (running.size() - statuses.size() >= 4) waitForNext();
+        const std::string report = (alone[i] / "report.txt").string();
+        running.push_back(korvan_program::Spawn({"convert", samples[i].string(), alone[i].string(), "--rules", rules},
+                                                report.c_str(), (alone[i] / "errors.txt").c_str()));
+    }
+    while (statuses.size() < running.size()) waitForNext();
+    const std::string batch = file_bytes::ReadFile(batchReport);
+    ASSERT_EQ(statuses[0], 0) << batch << file_bytes::ReadFile(batchErrors);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const fs::path& sample = samples[i];
+        SCOPED_TRACE(sample.string());
+        const std::string output = file_bytes::ReadFile(alone[i] / "report.txt");
+        ASSERT_EQ(statuses[i + 1], 0) << output << file_bytes::ReadFile(alone[i] / "errors.txt");
+        EXPECT_EQ(Summary(batch, sample.string()), Summary(output, sample.string()));
+        const Bytes inBatch = ReadBytes(folder / "1" / sample.filename()),
+                    onItsOwn = ReadBytes(alone[i] / sample.filename());
+        const Section a = SectionWalk(inBatch).Walk(), b = SectionWalk(onItsOwn).Walk();
+        ASSERT_EQ(a.error, "");
+        ASSERT_EQ(a.timeStamps, b.timeStamps);
+        const Bytes x = WithoutTimeStamps(inBatch, a), y = WithoutTimeStamps(onItsOwn, b);
+        const auto differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+        EXPECT_TRUE(x == y) << "the batch's file differs from the drawing's own conversion from byte "
+                            << (differ.first - x.begin());
+    }
 }
 
 TEST_P(KorvanRoundTrip, EveryDrawingGoesBothWaysWithoutLossAndConvertsAgainToTheSameFile) {

@@ -16,6 +16,8 @@
 
 #include "korvan_folder.h"
 #include "korvan_program.h"
+#include "tests/jw/jw_image_fixture.h"
+#include "tests/jw/jww_fixture.h"
 
 namespace {
 
@@ -150,6 +152,52 @@ TEST_F(KorvanStoreLimits, WhatTheImportSavesLoadsExportsAndComesBack) {
         EXPECT_NE(again.find("  entities: " + std::to_string(c.entities) + " "), std::string::npos) << again;
         for (const char* made : {"s.json", "o.jww"}) fs::remove(Path(made));
     }
+}
+
+// A picture is placed where its box holds a picture by the store's rule (its corners within
+// 1e100, its width and height above 1e-6 up to 1e100), and the store korvan saves of every such
+// drawing loads. A drawing of one embedded picture at (10, 20), as wide and high as its string
+// says, one drawing a case, all imported in one run. One beyond is no picture: its text stays,
+// said by 215. The import placed a picture 1e101 wide, which the store kept, though nothing else
+// of a drawing lies beyond 1e100.
+TEST_F(KorvanStoreLimits, APictureIsPlacedOnlyWhereTheStoreHoldsItsBox) {
+    // The picture is 8 x 6 pixels: a box of another shape than 4:3 shows a part of it, and a part
+    // of no height or width the host refuses (215) whatever the box.
+    const struct {
+        const char* size;  // width, height
+        bool placed;
+    } cases[] = {
+        {"40,30", true},         {"9.6e99,7.2e99", true},  {"1.2e100,9e99", false},
+        {"4e99,1.5e100", false}, {"1e101,7.5e100", false}, {"8e-7,6e-7", false},
+    };
+    const jwtest::Bytes section =
+        jwtest::ImageSection({{"C__w_plan_bmp.bmp.gz", jwtest::GzipMember(jwtest::BitmapFile(8, 6, 1))}});
+    std::string drawings;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string string = std::string("^@BM%temp%C__w_plan_bmp.bmp,") + cases[i].size;
+        jwtest::JwwFixture file;
+        file.Count(1).Text(string.c_str(), 10, 20);
+        file.Count(0);
+        const jwtest::Bytes bytes = jwtest::Joined(file.Get(), section);
+        const std::string name = "in" + std::to_string(i) + ".jww";
+        Write(name, std::string(bytes.begin(), bytes.end()));
+        drawings += " " + name;
+    }
+    const auto [imported, importStatus] = RunHere("import" + drawings + " --save s.json");
+    EXPECT_EQ(importStatus, 1) << imported;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].size);
+        const size_t start = imported.find("in" + std::to_string(i) + ".jww:\n");
+        ASSERT_NE(start, std::string::npos) << imported;
+        const std::string report = imported.substr(start, imported.find(".jww:\n", start + 5) - start);
+        EXPECT_NE(report.find(cases[i].placed ? "  errors: 0\n" : "  errors: 1\n    215 "), std::string::npos)
+            << report;
+        EXPECT_NE(report.find(cases[i].placed ? "entities: 1 (1 image)" : "entities: 1 (1 text)"), std::string::npos)
+            << report;
+    }
+    ASSERT_NE(imported.find("store saved: s.json"), std::string::npos) << imported;
+    const auto [shown, showStatus] = RunHere("show s.json");
+    EXPECT_EQ(showStatus, 0) << shown;
 }
 
 }  // namespace

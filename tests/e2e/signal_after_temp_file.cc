@@ -7,9 +7,19 @@
 // until korvan's watcher ends the process (two minutes at the most): however late a busy machine
 // runs the watcher, the file is never put in place first, as it is not where the watcher runs at
 // once.
+//
+// The first mkstemp does not return to korvan either until the watcher has ended the process, so
+// that whatever korvan would do with the file after its making comes too late for the watcher, as
+// it does when the watcher runs at once. Only where the watcher waits for a lock while the held
+// thread is inside mkstemp (korvan makes the file under the lock the watcher takes first, and the
+// watcher cannot go on before it is given back) does mkstemp return: the thread then holds that
+// lock, so nothing else runs before the watcher but what the thread does under it.
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,12 +50,20 @@ bool IsKorvansTemporary(const char* pattern) {
     return name[0] == '.' && std::strstr(name, ".korvan-") != nullptr;
 }
 
+std::atomic<long> g_heldThread{0};            // the thread held in mkstemp after the signal
+std::atomic<bool> g_otherThreadWaits{false};  // another thread then waited for a lock
+
+long ThisThread() { return syscall(SYS_gettid); }
+
 int MakeThenSignal(const char* symbol, char* pattern) {
     using Make = int (*)(char*);
     const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(pattern);
-    if (fd >= 0 && IsKorvansTemporary(pattern)) {
+    if (fd >= 0 && IsKorvansTemporary(pattern) && !g_signalled) {
+        g_heldThread = ThisThread();
         Signal();
+        for (int wait = 0; !g_otherThreadWaits && wait < 120000; ++wait) usleep(1000);
+        g_heldThread = 0;
     }
     return fd;
 }
@@ -87,6 +105,21 @@ extern "C" int open64(const char* path, int flags, ...) {
 extern "C" int mkstemp(char* pattern) { return MakeThenSignal("mkstemp", pattern); }
 
 extern "C" int mkstemp64(char* pattern) { return MakeThenSignal("mkstemp64", pattern); }
+
+// A lock taken by another thread while a thread is held in mkstemp: one the held thread holds
+// lets it return.
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
+    using Lock = int (*)(pthread_mutex_t*);
+    static const auto real = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    static const auto tryLock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_trylock"));
+    const long held = g_heldThread;
+    if (held != 0 && held != ThisThread()) {
+        const int taken = tryLock(mutex);
+        if (taken != EBUSY) return taken;
+        g_otherThreadWaits = true;
+    }
+    return real(mutex);
+}
 
 extern "C" int rename(const char* from, const char* to) {
     HoldRenameAfterTheSignal(from);

@@ -54,6 +54,9 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
     const std::string index = "a colour index is from 0 to 255, not ";
     const std::string text = "text: a text entity holds a text that is not empty and ends in a whole character, not ";
     const std::string width = "a line width is a number from 0 to 655.35 (millimetres), not ";
+    const std::string picture =
+        "body.box: a picture's box is two opposite corners and the direction [one, zero] of its base, a unit vector, "
+        "its four corners within 1e100 and its width and height above 1e-6 up to 1e100, not ";
     auto set = [](std::vector<std::string> path, Json value) {
         return [path, value](Json& j) {
             Json* at = &j;
@@ -147,6 +150,14 @@ TEST(StoreJsonChecks, EachMemberOfEveryKindAndStyleTableIsCheckedByItsPlace) {
          "both parts of the offset), not [1e+100,-1e+100] from [10.0,80.0]"},
         {"text", set({"body", "frame"}, Json::array({0.0, 0.0, 1.0, 1.0, 0.0, 0.0})),
          "body.frame: a text's frame is two finite corners and a direction [cos, sin], not [0.0,0.0,1.0,1.0,0.0,0.0]"},
+        // A picture's box (the fixture's is 20 x 10 from the origin), as the import places one.
+        {"image", set({"body", "box"}, Json::array({0.0, 10.0, 1e101, 0.0})), picture + "[0.0,10.0,1e+101,0.0] along [1.0,0.0]"},
+        {"image", set({"body", "box"}, Json::array({-6e99, 10.0, 6e99, 0.0})),
+         picture + "[-6e+99,10.0,6e+99,0.0] along [1.0,0.0]"},  // 1.2e100 wide, its corners within
+        {"image", set({"body", "box"}, Json::array({0.0, 10.0, 20.0, 9.9999995})),
+         picture + "[0.0,10.0,20.0,9.9999995] along [1.0,0.0]"},  // 5e-7 high
+        {"image", set({"body", "one"}, 0.5), picture + "[0.0,10.0,20.0,0.0] along [0.5,0.0]"},
+        {"image", set({"body", "zero"}, nan), picture + "[0.0,10.0,20.0,0.0] along [1.0,\"" + nan + "\"]"},
         // A spline's counts, knots and points as the export takes them.
         {"spline", set({"body", "degree"}, 3),
          "body.degree: a spline's degree is knotCount - pointCount - 1, above 0: 6 - 3 - 1, not 3"},
@@ -241,6 +252,7 @@ TEST(StoreJsonChecks, ValuesAtTheEndsOfWhatTheHostHoldsLoad) {
     textEntity["text"] = "あ";                                            // a whole two-byte character of Shift-JIS
     entities[First(good, "ellipse")]["body"]["ratio"] = 1e100;
     entities[First(good, "group")]["attributes"]["colour"] = 300;
+    entities[First(good, "image")]["body"]["box"] = Json::array({-5e99, 1e100, 5e99, 0.0});  // 1e100 x 1e100
     Json& styles = drawing["styles"];
     styles["colours"][255]["colour"] = 0xFFFFFF;
     styles["lineTypes"][31]["number"] = 12;

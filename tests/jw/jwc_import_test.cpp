@@ -134,8 +134,8 @@ TEST(JwcHeader, ReadsEveryTableAtItsOffsetForBothScaleForms) {
 }
 
 // A float group scale whose host scale no drawing holds (the drawing's for group 0, a group's own
-// against group 0's, beyond 1e-9 to 1e9) is reported once and taken as 1; 0 stands for 1 without
-// a report, and a scale within the limits stays.
+// against group 0's, beyond 1e-9 to 1e9) is reported once and taken as 1, and a scale within the
+// limits stays.
 TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
     const struct {
         float sheet, group;
@@ -147,7 +147,7 @@ TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
         {50, -20, 50, 1, {204}},      // mirrored
         {1e12f, 1e12f, 1, 1, {204}},  // judged against the sheet's scale as it is taken
         {50, 1e-7f, 50, 1e-7f, {}},   // 5e8:1 of the sheet
-        {0, 1e8f, 0, 1e8f, {}},       // the sheet stands for 1:1
+        {0, 1e8f, 1, 1e8f, {204}},    // the sheet taken as 1:1, and the group judged against it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sheet) + " " + std::to_string(c.group));
@@ -161,6 +161,37 @@ TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
         ASSERT_EQ(header.ReadJwc(archive.Archive()), 1);
         EXPECT_EQ(header.GetJwcGroupScaleFloat(0), c.sheetKept);
         EXPECT_EQ(header.GetJwcGroupScaleFloat(5), c.groupKept);
+        EXPECT_EQ(errors.Codes(), c.codes);
+    }
+}
+
+// Group 0's scale that is no scale (0, negative, not finite) or gives a drawing scale beyond 1e-9
+// to 1e9 is reported (204) and taken as 1, in both scale forms, as a JWW header's is; the host
+// drawing then is at 1:1. A sound one stays, without a report.
+TEST(JwcHeader, TakesAGroup0ScaleADrawingCannotHoldAs1AndSaysSo) {
+    const struct {
+        char marker;
+        float scale;  // a word scale where the marker is 'w'
+        double taken;
+        std::vector<UINT> codes;
+    } cases[] = {
+        {'f', 0, 1, {204}},         {'f', -1, 1, {204}},  {'f', INFINITY, 1, {204}},
+        {'f', -INFINITY, 1, {204}}, {'f', NAN, 1, {204}}, {'f', 1e-10f, 1, {204}},  // a drawing at 1e10:1
+        {'f', 1e10f, 1, {204}},                                                     // a drawing at 1:1e10
+        {'f', 50, 50, {}},          {'w', 0, 1, {204}},   {'w', 65535, 65535, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.marker) + " " + std::to_string(c.scale));
+        JwcHeaderFields fields;
+        fields.scaleMarker = c.marker;
+        fields.floatScales[0] = c.scale;
+        fields.wordScales[0] = c.marker == 'w' ? WORD(c.scale) : 1;
+        MemoryArchive archive(JwcFixture(fields).Get());
+        ReportedErrors errors;
+        CJwHeader header;
+        ASSERT_EQ(header.ReadJwc(archive.Archive()), 1);
+        EXPECT_EQ(c.marker == 'f' ? header.GetJwcGroupScaleFloat(0) : header.GetJwcGroupScaleWord(0), c.taken);
+        EXPECT_DOUBLE_EQ(header.GetHostDrawingScale(), 1 / c.taken);
         EXPECT_EQ(errors.Codes(), c.codes);
     }
 }
