@@ -40,6 +40,17 @@ DWORD ReadCountForm(CCustomArchive& archive) {
 
 bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassTag || (tag & kJwClassTagBit) != 0; }
 
+// Whether the memory the program has can hold `entities` more entities built from blocks: the
+// address space it has free, and what the machine holds at all (its memory with swap). Where the
+// system does not say, that cannot be known, and the answer is no.
+bool MemoryHolds(uint64_t entities) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return false;
+    const uint64_t room = std::min<uint64_t>(status.ullAvailVirtual, status.ullTotalPageFile);
+    return entities <= room / CJwElement::kBlockEntityBytes;
+}
+
 }  // namespace
 
 CJwElement::CJwElement() : m_inserts(10), m_definitions(10), m_groups(10) {}
@@ -97,12 +108,11 @@ int CJwElement::ReadJwwElements(CCustomArchive& archive) {
     if (m_blocksPresent) {
         JwSetProgressPhase(kPhaseBlocks);
         LinkBlocks();
-        if (JwCountBlockExpansion(m_definitions, m_inserts, kMaxBlockDepth) > kMaxBlockEntities) {
-            JwReportError(ConversionErrorCode::FileBroken);
-            m_sectionBroken = true;
-        } else {
-            BuildBlocks();
+        if (!MemoryHolds(JwCountBlockExpansion(m_definitions, m_inserts, kMaxBlockDepth))) {
+            // No fault of the file: the command stops as one the system gave no more memory.
+            AfxThrowMemoryException();
         }
+        BuildBlocks();
     }
     FreeLists();
     // Without inserts the (unused) definition count closes the section; after a broken or

@@ -55,10 +55,11 @@ public:
     // definition, or a dimension's composite, inside as many definitions. As deep as the export
     // writes the groups and composites a store may hold.
     static constexpr int kMaxBlockDepth = host_record::kExportBlockNesting;
-    // The most entities a file's block inserts may build (JwCountBlockExpansion): a file whose
-    // inserts would build more is refused as damaged (101) before a block is built. Far above what
-    // a real drawing's blocks build, far below what takes the host gigabytes (jw/README.md).
-    static constexpr uint64_t kMaxBlockEntities = 250000;
+    // What one entity the blocks build takes of the host's memory, at most, as an import measures
+    // it (jw/README.md): a file whose inserts would build more entities (JwCountBlockExpansion)
+    // than the memory the program has can hold at this cost stops the import as out of memory
+    // before a block is built.
+    static constexpr uint64_t kBlockEntityBytes = 320;
 
     CJwElement();
     ~CJwElement() override;

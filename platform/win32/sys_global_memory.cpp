@@ -1,7 +1,13 @@
 // Global memory blocks. A fixed block's handle is its address; a movable block's handle is a
 // registry key of its own, and its address is given out only while it is locked (a lock count
 // per block). Freeing an unknown handle, or one freed before, fails and gives the handle back.
+// The memory status is read from the system (sysinfo, the address-space limit, /proc/self/statm).
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
 #include <windows.h>
+
+#include <cstdio>
 
 #include <cstring>
 #include <map>
@@ -125,4 +131,49 @@ void Win32FailGlobalAllocAfter(int count) {
     Registry& r = Blocks();
     std::lock_guard<std::mutex> guard(r.lock);
     r.failAfter = count;
+}
+
+namespace {
+
+// The user address space of a 64-bit process, where no limit is set.
+constexpr DWORDLONG kUserAddressSpace = DWORDLONG{1} << 47;
+
+// What the process has mapped (/proc/self/statm); false when it cannot be read.
+bool ReadMappedBytes(DWORDLONG* bytes) {
+    FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (statm == nullptr) return false;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    *bytes = DWORDLONG(pages) * DWORDLONG(sysconf(_SC_PAGESIZE));
+    return read;
+}
+
+}  // namespace
+
+BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
+    if (status == nullptr || status->dwLength != sizeof(MEMORYSTATUSEX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Without what the system says, no figure is given rather than a guess.
+    struct sysinfo machine {};
+    DWORDLONG mapped = 0;
+    if (sysinfo(&machine) != 0 || !ReadMappedBytes(&mapped)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    const DWORDLONG unit = machine.mem_unit;
+    status->ullTotalPhys = DWORDLONG(machine.totalram) * unit;
+    status->ullAvailPhys = DWORDLONG(machine.freeram + machine.bufferram) * unit;
+    status->ullTotalPageFile = DWORDLONG(machine.totalram + machine.totalswap) * unit;
+    status->ullAvailPageFile = DWORDLONG(machine.freeram + machine.bufferram + machine.freeswap) * unit;
+    status->dwMemoryLoad =
+        status->ullTotalPhys == 0 ? 0 : DWORD(100 - status->ullAvailPhys * 100 / status->ullTotalPhys);
+    struct rlimit limit {};
+    const bool limited = getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    status->ullTotalVirtual = limited ? DWORDLONG(limit.rlim_cur) : kUserAddressSpace;
+    status->ullAvailVirtual = status->ullTotalVirtual > mapped ? status->ullTotalVirtual - mapped : 0;
+    status->ullAvailExtendedVirtual = 0;
+    return TRUE;
 }

@@ -1,6 +1,7 @@
 // The count of what a drawing's block inserts build, taken from the linked definitions before any
-// is built: chains, fans, definitions shared and unused, inserts linked to nothing, rings, the
-// depth limit and counts past 2^64.
+// is built: chains, fans, definitions shared and unused, inserts linked to nothing, solids,
+// dimensions by their parts, rings cut where the build cuts them, the depth limit and counts past
+// 2^64.
 #include "jw/jw_block_expansion.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "jw/jw_class_tags.h"
 #include "jw/jw_line.h"
 #include "jw/jw_parallel_dim.h"
+#include "jw/jw_region.h"
+#include "jw_test_support.h"
 
 namespace {
 
@@ -43,8 +46,14 @@ public:
         m_definitionsMade[into]->GetMembers().AddTail(LinkedTo(of));
         return *this;
     }
-    Blocks& Dimension(size_t into) {
-        m_definitionsMade[into]->GetMembers().AddTail(Kind(new CJwParallelDim, kJwKindDimension));
+    // A dimension as the reader gives it: its line and its text, with its auxiliary lines and
+    // points when `auxiliary`.
+    Blocks& Dimension(size_t into, bool auxiliary = false) {
+        m_definitionsMade[into]->GetMembers().AddTail(ReadDimension(auxiliary));
+        return *this;
+    }
+    Blocks& Solid(size_t into) {
+        m_definitionsMade[into]->GetMembers().AddTail(Kind(new CJwRegion, kJwKindSolid));
         return *this;
     }
     // A top-level insert of definition `of`; of one that links to nothing when `of` is none.
@@ -64,6 +73,31 @@ private:
     static Record* Kind(Record* record, int kind) {
         record->SetKind(kind);
         return record;
+    }
+    static CJwParallelDim* ReadDimension(bool auxiliary) {
+        CJwParallelDim written;
+        written.GetLine().SetStart(0, 0);
+        written.GetLine().SetEnd(40, 0);
+        written.GetText().SetText("40");
+        written.GetText().SetStart(18, 1);
+        written.GetText().SetEnd(22, 1);
+        written.SetAuxiliaryFlag(auxiliary ? 1 : 0);
+        for (int i = 0; i < 2; ++i) {
+            written.GetAuxLine(i).SetStart(40.0 * i, -5);
+            written.GetAuxLine(i).SetEnd(40.0 * i, 0);
+        }
+        const jwtest::Bytes bytes = jwtest::StoreBytes([&written](CFile& file) {
+            written.Store(&file, CJwParallelDim::kStoreCommonRecord);
+            written.GetLine().Store(&file);
+            written.GetText().Store(&file);
+            written.Store(&file, CJwParallelDim::kStoreAuxiliaryFlag);
+            for (int i = 0; i < 2; ++i) written.GetAuxLine(i).Store(&file);
+            for (int i = 0; i < 4; ++i) written.GetPoint(i).Store(&file);
+        });
+        jwtest::MemoryArchive archive(bytes);
+        auto* dimension = new CJwParallelDim;
+        dimension->Load(archive.operator->());
+        return dimension;
     }
     CJwBlock* LinkedTo(size_t of) {
         auto* insert = Kind(new CJwBlock, kJwKindBlockInsert);
@@ -140,34 +174,79 @@ TEST(JwBlockExpansion, CountsWhatTheInsertsBuild) {
         // 2^20 - 1 groups: the definition at the limit builds its group only.
         {"a fan past the limit", [](Blocks& b) { Fan(b, 70); }, 20, (uint64_t{1} << 20) - 1},
         {"a fan of 70 levels", [](Blocks& b) { Fan(b, 70); }, 100, UINT64_MAX},
-        // The count unfolds a ring down to the limit, where the build stops at its first repeat.
+        // The build stops at a definition already on its path: an insert of its own definition
+        // builds nothing, and a ring is built once round.
         {"a definition that inserts itself",
          [](Blocks& b) {
              const size_t self = b.Define(1);
-             b.Insert(self, self).Top(self);
+             b.Insert(self, self).Insert(self, self).Top(self);
          },
-         100, 200},
+         100, 2},
+        {"a definition that inserts itself beside one that does not",
+         [](Blocks& b) {
+             const size_t self = b.Define(2600), sound = b.Define(2);
+             b.Insert(self, self).Top(self).Top(sound);
+         },
+         100, 2601 + 3},
         {"a ring of two",
          [](Blocks& b) {
              const size_t a = b.Define(1), c = b.Define(1);
              b.Insert(a, c).Insert(c, a).Top(a);
          },
-         100, 200},
+         100, 4},
         {"a ring of two inserting each other twice",
          [](Blocks& b) {
              const size_t a = b.Define(0), c = b.Define(0);
              b.Insert(a, c).Insert(a, c).Insert(c, a).Insert(c, a).Top(a);
          },
-         100, UINT64_MAX},
+         100, 3},
+        {"a ring of three entered at each of its definitions",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(2), d = b.Define(3);
+             b.Insert(a, c).Insert(c, d).Insert(d, a).Top(a).Top(c).Top(d);
+         },
+         100, 3 * (2 + 3 + 4)},
+        {"a ring that inserts a definition outside it twice",
+         [](Blocks& b) {
+             const size_t a = b.Define(0), c = b.Define(0), out = b.Define(5);
+             b.Insert(a, c).Insert(c, a).Insert(c, out).Insert(c, out).Top(a);
+         },
+         100, 1 + 1 + 2 * 6},
+        {"a ring of two at the depth limit",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(1);
+             b.Insert(a, c).Insert(c, a).Top(a);
+         },
+         1, 2},
+        // c inserts a and d, each of which inserts c back: the build cuts both, the count takes a
+        // path of three (a, c, then a again) for the ring of three.
+        {"a ring of three with paths the build cuts",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(1), d = b.Define(1);
+             b.Insert(a, c).Insert(c, a).Insert(c, d).Insert(d, c).Top(a);
+         },
+         100, 2 + 2 + 2 + 2},
+        {"solids",
+         [](Blocks& b) {
+             const size_t d = b.Define(1);
+             b.Solid(d).Solid(d).Top(d);
+         },
+         100, 1 + 1 + 2 * 2},
         {"a dimension",
          [](Blocks& b) {
              const size_t d = b.Define(1);
              b.Dimension(d).Top(d);
          },
+         100, 1 + 1 + 3},
+        {"a dimension with its auxiliary parts",
+         [](Blocks& b) {
+             const size_t d = b.Define(1);
+             b.Dimension(d, true).Top(d);
+         },
          100, 1 + 1 + 9},
         // Its composite would lie deeper than the limit: it is left out.
         {"a dimension at the limit", [](Blocks& b) { b.Dimension(Chain(b, 2)); }, 2, 1 + 1 + 1 + 1},
-        {"a dimension within the limit", [](Blocks& b) { b.Dimension(Chain(b, 2)); }, 3, 1 + 1 + 1 + 1 + 9},
+        {"a dimension within the limit", [](Blocks& b) { b.Dimension(Chain(b, 2)); }, 3, 1 + 1 + 1 + 1 + 3},
     };
     for (const auto& c : cases) {
         Blocks blocks;

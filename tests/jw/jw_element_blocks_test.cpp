@@ -192,14 +192,14 @@ TEST(JwElementBlocks, BoundsTheNestingOfADimensionsComposite) {
     }
 }
 
-// Definitions that insert each other twice per level: 10 levels are built whole; 20 would build
-// over 3 million entities, and the file is refused as damaged (101) before a block is built.
-TEST(JwElementBlocks, RefusesAFileWhoseBlocksWouldBuildPastTheLimit) {
+// Definitions that insert each other twice per level: 10 levels are built whole; 40 would build
+// 2^41 entities, more than any machine's memory holds, and the import stops as out of memory (the
+// class library's memory exception) before a block is built, with no error of the file's.
+TEST(JwElementBlocks, StopsAsOutOfMemoryWhereTheBlocksWouldOutgrowTheMemory) {
     const struct {
         int levels;
-        std::vector<UINT> codes;
-        size_t lines;
-    } cases[] = {{10, {}, 1 + 1024}, {20, {101}, 1}};
+        bool fits;
+    } cases[] = {{10, true}, {40, false}};
     for (const auto& c : cases) {
         hostsim::TestHost host;
         ReportedErrors errors;
@@ -207,11 +207,18 @@ TEST(JwElementBlocks, RefusesAFileWhoseBlocksWouldBuildPastTheLimit) {
         file.Count(2).Line(0, 0, 1, 1).Insert(c.levels, 0, 0).Count(DWORD(c.levels + 1));
         file.Definition(0, "line", 1).Line(0, 0, 10, 0);
         for (int k = 1; k <= c.levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
-        jwtest::ImportBytes(file.Get());
+        bool stopped = false;
+        try {
+            jwtest::ImportBytes(file.Get());
+        } catch (CMemoryException* e) {
+            e->Delete();
+            stopped = true;
+        }
         HostView view{host.Host()};
-        EXPECT_EQ(errors.Codes(), c.codes) << c.levels;
-        EXPECT_EQ(view.CountOfType(host_record::kLine), c.lines) << c.levels;
-        EXPECT_EQ(TopGroups(view).size(), c.codes.empty() ? 1u : 0u) << c.levels;
+        EXPECT_EQ(stopped, !c.fits) << c.levels;
+        EXPECT_EQ(errors.Codes(), std::vector<UINT>{}) << c.levels;
+        EXPECT_EQ(view.CountOfType(host_record::kLine), c.fits ? 1 + (size_t{1} << c.levels) : 1) << c.levels;
+        EXPECT_EQ(TopGroups(view).size(), c.fits ? 1u : 0u) << c.levels;
     }
 }
 

@@ -1,7 +1,11 @@
 // Global memory: movable blocks give their address only while locked and count their locks,
 // fixed blocks are their own handle, freeing twice or a foreign handle fails, and a test can make
-// an allocation fail.
+// an allocation fail. The memory status: the machine's memory, and the address space the limit
+// leaves the process.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <cstring>
@@ -52,6 +56,63 @@ TEST(GlobalMemory, ATestCanMakeTheNthAllocationFail) {
     EXPECT_NE(third, nullptr) << "only the one allocation fails";
     GlobalFree(first);
     GlobalFree(third);
+}
+
+MEMORYSTATUSEX MemoryStatus() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    EXPECT_TRUE(GlobalMemoryStatusEx(&status));
+    return status;
+}
+
+TEST(GlobalMemory, TheStatusIsTheMachinesMemory) {
+    const MEMORYSTATUSEX status = MemoryStatus();
+    const DWORDLONG physical = DWORDLONG(sysconf(_SC_PHYS_PAGES)) * DWORDLONG(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(status.ullTotalPhys, physical);
+    EXPECT_LE(status.ullAvailPhys, status.ullTotalPhys);
+    EXPECT_GE(status.ullTotalPageFile, status.ullTotalPhys) << "physical memory and swap";
+    EXPECT_LE(status.ullAvailPageFile, status.ullTotalPageFile);
+    EXPECT_LE(status.dwMemoryLoad, 100u);
+
+    MEMORYSTATUSEX unsized{};
+    unsized.dwLength = sizeof unsized - 1;
+    SetLastError(NO_ERROR);
+    EXPECT_FALSE(GlobalMemoryStatusEx(&unsized));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(unsized.ullTotalPhys, 0u) << "nothing is given";
+}
+
+// Under an address-space limit the virtual size is the limit, and what is free of it is what
+// the process has not mapped: a mapping made takes its size off, given back puts it back.
+TEST(GlobalMemory, TheVirtualSizeIsTheAddressSpaceLimit) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    if (before.rlim_max == RLIM_INFINITY) {
+        EXPECT_EQ(MemoryStatus().ullTotalVirtual, DWORDLONG{1} << 47) << "no limit: the 64-bit user space";
+    }
+    const DWORDLONG room = DWORDLONG{1} << 30;
+    const MEMORYSTATUSEX open = MemoryStatus();
+    const DWORDLONG mapped = open.ullTotalVirtual - open.ullAvailVirtual;
+    rlimit limit = before;
+    limit.rlim_cur = rlim_t(mapped + room);
+    if (before.rlim_max != RLIM_INFINITY && limit.rlim_cur > before.rlim_max) GTEST_SKIP() << "the hard limit";
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    const MEMORYSTATUSEX limited = MemoryStatus();
+    constexpr size_t kMapping = size_t{256} << 20;
+    void* mapping = mmap(nullptr, kMapping, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const MEMORYSTATUSEX holding = MemoryStatus();
+    if (mapping != MAP_FAILED) munmap(mapping, kMapping);
+    const MEMORYSTATUSEX given = MemoryStatus();
+    setrlimit(RLIMIT_AS, &before);
+
+    ASSERT_NE(mapping, MAP_FAILED);
+    EXPECT_EQ(limited.ullTotalVirtual, mapped + room);
+    constexpr DWORDLONG kSlack = DWORDLONG{16} << 20;  // what the allocator maps meanwhile
+    EXPECT_LE(limited.ullAvailVirtual, room);
+    EXPECT_GE(limited.ullAvailVirtual, room - kSlack);
+    EXPECT_LE(holding.ullAvailVirtual, limited.ullAvailVirtual - kMapping);
+    EXPECT_GE(holding.ullAvailVirtual + kSlack, limited.ullAvailVirtual - kMapping);
+    EXPECT_GE(given.ullAvailVirtual + kSlack, limited.ullAvailVirtual);
 }
 
 }  // namespace

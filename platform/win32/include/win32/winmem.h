@@ -1,4 +1,5 @@
-// Global memory: movable and fixed blocks behind handles, locked to get their address.
+// Global memory: movable and fixed blocks behind handles, locked to get their address; and the
+// memory of the machine and of the process.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,28 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory);
 HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
 SIZE_T WINAPI GlobalSize(HGLOBAL memory);
 HGLOBAL WINAPI GlobalHandle(LPCVOID address);
+
+typedef ULONGLONG DWORDLONG;
+
+typedef struct _MEMORYSTATUSEX {
+    DWORD dwLength;  // set by the caller to sizeof(MEMORYSTATUSEX)
+    DWORD dwMemoryLoad;
+    DWORDLONG ullTotalPhys;
+    DWORDLONG ullAvailPhys;
+    DWORDLONG ullTotalPageFile;
+    DWORDLONG ullAvailPageFile;
+    DWORDLONG ullTotalVirtual;
+    DWORDLONG ullAvailVirtual;
+    DWORDLONG ullAvailExtendedVirtual;
+} MEMORYSTATUSEX, *LPMEMORYSTATUSEX;
+
+// The machine's memory and the process's address space: physical memory in all and free; the
+// "page file" is physical memory with the swap space (what the machine can hold at all) and what
+// of it is free; the virtual size is the process's address-space limit (RLIMIT_AS), or without
+// one the 128 TB of a 64-bit process's user space, and what of it the process has not mapped.
+// FALSE with ERROR_INVALID_PARAMETER when dwLength is not the structure's size, with
+// ERROR_NOT_SUPPORTED when the system does not say (no /proc).
+BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
 
 // Blocks not yet freed (for tests that check nothing is left over).
 size_t Win32LiveGlobalBlocks();
