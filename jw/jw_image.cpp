@@ -99,7 +99,13 @@ void CJwImage::SetLayer(CJwLayer* layer) {
 void CJwImage::ClearTempImages() {
     m_temp.Clear();
     m_tempPaths.clear();
+    ClearImageNames();
+}
+
+void CJwImage::ClearImageNames() {
     m_imageNames.clear();
+    m_givenNames.clear();
+    m_nextNumbers.clear();
 }
 
 int CJwImage::ReadJww(CCustomArchive& archive) {
