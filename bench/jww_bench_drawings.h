@@ -1,11 +1,12 @@
-// Drawings for the JWW benchmarks: a real drawing's bytes, a drawing of n lines written by our own
-// record writers, and the import of such bytes as the import run does it.
+// Drawings for the JWW benchmarks: a real drawing's bytes, a drawing of n elements (n lines) written
+// by our own record writers, and the import of such bytes as the import run does it.
 #pragma once
 
 #include <afx.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -39,26 +40,31 @@ inline void Import(const Bytes& bytes) {
     file.Detach();
 }
 
-// A drawing of n lines, 400 to a row.
-inline Bytes LinesDrawing(int n) {
+// A drawing of n elements, each written by `element` (its class tag and its record).
+inline Bytes Drawing(int n, const std::function<void(CFile&, CJwClassTagList&, int)>& element) {
     CMemFile file;
     CJwHeader header;
     header.SetPaperSize(3);
     header.WriteJwwHeader(file);
     JwWriteLongCount(file, DWORD(n));
     CJwClassTagList tags;
-    for (int i = 0; i < n; ++i) {
-        tags.WriteClassTag(file, kJwKindLine, uint64_t(i));
-        CJwLine line;
-        line.SetStart(i % 400, i / 400);
-        line.SetEnd(i % 400 + 0.5, i / 400 + 0.5);
-        line.Store(&file);
-    }
+    for (int i = 0; i < n; ++i) element(file, tags, i);
     JwWriteWord(file, 0);
     Bytes bytes(size_t(file.GetLength()));
     file.SeekToBegin();
     file.Read(bytes.data(), UINT(bytes.size()));
     return bytes;
+}
+
+// A drawing of n lines, 400 to a row.
+inline Bytes LinesDrawing(int n) {
+    return Drawing(n, [](CFile& file, CJwClassTagList& tags, int i) {
+        tags.WriteClassTag(file, kJwKindLine, uint64_t(i));
+        CJwLine line;
+        line.SetStart(i % 400, i / 400);
+        line.SetEnd(i % 400 + 0.5, i / 400 + 0.5);
+        line.Store(&file);
+    });
 }
 
 }  // namespace jwbench

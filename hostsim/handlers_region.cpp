@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/host_entity_record.h"
 #include "host/host_messages.h"
@@ -86,7 +87,7 @@ LRESULT CreateMask(SimHost& host, HostCall& call) {
     }
     SimRegion& mask = host.Regions().CreateMask(owner);
     std::memcpy(mask.header.data(), header, mask.header.size());
-    mask.loops.emplace_back(loop, loop + bytes);
+    host.Regions().AddLoop(mask, std::vector<uint8_t>(loop, loop + bytes));
     return 1;
 }
 
@@ -98,7 +99,7 @@ bool TakeLoop(SimHost& host, SimRegion& region, uint64_t loop, uint64_t sizeCell
     if (!bytes || !size || EncodedLoopBytes(bytes) > *size) {
         return false;
     }
-    region.loops.emplace_back(bytes, bytes + EncodedLoopBytes(bytes));
+    host.Regions().AddLoop(region, std::vector<uint8_t>(bytes, bytes + EncodedLoopBytes(bytes)));
     region.info.loopCount = static_cast<uint16_t>(region.loops.size());
     if (host.Memory().IsLive(loop)) {
         std::string unused;
@@ -118,7 +119,7 @@ LRESULT SetOuter(SimHost& host, HostCall& call) {
     if (!region || !info) {
         return call.Fail("no region or no information");
     }
-    region->loops.clear();
+    host.Regions().ClearLoops(*region);
     region->info = *info;
     region->hasInfo = true;
     return TakeLoop(host, *region, call.Slot(2), call.Slot(3)) ? 0 : call.Fail("bad loop");

@@ -133,7 +133,7 @@ bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRe
 
 SimRegion& SimRegions::Prepare(uint64_t region) {
     SimRegion& found = regions_[region];
-    found.loops.clear();
+    ClearLoops(found);
     return found;
 }
 
@@ -143,21 +143,41 @@ SimRegion* SimRegions::Find(uint64_t region) {
 }
 
 const std::vector<uint8_t>* SimRegions::FindLoop(uint64_t address, SimRegion** region) {
-    for (auto* store : {&regions_, &masks_}) {
-        for (auto& [handle, candidate] : *store) {
-            for (const auto& loop : candidate.loops) {
-                if (reinterpret_cast<uint64_t>(loop.data()) == address) {
-                    *region = &candidate;
-                    return &loop;
-                }
-            }
-        }
+    auto found = loops_.find(address);
+    if (found == loops_.end()) {
+        return nullptr;
     }
-    return nullptr;
+    *region = found->second.region;
+    return &found->second.region->loops.loops_[found->second.loop];
+}
+
+void SimRegions::AddLoop(SimRegion& region, std::vector<uint8_t> loop) {
+    std::vector<std::vector<uint8_t>>& loops = region.loops.loops_;
+    loops.push_back(std::move(loop));
+    // A loop's data stay where they are while the region holds it, however its list grows.
+    loops_[reinterpret_cast<uint64_t>(loops.back().data())] = Place{&region, loops.size() - 1};
+}
+
+void SimRegions::ClearLoops(SimRegion& region) {
+    for (const std::vector<uint8_t>& loop : region.loops) {
+        loops_.erase(reinterpret_cast<uint64_t>(loop.data()));
+    }
+    region.loops.loops_.clear();
+}
+
+bool SimRegions::Erase(std::map<uint64_t, SimRegion>& store, uint64_t entity) {
+    auto found = store.find(entity);
+    if (found == store.end()) {
+        return false;
+    }
+    ClearLoops(found->second);
+    store.erase(found);
+    return true;
 }
 
 SimRegion& SimRegions::CreateMask(uint64_t owner) {
     SimRegion& mask = masks_[owner];
+    ClearLoops(mask);
     mask = SimRegion{};
     return mask;
 }
@@ -167,6 +187,11 @@ SimRegion* SimRegions::FindMask(uint64_t owner) {
     return found == masks_.end() ? nullptr : &found->second;
 }
 
-bool SimRegions::DropMask(uint64_t owner) { return masks_.erase(owner) != 0; }
+bool SimRegions::DropMask(uint64_t owner) { return Erase(masks_, owner); }
+
+void SimRegions::Forget(uint64_t entity) {
+    Erase(regions_, entity);
+    Erase(masks_, entity);
+}
 
 }  // namespace hostsim

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/geo_records.h"
@@ -28,35 +29,70 @@ size_t CheckedLoopBytes(const uint8_t* loop, size_t size);
 // Item `index` of an encoded loop; false past its end.
 bool DecodeLoopItem(const uint8_t* loop, uint16_t index, GeoPoint& start, HostRegionLoopItem& item);
 
+// The encoded loops of a region or a mask, read like a vector; only `SimRegions` changes them, so
+// that its index of their addresses stays true.
+class SimLoops {
+public:
+    using Loop = std::vector<uint8_t>;
+    auto begin() const { return loops_.begin(); }
+    auto end() const { return loops_.end(); }
+    size_t size() const { return loops_.size(); }
+    bool empty() const { return loops_.empty(); }
+    const Loop& operator[](size_t index) const { return loops_[index]; }
+    bool operator==(const SimLoops& other) const { return loops_ == other.loops_; }
+
+private:
+    friend class SimRegions;
+    std::vector<Loop> loops_;
+};
+
 struct SimRegion {
     bool hasInfo = false;
     HostRegionInfo info{};
     std::array<uint8_t, kHostRegionInfoC0Bytes> header{};  // a mask's description record
     bool committed = false;                                // a mask committed after its creation
-    std::vector<std::vector<uint8_t>> loops;
+    SimLoops loops;
     std::array<uint8_t, 232> scratch{};  // the item record answered by 2342 wparam 1
 };
 
+// The fill regions and masks by their entities, and every loop they hold by the address of its
+// data (the address 2341 answers and 2342 takes), so that a loop is found in constant time however
+// many regions the host holds. Every change to a region's loops goes through here and keeps that
+// index: adding a loop, clearing them (preparing a region, setting its outer loop), a new or
+// dropped mask, and forgetting an entity's region and mask.
 class SimRegions {
 public:
+    SimRegions() = default;
+    SimRegions(const SimRegions&) = delete;  // the index points into the regions
+    SimRegions& operator=(const SimRegions&) = delete;
+
+    // The region of an entity with no loops: a new one, or the one it has with its loops dropped.
     SimRegion& Prepare(uint64_t region);
     SimRegion* Find(uint64_t region);
     // The region or mask and the loop whose data lies at this address.
     const std::vector<uint8_t>* FindLoop(uint64_t address, SimRegion** region);
+    // A loop added to a region or mask that this store holds, and all its loops dropped.
+    void AddLoop(SimRegion& region, std::vector<uint8_t> loop);
+    void ClearLoops(SimRegion& region);
 
     // The mask an entity owns (one at most): a new one, the one it has, or dropping it.
     SimRegion& CreateMask(uint64_t owner);
     SimRegion* FindMask(uint64_t owner);
     bool DropMask(uint64_t owner);
     // The region or mask of an entity that is gone.
-    void Forget(uint64_t entity) {
-        regions_.erase(entity);
-        masks_.erase(entity);
-    }
+    void Forget(uint64_t entity);
 
 private:
-    std::map<uint64_t, SimRegion> regions_;
+    struct Place {
+        SimRegion* region;
+        size_t loop;
+    };
+    // Erases the region or mask of `entity` in `store`, its loops out of the index first.
+    bool Erase(std::map<uint64_t, SimRegion>& store, uint64_t entity);
+
+    std::map<uint64_t, SimRegion> regions_;  // nodes stay put: the index points at them
     std::map<uint64_t, SimRegion> masks_;
+    std::unordered_map<uint64_t, Place> loops_;
 };
 
 // 2335 encoding, 2336 creating a mask, 2338 prepare (class 1) or drop a mask (class 0), 2349 and

@@ -519,7 +519,8 @@ Json RegionToJson(const SimRegion& region) {
     return Json{{"info", info}, {"loops", loops}};
 }
 
-void RegionFromJson(const Json& j, SimRegion& region) {
+void RegionFromJson(const Json& j, SimRegions& regions, uint64_t handle) {
+    SimRegion& region = regions.Prepare(handle);
     const Json& info = Member(j, "info");
     region.hasInfo = !info.is_null();
     if (region.hasInfo) {
@@ -545,7 +546,7 @@ void RegionFromJson(const Json& j, SimRegion& region) {
         }
     }
     for (const Json& loop : ArrayOf(Member(j, "loops"))) {
-        region.loops.push_back(LoopFromJson(loop));
+        regions.AddLoop(region, LoopFromJson(loop));
     }
     // The host keeps the information's loop count equal to the loops it holds; the export asks for
     // as many as the count says.
@@ -847,7 +848,7 @@ void LoadStore(SimHost& host, const Json& store) {
             GroupFromJson(host, number, Member(*entity, "group"), entities, ownerOf);
         }
         if (entity->contains("region")) {
-            RegionFromJson(Member(*entity, "region"), host.Regions().Prepare(handle));
+            RegionFromJson(Member(*entity, "region"), host.Regions(), handle);
         }
         // The host makes a composite or a group from its members, or a fill region from its loops:
         // one with neither is none the host can walk or the export can write.

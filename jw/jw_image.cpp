@@ -2,6 +2,7 @@
 // of the run's private folder, and every image-string text replaced by its host image entity.
 #include "jw/jw_image.h"
 
+#include <atlimage.h>
 #include <windows.h>
 
 #include <cstring>
@@ -99,7 +100,14 @@ void CJwImage::SetLayer(CJwLayer* layer) {
 void CJwImage::ClearTempImages() {
     m_temp.Clear();
     m_tempPaths.clear();
+    ClearImageNames();
+    m_pictureWidths.clear();
+}
+
+void CJwImage::ClearImageNames() {
     m_imageNames.clear();
+    m_givenNames.clear();
+    m_nextNumbers.clear();
 }
 
 int CJwImage::ReadJww(CCustomArchive& archive) {
@@ -249,6 +257,15 @@ int CJwImage::ResolveImagePath(CString& path) {
     if (!IsRegularFile(candidate)) return 0;
     path = candidate;
     return 1;
+}
+
+double CJwImage::PictureWidth(const CString& file) {
+    const auto [width, first] = m_pictureWidths.try_emplace(std::string(static_cast<LPCSTR>(file)), 0.0);
+    if (first) {
+        CImage image;
+        if (SUCCEEDED(image.Load(file))) width->second = image.GetWidth();
+    }
+    return width->second;
 }
 
 int CJwImage::GetImageFileType(const CString& path) {

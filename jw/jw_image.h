@@ -9,6 +9,9 @@
 #include <afx.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "conversion/jw_export_converter.h"
@@ -70,6 +73,12 @@ public:
 
 private:
     void ClearTempImages();
+    // Forgets the names of this conversion: the keys of the embedded images, or on export the
+    // picture names given out with the set of them and the next number to try per name.
+    void ClearImageNames();
+    // The width in pixels of a picture file, 0 for one that does not load. A file is decoded once
+    // per import: the run's temporary files and the linked files stay as they are while it runs.
+    double PictureWidth(const CString& file);
     void PlaceImageString(uint64_t text, const void* textRecord, double dx, double dy, const CString& path);
     uint64_t AddImageText(const CString& string, GeoPoint top, double height, GeoPoint direction, uint16_t layer,
                           double k);
@@ -83,6 +92,11 @@ private:
     JwTempFolder m_temp;
     std::vector<CString> m_tempPaths;
     std::vector<CString> m_imageNames;
+    std::unordered_set<std::string> m_givenNames;  // m_imageNames of an export, to look them up
+    // Per name before its number (folder and drive included): the first number whose name may be
+    // free; every number below it is given out or was a file.
+    std::unordered_map<std::string, unsigned long> m_nextNumbers;
+    std::unordered_map<std::string, double> m_pictureWidths;  // of this import, by file
     CJwImageInfo m_info;
     BYTE m_imageRecord[228] = {};
     CString m_hostImageName;

@@ -88,17 +88,21 @@ int CJwImage::MakeImageFileName(CString& name, int stringFlag) {
     _splitpath(whole, nullptr, nullptr, baseName, nullptr);
     const CString base = baseName;
     const bool bare = ImageMode() == kModeLink && JwExportRules().GetAbsolutePath() == 0 && stringFlag;
-    for (unsigned long n = 0;; ++n) {
-        const CString candidate = Numbered(CString(drive) + folder + base, n);
+    const CString stem = CString(drive) + folder + base;
+    // The numbers below `next` are taken: given out in this export (under this name or as another
+    // name's numbered one) or files when they were tried. The walk goes on from there.
+    unsigned long& next = m_nextNumbers[std::string(static_cast<LPCSTR>(stem))];
+    for (;; ++next) {
+        const CString candidate = Numbered(stem, next);
         if (candidate.GetLength() >= kLongestName) {
             name = candidate;
             return 0;
         }
-        bool given = false;
-        for (const CString& out : m_imageNames) given = given || out == candidate;
-        if (given || Exists(candidate)) continue;
+        if (m_givenNames.count(static_cast<LPCSTR>(candidate)) != 0 || Exists(candidate)) continue;
         m_imageNames.push_back(candidate);
-        name = bare ? Numbered(base, n) : candidate;
+        m_givenNames.insert(static_cast<LPCSTR>(candidate));
+        name = bare ? Numbered(base, next) : candidate;
+        ++next;
         return 1;
     }
 }
@@ -141,7 +145,7 @@ uint64_t CJwImage::BackgroundImageToString(CFile& file) {
     const int mode = ImageMode();
     if (mode == kModeNone) return 0;
     m_export.SetReferences(m_header, m_layer, m_pens);
-    m_imageNames.clear();
+    ClearImageNames();
     RasterBackgroundRecord background{};
     RasterImageInfo info{};
     if (!RasterGetBackground(&background) || background.image == 0) return 0;

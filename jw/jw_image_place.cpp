@@ -1,7 +1,6 @@
 // Placing one image string of an import: its image registered with the host's image library, its
 // shown part in pixels, its corners from the text's frame and its own layer group's scale, and the host
 // image record turned by the text's direction.
-#include <atlimage.h>
 #include <windows.h>
 
 #include <cstring>
@@ -45,9 +44,7 @@ int CJwImage::BuildImageRecord(const CString& path, const void* textRecord, doub
     const uint64_t handle = RegisterHostImage(file);
     if (handle == 0 || m_hostImageName.IsEmpty()) return 0;
 
-    CImage image;
-    const bool loaded = SUCCEEDED(image.Load(file));
-    const double w = loaded ? image.GetWidth() : 0.0;
+    const double w = PictureWidth(file);
     const double left = w * m_info.m_cropX, top = w * m_info.m_cropY, cropWidth = w * m_info.m_cropSize;
     const double perUnit = w / (m_info.m_width / m_info.m_cropSize);
     const double cropHeight = m_info.m_height * perUnit;

@@ -215,7 +215,7 @@ int CJwImage::WriteJww(CFile& file) {
         JwBeginProgress(uint64_t(total), 1);
         JwSetProgressPhase(kImagesPhase);
     }
-    m_imageNames.clear();
+    ClearImageNames();
     m_pendingCopies.clear();
     DWORD count = 0;
     if (background) {

@@ -106,7 +106,7 @@ struct Store {
         const HostRegionLoopItem* pointers[4] = {&items[0], &items[1], &items[2], &items[3]};
         std::vector<uint8_t> loop(2 + 18 * 3 + 44);
         hostsim::EncodeLoop(4, starts, pointers, loop.data(), loop.size());
-        region.loops.push_back(loop);
+        host.Host().Regions().AddLoop(region, loop);
     }
 };
 

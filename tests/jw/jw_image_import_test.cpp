@@ -152,6 +152,40 @@ TEST(JwImageImport, PlacesALinkedImageFoundBesideTheDrawingAndNeverWritesIt) {
     EXPECT_EQ(std::filesystem::last_write_time(folder.Path() / "pic.bmp"), before);
 }
 
+// Pictures that many strings link are each placed with their own pixels' size, however often and
+// in whatever order the strings name them.
+TEST(JwImageImport, EveryStringOfAPictureLinkedOftenTakesThatPicturesSize) {
+    ScopedFolder folder;
+    jwtest::WriteBytes(folder.Path() / "a.bmp", jwtest::BitmapFile(20, 12, 4));
+    jwtest::WriteBytes(folder.Path() / "b.bmp", jwtest::BitmapFile(8, 5, 5));
+    const std::vector<std::pair<const char*, std::pair<int, int>>> strings{{"^@BMa.bmp,50,30", {20, 12}},
+                                                                           {"^@BMb.bmp,40,25", {8, 5}},
+                                                                           {"^@BMa.bmp,50,30", {20, 12}},
+                                                                           {"^@BMb.bmp,40,25", {8, 5}},
+                                                                           {"^@BMa.bmp,50,30", {20, 12}}};
+    JwwFixture file;
+    file.Count(WORD(strings.size()));
+    double x = 0;
+    for (const auto& s : strings) file.Text(s.first, x += 100, 20);
+    file.Count(0);
+    hostsim::TestHost host;
+    ConvGetApp()->SetCurrentFilePath(folder.Windows("drawing.jww").c_str());
+    ReportedErrors errors;
+    jwtest::ImportBytes(file.Get());
+    ConvGetApp()->SetCurrentFilePath("");
+    EXPECT_TRUE(errors.Codes().empty());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> images = OfType(view, hr::kImage);
+    ASSERT_EQ(images.size(), strings.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const ImageBox box = BoxOf(host->Entities().Record(images[i]));
+        const auto [width, height] = strings[i].second;
+        EXPECT_NEAR(box.left, 100.0 * double(i + 1), 1e-9) << i;
+        EXPECT_NEAR(box.crop[1], height / kDensityY, 1e-12) << i;
+        EXPECT_NEAR(box.crop[2], width / kDensityX, 1e-12) << i;
+    }
+}
+
 // An uncompressed grey TIFF of 8 x 6 pixels, big-endian, its length a LONG, 300/1 dots per inch.
 Bytes GreyTiff() {
     jwtest::ByteBuilder tiff;  // big-endian: written byte by byte

@@ -1,0 +1,71 @@
+// korvan run as a process by the benchmarks that time it as a user runs it: beside the benchmark
+// program, its output to /dev/null, waited for to its end; and a scratch folder for outputs.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace korvanbench {
+
+namespace fs = std::filesystem;
+
+inline fs::path Korvan() { return fs::read_symlink("/proc/self/exe").parent_path() / "korvan"; }
+
+// Runs korvan with the arguments and gives its exit status; -1 when it did not start or end.
+inline int RunKorvan(const std::vector<std::string>& args) {
+    const std::string program = Korvan().string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Seconds of one run of korvan; negative when it failed (status 2 or worse: bad input, a dialog
+// nobody answers, a crash). Status 1 (a drawing with errors) is a run like any other.
+inline double SecondsOf(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunKorvan(args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 || status == 1 ? seconds : -1;
+}
+
+// A scratch folder for the outputs, removed with what is in it.
+class OutputFolder {
+public:
+    OutputFolder() {
+        std::string pattern = (fs::temp_directory_path() / "korvan_bench_XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~OutputFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace korvanbench

@@ -1,0 +1,186 @@
+// What korvan's import, its import with --save and its convert cost as a drawing grows: drawings
+// of lines, of solids (each a fill region in the host) and of texts that link one picture, each
+// at four sizes, the size doubling from one to the next. Every run starts korvan as a process (as
+// bench_korvan does) and takes the best of a few; the cost of starting korvan at all (`korvan
+// --version`, taken in the same turns) is taken off, which leaves the cost of the elements.
+// Counters per benchmark: "ms_N", the best run at N elements less the start; "x_N", that time per
+// element against the smallest size's per element. A cost in proportion to the drawing reads as
+// x_N near 1 at every size; a cost of the square of the count doubles x_N from one size to the
+// next. The drawings are written with our own record writers into a scratch folder.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/jww_bench_drawings.h"
+#include "bench/korvan_process.h"
+#include "jw/jw_region.h"
+#include "jw/jw_string.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using jwbench::Bytes;
+using jwbench::Drawing;
+using korvanbench::SecondsOf;
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+// n unit squares, solids of pen 1, 200 to a row.
+Bytes SolidsDrawing(int n) {
+    return Drawing(n, [](CFile& file, CJwClassTagList& tags, int i) {
+        tags.WriteClassTag(file, kJwKindSolid, uint64_t(i));
+        CJwRegion solid;
+        solid.SetPenStyle(1).SetPenColour(1);
+        const double x = (i % 200) * 2, y = (i / 200) * 2;
+        solid.SetCorner(0, x, y);
+        solid.SetCorner(1, x + 1, y);
+        solid.SetCorner(2, x + 1, y + 1);
+        solid.SetCorner(3, x, y + 1);
+        DWORD rgb = 0;
+        solid.SetRgbColour(&rgb);
+        solid.Store(&file);
+    });
+}
+
+constexpr const char* kPicture = "picture.bmp";
+
+// n texts that each link the picture beside the drawing, 50 by 30 on paper, 100 to a row.
+Bytes PicturesDrawing(int n) {
+    return Drawing(n, [](CFile& file, CJwClassTagList& tags, int i) {
+        tags.WriteClassTag(file, kJwKindText, uint64_t(i));
+        CJwString text;
+        text.SetText((std::string("^@BM") + kPicture + ",50,30").c_str());
+        const double x = (i % 100) * 60, y = (i / 100) * 40;
+        text.SetStart(x, y);
+        text.SetEnd(x + 8, y);
+        text.SetCharWidth(4);
+        text.SetCharHeight(4);
+        text.Store(&file);
+    });
+}
+
+// A 24-bit bitmap file of width x height pixels.
+Bytes BitmapFile(int width, int height) {
+    const uint32_t row = uint32_t(width * 3 + 3) / 4 * 4, image = row * uint32_t(height);
+    Bytes b;
+    auto put = [&b](uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k) b.push_back(BYTE(value >> (8 * k)));
+    };
+    b.push_back('B');
+    b.push_back('M');
+    put(54 + image, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(image, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < row; ++x) b.push_back(BYTE((x * 7 + uint32_t(y) * 13) & 0xFF));
+    }
+    return b;
+}
+
+// "PREFIX" N "SUFFIX", put together in place.
+std::string Named(const char* prefix, int n, const char* suffix = "") {
+    std::string name(prefix);
+    name += std::to_string(n);
+    name += suffix;
+    return name;
+}
+
+enum class Run { kImport, kImportSaved, kConvert };
+
+// The best of `rounds` runs of each size (fewer for a run of more than 2 s) less the best start.
+void Sizes(benchmark::State& state, Bytes (*drawing)(int), const std::vector<int>& sizes, Run run) {
+    korvanbench::OutputFolder scratch;
+    const fs::path in = fs::path(scratch.Path()) / "in", out = fs::path(scratch.Path()) / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    WriteFile(in / kPicture, BitmapFile(48, 32));
+    std::vector<fs::path> files;
+    for (const int n : sizes) {
+        files.push_back(in / Named("d", n, ".jww"));
+        WriteFile(files.back(), drawing(n));
+    }
+    constexpr int kRounds = 3;
+    std::vector<double> best(sizes.size(), 1e30);
+    double start = 1e30;
+    for (auto _ : state) {
+        for (size_t s = 0; s < sizes.size(); ++s) {
+            for (int r = 0; r < kRounds; ++r) {
+                std::vector<std::string> args;
+                if (run == Run::kConvert) {
+                    args = {"convert", files[s].string(), out.string()};
+                } else {
+                    args = {"import", files[s].string()};
+                    if (run == Run::kImportSaved) args.insert(args.end(), {"--save", (out / "store.json").string()});
+                }
+                const double seconds = SecondsOf(args);
+                const double bare = SecondsOf({"--version"});
+                if (seconds < 0 || bare < 0) {
+                    state.SkipWithError("korvan failed");
+                    return;
+                }
+                best[s] = std::min(best[s], seconds);
+                start = std::min(start, bare);
+                if (seconds > 2) break;
+            }
+        }
+    }
+    const double first = std::max(best[0] - start, 1e-6) / sizes[0];
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        const double net = std::max(best[s] - start, 0.0);
+        state.counters[Named("ms_", sizes[s])] = net * 1e3;
+        state.counters[Named("x_", sizes[s])] = net / sizes[s] / first;
+    }
+    state.counters["start_ms"] = start * 1e3;
+}
+
+const std::vector<int> kLines{5000, 10000, 20000, 40000};
+const std::vector<int> kSolids{1000, 2000, 4000, 8000};
+const std::vector<int> kPictures{250, 500, 1000, 2000};
+
+struct Case {
+    const char* name;
+    Bytes (*drawing)(int);
+    const std::vector<int>* sizes;
+    Run run;
+};
+
+const bool kRegistered = [] {
+    static const Case cases[] = {
+        {"LinesImport", jwbench::LinesDrawing, &kLines, Run::kImport},
+        {"LinesImportSaved", jwbench::LinesDrawing, &kLines, Run::kImportSaved},
+        {"LinesConvert", jwbench::LinesDrawing, &kLines, Run::kConvert},
+        {"SolidsImport", SolidsDrawing, &kSolids, Run::kImport},
+        {"SolidsImportSaved", SolidsDrawing, &kSolids, Run::kImportSaved},
+        {"SolidsConvert", SolidsDrawing, &kSolids, Run::kConvert},
+        {"PicturesImport", PicturesDrawing, &kPictures, Run::kImport},
+        {"PicturesImportSaved", PicturesDrawing, &kPictures, Run::kImportSaved},
+        {"PicturesConvert", PicturesDrawing, &kPictures, Run::kConvert},
+    };
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark(c.name,
+                                     [&c](benchmark::State& state) { Sizes(state, c.drawing, *c.sizes, c.run); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
