@@ -327,7 +327,8 @@ TEST(RegionExportLoops, LoopsNoSolidOfTheImportMakesComeBackAsRegionsOrAreSaid) 
 std::vector<std::vector<GeoPoint>> SegmentLoops(hostsim::SimHost& host, uint64_t region) {
     std::vector<std::vector<GeoPoint>> loops;
     const hostsim::SimRegion* found = host.Regions().Find(region);
-    for (const std::vector<uint8_t>& bytes : found != nullptr ? found->loops : std::vector<std::vector<uint8_t>>{}) {
+    if (found == nullptr) return loops;
+    for (const std::vector<uint8_t>& bytes : found->loops) {
         std::vector<GeoPoint> loop;
         GeoPoint start{};
         HostRegionLoopItem item{};
