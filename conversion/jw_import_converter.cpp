@@ -342,8 +342,9 @@ uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMe
     if (element == nullptr || m_layerTable == nullptr || m_penTable == nullptr) return 0;
     if (!BuildGeometry(*element, blockMemberFlag)) return 0;
     // What the export could not write back is refused here, under its kind's code. A block
-    // member is checked once its insert has placed it.
-    if (const int fault = blockMemberFlag ? 0 : CJwElement::ShapeFault(m_record.bytes)) {
+    // member is checked once its insert has placed it, but for a value that is no number.
+    const void* record = m_record.bytes;
+    if (const int fault = blockMemberFlag ? CJwElement::BlockMemberFault(record) : CJwElement::ShapeFault(record)) {
         Report(ConversionErrorCode(fault));
         return 0;
     }
