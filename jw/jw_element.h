@@ -99,7 +99,7 @@ public:
     // reference point and every item of every loop, which are encoded and set again. 1 when every
     // loop was set.
     static int TransformRegion(uint64_t region, const GeoMatrix& matrix, double k = 1);
-    static bool HeldPlacedRegion(uint64_t region);
+    static bool HeldPlacedRegion(uint64_t region, double scale);
     static int CheckEntitySize(const void* record);
     static uint64_t MakeHostComposite(uint64_t list, int jwLayer);
     // Deletes every block definition with its members, every block insert and every group record.

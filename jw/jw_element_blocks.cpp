@@ -380,7 +380,8 @@ uint64_t CJwElement::PlaceBlockRegion(uint64_t region, int hostLayer, const CJwB
     double k = 1;
     GeoMatrix matrix{};
     if (!BuildInsertMatrix(insert, hostLayer, &k, &matrix)) return region;
-    if (!TransformRegion(region, matrix, k) || (checkFlag && !HeldPlacedRegion(region))) {
+    if (!TransformRegion(region, matrix, k) ||
+        (checkFlag && !HeldPlacedRegion(region, JwImportLayerScale(m_layer, hostLayer)))) {
         JwReportError(ConversionErrorCode::BadSolid);
         return 0;
     }
@@ -391,9 +392,10 @@ uint64_t CJwElement::PlaceBlockRegion(uint64_t region, int hostLayer, const CJwB
 
 // Whether a drawing holds the region as its inserts placed it, as the import holds a solid it reads:
 // its seed and reference points within 1e100, every loop item as `HostHeldLoopItem` holds it, and a
-// loop of segments only a polygon whose first corners lie apart (`CJwRegion::MakesPolygonRegion`),
-// so that the solid the export writes of it comes back.
-bool CJwElement::HeldPlacedRegion(uint64_t region) {
+// loop of segments only a polygon whose first corners lie apart on paper (the host's coordinates
+// over the scale of the region's layer group, `CJwRegion::MakesPolygonRegion`), so that the solid
+// the export writes of it comes back.
+bool CJwElement::HeldPlacedRegion(uint64_t region, double scale) {
     HostRegionInfo info{};
     HostEntityRecord seed{};
     const uint64_t seedPoint = HostFirstGroupMember(region);
@@ -414,7 +416,7 @@ bool CJwElement::HeldPlacedRegion(uint64_t region) {
             HostReadRegionLoopEntity(loop, j, &start);
             if (!HostHeldLoopItem(start, item)) return false;
             segmentsOnly = segmentsOnly && item.kind == kHostLoopSegment;
-            if (j < 4) corners[j] = start;
+            if (j < 4) corners[j] = {start.x / scale, start.y / scale};
         }
         if (count == 0 || (segmentsOnly && (count < 3 || !CJwRegion::MakesPolygonRegion(corners)))) return false;
     }
