@@ -54,6 +54,29 @@ TEST(JwTripProperty, EveryElementKindComesBackExactly) {
     Win32UseRealClock();
 }
 
+// Blocks of lines, points, arcs, ellipses and texts inserted at any scale from 1e-12 to 1e60 or its
+// negative, turned any way: what the import keeps of them (each member checked where its insert
+// puts it) goes out and comes back exactly, with no code on the way. An arc at scale 1e60 lost its
+// unit directions and was refused, and its radius was 1e10 times too short.
+TEST(JwTripProperty, BlocksInsertedAtAnyScaleComeBackExactly) {
+    Win32UseManualClock(&kClockStart);
+    jwtest::SeededChoices choices(kSeed + 1);
+    for (int n = 0; n < kDrawings / 2; ++n) {
+        SCOPED_TRACE("drawing " + std::to_string(n));
+        const jwtest::Bytes drawing = jwtest::TripDrawingMaker(choices).WithInsertsAtAnyScale().Make();
+        hostsim::TestHost host;
+        const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
+        ASSERT_EQ(trip.firstImport, 1);
+        ASSERT_EQ(trip.secondImport, 1);
+        EXPECT_TRUE(trip.exportCodes.empty()) << "the exports reported" << Codes(trip.exportCodes);
+        EXPECT_TRUE(trip.secondImportCodes.empty()) << "the second import reported" << Codes(trip.secondImportCodes);
+        EXPECT_TRUE(trip.firstExport == trip.secondExport) << "the second export differs from the first";
+        jwtest::ExpectSameEntities(trip.secondEntities, trip.firstEntities);
+        if (HasFailure()) break;
+    }
+    Win32UseRealClock();
+}
+
 // Drawings as users draw (common scales, full ellipses of round radii, arcs that start next to a
 // half turn, ellipses centred on an axis line and tilted next to a quarter or a half turn): the
 // first export writes every group's scale as the drawing held it, and every coordinate, arc end
