@@ -514,4 +514,18 @@ TEST(JwElementBlocks, ChecksARegionWhereItsInsertPutsIt) {
     }
 }
 
+// A placed solid is judged on paper, as a solid read outside a block is: a square scaled to 1e-7
+// in a drawing at 1:50 has corners 5e-6 apart in the host but 1e-7 on paper, where the import
+// takes them for one point; kept, it went out and the next import refused it (211).
+TEST(JwElementBlocks, JudgesAPlacedSolidOnPaper) {
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    JwwFixture file(50.0);
+    file.Count(1).Insert(1, 0, 0, 1e-7, 1e-7);
+    file.Count(1).Definition(1, "square", 1).Solid(1, {0, 0, 1, 0, 1, 1, 0, 1});
+    jwtest::ImportBytes(file.Get());
+    EXPECT_EQ(errors.Codes(), std::vector<UINT>{211});
+    EXPECT_TRUE(HostView{host.Host()}.Entities().empty());
+}
+
 }  // namespace
