@@ -22,7 +22,7 @@ enum class ConversionErrorCode : uint32_t {
     BadEllipticArc = 209,           // a degenerate elliptic arc
     BadText = 210,                  // a degenerate text
     BadSolid = 211,                 // a solid record that cannot be classified
-    BadBlock = 212,                 // a block insert with a zero scale
+    BadBlock = 212,                 // a block insert with a zero scale or a value that is not finite
     BadBlockList = 213,             // a block's element list is damaged
     EmbeddedImageBroken = 214,      // an embedded image is damaged
     ImageFileOpenFailed = 215,      // an image file cannot be opened

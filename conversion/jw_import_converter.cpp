@@ -342,8 +342,9 @@ uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMe
     if (element == nullptr || m_layerTable == nullptr || m_penTable == nullptr) return 0;
     if (!BuildGeometry(*element, blockMemberFlag)) return 0;
     // What the export could not write back is refused here, under its kind's code. A block
-    // member is checked once its insert has placed it.
-    if (const int fault = blockMemberFlag ? 0 : CJwElement::ShapeFault(m_record.bytes)) {
+    // member is checked once its insert has placed it, but for a value that is no number.
+    const void* record = m_record.bytes;
+    if (const int fault = blockMemberFlag ? CJwElement::BlockMemberFault(record) : CJwElement::ShapeFault(record)) {
         Report(ConversionErrorCode(fault));
         return 0;
     }
@@ -351,9 +352,12 @@ uint64_t JwImportConverter::CreateHostEntity(CJwCommonElem* element, int blockMe
     // Should the host have changed the type, the bytes of either type are in use.
     m_recordUsed = std::max<size_t>(m_recordUsed, HostEntityRecordSize(hr::Type(m_record.bytes)));
     if (entity == 0) {
-        // The host refused the element (it has no room for it): the drawing misses it, so the
-        // user is told, under the code of an element that cannot be made.
-        Report(ConversionErrorCode::BadEntityShape);
+        // The host refused the element (it has no room for it, or a block member not yet placed
+        // is one it does not hold): the drawing misses it, so the user is told, under its kind's
+        // code where the writer would refuse it too, else under the code of an element that
+        // cannot be made.
+        const int fault = blockMemberFlag ? CJwElement::ShapeFault(record) : 0;
+        Report(fault != 0 ? ConversionErrorCode(fault) : ConversionErrorCode::BadEntityShape);
         return 0;
     }
     if (element->GetKind() != kJwKindPoint) return entity;

@@ -45,21 +45,10 @@ struct Figure {
     bool full = false;
 };
 
-// Whether a drawing holds every piece of a loop (host_record_limits.h), as korvan's store loader
-// checks a fill region's loops: each start and centre a point within 1e100, an arc's radius and an
-// elliptic arc's axis end and ratio as the entities' own.
+// Whether a drawing holds every piece of a loop (`HostHeldLoopItem`).
 bool HeldLoop(const GeoPoint* starts, const HostRegionLoopItem* items, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        const HostRegionLoopItem& item = items[i];
-        if (!hr::HeldPoint(starts[i].x, starts[i].y)) return false;
-        if (item.kind == kHostLoopSegment) continue;
-        if (!hr::HeldPoint(item.centre[0], item.centre[1])) return false;
-        const bool held = item.kind == kHostLoopArc ? hr::HeldSize(item.radiusOrAxis[0])
-                                                    : hr::HeldPoint(item.radiusOrAxis[0], item.radiusOrAxis[1]) &&
-                                                          hr::HeldApart(item.radiusOrAxis[0] - item.centre[0],
-                                                                        item.radiusOrAxis[1] - item.centre[1]) &&
-                                                          hr::HeldRatio(item.ratio);
-        if (!held) return false;
+        if (!HostHeldLoopItem(starts[i], items[i])) return false;
     }
     return true;
 }

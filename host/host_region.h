@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geometry/geo_records.h"
+#include "host/host_record_limits.h"
 
 #pragma pack(push, 1)
 // One boundary item in the caller's memory; a segment carries only its kind.
@@ -43,6 +44,20 @@ static_assert(offsetof(HostRegionInfo, zero30) == 30);
 
 inline constexpr int16_t kHostLoopSegment = 1, kHostLoopArc = 4, kHostLoopEllipticArc = 7;
 inline constexpr int16_t kHostLoopEllipticArc6 = 6;
+
+// Whether a drawing holds a loop item that starts at `start` (host_record_limits.h), as korvan's
+// store loader checks a fill region's loops: the start and an arc's centre points within 1e100, an
+// arc's radius and an elliptic arc's axis end and ratio as the entities' own.
+inline bool HostHeldLoopItem(GeoPoint start, const HostRegionLoopItem& item) {
+    namespace hr = host_record;
+    if (!hr::HeldPoint(start.x, start.y)) return false;
+    if (item.kind == kHostLoopSegment) return true;
+    if (!hr::HeldPoint(item.centre[0], item.centre[1])) return false;
+    if (item.kind == kHostLoopArc) return hr::HeldSize(item.radiusOrAxis[0]);
+    return hr::HeldPoint(item.radiusOrAxis[0], item.radiusOrAxis[1]) &&
+           hr::HeldApart(item.radiusOrAxis[0] - item.centre[0], item.radiusOrAxis[1] - item.centre[1]) &&
+           hr::HeldRatio(item.ratio);
+}
 inline constexpr size_t kHostRegionInfoC0Bytes = 34, kHostRegionInfoC2Bytes = 104;
 
 // Nonzero when the host encoded the loop into the buffer, 0 on failure.

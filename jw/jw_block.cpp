@@ -1,6 +1,7 @@
 // Reading and writing the block insert and block definition records.
 #include "jw/jw_block.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "host/host_ext_attr.h"
@@ -28,7 +29,11 @@ int CJwBlock::Load(CCustomArchive* archive) {
     LONG number = 0;
     archive->ReadFields(m_insertX, m_insertY, m_scaleX, m_scaleY, m_rotation, number);
     m_number = number;
-    if (m_scaleX == 0 || m_scaleY == 0) {
+    // A scale of 0 flattens the block; a place, scale or angle that is no finite number puts it
+    // nowhere.
+    const bool finite = std::isfinite(m_insertX) && std::isfinite(m_insertY) && std::isfinite(m_scaleX) &&
+                        std::isfinite(m_scaleY) && std::isfinite(m_rotation);
+    if (m_scaleX == 0 || m_scaleY == 0 || !finite) {
         JwReportError(ConversionErrorCode::BadBlock);
         return 0;
     }

@@ -16,7 +16,8 @@ public:
 
     using CJwCommonElem::Load;
     using CJwCommonElem::Store;
-    // 1, or 0 on a storing archive or when a scale is exactly 0 (error 212).
+    // 1, or 0 on a storing archive or when a scale is exactly 0 or the insertion point, a scale or
+    // the angle is not finite (error 212).
     int Load(CCustomArchive* archive);
     // Common record, insertion point, scales, rotation and the block number.
     int Store(CFile* file);

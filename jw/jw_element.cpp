@@ -317,6 +317,9 @@ int CJwElement::ReadSolid(CCustomArchive& archive) {
 
 int CJwElement::ReadBlockInsert(CCustomArchive& archive) {
     auto insert = std::make_unique<CJwBlock>(m_version);
+    // An insert refused (212) was read whole: the block definitions still follow the elements.
+    m_blocksPresent = 1;
+    m_definitionsExpected = 1;
     if (!insert->Load(&archive)) return 0;
     if (m_inDefinition && m_openDefinition) {
         m_openDefinition->GetMembers().AddTail(insert.release());
@@ -324,8 +327,6 @@ int CJwElement::ReadBlockInsert(CCustomArchive& archive) {
     } else {
         m_inserts.AddTail(insert.release());
     }
-    m_blocksPresent = 1;
-    m_definitionsExpected = 1;
     return 1;
 }
 

@@ -89,13 +89,18 @@ public:
     // Block building, after the stream is read.
     void LinkBlocks();
     uint64_t CreateHostBlocks(CJwBlock* insert, int checkFlag);
+    // The entity placed by the insert; 0 when it is to go (refused where it lands, checked under
+    // a top-level insert, or a region whose loops could not be set again).
     uint64_t TransformBlockEntity(uint64_t entity, const CJwBlock* insert, int checkFlag);
-    int BuildInsertMatrix(const CJwBlock* insert, int hostLayer, GeoMatrix* matrix) const;
+    uint64_t PlaceBlockRegion(uint64_t region, int hostLayer, const CJwBlock* insert, int checkFlag);
+    int BuildInsertMatrix(const CJwBlock* insert, int hostLayer, double* k, GeoMatrix* matrix) const;
     int BuildTextTurnMatrix(const CJwBlock* insert, const void* textRecord, GeoMatrix* matrix) const;
     void SetImageStringScale(uint64_t entity, const CJwBlock* insert) const;
-    // Moves a fill region by the matrix: its seed point, its reference point and every item of
-    // every loop, which are encoded and set again. 1 when every loop was set.
-    static int TransformRegion(uint64_t region, const GeoMatrix& matrix);
+    // Moves a fill region by the factor k about the origin and then the matrix: its seed point, its
+    // reference point and every item of every loop, which are encoded and set again. 1 when every
+    // loop was set.
+    static int TransformRegion(uint64_t region, const GeoMatrix& matrix, double k = 1);
+    static bool HeldPlacedRegion(uint64_t region, double scale);
     static int CheckEntitySize(const void* record);
     static uint64_t MakeHostComposite(uint64_t list, int jwLayer);
     // Deletes every block definition with its members, every block insert and every group record.
@@ -131,6 +136,10 @@ public:
     // its kind's limits, 225 for one the entity check refuses), 0 when it writes it. The import
     // refuses what this refuses, so that whatever it builds can be written back.
     static int ShapeFault(const void* record);
+    // A block member's fault before its insert places it: a place, length or direction that is no
+    // finite number lies nowhere whatever the insert does, and is refused as `ShapeFault` refuses
+    // it outside a block (0 when every one is a number).
+    static int BlockMemberFault(const void* record);
     bool IsOutputTarget(int hostLayer) const;
     // The id of the first recorded block of this host group, -1 when none.
     int FindGroupNumber(const void* hostGroup) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "conversion/jw_import_converter.h"
@@ -70,8 +71,16 @@ int CheckPlacedMember(const void* record) {
     return 1;
 }
 
-// A refused member goes: out of the group that holds it and of the image strings, then deleted.
+// A refused member goes: out of the group that holds it and of the image strings, then deleted
+// with what it still holds (a fill region its seed point).
 void DropBlockMember(JwImageStringList* imageStrings, uint64_t owner, uint64_t entity) {
+    HostEntityRecord record{};
+    const uint16_t type = HostReadEntity(entity, 0, &record) != nullptr ? hr::Type(&record) : 0;
+    if (type == hr::kComposite || type == hr::kGroup) {
+        for (uint64_t member = HostFirstGroupMember(entity); member != 0; member = HostFirstGroupMember(entity)) {
+            DropBlockMember(imageStrings, entity, member);
+        }
+    }
     if (owner != 0) HostRemoveFromGroup(owner, entity);
     if (imageStrings != nullptr) std::erase(*imageStrings, entity);
     HostDeleteEntity(entity, 0);
@@ -183,7 +192,7 @@ uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std
             m_imageStrings->push_back(entity);
             m_imageStringMember = 1;
         }
-        if (TransformBlockEntity(entity, insert, checkFlag) == 0 && checkFlag) {
+        if (TransformBlockEntity(entity, insert, checkFlag) == 0) {
             DropBlockMember(m_imageStrings, 0, entity);
             continue;
         }
@@ -229,47 +238,132 @@ bool IsIdentity(const GeoMatrix& m) {
     return m.m00 == 1 && m.m01 == 0 && m.m10 == 0 && m.m11 == 1 && m.tx == 0 && m.ty == 0;
 }
 
+// The places, lengths and directions of a member's record that its insert moves; 0 ends a list.
+struct MovedFields {
+    uint16_t type;
+    size_t points[3];
+    size_t lengths[4];
+    size_t directions[3];
+};
+
+constexpr MovedFields kMovedFields[] = {
+    {hr::kLine, {hr::kLineStart, hr::kLineEnd}, {}, {}},
+    {hr::kPoint, {hr::kPointAt}, {}, {}},
+    {hr::kCircle, {hr::kCentre}, {hr::kRadius}, {}},
+    {hr::kArc, {hr::kCentre}, {hr::kRadius}, {hr::kArcStartCos, hr::kArcEndCos}},
+    {hr::kEllipse, {hr::kCentre, hr::kAxisEnd}, {}, {}},
+    {hr::kEllipticArc, {hr::kCentre, hr::kAxisEnd}, {}, {hr::kEllipticStartCos, hr::kEllipticEndCos}},
+    {hr::kText,
+     {hr::kOrigin, hr::kFrame, hr::kFrame + 16},
+     {hr::kOffsetX, hr::kOffsetY, hr::kHeight, hr::kSpacing},
+     {hr::kBaseCos, hr::kFrame + 32}},
+};
+
+const MovedFields* MovedFieldsOf(uint16_t type) {
+    for (const MovedFields& fields : kMovedFields) {
+        if (fields.type == type) return &fields;
+    }
+    return nullptr;
+}
+
+bool Finite(GeoPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Whether the geometry library maps the point through the matrix as it is: it gives a point that is
+// not finite, or whose products with the matrix are not, as its failure point (1e10, 1e10), which
+// lies inside what a drawing holds.
+bool Maps(GeoPoint p, const GeoMatrix& m) {
+    for (const double v : {p.x * m.m00, p.y * m.m01, p.x * m.m10, p.y * m.m11, m.tx, m.ty}) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+constexpr GeoPoint kNowhere{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+
+// The record placed by the factor k (about the origin) and then the matrix. The factor is applied
+// here to every place and length, so that the matrix, of determinant 1 or -1, stays where the
+// geometry library's guarded square roots hold (a direction is divided by at most 1e50, a length
+// scaled by at most 1e50 and by nothing below 3.2e-9): placed by one matrix at scale 1e60, an arc's
+// directions were no unit vectors and its radius 1e10 times too short. A place or direction the
+// matrix cannot map, or that is no number, goes nowhere (NaN) rather than to the failure point, so
+// that the member's check refuses it, through every nesting. A record of another type goes through
+// the matrix of both.
+void PlaceRecord(void* out, const void* record, double k, const GeoMatrix& matrix) {
+    const MovedFields* fields = MovedFieldsOf(hr::Type(record));
+    if (fields == nullptr) {
+        GeoTransformEntity(out, record, GeoMatrixMultiply(matrix, GeoMatrixScale(k)));
+        return;
+    }
+    HostEntityRecord scaled{};
+    std::memcpy(scaled.bytes, record, sizeof scaled.bytes);
+    for (const size_t at : fields->points) {
+        if (at != 0) hr::SetPoint(scaled.bytes, at, {hr::Double(record, at) * k, hr::Double(record, at + 8) * k});
+    }
+    for (const size_t at : fields->lengths) {
+        if (at != 0) hr::Set<double>(scaled.bytes, at, hr::Double(record, at) * k);
+    }
+    GeoTransformEntity(out, scaled.bytes, matrix);
+    for (const size_t at : fields->points) {
+        if (at != 0 && !Maps(hr::Point(scaled.bytes, at), matrix)) hr::SetPoint(out, at, kNowhere);
+    }
+    for (const size_t at : fields->directions) {
+        if (at != 0 && !Finite(hr::Point(record, at))) hr::SetPoint(out, at, kNowhere);
+    }
+}
+
+// A point placed as PlaceRecord places a record's.
+GeoPoint PlacePoint(GeoPoint p, double k, const GeoMatrix& matrix) {
+    const GeoPoint scaled{p.x * k, p.y * k};
+    if (!Maps(scaled, matrix)) return kNowhere;
+    GeoPoint placed{};
+    GeoTransformPoint(&placed, scaled, matrix);
+    return placed;
+}
+
 }  // namespace
+
+int CJwElement::BlockMemberFault(const void* record) {
+    const MovedFields* fields = MovedFieldsOf(hr::Type(record));
+    if (fields == nullptr) return 0;
+    bool finite = true;
+    for (const size_t at : fields->points) finite = finite && (at == 0 || Finite(hr::Point(record, at)));
+    for (const size_t at : fields->lengths) finite = finite && (at == 0 || std::isfinite(hr::Double(record, at)));
+    for (const size_t at : fields->directions) finite = finite && (at == 0 || Finite(hr::Point(record, at)));
+    return finite ? 0 : ShapeFault(record);
+}
 
 uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* insert, int checkFlag) {
     HostEntityRecord record{};
     if (entity == 0 || insert == nullptr || HostReadEntity(entity, 0, &record) == nullptr) return 0;
     const uint16_t type = hr::Get<uint16_t>(&record, hr::kType);
     if (type == hr::kComposite && hr::Get<uint16_t>(&record, hr::kKind) == kRegionSubKind) {
-        GeoMatrix matrix{};
-        if (BuildInsertMatrix(insert, hr::Layer(&record), &matrix)) {
-            TransformRegion(entity, matrix);
-            JwPlaceKeptSolid(entity, insert->GetScaleX(), insert->GetScaleY(), insert->GetRotation(),
-                             {insert->GetInsertX(), insert->GetInsertY()});
-        }
-        return entity;
+        return PlaceBlockRegion(entity, hr::Layer(&record), insert, checkFlag);
     }
     if (type == hr::kComposite || type == hr::kGroup) {
         for (uint64_t member = HostFirstGroupMember(entity); member != 0;) {
             const uint64_t next = HostNextGroupMember(member);
-            if (TransformBlockEntity(member, insert, checkFlag) == 0 && checkFlag) {
-                DropBlockMember(m_imageStrings, entity, member);
-            }
+            if (TransformBlockEntity(member, insert, checkFlag) == 0) DropBlockMember(m_imageStrings, entity, member);
             member = next;
         }
         // A group whose every member was refused is refused with them.
         return checkFlag && HostFirstGroupMember(entity) == 0 ? 0 : entity;
     }
+    double k = 1;
     GeoMatrix matrix{};
-    if (!BuildInsertMatrix(insert, hr::Layer(&record), &matrix)) return entity;
+    if (!BuildInsertMatrix(insert, hr::Layer(&record), &k, &matrix)) return entity;
     HostEntityRecord moved = record;
     // An insert at the origin, unscaled and unturned, leaves its members as they are: put through
     // the matrix, a slanted text's direction and height would be normalised again and move by a
     // bit at every trip through a file.
-    if (!IsIdentity(matrix)) {
-        GeoTransformEntity(&moved, &record, matrix);
+    if (k != 1 || !IsIdentity(matrix)) {
+        PlaceRecord(&moved, &record, k, matrix);
         HostReplaceEntity(entity, 0, &moved);
     }
     if (type == hr::kText) {
         GeoMatrix turn{};
         if (BuildTextTurnMatrix(insert, &moved, &turn)) {
             HostEntityRecord turned{};
-            GeoTransformEntity(&turned, &moved, turn);
+            PlaceRecord(&turned, &moved, 1, turn);
             moved = turned;
             HostReplaceEntity(entity, 0, &moved);
         }
@@ -279,14 +373,69 @@ uint64_t CJwElement::TransformBlockEntity(uint64_t entity, const CJwBlock* inser
     return entity;
 }
 
+// A fill region moved by its insert, with the solid it was read from. The top-level insert's
+// region is checked where it lands (`HeldPlacedRegion`) and refused (211) beyond what a drawing
+// holds; so is one whose loops the host would not set again, at any depth.
+uint64_t CJwElement::PlaceBlockRegion(uint64_t region, int hostLayer, const CJwBlock* insert, int checkFlag) {
+    double k = 1;
+    GeoMatrix matrix{};
+    if (!BuildInsertMatrix(insert, hostLayer, &k, &matrix)) return region;
+    if (!TransformRegion(region, matrix, k) ||
+        (checkFlag && !HeldPlacedRegion(region, JwImportLayerScale(m_layer, hostLayer)))) {
+        JwReportError(ConversionErrorCode::BadSolid);
+        return 0;
+    }
+    JwPlaceKeptSolid(region, insert->GetScaleX(), insert->GetScaleY(), insert->GetRotation(),
+                     {insert->GetInsertX(), insert->GetInsertY()});
+    return region;
+}
+
+// Whether a drawing holds the region as its inserts placed it, as the import holds a solid it reads:
+// its seed and reference points within 1e100, every loop item as `HostHeldLoopItem` holds it, and a
+// loop of segments only a polygon whose first corners lie apart on paper (the host's coordinates
+// over the scale of the region's layer group, `CJwRegion::MakesPolygonRegion`), so that the solid
+// the export writes of it comes back.
+bool CJwElement::HeldPlacedRegion(uint64_t region, double scale) {
+    HostRegionInfo info{};
+    HostEntityRecord seed{};
+    const uint64_t seedPoint = HostFirstGroupMember(region);
+    if (HostGetRegionInfo(region, &info) == 0 || seedPoint == 0 || HostReadEntity(seedPoint, 0, &seed) == nullptr) {
+        return false;
+    }
+    const GeoPoint at = PointAt(seed.bytes, hr::kPointAt);
+    if (!hr::HeldPoint(at.x, at.y) || !hr::HeldPoint(info.reference[0], info.reference[1])) return false;
+    for (uint16_t i = 0; i < info.loopCount; ++i) {
+        const uint64_t loop = HostGetRegionLoop(region, i);
+        const uint16_t count = HostRegionLoopItemCount(loop);
+        GeoPoint corners[4] = {};
+        bool segmentsOnly = true;
+        for (uint16_t j = 0; j < count; ++j) {
+            GeoPoint start{};
+            HostRegionLoopItem item{};
+            HostReadRegionLoopItem(loop, j, &start, &item);
+            HostReadRegionLoopEntity(loop, j, &start);
+            if (!HostHeldLoopItem(start, item)) return false;
+            segmentsOnly = segmentsOnly && item.kind == kHostLoopSegment;
+            if (j < 4) corners[j] = {start.x / scale, start.y / scale};
+        }
+        if (count == 0 || (segmentsOnly && (count < 3 || !CJwRegion::MakesPolygonRegion(corners)))) return false;
+    }
+    return true;
+}
+
 namespace {
 
-// One item of a region's loop through the matrix, as the host's record of it would go: an arc's
-// centre, radius and direction, an elliptic arc's centre, axis end, ratio and direction; a
-// segment moves its start point only. Without an item, the region's reference point.
+struct RegionPlacement {
+    GeoMatrix matrix;
+    double k;
+};
+
+// One item of a region's loop placed as PlaceRecord places a record, as the host's record of it
+// would go: an arc's centre, radius and direction, an elliptic arc's centre, axis end, ratio and
+// direction; a segment moves its start point only. Without an item, the region's reference point.
 void TransformRegionItem(GeoPoint* point, HostRegionLoopItem* item, void* context) {
-    const GeoMatrix& matrix = *static_cast<const GeoMatrix*>(context);
-    GeoTransformPoint(point, *point, matrix);
+    const auto& placement = *static_cast<const RegionPlacement*>(context);
+    *point = PlacePoint(*point, placement.k, placement.matrix);
     if (item == nullptr || item->kind == kHostLoopSegment) return;
     const bool arc = item->kind == kHostLoopArc;
     HostEntityRecord record{};
@@ -302,7 +451,7 @@ void TransformRegionItem(GeoPoint* point, HostRegionLoopItem* item, void* contex
         hr::Set<uint16_t>(r, hr::kEllipticDirection, item->direction);
     }
     HostEntityRecord moved{};
-    GeoTransformEntity(moved.bytes, record.bytes, matrix);
+    PlaceRecord(moved.bytes, record.bytes, placement.k, placement.matrix);
     const GeoPoint centre = PointAt(moved.bytes, hr::kCentre);
     item->centre[0] = centre.x;
     item->centre[1] = centre.y;
@@ -320,32 +469,35 @@ void TransformRegionItem(GeoPoint* point, HostRegionLoopItem* item, void* contex
 
 }  // namespace
 
-int CJwElement::TransformRegion(uint64_t region, const GeoMatrix& matrix) {
+int CJwElement::TransformRegion(uint64_t region, const GeoMatrix& matrix, double k) {
     if (region == 0) return 0;
     if (const uint64_t seed = HostFirstGroupMember(region)) {
         HostEntityRecord record{};
         if (HostReadEntity(seed, 0, &record) != nullptr) {
-            GeoPoint at = PointAt(record.bytes, hr::kPointAt);
-            GeoTransformPoint(&at, at, matrix);
-            hr::SetPoint(record.bytes, hr::kPointAt, at);
+            hr::SetPoint(record.bytes, hr::kPointAt, PlacePoint(PointAt(record.bytes, hr::kPointAt), k, matrix));
             HostReplaceEntity(seed, 0, &record);
         }
     }
-    GeoMatrix context = matrix;
-    return HostRewriteRegionLoops(region, TransformRegionItem, &context);
+    RegionPlacement placement{matrix, k};
+    return HostRewriteRegionLoops(region, TransformRegionItem, &placement);
 }
 
-// S (scales about the origin) first, then R (the insert's angle), then T (to the insertion point
-// times the scale of the entity's layer group). The block is composed on paper: a member built at
-// its group's scale k is k times its paper figure, and k (P + R S m) = k P + R S (k m), so each
-// built entity, nested ones too, moves by the insertion point at its own group's scale.
-int CJwElement::BuildInsertMatrix(const CJwBlock* insert, int hostLayer, GeoMatrix* matrix) const {
-    if (insert == nullptr || matrix == nullptr) return 0;
+// The insert's placement of an entity on the host layer as a factor k and a matrix of determinant
+// 1 or -1 after it (k times the matrix is the whole placement): S (the scales about the origin, k
+// their geometric mean, exactly the scale when both are as large), then R (the insert's angle),
+// then T (to the insertion point times the scale of the entity's layer group). The block is
+// composed on paper: a member built at its group's scale g is g times its paper figure, and
+// g (P + R S m) = g P + R S (g m), so each built entity, nested ones too, moves by the insertion
+// point at its own group's scale.
+int CJwElement::BuildInsertMatrix(const CJwBlock* insert, int hostLayer, double* k, GeoMatrix* matrix) const {
+    if (insert == nullptr || k == nullptr || matrix == nullptr) return 0;
     const double s0 = JwImportLayerScale(m_layer, hostLayer);
+    const double sx = insert->GetScaleX(), sy = insert->GetScaleY();
+    *k = std::fabs(sx) == std::fabs(sy) ? std::fabs(sx) : std::sqrt(std::fabs(sx)) * std::sqrt(std::fabs(sy));
     const GeoPoint origin{0, 0};
     GeoPoint direction{};
     GeoDirectionFromAngle(&direction, insert->GetRotation());
-    const GeoMatrix scale = GeoMatrixScaleAbout(origin, insert->GetScaleX(), insert->GetScaleY());
+    const GeoMatrix scale = GeoMatrixScaleAbout(origin, sx / *k, sy / *k);
     const GeoMatrix rotation = GeoMatrixRotationAbout(origin, direction);
     const GeoMatrix translation = GeoMatrixTranslation({insert->GetInsertX() * s0, insert->GetInsertY() * s0});
     *matrix = GeoMatrixMultiply(translation, GeoMatrixMultiply(rotation, scale));

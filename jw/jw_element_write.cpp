@@ -279,10 +279,16 @@ bool HeldDirectionAt(const void* record, size_t cosOffset) {
     return HeldDirection(Double(record, cosOffset), Double(record, cosOffset + 8));
 }
 
+// An ellipse's centre and axis end, each a point within 1e100, and its ratio.
+bool HeldEllipseAxes(const void* record) {
+    return HeldPoint(Double(record, kCentre), Double(record, kCentre + 8)) &&
+           HeldPoint(Double(record, kAxisEnd), Double(record, kAxisEnd + 8)) && HeldRatio(Double(record, kAxisRatio));
+}
+
 // True when every value of the record that a drawing holds within limits is within them
 // (host_record_limits.h), as korvan's store loader checks them field by field: a point's place, a
-// radius, an arc's ends, a text's sizes, offset and directions. What the import builds, the store
-// then takes back.
+// radius, an arc's ends, an ellipse's centre, axis end and ratio, a text's sizes, offset and
+// directions. What the import builds, the store then takes back.
 bool HoldsValues(const void* record) {
     switch (Type(record)) {
         case kPoint:
@@ -292,8 +298,11 @@ bool HoldsValues(const void* record) {
         case kArc:
             return HeldSize(Double(record, kRadius)) && HeldDirectionAt(record, kArcStartCos) &&
                    HeldDirectionAt(record, kArcEndCos);
+        case kEllipse:
+            return HeldEllipseAxes(record);
         case kEllipticArc:
-            return HeldDirectionAt(record, kEllipticStartCos) && HeldDirectionAt(record, kEllipticEndCos);
+            return HeldEllipseAxes(record) && HeldDirectionAt(record, kEllipticStartCos) &&
+                   HeldDirectionAt(record, kEllipticEndCos);
         case kText:
             return HeldSize(Double(record, kHeight)) && HeldLength(Double(record, kWidthFactor)) &&
                    HeldCoordinate(Double(record, kSpacing)) &&

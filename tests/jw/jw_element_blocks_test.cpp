@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "host/host_ext_attr.h"
+#include "host/host_region.h"
 #include "conversion/jw_import_converter.h"
 #include "jww_fixture.h"
 
@@ -315,6 +318,221 @@ TEST(JwElementBlocks, GivesAnImageStringTheScalesOfItsInsert) {
             EXPECT_EQ(scales[1], c.sy);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+namespace hr = host_record;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A circle (sweep 0), an arc, an ellipse or an elliptic arc of radius r about (x, 0).
+CJwArc& ArcRecord(CJwArc& arc, double x, double r, double sweep, double flatness) {
+    arc.SetCentre(x, 0);
+    arc.SetRadius(r);
+    arc.SetStartAngle(0);
+    arc.SetArcAngle(sweep != 0 ? sweep : 2 * kPi);
+    arc.SetFlatness(flatness);
+    return arc;
+}
+
+// A definition of one member of every kind of size m (a line m long, circles and arcs of radius m,
+// a text m high), each at a place of its own, the arcs from 0 to a quarter turn.
+void EveryKind(JwwFixture& file, int number, double m) {
+    CJwPoint point;
+    point.SetPosition(0, m);
+    CJwArc kinds[4];
+    ArcRecord(kinds[0], m, m, 0, 1);
+    ArcRecord(kinds[1], 3 * m, m, kPi / 2, 1);
+    ArcRecord(kinds[2], 5 * m, m, 0, 0.5);
+    ArcRecord(kinds[3], 7 * m, m, kPi / 2, 0.5);
+    file.Definition(number, "kinds", 7).Line(0, 0, m, 0).Record(kJwKindPoint, point);
+    for (CJwArc& arc : kinds) file.Record(kJwKindArc, arc);
+    file.Text("A", 0, -2 * m, m, m);
+}
+
+double Length(GeoPoint d) { return std::hypot(d.x, d.y); }
+
+// Every kind comes out of an insert as large as its scale makes it, whatever the scale, and turned
+// by its angle: at 1e60 arcs lost their unit directions (refused, 207) and radii were 1e10 times
+// too short; below 3.2e-9 radii and heights became 0 and directions went unnormalised.
+TEST(JwElementBlocks, PlacesEveryKindAsLargeAsItsScaleMakesIt) {
+    const struct { double scale, m; } cases[] = {{1e60, 2}, {2e-9, 1e6}, {3, 2}, {1e-9, 1e8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        JwwFixture file;
+        file.Count(1).Insert(1, 0, 0, c.scale, c.scale, kPi / 2);
+        EveryKind(file.Count(1), 1, c.m);
+        jwtest::ImportBytes(file.Get());
+        EXPECT_EQ(errors.Codes(), std::vector<UINT>{});
+        HostView view{host.Host()};
+        const std::vector<uint64_t> groups = TopGroups(view);
+        ASSERT_EQ(groups.size(), 1u);
+        const double size = c.m * c.scale;
+        std::vector<uint16_t> types;
+        for (uint64_t member : view.Members(groups[0])) {
+            const uint8_t* r = view.host.Entities().Record(member);
+            const uint16_t type = view.Type(member);
+            types.push_back(type);
+            SCOPED_TRACE(type);
+            if (type == hr::kCircle || type == hr::kArc) {
+                EXPECT_NEAR(hr::Get<double>(r, hr::kRadius) / size, 1, 1e-12);
+                // The centre (m or 3m, 0) turned a quarter: on the y axis.
+                EXPECT_NEAR(view.Point(member, hr::kCentre).y / size, type == hr::kCircle ? 1 : 3, 1e-12);
+            }
+            if (type == hr::kArc) {
+                EXPECT_NEAR(Length(view.Point(member, hr::kArcStartCos)), 1, 1e-12);
+                EXPECT_NEAR(view.Point(member, hr::kArcStartCos).y, 1, 1e-12) << "the start turned a quarter";
+            }
+            if (type == hr::kEllipse || type == hr::kEllipticArc) {
+                const GeoPoint centre = view.Point(member, hr::kCentre), end = view.Point(member, hr::kAxisEnd);
+                EXPECT_NEAR((end.y - centre.y) / size, 1, 1e-12);
+            }
+            if (type == hr::kEllipticArc) EXPECT_NEAR(Length(view.Point(member, hr::kEllipticEndCos)), 1, 1e-12);
+            if (type == hr::kText) {
+                EXPECT_NEAR(hr::Get<double>(r, hr::kHeight) / size, 1, 1e-12);
+                EXPECT_NEAR(view.Point(member, hr::kBaseCos).y, 1, 1e-12);
+            }
+            if (type == hr::kLine) EXPECT_NEAR(view.Point(member, hr::kLineEnd).y / size, 1, 1e-12);
+        }
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, (std::vector<uint16_t>{hr::kLine, hr::kPoint, hr::kCircle, hr::kArc, hr::kText, hr::kEllipse,
+                                                hr::kEllipticArc}));
+    }
+}
+
+// A member with a value that is no number, under an insert that moves it, is refused with its
+// kind's code as at the top level, also one insert deeper: it became the geometry library's
+// failure point (1e10, 1e10) and was built there.
+TEST(JwElementBlocks, RefusesAMemberThatIsNoNumberWhereverItsInsertPutsIt) {
+    CJwLine line;
+    line.SetStart(kNaN, 0);
+    line.SetEnd(1, 0);
+    CJwLine infinite;
+    infinite.SetStart(0, 0);
+    infinite.SetEnd(-kInf, 1);
+    CJwPoint point;
+    point.SetPosition(kNaN, 1);
+    CJwArc circle, arc, ellipse, ellipticArc;
+    ArcRecord(circle, kNaN, 1, 0, 1);
+    ArcRecord(arc, kInf, 1, 1, 1);
+    ArcRecord(ellipse, kNaN, 1, 0, 0.5);
+    ArcRecord(ellipticArc, kInf, 1, 1, 0.5);
+    CJwString text;
+    text.SetText("A");
+    text.SetStart(1, kNaN);
+    text.SetEnd(2, 0);
+    text.SetCharWidth(1);
+    text.SetCharHeight(1);
+    const struct {
+        const char* what;
+        int kind;
+        CJwCommonElem* member;
+        UINT code;
+    } cases[] = {{"line from NaN", kJwKindLine, &line, 205},
+                 {"line to -inf", kJwKindLine, &infinite, 205},
+                 {"point", kJwKindPoint, &point, 225},
+                 {"circle", kJwKindArc, &circle, 206},
+                 {"arc", kJwKindArc, &arc, 207},
+                 {"ellipse", kJwKindArc, &ellipse, 208},
+                 {"elliptic arc", kJwKindArc, &ellipticArc, 209},
+                 {"text", kJwKindText, &text, 210}};
+    for (const auto& c : cases) {
+        for (const bool nested : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (nested ? " one insert deeper" : ""));
+            hostsim::TestHost host;
+            ReportedErrors errors;
+            JwwFixture file;
+            file.Count(1).Insert(1, 5, 5, 2, 2, 0.5);
+            file.Count(2).Definition(1, "outer", 2).Line(0, 0, 1, 0);
+            if (nested) {
+                file.Insert(2, 3, 3, 2, 2).Definition(2, "inner", 1).Record(c.kind, *c.member);
+            } else {
+                file.Record(c.kind, *c.member).Definition(2, "unused", 1).Line(0, 0, 1, 0);
+            }
+            jwtest::ImportBytes(file.Get());
+            EXPECT_EQ(errors.Codes(), std::vector<UINT>{c.code});
+            HostView view{host.Host()};
+            size_t lines = 0;
+            for (uint64_t e : view.Entities()) {
+                const uint16_t type = view.Type(e);
+                lines += type == hr::kLine;
+                EXPECT_TRUE(type == hr::kLine || type == hr::kComposite) << "only the good line and its group";
+            }
+            EXPECT_EQ(lines, 1u);
+        }
+    }
+}
+
+// A fill region of a block is checked where its insert puts it, as a solid outside a block is: a
+// square and a disc at scale 1e100 reach beyond 1e100, at 1e-100 they are no figure, and are
+// refused (211) with nothing left of them; at 1e60 they are built, the disc's radius as large as
+// its scale makes it (it was 1e10 times too short, beside the start point of its loop), nested ten
+// inserts of 1e10 deep too.
+TEST(JwElementBlocks, ChecksARegionWhereItsInsertPutsIt) {
+    const struct {
+        double scale;
+        int depth;  // inserts one inside the other, each at the scale
+        bool built;
+    } cases[] = {{1e100, 1, false}, {1e-100, 1, false}, {1e60, 1, true}, {1e10, 10, false}, {1e5, 10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + " x " + std::to_string(c.depth));
+        hostsim::TestHost host;
+        ReportedErrors errors;
+        JwwFixture file;
+        file.Count(1).Insert(1, 0, 0, c.scale, c.scale);
+        file.Count(DWORD(c.depth));
+        for (int level = 1; level < c.depth; ++level)
+            file.Definition(level, "level", 1).Insert(level + 1, 0, 0, c.scale, c.scale);
+        file.Definition(c.depth, "solids", 2)
+            .Solid(1, {0, 0, 40, 0, 40, 40, 0, 40})
+            .Solid(101, {100, 20, 10, 1, 0, 0, 2 * kPi, 100});
+        jwtest::ImportBytes(file.Get());
+        HostView view{host.Host()};
+        if (!c.built) {
+            EXPECT_EQ(errors.Codes(), std::vector<UINT>{211});
+            EXPECT_TRUE(view.Entities().empty());
+            continue;
+        }
+        EXPECT_EQ(errors.Codes(), std::vector<UINT>{});
+        const double scale = std::pow(c.scale, c.depth);
+        size_t arcs = 0;
+        for (uint64_t e : view.Entities()) {
+            if (view.Type(e) != hr::kComposite || HostRegionLoopItemCount(HostGetRegionLoop(e, 0)) == 0) continue;
+            const uint64_t loop = HostGetRegionLoop(e, 0);
+            for (uint16_t j = 0; j < HostRegionLoopItemCount(loop); ++j) {
+                GeoPoint start{};
+                HostRegionLoopItem item{};
+                HostReadRegionLoopItem(loop, j, &start, &item);
+                HostReadRegionLoopEntity(loop, j, &start);
+                if (item.kind != kHostLoopArc) continue;
+                ++arcs;
+                EXPECT_NEAR(item.radiusOrAxis[0] / (10 * scale), 1, 1e-12);
+                EXPECT_NEAR(std::hypot(start.x - item.centre[0], start.y - item.centre[1]) / (10 * scale), 1, 1e-9)
+                    << "the loop's start lies on its arc";
+            }
+        }
+        EXPECT_GE(arcs, 1u);
+    }
+}
+
+// A placed solid is judged on paper, as a solid read outside a block is: a square scaled to 1e-7
+// in a drawing at 1:50 has corners 5e-6 apart in the host but 1e-7 on paper, where the import
+// takes them for one point; kept, it went out and the next import refused it (211).
+TEST(JwElementBlocks, JudgesAPlacedSolidOnPaper) {
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    JwwFixture file(50.0);
+    file.Count(1).Insert(1, 0, 0, 1e-7, 1e-7);
+    file.Count(1).Definition(1, "square", 1).Solid(1, {0, 0, 1, 0, 1, 1, 0, 1});
+    jwtest::ImportBytes(file.Get());
+    EXPECT_EQ(errors.Codes(), std::vector<UINT>{211});
+    EXPECT_TRUE(HostView{host.Host()}.Entities().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // What the element records do when they are read: degenerate records and their reports, the
 // JWC records, the text kind's offsets, the dimension's parts by version, the block insert's
 // scales, and the JWC full-circle test.
+#include <limits>
+
 #include "jw/jw_arc.h"
 #include "jw/jw_block.h"
 #include "jw/jw_line.h"
@@ -315,24 +317,31 @@ TEST(JwDimensionStore, WritesOnlyItsOwnPieces) {
     EXPECT_EQ(file.GetLength(), 17u);
 }
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 struct BlockScaleCase {
+    double x;  // of the insertion point
     double sx;
     double sy;
+    double angle;
     int result;
 };
 
 class JwBlockScales : public testing::TestWithParam<BlockScaleCase> {};
 
-TEST_P(JwBlockScales, RefusesAZeroScaleWith212) {
+// A scale of 0, or a place, scale or angle that is no finite number, is refused with 212: a NaN
+// scale or angle put the block's members at the geometry library's failure point (1e10, 1e10).
+TEST_P(JwBlockScales, RefusesAZeroScaleAndValuesThatAreNoNumberWith212) {
     const BlockScaleCase& c = GetParam();
     ReportedErrors errors;
     MemoryArchive ar(ByteBuilder()
                          .Common(0, 65, 1, 0, 0, 0, 0)
-                         .Double(1)
+                         .Double(c.x)
                          .Double(2)
                          .Double(c.sx)
                          .Double(c.sy)
-                         .Double(0)
+                         .Double(c.angle)
                          .Long(9)
                          .Get());
     CJwBlock insert;
@@ -343,8 +352,12 @@ TEST_P(JwBlockScales, RefusesAZeroScaleWith212) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, JwBlockScales,
-                         testing::Values(BlockScaleCase{1, 1, 1}, BlockScaleCase{-2, -0.5, 1}, BlockScaleCase{0, 1, 0},
-                                         BlockScaleCase{1, 0, 0}, BlockScaleCase{-0.0, 1, 0}));
+                         testing::Values(BlockScaleCase{1, 1, 1, 0, 1}, BlockScaleCase{1, -2, -0.5, 0, 1},
+                                         BlockScaleCase{1, 0, 1, 0, 0}, BlockScaleCase{1, 1, 0, 0, 0},
+                                         BlockScaleCase{1, -0.0, 1, 0, 0}, BlockScaleCase{1, 1e300, 1e-300, 100, 1},
+                                         BlockScaleCase{1, kNaN, 1, 0, 0}, BlockScaleCase{1, 1, -kInf, 0, 0},
+                                         BlockScaleCase{1, 1, 1, kNaN, 0}, BlockScaleCase{1, 1, 1, kInf, 0},
+                                         BlockScaleCase{kNaN, 1, 1, 0, 0}, BlockScaleCase{kInf, 1, 1, 0, 0}));
 
 TEST(JwBlockNames, AnInsertIgnoresAnEmptyName) {
     CJwBlock insert;

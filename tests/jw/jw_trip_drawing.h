@@ -107,6 +107,13 @@ public:
     explicit TripDrawingMaker(TripChoices& choices, TripKept* kept = nullptr, bool usersDrawing = false)
         : c(choices), m_kept(kept), m_usersDrawing(usersDrawing) {}
 
+    // Block inserts of scales across the whole range a drawing holds, where the figures they place
+    // may be too small or too large to keep.
+    TripDrawingMaker& WithInsertsAtAnyScale() {
+        m_insertsAtAnyScale = true;
+        return *this;
+    }
+
     Bytes Make() {
         const double scaleChoices[] = {1, 2, 50, 0.5, 200, 0.3};
         auto pickScale = [&] {
@@ -130,7 +137,7 @@ public:
         for (int d = 1; d <= definitions; ++d) {
             const int members = 1 + c.Pick(4);
             file.Definition(d, ("block" + std::to_string(d)).c_str(), members);
-            for (int m = 0; m < members; ++m) Element(file, 100);
+            for (int m = 0; m < members; ++m) Element(file, kMemberReach);
         }
         return file.Get();
     }
@@ -145,7 +152,8 @@ private:
     double AnyAngle() { return c.Between(-std::numbers::pi, std::numbers::pi); }
 
     void Element(JwwFixture& file, double reach) {
-        switch (c.Pick(6)) {
+        // Blocks at any scale hold no solids: one the insert makes small goes out as nothing.
+        switch (c.Pick(m_insertsAtAnyScale && reach == kMemberReach ? 4 : 6)) {
             case 0:
                 return Line(file, reach);
             case 1:
@@ -366,17 +374,22 @@ private:
         file.Record(kJwKindSolid, solid);
     }
 
-    // Anywhere, turned any way, at scale 1 or another one.
+    // Anywhere, turned any way, at scale 1 or another one; with inserts at any scale, one of any
+    // size from 1e-12 to 1e60, or its negative, half the time.
     void Insert(JwwFixture& file, int number) {
         const GeoPoint at = c.OneIn(4) ? GeoPoint{-1000, -1000} : Somewhere(3000);
-        const double scale = c.OneIn(2) ? 1.0 : c.Between(0.25, 4);
+        double scale = c.OneIn(2) ? 1.0 : c.Between(0.25, 4);
+        if (m_insertsAtAnyScale && c.OneIn(2)) scale = std::pow(10.0, c.Between(-12, 60)) * (c.OneIn(4) ? -1 : 1);
         const double turn = c.OneIn(4) ? -3.5 : c.OneIn(3) ? 0.0 : AnyAngle();
         file.Insert(number, at.x, at.y, scale, scale, turn, c.Pick(4), c.Pick(16));
     }
 
+    static constexpr double kMemberReach = 100;
+
     TripChoices& c;
     TripKept* m_kept;
     bool m_usersDrawing;
+    bool m_insertsAtAnyScale = false;
     std::array<double, 16> m_scales{};
 };
 

@@ -31,12 +31,15 @@ std::string Codes(const std::vector<UINT>& codes) {
     return text;
 }
 
-TEST(JwTripProperty, EveryElementKindComesBackExactly) {
+// `count` drawings that `make` draws from the seed, each imported, exported, imported and exported
+// again: no code on the way, the two exports the same file and the two imports the same entities.
+template <typename Make>
+void ExpectExactTrips(uint32_t seed, int count, Make make) {
     Win32UseManualClock(&kClockStart);
-    jwtest::SeededChoices choices(kSeed);
-    for (int n = 0; n < kDrawings; ++n) {
+    jwtest::SeededChoices choices(seed);
+    for (int n = 0; n < count; ++n) {
         SCOPED_TRACE("drawing " + std::to_string(n));
-        const jwtest::Bytes drawing = jwtest::TripDrawing(choices);
+        const jwtest::Bytes drawing = make(choices);
         hostsim::TestHost host;
         const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
         ASSERT_EQ(trip.firstImport, 1);
@@ -49,9 +52,23 @@ TEST(JwTripProperty, EveryElementKindComesBackExactly) {
             << "the second export differs from the first at byte " << (differ.first - trip.firstExport.begin())
             << " of " << trip.firstExport.size();
         jwtest::ExpectSameEntities(trip.secondEntities, trip.firstEntities);
-        if (HasFailure()) break;
+        if (::testing::Test::HasFailure()) break;
     }
     Win32UseRealClock();
+}
+
+TEST(JwTripProperty, EveryElementKindComesBackExactly) {
+    ExpectExactTrips(kSeed, kDrawings, [](jwtest::TripChoices& choices) { return jwtest::TripDrawing(choices); });
+}
+
+// Blocks of lines, points, arcs, ellipses and texts inserted at any scale from 1e-12 to 1e60 or its
+// negative, turned any way: what the import keeps of them (each member checked where its insert
+// puts it) goes out and comes back exactly, with no code on the way. An arc at scale 1e60 lost its
+// unit directions and was refused, and its radius was 1e10 times too short.
+TEST(JwTripProperty, BlocksInsertedAtAnyScaleComeBackExactly) {
+    ExpectExactTrips(kSeed + 1, kDrawings / 2, [](jwtest::TripChoices& choices) {
+        return jwtest::TripDrawingMaker(choices).WithInsertsAtAnyScale().Make();
+    });
 }
 
 // Drawings as users draw (common scales, full ellipses of round radii, arcs that start next to a

@@ -110,6 +110,20 @@ TEST(JwValueRange, WhatTheImportTakesTheExportWritesAndWhatItCannotTheImportRefu
          hr::kEllipse, hr::kCentre, 0},
         {"ellipse whose axis is lost far out", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, far, 0, 5, 0, 0.5); },
          hr::kEllipse, 0, 208},
+        // An ellipse or elliptic arc whose centre or axis end lies beyond the limit, the rest of it
+        // within (a store holding it would not load).
+        {"ellipse at the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, 0, big, 5, 0, 0.5); }, hr::kEllipse,
+         hr::kCentre + 8, 0},
+        {"ellipse past the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, over, 0, 5, 0, 0.5); },
+         hr::kEllipse, 0, 208},
+        {"ellipse whose axis end lies past the limit",
+         [&](JwwFixture& f) -> JwwFixture& { return Arc(f, 0, 0, over, 0, 0.5); }, hr::kEllipse, 0, 208},
+        {"elliptic arc at the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, 0, -big, 5, 1, 0.5); },
+         hr::kEllipticArc, hr::kCentre + 8, 0},
+        {"elliptic arc past the limit", [&](JwwFixture& f) -> JwwFixture& { return Arc(f, 0, -over, 5, 1, 0.5); },
+         hr::kEllipticArc, 0, 209},
+        {"elliptic arc whose axis end lies past the limit",
+         [&](JwwFixture& f) -> JwwFixture& { return Arc(f, -10, 0, over, 1, 0.5); }, hr::kEllipticArc, 0, 209},
         {"text at the limit", [&](JwwFixture& f) -> JwwFixture& { return Text(f, big, 0); }, hr::kText, hr::kOrigin, 0},
         {"text far out", [&](JwwFixture& f) -> JwwFixture& { return Text(f, far, 0); }, hr::kText, 0, 210},
         // A solid whose outline reaches beyond the limit, by a corner or a disc's radius (its seed
