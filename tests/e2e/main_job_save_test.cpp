@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,69 @@ TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
     ASSERT_EQ(shown.status, 0) << shown.report << shown.said;
     EXPECT_NE(shown.report.find("entities: 240120 (120 composite, 240000 line)"), std::string::npos) << shown.report;
     EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
+}
+
+// The lowest limit from `low` up to `high` (under which `holds` is true) under which `holds` is true
+// of the run, to `step`, found by halving; `high` when none below it is.
+long LowestLimit(long low, long high, long step, const std::function<bool(long)>& holds) {
+    while (high - low > step) {
+        const long middle = (low + high) / 2;
+        (holds(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+// A batch whose first drawing, 50,000 inserts of a one-line block, leaves too little memory for
+// its export: between the limit under which its import finishes and the one under which the
+// whole batch is written, korvan ended the batch with "korvan: out of memory" after the import's
+// report. Stepped across that band and a little beyond, every run gives each file its line (the
+// drawing written, or not written and why, or its import out of memory) and converts the next
+// drawing; none ends the batch.
+TEST(MainJob, ABatchGoesOnWhereADrawingLeavesTooLittleMemoryForItsExport) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const Desk desk("band");
+    desk.Write("big.jww", Inserts(50000, 1));
+    desk.Write("next.jww", Inserts(3, 1));
+    fs::create_directories(desk.path / "out");
+    const std::string batch = "convert big.jww next.jww out/";
+    const auto run = [&](long kilobytes) {
+        fs::remove_all(desk.path / "out");
+        fs::create_directories(desk.path / "out");
+        return RunKorvan(desk.path, batch, kilobytes);
+    };
+    const KorvanRun free = run(0);
+    ASSERT_EQ(free.status, 0) << free.report << free.said;
+    // Where the batch is written whole, and where the first drawing's import finishes.
+    constexpr long kMegabyte = 1024;
+    long whole = 64 * kMegabyte;
+    while (run(whole).status != 0) {
+        ASSERT_LT(whole, 4096 * kMegabyte) << "the batch fails under every limit tried";
+        whole *= 2;
+    }
+    whole = LowestLimit(whole / 2, whole, kMegabyte, [&](long kilobytes) { return run(kilobytes).status == 0; });
+    const long imported = LowestLimit(whole / 2, whole, kMegabyte, [&](long kilobytes) {
+        return run(kilobytes).report.find("big.jww:\n") != std::string::npos;
+    });
+    std::printf("the first import finishes from %ld KB, the batch is written whole from %ld KB\n", imported, whole);
+    int ranOut = 0;
+    for (long limit = imported - kMegabyte; limit <= whole + kMegabyte; limit += 512) {
+        const KorvanRun limited = run(limit);
+        const std::string report = "\n" + limited.report;
+        const std::string context = "under " + std::to_string(limit) + " KB\n" + limited.report + limited.said;
+        EXPECT_TRUE(limited.status == 0 || limited.status == 1) << context;
+        EXPECT_EQ(limited.said.find("korvan: out of memory"), std::string::npos) << context;
+        const bool big = report.find("\nbig.jww: out of memory\n") != std::string::npos ||
+                         report.find("\nout/big.jww: written, ") != std::string::npos ||
+                         report.find("\nout/big.jww: not written: out of memory\n") != std::string::npos;
+        EXPECT_TRUE(big) << "big.jww has no line " << context;
+        EXPECT_NE(report.find("\nout/next.jww: written, "), std::string::npos) << context;
+        EXPECT_TRUE(fs::exists(desk.path / "out/next.jww")) << context;
+        ranOut += limited.status == 1 ? 1 : 0;
+    }
+    EXPECT_GT(ranOut, 0) << "no run met the band it is about";
 }
 
 }  // namespace
