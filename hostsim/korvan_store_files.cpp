@@ -14,8 +14,11 @@
 #include <fstream>
 #include <new>
 
+#include "host/host_entity_record.h"
+#include "hostsim/host_state.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/memory_reserve.h"
+#include "hostsim/sim_entities.h"
 #include "hostsim/sim_input.h"
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
@@ -25,6 +28,7 @@ namespace hostsim {
 namespace {
 
 namespace fs = std::filesystem;
+namespace hr = host_record;
 
 // What a file's text is gathered into before it is written.
 constexpr size_t kWriteBuffer = size_t{1} << 20;
@@ -51,6 +55,32 @@ std::string WriteFailureWords(int error, const fs::path& target) {
         default:
             return std::string(std::strerror(error)) + ": " + target.string();
     }
+}
+
+// The images of the store's drawings whose pictures the host's library holds: the store keeps each
+// image's frame and names but not its picture, so an export of the saved store has none of them.
+size_t PicturesLeftOut(SimHost& host) {
+    size_t pictures = 0;
+    for (uint64_t drawing : host.Drawings().Handles()) {
+        for (uint64_t entity : host.Entities().Handles(drawing)) {
+            const uint8_t* record = host.Entities().Record(entity);
+            pictures += hr::Type(record) == hr::kImage &&
+                                host.State().images.File(hr::Get<uint64_t>(record, hr::kImageValue)) != nullptr
+                            ? 1
+                            : 0;
+        }
+    }
+    return pictures;
+}
+
+// The line that says the store is saved, and what of the drawings it leaves out.
+std::string StoreSavedLine(SimHost& host, const std::string& path) {
+    const size_t pictures = PicturesLeftOut(host);
+    if (pictures == 0) {
+        return "store saved: " + path + "\n";
+    }
+    return "store saved: " + path + " (without the pictures of " + std::to_string(pictures) +
+           (pictures == 1 ? " image" : " images") + ": the store does not keep pictures)\n";
 }
 
 // Writes `bytes` to the file unless an earlier write failed; `failure` becomes the error of a write
@@ -224,7 +254,7 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     bool failed = false;
     if (!store.save.empty()) {
         const auto text = [&host](const std::function<void(std::string_view)>& out) { WriteStoreJson(host, out); };
-        if (const std::string why = KorvanWriteFileAtomically(store.save, text, "store saved: " + store.save + "\n");
+        if (const std::string why = KorvanWriteFileAtomically(store.save, text, StoreSavedLine(host, store.save));
             !why.empty()) {
             std::fflush(stdout);
             std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());
