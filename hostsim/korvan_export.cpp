@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "host/host_entity_record.h"
 #include "hostsim/korvan_dialog_command.h"
@@ -191,7 +193,7 @@ bool RefusesTakenInstead(const std::string& shown, const std::string& windowsPat
 // stopped the command before it finished ("out of memory"), the first thing said of the file.
 int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<KorvanError>& errors,
                  const std::vector<Win32FileFailure>& failures, const KorvanStoreOptions& store, int status,
-                 const std::string& unfinished) {
+                 const std::string& unfinished, bool* said = nullptr) {
     const TargetState after = StateOf(target.path);
     const bool written = WrittenSince(target.before, after);
     // The plug-in's error says what it met (a damaged file for any failed write); the platform's
@@ -208,6 +210,7 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
             std::printf("%s: not written: %s\n", target.shown.c_str(), why.c_str());
         }
         std::fflush(stdout);
+        if (said != nullptr) *said = true;
     });
     PrintLeftOut(host, store);
     PrintErrorRows(stdout, errors);
@@ -303,10 +306,10 @@ int RunExport(const ExportOptions& options) {
     return KorvanFinish(host, options.store, KorvanExportFile(host, options.target, options.store, 0, 0));
 }
 
-}  // namespace
-
-int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStoreOptions& store, size_t number,
-                     size_t count) {
+// One export to `target` as KorvanExportFile makes it: `said` once the file's line is said,
+// `exported` once the target as it stood before is known.
+int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOptions& store, size_t number, size_t count,
+               bool& said, std::optional<ExportTarget>& exported) {
     const std::string path = KorvanWindowsPath(target);
     if (path.empty()) {
         std::printf("%s: not written: %s\n", target.c_str(), KorvanUnheldNameReason(target).c_str());
@@ -315,8 +318,8 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
     if (RefusesTakenInstead(target, path)) {
         return kKorvanErrors;
     }
-    const ExportTarget exported = TargetBefore(target, path);
-    OweWrittenLines({exported});
+    exported = TargetBefore(target, path);
+    OweWrittenLines({*exported});
     KorvanCommandOptions options;
     options.phase = "export";
     options.fileNumber = number;
@@ -331,7 +334,36 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
         KorvanSayOwedLine(nullptr);
         return status;
     }
-    return ReportExport(host, exported, ErrorsOf(result.errors, path), failures, store, status, result.unfinished);
+    return ReportExport(host, *exported, ErrorsOf(result.errors, path), failures, store, status, result.unfinished,
+                        &said);
+}
+
+}  // namespace
+
+int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStoreOptions& store, size_t number,
+                     size_t count) {
+    // The file's line once it is said; the target as it stood before, once it is known.
+    bool said = false;
+    std::optional<ExportTarget> exported;
+    try {
+        return ExportFile(host, target, store, number, count, said, exported);
+    } catch (const std::bad_alloc&) {
+        // The system gave no memory to start the export or to report it: the file's line, unless
+        // it was said, says so (written, when the plug-in had replaced the file by then), and a
+        // batch goes on with its next file.
+        KorvanNoteUnfinished("out of memory");
+        KorvanSayOwedLine([&] {
+            if (said) return;
+            const TargetState after = exported ? StateAt(exported->file) : TargetState{};
+            if (exported && WrittenSince(exported->before, after)) {
+                PrintWritten(target, after, "out of memory");
+            } else {
+                std::printf("%s: not written: out of memory\n", target.c_str());
+            }
+            std::fflush(stdout);
+        });
+        return kKorvanErrors;
+    }
 }
 
 KorvanVerb AddKorvanExportVerb(CLI::App& app) {

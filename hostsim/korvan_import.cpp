@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "hostsim/korvan_dialog_command.h"
 #include "hostsim/korvan_dialogs.h"
@@ -181,17 +182,11 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
     const size_t refusedBefore = host.Entities().Refused();
     const size_t unavailableBefore = host.Entities().Unavailable();
     const std::vector<uint64_t> drawingsBefore = host.Drawings().Handles();
-    run.status = KorvanRunUserCommand(host, kKorvanImportCommand, path, store, result, options);
-    if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
-        return run;
-    }
-    run.drawing = FindImportedDrawing(host, path);
-    // Elements the system gave the host no memory for, or a command the plug-in stopped before it
-    // finished (out of memory in the plug-in): the drawing is not the file's, and the plug-in's
-    // errors about it say nothing about the file. It goes, and gives its memory back.
-    const std::string unfinished =
-        host.Entities().Unavailable() != unavailableBefore ? std::string("out of memory") : result.unfinished;
-    if (!unfinished.empty()) {
+    // Elements the system gave the host no memory for, a command the plug-in stopped before it
+    // finished (out of memory in the plug-in), or no memory to start the command or to report its
+    // drawing: the drawing is not the file's, and the plug-in's errors about it say nothing about
+    // the file. It goes, and gives its memory back, and a batch goes on with its next file.
+    const auto unfinishedRun = [&](const std::string& unfinished) {
         KorvanCloseDrawingsSince(host, drawingsBefore);
         KorvanNoteUnfinished(unfinished);
         run.drawing = 0;
@@ -200,10 +195,24 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
         std::fflush(stdout);
         run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
         return run;
+    };
+    try {
+        run.status = KorvanRunUserCommand(host, kKorvanImportCommand, path, store, result, options);
+        if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
+            return run;
+        }
+        run.drawing = FindImportedDrawing(host, path);
+        const std::string unfinished =
+            host.Entities().Unavailable() != unavailableBefore ? std::string("out of memory") : result.unfinished;
+        if (!unfinished.empty()) {
+            return unfinishedRun(unfinished);
+        }
+        run.errors = ErrorsOf(result.errors, path);
+        run.status = ReportImportedFile(host, file, run.drawing, run.errors, host.Entities().Refused() - refusedBefore,
+                                        run.status);
+    } catch (const std::bad_alloc&) {
+        return unfinishedRun("out of memory");
     }
-    run.errors = ErrorsOf(result.errors, path);
-    run.status =
-        ReportImportedFile(host, file, run.drawing, run.errors, host.Entities().Refused() - refusedBefore, run.status);
     return run;
 }
 

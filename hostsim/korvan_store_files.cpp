@@ -14,8 +14,11 @@
 #include <fstream>
 #include <new>
 
+#include "host/host_entity_record.h"
+#include "hostsim/host_state.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/memory_reserve.h"
+#include "hostsim/sim_entities.h"
 #include "hostsim/sim_input.h"
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
@@ -25,6 +28,10 @@ namespace hostsim {
 namespace {
 
 namespace fs = std::filesystem;
+namespace hr = host_record;
+
+// What a file's text is gathered into before it is written.
+constexpr size_t kWriteBuffer = size_t{1} << 20;
 
 // Why a file could not be made or written, in the words a drawing not written gets.
 std::string WriteFailureWords(int error, const fs::path& target) {
@@ -50,6 +57,42 @@ std::string WriteFailureWords(int error, const fs::path& target) {
     }
 }
 
+// The images of the store's drawings whose pictures the host's library holds: the store keeps each
+// image's frame and names but not its picture, so an export of the saved store has none of them.
+size_t PicturesLeftOut(SimHost& host) {
+    size_t pictures = 0;
+    for (uint64_t drawing : host.Drawings().Handles()) {
+        for (uint64_t entity : host.Entities().Handles(drawing)) {
+            const uint8_t* record = host.Entities().Record(entity);
+            pictures += hr::Type(record) == hr::kImage &&
+                                host.State().images.File(hr::Get<uint64_t>(record, hr::kImageValue)) != nullptr
+                            ? 1
+                            : 0;
+        }
+    }
+    return pictures;
+}
+
+// The line that says the store is saved, and what of the drawings it leaves out.
+std::string StoreSavedLine(SimHost& host, const std::string& path) {
+    const size_t pictures = PicturesLeftOut(host);
+    if (pictures == 0) {
+        return "store saved: " + path + "\n";
+    }
+    return "store saved: " + path + " (without the pictures of " + std::to_string(pictures) +
+           (pictures == 1 ? " image" : " images") + ": the store does not keep pictures)\n";
+}
+
+// Writes `bytes` to the file unless an earlier write failed; `failure` becomes the error of a write
+// that fails.
+void WriteAll(int fd, std::string_view bytes, int& failure) {
+    for (size_t done = 0; failure == 0 && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        failure = n > 0 ? 0 : n < 0 ? errno : ENOSPC;
+        done += failure == 0 ? static_cast<size_t>(n) : 0;
+    }
+}
+
 // Draws the current drawing into the SVG file; the reason when it cannot.
 std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     const uint64_t drawing = host.Drawings().Current();
@@ -68,7 +111,8 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     if (drawn.settingsTexts > 0) {
         line += ", " + std::to_string(drawn.settingsTexts) + " settings texts not drawn";
     }
-    if (const std::string why = KorvanWriteFileAtomically(store.svg, picture, line + ")\n"); !why.empty()) {
+    const auto text = [&picture](const std::function<void(std::string_view)>& out) { out(picture); };
+    if (const std::string why = KorvanWriteFileAtomically(store.svg, text, line + ")\n"); !why.empty()) {
         return "cannot write the drawing " + store.svg + ": " + why;
     }
     return {};
@@ -102,7 +146,7 @@ std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
     return error;
 }
 
-std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text, const std::string& line) {
+std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line) {
     const fs::path target = fs::absolute(path);
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).
@@ -117,6 +161,34 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
     if (fd < 0) {
         return WriteFailureWords(errno, target);
     }
+    // What was made but not given back to the system (std::bad_alloc) leaves no file behind.
+    const auto removeAndThrow = [&] {
+        KorvanForgetOnInterrupt(temporary);
+        close(fd);
+        std::remove(temporary.c_str());
+        throw;
+    };
+    // The text is written as it is made, gathered into a buffer of its own (a piece larger than the
+    // buffer goes straight to the file); after a failed write the rest is made but not written.
+    int failure = 0;
+    try {
+        std::string buffer;
+        buffer.reserve(kWriteBuffer);
+        text([&](std::string_view piece) {
+            if (buffer.size() + piece.size() > kWriteBuffer) {
+                WriteAll(fd, buffer, failure);
+                buffer.clear();
+            }
+            if (piece.size() > kWriteBuffer) {
+                WriteAll(fd, piece, failure);
+            } else if (failure == 0) {
+                buffer += piece;
+            }
+        });
+        WriteAll(fd, buffer, failure);
+    } catch (...) {
+        removeAndThrow();
+    }
     // The line is owed from here on: an interrupt says it if this file is in place by then.
     struct stat made {};
     fstat(fd, &made);
@@ -128,16 +200,7 @@ std::string KorvanWriteFileAtomically(const std::string& path, const std::string
             }
         });
     } catch (const std::bad_alloc&) {
-        KorvanForgetOnInterrupt(temporary);
-        close(fd);
-        std::remove(temporary.c_str());
-        throw;
-    }
-    int failure = 0;
-    for (size_t done = 0; failure == 0 && done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        failure = n > 0 ? 0 : n < 0 ? errno : ENOSPC;
-        done += failure == 0 ? static_cast<size_t>(n) : 0;
+        removeAndThrow();
     }
     failure = fsync(fd) != 0 && failure == 0 ? errno : failure;
     failure = close(fd) != 0 && failure == 0 ? errno : failure;
@@ -190,8 +253,8 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     // Each output is written whatever became of the other, and each that is not says why.
     bool failed = false;
     if (!store.save.empty()) {
-        if (const std::string why =
-                KorvanWriteFileAtomically(store.save, StoreJsonText(host), "store saved: " + store.save + "\n");
+        const auto text = [&host](const std::function<void(std::string_view)>& out) { WriteStoreJson(host, out); };
+        if (const std::string why = KorvanWriteFileAtomically(store.save, text, StoreSavedLine(host, store.save));
             !why.empty()) {
             std::fflush(stdout);
             std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());

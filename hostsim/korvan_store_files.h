@@ -3,7 +3,9 @@
 // written after it, each through a temporary file renamed over its target.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_host.h"
@@ -14,13 +16,17 @@ std::string KorvanLoadStoreFile(SimHost& host, const std::string& path);
 // Loads the store and the input script asked for; the reason when one does not load.
 std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store);
 
-// Writes `text` to a new file beside `path` and renames it over `path`, so a failure leaves an
+// A file's text, handed to the function it is given a piece at a time as it is made.
+using KorvanFileText = std::function<void(const std::function<void(std::string_view)>&)>;
+
+// Writes `text` as it is made to a new file beside `path` and renames it over `path`, so a failure leaves an
 // existing file as it was; a file that is read-only or that this user may not write is left
 // alone. Once the file is in place, `line` is printed, the line that says so: owed from the rename
 // on (korvan_interrupt.h), so that an interrupt that falls after the rename says it too. Empty
 // when written, else why not in words a user can act on ("no such folder: F", "permission denied:
-// F", "no space left on device" ...).
-std::string KorvanWriteFileAtomically(const std::string& path, const std::string& text, const std::string& line);
+// F", "no space left on device" ...). What `text` throws (std::bad_alloc) leaves no file made and
+// is thrown on.
+std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line);
 
 // The end of a drawing verb: the store and the picture are written when the verb made something
 // worth saving and its status is no usage error or stop; a file that cannot be written makes the

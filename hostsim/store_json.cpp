@@ -558,6 +558,73 @@ void RegionFromJson(const Json& j, SimRegions& regions, uint64_t handle) {
     }
 }
 
+// ---- the store's text -------------------------------------------------------------------------
+
+// The store's text written a value at a time, in the bytes the JSON library gives the whole tree
+// (Json::dump(1)): the store is never a tree, nor a text, of its own in memory, only the value
+// being written. A value `depth` levels in is the library's text of it with every line after its
+// first indented `depth` spaces more (a string's line feed is written "\\n", so every line feed
+// of the text begins a line). Each value's tree is emptied from its leaves up (json_tree.h).
+class StoreTextOut {
+public:
+    explicit StoreTextOut(const std::function<void(std::string_view)>& out) : out_(out) {}
+
+    void Put(std::string_view text) { out_(text); }
+    void Indent(size_t depth) { out_(std::string_view(kSpaces).substr(0, depth)); }
+
+    void Value(Json value, size_t depth) {
+        const JsonClearedOnExit cleared(value);
+        line_ = value.dump(1);
+        size_t from = 0;
+        for (size_t end = line_.find('\n'); end != std::string::npos; end = line_.find('\n', from)) {
+            Put(std::string_view(line_).substr(from, end + 1 - from));
+            Indent(depth);
+            from = end + 1;
+        }
+        Put(std::string_view(line_).substr(from));
+    }
+
+    // `"key": ` of a member of an object `depth - 1` levels in.
+    void Key(const char* key, size_t depth) {
+        Indent(depth);
+        Put(Json(key).dump());
+        Put(": ");
+    }
+
+    // Every member of `object`, each followed by ",\n", as members of an object `depth` levels in
+    // whose last member follows them.
+    void Members(Json object, size_t depth) {
+        const JsonClearedOnExit cleared(object);
+        for (auto& [key, value] : object.get_ref<Json::object_t&>()) {
+            Key(key.c_str(), depth + 1);
+            Value(std::move(value), depth + 1);
+            Put(",\n");
+        }
+    }
+
+    // An array of `count` values `depth` levels in, `each(i)` writing the value i.
+    void Array(size_t count, size_t depth, const std::function<void(size_t)>& each) {
+        if (count == 0) {
+            Put("[]");
+            return;
+        }
+        Put("[\n");
+        for (size_t i = 0; i < count; ++i) {
+            Indent(depth + 1);
+            each(i);
+            Put(i + 1 < count ? ",\n" : "\n");
+        }
+        Indent(depth);
+        Put("]");
+    }
+
+private:
+    // The deepest value written on its own is an entity, 4 levels in.
+    static constexpr char kSpaces[] = "    ";
+    const std::function<void(std::string_view)>& out_;
+    std::string line_;
+};
+
 // ---- the store --------------------------------------------------------------------------------
 
 // Entities in saving order and their numbers; drawings likewise.
@@ -601,7 +668,8 @@ Json EntityToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
     return entity;
 }
 
-Json DrawingToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
+// A drawing without its entities, which follow as its last member.
+Json DrawingToJson(SimHost& host, uint64_t handle) {
     SimDrawing& d = *host.Drawings().Find(handle);
     Json blocks = Json::array();
     for (const auto& block : d.blocks) {
@@ -616,14 +684,8 @@ Json DrawingToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
                  {"blocks", blocks},
                  {"value2095", Real(d.value2095)},
                  {"point2095", Point(point)}};
-    drawing.get_ref<Json::object_t&>().reserve(10);
+    drawing.get_ref<Json::object_t&>().reserve(9);
     drawing["styles"] = StylesToJson(*host.StyleTables(handle));
-    Json entities = Json::array();
-    for (uint64_t entity : host.Entities().Handles(handle)) {
-        ThrowIfMemoryShort();
-        entities.push_back(EntityToJson(host, numbers, entity));
-    }
-    drawing["entities"] = std::move(entities);
     return drawing;
 }
 
@@ -932,7 +994,7 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
 
 }  // namespace
 
-nlohmann::ordered_json SaveStoreJson(SimHost& host) {
+void WriteStoreJson(SimHost& host, const std::function<void(std::string_view)>& out) {
     Numbering numbers;
     numbers.drawings = host.Drawings().Handles();
     size_t next = 0;
@@ -942,26 +1004,44 @@ nlohmann::ordered_json SaveStoreJson(SimHost& host) {
             numbers.entityIndex[entity] = next++;
         }
     }
-    Json store{{"format", kFormatName}, {"version", kStoreJsonVersion}};
-    // Room for every member: the ordered object copies what it holds when it grows.
-    store.get_ref<Json::object_t&>().reserve(5);
+    StoreTextOut text(out);
     const auto current = numbers.drawingIndex.find(host.Drawings().Current());
-    store["current"] = current == numbers.drawingIndex.end() ? Json() : Json(current->second);
-    Json drawings = Json::array();
-    for (uint64_t drawing : numbers.drawings) {
-        drawings.push_back(DrawingToJson(host, numbers, drawing));
-    }
-    store["drawings"] = std::move(drawings);
-    store["attributes"] = AttributesToJson(host, numbers);
-    return store;
+    text.Put("{\n");
+    text.Members(Json{{"format", kFormatName},
+                      {"version", kStoreJsonVersion},
+                      {"current", current == numbers.drawingIndex.end() ? Json() : Json(current->second)}},
+                 0);
+    text.Key("drawings", 1);
+    text.Array(numbers.drawings.size(), 1, [&](size_t d) {
+        const uint64_t drawing = numbers.drawings[d];
+        text.Put("{\n");
+        text.Members(DrawingToJson(host, drawing), 2);
+        text.Key("entities", 3);
+        const std::vector<uint64_t> entities = host.Entities().Handles(drawing);
+        text.Array(entities.size(), 3, [&](size_t e) {
+            ThrowIfMemoryShort();
+            text.Value(EntityToJson(host, numbers, entities[e]), 4);
+        });
+        text.Put("\n");
+        text.Indent(2);
+        text.Put("}");
+    });
+    text.Put(",\n");
+    text.Key("attributes", 1);
+    text.Value(AttributesToJson(host, numbers), 1);
+    text.Put("\n}\n");
 }
 
 std::string StoreJsonText(SimHost& host) {
-    Json store = SaveStoreJson(host);
-    const JsonClearedOnExit cleared(store);
-    std::string text = store.dump(1);
-    text += '\n';
+    std::string text;
+    WriteStoreJson(host, [&text](std::string_view piece) { text += piece; });
     return text;
+}
+
+nlohmann::ordered_json SaveStoreJson(SimHost& host) {
+    Json store;
+    ParseJsonTree(StoreJsonText(host), store);
+    return store;
 }
 
 bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::string& error) {

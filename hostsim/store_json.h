@@ -6,8 +6,10 @@
 // The format is described in hostsim/README.md.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "hostsim/sim_host.h"
 
@@ -16,9 +18,13 @@ namespace hostsim {
 // Version written into "version"; a store of another version is refused on loading.
 constexpr int kStoreJsonVersion = 1;
 
-nlohmann::ordered_json SaveStoreJson(SimHost& host);
-// The text written to a file: one-space indentation, a line feed at the end.
+// The store's text, one-space indentation and a line feed at the end, as the JSON library writes
+// the store's tree (dump(1)): handed to `out` a piece at a time as it is made, so that the store is
+// never whole in memory, as a tree or as a text, while it is written.
+void WriteStoreJson(SimHost& host, const std::function<void(std::string_view)>& out);
+// The whole text, and its tree (to look into a store).
 std::string StoreJsonText(SimHost& host);
+nlohmann::ordered_json SaveStoreJson(SimHost& host);
 
 // Adds every drawing of the JSON store to the host (which should hold none); the last current
 // drawing becomes current. False with a one-line reason when the JSON is no store of this

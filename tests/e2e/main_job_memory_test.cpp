@@ -20,21 +20,12 @@
 #include <vector>
 
 #include "korvan_edit_store.h"
+#include "main_job.h"
 #include "shell_line.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MainJobScript() {
-    const char* script = std::getenv("XANDREL_MAIN_JOB");
-    return script != nullptr ? script : "";
-}
-
-// The korvan scripts/run builds, beside the script's checkout.
-std::string MainJobKorvan() {
-    return (fs::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
-}
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 

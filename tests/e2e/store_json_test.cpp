@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "hostsim/json_tree.h"
 #include "hostsim/sim_groups.h"
 #include "hostsim/store_json.h"
+#include "korvan_folder.h"
 #include "store_fixture.h"
 
 namespace {
@@ -76,6 +79,40 @@ TEST(StoreJson, SavedLoadedAndSavedAgainIsTheSameTextAndTheSameStore) {
     const auto& [key, attr] = *loaded.EntityOps().attributes.begin();
     EXPECT_EQ(std::get<1>(key), after[1]);
     EXPECT_EQ(attr.data, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// The store is written as it is made, a value at a time: its text is byte for byte the JSON
+// library's text of the store's tree (Json::dump(1)), which it was when the store was first built
+// as a tree; for the fixture's two drawings, groups, region and attributes, a host without
+// drawings, a drawing without entities, and sample drawings with and without blocks through
+// korvan's --save.
+class StoreJsonText : public korvan_folder::KorvanFolder {};
+
+TEST_F(StoreJsonText, IsTheLibrarysTextOfTheTree) {
+    const auto expectTheLibrarysText = [](const std::string& text, const std::string& what) {
+        Json tree;
+        hostsim::ParseJsonTree(text, tree);
+        EXPECT_EQ(text, tree.dump(1) + "\n") << what;
+    };
+    store_fixture::Store store;
+    hostsim::SimHost empty, blank;
+    blank.Drawings().Create("blank");
+    for (hostsim::SimHost* host : {&store.host.Host(), &empty, &blank}) {
+        std::vector<std::string> pieces;
+        hostsim::WriteStoreJson(*host, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+        std::string text;
+        for (const std::string& piece : pieces) text += piece;
+        EXPECT_EQ(text, hostsim::StoreJsonText(*host));
+        expectTheLibrarysText(text, text.substr(0, 200));
+    }
+    const std::string saved = Path("samples.json");
+    std::string samples = " '" + (korvan_folder::kSamples / "Test3.jww").string() + "'";
+    for (const auto& entry : std::filesystem::directory_iterator(korvan_folder::kSamples / "blocks")) {
+        samples += " '" + entry.path().string() + "'";
+    }
+    const auto [report, status] = korvan_program::Run("import" + samples + " --save '" + saved + "'");
+    ASSERT_EQ(status, 0) << report;
+    expectTheLibrarysText(korvan_folder::ReadFile(saved), "the samples' store");
 }
 
 TEST(StoreJson, ValuesAreNamedAndReadable) {
