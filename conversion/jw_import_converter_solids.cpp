@@ -31,6 +31,11 @@ namespace {
 constexpr uint16_t kRegionKindCode = 81;
 constexpr int16_t kSolidFillCode = -10;
 constexpr uint32_t kPaletteIndexBit = 0x01000000;
+// The share of a tangent corner's farthest coordinate that its tangent lines run at least, so
+// that half a double's bits are left to their directions.
+constexpr double kTangentStepFraction = 0x1p-26;
+// The longest length the geometry library measures (the guarded square root of at most 1e100).
+constexpr double kMeasuredAxisLimit = 1e50;
 
 // The arc of an arc-based solid as the loops use it, every coordinate times the solid's scale.
 struct Figure {
@@ -100,8 +105,34 @@ void FigureRecord(const Figure& f, HostEntityRecord& record) {
     hr::Set<uint16_t>(r, hr::kEllipticDirection, f.direction);
 }
 
+// The figure's radius or the length of its axis.
+double Size(const Figure& f) {
+    return f.circular ? f.radius : std::hypot(f.axisEnd.x - f.centre.x, f.axisEnd.y - f.centre.y);
+}
+
+// A point of the figure, or back, as the figure shrunk by `size` about its centre to the origin
+// has it: the geometry library measures no length above 1e50, so a figure larger than that is
+// measured shrunk, which turns no direction.
+GeoPoint Shrink(const Figure& f, double size, GeoPoint p) {
+    return {(p.x - f.centre.x) / size, (p.y - f.centre.y) / size};
+}
+GeoPoint Grow(const Figure& f, double size, GeoPoint p) { return {p.x * size + f.centre.x, p.y * size + f.centre.y}; }
+Figure Shrunk(const Figure& f, double size) {
+    Figure unit = f;
+    unit.centre = {0, 0};
+    unit.radius = f.radius / size;
+    unit.axisEnd = Shrink(f, size, f.axisEnd);
+    return unit;
+}
+
 // A = the figure's start, B = its end.
 void Ends(const Figure& f, GeoPoint* a, GeoPoint* b) {
+    if (const double size = Size(f); size > kMeasuredAxisLimit) {
+        Ends(Shrunk(f, size), a, b);
+        *a = Grow(f, size, *a);
+        *b = Grow(f, size, *b);
+        return;
+    }
     HostEntityRecord record;
     FigureRecord(f, record);
     GeoEntityEndPoints(record.bytes, a, b);
@@ -175,6 +206,8 @@ bool Tangent(const Figure& f, GeoPoint at, GeoPoint* out) {
         GeoPerpendicular(out, GeoPoint{at.x - f.centre.x, at.y - f.centre.y});
         return true;
     }
+    if (const double size = Size(f); size > kMeasuredAxisLimit)
+        return Tangent(Shrunk(f, size), Shrink(f, size, at), out);
     HostEntityRecord record;
     FigureRecord(f, record);
     double a = 0, b = 0;
@@ -443,7 +476,13 @@ int64_t JwImportConverter::OutlineTangentCorner(CJwRegion& solid) {
     GeoPoint a{}, b{}, ta{}, tb{}, x{};
     Ends(f, &a, &b);
     if (!Tangent(f, a, &ta) || !Tangent(f, b, &tb)) return 0;
-    if (!GeoIntersectLinesSnap(a, {a.x + ta.x, a.y + ta.y}, b, {b.x + tb.x, b.y + tb.y}, &x)) return 0;
+    // Each tangent is drawn as a line from its end one unit long, longer where the ends lie so
+    // far out that a unit step is lost in their last bits: a corner placed by an insert at scale
+    // 1e57 had tangent lines of no length and was left out at the next import.
+    const double step = std::max(
+        1.0, std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)}) * kTangentStepFraction);
+    const GeoPoint alongA{a.x + step * ta.x, a.y + step * ta.y}, alongB{b.x + step * tb.x, b.y + step * tb.y};
+    if (!GeoIntersectLinesSnap(a, alongA, b, alongB, &x)) return 0;
     const GeoPoint vertices[] = {b, x, a};
     const HostRegionLoopItem items[] = {SegmentItem(), SegmentItem(), CurveItem(f, f.direction, false)};
     return FillScratch(vertices, items, 3);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "host/host_entity_record.h"
 #include "host/host_ext_attr.h"
@@ -111,17 +112,19 @@ void JwKeepSolid(uint64_t region, const CJwRegion& solid) {
 void JwPlaceKeptSolid(uint64_t region, double scaleX, double scaleY, double turn, GeoPoint offset) {
     Stored kept{};
     if (region == 0 || !Read(region, &kept)) return;
-    if (scaleX != scaleY || !(scaleX > 0)) {
+    if (scaleX != scaleY || !(scaleX != 0) || !std::isfinite(scaleX)) {
         Forget(region);
         return;
     }
+    // Both scales negative and alike turn the solid by half a turn more, as the insert's
+    // placement does: no mirror, and the record stays the solid's.
     double* c = kept.corners;
-    const double k = scaleX, cosine = std::cos(turn), sine = std::sin(turn);
-    const double x = k * c[0], y = k * c[1];
+    const double k = std::fabs(scaleX), cosine = std::cos(turn), sine = std::sin(turn);
+    const double x = scaleX * c[0], y = scaleX * c[1];
     c[0] = x * cosine - y * sine + offset.x;
     c[1] = x * sine + y * cosine + offset.y;
     c[2] *= k;
-    c[4] += turn;
+    c[4] += scaleX < 0 ? turn + std::numbers::pi : turn;
     // A ring's or band's inner radius is a length; the other kinds hold a code there.
     if (kept.penStyle != kCornerStyle) c[7] *= k;
     Write(region, kept);

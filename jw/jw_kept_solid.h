@@ -19,7 +19,8 @@ bool JwKeepsSolidKind(int kind);
 // Keeps the solid's record with the region built from it.
 void JwKeepSolid(uint64_t region, const CJwRegion& solid);
 // The kept record moved with its region by a block insert: scaled by `scaleX` (`scaleY` the same), turned by `turn`
-// radians and moved by `offset` in JW units. An insert that mirrors or stretches the region leaves no record kept.
+// radians (half a turn more where both scales are negative) and moved by `offset` in JW units. An insert that
+// mirrors or stretches the region leaves no record kept.
 void JwPlaceKeptSolid(uint64_t region, double scaleX, double scaleY, double turn, GeoPoint offset);
 // The record kept with a region whose loops are still those it was built with, at a layer group
 // of `scale`; false for any other region.

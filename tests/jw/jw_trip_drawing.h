@@ -152,8 +152,7 @@ private:
     double AnyAngle() { return c.Between(-std::numbers::pi, std::numbers::pi); }
 
     void Element(JwwFixture& file, double reach) {
-        // Blocks at any scale hold no solids: one the insert makes small goes out as nothing.
-        switch (c.Pick(m_insertsAtAnyScale && reach == kMemberReach ? 4 : 6)) {
+        switch (c.Pick(6)) {
             case 0:
                 return Line(file, reach);
             case 1:

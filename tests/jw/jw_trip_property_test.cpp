@@ -61,10 +61,10 @@ TEST(JwTripProperty, EveryElementKindComesBackExactly) {
     ExpectExactTrips(kSeed, kDrawings, [](jwtest::TripChoices& choices) { return jwtest::TripDrawing(choices); });
 }
 
-// Blocks of lines, points, arcs, ellipses and texts inserted at any scale from 1e-12 to 1e60 or its
-// negative, turned any way: what the import keeps of them (each member checked where its insert
-// puts it) goes out and comes back exactly, with no code on the way. An arc at scale 1e60 lost its
-// unit directions and was refused, and its radius was 1e10 times too short.
+// Blocks of lines, points, arcs, ellipses, texts and solids inserted at any scale from 1e-12 to 1e60
+// or its negative, turned any way: what the import keeps of them (each member checked where its
+// insert puts it) goes out and comes back exactly, with no code on the way. An arc at scale 1e60
+// lost its unit directions and was refused, and its radius was 1e10 times too short.
 TEST(JwTripProperty, BlocksInsertedAtAnyScaleComeBackExactly) {
     ExpectExactTrips(kSeed + 1, kDrawings / 2, [](jwtest::TripChoices& choices) {
         return jwtest::TripDrawingMaker(choices).WithInsertsAtAnyScale().Make();
@@ -445,3 +445,24 @@ TEST(JwTripProperty, ACrossedQuadrilateralGoesOutInPiecesAndOnlyTheSeedPointStay
 }
 
 }  // namespace
+
+// A block holding one arc-based solid, inserted at a scale that places it far out or turns it
+// over: the trip gives the same file and the same entities, with no code. A tangent corner at
+// 1e57 had tangent lines of no length, and one of an ellipse ends measured 1e50 from its centre:
+// both were left out at the second import without a word; a sector at -2 (both scales
+// negative, half a turn) lost its record and came back as the dozens of solids of its outline.
+TEST(JwTripProperty, ArcSolidsOfBlocksInsertedFarOutOrTurnedOverComeBackExactly) {
+    const struct {
+        double y4;        // -1 tangent corner, 0 sector
+        double flatness;  // 1 circular
+        double scale;
+    } cases[] = {{-1, 1, 1e57}, {-1, 1.6, 1e57}, {0, 1, -2}, {-1, 1.6, -1e57}};
+    int n = 0;
+    ExpectExactTrips(kSeed, int(std::size(cases)), [&](jwtest::TripChoices&) {
+        const auto& c = cases[n++];
+        jwtest::JwwFixture file;
+        file.Count(1).Insert(1, 30, -20, c.scale, c.scale, 0.5);
+        file.Count(1).Definition(1, "corner", 1).Solid(101, {-80, 800, 100, c.flatness, 0.05, 1.5, -1.57, c.y4});
+        return file.Get();
+    });
+}
