@@ -32,8 +32,10 @@ using jwtest::Bytes;
 using jwtest::HostView;
 using jwtest::ImageBox;
 using jwtest::JwwFixture;
+using jwtest::PictureOf;
 using jwtest::ReportedErrors;
 using jwtest::ScopedFolder;
+using jwtest::SvgPicture;
 
 std::vector<uint64_t> OfType(hostsim::SimHost& host, uint16_t type) {
     HostView view{host};
@@ -353,30 +355,6 @@ TEST(JwImageExport, TheBackgroundRasterBecomesTheFirstImage) {
     EXPECT_EQ(h, 10);
     EXPECT_EQ(back, std::vector<COLORREF>(pixels.begin(), pixels.end()));
     RstrDeleteImage(raster);
-}
-
-// The picture element of an SVG: where and how large ("<g transform=...><image ... height=...")
-// and the bytes of its data URI.
-struct SvgPicture {
-    std::string placement;
-    Bytes data;
-};
-
-SvgPicture PictureOf(const std::string& svg) {
-    const size_t image = svg.find("<image ");
-    const size_t group = svg.rfind("<g ", image);
-    const size_t href = svg.find("href=\"data:image/bmp;base64,", image);
-    if (image == std::string::npos || group == std::string::npos || href == std::string::npos) return {};
-    const size_t from = href + std::strlen("href=\"data:image/bmp;base64,"), to = svg.find('"', from);
-    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    Bytes data;
-    uint32_t bits = 0;
-    int count = 0;
-    for (size_t i = from; i < to && svg[i] != '='; ++i) {
-        bits = bits << 6 | uint32_t(kDigits.find(svg[i]));
-        if ((count += 6) >= 8) data.push_back(uint8_t(bits >> (count -= 8)));
-    }
-    return {svg.substr(group, href - group), data};
 }
 
 // As a user runs it: korvan converts a drawing with an embedded image to JWW, and the JWW it wrote
