@@ -1,5 +1,9 @@
-// Pictures through korvan as a user meets them. A bitmap file stored top down is placed as the
-// same picture stored bottom up; it had been refused (215), its text kept.
+// Pictures through korvan as a user meets them. A drawing that places a picture, converted into
+// outputs whose folder or file name holds a comma, the picture embedded or linked, imports back
+// with its picture as a picture with its pixels: a comma ends a field of a picture's string, and
+// the picture had come back as the text of its string ("errors: 0"), or linked, not at all (215).
+// A bitmap file stored top down is placed as the same picture stored bottom up; it had been
+// refused (215), its text kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +60,51 @@ protected:
         return jwtest::Pixels(Win32UnmapPath(file));
     }
 };
+
+// Into a folder and into a file named with a comma, with the picture embedded, linked by its name
+// and linked by its full path: every written drawing imports with its picture, whose pixels are the
+// picture's own. A linked picture lies beside its drawing.
+TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
+    const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, bitmap);
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::vector<COLORREF> pixels = PixelsOf(bitmap);
+    ASSERT_EQ(pixels.size(), 24u);
+    const struct {
+        const char* rules;
+        const char* mode;
+    } modes[] = {
+        {"CONVERTXCDFMODE=0\r\n", "embedded"},
+        {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n", "linked by name"},
+        {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=1\r\n", "linked by path"},
+    };
+    const struct {
+        const char* folder;
+        const char* output;  // the convert's output in the folder
+        const char* written;
+        const char* linked;  // the linked picture's file beside it
+    } outputs[] = {
+        {"out,1", "out,1/", "out,1/plan.jww", "out,1/plan.bmp"},
+        {"out2", "out2/plan,2.jww", "out2/plan,2.jww", "out2/plan_2.bmp"},
+    };
+    for (size_t m = 0; m < std::size(modes); ++m) {
+        const std::string rules =
+            Write("rules" + std::to_string(m) + ".ini", std::string("[JWCADOUT]\r\n") + modes[m].rules);
+        for (const auto& o : outputs) {
+            SCOPED_TRACE(std::string(modes[m].mode) + " into " + o.output);
+            const std::string under = "m" + std::to_string(m) + "/";
+            Folder(under + o.folder);
+            const auto [converted, status] = RunHere("convert " + Quoted(drawing) + " " +
+                                                     Quoted(Path(under + o.output)) + " --rules " + Quoted(rules));
+            ASSERT_EQ(status, 0) << converted;
+            EXPECT_NE(converted.find(Path(under + o.written) + ": written, "), std::string::npos) << converted;
+            EXPECT_EQ(fs::exists(Path(under + o.linked)), m != 0) << "a linked picture lies beside its drawing";
+            const auto [report, back] = ImportPicture(Path(under + o.written), Path("back.svg"));
+            EXPECT_EQ(PixelsOf(back), pixels) << report;
+        }
+    }
+}
 
 // A 24-bit bitmap of 2 x 2 pixels stored top down (its height -2), and the same picture stored
 // bottom up: each is placed by its text, and a convert and an import back give the same bitmap of

@@ -224,6 +224,31 @@ TEST(JwImageExport, ATurnedPictureComesBackWithItsFrameAtEveryScale) {
     }
 }
 
+// A target whose folder or name holds commas: the picture's string and its section entry carry
+// one name without a comma, and the picture comes back with its pixels. The import splits a string
+// at its commas, and the entry had been named after the target up to its first comma.
+TEST(JwImageExport, AnEmbeddedPictureComesBackWhateverTheTargetIsCalled) {
+    const Bytes bitmap = jwtest::BitmapFile(6, 4, 21);
+    for (const char* target : {"out,1/plan.jww", "plan,2.jww", "a,b/c,d,e.jww"}) {
+        SCOPED_TRACE(target);
+        ScopedFolder folder;
+        hostsim::TestHost host;
+        ImportPictures({"^@BM%temp%a_bmp.bmp,50,30"}, {{"a_bmp.bmp.gz", jwtest::GzipMember(bitmap)}});
+        const Bytes written = Export(folder.Windows(target), 0);
+        ReportedErrors errors;
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        EXPECT_TRUE(errors.Codes().empty());
+        EXPECT_TRUE(OfType(host.Host(), hr::kText).empty()) << "the string stayed a text";
+        const std::vector<uint64_t> images = OfType(host.Host(), hr::kImage);
+        ASSERT_EQ(images.size(), 1u);
+        const uint8_t* record = host->Entities().Record(images[0]);
+        const hostsim::SimImageFile* kept = host->State().images.File(hr::Get<uint64_t>(record, hr::kImageValue));
+        ASSERT_NE(kept, nullptr);
+        jwtest::WriteBytes(folder.Path() / "original.bmp", bitmap);
+        EXPECT_EQ(jwtest::Pixels(Win32UnmapPath(kept->path)), jwtest::Pixels(folder.Windows("original.bmp")));
+    }
+}
+
 TEST(JwImageExport, LinksImagesAsBitmapsBesideTheDrawingNamedAfterIt) {
     ScopedFolder folder;
     jwtest::WriteBytes(folder.Path() / "plan.bmp", Bytes{'o', 'l', 'd'});  // taken: the names start at (1)
