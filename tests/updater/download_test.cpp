@@ -359,6 +359,15 @@ TEST(InstallerName, LastPathSegmentOnlyAndOnlyPlainInstallerNames) {
         {"https://h/d/", ""},
         {"https://h", ""},
         {"https://h?x=/a.exe", ""},
+        // Shift-JIS: ソ (0x83 0x5C), 表 (0x95 0x5C) and 十 (0x8F 0x5C) end in the byte of "\".
+        {"https://h/d/%83%5C%83t%83g.exe", "\x83\x5C\x83t\x83g.exe"},
+        {"https://h/d/\x83\x5C\x83t\x83g.exe", "\x83\x5C\x83t\x83g.exe"},
+        {"https://h/d/%95%5C%8E%A6.exe", "\x95\x5C\x8E\xA6.exe"},
+        {"https://h/d/\x95\x5C\x8E\xA6.exe", "\x95\x5C\x8E\xA6.exe"},
+        {"https://h/d/a%8F%5C.msi", "a\x8F\x5C.msi"},
+        {"https://h/d/a%8F%5C%5C.exe", ""},  // a "\" of its own after 十
+        {"https://h/d/a%83%2Fb.exe", ""},    // no character ends in "/"
+        {"https://h/d/a%83%3A.exe", ""},     // nor in ":"
     };
     for (const NameCase& c : cases) EXPECT_STREQ(c.name, InstallerNameFromUrl(c.url)) << c.url;
 }

@@ -529,6 +529,32 @@ TEST_F(InstallerLaunchTest, ReservedInstallerNameGetsTheBadNameBoxAndNothingIsSa
     }
 }
 
+// ソ (0x83 0x5C) and 表 (0x95 0x5C) end in the byte of "\": an installer named with them, raw or
+// percent-encoded, is downloaded under its name and handed over.
+TEST_F(InstallerLaunchTest, InstallerNamedWithACharacterEndingInTheByteOfABackslashIsHandedOver) {
+    const struct {
+        const char* url;  // the name as the URL gives it
+        const char* name;
+    } cases[] = {
+        {"%83%5C%83t%83g.exe", "ソフト.exe"},
+        {"\x83\x5C\x83t\x83g.exe", "ソフト.exe"},
+        {"%95%5C%8E%A6.exe", "表示.exe"},
+        {"\x95\x5C\x8E\xA6.exe", "表示.exe"},
+    };
+    for (const auto& c : cases) {
+        Win32ClearMessageBoxes();
+        launched_.clear();
+        SetInfo(
+            {{"cad8.0_SP", {{"Update", "4"}, {"URL", Url(std::string("/files/") + c.url)}, {"Description", "SP4"}}}});
+        HostWindow host;
+        EXPECT_EQ(kExitDone, RunAgent("2")) << c.name;
+        ASSERT_EQ(1u, launched_.size()) << c.name;
+        EXPECT_TRUE(launched_[0].ends_with("\\" + Win32Utf8ToSjis(c.name))) << launched_[0];
+        EXPECT_EQ(installer_, launchedBytes_.back()) << c.name;
+        DeleteFileA(launched_[0].c_str());
+    }
+}
+
 // 表, ソ and 十 end in the byte of "\": a temporary folder named with one at its end keeps its
 // separator, so that the agent's folder and installer lie in it, where the look at the folder was
 // made, and never beside it in its parent. Its user's own folder, and one in a sticky folder all
