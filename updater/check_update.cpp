@@ -276,6 +276,12 @@ int CCheckKorvanUpdate::FetchUpdateInfo(const CString& url, const CString& infoF
 
 int CCheckKorvanUpdate::CheckUpdate(bool force) {
     m_strProblem.Empty();
+    if (m_strSettingsIni.IsEmpty()) {  // no program folder: no setting can be read, not even Check
+        CString problem;
+        AgentProgramFolder(&problem);
+        ShowError(AgentText::programUnusable, problem);
+        return kSettingsRefused;
+    }
     if (!force && ReadCheck() == 0) return kNoUpdate;
     double installed = 0;
     CString url;

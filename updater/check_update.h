@@ -28,8 +28,8 @@ enum : int {
     kUpdateFound = 1,      // URL and description are in the fields
     kFetchFailed = 2,      // the update information could not be fetched (m_strProblem says why)
     kSettingsRefused = 3,  // the update-information URL is not https, a value of the agent's own ini
-                           // files is too long, or the temporary folder cannot be used (the user
-                           // was told)
+                           // files is too long, or the program folder or the temporary folder
+                           // cannot be used (the user was told)
     kInfoUnreadable = 4,   // the update information came but is over kMaxUpdateInfoBytes, is no ini
                            // text (no "[section]" line, a byte no Shift-JIS text holds), or holds
                            // a value too long or a malformed SHA256 (m_strProblem says why)

@@ -12,7 +12,6 @@
 #include "updater/installer_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -23,30 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace agenttest {
 namespace {
 
-constexpr uid_t kOther = 65534;  // nobody
 const char* const kTheirScript = "#!/bin/sh\necho theirs\n";
-
-// Runs `act` as the other user in a child process; its exit status (127 when it could not become
-// them). `act` makes system calls only (it runs in a fork of a process with threads).
-int AsOtherUser(const std::function<int()>& act) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(kOther, kOther, kOther) != 0 ||
-            setresuid(kOther, kOther, kOther) != 0)
-            _exit(127);
-        _exit(act());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 // The one folder of the agent's in `temp` (the update information's is gone once the installer is
 // asked for).
@@ -71,17 +53,8 @@ bool WaitForFirstWrite(const fs::path& folder, const std::string& name) {
     return written;
 }
 
-class TempFolderOthersTest : public AgentTest {
+class TempFolderOthersTest : public OtherUserTest {
 protected:
-    void SetUp() override {
-        AgentTest::SetUp();
-        if (geteuid() != 0) GTEST_SKIP() << "another user's folder and link need the super-user's rights";
-        // The super-user's sticky folder, as /tmp is, where the other user may make names of their own.
-        shared_ = root_ / "shared";
-        fs::create_directory(shared_);
-        ASSERT_EQ(0, chmod(shared_.c_str(), 01777));
-        ASSERT_EQ(0, chmod(root_.c_str(), 0755));
-    }
     void Offer(const std::string& sha256) {
         std::map<std::string, std::string> keys = {
             {"Update", "4"}, {"URL", Url("/watched/setup.exe")}, {"Description", "SP4"}};
@@ -95,7 +68,6 @@ protected:
         setenv("TMPDIR", temp_.c_str(), 1);
         return status;
     }
-    fs::path shared_;
 };
 
 // The super-user's folder reached through a link the other user made in a sticky folder (they
@@ -328,7 +300,7 @@ TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
     const fs::path folder = "/tmp/xandrel-" + std::to_string(kAgentUser);
     struct stat st;
     if (lstat(folder.c_str(), &st) == 0) {  // left by an earlier run: only this test's users make it
-        ASSERT_TRUE(st.st_uid == kOther || st.st_uid == kAgentUser) << folder;
+        ASSERT_TRUE(st.st_uid == kOtherUser || st.st_uid == kAgentUser) << folder;
         fs::remove_all(folder);
     }
     ASSERT_EQ(0, AsOtherUser([&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : errno; }));
