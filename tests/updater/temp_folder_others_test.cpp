@@ -304,21 +304,13 @@ TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
         fs::remove_all(folder);
     }
     ASSERT_EQ(0, AsOtherUser([&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : errno; }));
-    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
-    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
-    const fs::path output = root_ / "output.txt";
-    const std::string command = "env -u TMPDIR LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
-                                " ASAN_OPTIONS=" + quoted(asan) + " setpriv --reuid=" + std::to_string(kAgentUser) +
-                                " --regid=" + std::to_string(kAgentUser) + " --clear-groups " +
-                                quoted((program_ / "HarbinexAgent").string()) + " 2 --answer yes > " +
-                                quoted(output.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string printed = ReadText(output);
+    // A copy the agent's user may run wherever the build lies.
+    const std::string user = std::to_string(kAgentUser);
+    const auto [status, printed] =
+        RunProgram(CopyProgram(program_), "2 --answer yes", {},
+                   "env -u TMPDIR setpriv --reuid=" + user + " --regid=" + user + " --clear-groups");
     fs::remove_all(folder);
-    ASSERT_TRUE(WIFEXITED(status)) << printed;
-    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    EXPECT_EQ(kExitFailed, status) << printed;
     const std::string why =
         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー C:\\tmp\\xandrel-" +
         std::to_string(kAgentUser) + "\\ は、別のユーザーのフォルダーです。";
@@ -330,20 +322,10 @@ TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
 // preloaded into the program does so): the look at the new folder refuses it, the folder made is
 // removed at once, and nothing is fetched.
 TEST_F(AgentTest, AFolderRefusedOnceMadeIsRemoved) {
-    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
-    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
-    const fs::path output = root_ / "output.txt";
-    const std::string command = "SSL_CERT_FILE=" + quoted(caFile_) + " TMPDIR=" + quoted(temp_.string()) +
-                                " LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
-                                " LD_PRELOAD=" + quoted(XANDREL_BIN_DIR "/libharbinex_open_after_mkdir.so") +
-                                " ASAN_OPTIONS=" + quoted(asan) + " " + quoted((program_ / "HarbinexAgent").string()) +
-                                " 2 --answer yes > " + quoted(output.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string printed = ReadText(output);
-    ASSERT_TRUE(WIFEXITED(status)) << printed;
-    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    const auto [status, printed] = RunProgram(
+        CopyProgram(program_), "2 --answer yes",
+        {"TMPDIR=" + temp_.string(), "LD_PRELOAD=" + (program_ / "libharbinex_open_after_mkdir.so").string()});
+    EXPECT_EQ(kExitFailed, status) << printed;
     const std::string why = "のパスにある " + Win32SjisToUtf8(Win32UnmapPath(temp_.string())) +
                             " は、別のユーザーも書き込めるフォルダーです。";
     EXPECT_NE(std::string::npos, printed.find(why)) << printed;
