@@ -55,6 +55,10 @@ public:
     // pack is the installed one, the patch section. True when one was taken (URL, description
     // and digest in the fields).
     bool TakeUpdate(const CString& infoFile, double installed);
+    // Reads the update information fetched into the file as a check does: refused (kInfoUnreadable,
+    // the reason in m_strProblem) unless it is Shift-JIS ini text with a key in a true section
+    // line and without a byte order mark, then taken (TakeUpdate): kUpdateFound or kNoUpdate.
+    int ReadUpdateInfo(const CString& infoFile, double installed);
     bool ConfirmUpdate();
     void ShowNoUpdate();
     CString DownloadInstaller();
