@@ -179,9 +179,8 @@ void ImportLines(benchmark::State& state) {
 
 // A drawing of `count` block definitions of eight lines each, written by our own record writers,
 // with the records it was written from, linked as the element section links them. Side by side,
-// the main list inserts each definition once (two passes of the count). Chained, it inserts the
-// first and each definition inserts the next: a nesting past the depth limit, for which the count
-// takes one pass per level the build may go down.
+// the main list inserts each definition once. Chained, it inserts the first and each definition
+// inserts the next: a nesting past the depth limit, which the count follows down to the limit.
 class DefinitionsDrawing {
 public:
     DefinitionsDrawing(int count, bool chained) {
@@ -213,7 +212,9 @@ public:
     DefinitionsDrawing& operator=(const DefinitionsDrawing&) = delete;
 
     const Bytes& GetBytes() const { return m_bytes; }
-    uint64_t Count() const { return JwCountBlockExpansion(m_definitions, m_inserts, CJwElement::kMaxBlockDepth); }
+    uint64_t Count() const {
+        return JwCountBlockExpansion(m_definitions, m_inserts, CJwElement::kMaxBlockDepth).entities;
+    }
 
 private:
     template <class Record>
