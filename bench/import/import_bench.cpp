@@ -230,36 +230,31 @@ private:
         return insert;
     }
     void Write() {
-        CMemFile file;
-        CJwHeader header;
-        header.SetPaperSize(3);
-        header.WriteJwwHeader(file);
-        CJwClassTagList tags;
-        uint64_t written = 0;
-        JwWriteLongCount(file, DWORD(m_inserts.GetCount()));
-        for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) {
-            tags.WriteClassTag(file, kJwKindBlockInsert, written++);
-            m_inserts.GetNext(pos)->Store(&file);
-        }
-        JwWriteLongCount(file, DWORD(m_definitions.GetCount()));
-        for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
-            CJwList* definition = m_definitions.GetNext(pos);
-            tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
-            definition->Store(&file);
-            for (POSITION at = definition->GetMembers().GetHeadPosition(); at != nullptr;) {
-                CJwCommonElem* member = definition->GetMembers().GetNext(at);
-                if (member->GetKind() == kJwKindBlockInsert) {
-                    tags.WriteClassTag(file, kJwKindBlockInsert, written++);
-                    static_cast<CJwBlock*>(member)->Store(&file);
-                } else {
-                    tags.WriteClassTag(file, kJwKindLine, written++);
-                    static_cast<CJwLine*>(member)->Store(&file);
+        m_bytes = jwbench::HeaderAnd([this](CFile& file) {
+            CJwClassTagList tags;
+            uint64_t written = 0;
+            JwWriteLongCount(file, DWORD(m_inserts.GetCount()));
+            for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) {
+                tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+                m_inserts.GetNext(pos)->Store(&file);
+            }
+            JwWriteLongCount(file, DWORD(m_definitions.GetCount()));
+            for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
+                CJwList* definition = m_definitions.GetNext(pos);
+                tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
+                definition->Store(&file);
+                for (POSITION at = definition->GetMembers().GetHeadPosition(); at != nullptr;) {
+                    CJwCommonElem* member = definition->GetMembers().GetNext(at);
+                    if (member->GetKind() == kJwKindBlockInsert) {
+                        tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+                        static_cast<CJwBlock*>(member)->Store(&file);
+                    } else {
+                        tags.WriteClassTag(file, kJwKindLine, written++);
+                        static_cast<CJwLine*>(member)->Store(&file);
+                    }
                 }
             }
-        }
-        m_bytes.resize(size_t(file.GetLength()));
-        file.SeekToBegin();
-        file.Read(m_bytes.data(), UINT(m_bytes.size()));
+        });
     }
 
     std::vector<CJwCommonElem*> m_records;
