@@ -5,83 +5,23 @@
 // memory cannot be had under an address-space limit): the cases run when the test command runs
 // them through scripts/run (XANDREL_MAIN_JOB), whose korvan is not, and skip elsewhere.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "file_bytes.h"
-#include "korvan_edit_store.h"
 #include "main_job.h"
 #include "shell_line.h"
 #include "tests/jw/jww_fixture.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// A folder of the test's own, removed with the object.
-struct Desk {
-    explicit Desk(const std::string& name) : path(korvan_edit_store::TempPath("main-job-save", name)) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Desk() { fs::remove_all(path); }
-    std::string Write(const std::string& name, const jwtest::Bytes& bytes) const {
-        std::ofstream(path / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return (path / name).string();
-    }
-    fs::path path;
-};
-
-struct KorvanRun {
-    int status = -1;
-    std::string report;  // standard output
-    std::string said;    // standard error
-    long peakKilobytes = 0;
-};
-
-// korvan with `arguments` in `folder` under an address-space limit of `kilobytes` (0: none), with
-// its peak resident memory: the shell that sets the limit becomes korvan (exec), and the system
-// counts the process's peak for its parent as it ends.
-KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments, long kilobytes = 0) {
-    const std::string report = (folder / ".report").string(), said = (folder / ".said").string();
-    const std::string limit = kilobytes > 0 ? "ulimit -v " + std::to_string(kilobytes) + " && " : "";
-    const std::string line = "cd " + Quoted(folder.string()) + " && " + limit +
-                             "XDG_DATA_HOME=" + Quoted((folder / ".data").string()) + " exec " + MainJobKorvan() + " " +
-                             arguments + " >" + Quoted(report) + " 2>" + Quoted(said);
-    std::vector<std::string> words = {"/bin/sh", "-c", line};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    KorvanRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start " << line;
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) == child) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.peakKilobytes = usage.ru_maxrss;
-    }
-    run.report = file_bytes::ReadFile(report);
-    run.said = file_bytes::ReadFile(said);
-    fs::remove(report);
-    fs::remove(said);
-    return run;
-}
+using main_job::Desk;
+using main_job::KorvanRun;
+using main_job::LowestLimit;
+using main_job::RunKorvan;
 
 // `count` inserts of a block of `lines` lines 10 long, side by side.
 jwtest::Bytes Inserts(int count, int lines) {
@@ -119,16 +59,6 @@ TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
     ASSERT_EQ(shown.status, 0) << shown.report << shown.said;
     EXPECT_NE(shown.report.find("entities: 240120 (120 composite, 240000 line)"), std::string::npos) << shown.report;
     EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
-}
-
-// The lowest limit from `low` up to `high` (under which `holds` is true) under which `holds` is true
-// of the run, to `step`, found by halving; `high` when none below it is.
-long LowestLimit(long low, long high, long step, const std::function<bool(long)>& holds) {
-    while (high - low > step) {
-        const long middle = (low + high) / 2;
-        (holds(middle) ? high : low) = middle;
-    }
-    return high;
 }
 
 // A batch whose first drawing, 50,000 inserts of a one-line block, leaves too little memory for
