@@ -234,8 +234,9 @@ uint64_t AvailableMemory() {
 // one). Weighed at a line's cost a group's, the 24 levels were let in and built for minutes until the
 // host's room was full. Each file is refused before a block is built, said as out of memory with its
 // name (no drawing is made of it), and the batch goes on to the next drawing, whose blocks are written
-// whole. The host is given room for a million entities, so that a build wrongly let in stops there
-// (the host refuses more) instead of filling the machine.
+// whole. The host is given room for a million entities and korvan two minutes of the processor
+// (the refusal takes it well under a second), so that a build wrongly let in stops there instead of
+// filling the machine for an hour.
 TEST_F(KorvanBlockExpansion, ADrawingWhoseBlocksOutgrowTheMemoryIsRefusedAndTheBatchGoesOn) {
     const uint64_t fan24 = (uint64_t{1} << 24) * jw_block_bytes::kLine +
                            ((uint64_t{1} << 25) - 1) * jw_block_bytes::kGroup + CJwElement::kBlockWorkingBytes;
@@ -249,8 +250,9 @@ TEST_F(KorvanBlockExpansion, ADrawingWhoseBlocksOutgrowTheMemoryIsRefusedAndTheB
         const std::string fan = Write(name, InsertedTwicePerLevel(levels));
         const std::string next = Write("next.jww", InsertedTwicePerLevel(3));
         const std::string out = Folder("out" + std::to_string(levels));
-        const auto [output, status] = korvan_program::Run(
-            "convert " + Quoted(fan) + " " + Quoted(next) + " " + Quoted(out), "KORVAN_ENTITY_ROOM=1000000 ");
+        const auto [output, status] =
+            korvan_program::Run("convert " + Quoted(fan) + " " + Quoted(next) + " " + Quoted(out),
+                                "ulimit -t 120 && KORVAN_ENTITY_ROOM=1000000 ");
         EXPECT_EQ(status, 1) << output;
         EXPECT_NE(output.find(fan + ": out of memory\n"), std::string::npos) << output;
         EXPECT_NE(output.find(out + "/" + name + ": not written: out of memory\n"), std::string::npos) << output;
