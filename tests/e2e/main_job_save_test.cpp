@@ -1,9 +1,10 @@
 // A drawing of some hundred thousand elements through the main job's korvan as a user runs it: its
 // store saved in little more memory than its import takes, and a batch whose first drawing leaves
-// too little memory for its export, stepped across that band of address-space limits. The test
-// build's korvan is sanitized (its memory says nothing of korvan's, and its sanitizer's shadow
-// memory cannot be had under an address-space limit): the cases run when the test command runs
-// them through scripts/run (XANDREL_MAIN_JOB), whose korvan is not, and skip elsewhere.
+// too little memory for its export, or runs out of memory in its import or its build, stepped
+// across that band of address-space limits. The test build's korvan is sanitized (its memory says
+// nothing of korvan's, and its sanitizer's shadow memory cannot be had under an address-space
+// limit): the cases run when the test command runs them through scripts/run (XANDREL_MAIN_JOB),
+// whose korvan is not, and skip elsewhere.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +62,44 @@ TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
     EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
 }
 
+// What every run of the batch `convert big.jww next.jww out/` must give, whatever the limit: each
+// file its line (the drawing written, or not written and why, or its import out of memory), the
+// next drawing converted, and the batch never ended with "korvan: out of memory".
+void ExpectTheBatchWentOn(const Desk& desk, const KorvanRun& limited, long limit) {
+    const std::string report = "\n" + limited.report;
+    const std::string context = "under " + std::to_string(limit) + " KB\n" + limited.report + limited.said;
+    EXPECT_TRUE(limited.status == 0 || limited.status == 1) << context;
+    EXPECT_EQ(limited.said.find("korvan: out of memory"), std::string::npos) << context;
+    const bool big = report.find("\nbig.jww: out of memory\n") != std::string::npos ||
+                     report.find("\nout/big.jww: written, ") != std::string::npos ||
+                     report.find("\nout/big.jww: not written: out of memory\n") != std::string::npos;
+    EXPECT_TRUE(big) << "big.jww has no line " << context;
+    EXPECT_NE(report.find("\nout/next.jww: written, "), std::string::npos) << context;
+    EXPECT_TRUE(fs::exists(desk.path / "out/next.jww")) << context;
+}
+
+// The batch `convert big.jww next.jww out/` of the desk under `kilobytes`, into an empty out/.
+KorvanRun RunBatch(const Desk& desk, long kilobytes) {
+    fs::remove_all(desk.path / "out");
+    fs::create_directories(desk.path / "out");
+    return RunKorvan(desk.path, "convert big.jww next.jww out/", kilobytes);
+}
+
+// The lowest limit under which the batch is written whole, to `step`: doubled from 64 MB until it
+// is, then halved.
+long WholeBatchLimit(const Desk& desk, long step) {
+    constexpr long kMegabyte = 1024;
+    long whole = 64 * kMegabyte;
+    while (RunBatch(desk, whole).status != 0) {
+        if (whole >= 4096 * kMegabyte) {
+            ADD_FAILURE() << "the batch fails under every limit tried";
+            return whole;
+        }
+        whole *= 2;
+    }
+    return LowestLimit(whole / 2, whole, step, [&](long kilobytes) { return RunBatch(desk, kilobytes).status == 0; });
+}
+
 // A batch whose first drawing, 50,000 inserts of a one-line block, leaves too little memory for
 // its export: between the limit under which its import finishes and the one under which the
 // whole batch is written, korvan ended the batch with "korvan: out of memory" after the import's
@@ -75,43 +114,96 @@ TEST(MainJob, ABatchGoesOnWhereADrawingLeavesTooLittleMemoryForItsExport) {
     const Desk desk("band");
     desk.Write("big.jww", Inserts(50000, 1));
     desk.Write("next.jww", Inserts(3, 1));
-    fs::create_directories(desk.path / "out");
-    const std::string batch = "convert big.jww next.jww out/";
-    const auto run = [&](long kilobytes) {
-        fs::remove_all(desk.path / "out");
-        fs::create_directories(desk.path / "out");
-        return RunKorvan(desk.path, batch, kilobytes);
-    };
-    const KorvanRun free = run(0);
+    const KorvanRun free = RunBatch(desk, 0);
     ASSERT_EQ(free.status, 0) << free.report << free.said;
     // Where the batch is written whole, and where the first drawing's import finishes.
     constexpr long kMegabyte = 1024;
-    long whole = 64 * kMegabyte;
-    while (run(whole).status != 0) {
-        ASSERT_LT(whole, 4096 * kMegabyte) << "the batch fails under every limit tried";
-        whole *= 2;
-    }
-    whole = LowestLimit(whole / 2, whole, kMegabyte, [&](long kilobytes) { return run(kilobytes).status == 0; });
+    const long whole = WholeBatchLimit(desk, kMegabyte);
     const long imported = LowestLimit(whole / 2, whole, kMegabyte, [&](long kilobytes) {
-        return run(kilobytes).report.find("big.jww:\n") != std::string::npos;
+        return RunBatch(desk, kilobytes).report.find("big.jww:\n") != std::string::npos;
     });
     std::printf("the first import finishes from %ld KB, the batch is written whole from %ld KB\n", imported, whole);
     int ranOut = 0;
     for (long limit = imported - kMegabyte; limit <= whole + kMegabyte; limit += 512) {
-        const KorvanRun limited = run(limit);
-        const std::string report = "\n" + limited.report;
-        const std::string context = "under " + std::to_string(limit) + " KB\n" + limited.report + limited.said;
-        EXPECT_TRUE(limited.status == 0 || limited.status == 1) << context;
-        EXPECT_EQ(limited.said.find("korvan: out of memory"), std::string::npos) << context;
-        const bool big = report.find("\nbig.jww: out of memory\n") != std::string::npos ||
-                         report.find("\nout/big.jww: written, ") != std::string::npos ||
-                         report.find("\nout/big.jww: not written: out of memory\n") != std::string::npos;
-        EXPECT_TRUE(big) << "big.jww has no line " << context;
-        EXPECT_NE(report.find("\nout/next.jww: written, "), std::string::npos) << context;
-        EXPECT_TRUE(fs::exists(desk.path / "out/next.jww")) << context;
+        const KorvanRun limited = RunBatch(desk, limit);
+        ExpectTheBatchWentOn(desk, limited, limit);
         ranOut += limited.status == 1 ? 1 : 0;
     }
     EXPECT_GT(ranOut, 0) << "no run met the band it is about";
+}
+
+// `inserts` inserts of a block of `solids` solids, side by side.
+jwtest::Bytes SolidsPlaced(int inserts, int solids) {
+    jwtest::JwwFixture file;
+    file.Count(DWORD(inserts));
+    for (int i = 0; i < inserts; ++i) file.Insert(1, (i % 50) * 20.0, (i / 50) * 20.0);
+    file.Count(1).Definition(1, "solids", solids);
+    for (int k = 0; k < solids; ++k) {
+        const double x = (k % 40) * 0.25, y = (k / 40) * 0.25;
+        file.Solid(1, {x, y, x + 0.2, y, x + 0.2, y + 0.2, x, y + 0.2});
+    }
+    return file.Get();
+}
+
+// A drawing whose one insert opens definition `levels`, each definition k inserting k - 1 twice
+// and definition 0 holding a line: 2^levels lines and 2^(levels + 1) - 1 groups.
+jwtest::Bytes GroupsNested(int levels) {
+    jwtest::JwwFixture file;
+    file.Count(1).Insert(levels, 0, 0).Count(DWORD(levels + 1));
+    file.Definition(0, "line", 1).Line(0, 0, 10, 0);
+    for (int k = 1; k <= levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+    return file.Get();
+}
+
+// A batch whose first drawing, of nested groups (98,303 entities, two thirds of them groups) or
+// of solids (50 inserts of a block of 500 solids, each a region and its seed point), runs out
+// of memory somewhere in its import or its build: korvan closed what the build had made with a
+// list of every entity of it, which ran out of memory too, and ended the batch "korvan: out of
+// memory", often before any line. Under limits stepped from where the second drawing converts
+// alone to where the first one's import finishes, every run now gives each file its line and
+// converts the second drawing.
+TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const struct {
+        const char* name;
+        jwtest::Bytes drawing;
+    } cases[] = {{"groups", GroupsNested(15)}, {"solids", SolidsPlaced(50, 500)}};
+    constexpr long kStep = 4096;
+    constexpr int kSteps = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Desk desk(std::string("build-") + c.name);
+        desk.Write("big.jww", c.drawing);
+        desk.Write("next.jww", Inserts(3, 1));
+        // Found with imports alone: the export of a drawing that imported whole is no part of it.
+        const auto imports = [&](long kilobytes) {
+            return RunKorvan(desk.path, "import big.jww", kilobytes).report.rfind("big.jww:\n", 0) == 0;
+        };
+        long imported = 64 * 1024;
+        while (!imports(imported)) {
+            ASSERT_LT(imported, 4096 * 1024) << "the import fails under every limit tried";
+            imported *= 2;
+        }
+        imported = LowestLimit(imported / 2, imported, kStep, imports);
+        const long alone = LowestLimit(kStep, imported, kStep, [&](long kilobytes) {
+            fs::remove_all(desk.path / "out");
+            fs::create_directories(desk.path / "out");
+            return RunKorvan(desk.path, "convert next.jww out/", kilobytes).status == 0;
+        });
+        std::printf("%s: the second drawing converts alone from %ld KB, the first imports from %ld KB\n", c.name, alone,
+                    imported);
+        int ranOut = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            const long limit = alone + (imported - kStep - alone) * step / (kSteps - 1);
+            const KorvanRun limited = RunBatch(desk, limit);
+            ExpectTheBatchWentOn(desk, limited, limit);
+            ranOut += ("\n" + limited.report).find("\nbig.jww: out of memory\n") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GT(ranOut, 0) << "no run met the band it is about";
+    }
 }
 
 }  // namespace
