@@ -1,14 +1,19 @@
-// korvan run as a process by the benchmarks that time it as a user runs it: beside the benchmark
-// program, its output to /dev/null, waited for to its end; and a scratch folder for outputs.
+// korvan run as a process by the benchmarks that time it or weigh its memory as a user runs it:
+// beside the benchmark program, its output to /dev/null, waited for to its end; and a scratch
+// folder for outputs.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +44,72 @@ inline int RunKorvan(const std::vector<std::string>& args) {
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a run of korvan took of the memory at its peak, in kilobytes.
+struct Peaks {
+    long resident = 0;  // of the memory (the system counts it for the parent as the child ends)
+    long address = 0;   // of the address space (VmPeak, read as korvan ends, before the system frees it)
+};
+
+namespace detail {
+
+// The process's peak address space (/proc/PID/status), 0 where it cannot be read.
+inline long AddressPeak(pid_t pid) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "re");
+    if (status == nullptr) return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (kilobytes == 0 && std::fgets(line, sizeof line, status) != nullptr) {
+        std::sscanf(line, "VmPeak: %ld kB", &kilobytes);
+    }
+    std::fclose(status);
+    return kilobytes;
+}
+
+}  // namespace detail
+
+// Runs korvan with the arguments as RunKorvan does, traced so that it stops as it ends and its
+// peaks are read; its exit status, -1 when it did not start or end.
+inline int RunKorvanWeighed(const std::vector<std::string>& args, Peaks* peaks) {
+    const std::string program = Korvan().string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    // It stops at its start (the exec); from then on it stops as it ends, and at each signal, which
+    // it is given as it comes.
+    bool started = false;
+    while (true) {
+        if (wait4(pid, &status, 0, &usage) < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (!WIFSTOPPED(status)) break;
+        int signal = 0;
+        if (!started) {
+            started = true;
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            peaks->address = detail::AddressPeak(pid);
+        } else {
+            signal = WSTOPSIG(status);
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(intptr_t(signal)));
+    }
+    peaks->resident = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -85,6 +85,8 @@ public:
     uint64_t Current() const { return current_; }
     bool SetCurrent(uint64_t handle);
     std::vector<uint64_t> Handles() const;
+    // The drawing made last of those still open (handles grow with creation); 0 without one.
+    uint64_t Newest() const { return drawings_.empty() ? 0 : drawings_.rbegin()->first; }
     size_t Count() const { return drawings_.size(); }
 
     // Views: the host's windows that show a drawing.

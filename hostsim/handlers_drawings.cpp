@@ -32,14 +32,14 @@ LRESULT CreateDrawing(SimHost& host, HostCall&) { return static_cast<LRESULT>(ho
 
 // Everything the host keeps of a closed drawing's entities beside their records goes with them,
 // and so do the drawing's own tables, so that a host that opens and closes drawings one after the
-// other holds only what its open drawings need.
+// other holds only what its open drawings need. Nothing here takes memory (a drawing that used up
+// the memory is closed so, before anything else is done): the entities are visited in their slots
+// and what the host keeps beside them is erased in place.
 void ForgetDrawing(SimHost& host, uint64_t drawing) {
-    const std::vector<uint64_t> made = host.Entities().Made(drawing);  // in address order
-    const auto ours = [&](uint64_t owner) {
-        return owner == drawing || std::binary_search(made.begin(), made.end(), owner);
-    };
+    SimEntities& entities = host.Entities();
+    const auto ours = [&](uint64_t owner) { return owner == drawing || entities.DrawingOf(owner) == drawing; };
     HostState& state = host.State();
-    for (const uint64_t entity : made) {
+    entities.VisitMade(drawing, [&](uint64_t entity) {
         state.entityOps.data.erase(entity);
         state.groups.Dissolve(entity);
         state.regions.Forget(entity);
@@ -47,7 +47,7 @@ void ForgetDrawing(SimHost& host, uint64_t drawing) {
         state.symbols.definitionOf.erase(entity);
         state.symbols.aspects.erase(entity);
         state.symbols.caller.erase(entity);
-    }
+    });
     std::erase_if(state.entityOps.attributes, [&](const auto& item) {
         return std::get<0>(item.first) != kHostOwnerDrawing && ours(std::get<1>(item.first));
     });
@@ -55,7 +55,7 @@ void ForgetDrawing(SimHost& host, uint64_t drawing) {
     state.styles.drawings.erase(drawing);
     state.images.backgrounds.erase(drawing);
     state.images.backgroundRequests.erase(drawing);
-    host.Entities().CloseDrawing(drawing);
+    entities.CloseDrawing(drawing);
 }
 
 LRESULT CloseDrawing(SimHost& host, HostCall& call) {

@@ -35,11 +35,18 @@ void KorvanDrawingsDone::Done(uint64_t drawing) {
     kept_ = drawing;
 }
 
+// What a command that ran out of memory made is closed before anything else takes memory: the
+// drawings made since are those above every handle before (handles grow with creation), found one
+// at a time, the newest first, with no list of them.
 void KorvanCloseDrawingsSince(SimHost& host, const std::vector<uint64_t>& before) {
-    for (uint64_t drawing : host.Drawings().Handles()) {
-        if (std::find(before.begin(), before.end(), drawing) == before.end()) {
-            Close(host, drawing);
+    const uint64_t last = before.empty() ? 0 : *std::max_element(before.begin(), before.end());
+    for (uint64_t drawing = host.Drawings().Newest(); drawing > last;) {
+        Close(host, drawing);
+        const uint64_t next = host.Drawings().Newest();
+        if (next == drawing) {
+            break;  // the host kept it open
         }
+        drawing = next;
     }
 }
 

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -319,22 +318,6 @@ bool SimEntities::Delete(uint64_t handle) {
     entity->deleted = true;
     std::memcpy(reinterpret_cast<uint8_t*>(handle) + kTypeOffset, &kDeletedType, sizeof kDeletedType);
     return true;
-}
-
-template <typename Visit>
-void SimEntities::VisitSlotsOf(uint64_t drawing, Visit visit) const {
-    const auto found = chunksOf_.find(drawing);
-    if (found == chunksOf_.end()) {
-        return;
-    }
-    for (const uint32_t chunk : found->second) {
-        const size_t first = chunk * kChunkSlots;
-        for (SimEntity& entity : std::span(entities_[chunk].get(), std::min(count_ - first, kChunkSlots))) {
-            if (entity.drawing == drawing) {
-                visit(entity);
-            }
-        }
-    }
 }
 
 std::vector<uint64_t> SimEntities::Handles(uint64_t drawing) const {

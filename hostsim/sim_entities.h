@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -84,6 +85,18 @@ public:
     std::vector<uint64_t> Handles(uint64_t drawing) const;
     // Every entity made for the drawing in creation order, taken in or not, deleted or not.
     std::vector<uint64_t> Made(uint64_t drawing) const;
+    // Calls `visit` with the handle of every entity Made lists, in the same order, taking no
+    // memory: what a drawing that used up the memory is closed with.
+    template <typename Visit>
+    void VisitMade(uint64_t drawing, Visit visit) const {
+        VisitSlotsOf(drawing, [&](const SimEntity& entity) { visit(entity.handle); });
+    }
+    // The drawing an entity was made for, live or not; 0 for an address that is no slot's or one of
+    // a chunk given back.
+    uint64_t DrawingOf(uint64_t handle) const {
+        const SimEntity* entity = EntityOf(handle);
+        return entity ? entity->drawing : 0;
+    }
     // The drawing is closed: its entities are gone, and every chunk that holds entities of open
     // drawings no more gives its memory back.
     void CloseDrawing(uint64_t drawing);
@@ -136,7 +149,20 @@ private:
     void ReleaseChunk(size_t chunk);
     // Calls `visit` with every slot of the drawing's chunks that is the drawing's.
     template <typename Visit>
-    void VisitSlotsOf(uint64_t drawing, Visit visit) const;
+    void VisitSlotsOf(uint64_t drawing, Visit visit) const {
+        const auto found = chunksOf_.find(drawing);
+        if (found == chunksOf_.end()) {
+            return;
+        }
+        for (const uint32_t chunk : found->second) {
+            const size_t first = chunk * kChunkSlots;
+            for (SimEntity& entity : std::span(entities_[chunk].get(), std::min(count_ - first, kChunkSlots))) {
+                if (entity.drawing == drawing) {
+                    visit(entity);
+                }
+            }
+        }
+    }
     // Create once room is made (0 when there is none); apart from Create, which thus calls
     // nothing on its usual way.
     uint64_t CreateInNewRoom(uint64_t drawing, const void* record, size_t size);

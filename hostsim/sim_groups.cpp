@@ -47,9 +47,12 @@ bool SimGroups::Dissolve(uint64_t owner) {
         return false;
     }
     for (uint64_t member = group->first; member != 0;) {
-        const uint64_t next = links_[member].next;
-        links_.erase(member);
-        member = next;
+        const auto link = links_.find(member);
+        if (link == links_.end()) {
+            break;
+        }
+        member = link->second.next;
+        links_.erase(link);
     }
     groups_.erase(owner);
     return true;

@@ -1,11 +1,13 @@
 // The strict allocator of the substitute host. Blocks come from the C heap so that the sanitizer
-// sees every overrun; freed addresses are remembered until reused so that a second free of the
-// same block is told apart from a free of an address the host never gave out.
+// sees every overrun; freed addresses are remembered until reused (while there is memory to
+// remember them) so that a second free of the same block is told apart from a free of an address
+// the host never gave out.
 #include "hostsim/sim_memory.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace hostsim {
 
@@ -50,7 +52,14 @@ bool SimMemory::Free(uint64_t address, std::string& diagnostic) {
         return false;
     }
     live_.erase(found);
-    freed_.insert(address);
+    // Remembering the address takes memory, and a free must never fail for want of it (the
+    // plug-in frees its blocks in destructors, also while a command that ran out of memory
+    // unwinds): without memory the address is forgotten, and a second free of it is told as a
+    // free of a foreign address.
+    try {
+        freed_.insert(address);
+    } catch (const std::bad_alloc&) {
+    }
     ++frees_;
     std::free(reinterpret_cast<void*>(address));
     return true;

@@ -1,24 +1,24 @@
-// The count runs level by level: a definition's count with room for one level of blocks is its
-// group and its plain members; with room for n levels it adds its dimensions and, per insert, the
-// inserted definition's count with room for n - 1. Each pass reads the counts of the pass before,
-// so the work is one pass per level whatever the definitions share, and a nesting that ends
-// before the depth limit ends the passes where a level changes no count.
-//
-// Definitions that insert one another in a ring are the ring's strongly connected component of
-// the graph of inserts; a path of the build repeats a definition only inside a ring (whatever lies
-// on the path above a definition and is inserted by it reaches it and is reached by it). A
-// definition of a ring of k keeps a count per number of ring places still open (1 to k): an insert
-// of another definition of its ring takes the count with one place fewer, none with the last
-// place; an insert out of the ring opens the other ring whole.
+// The count walks the definitions as the build does: an insert opens its definition with one level
+// fewer left, and a definition already on the path is not opened again. What a definition builds
+// depends on the path above it only through the definitions of its own ring (the strongly
+// connected component of the graph of inserts: whatever lies on the path above a definition and
+// is inserted below it reaches it and is reached by it). So a definition entered with none of its
+// ring on the path builds the same for the same levels left, and its count is kept: once for every
+// number of levels at least as large as its nesting, and apart for fewer. Inside a ring the count
+// follows the paths themselves, each definition's inserts taken once per definition they open;
+// every definition it enters adds a group, so the walk stops once it has entered more definitions
+// than the byte limit holds groups.
 #include "jw/jw_block_expansion.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "jw/jw_class_tags.h"
 #include "jw/jw_parallel_dim.h"
+#include "jw/jw_string.h"
 
 namespace {
 
@@ -26,31 +26,65 @@ using JwMemberList = CTypedPtrList<CObList, CJwCommonElem*>;
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
-// What one definition's members make, apart from the definitions they insert.
-struct DefinitionShape {
-    uint64_t plain = 1;              // its group and its plain members
-    uint64_t dimensions = 0;         // its dimensions' composites and parts
-    std::vector<uint32_t> inserted;  // the other definitions its inserts are linked to
-};
+uint64_t SaturatingTimes(uint64_t a, uint64_t times) {
+    return times != 0 && a > UINT64_MAX / times ? UINT64_MAX : a * times;
+}
 
-// A fill region is its seed point and its composite; a solid built otherwise is one entity.
-constexpr uint64_t kSolidEntities = 2;
+JwBlockExpansion& operator+=(JwBlockExpansion& sum, const JwBlockExpansion& more) {
+    sum.entities = SaturatingAdd(sum.entities, more.entities);
+    sum.bytes = SaturatingAdd(sum.bytes, more.bytes);
+    return sum;
+}
+
+JwBlockExpansion Times(const JwBlockExpansion& one, uint64_t times) {
+    return {SaturatingTimes(one.entities, times), SaturatingTimes(one.bytes, times)};
+}
+
+uint64_t TextBytes(const CJwString& text, uint64_t entity) {
+    return SaturatingAdd(entity, SaturatingTimes(uint64_t(text.GetText().GetLength()), jw_block_bytes::kTextByte));
+}
+
+// What the build makes of a member that is neither an insert nor a dimension.
+JwBlockExpansion PlainMember(CJwCommonElem& member) {
+    switch (member.GetKind()) {
+        case kJwKindSolid:
+            return {2, jw_block_bytes::kSolid};  // a fill region is its seed point and its composite
+        case kJwKindText: {
+            const auto& text = static_cast<const CJwString&>(member);
+            return {1, TextBytes(text, text.IsImageString() ? jw_block_bytes::kPicture : jw_block_bytes::kText)};
+        }
+        default:
+            return {1, jw_block_bytes::kLine};
+    }
+}
 
 // The composite and the parts the build makes of a dimension: the parts its record holds, of the
 // line and the text, and of the auxiliary parts when it has them; none without a part.
-uint64_t DimensionEntities(const CJwParallelDim& dimension) {
+JwBlockExpansion DimensionMember(CJwParallelDim& dimension) {
     const int partCount = dimension.GetAuxiliaryFlag() != 0 ? CJwParallelDim::kPartCount : 2;
-    uint64_t parts = 0;
-    for (int i = 0; i < partCount; ++i) parts += dimension.GetPartFlag(i) != 0 ? 1 : 0;
-    return parts == 0 ? 0 : parts + 1;
+    constexpr int kTextPart = 1;
+    JwBlockExpansion made;
+    for (int i = 0; i < partCount; ++i) {
+        if (dimension.GetPartFlag(i) == 0) continue;
+        made += {1, i == kTextPart ? TextBytes(dimension.GetText(), jw_block_bytes::kText) : jw_block_bytes::kLine};
+    }
+    if (made.entities == 0) return {};
+    made += {1, jw_block_bytes::kDimension};
+    return made;
 }
 
-// The ring (strongly connected component) of each definition and the number of definitions in
-// each ring, by Tarjan's search, kept on a stack of its own (a chain of definitions is as deep as
-// the file makes it).
+// What one definition's members make, apart from the definitions they insert.
+struct DefinitionShape {
+    JwBlockExpansion own{1, jw_block_bytes::kGroup};      // its group and its plain members
+    JwBlockExpansion dimensions;                          // its dimensions, composites one level deeper
+    std::vector<std::pair<uint32_t, uint64_t>> inserted;  // the definitions its inserts open, and how often
+};
+
+// The ring (strongly connected component) of each definition and the number of rings, by Tarjan's
+// search, kept on a stack of its own (a chain of definitions is as deep as the file makes it).
 struct Rings {
     std::vector<uint32_t> of;
-    std::vector<uint32_t> size;
+    uint32_t count = 0;
 };
 
 Rings FindRings(const std::vector<DefinitionShape>& shapes) {
@@ -60,7 +94,7 @@ Rings FindRings(const std::vector<DefinitionShape>& shapes) {
     std::vector<bool> open(count, false);
     std::vector<uint32_t> held;                          // definitions not yet given a ring
     std::vector<std::pair<uint32_t, size_t>> searching;  // a definition and its next insert
-    Rings rings{std::vector<uint32_t>(count, 0), {}};
+    Rings rings{std::vector<uint32_t>(count, 0), 0};
     uint32_t next = 0;
     for (uint32_t start = 0; start < count; ++start) {
         if (order[start] != kUnseen) continue;
@@ -70,9 +104,9 @@ Rings FindRings(const std::vector<DefinitionShape>& shapes) {
         open[start] = true;
         while (!searching.empty()) {
             auto& [at, insert] = searching.back();
-            const std::vector<uint32_t>& inserted = shapes[at].inserted;
+            const auto& inserted = shapes[at].inserted;
             if (insert < inserted.size()) {
-                const uint32_t to = inserted[insert++];
+                const uint32_t to = inserted[insert++].first;
                 if (order[to] == kUnseen) {
                     order[to] = low[to] = next++;
                     held.push_back(to);
@@ -87,15 +121,13 @@ Rings FindRings(const std::vector<DefinitionShape>& shapes) {
             searching.pop_back();
             if (!searching.empty()) low[searching.back().first] = std::min(low[searching.back().first], low[done]);
             if (low[done] != order[done]) continue;
-            const uint32_t ring = uint32_t(rings.size.size());
-            uint32_t members = 0;
-            for (uint32_t member = kUnseen; member != done; ++members) {
+            for (uint32_t member = kUnseen; member != done;) {
                 member = held.back();
                 held.pop_back();
                 open[member] = false;
-                rings.of[member] = ring;
+                rings.of[member] = rings.count;
             }
-            rings.size.push_back(members);
+            ++rings.count;
         }
     }
     return rings;
@@ -103,113 +135,134 @@ Rings FindRings(const std::vector<DefinitionShape>& shapes) {
 
 class ExpansionCount {
 public:
-    ExpansionCount(const JwDefinitionList& definitions, int depth) {
-        m_index.reserve(size_t(definitions.GetCount()));
-        m_shapes.reserve(size_t(definitions.GetCount()));
-        for (POSITION pos = definitions.GetHeadPosition(); pos != nullptr;) {
-            CJwList* definition = definitions.GetNext(pos);
-            m_index.emplace(&definition->GetMembers(), uint32_t(m_shapes.size()));
-            m_shapes.emplace_back();
-        }
+    ExpansionCount(const JwDefinitionList& definitions, uint64_t byteLimit)
+        : m_visitsLeft(byteLimit / jw_block_bytes::kGroup + 1) {
+        const auto count = size_t(definitions.GetCount());
+        m_index.reserve(count);
+        m_shapes.resize(count);
         uint32_t at = 0;
+        for (POSITION pos = definitions.GetHeadPosition(); pos != nullptr; ++at) {
+            m_index.emplace(&definitions.GetNext(pos)->GetMembers(), at);
+        }
+        at = 0;
         for (POSITION pos = definitions.GetHeadPosition(); pos != nullptr; ++at) {
             Describe(definitions.GetNext(pos)->GetMembers(), at);
         }
         m_rings = FindRings(m_shapes);
-        // A ring's definitions keep a count per open place, up to the depth (deeper, the depth
-        // stops a path first); any other definition keeps one.
-        m_first.reserve(m_shapes.size() + 1);
-        for (size_t i = 0; i < m_shapes.size(); ++i) {
-            m_first.push_back(m_slots);
-            m_slots += std::min<size_t>(m_rings.size[m_rings.of[i]], size_t(std::max(depth, 1)));
-        }
-        m_first.push_back(m_slots);
+        m_onPath.assign(count, 0);
+        m_ringOnPath.assign(m_rings.count, 0);
+        m_whole.resize(count);
     }
 
-    // The count of every definition with room for `depth` levels of blocks, entered from outside
-    // its ring.
-    std::vector<uint64_t> Unfold(int depth) const {
-        std::vector<uint64_t> counts(m_slots), deeper(m_slots);
-        for (size_t i = 0; i < m_shapes.size(); ++i) {
-            std::fill(counts.begin() + ptrdiff_t(m_first[i]), counts.begin() + ptrdiff_t(m_first[i + 1]),
-                      m_shapes[i].plain);
-        }
-        for (int level = 2; level <= depth; ++level) {
-            for (size_t i = 0; i < m_shapes.size(); ++i) {
-                const uint64_t own = SaturatingAdd(m_shapes[i].plain, m_shapes[i].dimensions);
-                for (size_t place = 0; place < Places(i); ++place) {
-                    uint64_t count = own;
-                    for (const uint32_t inserted : m_shapes[i].inserted) {
-                        if (m_rings.of[inserted] != m_rings.of[i]) {
-                            count = SaturatingAdd(count, counts[Whole(inserted)]);
-                        } else if (place > 0) {
-                            count = SaturatingAdd(count, counts[m_first[inserted] + place - 1]);
-                        }
-                    }
-                    deeper[m_first[i] + place] = count;
-                }
-            }
-            if (deeper == counts) break;
-            counts.swap(deeper);
-        }
-        std::vector<uint64_t> entered(m_shapes.size());
-        for (size_t i = 0; i < m_shapes.size(); ++i) entered[i] = counts[Whole(i)];
-        return entered;
-    }
-
-    // The definition an insert is linked to; none for one linked to nothing.
-    const uint32_t* Find(const CJwBlock& insert) const {
+    // What an insert builds at the top level with `levels` levels of blocks; nothing for one linked
+    // to no definition.
+    JwBlockExpansion Insert(const CJwBlock& insert, int levels) {
         const auto found = m_index.find(insert.GetMembers());
-        return found == m_index.end() ? nullptr : &found->second;
+        if (found == m_index.end() || levels < 1) return {};
+        return Enter(found->second, levels).made;
     }
+
+    // The walk entered more definitions than the limit holds groups.
+    bool Stopped() const { return m_visitsLeft == 0; }
 
 private:
-    size_t Places(size_t definition) const { return m_first[definition + 1] - m_first[definition]; }
-    // The slot of a definition entered with every place of its ring open.
-    size_t Whole(size_t definition) const { return m_first[definition + 1] - 1; }
+    struct Built {
+        JwBlockExpansion made;
+        int nesting = 0;  // the levels that build all of it; more than it was given where it was cut
+    };
+    // A definition's count for any number of levels from `nesting` up; none known while nesting is 0.
+    struct Whole {
+        JwBlockExpansion made;
+        int nesting = 0;
+    };
 
-    // An insert of the definition itself builds nothing (the build finds it on its path).
+    // What definition `at` builds with `levels` levels left (it takes one), entered from a path
+    // that does not hold it.
+    Built Enter(uint32_t at, int levels) {
+        const uint32_t ring = m_rings.of[at];
+        const bool kept = m_ringOnPath[ring] == 0;
+        if (kept) {
+            const Whole& whole = m_whole[at];
+            if (whole.nesting != 0 && levels >= whole.nesting) return {whole.made, whole.nesting};
+            if (const auto found = m_cut.find(CutKey(at, levels)); found != m_cut.end()) {
+                return {found->second, levels + 1};
+            }
+        }
+        if (m_visitsLeft == 0 || --m_visitsLeft == 0) return {};
+        const DefinitionShape& shape = m_shapes[at];
+        Built built{shape.own, 1};
+        if (shape.dimensions.entities != 0) {
+            built.nesting = 2;
+            if (levels >= 2) built.made += shape.dimensions;
+        }
+        m_onPath[at] = 1;
+        ++m_ringOnPath[ring];
+        for (const auto& [inserted, times] : shape.inserted) {
+            if (m_onPath[inserted]) continue;
+            if (levels < 2) {
+                built.nesting = std::max(built.nesting, levels + 1);
+                continue;
+            }
+            const Built below = Enter(inserted, levels - 1);
+            built.made += Times(below.made, times);
+            built.nesting = std::max(built.nesting, below.nesting + 1);
+        }
+        m_onPath[at] = 0;
+        --m_ringOnPath[ring];
+        if (kept && m_visitsLeft != 0) {
+            if (built.nesting <= levels) {
+                m_whole[at] = {built.made, built.nesting};
+            } else {
+                m_cut.emplace(CutKey(at, levels), built.made);
+            }
+        }
+        return built;
+    }
+
+    static uint64_t CutKey(uint32_t at, int levels) { return uint64_t(at) << 32 | uint32_t(levels); }
+
     void Describe(JwMemberList& members, uint32_t at) {
         DefinitionShape& shape = m_shapes[at];
+        std::unordered_map<uint32_t, uint64_t> opened;
         for (POSITION pos = members.GetHeadPosition(); pos != nullptr;) {
             CJwCommonElem* member = members.GetNext(pos);
             switch (member->GetKind()) {
                 case kJwKindBlockInsert:
-                    if (const uint32_t* inserted = Find(*static_cast<CJwBlock*>(member)); inserted && *inserted != at) {
-                        shape.inserted.push_back(*inserted);
+                    if (const auto found = m_index.find(static_cast<CJwBlock*>(member)->GetMembers());
+                        found != m_index.end()) {
+                        ++opened[found->second];
                     }
                     break;
                 case kJwKindDimension:
-                    shape.dimensions =
-                        SaturatingAdd(shape.dimensions, DimensionEntities(*static_cast<CJwParallelDim*>(member)));
-                    break;
-                case kJwKindSolid:
-                    shape.plain = SaturatingAdd(shape.plain, kSolidEntities);
+                    shape.dimensions += DimensionMember(*static_cast<CJwParallelDim*>(member));
                     break;
                 default:
-                    shape.plain = SaturatingAdd(shape.plain, 1);
+                    shape.own += PlainMember(*member);
             }
         }
+        shape.inserted.assign(opened.begin(), opened.end());
     }
 
     std::unordered_map<const JwMemberList*, uint32_t> m_index;
     std::vector<DefinitionShape> m_shapes;
     Rings m_rings;
-    std::vector<size_t> m_first;  // per definition, its first slot of counts
-    size_t m_slots = 0;
+    std::vector<char> m_onPath;
+    std::vector<uint32_t> m_ringOnPath;
+    std::vector<Whole> m_whole;
+    std::unordered_map<uint64_t, JwBlockExpansion> m_cut;  // by definition and levels, where cut short
+    uint64_t m_visitsLeft;
 };
 
 }  // namespace
 
-uint64_t JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth) {
-    if (depth < 1 || inserts.IsEmpty()) return 0;
-    const ExpansionCount expansion(definitions, depth);
-    const std::vector<uint64_t> counts = expansion.Unfold(depth);
-    uint64_t total = 0;
+JwBlockExpansion JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth,
+                                       uint64_t byteLimit) {
+    if (depth < 1 || inserts.IsEmpty()) return {};
+    ExpansionCount expansion(definitions, byteLimit);
+    JwBlockExpansion total;
     for (POSITION pos = inserts.GetHeadPosition(); pos != nullptr;) {
-        if (const uint32_t* inserted = expansion.Find(*inserts.GetNext(pos))) {
-            total = SaturatingAdd(total, counts[*inserted]);
-        }
+        total += expansion.Insert(*inserts.GetNext(pos), depth);
+        if (expansion.Stopped() || total.bytes > byteLimit) return {UINT64_MAX, UINT64_MAX};
     }
     return total;
 }

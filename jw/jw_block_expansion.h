@@ -1,7 +1,8 @@
 // What the block inserts of an element section expand to, counted from the linked definitions
-// before any block is built. A definition inserted twice in each of twenty definitions that insert
-// one another is a file of a few kilobytes that builds a million entities per level it adds; the
-// count lets the import refuse such a file before it builds the first one.
+// before any block is built, and what that takes of the memory. A definition inserted twice in each
+// of twenty definitions that insert one another is a file of a few kilobytes that builds a million
+// entities per level it adds; the count lets the import refuse such a file before it builds the
+// first one.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +12,37 @@
 using JwInsertList = CTypedPtrList<CObList, CJwBlock*>;
 using JwDefinitionList = CTypedPtrList<CObList, CJwList*>;
 
-// The host entities that building the top-level `inserts` makes at most, as the build makes them:
-// per insert one group and, per member of its definition, one entity for a plain element, two for
-// a solid (a fill region is its seed point and its composite), for a dimension its composite and
-// the parts its record holds (none when it holds none), and what a nested insert makes. A block
-// nested deeper than `depth` definitions, or a dimension whose composite would lie deeper, builds
-// nothing. The inserts are linked (CJwElement::LinkBlocks); one linked to no definition builds
-// nothing. The build stops at a definition already on its path: an insert of its own definition
-// builds nothing, and inside definitions that insert one another in a ring a path is counted at
-// most as many definitions long as the ring has (exact for a ring of two; a larger ring's count
-// can take paths the build cuts short, so it may be more than the build makes). The sum saturates
-// at UINT64_MAX. It takes at most one pass per level of `depth` over the definitions and their
-// members (over the definitions of a ring once per place in the ring), and stops once a level
-// adds nothing.
-uint64_t JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth);
+// What an entity that the blocks build takes of korvan's memory at most, by kind, with what the
+// import and the host's report keep of it beside: the peak memory of korvan's import per entity
+// built (bench_block_memory measures it), rounded up. Under an address-space limit each entity
+// takes kAddressSpace more of the address space than of the memory: the host reserves the addresses
+// of its records ahead of them, as many again as it holds at most, and the allocator keeps ends of
+// its blocks untouched.
+namespace jw_block_bytes {
+inline constexpr uint64_t kGroup = 880;         // the group of an insert
+inline constexpr uint64_t kLine = 400;          // a line, a point, a circle, an arc, an ellipse
+inline constexpr uint64_t kSolid = 2000;        // a fill region with its seed point and its loop
+inline constexpr uint64_t kText = 720;          // a text
+inline constexpr uint64_t kTextByte = 2;        // per byte of a text's content, a picture's too
+inline constexpr uint64_t kPicture = 1600;      // a text that places a picture (two records)
+inline constexpr uint64_t kDimension = 640;     // a dimension's composite; its parts as lines and a text
+inline constexpr uint64_t kAddressSpace = 320;  // of the address space, each entity more
+}  // namespace jw_block_bytes
+
+// The host entities that the blocks build and the bytes they take at the costs above.
+struct JwBlockExpansion {
+    uint64_t entities = 0;
+    uint64_t bytes = 0;
+};
+
+// What building the top-level `inserts` makes at most, as the build makes it: per insert one group
+// and, per member of its definition, one entity for a plain element, two for a solid (a fill region
+// is its seed point and its composite), for a dimension its composite and the parts its record
+// holds (none when it holds none), and what a nested insert makes. A block nested deeper than
+// `depth` definitions, or a dimension whose composite would lie deeper, builds nothing. The inserts
+// are linked (CJwElement::LinkBlocks); one linked to no definition builds nothing, and so does an
+// insert of a definition already on the building path (the build refuses it with 213), in a ring of
+// any size. The count is exact; it stops as soon as the bytes pass `byteLimit`, and then both
+// figures are UINT64_MAX (sums saturate there too).
+JwBlockExpansion JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth,
+                                       uint64_t byteLimit = UINT64_MAX);

@@ -40,15 +40,24 @@ DWORD ReadCountForm(CCustomArchive& archive) {
 
 bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassTag || (tag & kJwClassTagBit) != 0; }
 
-// Whether the memory the program has can hold `entities` more entities built from blocks: the
-// address space it has free, and what the machine holds at all (its memory with swap). Where the
-// system does not say, that cannot be known, and the answer is no.
-bool MemoryHolds(uint64_t entities) {
+// Whether the program can still take what the blocks build (JwCountBlockExpansion), with the
+// import's own working memory: of the memory, what the machine has available (not in use, swap
+// included), and of the address space, what its limit leaves it, where each entity takes a little
+// more (jw_block_bytes::kAddressSpace). Where the system does not say, that cannot be known, and the
+// answer is no.
+bool MemoryHolds(const JwDefinitionList& definitions, const JwInsertList& inserts) {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     if (!GlobalMemoryStatusEx(&status)) return false;
-    const uint64_t room = std::min<uint64_t>(status.ullAvailVirtual, status.ullTotalPageFile);
-    return entities <= room / CJwElement::kBlockEntityBytes;
+    const auto room = [](uint64_t available) {
+        return available > CJwElement::kBlockWorkingBytes ? available - CJwElement::kBlockWorkingBytes : 0;
+    };
+    const uint64_t memory = room(status.ullAvailPageFile), addressSpace = room(status.ullAvailVirtual);
+    const JwBlockExpansion made =
+        JwCountBlockExpansion(definitions, inserts, CJwElement::kMaxBlockDepth, std::min(memory, addressSpace));
+    // Within the room, the entities are at most the bytes over a line's: no sum below overflows.
+    return made.bytes <= memory && made.bytes <= addressSpace &&
+           made.entities * jw_block_bytes::kAddressSpace <= addressSpace - made.bytes;
 }
 
 }  // namespace
@@ -108,7 +117,7 @@ int CJwElement::ReadJwwElements(CCustomArchive& archive) {
     if (m_blocksPresent) {
         JwSetProgressPhase(kPhaseBlocks);
         LinkBlocks();
-        if (!MemoryHolds(JwCountBlockExpansion(m_definitions, m_inserts, kMaxBlockDepth))) {
+        if (!MemoryHolds(m_definitions, m_inserts)) {
             // No fault of the file: the command stops as one the system gave no more memory.
             AfxThrowMemoryException();
         }

@@ -55,11 +55,11 @@ public:
     // definition, or a dimension's composite, inside as many definitions. As deep as the export
     // writes the groups and composites a store may hold.
     static constexpr int kMaxBlockDepth = host_record::kExportBlockNesting;
-    // What one entity the blocks build takes of the host's memory, at most, as an import measures
-    // it (jw/README.md): a file whose inserts would build more entities (JwCountBlockExpansion)
-    // than the memory the program has can hold at this cost stops the import as out of memory
-    // before a block is built.
-    static constexpr uint64_t kBlockEntityBytes = 320;
+    // What the import takes of the memory beside the entities its blocks build, at most: a file
+    // whose inserts would build more (JwCountBlockExpansion, each kind at its cost) than the
+    // memory the program can still take holds with this beside stops the import as out of memory
+    // before a block is built (jw/README.md).
+    static constexpr uint64_t kBlockWorkingBytes = uint64_t{32} << 20;
 
     CJwElement();
     ~CJwElement() override;

@@ -179,9 +179,8 @@ void ImportLines(benchmark::State& state) {
 
 // A drawing of `count` block definitions of eight lines each, written by our own record writers,
 // with the records it was written from, linked as the element section links them. Side by side,
-// the main list inserts each definition once (two passes of the count). Chained, it inserts the
-// first and each definition inserts the next: a nesting past the depth limit, for which the count
-// takes one pass per level the build may go down.
+// the main list inserts each definition once. Chained, it inserts the first and each definition
+// inserts the next: a nesting past the depth limit, which the count follows down to the limit.
 class DefinitionsDrawing {
 public:
     DefinitionsDrawing(int count, bool chained) {
@@ -213,7 +212,9 @@ public:
     DefinitionsDrawing& operator=(const DefinitionsDrawing&) = delete;
 
     const Bytes& GetBytes() const { return m_bytes; }
-    uint64_t Count() const { return JwCountBlockExpansion(m_definitions, m_inserts, CJwElement::kMaxBlockDepth); }
+    uint64_t Count() const {
+        return JwCountBlockExpansion(m_definitions, m_inserts, CJwElement::kMaxBlockDepth).entities;
+    }
 
 private:
     template <class Record>
@@ -229,36 +230,31 @@ private:
         return insert;
     }
     void Write() {
-        CMemFile file;
-        CJwHeader header;
-        header.SetPaperSize(3);
-        header.WriteJwwHeader(file);
-        CJwClassTagList tags;
-        uint64_t written = 0;
-        JwWriteLongCount(file, DWORD(m_inserts.GetCount()));
-        for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) {
-            tags.WriteClassTag(file, kJwKindBlockInsert, written++);
-            m_inserts.GetNext(pos)->Store(&file);
-        }
-        JwWriteLongCount(file, DWORD(m_definitions.GetCount()));
-        for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
-            CJwList* definition = m_definitions.GetNext(pos);
-            tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
-            definition->Store(&file);
-            for (POSITION at = definition->GetMembers().GetHeadPosition(); at != nullptr;) {
-                CJwCommonElem* member = definition->GetMembers().GetNext(at);
-                if (member->GetKind() == kJwKindBlockInsert) {
-                    tags.WriteClassTag(file, kJwKindBlockInsert, written++);
-                    static_cast<CJwBlock*>(member)->Store(&file);
-                } else {
-                    tags.WriteClassTag(file, kJwKindLine, written++);
-                    static_cast<CJwLine*>(member)->Store(&file);
+        m_bytes = jwbench::HeaderAnd([this](CFile& file) {
+            CJwClassTagList tags;
+            uint64_t written = 0;
+            JwWriteLongCount(file, DWORD(m_inserts.GetCount()));
+            for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) {
+                tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+                m_inserts.GetNext(pos)->Store(&file);
+            }
+            JwWriteLongCount(file, DWORD(m_definitions.GetCount()));
+            for (POSITION pos = m_definitions.GetHeadPosition(); pos != nullptr;) {
+                CJwList* definition = m_definitions.GetNext(pos);
+                tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
+                definition->Store(&file);
+                for (POSITION at = definition->GetMembers().GetHeadPosition(); at != nullptr;) {
+                    CJwCommonElem* member = definition->GetMembers().GetNext(at);
+                    if (member->GetKind() == kJwKindBlockInsert) {
+                        tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+                        static_cast<CJwBlock*>(member)->Store(&file);
+                    } else {
+                        tags.WriteClassTag(file, kJwKindLine, written++);
+                        static_cast<CJwLine*>(member)->Store(&file);
+                    }
                 }
             }
-        }
-        m_bytes.resize(size_t(file.GetLength()));
-        file.SeekToBegin();
-        file.Read(m_bytes.data(), UINT(m_bytes.size()));
+        });
     }
 
     std::vector<CJwCommonElem*> m_records;

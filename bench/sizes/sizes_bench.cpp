@@ -12,40 +12,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/jww_bench_drawings.h"
 #include "bench/korvan_process.h"
-#include "jw/jw_region.h"
-#include "jw/jw_string.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using jwbench::Bytes;
 using jwbench::Drawing;
+using jwbench::WriteFile;
 using korvanbench::SecondsOf;
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-}
 
 // n unit squares, solids of pen 1, 200 to a row.
 Bytes SolidsDrawing(int n) {
     return Drawing(n, [](CFile& file, CJwClassTagList& tags, int i) {
-        tags.WriteClassTag(file, kJwKindSolid, uint64_t(i));
-        CJwRegion solid;
-        solid.SetPenStyle(1).SetPenColour(1);
-        const double x = (i % 200) * 2, y = (i / 200) * 2;
-        solid.SetCorner(0, x, y);
-        solid.SetCorner(1, x + 1, y);
-        solid.SetCorner(2, x + 1, y + 1);
-        solid.SetCorner(3, x, y + 1);
-        DWORD rgb = 0;
-        solid.SetRgbColour(&rgb);
-        solid.Store(&file);
+        jwbench::WriteSquareSolid(file, tags, uint64_t(i), (i % 200) * 2, (i / 200) * 2, 1);
     });
 }
 
@@ -54,45 +38,9 @@ constexpr const char* kPicture = "picture.bmp";
 // n texts that each link the picture beside the drawing, 50 by 30 on paper, 100 to a row.
 Bytes PicturesDrawing(int n) {
     return Drawing(n, [](CFile& file, CJwClassTagList& tags, int i) {
-        tags.WriteClassTag(file, kJwKindText, uint64_t(i));
-        CJwString text;
-        text.SetText((std::string("^@BM") + kPicture + ",50,30").c_str());
-        const double x = (i % 100) * 60, y = (i / 100) * 40;
-        text.SetStart(x, y);
-        text.SetEnd(x + 8, y);
-        text.SetCharWidth(4);
-        text.SetCharHeight(4);
-        text.Store(&file);
+        jwbench::WriteText(file, tags, uint64_t(i), std::string("^@BM") + kPicture + ",50,30", (i % 100) * 60,
+                           (i / 100) * 40, 4);
     });
-}
-
-// A 24-bit bitmap file of width x height pixels.
-Bytes BitmapFile(int width, int height) {
-    const uint32_t row = uint32_t(width * 3 + 3) / 4 * 4, image = row * uint32_t(height);
-    Bytes b;
-    auto put = [&b](uint32_t value, int bytes) {
-        for (int k = 0; k < bytes; ++k) b.push_back(BYTE(value >> (8 * k)));
-    };
-    b.push_back('B');
-    b.push_back('M');
-    put(54 + image, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(uint32_t(width), 4);
-    put(uint32_t(height), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(image, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    for (int y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < row; ++x) b.push_back(BYTE((x * 7 + uint32_t(y) * 13) & 0xFF));
-    }
-    return b;
 }
 
 // "PREFIX" N "SUFFIX", put together in place.
@@ -111,7 +59,7 @@ void Sizes(benchmark::State& state, Bytes (*drawing)(int), const std::vector<int
     const fs::path in = fs::path(scratch.Path()) / "in", out = fs::path(scratch.Path()) / "out";
     fs::create_directories(in);
     fs::create_directories(out);
-    WriteFile(in / kPicture, BitmapFile(48, 32));
+    WriteFile(in / kPicture, jwbench::BitmapFile(48, 32));
     std::vector<fs::path> files;
     for (const int n : sizes) {
         files.push_back(in / Named("d", n, ".jww"));

@@ -1,8 +1,8 @@
 // Global memory blocks. A fixed block's handle is its address; a movable block's handle is a
 // registry key of its own, and its address is given out only while it is locked (a lock count
 // per block). Freeing an unknown handle, or one freed before, fails and gives the handle back.
-// The memory status is read from the system (sysinfo, the address-space limit, /proc/self/statm),
-// within the room a test may set.
+// The memory status is read from the system (sysinfo, /proc/meminfo, the address-space limit,
+// /proc/self/statm), within the room a test may set.
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -154,6 +154,22 @@ bool ReadMappedBytes(DWORDLONG* bytes) {
     return read;
 }
 
+// The memory the machine has available for a new demand without swapping (/proc/meminfo's
+// MemAvailable: free memory and the caches it can drop); false where the system does not tell it.
+bool ReadAvailableBytes(DWORDLONG* bytes) {
+    FILE* meminfo = std::fopen("/proc/meminfo", "re");
+    if (meminfo == nullptr) return false;
+    char line[128];
+    unsigned long long kilobytes = 0;
+    bool read = false;
+    while (!read && std::fgets(line, sizeof line, meminfo) != nullptr) {
+        read = std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1;
+    }
+    std::fclose(meminfo);
+    *bytes = DWORDLONG(kilobytes) * 1024;
+    return read;
+}
+
 }  // namespace
 
 BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
@@ -168,11 +184,15 @@ BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
+    // What is available of the physical memory: what the machine can give without swapping, as
+    // Windows counts its standby pages; a system that does not tell it gives its free memory.
     const DWORDLONG unit = machine.mem_unit;
+    DWORDLONG available = 0;
+    if (!ReadAvailableBytes(&available)) available = DWORDLONG(machine.freeram + machine.bufferram) * unit;
     status->ullTotalPhys = DWORDLONG(machine.totalram) * unit;
-    status->ullAvailPhys = DWORDLONG(machine.freeram + machine.bufferram) * unit;
+    status->ullAvailPhys = std::min(available, status->ullTotalPhys);
     status->ullTotalPageFile = DWORDLONG(machine.totalram + machine.totalswap) * unit;
-    status->ullAvailPageFile = DWORDLONG(machine.freeram + machine.bufferram + machine.freeswap) * unit;
+    status->ullAvailPageFile = status->ullAvailPhys + DWORDLONG(machine.freeswap) * unit;
     status->dwMemoryLoad =
         status->ullTotalPhys == 0 ? 0 : DWORD(100 - status->ullAvailPhys * 100 / status->ullTotalPhys);
     struct rlimit limit {};

@@ -1,7 +1,8 @@
 // korvan convert over batches larger than the host's room for entities, as a user runs it: the
 // host is given little room (KORVAN_ENTITY_ROOM) so that a short batch fills it when drawings are
 // kept. Every drawing of the batch is written whole, a bad file in the batch is reported and
-// skipped, and a drawing larger than the room says how many of its elements the host refused.
+// skipped, a drawing larger than the room says how many of its elements the host refused, and one
+// that runs out of memory in its build costs only its own line.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -134,6 +135,43 @@ TEST_F(KorvanBatch, ElementsTheHostRefusesAreCountedAndReported) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find(Out("large.jww") + ": written, "), std::string::npos) << output;
+}
+
+// A drawing whose build runs out of memory part of the way through, in a batch: korvan closed
+// what the build had made with a list of every entity made, for which the system had no memory
+// either, and ended the batch "korvan: out of memory", with no line for the drawing and none for
+// the files after it. Here the plug-in's host (korvan_memory_plugin) has memory for 30,000 new
+// elements of the file named "nomemory", some 33,000 entities with their groups, and from then on
+// the system maps nothing more until korvan gives memory back. The drawing now gets its line,
+// "out of memory", and the next file is imported, and converted as it is alone.
+TEST_F(KorvanBatch, ADrawingThatRunsOutOfMemoryInItsBuildCostsOnlyItsOwnLine) {
+    jwtest::JwwFixture file;  // 40 inserts of a block of 100 inserts of a block of 10 lines
+    file.Count(40);
+    for (int i = 0; i < 40; ++i) file.Insert(2, (i % 8) * 200.0, (i / 8) * 200.0);
+    file.Count(2).Definition(1, "ten", 10);
+    for (int k = 0; k < 10; ++k) file.Line(0, k, 10, k);
+    file.Definition(2, "hundred", 100);
+    for (int k = 0; k < 100; ++k) file.Insert(1, (k % 10) * 15.0, (k / 10) * 15.0);
+    const jwtest::Bytes bytes = file.Get();
+    const std::string big = Write("nomemory.jww", std::string(bytes.begin(), bytes.end()));
+    const std::string reference = Reference();
+    const std::string next = Write("next.jww", drawing_);
+    const std::string plugin = " --plugin korvan_memory_plugin";
+
+    const auto [imported, importStatus] = korvan_program::Run("import " + big + " " + next + plugin);
+    EXPECT_EQ(importStatus, 1) << imported;
+    EXPECT_EQ(imported.find("korvan: out of memory"), std::string::npos) << imported;
+    EXPECT_NE(imported.find(big + ": out of memory\n" + next + ":\n"), std::string::npos) << imported;
+    EXPECT_NE(imported.find("\n  entities: 3000 (3000 line)\n"), std::string::npos) << imported;
+
+    const auto [converted, convertStatus] = korvan_program::Run("convert " + big + " " + next + " " + Out("") + plugin);
+    EXPECT_EQ(convertStatus, 1) << converted;
+    EXPECT_EQ(converted.find("korvan: out of memory"), std::string::npos) << converted;
+    EXPECT_NE(converted.find(big + ": out of memory\n" + Out("nomemory.jww") + ": not written: out of memory\n"),
+              std::string::npos)
+        << converted;
+    EXPECT_FALSE(fs::exists(Out("nomemory.jww")));
+    EXPECT_EQ(file_bytes::ReadFile(Out("next.jww")), reference);
 }
 
 }  // namespace

@@ -1,87 +1,28 @@
 // A drawing of some hundred thousand elements through the main job's korvan as a user runs it: its
 // store saved in little more memory than its import takes, and a batch whose first drawing leaves
-// too little memory for its export, stepped across that band of address-space limits. The test
-// build's korvan is sanitized (its memory says nothing of korvan's, and its sanitizer's shadow
-// memory cannot be had under an address-space limit): the cases run when the test command runs
-// them through scripts/run (XANDREL_MAIN_JOB), whose korvan is not, and skip elsewhere.
+// too little memory for its export, or runs out of memory in its import or its build, stepped
+// across that band of address-space limits. The test build's korvan is sanitized (its memory says
+// nothing of korvan's, and its sanitizer's shadow memory cannot be had under an address-space
+// limit): the cases run when the test command runs them through scripts/run (XANDREL_MAIN_JOB),
+// whose korvan is not, and skip elsewhere.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "file_bytes.h"
-#include "korvan_edit_store.h"
 #include "main_job.h"
 #include "shell_line.h"
 #include "tests/jw/jww_fixture.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// A folder of the test's own, removed with the object.
-struct Desk {
-    explicit Desk(const std::string& name) : path(korvan_edit_store::TempPath("main-job-save", name)) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Desk() { fs::remove_all(path); }
-    std::string Write(const std::string& name, const jwtest::Bytes& bytes) const {
-        std::ofstream(path / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return (path / name).string();
-    }
-    fs::path path;
-};
-
-struct KorvanRun {
-    int status = -1;
-    std::string report;  // standard output
-    std::string said;    // standard error
-    long peakKilobytes = 0;
-};
-
-// korvan with `arguments` in `folder` under an address-space limit of `kilobytes` (0: none), with
-// its peak resident memory: the shell that sets the limit becomes korvan (exec), and the system
-// counts the process's peak for its parent as it ends.
-KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments, long kilobytes = 0) {
-    const std::string report = (folder / ".report").string(), said = (folder / ".said").string();
-    const std::string limit = kilobytes > 0 ? "ulimit -v " + std::to_string(kilobytes) + " && " : "";
-    const std::string line = "cd " + Quoted(folder.string()) + " && " + limit +
-                             "XDG_DATA_HOME=" + Quoted((folder / ".data").string()) + " exec " + MainJobKorvan() + " " +
-                             arguments + " >" + Quoted(report) + " 2>" + Quoted(said);
-    std::vector<std::string> words = {"/bin/sh", "-c", line};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    KorvanRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start " << line;
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) == child) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.peakKilobytes = usage.ru_maxrss;
-    }
-    run.report = file_bytes::ReadFile(report);
-    run.said = file_bytes::ReadFile(said);
-    fs::remove(report);
-    fs::remove(said);
-    return run;
-}
+using main_job::Desk;
+using main_job::KorvanRun;
+using main_job::LowestLimit;
+using main_job::RunKorvan;
 
 // `count` inserts of a block of `lines` lines 10 long, side by side.
 jwtest::Bytes Inserts(int count, int lines) {
@@ -121,14 +62,42 @@ TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
     EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
 }
 
-// The lowest limit from `low` up to `high` (under which `holds` is true) under which `holds` is true
-// of the run, to `step`, found by halving; `high` when none below it is.
-long LowestLimit(long low, long high, long step, const std::function<bool(long)>& holds) {
-    while (high - low > step) {
-        const long middle = (low + high) / 2;
-        (holds(middle) ? high : low) = middle;
+// What every run of the batch `convert big.jww next.jww out/` must give, whatever the limit: each
+// file its line (the drawing written, or not written and why, or its import out of memory), the
+// next drawing converted, and the batch never ended with "korvan: out of memory".
+void ExpectTheBatchWentOn(const Desk& desk, const KorvanRun& limited, long limit) {
+    const std::string report = "\n" + limited.report;
+    const std::string context = "under " + std::to_string(limit) + " KB\n" + limited.report + limited.said;
+    EXPECT_TRUE(limited.status == 0 || limited.status == 1) << context;
+    EXPECT_EQ(limited.said.find("korvan: out of memory"), std::string::npos) << context;
+    const bool big = report.find("\nbig.jww: out of memory\n") != std::string::npos ||
+                     report.find("\nout/big.jww: written, ") != std::string::npos ||
+                     report.find("\nout/big.jww: not written: out of memory\n") != std::string::npos;
+    EXPECT_TRUE(big) << "big.jww has no line " << context;
+    EXPECT_NE(report.find("\nout/next.jww: written, "), std::string::npos) << context;
+    EXPECT_TRUE(fs::exists(desk.path / "out/next.jww")) << context;
+}
+
+// The batch `convert big.jww next.jww out/` of the desk under `kilobytes`, into an empty out/.
+KorvanRun RunBatch(const Desk& desk, long kilobytes) {
+    fs::remove_all(desk.path / "out");
+    fs::create_directories(desk.path / "out");
+    return RunKorvan(desk.path, "convert big.jww next.jww out/", kilobytes);
+}
+
+// The lowest limit under which the batch is written whole, to `step`: doubled from 64 MB until it
+// is, then halved.
+long WholeBatchLimit(const Desk& desk, long step) {
+    constexpr long kMegabyte = 1024;
+    long whole = 64 * kMegabyte;
+    while (RunBatch(desk, whole).status != 0) {
+        if (whole >= 4096 * kMegabyte) {
+            ADD_FAILURE() << "the batch fails under every limit tried";
+            return whole;
+        }
+        whole *= 2;
     }
-    return high;
+    return LowestLimit(whole / 2, whole, step, [&](long kilobytes) { return RunBatch(desk, kilobytes).status == 0; });
 }
 
 // A batch whose first drawing, 50,000 inserts of a one-line block, leaves too little memory for
@@ -145,43 +114,96 @@ TEST(MainJob, ABatchGoesOnWhereADrawingLeavesTooLittleMemoryForItsExport) {
     const Desk desk("band");
     desk.Write("big.jww", Inserts(50000, 1));
     desk.Write("next.jww", Inserts(3, 1));
-    fs::create_directories(desk.path / "out");
-    const std::string batch = "convert big.jww next.jww out/";
-    const auto run = [&](long kilobytes) {
-        fs::remove_all(desk.path / "out");
-        fs::create_directories(desk.path / "out");
-        return RunKorvan(desk.path, batch, kilobytes);
-    };
-    const KorvanRun free = run(0);
+    const KorvanRun free = RunBatch(desk, 0);
     ASSERT_EQ(free.status, 0) << free.report << free.said;
     // Where the batch is written whole, and where the first drawing's import finishes.
     constexpr long kMegabyte = 1024;
-    long whole = 64 * kMegabyte;
-    while (run(whole).status != 0) {
-        ASSERT_LT(whole, 4096 * kMegabyte) << "the batch fails under every limit tried";
-        whole *= 2;
-    }
-    whole = LowestLimit(whole / 2, whole, kMegabyte, [&](long kilobytes) { return run(kilobytes).status == 0; });
+    const long whole = WholeBatchLimit(desk, kMegabyte);
     const long imported = LowestLimit(whole / 2, whole, kMegabyte, [&](long kilobytes) {
-        return run(kilobytes).report.find("big.jww:\n") != std::string::npos;
+        return RunBatch(desk, kilobytes).report.find("big.jww:\n") != std::string::npos;
     });
     std::printf("the first import finishes from %ld KB, the batch is written whole from %ld KB\n", imported, whole);
     int ranOut = 0;
     for (long limit = imported - kMegabyte; limit <= whole + kMegabyte; limit += 512) {
-        const KorvanRun limited = run(limit);
-        const std::string report = "\n" + limited.report;
-        const std::string context = "under " + std::to_string(limit) + " KB\n" + limited.report + limited.said;
-        EXPECT_TRUE(limited.status == 0 || limited.status == 1) << context;
-        EXPECT_EQ(limited.said.find("korvan: out of memory"), std::string::npos) << context;
-        const bool big = report.find("\nbig.jww: out of memory\n") != std::string::npos ||
-                         report.find("\nout/big.jww: written, ") != std::string::npos ||
-                         report.find("\nout/big.jww: not written: out of memory\n") != std::string::npos;
-        EXPECT_TRUE(big) << "big.jww has no line " << context;
-        EXPECT_NE(report.find("\nout/next.jww: written, "), std::string::npos) << context;
-        EXPECT_TRUE(fs::exists(desk.path / "out/next.jww")) << context;
+        const KorvanRun limited = RunBatch(desk, limit);
+        ExpectTheBatchWentOn(desk, limited, limit);
         ranOut += limited.status == 1 ? 1 : 0;
     }
     EXPECT_GT(ranOut, 0) << "no run met the band it is about";
+}
+
+// `inserts` inserts of a block of `solids` solids, side by side.
+jwtest::Bytes SolidsPlaced(int inserts, int solids) {
+    jwtest::JwwFixture file;
+    file.Count(DWORD(inserts));
+    for (int i = 0; i < inserts; ++i) file.Insert(1, (i % 50) * 20.0, (i / 50) * 20.0);
+    file.Count(1).Definition(1, "solids", solids);
+    for (int k = 0; k < solids; ++k) {
+        const double x = (k % 40) * 0.25, y = (k / 40) * 0.25;
+        file.Solid(1, {x, y, x + 0.2, y, x + 0.2, y + 0.2, x, y + 0.2});
+    }
+    return file.Get();
+}
+
+// A drawing whose one insert opens definition `levels`, each definition k inserting k - 1 twice
+// and definition 0 holding a line: 2^levels lines and 2^(levels + 1) - 1 groups.
+jwtest::Bytes GroupsNested(int levels) {
+    jwtest::JwwFixture file;
+    file.Count(1).Insert(levels, 0, 0).Count(DWORD(levels + 1));
+    file.Definition(0, "line", 1).Line(0, 0, 10, 0);
+    for (int k = 1; k <= levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+    return file.Get();
+}
+
+// A batch whose first drawing, of nested groups (98,303 entities, two thirds of them groups) or
+// of solids (50 inserts of a block of 500 solids, each a region and its seed point), runs out
+// of memory somewhere in its import or its build: korvan closed what the build had made with a
+// list of every entity of it, which ran out of memory too, and ended the batch "korvan: out of
+// memory", often before any line. Under limits stepped from where the second drawing converts
+// alone to where the first one's import finishes, every run now gives each file its line and
+// converts the second drawing.
+TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const struct {
+        const char* name;
+        jwtest::Bytes drawing;
+    } cases[] = {{"groups", GroupsNested(15)}, {"solids", SolidsPlaced(50, 500)}};
+    constexpr long kStep = 4096;
+    constexpr int kSteps = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Desk desk(std::string("build-") + c.name);
+        desk.Write("big.jww", c.drawing);
+        desk.Write("next.jww", Inserts(3, 1));
+        // Found with imports alone: the export of a drawing that imported whole is no part of it.
+        const auto imports = [&](long kilobytes) {
+            return RunKorvan(desk.path, "import big.jww", kilobytes).report.rfind("big.jww:\n", 0) == 0;
+        };
+        long imported = 64 * 1024;
+        while (!imports(imported)) {
+            ASSERT_LT(imported, 4096 * 1024) << "the import fails under every limit tried";
+            imported *= 2;
+        }
+        imported = LowestLimit(imported / 2, imported, kStep, imports);
+        const long alone = LowestLimit(kStep, imported, kStep, [&](long kilobytes) {
+            fs::remove_all(desk.path / "out");
+            fs::create_directories(desk.path / "out");
+            return RunKorvan(desk.path, "convert next.jww out/", kilobytes).status == 0;
+        });
+        std::printf("%s: the second drawing converts alone from %ld KB, the first imports from %ld KB\n", c.name, alone,
+                    imported);
+        int ranOut = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            const long limit = alone + (imported - kStep - alone) * step / (kSteps - 1);
+            const KorvanRun limited = RunBatch(desk, limit);
+            ExpectTheBatchWentOn(desk, limited, limit);
+            ranOut += ("\n" + limited.report).find("\nbig.jww: out of memory\n") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GT(ranOut, 0) << "no run met the band it is about";
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "host/host_transport.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
+#include "jw/jw_element.h"
 #include "jw/jww_fixture.h"
 
 namespace fuzz {
@@ -125,10 +126,11 @@ private:
 };
 
 // The memory the import targets give a run (Win32SetMemoryRoom), which the import's bound on what
-// a drawing's blocks build reads: a drawing whose blocks would build more than some ten thousand
-// entities (seconds of work under the sanitizers) is refused, as where a process has little
-// memory left, instead of being built past the fuzzer's limits of time and memory.
-constexpr DWORDLONG kImportRoom = DWORDLONG{4} << 20;
+// a drawing's blocks build reads: past the import's own working memory, 8 MB, so that a drawing
+// whose blocks would build more than some ten thousand entities (seconds of work under the
+// sanitizers) is refused, as where a process has little memory left, instead of being built past
+// the fuzzer's limits of time and memory.
+constexpr DWORDLONG kImportRoom = CJwElement::kBlockWorkingBytes + (DWORDLONG{8} << 20);
 
 // One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into the current host.
 inline void Import(int kind, const uint8_t* data, size_t size) {

@@ -1,7 +1,8 @@
 // The count of what a drawing's block inserts build, taken from the linked definitions before any
 // is built: chains, fans, definitions shared and unused, inserts linked to nothing, solids,
-// dimensions by their parts, rings cut where the build cuts them, the depth limit and counts past
-// 2^64.
+// dimensions by their parts, rings cut where the build cuts them (the same drawings built to
+// compare), the depth limit and counts past 2^64; what each kind weighs, and the count stopped
+// once it passes a limit.
 #include "jw/jw_block_expansion.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,19 @@
 #include <vector>
 
 #include "jw/jw_class_tags.h"
+#include "jw/jw_element.h"
 #include "jw/jw_line.h"
 #include "jw/jw_parallel_dim.h"
 #include "jw/jw_region.h"
+#include "jw/jw_string.h"
 #include "jw_test_support.h"
+#include "jww_fixture.h"
 
 namespace {
 
 // Definitions 0, 1, ... and the top-level inserts of an element section, linked as the element
-// section links them; it owns every record, as the section does.
+// section links them; it owns every record, as the section does. The same blocks can be written
+// as a drawing (definition k as number k + 1), whose import builds them.
 class Blocks {
 public:
     ~Blocks() {
@@ -38,22 +43,29 @@ public:
         auto* definition = new CJwList;
         m_definitionsMade.push_back(definition);
         m_definitions.AddTail(definition);
-        for (int i = 0; i < lines; ++i) definition->GetMembers().AddTail(Kind(new CJwLine, kJwKindLine));
+        m_written.emplace_back();
+        for (int i = 0; i < lines; ++i) Add(m_definitionsMade.size() - 1, Kind(new CJwLine, kJwKindLine), {kLine});
         return m_definitionsMade.size() - 1;
     }
     // Definition `into` inserts definition `of`.
     Blocks& Insert(size_t into, size_t of) {
-        m_definitionsMade[into]->GetMembers().AddTail(LinkedTo(of));
+        Add(into, LinkedTo(of), {kInsert, of});
         return *this;
     }
     // A dimension as the reader gives it: its line and its text, with its auxiliary lines and
     // points when `auxiliary`.
     Blocks& Dimension(size_t into, bool auxiliary = false) {
-        m_definitionsMade[into]->GetMembers().AddTail(ReadDimension(auxiliary));
+        Add(into, ReadDimension(auxiliary), {auxiliary ? kOther : kDimension});
         return *this;
     }
     Blocks& Solid(size_t into) {
-        m_definitionsMade[into]->GetMembers().AddTail(Kind(new CJwRegion, kJwKindSolid));
+        Add(into, Kind(new CJwRegion, kJwKindSolid), {kSolid});
+        return *this;
+    }
+    Blocks& Text(size_t into, const char* content) {
+        auto* text = Kind(new CJwString, kJwKindText);
+        text->SetText(content);
+        Add(into, text, {kOther});
         return *this;
     }
     // A top-level insert of definition `of`; of one that links to nothing when `of` is none.
@@ -62,12 +74,57 @@ public:
         CJwBlock* insert = of == kNone ? Kind(new CJwBlock, kJwKindBlockInsert) : LinkedTo(of);
         m_topsMade.push_back(insert);
         m_tops.AddTail(insert);
+        m_writtenTops.push_back(of);
         return *this;
     }
-    uint64_t Count(int depth) const { return JwCountBlockExpansion(m_definitions, m_tops, depth); }
+    JwBlockExpansion Expansion(int depth, uint64_t byteLimit = UINT64_MAX) const {
+        return JwCountBlockExpansion(m_definitions, m_tops, depth, byteLimit);
+    }
+    uint64_t Count(int depth) const { return Expansion(depth).entities; }
+
+    // The blocks as a drawing: lines 10 long, dimensions 40 long, unit squares as solids.
+    jwtest::Bytes Drawing() const {
+        jwtest::JwwFixture file;
+        file.Count(DWORD(m_writtenTops.size()));
+        for (const size_t of : m_writtenTops) file.Insert(of == kNone ? 0 : int(of) + 1, 0, 0);
+        file.Count(DWORD(m_written.size()));
+        for (size_t d = 0; d < m_written.size(); ++d) {
+            file.Definition(int(d) + 1, "block", int(m_written[d].size()));
+            double y = 0;
+            for (const Written& member : m_written[d]) {
+                switch (member.kind) {
+                    case kLine:
+                        file.Line(0, y, 10, y);
+                        y += 1;
+                        break;
+                    case kInsert:
+                        file.Insert(int(member.of) + 1, 0, 0);
+                        break;
+                    case kDimension:
+                        file.Dimension(0, 40, -10, "40");
+                        break;
+                    case kSolid:
+                        file.Solid(1, {0, 0, 1, 0, 1, 1, 0, 1});
+                        break;
+                    case kOther:
+                        ADD_FAILURE() << "a member the drawing does not write";
+                }
+            }
+        }
+        return file.Get();
+    }
 
 private:
     using JwMemberList = CTypedPtrList<CObList, CJwCommonElem*>;
+    enum WrittenKind { kLine, kInsert, kDimension, kSolid, kOther };
+    struct Written {
+        WrittenKind kind;
+        size_t of = 0;
+    };
+    void Add(size_t into, CJwCommonElem* member, Written written) {
+        m_definitionsMade[into]->GetMembers().AddTail(member);
+        m_written[into].push_back(written);
+    }
     // A record of the kind the reader gives it.
     template <class Record>
     static Record* Kind(Record* record, int kind) {
@@ -109,6 +166,8 @@ private:
     std::vector<CJwBlock*> m_topsMade;
     JwDefinitionList m_definitions;
     JwInsertList m_tops;
+    std::vector<std::vector<Written>> m_written;
+    std::vector<size_t> m_writtenTops;
 };
 
 // Definition k inserts definition k - 1 twice; definition 0 holds a line. The top insert opens
@@ -218,14 +277,13 @@ TEST(JwBlockExpansion, CountsWhatTheInsertsBuild) {
              b.Insert(a, c).Insert(c, a).Top(a);
          },
          1, 2},
-        // c inserts a and d, each of which inserts c back: the build cuts both, the count takes a
-        // path of three (a, c, then a again) for the ring of three.
+        // c inserts a and d, each of which inserts c back: the build cuts both.
         {"a ring of three with paths the build cuts",
          [](Blocks& b) {
              const size_t a = b.Define(1), c = b.Define(1), d = b.Define(1);
              b.Insert(a, c).Insert(c, a).Insert(c, d).Insert(d, c).Top(a);
          },
-         100, 2 + 2 + 2 + 2},
+         100, 2 + 2 + 2},
         {"solids",
          [](Blocks& b) {
              const size_t d = b.Define(1);
@@ -253,6 +311,142 @@ TEST(JwBlockExpansion, CountsWhatTheInsertsBuild) {
         c.make(blocks);
         EXPECT_EQ(blocks.Count(c.depth), c.count) << c.what;
     }
+}
+
+// N definitions, each holding a line and an insert of every other one, and one top-level insert
+// of the first: the build cuts every insert of a definition already on its path (213) and makes
+// f(N - 1) entities, f(0) = 2 and f(k) = 2 + k f(k - 1).
+void Ring(Blocks& blocks, int size) {
+    for (int k = 0; k < size; ++k) blocks.Define(1);
+    for (size_t k = 0; k < size_t(size); ++k) {
+        for (size_t other = 0; other < size_t(size); ++other) {
+            if (other != k) blocks.Insert(k, other);
+        }
+    }
+    blocks.Top(0);
+}
+
+uint64_t RingBuilds(int size) { return size <= 1 ? 2 : 2 + uint64_t(size - 1) * RingBuilds(size - 1); }
+
+// Rings of definitions are counted along the paths the build takes, never round a ring again: the
+// count is what the import of the same blocks builds, entity for entity.
+TEST(JwBlockExpansion, CountsWhatTheBuildMakesOfRings) {
+    const struct {
+        const char* what;
+        std::function<void(Blocks&)> make;
+        uint64_t count;
+    } cases[] = {
+        {"a ring of three with paths the build cuts",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(1), d = b.Define(1);
+             b.Insert(a, c).Insert(c, a).Insert(c, d).Insert(d, c).Top(a);
+         },
+         6},
+        {"a ring of three, each inserting the other two twice",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(1), d = b.Define(1);
+             for (int twice = 0; twice < 2; ++twice)
+                 b.Insert(a, c).Insert(a, d).Insert(c, a).Insert(c, d).Insert(d, a).Insert(d, c);
+             b.Top(a).Top(c);
+         },
+         2 * (2 + 2 * (2 + 2 * 2) + 2 * (2 + 2 * 2))},
+        // From e: e, a, then c, whose inserts of a and e are cut; from c: c, a (its insert of c
+        // cut), and e with a again.
+        {"a ring of three entered at two places",
+         [](Blocks& b) {
+             const size_t e = b.Define(2), a = b.Define(1), c = b.Define(1);
+             b.Insert(e, a).Insert(a, c).Insert(c, a).Insert(c, e).Top(e).Top(c);
+         },
+         (3 + 2 + 2) + (2 + 2 + (3 + 2))},
+        {"a ring of one: nothing to cut", [](Blocks& b) { Ring(b, 1); }, RingBuilds(1)},
+        {"a ring of two", [](Blocks& b) { Ring(b, 2); }, RingBuilds(2)},
+        {"a ring of four", [](Blocks& b) { Ring(b, 4); }, RingBuilds(4)},
+        {"a ring of six", [](Blocks& b) { Ring(b, 6); }, RingBuilds(6)},
+        {"a ring of seven", [](Blocks& b) { Ring(b, 7); }, RingBuilds(7)},
+    };
+    for (const auto& c : cases) {
+        Blocks blocks;
+        c.make(blocks);
+        EXPECT_EQ(blocks.Count(CJwElement::kMaxBlockDepth), c.count) << c.what;
+        hostsim::TestHost host;
+        jwtest::ReportedErrors errors;
+        jwtest::ImportBytes(blocks.Drawing());
+        EXPECT_EQ(jwtest::HostView{host.Host()}.Entities().size(), c.count) << c.what << ": the build";
+        const bool cut = c.count != RingBuilds(1);
+        EXPECT_EQ(errors.Codes(), (cut ? std::vector<UINT>{213} : std::vector<UINT>{})) << c.what;
+    }
+    // 1,972,820 entities, where following the inserts round the ring counts 2 (9^10 - 1) / 8.
+    Blocks ten;
+    Ring(ten, 10);
+    EXPECT_EQ(ten.Count(CJwElement::kMaxBlockDepth), 1972820u);
+}
+
+// Each kind weighs what it takes of the memory, not what a line takes: a group, a solid, a text and
+// a picture by their length, a dimension's composite and its parts.
+TEST(JwBlockExpansion, WeighsEachKindAtItsOwnCost) {
+    namespace bytes = jw_block_bytes;
+    const std::string picture = "^@BMplan.bmp,100,100";
+    const struct {
+        const char* what;
+        std::function<void(Blocks&)> make;
+        JwBlockExpansion expansion;
+    } cases[] = {
+        {"three lines", [](Blocks& b) { b.Top(b.Define(3)); }, {4, bytes::kGroup + 3 * bytes::kLine}},
+        {"two solids",
+         [](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Solid(d).Solid(d).Top(d);
+         },
+         {5, bytes::kGroup + 2 * bytes::kSolid}},
+        {"a text",
+         [](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Text(d, "text").Top(d);
+         },
+         {2, bytes::kGroup + bytes::kText + 4 * bytes::kTextByte}},
+        {"a picture",
+         [&picture](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Text(d, picture.c_str()).Top(d);
+         },
+         {2, bytes::kGroup + bytes::kPicture + picture.size() * bytes::kTextByte}},
+        {"a dimension",
+         [](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Dimension(d).Top(d);
+         },
+         {4, bytes::kGroup + bytes::kDimension + bytes::kLine + bytes::kText + 2 * bytes::kTextByte}},
+        // 15 groups and 8 lines.
+        {"a fan of three levels", [](Blocks& b) { Fan(b, 3); }, {23, 15 * bytes::kGroup + 8 * bytes::kLine}},
+    };
+    for (const auto& c : cases) {
+        Blocks blocks;
+        c.make(blocks);
+        const JwBlockExpansion expansion = blocks.Expansion(CJwElement::kMaxBlockDepth);
+        EXPECT_EQ(expansion.entities, c.expansion.entities) << c.what;
+        EXPECT_EQ(expansion.bytes, c.expansion.bytes) << c.what;
+    }
+}
+
+// Past the limit the count stops, both figures then the largest: once the bytes pass it (a fan of
+// 70 levels counted in 70 steps), and in a ring as soon as it has walked more definitions than the
+// limit holds groups (a ring of 13 builds 2.8 billion entities; a walk of them all would not end
+// for hours).
+TEST(JwBlockExpansion, StopsOnceTheBytesPassTheLimit) {
+    Blocks ten;
+    Ring(ten, 10);
+    const JwBlockExpansion whole = ten.Expansion(CJwElement::kMaxBlockDepth);
+    EXPECT_EQ(ten.Expansion(CJwElement::kMaxBlockDepth, whole.bytes).bytes, whole.bytes) << "the limit itself holds";
+    const JwBlockExpansion over = ten.Expansion(CJwElement::kMaxBlockDepth, whole.bytes - 1);
+    EXPECT_EQ(over.entities, UINT64_MAX);
+    EXPECT_EQ(over.bytes, UINT64_MAX);
+
+    Blocks fan;
+    Fan(fan, 70);
+    EXPECT_EQ(fan.Expansion(CJwElement::kMaxBlockDepth, uint64_t{1} << 40).bytes, UINT64_MAX);
+    Blocks thirteen;
+    Ring(thirteen, 13);
+    EXPECT_EQ(thirteen.Expansion(CJwElement::kMaxBlockDepth, uint64_t{1} << 30).bytes, UINT64_MAX);
 }
 
 }  // namespace

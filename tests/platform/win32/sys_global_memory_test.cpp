@@ -1,13 +1,16 @@
 // Global memory: movable blocks give their address only while locked and count their locks,
 // fixed blocks are their own handle, freeing twice or a foreign handle fails, and a test can make
-// an allocation fail. The memory status: the machine's memory, and the address space the limit
-// leaves the process.
+// an allocation fail. The memory status: the machine's memory and what it has available, and the
+// address space the limit leaves the process.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -80,6 +83,38 @@ TEST(GlobalMemory, TheStatusIsTheMachinesMemory) {
     EXPECT_FALSE(GlobalMemoryStatusEx(&unsized));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(unsized.ullTotalPhys, 0u) << "nothing is given";
+}
+
+// What /proc/meminfo says the machine has available, in bytes.
+DWORDLONG MemAvailable() {
+    FILE* meminfo = std::fopen("/proc/meminfo", "re");
+    unsigned long long kilobytes = 0;
+    char line[128];
+    while (meminfo != nullptr && std::fgets(line, sizeof line, meminfo) != nullptr &&
+           std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) != 1) {
+    }
+    if (meminfo != nullptr) std::fclose(meminfo);
+    return DWORDLONG(kilobytes) * 1024;
+}
+
+// What is available of the physical memory is what the machine can give without swapping: its
+// free memory and the caches it can drop (MemAvailable), not the free memory alone, which leaves
+// out the caches, nor the total, which others' use makes no promise of; with the free swap, the
+// page file's. It is read between two readings of the system's figure, which others change
+// meanwhile by some megabytes at most.
+TEST(GlobalMemory, TheAvailableMemoryIsWhatTheMachineCanGive) {
+    const DWORDLONG before = MemAvailable();
+    const MEMORYSTATUSEX status = MemoryStatus();
+    const DWORDLONG after = MemAvailable();
+    ASSERT_GT(before, 0u) << "the system tells what it has available";
+    constexpr DWORDLONG kSlack = DWORDLONG{64} << 20;
+    EXPECT_GE(status.ullAvailPhys + kSlack, std::min(before, after));
+    EXPECT_LE(status.ullAvailPhys, std::max(before, after) + kSlack);
+    struct sysinfo machine {};
+    ASSERT_EQ(sysinfo(&machine), 0);
+    const DWORDLONG freeSwap = DWORDLONG(machine.freeswap) * machine.mem_unit;
+    EXPECT_LE(status.ullAvailPageFile, status.ullAvailPhys + freeSwap + kSlack);
+    EXPECT_GE(status.ullAvailPageFile + kSlack, status.ullAvailPhys + freeSwap);
 }
 
 // Under an address-space limit the virtual size is the limit, and what is free of it is what

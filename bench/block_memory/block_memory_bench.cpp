@@ -1,0 +1,250 @@
+// What each kind of entity that blocks build takes of korvan's memory, as a user runs korvan: it
+// imports a drawing of inserts of one block of 1,000 members of the kind, at two sizes (the second
+// twice the first), and the difference of the two runs' peaks over the difference of what they
+// build is what one of them takes, korvan's fixed memory left out. Groups come from blocks that
+// insert the next twice per level, two thirds of what they build being groups (the lines' share,
+// measured first, is taken off); every other kind has the share of its block's group taken off.
+// Per line, group, solid (its fill region and seed point), text (of 8 characters, and of 200),
+// dimension (its composite, its line and its text of 2 characters) and picture (a text that places
+// a picture beside the drawing), counters: "bytes", of the memory (the peak resident memory, from
+// wait4); "address", of the address space (the peak, read as korvan ends), at sizes where the host's
+// store of entities has just reserved the address space of as many records again as it holds (its
+// largest share), which an address-space limit counts; "limit" and "address_limit", what the
+// import's bound weighs one at (jw/jw_block_expansion.h), which the two figures are to stay below.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "bench/jww_bench_drawings.h"
+#include "bench/korvan_process.h"
+#include "jw/jw_block.h"
+#include "jw/jw_block_expansion.h"
+#include "jw/jw_parallel_dim.h"
+#include "jw/jw_string.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using jwbench::Bytes;
+
+// Writes a member of the block (its class tag and its record); `i` counts the members.
+using MemberWriter = std::function<void(CFile&, CJwClassTagList&, uint64_t tag, int i)>;
+
+// A drawing whose main list is `inserts` inserts of block 1 and, when `levels` is above 0, whose
+// blocks are those levels of blocks each inserting the next twice down to block 1; block 1 holds
+// `members` members written by `member`.
+Bytes BlocksDrawing(int inserts, int levels, int members, const MemberWriter& member) {
+    return jwbench::HeaderAnd([&](CFile& file) {
+        CJwClassTagList tags;
+        uint64_t written = 0;
+        auto insert = [&](int number, double x, double y) {
+            tags.WriteClassTag(file, kJwKindBlockInsert, written++);
+            CJwBlock block;
+            block.SetNumber(number);
+            block.SetInsertPoint(x, y);
+            block.SetScales(1, 1);
+            block.Store(&file);
+        };
+        auto definition = [&](int number, int count) {
+            tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
+            CJwList list;
+            list.SetNumber(number);
+            list.SetName("block");
+            list.SetMemberCount(count);
+            list.Store(&file);
+        };
+        JwWriteLongCount(file, DWORD(inserts));
+        for (int i = 0; i < inserts; ++i) insert(levels + 1, 50.0 * (i % 100), 50.0 * (i / 100));
+        JwWriteLongCount(file, DWORD(levels + 1));
+        definition(1, members);
+        for (int i = 0; i < members; ++i) member(file, tags, written++, i);
+        for (int level = 1; level <= levels; ++level) {
+            definition(level + 1, 2);
+            insert(level, 0, 0);
+            insert(level, 0, 20);
+        }
+    });
+}
+
+void WriteLine(CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+    tags.WriteClassTag(file, kJwKindLine, tag);
+    CJwLine line;
+    line.SetStart(0, 0.01 * i);
+    line.SetEnd(40, 0.01 * i);
+    line.Store(&file);
+}
+
+void WriteSolid(CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+    jwbench::WriteSquareSolid(file, tags, tag, i % 40, i / 40, 0.5);
+}
+
+void WriteText(CFile& file, CJwClassTagList& tags, uint64_t tag, int i, const std::string& content) {
+    jwbench::WriteText(file, tags, tag, content, (i % 20) * 2.0, (i / 20) * 1.0, 0.5);
+}
+
+void WriteDimension(CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+    tags.WriteClassTag(file, kJwKindDimension, tag);
+    CJwParallelDim dimension;
+    const double y = 0.1 * i;
+    dimension.GetLine().SetStart(0, y);
+    dimension.GetLine().SetEnd(40, y);
+    CJwString& text = dimension.GetText();
+    text.SetText("40");
+    text.SetStart(18, y + 0.05);
+    text.SetEnd(22, y + 0.05);
+    text.SetCharWidth(0.5);
+    text.SetCharHeight(0.5);
+    dimension.Store(&file, CJwParallelDim::kStoreCommonRecord);
+    dimension.GetLine().Store(&file);
+    dimension.GetText().Store(&file);
+    dimension.Store(&file, CJwParallelDim::kStoreAuxiliaryFlag);
+    for (int k = 0; k < 2; ++k) dimension.GetAuxLine(k).Store(&file);
+    for (int k = 0; k < 4; ++k) dimension.GetPoint(k).Store(&file);
+}
+
+constexpr const char* kPicture = "picture.bmp";
+
+// One kind: its drawing at a size (a number of inserts, or of levels for groups), the two sizes,
+// what a size builds of the kind, of lines and of groups beside it, the entities one of the kind
+// is, and the bound's weight of one.
+struct Kind {
+    const char* name;
+    std::function<Bytes(int)> drawing;
+    std::array<int, 2> sizes;
+    std::function<double(int)> built;   // of the kind
+    std::function<double(int)> lines;   // beside it
+    std::function<double(int)> groups;  // beside it
+    uint64_t entities;
+    uint64_t limit;
+};
+
+constexpr int kMembers = 1000;
+
+// The peaks of korvan's import of each size, in bytes; false where an import failed.
+bool Weighed(const Kind& kind, const fs::path& folder, std::array<korvanbench::Peaks, 2>* peaks) {
+    for (size_t s = 0; s < 2; ++s) {
+        const fs::path drawing = folder / (std::string(kind.name) + std::to_string(s) + ".jww");
+        jwbench::WriteFile(drawing, kind.drawing(kind.sizes[s]));
+        if (korvanbench::RunKorvanWeighed({"import", drawing.string()}, &(*peaks)[s]) != 0) return false;
+    }
+    return true;
+}
+
+// A line's and a group's figures, measured by the first two cases, which run first.
+korvanbench::Peaks g_line, g_group;
+
+void Weigh(benchmark::State& state, const Kind& kind) {
+    korvanbench::OutputFolder scratch;
+    const fs::path folder = scratch.Path();
+    jwbench::WriteFile(folder / kPicture, jwbench::BitmapFile(4, 4));
+    std::array<korvanbench::Peaks, 2> peaks{};
+    for (auto _ : state) {
+        if (!Weighed(kind, folder, &peaks)) {
+            state.SkipWithError("korvan failed");
+            return;
+        }
+    }
+    const auto [small, large] = kind.sizes;
+    const double lines = kind.lines(large) - kind.lines(small), groups = kind.groups(large) - kind.groups(small);
+    const double built = kind.built(large) - kind.built(small);
+    const auto each = [&](long korvanbench::Peaks::*figure) {
+        const double beside = lines * double(g_line.*figure) + groups * double(g_group.*figure);
+        return (double(peaks[1].*figure - peaks[0].*figure) * 1024 - beside) / built;
+    };
+    const korvanbench::Peaks one{long(each(&korvanbench::Peaks::resident)), long(each(&korvanbench::Peaks::address))};
+    if (std::string(kind.name) == "line") g_line = one;
+    if (std::string(kind.name) == "group") g_group = one;
+    state.counters["bytes"] = double(one.resident);
+    state.counters["address"] = double(one.address);
+    state.counters["limit"] = double(kind.limit);
+    state.counters["address_limit"] = double(kind.limit + kind.entities * jw_block_bytes::kAddressSpace);
+}
+
+std::string Characters(int count) { return std::string(size_t(count), 'x'); }
+
+Bytes TextsDrawing(int inserts, const std::string& content) {
+    return BlocksDrawing(inserts, 0, kMembers, [&content](CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+        WriteText(file, tags, tag, i, content);
+    });
+}
+
+const bool kRegistered = [] {
+    namespace weight = jw_block_bytes;
+    const auto members = [](int inserts) { return double(inserts) * kMembers; };
+    const auto inserts = [](int inserts) { return double(inserts); };
+    const auto none = [](int) { return 0.0; };
+    static const std::string picture = std::string("^@BM") + kPicture + ",50,30";
+    // The sizes build just over 2^18 and 2^19 entities (2^14 and 2^15 pictures, each a file the
+    // host keeps), where the store has just reserved as many records again.
+    static const Kind kinds[] = {
+        {"line",
+         [](int n) { return BlocksDrawing(n, 0, kMembers, WriteLine); },
+         {262, 524},
+         members,
+         none,
+         inserts,
+         1,
+         weight::kLine},
+        // 2^levels lines and 2^(levels + 1) - 1 groups.
+        {"group",
+         [](int levels) { return BlocksDrawing(1, levels, 1, WriteLine); },
+         {16, 17},
+         [](int levels) { return double((1 << (levels + 1)) - 1); },
+         [](int levels) { return double(1 << levels); },
+         none,
+         1,
+         weight::kGroup},
+        {"solid",
+         [](int n) { return BlocksDrawing(n, 0, kMembers, WriteSolid); },
+         {132, 263},
+         members,
+         none,
+         inserts,
+         2,
+         weight::kSolid},
+        {"text of 8",
+         [](int n) { return TextsDrawing(n, Characters(8)); },
+         {262, 524},
+         members,
+         none,
+         inserts,
+         1,
+         weight::kText + 8 * weight::kTextByte},
+        {"text of 200",
+         [](int n) { return TextsDrawing(n, Characters(200)); },
+         {262, 524},
+         members,
+         none,
+         inserts,
+         1,
+         weight::kText + 200 * weight::kTextByte},
+        {"dimension",
+         [](int n) { return BlocksDrawing(n, 0, kMembers, WriteDimension); },
+         {88, 175},
+         members,
+         none,
+         inserts,
+         3,
+         weight::kDimension + weight::kLine + weight::kText + 2 * weight::kTextByte},
+        {"picture",
+         [](int n) { return TextsDrawing(n, picture); },
+         {17, 33},
+         members,
+         none,
+         inserts,
+         1,
+         weight::kPicture + picture.size() * weight::kTextByte},
+    };
+    for (const Kind& kind : kinds) {
+        benchmark::RegisterBenchmark(kind.name, [&kind](benchmark::State& state) { Weigh(state, kind); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
