@@ -1,6 +1,7 @@
 // A drawing of some hundred thousand elements through the main job's korvan as a user runs it: its
-// store saved in little more memory than its import takes, and a batch whose first drawing leaves
-// too little memory for its export, stepped across that band of address-space limits. The test
+// store saved and loaded in little more memory than its import takes, a store of a million lines
+// saved and loaded under one address-space limit, and a batch whose first drawing leaves too little
+// memory for its export, stepped across that band of address-space limits. The test
 // build's korvan is sanitized (its memory says nothing of korvan's, and its sanitizer's shadow
 // memory cannot be had under an address-space limit): the cases run when the test command runs
 // them through scripts/run (XANDREL_MAIN_JOB), whose korvan is not, and skip elsewhere.
@@ -53,7 +54,9 @@ struct KorvanRun {
 
 // korvan with `arguments` in `folder` under an address-space limit of `kilobytes` (0: none), with
 // its peak resident memory: the shell that sets the limit becomes korvan (exec), and the system
-// counts the process's peak for its parent as it ends.
+// counts the process's peak for its parent as it ends. That peak starts at this process's own (the
+// spawned child runs in this process's memory until it execs), so a run is measured before this
+// process holds much.
 KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments, long kilobytes = 0) {
     const std::string report = (folder / ".report").string(), said = (folder / ".said").string();
     const std::string limit = kilobytes > 0 ? "ulimit -v " + std::to_string(kilobytes) + " && " : "";
@@ -95,9 +98,11 @@ jwtest::Bytes Inserts(int count, int lines) {
 
 // 240,000 lines of 120 inserts of a block of 2,000: the store of some 140 MB is written as it is
 // made, so the save takes at most the import's memory and 100 MB more again (a store built whole
-// in memory before it was written took eight times the import's). The store loads back the same:
-// shown and saved again, it is byte for byte what was saved.
-TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
+// in memory before it was written took eight times the import's), and it is read an entity at a
+// time, so a load takes no more either, for a show or an export (a store read whole into a tree
+// took four times its text, seven times the import). The store loads back the same: shown and
+// saved again, it is byte for byte what was saved, and it is exported without an error.
+TEST(MainJob, SavingAndLoadingAStoreTakeLittleMoreMemoryThanTheImport) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan's memory is not korvan's; scripts/run's korvan is measured";
     }
@@ -108,17 +113,49 @@ TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
     ASSERT_EQ(imported.status, 0) << imported.report << imported.said;
     ASSERT_NE(imported.report.find("entities: 240120 (120 composite, 240000 line)"), std::string::npos)
         << imported.report;
+    const long bound = 2 * imported.peakKilobytes + 100 * 1024;
     const KorvanRun saved = RunKorvan(desk.path, "import lines.jww --save lines.json");
     ASSERT_EQ(saved.status, 0) << saved.report << saved.said;
     EXPECT_GT(fs::file_size(desk.path / "lines.json"), 100u << 20);
-    EXPECT_LE(saved.peakKilobytes, 2 * imported.peakKilobytes + 100 * 1024)
-        << "the import's peak: " << imported.peakKilobytes << " KB";
-    std::printf("peak memory: the import %ld KB, with --save %ld KB\n", imported.peakKilobytes, saved.peakKilobytes);
+    EXPECT_LE(saved.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
 
+    // Every run is measured before this process reads the stores (RunKorvan).
     const KorvanRun shown = RunKorvan(desk.path, "show lines.json --save again.json");
+    const KorvanRun exported = RunKorvan(desk.path, "export lines-again.jww --load lines.json");
+    std::printf("peak memory: the import %ld KB, with --save %ld KB, show %ld KB, export --load %ld KB\n",
+                imported.peakKilobytes, saved.peakKilobytes, shown.peakKilobytes, exported.peakKilobytes);
     ASSERT_EQ(shown.status, 0) << shown.report << shown.said;
     EXPECT_NE(shown.report.find("entities: 240120 (120 composite, 240000 line)"), std::string::npos) << shown.report;
+    EXPECT_LE(shown.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
+    ASSERT_EQ(exported.status, 0) << exported.report << exported.said;
+    EXPECT_NE(exported.report.find("  errors: 0\n"), std::string::npos) << exported.report;
+    EXPECT_LE(exported.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
     EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
+}
+
+// What korvan saves under an address-space limit it loads under that limit: a store of a million
+// lines (1,001 inserts of a block of 1,000), some 570 MB, saved under 1 GB, is shown and exported
+// under 1 GB (read whole into a tree, its load ran out of memory there).
+TEST(MainJob, AStoreOfAMillionLinesSavedUnderALimitLoadsUnderIt) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const Desk desk("million");
+    desk.Write("m.jww", Inserts(1001, 1000));
+    constexpr long kLimit = 1024 * 1024;
+    const std::string entities = "entities: 1002001 (1001 composite, 1001000 line)";
+    const KorvanRun saved = RunKorvan(desk.path, "import m.jww --save m.json", kLimit);
+    ASSERT_EQ(saved.status, 0) << saved.report << saved.said;
+    ASSERT_NE(saved.report.find("store saved: m.json"), std::string::npos) << saved.report;
+    const KorvanRun shown = RunKorvan(desk.path, "show m.json", kLimit);
+    EXPECT_EQ(shown.status, 0) << shown.said;
+    EXPECT_NE(shown.report.find(entities), std::string::npos) << shown.report;
+    const KorvanRun exported = RunKorvan(desk.path, "export e.jww --load m.json", kLimit);
+    EXPECT_EQ(exported.status, 0) << exported.said;
+    EXPECT_NE(exported.report.find("e.jww: written, "), std::string::npos) << exported.report;
+    std::printf("under %ld KB: the save's peak %ld KB, show %ld KB, export --load %ld KB\n", kLimit,
+                saved.peakKilobytes, shown.peakKilobytes, exported.peakKilobytes);
 }
 
 // The lowest limit from `low` up to `high` (under which `holds` is true) under which `holds` is true
