@@ -1122,19 +1122,24 @@ bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& erro
 }
 
 bool LoadStoreJsonFile(SimHost& host, const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const off_t size = fd < 0 ? -1 : lseek(fd, 0, SEEK_END);
-    bool loaded = false;
-    if (size >= 0) {
-        const StoreTextSource text(fd, static_cast<size_t>(size));
-        loaded = LoadStoreText(host, text, error);
-        // What could not be read is said as a file that cannot be read, whatever the parser made of it.
-        if (text.Failed()) {
-            loaded = false;
-            error.clear();
+    // Closed however the load ends (std::bad_alloc included).
+    const struct File {
+        ~File() {
+            if (fd >= 0) close(fd);
         }
+        int fd;
+    } file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const off_t size = file.fd < 0 ? -1 : lseek(file.fd, 0, SEEK_END);
+    if (size < 0) {
+        return false;
     }
-    if (fd >= 0) close(fd);
+    const StoreTextSource text(file.fd, static_cast<size_t>(size));
+    const bool loaded = LoadStoreText(host, text, error);
+    // What could not be read is said as a file that cannot be read, whatever the parser made of it.
+    if (text.Failed()) {
+        error.clear();
+        return false;
+    }
     return loaded;
 }
 
