@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,6 +87,22 @@ KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments, long k
     return run;
 }
 
+// Whether two files hold the same bytes, read a piece at a time: a store of some hundred MB read
+// whole would raise this process's peak memory, from which every korvan it starts after counts its
+// own (RunKorvan).
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+    if (!one || !other || fs::file_size(a) != fs::file_size(b)) return false;
+    std::vector<char> left(1 << 20), right(1 << 20);
+    while (one.read(left.data(), static_cast<std::streamsize>(left.size())) || one.gcount() > 0) {
+        const std::streamsize count = one.gcount();
+        if (!other.read(right.data(), count) || !std::equal(left.begin(), left.begin() + count, right.begin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // `count` inserts of a block of `lines` lines 10 long, side by side.
 jwtest::Bytes Inserts(int count, int lines) {
     jwtest::JwwFixture file;
@@ -130,7 +147,7 @@ TEST(MainJob, SavingAndLoadingAStoreTakeLittleMoreMemoryThanTheImport) {
     ASSERT_EQ(exported.status, 0) << exported.report << exported.said;
     EXPECT_NE(exported.report.find("  errors: 0\n"), std::string::npos) << exported.report;
     EXPECT_LE(exported.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
-    EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
+    EXPECT_TRUE(SameBytes(desk.path / "again.json", desk.path / "lines.json"));
 }
 
 // What korvan saves under an address-space limit it loads under that limit: a store of a million
