@@ -387,7 +387,8 @@ TEST_F(KorvanFolder, AStoreCutShortIsRefusedWhereItsTextBreaks) {
         const std::string cutText = text.substr(0, cut);
         size_t byte = 0;
         try {
-            (void)Json::parse(cutText);
+            const Json whole = Json::parse(cutText);
+            ADD_FAILURE() << "the store cut at " << cut << " is still JSON of " << whole.size() << " members";
         } catch (const Json::parse_error& e) {
             byte = e.byte - 1;
         }
