@@ -26,8 +26,10 @@ namespace fs = std::filesystem;
 
 inline fs::path Korvan() { return fs::read_symlink("/proc/self/exe").parent_path() / "korvan"; }
 
-// Runs korvan with the arguments and gives its exit status; -1 when it did not start or end.
-inline int RunKorvan(const std::vector<std::string>& args) {
+// Runs korvan with the arguments and gives its exit status; -1 when it did not start or end. With
+// `usage`, what the system counted of the run (its peak resident memory starts at this process's
+// own: the spawned child runs in this process's memory until it execs).
+inline int RunKorvan(const std::vector<std::string>& args, rusage* usage = nullptr) {
     const std::string program = Korvan().string();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -41,9 +43,11 @@ inline int RunKorvan(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    rusage counted{};
+    while (wait4(pid, &status, 0, &counted) < 0) {
         if (errno != EINTR) return -1;
     }
+    if (usage != nullptr) *usage = counted;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -120,6 +124,13 @@ inline double SecondsOf(const std::vector<std::string>& args) {
     const int status = RunKorvan(args);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return status == 0 || status == 1 ? seconds : -1;
+}
+
+// The peak resident memory of one run of korvan in KB; negative when it failed, as SecondsOf.
+inline long PeakKilobytesOf(const std::vector<std::string>& args) {
+    rusage usage{};
+    const int status = RunKorvan(args, &usage);
+    return status == 0 || status == 1 ? usage.ru_maxrss : -1;
 }
 
 // A scratch folder for the outputs, removed with what is in it.

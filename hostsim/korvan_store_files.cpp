@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "host/host_entity_record.h"
@@ -121,18 +120,8 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
 }  // namespace
 
 std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
-    // Read into a string made to the file's size: a stream copy would take memory the system does
-    // not give for the end of the file, and the store would read as broken where it was cut.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string text;
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-    }
     std::string error;
-    if (size < 0 || !in || !LoadStoreJsonText(host, text, error)) {
+    if (!LoadStoreJsonFile(host, path, error)) {
         return "cannot load the store " + path + ": " + error;
     }
     return {};

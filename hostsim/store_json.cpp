@@ -4,6 +4,8 @@
 // drawings although every handle is new.
 #include "hostsim/store_json.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <tuple>
 
 #include "host/host_entity_record.h"
@@ -23,6 +27,7 @@
 #include "hostsim/sim_regions.h"
 #include "hostsim/sim_styles.h"
 #include "hostsim/store_json_codec.h"
+#include "hostsim/store_json_parts.h"
 #include "hostsim/store_limits.h"
 
 namespace hostsim {
@@ -790,14 +795,31 @@ uint64_t EntityFromJson(SimHost& host, uint64_t drawing, const Json& j) {
 
 constexpr size_t kNoOwner = SIZE_MAX;
 
-// The members of an owner by their numbers; `ownerOf` gains the owner of each (an entity has one).
+// What the second round of the load needs to know of each entity, from the first: the parts its
+// JSON holds beside its record, and whether it is a composite or a group with neither.
+enum HeldParts : uint8_t {
+    kHoldsGroup = 1,
+    kHoldsRegion = 2,
+    kBareOwner = 4,
+};
+
+// The owners and members of the store's entities, by their numbers: the owner of each (an entity
+// has one at most) and the member's place in its owner's list of members.
+struct Ownership {
+    std::vector<size_t> ownerOf;
+    std::vector<size_t> slot;
+};
+
+// The members of an owner by their numbers.
 void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vector<uint64_t>& entities,
-                   std::vector<size_t>& ownerOf) {
+                   Ownership& ownership) {
     SimGroups& groups = host.Groups();
     const uint64_t owner = entities[number];
     groups.Open(owner, static_cast<uint16_t>(IntOf(Member(j, "type"), 0, 0xFFFF, "group type")));
     const bool polyline = hr::Get<uint16_t>(host.Entities().Record(owner), hr::kKind) == hr::kPolylineKind;
-    for (const Json& member : ArrayOf(Member(j, "members"))) {
+    const Json& members = ArrayOf(Member(j, "members"));
+    for (size_t slot = 0; slot < members.size(); ++slot) {
+        const Json& member = members[slot];
         const auto index = static_cast<size_t>(IntOf(member, 0, int64_t(entities.size()) - 1, "member"));
         // A group that held itself, through its members or at once, has no end to its members:
         // the export left it out with what it held and said nothing (rings through others:
@@ -808,7 +830,8 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
         if (!groups.Add(owner, entities[index])) {
             throw StoreJsonError("entity " + std::to_string(index) + " cannot be a member twice", &member);
         }
-        ownerOf[index] = number;
+        ownership.ownerOf[index] = number;
+        ownership.slot[index] = slot;
         // A polyline goes out as its pieces, each as a line or an arc record: a member of another
         // type would be written as an arc made of its bytes.
         const uint16_t type = hr::Type(host.Entities().Record(entities[index]));
@@ -824,12 +847,20 @@ void GroupFromJson(SimHost& host, size_t number, const Json& j, const std::vecto
     groups.Find(owner)->name = TextOf(Member(j, "name"));
 }
 
+// A refusal of the store in its one line, its place named.
+struct StoreRefusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Numbered(const char* list, size_t number) { return std::string(list) + "[" + std::to_string(number) + "]"; }
+
 // The groups and composites, each of which has one owner at most, hold one another in no ring and
 // nest no deeper than the export writes them as blocks in blocks (kHeldBlockNesting): each entity's
 // owners are walked up once, to an owner walked before or to one that has none, so the check takes
 // as long as the store is large whatever the order of its entities.
-void CheckNesting(SimHost& host, const std::vector<std::pair<uint64_t, const Json*>>& owners,
-                  const std::vector<size_t>& ownerOf) {
+void CheckNesting(SimHost& host, const std::vector<uint64_t>& entities, const std::vector<uint8_t>& held,
+                  const Ownership& ownership) {
+    const std::vector<size_t>& ownerOf = ownership.ownerOf;
     const size_t count = ownerOf.size();
     // Per entity: 0 not walked, 1 on the walk, 2 walked; the blocks from it up to its outermost
     // owner, it included when it is one; that outermost owner.
@@ -837,9 +868,8 @@ void CheckNesting(SimHost& host, const std::vector<std::pair<uint64_t, const Jso
     std::vector<size_t> depth(count, 0), outermost(count, 0);
     std::vector<size_t> walk;
     auto block = [&](size_t number) {
-        const Json& entity = *owners[number].second;
-        return entity.contains("group") && !entity.contains("region") &&
-               hr::Get<uint16_t>(host.Entities().Record(owners[number].first), hr::kKind) != hr::kPolylineKind;
+        return (held[number] & (kHoldsGroup | kHoldsRegion)) == kHoldsGroup &&
+               hr::Get<uint16_t>(host.Entities().Record(entities[number]), hr::kKind) != hr::kPolylineKind;
     };
     size_t deepest = 0;
     for (size_t start = 0; start < count; ++start) {
@@ -856,14 +886,9 @@ void CheckNesting(SimHost& host, const std::vector<std::pair<uint64_t, const Jso
                 if (ownerOf[at] > ownerOf[member]) member = at;
             }
             const size_t owner = ownerOf[member];
-            const Json& members = Member(Member(*owners[owner].second, "group"), "members");
-            const Json* place = &members;
-            for (const Json& m : members) {
-                if (m == member) place = &m;
-            }
-            throw StoreJsonError("entity " + std::to_string(member) + " holds entity " + std::to_string(owner) +
-                                     ", so it cannot be its member",
-                                 place);
+            throw StoreRefusal(Numbered("entities", owner) + Numbered(".group.members", ownership.slot[member]) +
+                               ": entity " + std::to_string(member) + " holds entity " + std::to_string(owner) +
+                               ", so it cannot be its member");
         }
         size_t below = up == kNoOwner ? 0 : depth[up];
         const size_t top = up == kNoOwner ? walk.back() : outermost[up];
@@ -876,59 +901,11 @@ void CheckNesting(SimHost& host, const std::vector<std::pair<uint64_t, const Jso
         }
     }
     if (count > 0 && depth[deepest] > size_t(kHeldBlockNesting)) {
-        const Json& group = Member(*owners[outermost[deepest]].second, "group");
-        throw StoreJsonError("groups and composites hold one another up to " + std::to_string(kHeldBlockNesting) +
-                                 " deep (the export writes each as a block inside the block of the one that holds "
-                                 "it), not " +
-                                 std::to_string(depth[deepest]),
-                             &group);
-    }
-}
-
-void LoadStore(SimHost& host, const Json& store) {
-    if (!store.is_object() || store.value("format", Json()) != kFormatName ||
-        store.value("version", Json()) != kStoreJsonVersion) {
-        throw StoreJsonError("not a korvan store of version " + std::to_string(kStoreJsonVersion));
-    }
-    std::vector<uint64_t> drawings, entities;
-    std::vector<std::pair<uint64_t, const Json*>> owners;
-    for (const Json& drawing : ArrayOf(Member(store, "drawings"))) {
-        const uint64_t handle = DrawingFromJson(host, drawing);
-        drawings.push_back(handle);
-        for (const Json& entity : ArrayOf(Member(drawing, "entities"))) {
-            if (Member(entity, "index") != entities.size()) {
-                throw StoreJsonError("entity numbers must run from 0 in store order", &Member(entity, "index"));
-            }
-            entities.push_back(EntityFromJson(host, handle, entity));
-            owners.emplace_back(entities.back(), &entity);
-        }
-    }
-    std::vector<size_t> ownerOf(entities.size(), kNoOwner);
-    for (size_t number = 0; number < owners.size(); ++number) {
-        const auto& [handle, entity] = owners[number];
-        if (entity->contains("group")) {
-            GroupFromJson(host, number, Member(*entity, "group"), entities, ownerOf);
-        }
-        if (entity->contains("region")) {
-            RegionFromJson(Member(*entity, "region"), host.Regions(), handle);
-        }
-        // The host makes a composite or a group from its members, or a fill region from its loops:
-        // one with neither is none the host can walk or the export can write.
-        const uint16_t type = hr::Type(host.Entities().Record(handle));
-        if ((type == hr::kComposite || type == hr::kGroup) && !entity->contains("group") &&
-            !entity->contains("region")) {
-            throw StoreJsonError("a " + TypeName(type) + " has its members (group) or its loops (region), not neither",
-                                 entity);
-        }
-    }
-    CheckNesting(host, owners, ownerOf);
-    for (const Json& attribute : ArrayOf(Member(store, "attributes"))) {
-        AttributeFromJson(host, attribute, entities, drawings);
-    }
-    const Json& current = Member(store, "current");
-    if (!current.is_null()) {
-        host.Drawings().SetCurrent(
-            drawings.at(static_cast<size_t>(IntOf(current, 0, int64_t(drawings.size()) - 1, "current"))));
+        throw StoreRefusal(Numbered("entities", outermost[deepest]) + ".group: groups and composites hold one " +
+                           "another up to " + std::to_string(kHeldBlockNesting) +
+                           " deep (the export writes each as a block inside the block of the one that holds "
+                           "it), not " +
+                           std::to_string(depth[deepest]));
     }
 }
 
@@ -956,40 +933,131 @@ bool FindPlace(const Json& node, const Json* target, std::string& place) {
     return false;
 }
 
-// Where a value lies in the store, as a user finds it: an entity's fields by its number in the
-// store ("entities[12].body.radius"), anything else by its keys ("drawings[0].settings.scale");
-// empty when the value is not part of the store.
-std::string PlaceInStore(const Json& store, const Json* target) {
-    std::string place;
-    const Json* drawings = store.is_object() && store.contains("drawings") ? &store["drawings"] : nullptr;
-    size_t number = 0;
-    for (size_t d = 0; drawings != nullptr && drawings->is_array() && d < drawings->size(); ++d) {
-        const Json& drawing = (*drawings)[d];
-        if (!drawing.is_object() || !drawing.contains("entities") || !drawing["entities"].is_array()) {
-            continue;
+// Loads `part` of the store, which lies at `list`[`number`] ("entities[12]", "drawings[0]") or is
+// the store itself (no list). A value `load` refuses is named where a user finds it: an entity's
+// fields by its number in the store ("entities[12].body.radius"), anything else by its keys
+// ("drawings[0].settings.scale"); by its reason alone when it is not part of the part.
+template <class Load>
+void LoadPart(const Json& part, const char* list, size_t number, Load&& load) {
+    try {
+        load();
+    } catch (const StoreJsonError& e) {
+        std::string place;
+        if (e.value != nullptr && FindPlace(part, e.value, place)) {
+            place = list != nullptr ? Numbered(list, number) + place : place.substr(place.empty() ? 0 : 1);
         }
-        for (const Json& entity : drawing["entities"]) {
-            if (FindPlace(entity, target, place)) {
-                return "entities[" + std::to_string(number) + "]" + place;
-            }
-            ++number;
+        if (!e.key.empty()) {
+            place += (place.empty() ? "" : ".") + e.key;
         }
+        throw StoreRefusal(place.empty() ? e.what() : place + ": " + e.what());
     }
-    if (!FindPlace(store, target, place)) {
-        return {};
-    }
-    return place.substr(place.empty() || place[0] != '.' ? 0 : 1);
 }
 
-// The place of a byte of the text (from 0) as an editor shows it: "line 3, column 14".
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    const size_t at = std::min(byte, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < at; ++i) {
-        column = text[i] == '\n' ? 1 : column + 1;
-        line += text[i] == '\n' ? 1 : 0;
+// The store is loaded in two rounds over its entities, as they come: the first makes every drawing
+// and entity, the second, once every entity has its number, its groups' members and its regions.
+void LoadStore(SimHost& host, StoreParts& parts) {
+    const Json& store = parts.Top();
+    LoadPart(store, nullptr, 0, [&] {
+        if (!store.is_object() || store.value("format", Json()) != kFormatName ||
+            store.value("version", Json()) != kStoreJsonVersion) {
+            throw StoreJsonError("not a korvan store of version " + std::to_string(kStoreJsonVersion));
+        }
+        ArrayOf(Member(store, "drawings"));
+    });
+    std::vector<uint64_t> drawings, entities;
+    std::vector<uint8_t> held;                               // of each entity, HeldParts
+    std::vector<std::pair<size_t, StoreParts::Mark>> again;  // the entities that hold parts beside their records
+    parts.EachDrawing([&](size_t index, const Json& drawing) {
+        LoadPart(drawing, "drawings", index, [&] {
+            drawings.push_back(DrawingFromJson(host, drawing));
+            ArrayOf(Member(drawing, "entities"));
+        });
+        parts.EachEntity(index, [&](size_t, const Json& entity, StoreParts::Mark mark) {
+            const size_t number = entities.size();
+            LoadPart(entity, "entities", number, [&] {
+                if (Member(entity, "index") != number) {
+                    throw StoreJsonError("entity numbers must run from 0 in store order", &Member(entity, "index"));
+                }
+                entities.push_back(EntityFromJson(host, drawings.back(), entity));
+            });
+            // The host makes a composite or a group from its members, or a fill region from its
+            // loops: one with neither is none the host can walk or the export can write.
+            const uint16_t type = hr::Type(host.Entities().Record(entities.back()));
+            const auto besides = static_cast<uint8_t>((entity.contains("group") ? kHoldsGroup : 0) |
+                                                      (entity.contains("region") ? kHoldsRegion : 0));
+            held.push_back(besides | ((type == hr::kComposite || type == hr::kGroup) && besides == 0 ? kBareOwner : 0));
+            if (held.back() != 0) again.emplace_back(number, mark);
+        });
+    });
+    const bool groups = std::any_of(held.begin(), held.end(), [](uint8_t h) { return (h & kHoldsGroup) != 0; });
+    Ownership ownership;
+    if (groups) {
+        ownership.ownerOf.assign(entities.size(), kNoOwner);
+        ownership.slot.assign(entities.size(), 0);
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    for (const auto& [number, mark] : again) {
+        parts.EntityAt(mark, [&, number = number](const Json& entity) {
+            LoadPart(entity, "entities", number, [&] {
+                if ((held[number] & kHoldsGroup) != 0) {
+                    GroupFromJson(host, number, Member(entity, "group"), entities, ownership);
+                }
+                if ((held[number] & kHoldsRegion) != 0) {
+                    RegionFromJson(Member(entity, "region"), host.Regions(), entities[number]);
+                }
+                if ((held[number] & kBareOwner) != 0) {
+                    throw StoreJsonError("a " + TypeName(hr::Type(host.Entities().Record(entities[number]))) +
+                                             " has its members (group) or its loops (region), not neither",
+                                         &entity);
+                }
+            });
+        });
+    }
+    if (groups) {
+        CheckNesting(host, entities, held, ownership);
+    }
+    LoadPart(store, nullptr, 0, [&] { ArrayOf(Member(store, "attributes")); });
+    parts.EachAttribute([&](size_t index, const Json& attribute) {
+        LoadPart(attribute, "attributes", index, [&] { AttributeFromJson(host, attribute, entities, drawings); });
+    });
+    LoadPart(store, nullptr, 0, [&] {
+        const Json& current = Member(store, "current");
+        if (!current.is_null()) {
+            host.Drawings().SetCurrent(
+                drawings.at(static_cast<size_t>(IntOf(current, 0, int64_t(drawings.size()) - 1, "current"))));
+        }
+    });
+}
+
+bool LoadStoreParts(SimHost& host, StoreParts& parts, std::string& error) {
+    try {
+        LoadStore(host, parts);
+        return true;
+    } catch (const StoreRefusal& e) {
+        error = e.what();
+    } catch (const StoreJsonError& e) {
+        error = e.what();  // a store's text that changed while it was read
+    } catch (const nlohmann::json::exception&) {
+        error = "a value of a kind the store does not hold there";  // every read is checked: not met
+    }
+    return false;
+}
+
+bool LoadStoreText(SimHost& host, const StoreTextSource& text, std::string& error) {
+    std::unique_ptr<StoreParts> parts;
+    try {
+        parts = StorePartsOfText(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = "not JSON: broken at " + text.LineAndColumn(e.byte > 0 ? e.byte - 1 : 0);
+        return false;
+    } catch (const JsonTooDeep& e) {
+        error = "not a korvan store: nested deeper than " + std::to_string(kJsonTreeDepthLimit) + " levels at " +
+                text.LineAndColumn(e.byte);
+        return false;
+    } catch (const JsonNumberTooLarge& e) {
+        error = "not a korvan store: a number no double holds at " + text.LineAndColumn(e.byte);
+        return false;
+    }
+    return LoadStoreParts(host, *parts, error);
 }
 
 }  // namespace
@@ -1045,38 +1113,34 @@ nlohmann::ordered_json SaveStoreJson(SimHost& host) {
 }
 
 bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::string& error) {
-    try {
-        LoadStore(host, store);
-        return true;
-    } catch (const StoreJsonError& e) {
-        std::string place = e.value != nullptr ? PlaceInStore(store, e.value) : std::string();
-        if (!e.key.empty()) {
-            place += (place.empty() ? "" : ".") + e.key;
-        }
-        error = place.empty() ? e.what() : place + ": " + e.what();
-    } catch (const nlohmann::json::exception&) {
-        error = "a value of a kind the store does not hold there";  // every read is checked: not met
-    }
-    return false;
+    const std::unique_ptr<StoreParts> parts = StorePartsOfTree(store);
+    return LoadStoreParts(host, *parts, error);
 }
 
 bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& error) {
-    Json store;
-    const JsonClearedOnExit cleared(store);
-    try {
-        ParseJsonTree(text, store);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = "not JSON: broken at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        return false;
-    } catch (const JsonTooDeep& e) {
-        error = "not a korvan store: nested deeper than " + std::to_string(kJsonTreeDepthLimit) + " levels at " +
-                LineAndColumn(text, e.byte);
-        return false;
-    } catch (const JsonNumberTooLarge& e) {
-        error = "not a korvan store: a number no double holds at " + LineAndColumn(text, e.byte);
+    return LoadStoreText(host, StoreTextSource(text), error);
+}
+
+bool LoadStoreJsonFile(SimHost& host, const std::string& path, std::string& error) {
+    // Closed however the load ends (std::bad_alloc included).
+    const struct File {
+        ~File() {
+            if (fd >= 0) close(fd);
+        }
+        int fd;
+    } file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const off_t size = file.fd < 0 ? -1 : lseek(file.fd, 0, SEEK_END);
+    if (size < 0) {
         return false;
     }
-    return LoadStoreJson(host, store, error);
+    const StoreTextSource text(file.fd, static_cast<size_t>(size));
+    const bool loaded = LoadStoreText(host, text, error);
+    // What could not be read is said as a file that cannot be read, whatever the parser made of it.
+    if (text.Failed()) {
+        error.clear();
+        return false;
+    }
+    return loaded;
 }
 
 }  // namespace hostsim

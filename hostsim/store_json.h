@@ -30,6 +30,12 @@ nlohmann::ordered_json SaveStoreJson(SimHost& host);
 // drawing becomes current. False with a one-line reason when the JSON is no store of this
 // version or a value does not fit its field.
 bool LoadStoreJson(SimHost& host, const nlohmann::ordered_json& store, std::string& error);
+// The same from the store's text, read an entity at a time and never whole as a tree
+// (store_json_parts.h): the reasons are those of its tree, and a text that is no JSON names the
+// line and column where it broke.
 bool LoadStoreJsonText(SimHost& host, const std::string& text, std::string& error);
+// The same from a file, read a piece at a time, so that the text is never whole in memory either.
+// A file that cannot be read (none, a folder, a pipe, a read that fails) is false with no reason.
+bool LoadStoreJsonFile(SimHost& host, const std::string& path, std::string& error);
 
 }  // namespace hostsim

@@ -1,6 +1,7 @@
 // What korvan's import, its import with --save and its convert cost as a drawing grows: drawings
 // of lines, of solids (each a fill region in the host) and of texts that link one picture, each
-// at four sizes, the size doubling from one to the next. Every run starts korvan as a process (as
+// at four sizes, the size doubling from one to the next; and the memory a saved store takes to
+// load against its drawing's import. Every run starts korvan as a process (as
 // bench_korvan does) and takes the best of a few; the cost of starting korvan at all (`korvan
 // --version`, taken in the same turns) is taken off, which leaves the cost of the elements.
 // Counters per benchmark: "ms_N", the best run at N elements less the start; "x_N", that time per
@@ -99,6 +100,36 @@ void Sizes(benchmark::State& state, Bytes (*drawing)(int), const std::vector<int
     state.counters["start_ms"] = start * 1e3;
 }
 
+// The memory a store takes to load against the import of its drawing: drawings of lines at three
+// sizes, each imported and saved, then its store shown (`korvan show`, which loads it and prints
+// a summary). Counters: "import_MB_N" and "load_MB_N", the peak resident memory of each run at N
+// lines; "import_B_per_line" and "load_B_per_line", the bytes each further line takes, from the
+// two largest sizes (which leaves korvan's own start out).
+void LoadMemory(benchmark::State& state, const std::vector<int>& sizes) {
+    korvanbench::OutputFolder scratch;
+    const fs::path folder = scratch.Path();
+    std::vector<long> imports(sizes.size()), loads(sizes.size());
+    for (auto _ : state) {
+        for (size_t s = 0; s < sizes.size(); ++s) {
+            const fs::path drawing = folder / Named("d", sizes[s], ".jww"), store = folder / "store.json";
+            WriteFile(drawing, jwbench::LinesDrawing(sizes[s]));
+            imports[s] = korvanbench::PeakKilobytesOf({"import", drawing.string()});
+            const bool saved = korvanbench::SecondsOf({"import", drawing.string(), "--save", store.string()}) >= 0;
+            loads[s] = korvanbench::PeakKilobytesOf({"show", store.string()});
+            if (imports[s] < 0 || !saved || loads[s] < 0) {
+                state.SkipWithError("korvan failed");
+                return;
+            }
+            state.counters[Named("import_MB_", sizes[s])] = imports[s] / 1024.0;
+            state.counters[Named("load_MB_", sizes[s])] = loads[s] / 1024.0;
+        }
+    }
+    const size_t last = sizes.size() - 1;
+    const double lines = sizes[last] - sizes[last - 1];
+    state.counters["import_B_per_line"] = (imports[last] - imports[last - 1]) * 1024.0 / lines;
+    state.counters["load_B_per_line"] = (loads[last] - loads[last - 1]) * 1024.0 / lines;
+}
+
 const std::vector<int> kLines{5000, 10000, 20000, 40000};
 const std::vector<int> kSolids{1000, 2000, 4000, 8000};
 const std::vector<int> kPictures{250, 500, 1000, 2000};
@@ -128,6 +159,12 @@ const bool kRegistered = [] {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("LinesStoreLoadMemory",
+                                 [](benchmark::State& state) {
+                                     LoadMemory(state, {100000, 200000, 400000});
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -4,6 +4,7 @@
 // store korvan saves of a real drawing loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -366,6 +367,39 @@ TEST_F(KorvanFolder, EveryRealDrawingsStoreLoads) {
     ASSERT_EQ(importStatus, 0) << imported;
     const auto [loaded, status] = korvan_program::Run("show " + Quoted(store));
     EXPECT_EQ(status, 0) << loaded;
+}
+
+// A store cut short anywhere, in a drawing's members, in its entities, a piece of the file past its
+// first or just before its end, is refused with the line and column where its JSON breaks (the
+// file is read through for its JSON before anything of it is loaded), status 2, one line.
+TEST_F(KorvanFolder, AStoreCutShortIsRefusedWhereItsTextBreaks) {
+    const std::string store = Path("two.json");
+    const std::string drawings = Quoted((korvan_folder::kSamples / "Test3.jww").string()) + " " +
+                                 Quoted((korvan_folder::kSamples / "blocks" / "3blocks.jww").string());
+    const auto [imported, importStatus] = korvan_program::Run("import " + drawings + " --save " + Quoted(store));
+    ASSERT_EQ(importStatus, 0) << imported;
+    const std::string text = korvan_folder::ReadFile(store);
+    const size_t second = text.find("\"entities\": [", text.find("\"title\"", text.find("\"entities\": [")));
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_GT(text.size(), size_t{70000});
+    const std::string broken = Path("broken.json");
+    for (const size_t cut : {size_t{300}, second + 5000, size_t{65537}, text.size() - 2}) {
+        const std::string cutText = text.substr(0, cut);
+        size_t byte = 0;
+        try {
+            const Json whole = Json::parse(cutText);
+            ADD_FAILURE() << "the store cut at " << cut << " is still JSON of " << whole.size() << " members";
+        } catch (const Json::parse_error& e) {
+            byte = e.byte - 1;
+        }
+        const std::string before = cutText.substr(0, byte);
+        const size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+        const std::string place = "not JSON: broken at line " +
+                                  std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ", column " +
+                                  std::to_string(before.size() - lineStart + 1) + "\n";
+        std::ofstream(broken, std::ios::binary) << cutText;
+        ExpectRefused("export " + Quoted(Path("out.jww")), broken, "", place, [this] { return Files(); });
+    }
 }
 
 }  // namespace

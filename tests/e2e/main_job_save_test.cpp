@@ -1,14 +1,18 @@
 // A drawing of some hundred thousand elements through the main job's korvan as a user runs it: its
-// store saved in little more memory than its import takes, and a batch whose first drawing leaves
-// too little memory for its export, or runs out of memory in its import or its build, stepped
-// across that band of address-space limits. The test build's korvan is sanitized (its memory says
-// nothing of korvan's, and its sanitizer's shadow memory cannot be had under an address-space
-// limit): the cases run when the test command runs them through scripts/run (XANDREL_MAIN_JOB),
-// whose korvan is not, and skip elsewhere.
+// store saved and loaded in little more memory than its import takes, a store of a million lines
+// saved and loaded under one address-space limit, and a batch whose first drawing leaves too little
+// memory for its export, or runs out of memory in its import or its build, stepped across that band
+// of address-space limits. The test build's korvan is sanitized (its memory says nothing of
+// korvan's, and its sanitizer's shadow memory cannot be had under an address-space limit): the
+// cases run when the test command runs them through scripts/run (XANDREL_MAIN_JOB), whose korvan
+// is not, and skip elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "file_bytes.h"
 #include "main_job.h"
@@ -24,6 +28,21 @@ using main_job::KorvanRun;
 using main_job::LowestLimit;
 using main_job::RunKorvan;
 
+// Whether two files hold the same bytes, read a piece at a time: a store of some hundred MB is not
+// read whole into this process, which starts the korvan runs after it.
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+    if (!one || !other || fs::file_size(a) != fs::file_size(b)) return false;
+    std::vector<char> left(1 << 20), right(1 << 20);
+    while (one.read(left.data(), static_cast<std::streamsize>(left.size())) || one.gcount() > 0) {
+        const std::streamsize count = one.gcount();
+        if (!other.read(right.data(), count) || !std::equal(left.begin(), left.begin() + count, right.begin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // `count` inserts of a block of `lines` lines 10 long, side by side.
 jwtest::Bytes Inserts(int count, int lines) {
     jwtest::JwwFixture file;
@@ -36,9 +55,11 @@ jwtest::Bytes Inserts(int count, int lines) {
 
 // 240,000 lines of 120 inserts of a block of 2,000: the store of some 140 MB is written as it is
 // made, so the save takes at most the import's memory and 100 MB more again (a store built whole
-// in memory before it was written took eight times the import's). The store loads back the same:
-// shown and saved again, it is byte for byte what was saved.
-TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
+// in memory before it was written took eight times the import's), and it is read an entity at a
+// time, so a load takes no more either, for a show or an export (a store read whole into a tree
+// took four times its text, seven times the import). The store loads back the same: shown and
+// saved again, it is byte for byte what was saved, and it is exported without an error.
+TEST(MainJob, SavingAndLoadingAStoreTakeLittleMoreMemoryThanTheImport) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan's memory is not korvan's; scripts/run's korvan is measured";
     }
@@ -49,17 +70,49 @@ TEST(MainJob, SavingAStoreTakesLittleMoreMemoryThanTheImport) {
     ASSERT_EQ(imported.status, 0) << imported.report << imported.said;
     ASSERT_NE(imported.report.find("entities: 240120 (120 composite, 240000 line)"), std::string::npos)
         << imported.report;
+    const long bound = 2 * imported.peakKilobytes + 100 * 1024;
     const KorvanRun saved = RunKorvan(desk.path, "import lines.jww --save lines.json");
     ASSERT_EQ(saved.status, 0) << saved.report << saved.said;
     EXPECT_GT(fs::file_size(desk.path / "lines.json"), 100u << 20);
-    EXPECT_LE(saved.peakKilobytes, 2 * imported.peakKilobytes + 100 * 1024)
-        << "the import's peak: " << imported.peakKilobytes << " KB";
-    std::printf("peak memory: the import %ld KB, with --save %ld KB\n", imported.peakKilobytes, saved.peakKilobytes);
+    EXPECT_LE(saved.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
 
+    // Every run is measured before this process reads the stores (RunKorvan).
     const KorvanRun shown = RunKorvan(desk.path, "show lines.json --save again.json");
+    const KorvanRun exported = RunKorvan(desk.path, "export lines-again.jww --load lines.json");
+    std::printf("peak memory: the import %ld KB, with --save %ld KB, show %ld KB, export --load %ld KB\n",
+                imported.peakKilobytes, saved.peakKilobytes, shown.peakKilobytes, exported.peakKilobytes);
     ASSERT_EQ(shown.status, 0) << shown.report << shown.said;
     EXPECT_NE(shown.report.find("entities: 240120 (120 composite, 240000 line)"), std::string::npos) << shown.report;
-    EXPECT_TRUE(file_bytes::ReadFile(desk.path / "again.json") == file_bytes::ReadFile(desk.path / "lines.json"));
+    EXPECT_LE(shown.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
+    ASSERT_EQ(exported.status, 0) << exported.report << exported.said;
+    EXPECT_NE(exported.report.find("  errors: 0\n"), std::string::npos) << exported.report;
+    EXPECT_LE(exported.peakKilobytes, bound) << "the import's peak: " << imported.peakKilobytes << " KB";
+    EXPECT_TRUE(SameBytes(desk.path / "again.json", desk.path / "lines.json"));
+}
+
+// What korvan saves under an address-space limit it loads under that limit: a store of a million
+// lines (1,001 inserts of a block of 1,000), some 570 MB, saved under 1 GB, is shown and exported
+// under 1 GB (read whole into a tree, its load ran out of memory there).
+TEST(MainJob, AStoreOfAMillionLinesSavedUnderALimitLoadsUnderIt) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const Desk desk("million");
+    desk.Write("m.jww", Inserts(1001, 1000));
+    constexpr long kLimit = 1024 * 1024;
+    const std::string entities = "entities: 1002001 (1001 composite, 1001000 line)";
+    const KorvanRun saved = RunKorvan(desk.path, "import m.jww --save m.json", kLimit);
+    ASSERT_EQ(saved.status, 0) << saved.report << saved.said;
+    ASSERT_NE(saved.report.find("store saved: m.json"), std::string::npos) << saved.report;
+    const KorvanRun shown = RunKorvan(desk.path, "show m.json", kLimit);
+    EXPECT_EQ(shown.status, 0) << shown.said;
+    EXPECT_NE(shown.report.find(entities), std::string::npos) << shown.report;
+    const KorvanRun exported = RunKorvan(desk.path, "export e.jww --load m.json", kLimit);
+    EXPECT_EQ(exported.status, 0) << exported.said;
+    EXPECT_NE(exported.report.find("e.jww: written, "), std::string::npos) << exported.report;
+    std::printf("under %ld KB: the save's peak %ld KB, show %ld KB, export --load %ld KB\n", kLimit,
+                saved.peakKilobytes, shown.peakKilobytes, exported.peakKilobytes);
 }
 
 // What every run of the batch `convert big.jww next.jww out/` must give, whatever the limit: each

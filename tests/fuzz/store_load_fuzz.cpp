@@ -317,6 +317,20 @@ Export ExportStore(fuzz::FuzzHost& host) {
     return out;
 }
 
+// The store's text, read an entity at a time as korvan reads a file, is taken or refused as its
+// tree is, with the same reason, and what it takes saves to the same text.
+void RequireTheTextLoadsAsTheTree(const Json& store, bool taken, const std::string& error, const std::string& saved) {
+    const std::string dumped = store.dump(1);
+    if (Json::parse(dumped) != store) return;  // a value no text holds
+    fuzz::FuzzHost host;
+    std::string textError;
+    const bool textTaken = hostsim::LoadStoreJsonText(host.Host(), dumped, textError);
+    fuzz::Require(textTaken == taken && textError == error,
+                  "the store's text was loaded otherwise than its tree: " + textError + " / " + error);
+    fuzz::Require(!taken || hostsim::StoreJsonText(host.Host()) == saved,
+                  "the store's text saves otherwise than its tree");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -361,23 +375,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    std::string text;
+    std::string text, error;
     Export first;
     std::map<uint16_t, int> kinds;
     Refusals refusals;
     bool lineEnds = false;
+    bool taken = false;
     {
         fuzz::FuzzHost host;
-        std::string error;
-        if (!hostsim::LoadStoreJson(host.Host(), store, error)) {
-            fuzz::Require(!error.empty() && error.find('\n') == std::string::npos,
-                          "a refusal not in one line: " + error);
-            return 0;
+        taken = hostsim::LoadStoreJson(host.Host(), store, error);
+        if (taken) {
+            text = hostsim::StoreJsonText(host.Host());
+            refusals = RefusalsOf(host.Host());
+            first = ExportStore(host);
+            kinds = Kinds(host.Host(), &lineEnds, true);  // under the rules the export read
         }
-        text = hostsim::StoreJsonText(host.Host());
-        refusals = RefusalsOf(host.Host());
-        first = ExportStore(host);
-        kinds = Kinds(host.Host(), &lineEnds, true);  // under the rules the export read
+    }
+    RequireTheTextLoadsAsTheTree(store, taken, error, text);
+    if (!taken) {
+        fuzz::Require(!error.empty() && error.find('\n') == std::string::npos, "a refusal not in one line: " + error);
+        return 0;
     }
     // What the loader takes, the export takes: no colour or line type it cannot look up (201,
     // 202), no element it refuses (205 to 210, 225), but an ellipse or elliptic arc that no arc
@@ -404,7 +421,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         host.Check();
     }
     fuzz::FuzzHost host;
-    std::string error;
     fuzz::Require(hostsim::LoadStoreJsonText(host.Host(), text, error), "a saved store did not load: " + error);
     fuzz::Require(hostsim::StoreJsonText(host.Host()) == text, "a saved store saved again differs");
     const Export second = ExportStore(host);
