@@ -23,8 +23,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstring>
+
+#include "preload_calls.h"
 
 namespace {
 
@@ -86,21 +87,7 @@ int OpenThenSignal(const char* symbol, const char* path, int flags, mode_t mode)
 
 }  // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenThenSignal("open", path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenThenSignal("open64", path, flags, mode);
-}
+PRELOAD_OPEN(OpenThenSignal)
 
 extern "C" int mkstemp(char* pattern) { return MakeThenSignal("mkstemp", pattern); }
 
