@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,23 @@ std::string KorvanUnreadableReason(const std::string& file) {
         return KorvanUnheldNameReason(file);
     }
     return {};
+}
+
+std::string KorvanFileNamed(const std::string& path, int& error) {
+    fs::path named = fs::absolute(path);
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return named.string();
+        }
+        std::error_code failed;
+        const fs::path to = fs::read_symlink(named, failed);
+        if (links == 40 || failed) {
+            error = failed ? failed.value() : ELOOP;
+            return named.string();
+        }
+        named = to.is_absolute() ? to : named.parent_path() / to;
+    }
 }
 
 bool KorvanSkipsUnreadable(const std::string& file) {

@@ -21,6 +21,12 @@ bool KorvanSkipsUnreadable(const std::string& file);
 // kKorvanUsage; kKorvanDone when one of them can be given to the plug-in (or there are none).
 int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files);
 
+// The file `path` names: the path made absolute, followed through its symbolic links (each link
+// read from the folder it lies in; the last may lead to no file yet), so that what is written there
+// goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
+// followed (ELOOP past 40 links).
+std::string KorvanFileNamed(const std::string& path, int& error);
+
 // The reason the rules file or the store to load cannot be used; empty when they can.
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);
 

@@ -3,12 +3,15 @@
 // main thread until the process ends.
 #include "hostsim/korvan_interrupt.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +46,23 @@ struct OwnTemporary {
     }
 };
 
+// A temporary file korvan made in a folder it holds open, known by the folder's descriptor, its
+// name there and its file: removed through the folder, wherever the folder stands by then.
+struct FileInFolder {
+    int folder = -1;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    void RemoveIfStillThere() const {
+        struct stat now;
+        if (fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == device &&
+            now.st_ino == inode) {
+            unlinkat(folder, name.c_str(), 0);
+        }
+    }
+};
+
 // A folder korvan made and holds open, known by its descriptors.
 struct OpenFolder {
     int parent = -1;
@@ -55,6 +75,7 @@ struct OpenFolder {
 std::recursive_mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
+std::vector<FileInFolder> g_filesInFolders;     // files to remove through their folders
 std::function<void()> g_owedLine;               // the line of the file being written, until said
 std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
 
@@ -86,6 +107,9 @@ void NoteTemporaryFile(const char* path) {
     }
     for (const std::string& path : g_paths) {
         KorvanRemoveTree(path.c_str());
+    }
+    for (const FileInFolder& file : g_filesInFolders) {
+        file.RemoveIfStillThere();
     }
     for (const OpenFolder& made : g_folders) {
         KorvanRemoveFolderAt(made.parent, made.name.c_str(), made.folder);
@@ -172,6 +196,56 @@ bool KorvanMakeTemporaryFolder(std::string& pattern) {
 void KorvanForgetOnInterrupt(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_paths.erase(std::remove(g_paths.begin(), g_paths.end(), path), g_paths.end());
+}
+
+bool KorvanMakeUnderFreeName(std::string& name, const std::function<bool(const std::string&)>& make) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t first = name.find_last_not_of('X') + 1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[16];
+        const size_t count = std::min(name.size() - first, sizeof random);
+        if (getrandom(random, count, 0) != static_cast<ssize_t>(count)) {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            name[first + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        }
+        if (make(name)) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+int KorvanMakeTemporaryFileAt(int folder, std::string& name) {
+    std::lock_guard lock(g_mutex);
+    int fd = -1;
+    const bool made = KorvanMakeUnderFreeName(name, [&](const std::string& free) {
+        fd = openat(folder, free.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
+    if (!made) {
+        return -1;
+    }
+    struct stat file {};
+    fstat(fd, &file);
+    try {
+        g_filesInFolders.push_back({folder, name, file.st_dev, file.st_ino});
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        unlinkat(folder, name.c_str(), 0);
+        throw;
+    }
+    return fd;
+}
+
+void KorvanForgetTemporaryFileAt(int folder, const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_filesInFolders,
+                  [&](const FileInFolder& file) { return file.folder == folder && file.name == name; });
 }
 
 void KorvanOweLine(std::function<void()> sayIfReplaced) {

@@ -1,19 +1,20 @@
 // A library the interrupt tests load into korvan before everything else (LD_PRELOAD): each open
 // that makes an export's temporary file (a new file whose name begins with "jww" and ends in
-// ".tmp"), and each mkstemp that makes one of korvan's own (".NAME.korvan-XXXXXX", beside a store
-// or picture it writes), is followed at once by SIGTERM to the process, so that korvan takes the
+// ".tmp"), and each mkstemp or openat that makes one of korvan's own (".NAME.korvan-XXXXXX", beside
+// a store or picture it writes), is followed at once by SIGTERM to the process, so that korvan takes the
 // interrupt between the file's making and anything it does after it, as an interrupt that falls
 // there by chance does. A rename of such a file over its target after the signal is then held
 // until korvan's watcher ends the process (two minutes at the most): however late a busy machine
 // runs the watcher, the file is never put in place first, as it is not where the watcher runs at
 // once.
 //
-// The first mkstemp does not return to korvan either until the watcher has ended the process, so
-// that whatever korvan would do with the file after its making comes too late for the watcher, as
-// it does when the watcher runs at once. Only where the watcher waits for a lock while the held
-// thread is inside mkstemp (korvan makes the file under the lock the watcher takes first, and the
-// watcher cannot go on before it is given back) does mkstemp return: the thread then holds that
-// lock, so nothing else runs before the watcher but what the thread does under it.
+// The first mkstemp or openat that makes one of korvan's own does not return to korvan either until
+// the watcher has ended the process, so that whatever korvan would do with the file after its
+// making comes too late for the watcher, as it does when the watcher runs at once. Only where the
+// watcher waits for a lock while the held thread is inside the call (korvan makes the file under
+// the lock the watcher takes first, and the watcher cannot go on before it is given back) does it
+// return: the thread then holds that lock, so nothing else runs before the watcher but what the
+// thread does under it.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -56,16 +57,28 @@ std::atomic<bool> g_otherThreadWaits{false};  // another thread then waited for 
 
 long ThisThread() { return syscall(SYS_gettid); }
 
+// Sends SIGTERM once korvan's first temporary file is made, and holds the thread that made it.
+void SignalAndHold(int fd) {
+    if (fd < 0 || g_signalled) return;
+    g_heldThread = ThisThread();
+    Signal();
+    for (int wait = 0; !g_otherThreadWaits && wait < 120000; ++wait) usleep(1000);
+    g_heldThread = 0;
+}
+
 int MakeThenSignal(const char* symbol, char* pattern) {
     using Make = int (*)(char*);
     const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(pattern);
-    if (fd >= 0 && IsKorvansTemporary(pattern) && !g_signalled) {
-        g_heldThread = ThisThread();
-        Signal();
-        for (int wait = 0; !g_otherThreadWaits && wait < 120000; ++wait) usleep(1000);
-        g_heldThread = 0;
-    }
+    if (IsKorvansTemporary(pattern)) SignalAndHold(fd);
+    return fd;
+}
+
+int OpenAtThenSignal(const char* symbol, int folder, const char* path, int flags, mode_t mode) {
+    using OpenAt = int (*)(int, const char*, int, ...);
+    const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol));
+    const int fd = real(folder, path, flags, mode);
+    if ((flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && IsKorvansTemporary(path)) SignalAndHold(fd);
     return fd;
 }
 
@@ -88,6 +101,8 @@ int OpenThenSignal(const char* symbol, const char* path, int flags, mode_t mode)
 }  // namespace
 
 PRELOAD_OPEN(OpenThenSignal)
+
+PRELOAD_OPENAT(OpenAtThenSignal)
 
 extern "C" int mkstemp(char* pattern) { return MakeThenSignal("mkstemp", pattern); }
 
