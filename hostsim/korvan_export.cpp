@@ -192,12 +192,14 @@ std::string SpecialFileWords(const std::string& file) {
 }
 
 // A target the export must not be handed is refused before it runs, with one line that says why
-// (status 1): the plug-in would take another existing file of the user's for it, or it is a device
-// or a pipe.
+// (status 1): the plug-in would take another existing file of the user's for it, an import would
+// cut its path short (the drawing could not be read back), or it is a device or a pipe.
 bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
     const std::string taken = KorvanFileTakenInstead(windowsPath);
-    const std::string why =
-        !taken.empty() ? KorvanTakenInsteadReason(shown, taken) : SpecialFileWords(Win32MapPath(windowsPath));
+    const std::string why = !taken.empty() ? KorvanTakenInsteadReason(shown, taken)
+                            : KorvanPathCutShort(windowsPath)
+                                ? std::string(kKorvanPathCutShort) + ", so the drawing could not be read back"
+                                : SpecialFileWords(Win32MapPath(windowsPath));
     if (why.empty()) {
         return false;
     }

@@ -73,7 +73,7 @@ std::string KorvanTakenInsteadReason(const std::string& shown, const std::string
     return "the folder holds " + held + ", which the plug-in takes for the same file";
 }
 
-std::string KorvanUnreadableReason(const std::string& file) {
+std::string KorvanUnreadableReason(const std::string& file, bool inData) {
     std::error_code failed;
     if (fs::is_directory(file, failed)) {
         return "a folder, not a drawing: " + file;
@@ -90,10 +90,22 @@ std::string KorvanUnreadableReason(const std::string& file) {
     if (!BeginsAsDrawing(file)) {
         return "not a JWW or JWC drawing (it does not begin as one): " + file;
     }
-    if (KorvanWindowsPath(file).empty()) {
+    const std::string windowsPath = KorvanWindowsPath(file);
+    if (windowsPath.empty()) {
         return KorvanUnheldNameReason(file);
     }
+    if (inData && KorvanPathCutShort(windowsPath)) {
+        return std::string(kKorvanPathCutShort) + ": " + file;
+    }
     return {};
+}
+
+bool KorvanPathCutShort(const std::string& windowsPath) {
+    const std::string lower = KorvanAsciiLowerCase(windowsPath);
+    const size_t jwc = lower.find(".jwc");
+    const size_t end = jwc != std::string::npos ? jwc : lower.find(".jww");
+    const bool drawingName = lower.ends_with(".jww") || lower.ends_with(".jwc");
+    return drawingName && end + 4 != lower.size();
 }
 
 std::string KorvanFileNamed(const std::string& path, int& error) {
