@@ -1,14 +1,16 @@
 // A library the interrupt tests load into korvan before everything else (LD_PRELOAD): each open
 // that makes an export's temporary file (a new file whose name begins with "jww" and ends in
-// ".tmp"), and each mkstemp or openat that makes one of korvan's own (".NAME.korvan-XXXXXX", beside
-// a store or picture it writes), is followed at once by SIGTERM to the process, so that korvan takes the
+// ".tmp"), each mkstemp or openat that makes one of korvan's own (".NAME.korvan-XXXXXX", beside
+// a store or picture it writes), and the open that makes the first file of the host's picture
+// library (a folder "library-*"), is followed at once by SIGTERM (or the signal whose number
+// KORVAN_TEST_SIGNAL holds) to the process, so that korvan takes the
 // interrupt between the file's making and anything it does after it, as an interrupt that falls
 // there by chance does. A rename of such a file over its target after the signal is then held
 // until korvan's watcher ends the process (two minutes at the most): however late a busy machine
 // runs the watcher, the file is never put in place first, as it is not where the watcher runs at
 // once.
 //
-// The first mkstemp or openat that makes one of korvan's own does not return to korvan either until
+// The first mkstemp, openat or open that makes one of korvan's own does not return to korvan either until
 // the watcher has ended the process, so that whatever korvan would do with the file after its
 // making comes too late for the watcher, as it does when the watcher runs at once. Only where the
 // watcher waits for a lock while the held thread is inside the call (korvan makes the file under
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "preload_calls.h"
@@ -40,10 +43,11 @@ bool IsExportTemporary(const char* path, int flags) {
 
 std::atomic<bool> g_signalled{false};
 
-// Sends SIGTERM: the calling thread's file was just made.
+// Sends the signal: the calling thread's file was just made.
 void Signal() {
     g_signalled = true;
-    kill(getpid(), SIGTERM);
+    const char* number = std::getenv("KORVAN_TEST_SIGNAL");
+    kill(getpid(), number != nullptr ? std::atoi(number) : SIGTERM);
 }
 
 bool IsKorvansTemporary(const char* pattern) {
@@ -52,12 +56,21 @@ bool IsKorvansTemporary(const char* pattern) {
     return name[0] == '.' && std::strstr(name, ".korvan-") != nullptr;
 }
 
+// A new file in the host's picture library: its folder's name begins with "library-".
+bool IsLibraryFile(const char* path, int flags) {
+    const char* slash = std::strrchr(path, '/');
+    if ((flags & O_CREAT) == 0 || slash == nullptr) return false;
+    const char* folder = slash;
+    while (folder > path && folder[-1] != '/') --folder;
+    return std::strncmp(folder, "library-", 8) == 0;
+}
+
 std::atomic<long> g_heldThread{0};            // the thread held in mkstemp after the signal
 std::atomic<bool> g_otherThreadWaits{false};  // another thread then waited for a lock
 
 long ThisThread() { return syscall(SYS_gettid); }
 
-// Sends SIGTERM once korvan's first temporary file is made, and holds the thread that made it.
+// Sends the signal once korvan's first such file is made, and holds the thread that made it.
 void SignalAndHold(int fd) {
     if (fd < 0 || g_signalled) return;
     g_heldThread = ThisThread();
@@ -94,6 +107,8 @@ int OpenThenSignal(const char* symbol, const char* path, int flags, mode_t mode)
     const int fd = real(path, flags, mode);
     if (fd >= 0 && IsExportTemporary(path, flags)) {
         Signal();
+    } else if (IsLibraryFile(path, flags)) {
+        SignalAndHold(fd);
     }
     return fd;
 }
