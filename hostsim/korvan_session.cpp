@@ -176,22 +176,21 @@ void AddError(std::vector<KorvanError>& errors, const KorvanError& error) {
     errors.push_back(error);
 }
 
-// Answers the progress dialog as its user would and keeps what the dialog showed: the rows of its
-// error list when it shows them, and those its list holds when it goes (a run in log mode lists
-// there, as it closes, the errors its log takes).
+// Answers the progress dialog as its user would and keeps what the dialog showed: the rows its
+// error list holds when it goes, whether it showed them and waited or closed by itself (a run in
+// log mode lists there, as it closes, the errors its log takes), and the errors of its message
+// boxes. A dialog is seen go however its run went by: a run that starts at the loop's first look
+// and closes its dialog itself never lets the loop wait, and the driver is never asked to act.
 class KorvanDriver : public Win32UserDriver {
 public:
     KorvanDriver(KorvanCommandResult& result, const ErrorTexts& texts, const std::vector<std::string>& paths,
                  Win32UserDriver* dialogs)
         : result_(result), texts_(texts), paths_(paths), dialogs_(dialogs) {
         watching_ = this;
+        hook_ = SetWindowsHookExA(WH_CBT, WatchDestruction, nullptr, 0);
     }
     ~KorvanDriver() override {
-        for (const auto& [dialog, procedure] : watched_) {
-            if (IsWindow(dialog)) {
-                SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-            }
-        }
+        UnhookWindowsHookEx(hook_);
         watching_ = nullptr;
     }
     KorvanDriver(const KorvanDriver&) = delete;
@@ -202,12 +201,8 @@ public:
             return dialogs_ != nullptr && dialogs_->Act(window);
         }
         Seen(window);
-        Watch(window);
-        HWND list = GetDlgItem(window, kErrorListId);
-        const auto rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        if (rows > 0) {
-            ReadErrorList(list, rows);
-            return Win32Click(GetDlgItem(window, IDCANCEL)) != FALSE;
+        if (SendMessageA(GetDlgItem(window, kErrorListId), LVM_GETITEMCOUNT, 0, 0) > 0) {
+            return Win32Click(GetDlgItem(window, IDCANCEL)) != FALSE;  // its rows are read as it goes
         }
         HWND skip = GetDlgItem(window, kSkipId);
         if (skip && IsWindowVisible(skip) && IsWindowEnabled(skip)) {
@@ -229,35 +224,19 @@ public:
     }
 
 private:
-    // Sees the dialog's messages before the dialog does, to read its list when it goes.
-    void Watch(HWND dialog) {
-        for (const auto& known : watched_) {
-            if (known.first == dialog) {
-                return;
-            }
-        }
-        const auto previous = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedDialogProc)));
-        watched_.emplace_back(dialog, previous);
-    }
-
-    static LRESULT CALLBACK WatchedDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-        WNDPROC previous = nullptr;
-        for (const auto& known : watching_->watched_) {
-            if (known.first == dialog) {
-                previous = known.second;
-            }
-        }
-        if (message == WM_DESTROY) {
-            // The children still stand while their parent gets this message.
-            HWND list = GetDlgItem(dialog, kErrorListId);
+    // A window about to be destroyed, still whole: a progress dialog's error list is read.
+    static LRESULT CALLBACK WatchDestruction(int code, WPARAM wparam, LPARAM lparam) {
+        const auto window = reinterpret_cast<HWND>(wparam);
+        if (code == HCBT_DESTROYWND && watching_ != nullptr && IsProgressDialog(window)) {
+            watching_->Seen(window);
+            HWND list = GetDlgItem(window, kErrorListId);
             watching_->ReadErrorList(list, static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)));
-            SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         }
-        return CallWindowProcA(previous, dialog, message, wparam, lparam);
+        return CallNextHookEx(nullptr, code, wparam, lparam);
     }
 
-    // The number of a progress dialog: one per file, in the order they come.
+    // The number of a progress dialog: one per file, in the order they come (each is seen at the
+    // latest as it goes, before the next one is made).
     size_t Seen(HWND dialog) {
         const auto found = std::find(progressDialogs_.begin(), progressDialogs_.end(), dialog);
         if (found != progressDialogs_.end()) {
@@ -279,8 +258,8 @@ private:
     const ErrorTexts& texts_;
     const std::vector<std::string>& paths_;
     Win32UserDriver* dialogs_;
+    HHOOK hook_ = nullptr;
     std::vector<HWND> progressDialogs_;
-    std::vector<std::pair<HWND, WNDPROC>> watched_;   // the dialogs and their own procedures
     static inline KorvanDriver* watching_ = nullptr;  // the driver of the command that runs
 };
 

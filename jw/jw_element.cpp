@@ -191,7 +191,12 @@ int CJwElement::ReadObject(CCustomArchive& archive) {
         m_objectsRead = std::max(m_objectsRead, m_elementCount);
         return 1;
     }
+    // A member counts against its definition whether it is kept or refused (a block insert of scale
+    // 0, a degenerate arc): it was read whole, and the definition's next member or the next
+    // definition follows it.
+    const bool member = KeepsMembers() && kind != kJwKindBlockDefinition;
     ReadKnownRecord(archive, kind);
+    if (member && m_membersLeft > 0) --m_membersLeft;
     ++m_objectsRead;
     if (m_objectsRead == m_elementCount) m_mainListRead = true;
     if (m_inDefinition && m_memberCountRead && m_membersLeft == 0) CloseDefinition();
@@ -234,7 +239,6 @@ void CJwElement::ReadKnownRecord(CCustomArchive& archive, int kind) {
 void CJwElement::KeepOrBuild(CJwCommonElem* element) {
     if (KeepsMembers()) {
         m_openDefinition->GetMembers().AddTail(element);
-        if (m_membersLeft > 0) --m_membersLeft;
         return;
     }
     std::unique_ptr<CJwCommonElem> owned(element);
@@ -317,13 +321,13 @@ int CJwElement::ReadSolid(CCustomArchive& archive) {
 
 int CJwElement::ReadBlockInsert(CCustomArchive& archive) {
     auto insert = std::make_unique<CJwBlock>(m_version);
-    // An insert refused (212) was read whole: the block definitions still follow the elements.
+    // An insert refused (212) was read whole: the block definitions still follow the elements, and
+    // one inside a definition still counts among its members (ReadObject).
     m_blocksPresent = 1;
     m_definitionsExpected = 1;
     if (!insert->Load(&archive)) return 0;
     if (m_inDefinition && m_openDefinition) {
         m_openDefinition->GetMembers().AddTail(insert.release());
-        if (m_membersLeft > 0) --m_membersLeft;
     } else {
         m_inserts.AddTail(insert.release());
     }

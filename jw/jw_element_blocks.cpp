@@ -280,14 +280,100 @@ bool Maps(GeoPoint p, const GeoMatrix& m) {
 
 constexpr GeoPoint kNowhere{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 
+// Whether the matrix scales its two axes apart, beyond the distance tolerance of their ratio (as the
+// geometry library's general transform judges it): then a circle it places is an ellipse. A turn or
+// a mirror, the placement of an insert at equal scales, scales none apart.
+bool Stretches(const GeoMatrix& m) {
+    const double ratio = std::hypot(m.m01, m.m11) / std::hypot(m.m00, m.m10);
+    return std::isfinite(ratio) && ratio > 0 && !GeoValuesEqual(ratio, 1);
+}
+
+// The direction words of a circle and an ellipse, after the radius and after the ratio.
+constexpr size_t kCircleDirection = hr::kRadius + 8;
+constexpr size_t kEllipseDirection = hr::kAxisRatio + 8;
+
+// A circle or arc as the ellipse or elliptic arc of ratio 1 that it is, its axis end at its radius
+// along x, its sense and ends kept.
+HostEntityRecord AsEllipse(const void* record) {
+    const bool arc = hr::Type(record) == hr::kArc;
+    HostEntityRecord ellipse{};
+    std::memcpy(ellipse.bytes, record, hr::kHeaderBytes);
+    hr::Set<uint16_t>(ellipse.bytes, hr::kType, arc ? hr::kEllipticArc : hr::kEllipse);
+    const GeoPoint centre = hr::Point(record, hr::kCentre);
+    hr::SetPoint(ellipse.bytes, hr::kCentre, centre);
+    hr::SetPoint(ellipse.bytes, hr::kAxisEnd, {centre.x + hr::Double(record, hr::kRadius), centre.y});
+    hr::Set<double>(ellipse.bytes, hr::kAxisRatio, 1.0);
+    if (!arc) {
+        hr::Set<uint16_t>(ellipse.bytes, kEllipseDirection, hr::Get<uint16_t>(record, kCircleDirection));
+        return ellipse;
+    }
+    hr::SetPoint(ellipse.bytes, hr::kEllipticStartCos, hr::Point(record, hr::kArcStartCos));
+    hr::SetPoint(ellipse.bytes, hr::kEllipticEndCos, hr::Point(record, hr::kArcEndCos));
+    hr::Set<uint16_t>(ellipse.bytes, hr::kEllipticDirection, hr::Get<uint16_t>(record, hr::kArcDirection));
+    return ellipse;
+}
+
+// An axis of an ellipse, as its end's offset from the centre, and the other axis's length over its own.
+struct EllipseAxis {
+    GeoPoint axis;
+    double ratio;
+};
+
+// The axes of the ellipse c + p cos t + q sin t, which a matrix makes of an ellipse's half-axes (p
+// and q, conjugate half-diameters), from the singular values of [p q] in closed form (the minor one
+// as the area over the major, exact however flat the ellipse): the axis nearer p, pointing p's way,
+// so that the axis end stays on the side of the centre where the matrix puts the ellipse's own.
+EllipseAxis AxisOf(GeoPoint p, GeoPoint q) {
+    const double e = (p.x + q.y) / 2, f = (p.x - q.y) / 2, g = (p.y + q.x) / 2, h = (p.y - q.x) / 2;
+    const double major = std::hypot(e, h) + std::hypot(f, g);
+    const double minor = std::fabs(p.x * q.y - p.y * q.x) / major;
+    const double turn = (std::atan2(g, f) + std::atan2(h, e)) / 2;
+    const GeoPoint u{std::cos(turn), std::sin(turn)};
+    const double along = u.x * p.x + u.y * p.y, across = u.x * p.y - u.y * p.x;
+    if (std::fabs(along) >= std::fabs(across)) {
+        const double length = along < 0 ? -major : major;
+        return {{u.x * length, u.y * length}, minor / major};
+    }
+    const double length = across < 0 ? -minor : minor;
+    return {{-u.y * length, u.x * length}, major / minor};
+}
+
+GeoPoint MapVector(GeoPoint v, const GeoMatrix& m) { return {m.m00 * v.x + m.m01 * v.y, m.m10 * v.x + m.m11 * v.y}; }
+
+// The axis end and ratio of an ellipse or elliptic arc that the matrix stretches, in `out`, which
+// the geometry library's transform made of it (the centre and axis end where the matrix puts them,
+// the ratio kept, which holds for a turn or a mirror only): where the placed half-axes stay
+// perpendicular (a stretch along the ellipse's own axes, within the rounding of their product),
+// the axis end stays and the ratio is the placed half-axes' lengths over each other; else the axes
+// of the ellipse they make.
+void SetStretchedAxes(void* out, const void* ellipse, const GeoMatrix& m) {
+    const GeoPoint centre = hr::Point(ellipse, hr::kCentre), axisEnd = hr::Point(ellipse, hr::kAxisEnd);
+    const GeoPoint p{axisEnd.x - centre.x, axisEnd.y - centre.y};
+    const double ratio = hr::Double(ellipse, hr::kAxisRatio);
+    const GeoPoint first = MapVector(p, m), second = MapVector({-p.y * ratio, p.x * ratio}, m);
+    const double firstLength = std::hypot(first.x, first.y), secondLength = std::hypot(second.x, second.y);
+    const double epsilon = std::numeric_limits<double>::epsilon();
+    if (std::fabs(first.x * second.x + first.y * second.y) <= 4 * epsilon * firstLength * secondLength) {
+        hr::Set<double>(out, hr::kAxisRatio, secondLength / firstLength);
+        return;
+    }
+    const EllipseAxis placed = AxisOf(first, second);
+    const GeoPoint placedCentre = hr::Point(out, hr::kCentre);
+    hr::SetPoint(out, hr::kAxisEnd, {placedCentre.x + placed.axis.x, placedCentre.y + placed.axis.y});
+    hr::Set<double>(out, hr::kAxisRatio, placed.ratio);
+}
+
 // The record placed by the factor k (about the origin) and then the matrix. The factor is applied
 // here to every place and length, so that the matrix, of determinant 1 or -1, stays where the
 // geometry library's guarded square roots hold (a direction is divided by at most 1e50, a length
 // scaled by at most 1e50 and by nothing below 3.2e-9): placed by one matrix at scale 1e60, an arc's
-// directions were no unit vectors and its radius 1e10 times too short. A place or direction the
-// matrix cannot map, or that is no number, goes nowhere (NaN) rather than to the failure point, so
-// that the member's check refuses it, through every nesting. A record of another type goes through
-// the matrix of both.
+// directions were no unit vectors and its radius 1e10 times too short. A matrix that stretches (an
+// insert of unequal scales) makes a circle or arc the ellipse or elliptic arc it becomes, and gives
+// an ellipse the axes it then has; placed as a circle of the scales' mean, the circle inscribed in
+// a block's square crossed the sides of the rectangle that the square became. A place or direction
+// the matrix cannot map, or that is no number, goes nowhere (NaN) rather than to the failure point,
+// so that the member's check refuses it, through every nesting. A record of another type goes
+// through the matrix of both.
 void PlaceRecord(void* out, const void* record, double k, const GeoMatrix& matrix) {
     const MovedFields* fields = MovedFieldsOf(hr::Type(record));
     if (fields == nullptr) {
@@ -302,12 +388,20 @@ void PlaceRecord(void* out, const void* record, double k, const GeoMatrix& matri
     for (const size_t at : fields->lengths) {
         if (at != 0) hr::Set<double>(scaled.bytes, at, hr::Double(record, at) * k);
     }
+    const uint16_t type = hr::Type(record);
+    const bool curve = type == hr::kCircle || type == hr::kArc || type == hr::kEllipse || type == hr::kEllipticArc;
+    const bool stretched = curve && Stretches(matrix);
+    if (stretched && (type == hr::kCircle || type == hr::kArc)) {
+        scaled = AsEllipse(scaled.bytes);
+        fields = MovedFieldsOf(hr::Type(scaled.bytes));
+    }
     GeoTransformEntity(out, scaled.bytes, matrix);
+    if (stretched) SetStretchedAxes(out, scaled.bytes, matrix);
     for (const size_t at : fields->points) {
         if (at != 0 && !Maps(hr::Point(scaled.bytes, at), matrix)) hr::SetPoint(out, at, kNowhere);
     }
     for (const size_t at : fields->directions) {
-        if (at != 0 && !Finite(hr::Point(record, at))) hr::SetPoint(out, at, kNowhere);
+        if (at != 0 && !Finite(hr::Point(scaled.bytes, at))) hr::SetPoint(out, at, kNowhere);
     }
 }
 
@@ -432,7 +526,8 @@ struct RegionPlacement {
 
 // One item of a region's loop placed as PlaceRecord places a record, as the host's record of it
 // would go: an arc's centre, radius and direction, an elliptic arc's centre, axis end, ratio and
-// direction; a segment moves its start point only. Without an item, the region's reference point.
+// direction, an arc that the placement stretches becoming the elliptic arc it places; a segment
+// moves its start point only. Without an item, the region's reference point.
 void TransformRegionItem(GeoPoint* point, HostRegionLoopItem* item, void* context) {
     const auto& placement = *static_cast<const RegionPlacement*>(context);
     *point = PlacePoint(*point, placement.k, placement.matrix);
@@ -455,12 +550,13 @@ void TransformRegionItem(GeoPoint* point, HostRegionLoopItem* item, void* contex
     const GeoPoint centre = PointAt(moved.bytes, hr::kCentre);
     item->centre[0] = centre.x;
     item->centre[1] = centre.y;
-    if (arc) {
+    if (hr::Type(moved.bytes) == hr::kArc) {
         item->radiusOrAxis[0] = hr::Get<double>(moved.bytes, hr::kRadius);
         item->direction = hr::Get<uint16_t>(moved.bytes, hr::kArcDirection);
         return;
     }
     const GeoPoint axisEnd = PointAt(moved.bytes, hr::kAxisEnd);
+    if (arc) item->kind = kHostLoopEllipticArc;
     item->radiusOrAxis[0] = axisEnd.x;
     item->radiusOrAxis[1] = axisEnd.y;
     item->ratio = hr::Get<double>(moved.bytes, hr::kAxisRatio);

@@ -102,10 +102,12 @@ int CJwHeader::ReadJwc(CCustomArchive& archive) {
 
 namespace {
 
-// A group scale the host takes, as a JWW header's: 0, one that is not finite, a negative one and
-// one whose host scale no drawing holds (1e30) are reported (204) and taken as 1. Words of 1 to
-// 65535 always give held scales.
+// A group scale the host takes. A JWC file leaves the scale of a group it does not use at 0, which
+// stands for 1:1 and is taken as 1 without a word, in both forms. A float scale that is not
+// finite, a negative one and one whose host scale no drawing holds (1e30) are reported (204) and
+// taken as 1. Words of 1 to 65535 always give held scales.
 double HeldJwcScale(int group, double scale, double sheetScale) {
+    if (scale == 0) return 1.0;
     if (JwHeldGroupScale(group, scale, sheetScale)) return scale;
     JwReportError(ConversionErrorCode::BadLayer);
     return 1.0;

@@ -32,6 +32,7 @@ namespace {
 constexpr int kModeEmbed = 0, kModeLink = 1, kModeNone = 2;
 constexpr int kLongestName = 256;
 constexpr BYTE kAlignBottomLeft = 3;
+constexpr char kFieldSeparator = ',';  // of an image string's fields, as the import splits them
 
 CString RemoveAll(CString text, const char* what) {
     text.Replace(what, "");
@@ -73,7 +74,7 @@ CString CJwImage::MakeEmbeddedName(const CString& path, int stringFlag) {
             ++i;  // a trail byte may equal "\": it stays
             continue;
         }
-        if (name[i] == ':' || name[i] == '\\' || name[i] == '.') name[i] = '_';
+        if (name[i] == ':' || name[i] == '\\' || name[i] == '.' || name[i] == kFieldSeparator) name[i] = '_';
     }
     name += stringFlag ? ".bmp" : ".bmp.gz";
     return CString(name.c_str());
@@ -86,9 +87,15 @@ int CJwImage::MakeImageFileName(CString& name, int stringFlag) {
     const CString whole = RemoveAll(RemoveAll(CString(fileName) + extension, ".jww"), ".JWW");
     char baseName[_MAX_FNAME];
     _splitpath(whole, nullptr, nullptr, baseName, nullptr);
-    const CString base = baseName;
-    const bool bare = ImageMode() == kModeLink && JwExportRules().GetAbsolutePath() == 0 && stringFlag;
-    const CString stem = CString(drive) + folder + base;
+    // A comma ends a field of the image string, so a name given out never holds one: the picture
+    // of "plan,2.jww" is "plan_2.bmp", and a picture linked in a folder whose path holds a comma
+    // is named by its file name alone, which the import looks for beside the drawing.
+    CString base = baseName;
+    base.Replace(kFieldSeparator, '_');
+    const CString place = CString(drive) + folder;
+    const bool bare = ImageMode() == kModeLink && stringFlag &&
+                      (JwExportRules().GetAbsolutePath() == 0 || place.Find(kFieldSeparator) >= 0);
+    const CString stem = place + base;
     // The numbers below `next` are taken: given out in this export (under this name or as another
     // name's numbered one) or files when they were tried. The walk goes on from there.
     unsigned long& next = m_nextNumbers[std::string(static_cast<LPCSTR>(stem))];

@@ -115,7 +115,7 @@ int CJwImage::WriteBackgroundImage(CFile& file) {
     if (JwExportRules().GetNotOutputHiddenLayer() && !m_export.IsLayerShown(background.layer)) return 0;
     CString target;
     MakeImageFileName(target, 0);
-    CJwImageInfo::ParseImageString(m_info, target);
+    m_info.m_path = target;  // the entry is named after the whole target, as its string is
     CString temp = m_temp.FilePath(MakeEmbeddedName(target, 1));
     const ConversionErrorCode saveFailed =
         mode == kModeLink ? ConversionErrorCode::LinkedImageSaveFailed : ConversionErrorCode::ImageTempSaveFailed;
@@ -167,7 +167,7 @@ int CJwImage::WriteBackgroundImage(CFile& file) {
 int CJwImage::WriteEmbeddedImage(CFile& file, const void*, const HostImageRasterRecord& raster) {
     CString target;
     MakeImageFileName(target, 0);
-    CJwImageInfo::ParseImageString(m_info, target);
+    m_info.m_path = target;  // the entry is named after the whole target, as its string is
     const CString temp = m_temp.FilePath(MakeEmbeddedName(target, 1));
     if (!SaveBitmap(reinterpret_cast<HBITMAP>(uintptr_t(raster.bitmap)), temp)) {
         JwReportError(ConversionErrorCode::ImageTempSaveFailed);

@@ -18,9 +18,9 @@ typedef int(WINAPI* ShowAdDlgProc)(HWND);
 
 // "Ad.dll" by its full path in the program folder: never through the library search order.
 void ShowAd(HWND host) {
-    const CString folder = AgentProgramFolder();
-    if (folder.IsEmpty()) return;
-    HMODULE ad = LoadLibraryA(folder + "Ad.dll");
+    const CString path = AgentProgramFile("Ad.dll");
+    if (path.IsEmpty()) return;
+    HMODULE ad = LoadLibraryA(path);
     if (!ad) return;
     if (auto show = reinterpret_cast<ShowAdDlgProc>(GetProcAddress(ad, "ShowAdDlg"))) show(host);
     FreeLibrary(ad);

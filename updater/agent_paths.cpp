@@ -18,15 +18,32 @@ std::optional<std::string>& FolderOverride() {
 
 }  // namespace
 
-CString AgentProgramFolder() {
+CString AgentProgramFolder(CString* problem) {
     if (FolderOverride()) return CString(FolderOverride()->c_str());
     char module[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return CString();
-    char drive[MAX_PATH] = {};
-    char dir[MAX_PATH] = {};
-    _splitpath(module, drive, dir, nullptr, nullptr);
-    return CString(drive) + dir;
+    const DWORD error = GetLastError();
+    if (length > 0 && length < MAX_PATH) {
+        char drive[MAX_PATH] = {};
+        char dir[MAX_PATH] = {};
+        _splitpath(module, drive, dir, nullptr, nullptr);
+        return CString(drive) + dir;
+    }
+    if (problem && length == 0) {
+        *problem = AgentGetText(AgentText::programPathMissing) + AgentErrorText(error);
+    } else if (problem) {
+        // The path's length, asked for with room for any Windows path.
+        CString whole;
+        const DWORD needed = GetModuleFileNameA(nullptr, whole.GetBuffer(kLongestPath), kLongestPath);
+        whole.ReleaseBuffer(0);
+        problem->Format(AgentGetText(AgentText::programPathTooLong), static_cast<unsigned>(needed), MAX_PATH - 1);
+    }
+    return CString();
+}
+
+CString AgentProgramFile(LPCSTR name) {
+    const CString folder = AgentProgramFolder();
+    return folder.IsEmpty() ? folder : folder + name;
 }
 
 void AgentSetProgramFolder(LPCSTR folder) {

@@ -4,8 +4,15 @@
 
 #include <afx.h>
 
-// The program folder; empty when the module path cannot be had.
-CString AgentProgramFolder();
+// The program folder; empty when the module path cannot be had (the system gives none, or it is
+// longer than MAX_PATH), with the reason for the user in *problem. Its Windows form names the
+// folder the program lies in for the whole run (the platform pins it), never an entry another
+// user makes beside it.
+CString AgentProgramFolder(CString* problem = nullptr);
+
+// The file of that name in the program folder; empty when there is no program folder (never a
+// name in the current folder).
+CString AgentProgramFile(LPCSTR name);
 
 // Replaces the program folder (a Windows path ending in a backslash) for tests that keep their
 // ini files elsewhere; null goes back to the folder of the program's file.

@@ -200,6 +200,12 @@ const char* Utf8Text(AgentText text) {
             return "所有者のほかにも開けるフォルダーです。";
         case AgentText::installerNotReread:
             return "更新ファイルをインストールの前に読み直せなかったため、インストールしません。\n";
+        case AgentText::programUnusable:
+            return "プログラムフォルダーを使えないため、更新を確認できませんでした。\n";
+        case AgentText::programPathTooLong:
+            return "プログラムのパスが長すぎます（%u バイト。%d バイトまで）。";
+        case AgentText::programPathMissing:
+            return "プログラムのパスがわかりません。";
     }
     return "";
 }

@@ -89,6 +89,9 @@ enum class AgentText {
     folderNotFolder,       // ... (after tempFolderOpen) it is no folder
     folderNotPrivate,      // ... (after tempFolderOpen) users other than its owner may enter it
     installerNotReread,    // the installer cannot be read again right before its launch (a reason follows)
+    programUnusable,       // the program folder cannot be named, so the check cannot run (a reason follows)
+    programPathTooLong,    // format: the program's path's length, the most it may have ("%u", "%d")
+    programPathMissing,    // the system gives no path of the program (an error code follows)
 };
 CString AgentGetText(AgentText text);
 

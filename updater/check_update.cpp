@@ -253,29 +253,39 @@ bool CCheckKorvanUpdate::TakeUpdateFrom(const CString& infoFile, LPCSTR sectionF
     return false;
 }
 
-// Fetches the update information into the file within the deadline and checks that it is ini
-// text: kNoUpdate when it is, else kFetchFailed or kInfoUnreadable with the reason in
-// m_strProblem (the caller removes the file). The advice to check the connection is added only when
-// no connection came about.
+// Fetches the update information into the file within the deadline: kNoUpdate when it came, else
+// kFetchFailed or kInfoUnreadable with the reason in m_strProblem (the caller removes the file).
+// The advice to check the connection is added only when no connection came about.
 int CCheckKorvanUpdate::FetchUpdateInfo(const CString& url, const CString& infoFile) {
     CWebAccess web(true);
     web.m_dwMaxBytes = kMaxUpdateInfoBytes;
     web.m_dwDeadlineMs = g_updateInfoDeadlineMs;
-    if (!web.Download(url, infoFile)) {
-        m_strProblem = DescribeWebFailure(web);
-        if (IsConnectionFailure(web)) m_strProblem += "\n" + AgentGetText(AgentText::checkConnection);
-        return web.m_failure == WebFailure::tooLarge ? kInfoUnreadable : kFetchFailed;
-    }
+    if (web.Download(url, infoFile)) return kNoUpdate;
+    m_strProblem = DescribeWebFailure(web);
+    if (IsConnectionFailure(web)) m_strProblem += "\n" + AgentGetText(AgentText::checkConnection);
+    return web.m_failure == WebFailure::tooLarge ? kInfoUnreadable : kFetchFailed;
+}
+
+int CCheckKorvanUpdate::ReadUpdateInfo(const CString& infoFile, double installed) {
     std::string bytes;
     if (!ReadWholeFile(infoFile, bytes))
         m_strProblem = AgentGetText(AgentText::localFile);
     else
         m_strProblem = InfoTextProblem(bytes);
-    return m_strProblem.IsEmpty() ? kNoUpdate : kInfoUnreadable;
+    if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
+    const bool found = TakeUpdate(infoFile, installed);
+    if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
+    return found ? kUpdateFound : kNoUpdate;
 }
 
 int CCheckKorvanUpdate::CheckUpdate(bool force) {
     m_strProblem.Empty();
+    if (m_strSettingsIni.IsEmpty()) {  // no program folder: no setting can be read, not even Check
+        CString problem;
+        AgentProgramFolder(&problem);
+        ShowError(AgentText::programUnusable, problem);
+        return kSettingsRefused;
+    }
     if (!force && ReadCheck() == 0) return kNoUpdate;
     double installed = 0;
     CString url;
@@ -290,10 +300,9 @@ int CCheckKorvanUpdate::CheckUpdate(bool force) {
     const CString infoFile = folder + kInfoFileName;
     made.ArmFile(infoFile);
     if (const int fetched = FetchUpdateInfo(url, infoFile); fetched != kNoUpdate) return fetched;
-    const bool found = TakeUpdate(infoFile, installed);
+    const int read = ReadUpdateInfo(infoFile, installed);
     made.Remove();
-    if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
-    return found ? kUpdateFound : kNoUpdate;
+    return read;
 }
 
 bool CCheckKorvanUpdate::TakeUpdate(const CString& infoFile, double installed) {

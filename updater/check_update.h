@@ -28,8 +28,8 @@ enum : int {
     kUpdateFound = 1,      // URL and description are in the fields
     kFetchFailed = 2,      // the update information could not be fetched (m_strProblem says why)
     kSettingsRefused = 3,  // the update-information URL is not https, a value of the agent's own ini
-                           // files is too long, or the temporary folder cannot be used (the user
-                           // was told)
+                           // files is too long, or the program folder or the temporary folder
+                           // cannot be used (the user was told)
     kInfoUnreadable = 4,   // the update information came but is over kMaxUpdateInfoBytes, is no ini
                            // text (no "[section]" line, a byte no Shift-JIS text holds), or holds
                            // a value too long or a malformed SHA256 (m_strProblem says why)
@@ -55,6 +55,10 @@ public:
     // pack is the installed one, the patch section. True when one was taken (URL, description
     // and digest in the fields).
     bool TakeUpdate(const CString& infoFile, double installed);
+    // Reads the update information fetched into the file as a check does: refused (kInfoUnreadable,
+    // the reason in m_strProblem) unless it is Shift-JIS ini text with a key in a true section
+    // line and without a byte order mark, then taken (TakeUpdate): kUpdateFound or kNoUpdate.
+    int ReadUpdateInfo(const CString& infoFile, double installed);
     bool ConfirmUpdate();
     void ShowNoUpdate();
     CString DownloadInstaller();

@@ -36,7 +36,7 @@ void VisitPage(HWND host, LPCSTR pageUrl) {
 
 }  // namespace
 
-CState::CState() : m_strIniPath(AgentProgramFolder() + "sysdata\\Harbinex.ini") {}
+CState::CState() : m_strIniPath(AgentProgramFile("sysdata\\Harbinex.ini")) {}
 
 int CState::IsCheckOnStartup() const {
     return static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, m_strIniPath));
@@ -46,7 +46,7 @@ void CState::SetCheckOnStartup(bool on) {
     WritePrivateProfileStringA("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath);
 }
 
-CString GetCheckWebUpdateIniPath() { return AgentProgramFolder() + "sysinfo\\CheckWebUpdate.ini"; }
+CString GetCheckWebUpdateIniPath() { return AgentProgramFile("sysinfo\\CheckWebUpdate.ini"); }
 
 double ReadLastVisit() {
     char text[64] = {};
@@ -61,7 +61,7 @@ void WriteLastVisit(double date) {
 }
 
 bool IsOptionInstalled() {
-    return GetFileAttributesA(AgentProgramFolder() + "option\\vexil\\vexil.dll") != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesA(AgentProgramFile("option\\vexil\\vexil.dll")) != INVALID_FILE_ATTRIBUTES;
 }
 
 JisDate GetLastModified(LPCSTR url) {

@@ -6,6 +6,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,11 +85,16 @@ bool ReadTiff(const std::string& path, int& width, int& height, std::vector<unsi
     return true;
 }
 
+// The height a header claims, in pixels. A bitmap file stored top down gives its height as a
+// negative number (stb_image's header reading passes it on as it stands, and its decoding reads
+// the rows in that order): its magnitude is the height.
+uint64_t ClaimedHeight(int height) { return uint64_t(std::abs(int64_t(height))); }
+
 // RGBA rows of any file the libraries read.
 bool ReadPixels(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba) {
     int channels = 0;
     if (stbi_info(path.c_str(), &width, &height, &channels) &&
-        !FitsPixelBound(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0))))
+        !FitsPixelBound(uint64_t(std::max(width, 0)), ClaimedHeight(height)))
         return false;
     unsigned char* decoded = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (decoded == nullptr) return ReadTiff(path, width, height, rgba);

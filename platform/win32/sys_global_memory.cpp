@@ -1,14 +1,16 @@
 // Global memory blocks. A fixed block's handle is its address; a movable block's handle is a
 // registry key of its own, and its address is given out only while it is locked (a lock count
 // per block). Freeing an unknown handle, or one freed before, fails and gives the handle back.
-// The memory status is read from the system (sysinfo, the address-space limit, /proc/self/statm).
+// The memory status is read from the system (sysinfo, the address-space limit, /proc/self/statm),
+// within the room a test may set.
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
-
 #include <cstring>
 #include <map>
 #include <memory>
@@ -138,6 +140,9 @@ namespace {
 // The user address space of a 64-bit process, where no limit is set.
 constexpr DWORDLONG kUserAddressSpace = DWORDLONG{1} << 47;
 
+// What the status gives as free at most (Win32SetMemoryRoom); 0: what the system says.
+std::atomic<DWORDLONG> g_room{0};
+
 // What the process has mapped (/proc/self/statm); false when it cannot be read.
 bool ReadMappedBytes(DWORDLONG* bytes) {
     FILE* statm = std::fopen("/proc/self/statm", "re");
@@ -175,5 +180,13 @@ BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
     status->ullTotalVirtual = limited ? DWORDLONG(limit.rlim_cur) : kUserAddressSpace;
     status->ullAvailVirtual = status->ullTotalVirtual > mapped ? status->ullTotalVirtual - mapped : 0;
     status->ullAvailExtendedVirtual = 0;
+    if (const DWORDLONG room = g_room.load(); room != 0) {
+        status->ullTotalVirtual = std::min(status->ullTotalVirtual, mapped + room);
+        status->ullAvailVirtual = std::min(status->ullAvailVirtual, room);
+        status->ullAvailPhys = std::min(status->ullAvailPhys, room);
+        status->ullAvailPageFile = std::min(status->ullAvailPageFile, room);
+    }
     return TRUE;
 }
+
+void Win32SetMemoryRoom(DWORDLONG bytes) { g_room = bytes; }

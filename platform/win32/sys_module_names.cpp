@@ -38,10 +38,12 @@ std::string ModuleStem(std::string_view name) {
 std::vector<std::string> LibraryCandidates(std::string_view name, const std::vector<std::string>& searchFolders) {
     std::vector<std::string> candidates;
     if (name.find_first_of("/\\") != std::string_view::npos) {
-        const std::string mapped = Win32MapPath(name);
-        const size_t slash = mapped.rfind('/');
-        candidates.push_back(mapped);
-        candidates.push_back(Win32MapPath(mapped.substr(0, slash + 1) + LibraryFileName(FileNamePart(name))));
+        // Both in the folder the caller named, mapped from its Windows form: a file-system path
+        // mapped again could be read anew (its UTF-8 names read as Shift-JIS name other entries).
+        const std::string_view file = FileNamePart(name);
+        candidates.push_back(Win32MapPath(name));
+        candidates.push_back(
+            Win32MapPath(std::string(name.substr(0, name.size() - file.size())) + LibraryFileName(file)));
         return candidates;
     }
     candidates.push_back(Win32MapPath(ProgramFolder() + "/" + LibraryFileName(name)));
@@ -56,6 +58,10 @@ std::string WindowsModulePath(const std::string& path) {
     std::string file = path.substr(folder.size());
     if (file.starts_with("lib") && file.ends_with(".so") && file.size() > 6)
         file = file.substr(3, file.size() - 6) + ".dll";
+    if (slash != std::string::npos && slash > 0) {
+        const std::string exact = path.substr(0, slash);
+        PinFolder(Win32UnmapPath(exact), exact, exact);
+    }
     return Win32UnmapPath(folder + file);
 }
 

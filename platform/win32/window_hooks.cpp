@@ -1,7 +1,7 @@
 // Window hooks of the thread: WH_CALLWNDPROC hooks see each sent message before its window
-// procedure, WH_CBT hooks see each window before it is created. The newest hook runs first and
-// passes on with CallNextHookEx; a hook may remove itself while it runs. A send calls what the
-// window table names for its window: the hooks choose it for every window when one comes or goes.
+// procedure, WH_CBT hooks see each window before it is created and before it is destroyed. The newest hook runs first
+// and passes on with CallNextHookEx; a hook may remove itself while it runs. A send calls what the window table names
+// for its window: the hooks choose it for every window when one comes or goes.
 #include "win32/ui_window_registry.h"
 
 #include <algorithm>
@@ -66,6 +66,10 @@ bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs) {
     if (Hooks().empty()) return true;
     CBT_CREATEWNDA create{cs, nullptr};
     return CallFrom(0, WH_CBT, HCBT_CREATEWND, (WPARAM)hwnd, (LPARAM)&create) == 0;
+}
+
+void RunDestroyHooks(HWND hwnd) {
+    if (!Hooks().empty()) CallFrom(0, WH_CBT, HCBT_DESTROYWND, (WPARAM)hwnd, 0);
 }
 
 }  // namespace win32ui

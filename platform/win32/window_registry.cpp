@@ -238,12 +238,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
-// The window gets WM_DESTROY while its children still exist (its handler may read them), then
-// its owned pop-ups and children are destroyed, then it gets WM_NCDESTROY and its handle dies.
+// The WH_CBT hooks see the window first, then it gets WM_DESTROY while its children still
+// exist (its handler may read them), then its owned pop-ups and children are destroyed, then it
+// gets WM_NCDESTROY and its handle dies.
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
+    RunDestroyHooks(hwnd);
     if (w->ownedWindows != 0)  // most windows own none: no walk
         for (HWND owned : TopLevelWindows())
             if (Window* o = FindWindowRecord(owned); o && o->parent == hwnd) DestroyWindow(owned);

@@ -60,14 +60,38 @@ TEST(KorvanJwc, ImportsAJwcDrawingWithItsPaperScaleElementsAndNames) {
     fs::remove(store);
 }
 
-// A JWC drawing whose scale is no scale (0, not a number) is imported at 1:1 and says so (204),
-// as a JWW drawing's is.
-TEST(KorvanJwc, ADrawingScaleThatIsNoScaleIsTakenAs1AndSaid) {
-    for (const float scale : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        SCOPED_TRACE(scale);
+// A JWC drawing leaves the scales of the groups it does not use at 0, and may leave group 0's so:
+// each is taken as 1 without a word, in float and in word form, the drawing at group 0's scale or
+// at 1:1. A float scale that is no scale (negative, not a number) is taken as 1 and said (204), as
+// a JWW drawing's is.
+TEST(KorvanJwc, GroupScalesOf0AreTakenAs1AndOnlyScalesThatAreNoScaleAreSaid) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        char marker;
+        float sheet, others;  // group 0's scale and that of groups 1 to 15 (words where the marker is 'w')
+        const char* scale;
+        const char* errors;
+    } cases[] = {
+        {'f', 50, 0, "1:50", "  errors: 0\n"},
+        {'f', 0, 0, "1:1", "  errors: 0\n"},
+        {'w', 50, 0, "1:50", "  errors: 0\n"},
+        {'w', 0, 0, "1:1", "  errors: 0\n"},
+        {'f', kNaN, 0, "1:1", "  errors: 1\n    204 "},
+        {'f', -50, 1, "1:1", "  errors: 1\n    204 "},
+        {'f', 50, kNaN, "1:50", "  errors: 1\n    204 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.marker) + " " + std::to_string(c.sheet) + " " + std::to_string(c.others));
         jwtest::JwcHeaderFields fields;
         fields.firstList = "1,0,0,0,0,0,0,0,0,0,0,3";  // a line, A3
-        fields.floatScales[0] = scale;
+        fields.scaleMarker = c.marker;
+        if (c.marker == 'w') {
+            fields.wordScales.fill(WORD(c.others));
+            fields.wordScales[0] = WORD(c.sheet);
+        } else {
+            fields.floatScales.fill(c.others);
+            fields.floatScales[0] = c.sheet;
+        }
         jwtest::JwcFixture file(fields);
         file.Line(0, 0, 518, 366).Names();
         const jwtest::Bytes& bytes = file.Get();
@@ -75,10 +99,12 @@ TEST(KorvanJwc, ADrawingScaleThatIsNoScaleIsTakenAs1AndSaid) {
         std::ofstream(jwc, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         const auto [output, status] = korvan_program::Run("import " + jwc);
-        EXPECT_EQ(status, 1) << output;
-        EXPECT_NE(output.find("paper 420 x 297 (code 19), scale 1:1\n"), std::string::npos) << output;
+        const bool said = std::string(c.errors) != "  errors: 0\n";
+        EXPECT_EQ(status, said ? 1 : 0) << output;
+        EXPECT_NE(output.find("paper 420 x 297 (code 19), scale " + std::string(c.scale) + "\n"), std::string::npos)
+            << output;
         EXPECT_NE(output.find("entities: 1 (1 line)"), std::string::npos) << output;
-        EXPECT_NE(output.find("  errors: 1\n    204 "), std::string::npos) << output;
+        EXPECT_NE(output.find(c.errors), std::string::npos) << output;
         fs::remove(jwc);
     }
 }

@@ -1,10 +1,11 @@
 // What the fuzz targets share. A finding ends the run at once with its reason (abort), so that
 // libFuzzer keeps the input; the documented failure paths (an archive exception caught where the
-// run catches it, a reported error code, a result that says "refused") are not findings. A
-// private temporary folder per process, which is also the run's $TMPDIR, so that a target can
-// check that no temporary file outlives an input. And the substitute host that the import
-// targets read a drawing into: after each input every block of host memory must be back and
-// the host must have seen no misuse and no message it does not know.
+// run catches it, a reported error code, a result that says "refused", a drawing refused for want
+// of memory before its blocks are built) are not findings. A private temporary folder per
+// process, which is also the run's $TMPDIR, so that a target can check that no temporary file
+// outlives an input. And the substitute host that the import targets read a drawing into: after
+// each input every block of host memory must be back and the host must have seen no misuse and
+// no message it does not know.
 #pragma once
 
 #include <afx.h>
@@ -23,7 +24,9 @@
 #include "host/host_memory.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
+#include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
+#include "jw/jww_fixture.h"
 
 namespace fuzz {
 
@@ -121,25 +124,89 @@ private:
     hostsim::SimHost m_host;
 };
 
+// The memory the import targets give a run (Win32SetMemoryRoom), which the import's bound on what
+// a drawing's blocks build reads: a drawing whose blocks would build more than some ten thousand
+// entities (seconds of work under the sanitizers) is refused, as where a process has little
+// memory left, instead of being built past the fuzzer's limits of time and memory.
+constexpr DWORDLONG kImportRoom = DWORDLONG{4} << 20;
+
+// One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into the current host.
+inline void Import(int kind, const uint8_t* data, size_t size) {
+    std::vector<BYTE> bytes(data, data + size);
+    auto job = std::make_unique<ImportJob>();
+    ConvReadImportBytes(*job, kind, bytes.data(), bytes.size());
+}
+
+// Runs `import`: true when the import refused its drawing for want of memory, which it does by
+// the class library's memory exception (as the system does when it has no memory to give).
+template <class Run>
+bool RefusedForMemory(Run import) {
+    try {
+        import();
+        return false;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return true;
+    }
+}
+
+// A drawing refused for want of memory is a result when it was refused at once, before its blocks
+// were built: the import made `made` entities, as many as it makes of the drawing in a fresh host
+// where it has no room at all (those of its main list); an import that gave up part-way through
+// the blocks, once the room it had was used, would have made more.
+inline void RequireNoBlockBuilt(int kind, const uint8_t* data, size_t size, size_t made) {
+    FuzzHost host;
+    Win32SetMemoryRoom(1);
+    const bool refused = RefusedForMemory([&] { Import(kind, data, size); });
+    Win32SetMemoryRoom(kImportRoom);
+    Require(refused, "a drawing refused for want of memory is let in without room");
+    const size_t mainList = host.Host().Entities().Count();
+    Require(made == mainList, "a drawing refused for want of memory made " + std::to_string(made) +
+                                  " entities, where its main list makes " + std::to_string(mainList));
+    host.Check();
+}
+
+// The import targets' room lets in a drawing of two thousand entities from blocks: in less the
+// targets would test the build of no block.
+inline void RequireRoomForBlocks() {
+    jwtest::JwwFixture file;
+    file.Count(2).Insert(1, 0, 0).Insert(1, 0, 2000).Count(1).Definition(1, "lines", 1000);
+    for (int i = 0; i < 1000; ++i) file.Line(0, i, 10, i);
+    const jwtest::Bytes& bytes = file.Get();
+    FuzzHost host;
+    Require(!RefusedForMemory([&] { Import(kJwFileJww, bytes.data(), bytes.size()); }),
+            "the import targets' room refuses a drawing of 2,002 entities from blocks");
+}
+
 // What a run of the plug-in has before it reads a file: the scratch folder as its temporary
-// folder and a rules file of its own there (the import writes a default it misses into it).
+// folder, a rules file of its own there (the import writes a default it misses into it), and
+// the room of its own.
 inline void PrepareImport() {
     const fs::path rules = ScratchFolder::Get().Path() / "Xandrel.ini";
     ConvGetApp()->GetImportRules().SetIniPath(Win32UnmapPath(rules.string()).c_str());
+    Win32SetMemoryRoom(kImportRoom);
+    RequireRoomForBlocks();
+}
+
+// The temporary files of the run are gone.
+inline void CheckTemporaryFiles() {
+    const std::vector<std::string> left = ScratchFolder::Get().TempLeftovers();
+    Require(left.empty(), "temporary file left: " + (left.empty() ? std::string() : left.front()));
 }
 
 // One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into a fresh host,
-// then checked: host memory, host findings, temporary files.
+// then checked: host memory, host findings, temporary files, and a refusal for want of memory.
 inline void ImportAndCheck(int kind, const uint8_t* data, size_t size) {
-    FuzzHost host;
-    std::vector<BYTE> bytes(data, data + size);
+    size_t made = 0;
+    bool refused = false;
     {
-        auto job = std::make_unique<ImportJob>();
-        ConvReadImportBytes(*job, kind, bytes.data(), bytes.size());
+        FuzzHost host;
+        refused = RefusedForMemory([&] { Import(kind, data, size); });
+        made = host.Host().Entities().Count();
+        host.Check();
     }
-    host.Check();
-    const std::vector<std::string> left = ScratchFolder::Get().TempLeftovers();
-    Require(left.empty(), "temporary file left: " + (left.empty() ? std::string() : left.front()));
+    if (refused) RequireNoBlockBuilt(kind, data, size, made);
+    CheckTemporaryFiles();
 }
 
 }  // namespace fuzz

@@ -19,6 +19,21 @@ std::string Codes(const std::vector<UINT>& codes) {
     return text;
 }
 
+// The two imports and exports agree, and the first export keeps what the host held unchanged.
+void CheckTrip(const jwtest::TripResult& trip, const jwtest::TripKept& kept) {
+    fuzz::Require(trip.firstImport == 1 && trip.secondImport == 1, "an import failed");
+    fuzz::Require(trip.exportCodes.empty(), "the exports reported" + Codes(trip.exportCodes));
+    fuzz::Require(trip.secondImportCodes.empty(), "the second import reported" + Codes(trip.secondImportCodes));
+    const auto differ = std::mismatch(trip.firstExport.begin(), trip.firstExport.end(), trip.secondExport.begin(),
+                                      trip.secondExport.end());
+    fuzz::Require(trip.firstExport == trip.secondExport, "the second export differs from the first at byte " +
+                                                             std::to_string(differ.first - trip.firstExport.begin()));
+    const std::string unkept = jwtest::KeptDifference(trip.firstExport, kept);
+    fuzz::Require(unkept.empty(), "the first export lost what the host held unchanged: " + unkept);
+    const std::string difference = jwtest::EntityDifference(trip.secondEntities, trip.firstEntities);
+    fuzz::Require(difference.empty(), "the imports differ: " + difference);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -31,19 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     jwtest::ByteChoices choices(data, size);
     jwtest::TripKept kept;
     const jwtest::Bytes drawing = jwtest::TripDrawing(choices, &kept);
-    fuzz::FuzzHost host;
-    const jwtest::TripResult trip = jwtest::RunTrip(host.Host(), drawing);
-    fuzz::Require(trip.firstImport == 1 && trip.secondImport == 1, "an import failed");
-    fuzz::Require(trip.exportCodes.empty(), "the exports reported" + Codes(trip.exportCodes));
-    fuzz::Require(trip.secondImportCodes.empty(), "the second import reported" + Codes(trip.secondImportCodes));
-    const auto differ = std::mismatch(trip.firstExport.begin(), trip.firstExport.end(), trip.secondExport.begin(),
-                                      trip.secondExport.end());
-    fuzz::Require(trip.firstExport == trip.secondExport, "the second export differs from the first at byte " +
-                                                             std::to_string(differ.first - trip.firstExport.begin()));
-    const std::string unkept = jwtest::KeptDifference(trip.firstExport, kept);
-    fuzz::Require(unkept.empty(), "the first export lost what the host held unchanged: " + unkept);
-    const std::string difference = jwtest::EntityDifference(trip.secondEntities, trip.firstEntities);
-    fuzz::Require(difference.empty(), "the imports differ: " + difference);
-    host.Check();
+    jwtest::TripResult trip;
+    size_t made = 0;
+    bool refused = false;
+    {
+        fuzz::FuzzHost host;
+        refused = fuzz::RefusedForMemory([&] { trip = jwtest::RunTrip(host.Host(), drawing); });
+        made = host.Host().Entities().Count();
+        if (!refused) CheckTrip(trip, kept);
+        host.Check();
+    }
+    // A drawing refused for want of memory goes no further than its first import.
+    if (refused) fuzz::RequireNoBlockBuilt(kJwFileJww, drawing.data(), drawing.size(), made);
     return 0;
 }

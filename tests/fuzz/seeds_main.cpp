@@ -150,6 +150,14 @@ void WriteUpdaterSeeds(const fs::path& root) {
                "Description=SP1\r\nSHA256=" +
                    std::string(64, 'a') + "\r\n");
     info.Write("patch.txt", "[cad20.0_SP]\nUpdate=20.0\n[cad20.0_Patch]\nUpdate=20.05\nURL=https://h:8443/p/fix.msi\n");
+    // What the line rule judges: a byte order mark, lines ended by a CR alone, blanks around a
+    // section's name, a line that begins with "[" ending a section, and answers that are no
+    // update information (a login page, JSON).
+    info.Write("byte_order_mark.txt", "\xEF\xBB\xBF[cad20.0_SP]\r\nUpdate=20.1\r\nURL=https://u.example/s.exe\r\n");
+    info.Write("cr_lines.txt", "[cad20.0_SP]\rUpdate=20.1\rURL=https://u.example/s.exe\r");
+    info.Write("blank_section.txt", "  [ cad20.0_SP ]  \r\nUpdate = 20.1\r\n[]\r\nURL=https://u.example/x.exe\r\n");
+    info.Write("login.txt", "<html>\r\n[Login required]\r\nuser=\r\n</html>\r\n");
+    info.Write("json.txt", "[{\"error\": \"not found\", \"status\": 404}]\n");
     const SeedWriter dates(root, "http_date");
     dates.Write("gmt.txt", "Wed, 21 Oct 2015 07:28:00 GMT");
     dates.Write("leap.txt", "Tue, 29 Feb 2000 23:59:59 GMT");

@@ -1,8 +1,10 @@
-// The update-information file the update checker fetches, read as the checker reads it: the
-// service-pack or patch section of the product's version, then the installer URL taken from it
-// (its parts, its port, the installer's name) and the digest the installer is checked against.
-// An installer name that passes the check has none of the refused characters and ends in .exe
-// or .msi.
+// The update-information file the update checker fetches, read as the checker reads it once it
+// came: judged as ini text (Shift-JIS bytes, no byte order mark, a key in a true section line),
+// then the service-pack or patch section of the product's version, the installer URL taken from
+// it (its parts, its port, the installer's name) and the digest the installer is checked
+// against. Text that begins with a byte order mark is never taken; an installer name that passes
+// the check has none of the refused characters and ends in .exe or .msi.
+#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
@@ -35,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CString file = Win32UnmapPath(path).c_str();
     CCheckKorvanUpdate checker;
     checker.m_dProductVersion = kProductVersion;
-    if (!checker.TakeUpdate(file, kInstalledLevel)) return 0;
+    const int read = checker.ReadUpdateInfo(file, kInstalledLevel);
+    fuzz::Require((read == kInfoUnreadable) != checker.m_strProblem.IsEmpty(), "a refusal without its reason");
+    fuzz::Require(read == kInfoUnreadable || size < 3 || std::memcmp(data, "\xEF\xBB\xBF", 3) != 0,
+                  "text with a byte order mark taken");
+    if (read != kUpdateFound) return 0;
     CheckInstallerName(InstallerNameFromUrl(checker.m_strUpdateUrl));
     CString scheme, host, urlPath, hostName;
     INTERNET_PORT port = 0;

@@ -393,12 +393,16 @@ TEST(JwElementBlocks, PlacesEveryKindAsLargeAsItsScaleMakesIt) {
                 const GeoPoint centre = view.Point(member, hr::kCentre), end = view.Point(member, hr::kAxisEnd);
                 EXPECT_NEAR((end.y - centre.y) / size, 1, 1e-12);
             }
-            if (type == hr::kEllipticArc) EXPECT_NEAR(Length(view.Point(member, hr::kEllipticEndCos)), 1, 1e-12);
+            if (type == hr::kEllipticArc) {
+                EXPECT_NEAR(Length(view.Point(member, hr::kEllipticEndCos)), 1, 1e-12);
+            }
             if (type == hr::kText) {
                 EXPECT_NEAR(hr::Get<double>(r, hr::kHeight) / size, 1, 1e-12);
                 EXPECT_NEAR(view.Point(member, hr::kBaseCos).y, 1, 1e-12);
             }
-            if (type == hr::kLine) EXPECT_NEAR(view.Point(member, hr::kLineEnd).y / size, 1, 1e-12);
+            if (type == hr::kLine) {
+                EXPECT_NEAR(view.Point(member, hr::kLineEnd).y / size, 1, 1e-12);
+            }
         }
         std::sort(types.begin(), types.end());
         EXPECT_EQ(types, (std::vector<uint16_t>{hr::kLine, hr::kPoint, hr::kCircle, hr::kArc, hr::kText, hr::kEllipse,

@@ -1,7 +1,13 @@
 // The element section reader on small drawings written with our own writers: the count forms,
 // the grammar of the definition list (empty definitions and a zero definition count included),
-// damaged tags, and where reading stops, judged by whether the image section after it was read.
+// damaged tags, members refused as they are read, and where reading stops, judged by whether the
+// image section after it was read.
 #include "jw/jw_element.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "jww_fixture.h"
 
@@ -112,6 +118,54 @@ TEST(JwElementRead, ReadsTheDefinitionListWhateverItsCounts) {
         EXPECT_EQ(got.groups, c.groups);
         EXPECT_EQ(got.left, 0u);
         EXPECT_TRUE(errors.Codes().empty());
+    }
+}
+
+// A member refused as it is read (an insert of scale 0 or of an angle that is no number, 212; a
+// circle of radius 0, 206) still counts among its definition's members: the definitions after it
+// are read and built whole, it is the one error, and the image section after them is read. The
+// definition had stayed open, the next one was read as its members and the file taken for damaged
+// (101).
+TEST(JwElementRead, AMemberRefusedAsItIsReadCountsInItsDefinition) {
+    struct Case {
+        const char* name;
+        std::function<void(JwwFixture&)> refused;
+        UINT code;
+    };
+    const Case cases[] = {
+        {"an insert of scale 0", [](JwwFixture& f) { f.Insert(1, 0, 0, 0, 1); }, 212},
+        {"an insert turned by no number", [](JwwFixture& f) { f.Insert(1, 0, 0, 1, 1, std::nan("")); }, 212},
+        {"a circle of radius 0",
+         [](JwwFixture& f) {
+             CJwArc circle;
+             circle.SetCentre(1, 1);
+             circle.SetRadius(0);
+             circle.SetArcAngle(2 * 3.14159265358979323846);
+             circle.SetFlatness(1);
+             f.Record(kJwKindArc, circle);
+         },
+         206},
+    };
+    for (const bool alone : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (alone ? ", alone" : ", between two lines"));
+            hostsim::TestHost host;
+            ReportedErrors errors;
+            JwwFixture file;
+            file.Count(3).Insert(1, 0, 0).Insert(2, 50, 0).Insert(3, 100, 0);
+            file.Count(3).Definition(1, "a", 2).Line(0, 0, 1, 0).Line(0, 0, 0, 1);
+            file.Definition(2, "b", alone ? 1 : 3);
+            if (!alone) file.Line(0, 0, 2, 2);
+            c.refused(file);
+            if (!alone) file.Line(0, 2, 2, 0);
+            file.Definition(3, "c", 3).Line(0, 0, 1, 1).Line(1, 1, 2, 0).Line(2, 0, 0, 0);
+            file.Dword(kEmptyImageSection);
+            const Imported got = Import(host, file.Get());
+            EXPECT_EQ(got.lines, alone ? 5u : 7u);
+            EXPECT_EQ(got.groups, alone ? 2u : 3u);
+            EXPECT_EQ(got.left, 0u) << "the image section was read";
+            EXPECT_EQ(errors.Codes(), (std::vector<UINT>{c.code}));
+        }
     }
 }
 

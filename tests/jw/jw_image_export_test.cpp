@@ -32,8 +32,10 @@ using jwtest::Bytes;
 using jwtest::HostView;
 using jwtest::ImageBox;
 using jwtest::JwwFixture;
+using jwtest::PictureOf;
 using jwtest::ReportedErrors;
 using jwtest::ScopedFolder;
+using jwtest::SvgPicture;
 
 std::vector<uint64_t> OfType(hostsim::SimHost& host, uint16_t type) {
     HostView view{host};
@@ -222,6 +224,31 @@ TEST(JwImageExport, ATurnedPictureComesBackWithItsFrameAtEveryScale) {
     }
 }
 
+// A target whose folder or name holds commas: the picture's string and its section entry carry
+// one name without a comma, and the picture comes back with its pixels. The import splits a string
+// at its commas, and the entry had been named after the target up to its first comma.
+TEST(JwImageExport, AnEmbeddedPictureComesBackWhateverTheTargetIsCalled) {
+    const Bytes bitmap = jwtest::BitmapFile(6, 4, 21);
+    for (const char* target : {"out,1/plan.jww", "plan,2.jww", "a,b/c,d,e.jww"}) {
+        SCOPED_TRACE(target);
+        ScopedFolder folder;
+        hostsim::TestHost host;
+        ImportPictures({"^@BM%temp%a_bmp.bmp,50,30"}, {{"a_bmp.bmp.gz", jwtest::GzipMember(bitmap)}});
+        const Bytes written = Export(folder.Windows(target), 0);
+        ReportedErrors errors;
+        ASSERT_EQ(jwtest::ImportBytes(written), 1);
+        EXPECT_TRUE(errors.Codes().empty());
+        EXPECT_TRUE(OfType(host.Host(), hr::kText).empty()) << "the string stayed a text";
+        const std::vector<uint64_t> images = OfType(host.Host(), hr::kImage);
+        ASSERT_EQ(images.size(), 1u);
+        const uint8_t* record = host->Entities().Record(images[0]);
+        const hostsim::SimImageFile* kept = host->State().images.File(hr::Get<uint64_t>(record, hr::kImageValue));
+        ASSERT_NE(kept, nullptr);
+        jwtest::WriteBytes(folder.Path() / "original.bmp", bitmap);
+        EXPECT_EQ(jwtest::Pixels(Win32UnmapPath(kept->path)), jwtest::Pixels(folder.Windows("original.bmp")));
+    }
+}
+
 TEST(JwImageExport, LinksImagesAsBitmapsBesideTheDrawingNamedAfterIt) {
     ScopedFolder folder;
     jwtest::WriteBytes(folder.Path() / "plan.bmp", Bytes{'o', 'l', 'd'});  // taken: the names start at (1)
@@ -353,30 +380,6 @@ TEST(JwImageExport, TheBackgroundRasterBecomesTheFirstImage) {
     EXPECT_EQ(h, 10);
     EXPECT_EQ(back, std::vector<COLORREF>(pixels.begin(), pixels.end()));
     RstrDeleteImage(raster);
-}
-
-// The picture element of an SVG: where and how large ("<g transform=...><image ... height=...")
-// and the bytes of its data URI.
-struct SvgPicture {
-    std::string placement;
-    Bytes data;
-};
-
-SvgPicture PictureOf(const std::string& svg) {
-    const size_t image = svg.find("<image ");
-    const size_t group = svg.rfind("<g ", image);
-    const size_t href = svg.find("href=\"data:image/bmp;base64,", image);
-    if (image == std::string::npos || group == std::string::npos || href == std::string::npos) return {};
-    const size_t from = href + std::strlen("href=\"data:image/bmp;base64,"), to = svg.find('"', from);
-    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    Bytes data;
-    uint32_t bits = 0;
-    int count = 0;
-    for (size_t i = from; i < to && svg[i] != '='; ++i) {
-        bits = bits << 6 | uint32_t(kDigits.find(svg[i]));
-        if ((count += 6) >= 8) data.push_back(uint8_t(bits >> (count -= 8)));
-    }
-    return {svg.substr(group, href - group), data};
 }
 
 // As a user runs it: korvan converts a drawing with an embedded image to JWW, and the JWW it wrote

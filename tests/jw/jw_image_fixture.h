@@ -1,6 +1,6 @@
 // What the image tests share: bitmap files written with the image class, image sections put
 // together with the archive's forms and gzip members, a private temporary folder for the run,
-// and reading a host image entity back.
+// reading a host image entity back, and the pictures of an SVG that korvan drew.
 #pragma once
 
 #include <atlimage.h>
@@ -162,6 +162,41 @@ inline ImageBox BoxOf(const uint8_t* record) {
 inline std::string StringAt(const uint8_t* record, size_t offset) {
     const auto* text = reinterpret_cast<const char*>(host_record::Get<uint64_t>(record, offset));
     return text ? std::string(text) : std::string();
+}
+
+// A picture element of an SVG: where and how large ("<g transform=...><image ... height=...")
+// and the bytes of its data URI.
+struct SvgPicture {
+    std::string placement;
+    Bytes data;
+};
+
+// The bitmap pictures of an SVG, in the order drawn.
+inline std::vector<SvgPicture> PicturesOf(const std::string& svg) {
+    static const std::string kUri = "href=\"data:image/bmp;base64,";
+    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<SvgPicture> pictures;
+    for (size_t image = svg.find("<image "); image != std::string::npos; image = svg.find("<image ", image + 1)) {
+        const size_t group = svg.rfind("<g ", image);
+        const size_t href = svg.find(kUri, image);
+        if (group == std::string::npos || href == std::string::npos) continue;
+        const size_t from = href + kUri.size(), to = svg.find('"', from);
+        Bytes data;
+        uint32_t bits = 0;
+        int count = 0;
+        for (size_t i = from; i < to && svg[i] != '='; ++i) {
+            bits = bits << 6 | uint32_t(kDigits.find(svg[i]));
+            if ((count += 6) >= 8) data.push_back(uint8_t(bits >> (count -= 8)));
+        }
+        pictures.push_back({svg.substr(group, href - group), data});
+    }
+    return pictures;
+}
+
+// The first of them; an empty one when there is none.
+inline SvgPicture PictureOf(const std::string& svg) {
+    const std::vector<SvgPicture> pictures = PicturesOf(svg);
+    return pictures.empty() ? SvgPicture{} : pictures.front();
 }
 
 }  // namespace jwtest

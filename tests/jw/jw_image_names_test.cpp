@@ -1,7 +1,7 @@
 // The names the export gives the pictures it writes: after the target drawing, in its folder,
 // numbered "(n)" from the first that is neither given out in this export nor a file there (found
 // without regard to case, as the platform finds files); names given out are told apart exactly as
-// they are written, and a name that reaches 256 characters is no name.
+// they are written, a name that reaches 256 characters is no name, and no name holds a comma.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,14 @@ struct NamesCase {
     std::vector<Ask> asks;
 };
 
+// The export's CONVERTXCDFMODE and ABSOLUTEPATH.
+void SetImageRules(jwtest::ExportApp& run, int mode, int absolutePath) {
+    ExportCommonRules common = run.app.GetExportRules().CopyCommonToPage();
+    common.convertXcdfMode = int16_t(mode);
+    common.absolutePath = absolutePath;
+    run.app.GetExportRules().SaveCommon(common, 0);
+}
+
 class ImageNames : public testing::TestWithParam<NamesCase> {};
 
 TEST_P(ImageNames, AreGivenOutInOrder) {
@@ -40,10 +48,7 @@ TEST_P(ImageNames, AreGivenOutInOrder) {
     for (const char* file : c.files) jwtest::WriteBytes(folder.Path() / file, {'x'});
     hostsim::TestHost host;
     jwtest::ExportApp run;
-    ExportCommonRules common = run.app.GetExportRules().CopyCommonToPage();
-    common.convertXcdfMode = int16_t(c.mode);
-    common.absolutePath = c.absolutePath;
-    run.app.GetExportRules().SaveCommon(common, 0);
+    SetImageRules(run, c.mode, c.absolutePath);
     CJwImage image;
     for (size_t i = 0; i < c.asks.size(); ++i) {
         const Ask& ask = c.asks[i];
@@ -128,6 +133,50 @@ TEST(ImageNamesLimit, ANameOf256CharactersIsRefused) {
     EXPECT_EQ(std::string(name), folder.Windows(base + "(1).bmp"));
     EXPECT_EQ(image.MakeImageFileName(name, 0), 0) << "nothing was given out";
     EXPECT_EQ(std::string(name), folder.Windows(base + "(1).bmp"));
+}
+
+// A comma ends a field of an image string, so no name given out holds one: a target named with one
+// gives pictures named with "_" in its place, and the embedded name of a folder with one has "_"
+// there too. A picture linked by its full path in a folder whose path holds a comma is named by its
+// file name alone, which the import looks for beside the drawing; its file still goes beside it.
+// Names of targets without a comma stay as they were.
+TEST(ImageNamesComma, NoNameGivenOutHoldsAComma) {
+    const struct {
+        int mode, absolutePath;
+        const char* target;
+        int stringFlag;
+        const char* expected;  // in the test's folder, or bare where `bare`
+        bool bare;
+        const char* embedded;  // the embedded name of the name given out, after the folder's, or null
+    } cases[] = {
+        {0, 0, "plan,2.jww", 1, "plan_2.bmp", false, "plan_2_bmp.bmp"},
+        {0, 0, "out,1/plan.jww", 1, "out,1/plan.bmp", false, "out_1_plan_bmp.bmp"},
+        {0, 0, "out1/plan.jww", 1, "out1/plan.bmp", false, "out1_plan_bmp.bmp"},
+        {1, 0, "plan,2.jww", 1, "plan_2.bmp", true, nullptr},
+        {1, 1, "plan,2.jww", 1, "plan_2.bmp", false, nullptr},
+        {1, 1, "out,1/plan.jww", 1, "plan.bmp", true, nullptr},
+        {1, 1, "out,1/plan.jww", 0, "out,1/plan.bmp", false, nullptr},  // where the file goes
+        {1, 1, "out1/plan.jww", 1, "out1/plan.bmp", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " mode " + std::to_string(c.mode) + " absolute " +
+                     std::to_string(c.absolutePath) + " string " + std::to_string(c.stringFlag));
+        ScopedFolder folder;
+        hostsim::TestHost host;
+        jwtest::ExportApp run;
+        SetImageRules(run, c.mode, c.absolutePath);
+        run.app.SetCurrentFilePath(folder.Windows(c.target).c_str());
+        CJwImage image;
+        CString name;
+        ASSERT_EQ(image.MakeImageFileName(name, c.stringFlag), 1);
+        EXPECT_EQ(std::string(name), c.bare ? std::string(c.expected) : folder.Windows(c.expected));
+        if (c.embedded != nullptr) {
+            const std::string inFolder(CJwImage::MakeEmbeddedName(folder.Windows("x").c_str(), 1));
+            const std::string base = inFolder.substr(0, inFolder.size() - std::string("x.bmp").size());
+            EXPECT_EQ(std::string(CJwImage::MakeEmbeddedName(name, 1)), base + c.embedded);
+            EXPECT_EQ(std::string(CJwImage::MakeEmbeddedName(name, 0)), base + c.embedded + ".gz");
+        }
+    }
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ TEST(JwcHeader, ReadsEveryTableAtItsOffsetForBothScaleForms) {
 }
 
 // A float group scale whose host scale no drawing holds (the drawing's for group 0, a group's own
-// against group 0's, beyond 1e-9 to 1e9) is reported once and taken as 1, and a scale within the
-// limits stays.
+// against group 0's, beyond 1e-9 to 1e9) is reported once and taken as 1, a scale within the
+// limits stays, and 0 is taken as 1 without a report.
 TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
     const struct {
         float sheet, group;
@@ -147,7 +147,10 @@ TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
         {50, -20, 50, 1, {204}},      // mirrored
         {1e12f, 1e12f, 1, 1, {204}},  // judged against the sheet's scale as it is taken
         {50, 1e-7f, 50, 1e-7f, {}},   // 5e8:1 of the sheet
-        {0, 1e8f, 1, 1e8f, {204}},    // the sheet taken as 1:1, and the group judged against it
+        {0, 1e8f, 1, 1e8f, {}},       // the sheet taken as 1:1, and the group judged against it
+        {0, 1e10f, 1, 1, {204}},      // the same, beyond
+        {50, 0, 50, 1, {}},           // a group the drawing does not use
+        {50, -0.0f, 50, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sheet) + " " + std::to_string(c.group));
@@ -165,9 +168,9 @@ TEST(JwcHeader, TakesAFloatScaleBeyondWhatADrawingHoldsAs1) {
     }
 }
 
-// Group 0's scale that is no scale (0, negative, not finite) or gives a drawing scale beyond 1e-9
-// to 1e9 is reported (204) and taken as 1, in both scale forms, as a JWW header's is; the host
-// drawing then is at 1:1. A sound one stays, without a report.
+// Group 0's scale that is no scale (negative, not finite) or gives a drawing scale beyond 1e-9 to
+// 1e9 is reported (204) and taken as 1, as a JWW header's is; the host drawing then is at 1:1. A
+// scale of 0 is taken as 1 without a report, in both scale forms, and a sound one stays.
 TEST(JwcHeader, TakesAGroup0ScaleADrawingCannotHoldAs1AndSaysSo) {
     const struct {
         char marker;
@@ -175,10 +178,10 @@ TEST(JwcHeader, TakesAGroup0ScaleADrawingCannotHoldAs1AndSaysSo) {
         double taken;
         std::vector<UINT> codes;
     } cases[] = {
-        {'f', 0, 1, {204}},         {'f', -1, 1, {204}},  {'f', INFINITY, 1, {204}},
-        {'f', -INFINITY, 1, {204}}, {'f', NAN, 1, {204}}, {'f', 1e-10f, 1, {204}},  // a drawing at 1e10:1
-        {'f', 1e10f, 1, {204}},                                                     // a drawing at 1:1e10
-        {'f', 50, 50, {}},          {'w', 0, 1, {204}},   {'w', 65535, 65535, {}},
+        {'f', 0, 1, {}},        {'f', -1, 1, {204}},     {'f', INFINITY, 1, {204}}, {'f', -INFINITY, 1, {204}},
+        {'f', NAN, 1, {204}},   {'f', 1e-10f, 1, {204}},  // a drawing at 1e10:1
+        {'f', 1e10f, 1, {204}},                           // a drawing at 1:1e10
+        {'f', 50, 50, {}},      {'w', 0, 1, {}},         {'w', 65535, 65535, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.marker) + " " + std::to_string(c.scale));

@@ -4,7 +4,11 @@
 #include "updater/agent_console_driver.h"
 #include "updater/check_update.h"
 
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <thread>
@@ -375,6 +379,59 @@ int AgentTest::RunConsole(const std::vector<std::string>& words, std::string* ou
     take(printed, out);
     take(complained, err);
     return status;
+}
+
+int AsOtherUser(const std::function<int()>& act) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+            setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+            _exit(127);
+        _exit(act());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void OtherUserTest::SetUp() {
+    AgentTest::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folders and links need the super-user's rights";
+    shared_ = root_ / "shared";
+    fs::create_directory(shared_);
+    ASSERT_EQ(0, chmod(shared_.c_str(), 01777));
+    ASSERT_EQ(0, chmod(root_.c_str(), 0755));
+}
+
+fs::path CopyProgram(const fs::path& folder) {
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::create_directories(folder);
+    fs::permissions(folder, open);
+    for (const auto& entry : fs::directory_iterator(XANDREL_BIN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "HarbinexAgent" && !name.ends_with(".so")) continue;
+        fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
+        fs::permissions(folder / name, open);
+    }
+    return folder / "HarbinexAgent";
+}
+
+ProgramRun AgentTest::RunProgram(const fs::path& program, const std::string& words,
+                                 const std::vector<std::string>& environment, const std::string& launcher) {
+    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    std::string command = "SSL_CERT_FILE=" + quoted(caFile_) + " ASAN_OPTIONS=" + quoted(asan);
+    for (const std::string& setting : environment) {
+        const size_t equals = setting.find('=');
+        command += " " + setting.substr(0, equals + 1) + quoted(setting.substr(equals + 1));
+    }
+    const fs::path output = root_ / "output.txt";
+    command += " " + launcher + (launcher.empty() ? "" : " ") + quoted(program.string()) + " " + words + " > " +
+               quoted(output.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output)};
 }
 
 void AgentTest::SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections) {

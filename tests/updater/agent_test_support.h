@@ -19,6 +19,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -119,6 +120,26 @@ private:
     std::thread thread_;
 };
 
+// Another user of the machine: nobody.
+constexpr uid_t kOtherUser = 65534;
+
+// Runs `act` as the other user in a child process (the super-user's rights given up); its exit
+// status (127 when it could not become them, -1 when it did not end by itself). `act` makes system
+// calls only (it runs in a fork of a process with threads).
+int AsOtherUser(const std::function<int()>& act);
+
+// HarbinexAgent and the libraries the build holds beside it (the tests' own included), copied into
+// `folder` (made when missing) so that any user who may reach that folder may run the copy: the
+// build itself may lie where only its owner may read (a clone in a private folder). The copy.
+fs::path CopyProgram(const fs::path& folder);
+
+// How a run of the program as a process of its own ended: its exit status (-1 when it did not end
+// by itself) and what it printed on both of its outputs.
+struct ProgramRun {
+    int status = -1;
+    std::string printed;
+};
+
 // The host: a window of class "KORVAN" that counts the close commands it gets and closes.
 struct HostWindow {
     HostWindow();
@@ -167,6 +188,13 @@ protected:
     // put back after it): its exit status, what it printed and what it complained of.
     int RunConsole(const std::vector<std::string>& words, std::string* out, std::string* err = nullptr);
 
+    // The program at `program` with these words after it, the test authority trusted, `environment`
+    // ("NAME=value" each) and the test's environment for it, and `launcher` (a command that runs
+    // it, such as setpriv's, or empty) before it. A library preloaded there (LD_PRELOAD) may come
+    // before the sanitizer's.
+    ProgramRun RunProgram(const fs::path& program, const std::string& words,
+                          const std::vector<std::string>& environment = {}, const std::string& launcher = "");
+
     // What the shell launcher got, with the installer's bytes at launch time.
     std::vector<std::string> launched_;
     std::vector<std::string> launchedBytes_;
@@ -178,6 +206,15 @@ protected:
 
     static nettest::TestPki* pki_;
     static std::string caFile_;
+};
+
+// The bench where another user (kOtherUser) acts too: `shared_`, the super-user's sticky folder
+// (as /tmp is) in the test's folder, which every user may reach, where that user may make names of
+// their own. The cases need the super-user's rights and skip without.
+class OtherUserTest : public AgentTest {
+protected:
+    void SetUp() override;
+    fs::path shared_;
 };
 
 }  // namespace agenttest

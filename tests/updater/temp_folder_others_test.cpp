@@ -12,7 +12,6 @@
 #include "updater/installer_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -23,30 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace agenttest {
 namespace {
 
-constexpr uid_t kOther = 65534;  // nobody
 const char* const kTheirScript = "#!/bin/sh\necho theirs\n";
-
-// Runs `act` as the other user in a child process; its exit status (127 when it could not become
-// them). `act` makes system calls only (it runs in a fork of a process with threads).
-int AsOtherUser(const std::function<int()>& act) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(kOther, kOther, kOther) != 0 ||
-            setresuid(kOther, kOther, kOther) != 0)
-            _exit(127);
-        _exit(act());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 // The one folder of the agent's in `temp` (the update information's is gone once the installer is
 // asked for).
@@ -71,17 +53,8 @@ bool WaitForFirstWrite(const fs::path& folder, const std::string& name) {
     return written;
 }
 
-class TempFolderOthersTest : public AgentTest {
+class TempFolderOthersTest : public OtherUserTest {
 protected:
-    void SetUp() override {
-        AgentTest::SetUp();
-        if (geteuid() != 0) GTEST_SKIP() << "another user's folder and link need the super-user's rights";
-        // The super-user's sticky folder, as /tmp is, where the other user may make names of their own.
-        shared_ = root_ / "shared";
-        fs::create_directory(shared_);
-        ASSERT_EQ(0, chmod(shared_.c_str(), 01777));
-        ASSERT_EQ(0, chmod(root_.c_str(), 0755));
-    }
     void Offer(const std::string& sha256) {
         std::map<std::string, std::string> keys = {
             {"Update", "4"}, {"URL", Url("/watched/setup.exe")}, {"Description", "SP4"}};
@@ -95,7 +68,6 @@ protected:
         setenv("TMPDIR", temp_.c_str(), 1);
         return status;
     }
-    fs::path shared_;
 };
 
 // The super-user's folder reached through a link the other user made in a sticky folder (they
@@ -328,25 +300,17 @@ TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
     const fs::path folder = "/tmp/xandrel-" + std::to_string(kAgentUser);
     struct stat st;
     if (lstat(folder.c_str(), &st) == 0) {  // left by an earlier run: only this test's users make it
-        ASSERT_TRUE(st.st_uid == kOther || st.st_uid == kAgentUser) << folder;
+        ASSERT_TRUE(st.st_uid == kOtherUser || st.st_uid == kAgentUser) << folder;
         fs::remove_all(folder);
     }
     ASSERT_EQ(0, AsOtherUser([&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : errno; }));
-    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
-    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
-    const fs::path output = root_ / "output.txt";
-    const std::string command = "env -u TMPDIR LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
-                                " ASAN_OPTIONS=" + quoted(asan) + " setpriv --reuid=" + std::to_string(kAgentUser) +
-                                " --regid=" + std::to_string(kAgentUser) + " --clear-groups " +
-                                quoted((program_ / "HarbinexAgent").string()) + " 2 --answer yes > " +
-                                quoted(output.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string printed = ReadText(output);
+    // A copy the agent's user may run wherever the build lies.
+    const std::string user = std::to_string(kAgentUser);
+    const auto [status, printed] =
+        RunProgram(CopyProgram(program_), "2 --answer yes", {},
+                   "env -u TMPDIR setpriv --reuid=" + user + " --regid=" + user + " --clear-groups");
     fs::remove_all(folder);
-    ASSERT_TRUE(WIFEXITED(status)) << printed;
-    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    EXPECT_EQ(kExitFailed, status) << printed;
     const std::string why =
         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー C:\\tmp\\xandrel-" +
         std::to_string(kAgentUser) + "\\ は、別のユーザーのフォルダーです。";
@@ -358,20 +322,10 @@ TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
 // preloaded into the program does so): the look at the new folder refuses it, the folder made is
 // removed at once, and nothing is fetched.
 TEST_F(AgentTest, AFolderRefusedOnceMadeIsRemoved) {
-    fs::copy_file(XANDREL_BIN_DIR "/HarbinexAgent", program_ / "HarbinexAgent");
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
-    auto quoted = [](const std::string& text) { return "'" + text + "'"; };
-    const fs::path output = root_ / "output.txt";
-    const std::string command = "SSL_CERT_FILE=" + quoted(caFile_) + " TMPDIR=" + quoted(temp_.string()) +
-                                " LD_LIBRARY_PATH=" + quoted(XANDREL_BIN_DIR) +
-                                " LD_PRELOAD=" + quoted(XANDREL_BIN_DIR "/libharbinex_open_after_mkdir.so") +
-                                " ASAN_OPTIONS=" + quoted(asan) + " " + quoted((program_ / "HarbinexAgent").string()) +
-                                " 2 --answer yes > " + quoted(output.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string printed = ReadText(output);
-    ASSERT_TRUE(WIFEXITED(status)) << printed;
-    EXPECT_EQ(kExitFailed, WEXITSTATUS(status)) << printed;
+    const auto [status, printed] = RunProgram(
+        CopyProgram(program_), "2 --answer yes",
+        {"TMPDIR=" + temp_.string(), "LD_PRELOAD=" + (program_ / "libharbinex_open_after_mkdir.so").string()});
+    EXPECT_EQ(kExitFailed, status) << printed;
     const std::string why = "のパスにある " + Win32SjisToUtf8(Win32UnmapPath(temp_.string())) +
                             " は、別のユーザーも書き込めるフォルダーです。";
     EXPECT_NE(std::string::npos, printed.find(why)) << printed;

@@ -1,12 +1,14 @@
 // The image class: bitmaps saved as BMP or PNG load back with the same pixels, TIFF files load,
-// one-bit bitmaps save as black and white, an attached bitmap stays its owner's, and what is no
-// image fails to load.
+// bitmap files stored top down load as stored bottom up, one-bit bitmaps save as black and white,
+// an attached bitmap stays its owner's, and what is no image fails to load.
 #include <atlimage.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "bitmap_file.h"
 
 namespace {
 
@@ -104,7 +106,9 @@ std::string BmpHeader(int32_t width, int32_t height) {
 
 TEST_F(ImageTest, PicturesClaimingMoreThanTheBoundFailBeforeDecoding) {
     // 20000 by 20000 would take 1.6 GB of pixels; 2^13 by 2^13 + 1 is one row past the bound.
-    for (auto [width, height] : {std::pair{20000, 20000}, std::pair{8192, 8193}, std::pair{1 << 24, 5}}) {
+    // A height stored negative (a picture stored top down) claims as many rows.
+    for (auto [width, height] :
+         {std::pair{20000, 20000}, std::pair{8192, 8193}, std::pair{1 << 24, 5}, std::pair{8192, -8193}}) {
         std::ofstream(folder_ / "big.bmp", std::ios::binary) << BmpHeader(width, height);
         CImage image;
         EXPECT_EQ(image.Load(Path("big.bmp").c_str()), E_FAIL) << width << " x " << height;
@@ -116,6 +120,34 @@ TEST_F(ImageTest, PicturesClaimingMoreThanTheBoundFailBeforeDecoding) {
     ASSERT_EQ(image.Load(Path("small.bmp").c_str()), S_OK);
     EXPECT_EQ(image.GetWidth(), 300);
     EXPECT_EQ(image.GetHeight(), 200);
+}
+
+// A bitmap file stored top down (its height negative) loads as the same picture stored bottom up:
+// as large, with the same pixels, its first stored row on top. It had failed to load, so a text
+// that placed it kept its string (215).
+TEST_F(ImageTest, BitmapsStoredTopDownLoadAsStoredBottomUp) {
+    using bitmap_file::Rgb;
+    const std::vector<std::vector<std::vector<Rgb>>> pictures = {
+        {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}},                     // 2 x 2
+        {{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},  // rows padded
+    };
+    for (const auto& rows : pictures) {
+        const int width = int(rows[0].size()), height = int(rows.size());
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        std::ofstream(folder_ / "down.bmp", std::ios::binary) << bitmap_file::Bitmap24(rows, true);
+        std::ofstream(folder_ / "up.bmp", std::ios::binary) << bitmap_file::Bitmap24(rows, false);
+        CImage down, up;
+        ASSERT_EQ(down.Load(Path("down.bmp").c_str()), S_OK);
+        ASSERT_EQ(up.Load(Path("up.bmp").c_str()), S_OK);
+        EXPECT_EQ(down.GetWidth(), width);
+        EXPECT_EQ(down.GetHeight(), height);
+        const std::vector<BYTE> bits = Bits(down, width, height);
+        EXPECT_EQ(bits, Bits(up, width, height));
+        const Rgb first = rows[0][0];  // the pixel on top at the left
+        EXPECT_EQ(bits[0], first.b);
+        EXPECT_EQ(bits[1], first.g);
+        EXPECT_EQ(bits[2], first.r);
+    }
 }
 
 }  // namespace

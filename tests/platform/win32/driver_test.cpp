@@ -1,5 +1,5 @@
 // The user driver: message boxes answered and recorded, popup menus chosen or dismissed, hooks
-// that watch messages and window creation.
+// that watch messages and window creation and destruction.
 #include "dlg_test_support.h"
 
 using namespace win32test;
@@ -28,6 +28,19 @@ LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam) {
         auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
         g_created.push_back(create->lpcs->lpszName ? create->lpcs->lpszName : "");
         if (g_created.back() == "refused") return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// What a destruction hook and the dialog's procedure saw, in order: "hook TEXT (LABEL)" with the
+// text of the window going and of the dialog's static 101, "WM_DESTROY TEXT".
+std::vector<std::string> g_destruction;
+HWND g_watchedDialog = nullptr;
+LRESULT CALLBACK WatchDestruction(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND) {
+        HWND label = GetDlgItem(g_watchedDialog, 101);
+        g_destruction.push_back("hook " + Win32GetText((HWND)wParam) + " (" + Win32GetText(label) + ")");
+        if (wParam == (WPARAM)label) return 1;  // not heeded: the window goes all the same
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -138,6 +151,24 @@ TEST_F(DialogTest, CreationHooksSeeEachWindowAndMayRefuseIt) {
     EXPECT_EQ(FindWindowA(nullptr, "refused"), nullptr);
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(g_created, (std::vector<std::string>{"made", "refused"}));
+}
+
+// A destruction hook sees each window before anything of it goes: the dialog with its children
+// before its WM_DESTROY, then each child as it goes.
+TEST_F(DialogTest, CbtHooksSeeEachWindowWholeBeforeItIsDestroyed) {
+    g_destruction.clear();
+    Behaviour() = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_DESTROY) g_destruction.push_back("WM_DESTROY " + Win32GetText(dialog));
+        return FALSE;
+    };
+    g_watchedDialog = MakeDialog(SmallDialog());
+    HHOOK hook = SetWindowsHookExA(WH_CBT, WatchDestruction, nullptr, 0);
+    EXPECT_TRUE(DestroyWindow(g_watchedDialog));
+    UnhookWindowsHookEx(hook);
+    Behaviour() = nullptr;
+    EXPECT_FALSE(IsWindow(g_watchedDialog));
+    EXPECT_EQ(g_destruction, (std::vector<std::string>{"hook Small (label)", "WM_DESTROY Small", "hook start (label)",
+                                                       "hook label (label)", "hook OK ()", "hook Cancel ()"}));
 }
 
 TEST_F(DialogTest, TheDriverReadsTextsSelectionsAndFindsControlsByText) {

@@ -115,4 +115,28 @@ TEST(GlobalMemory, TheVirtualSizeIsTheAddressSpaceLimit) {
     EXPECT_GE(given.ullAvailVirtual + kSlack, limited.ullAvailVirtual);
 }
 
+// A room given to the process: nothing free is given above it, as under a limit that far above
+// what the process has mapped on a machine with that much free; the totals of the machine stay.
+// Without it the system's figures come back.
+TEST(GlobalMemory, ARoomGivenKeepsWhatIsFreeWithinIt) {
+    const MEMORYSTATUSEX system = MemoryStatus();
+    const DWORDLONG mapped = system.ullTotalVirtual - system.ullAvailVirtual;
+    constexpr DWORDLONG kRoom = DWORDLONG{1} << 20;  // below what any machine has free
+    Win32SetMemoryRoom(kRoom);
+    const MEMORYSTATUSEX room = MemoryStatus();
+    Win32SetMemoryRoom(0);
+    const MEMORYSTATUSEX back = MemoryStatus();
+
+    EXPECT_EQ(room.ullAvailVirtual, kRoom);
+    constexpr DWORDLONG kSlack = DWORDLONG{16} << 20;  // what the allocator maps or gives back meanwhile
+    EXPECT_LE(room.ullTotalVirtual - room.ullAvailVirtual, mapped + kSlack) << "the limit lies the room above";
+    EXPECT_GE(room.ullTotalVirtual - room.ullAvailVirtual + kSlack, mapped);
+    EXPECT_EQ(room.ullAvailPhys, kRoom);
+    EXPECT_EQ(room.ullAvailPageFile, kRoom);
+    EXPECT_EQ(room.ullTotalPhys, system.ullTotalPhys);
+    EXPECT_EQ(room.ullTotalPageFile, system.ullTotalPageFile);
+    EXPECT_EQ(back.ullTotalVirtual, system.ullTotalVirtual);
+    EXPECT_GT(back.ullAvailVirtual, kRoom);
+}
+
 }  // namespace

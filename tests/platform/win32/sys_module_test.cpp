@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +132,52 @@ TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre) {
     EXPECT_NE(GetProcAddress(module, "SysTestModuleAdd"), nullptr);
     EXPECT_EQ(ModuleFileName(module), Win32UnmapPath(scratch / "SysElsewhere.dll"));
     EXPECT_TRUE(FreeLibrary(module));
+}
+
+// A module's file name is handed out with its folder's Windows form, which the caller maps again
+// to reach the files beside it (the agent's settings, "Ad.dll"): what is made beside the folder
+// after that (an entry under the short name a name Shift-JIS cannot hold went by, a folder "a"
+// holding "b" for a folder named "a\b"), or a folder whose name is the Shift-JIS reading of the
+// folder's UTF-8 bytes ("cafﾃｩ" for "café"), never takes its place: that form, and a library loaded
+// by it, are the module's folder and its files.
+TEST(Modules, AModulesFolderIsTheFolderItsNameWasHandedOutFor) {
+    win32test::ScratchFolder scratch;
+    const struct {
+        const char* folder;
+        const char* beside;  // made after the name was handed out; null: the folder's name as handed out
+    } cases[] = {{"café", nullptr}, {"作業〜一時", nullptr}, {"a\\b", "a/b"}, {"café", "cafﾃｩ"}};
+    for (const auto& c : cases) {
+        const std::string folder = scratch / c.folder;
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(RealBinFolder() + "/libSysTestModule.so", folder + "/libSysPinned.so");
+        win32test::WriteBytes(folder + "/settings.ini", "ours");
+        // Loaded by its file-system path, which a Windows name could not give for "a\\b".
+        void* loaded = dlopen((folder + "/libSysPinned.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(loaded, nullptr) << c.folder;
+        const HMODULE module = Win32ModuleOfAddress(dlsym(loaded, "SysTestModuleAdd"));
+        ASSERT_NE(module, nullptr) << c.folder;
+        const std::string name = ModuleFileName(module);
+        ASSERT_TRUE(name.ends_with("\\SysPinned.dll")) << name;
+        const std::string windowsFolder = name.substr(0, name.size() - std::strlen("SysPinned.dll"));
+        const std::string handedOut = windowsFolder.substr(0, windowsFolder.size() - 1);
+        const std::string beside =
+            scratch / (c.beside ? c.beside : handedOut.substr(Win32UnmapPath(scratch.path()).size() + 1));
+        ASSERT_NE(beside, folder);
+        std::filesystem::remove_all(beside);
+        std::filesystem::create_directories(beside);
+        win32test::WriteBytes(beside + "/libSysPinned.so", "not the module's");
+        win32test::WriteBytes(beside + "/settings.ini", "theirs");
+
+        EXPECT_EQ(Win32MapPath(windowsFolder + "settings.ini"), folder + "/settings.ini") << c.folder;
+        EXPECT_EQ(Win32MapPath(windowsFolder + "new.ini"), folder + "/new.ini") << c.folder;
+        EXPECT_EQ(Win32MapPath(handedOut), folder) << c.folder;
+        EXPECT_EQ(ModuleFileName(module), name) << c.folder << ": handed out again alike";
+        EXPECT_EQ(LoadLibraryA((windowsFolder + "SysPinned.dll").c_str()), module) << c.folder;
+        FreeLibrary(module);
+        dlclose(loaded);
+        std::filesystem::remove_all(beside);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(Modules, ProgramFileNameAndTruncation) {

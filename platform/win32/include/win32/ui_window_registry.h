@@ -203,4 +203,6 @@ namespace win32ui {
 void ChooseSendTarget(Window& w);
 // Runs the WH_CBT hooks for a window about to be created; false when one refuses it.
 bool RunCreateHooks(HWND hwnd, CREATESTRUCTA* cs);
+// Runs the WH_CBT hooks for a window about to be destroyed, while all of it still stands.
+void RunDestroyHooks(HWND hwnd);
 }  // namespace win32ui

@@ -47,6 +47,11 @@ typedef struct _MEMORYSTATUSEX {
 // FALSE with ERROR_INVALID_PARAMETER when dwLength is not the structure's size, with
 // ERROR_NOT_SUPPORTED when the system does not say (no /proc).
 BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
+// Our own, for a program that gives what it runs a small room (a fuzz target): from now on the
+// status gives at most `bytes` as free, of the address space (as under a limit that far above
+// what the process has mapped), of physical memory and of the page file; 0 gives back what the
+// system says.
+void Win32SetMemoryRoom(DWORDLONG bytes);
 
 // Blocks not yet freed (for tests that check nothing is left over).
 size_t Win32LiveGlobalBlocks();

@@ -22,8 +22,9 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL WINAPI FreeLibrary(HMODULE module);
 
 // The module's file in Windows form ("C:\...\bin\Xandrel.dll" for libXandrel.so); a null module
-// is the program. A path longer than the buffer is cut to size - 1 bytes and terminated; the
-// result is then size with ERROR_INSUFFICIENT_BUFFER.
+// is the program. The form of its folder keeps naming that folder (it is pinned at the folder's
+// exact path), whatever is made beside the folder later. A path longer than the buffer is cut to
+// size - 1 bytes and terminated; the result is then size with ERROR_INSUFFICIENT_BUFFER.
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
 // One exported function of a built-in module.

@@ -368,6 +368,7 @@ typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 #define WH_CBT 5
 #define HC_ACTION 0
 #define HCBT_CREATEWND 3
+#define HCBT_DESTROYWND 4
 typedef struct tagCWPSTRUCT {
     LPARAM lParam;
     WPARAM wParam;
@@ -379,8 +380,10 @@ typedef struct tagCBT_CREATEWNDA {
     HWND hwndInsertAfter;
 } CBT_CREATEWNDA, *LPCBT_CREATEWNDA;
 // WH_CALLWNDPROC hooks see every sent message before the window procedure (their wParam is
-// always 0 here); WH_CBT hooks see window creation (HCBT_CREATEWND) before WM_NCCREATE. Hooks
-// are per thread; the thread id is ignored.
+// always 0 here); WH_CBT hooks see window creation (HCBT_CREATEWND) before WM_NCCREATE, and
+// destruction (HCBT_DESTROYWND, wParam the window) before anything of the window goes, its
+// children included; the answer to a destruction is not heeded. Hooks are per thread; the thread
+// id is ignored.
 HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,136 @@
+// Pictures through korvan as a user meets them. A drawing that places a picture, converted into
+// outputs whose folder or file name holds a comma, the picture embedded or linked, imports back
+// with its picture as a picture with its pixels: a comma ends a field of a picture's string, and
+// the picture had come back as the text of its string ("errors: 0"), or linked, not at all (215).
+// A bitmap file stored top down is placed as the same picture stored bottom up; it had been
+// refused (215), its text kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "korvan_folder.h"
+#include "korvan_program.h"
+#include "tests/jw/jw_image_fixture.h"
+#include "tests/jw/jww_fixture.h"
+#include "tests/platform/image/bitmap_file.h"
+#include "win32/winbase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+class KorvanPictureTrip : public KorvanFolder {
+protected:
+    // A drawing at `name` of a line and a text that places the picture file at `picture` (a path
+    // of this folder) by its full path.
+    std::string DrawingPlacing(const std::string& name, const std::string& picture) {
+        jwtest::JwwFixture file;
+        const std::string string = "^@BM" + Win32UnmapPath(picture) + ",40,30";
+        file.Count(2).Line(0, 0, 100, 0).Text(string.c_str(), 10, 20);
+        file.Count(0);
+        jwtest::WriteBytes(Path(name), jwtest::Joined(file.Get(), jwtest::ImageSection({})));
+        return Path(name);
+    }
+    // korvan run in this folder, so that no picture of the folder korvan was started in is found
+    // for one named without a folder.
+    std::pair<std::string, int> RunHere(const std::string& arguments) {
+        return korvan_program::Run(arguments, "cd " + Quoted(folder_) + " && ");
+    }
+    // The import of `drawing` with its picture drawn into `svg`: its report, and the picture's
+    // bytes as the SVG holds them (none when the SVG has no picture).
+    std::pair<std::string, jwtest::Bytes> ImportPicture(const std::string& drawing, const std::string& svg) {
+        const auto [report, status] = RunHere("import " + Quoted(drawing) + " --svg " + Quoted(svg));
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_NE(report.find("entities: 2 (1 image, 1 line)"), std::string::npos) << "a picture and a line\n"
+                                                                                   << report;
+        EXPECT_NE(report.find("  errors: 0\n"), std::string::npos) << report;
+        const std::vector<jwtest::SvgPicture> pictures = jwtest::PicturesOf(korvan_folder::ReadFile(svg));
+        EXPECT_EQ(pictures.size(), 1u) << report;
+        return {report, pictures.empty() ? jwtest::Bytes() : pictures.front().data};
+    }
+    // The pixels of a bitmap file's bytes, as the image class loads them.
+    std::vector<COLORREF> PixelsOf(const jwtest::Bytes& bytes) {
+        const std::string file = Path("pixels.bmp");
+        jwtest::WriteBytes(file, bytes);
+        return jwtest::Pixels(Win32UnmapPath(file));
+    }
+};
+
+// Into a folder and into a file named with a comma, with the picture embedded, linked by its name
+// and linked by its full path: every written drawing imports with its picture, whose pixels are the
+// picture's own. A linked picture lies beside its drawing.
+TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
+    const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, bitmap);
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::vector<COLORREF> pixels = PixelsOf(bitmap);
+    ASSERT_EQ(pixels.size(), 24u);
+    const struct {
+        const char* rules;
+        const char* mode;
+    } modes[] = {
+        {"CONVERTXCDFMODE=0\r\n", "embedded"},
+        {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n", "linked by name"},
+        {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=1\r\n", "linked by path"},
+    };
+    const struct {
+        const char* folder;
+        const char* output;  // the convert's output in the folder
+        const char* written;
+        const char* linked;  // the linked picture's file beside it
+    } outputs[] = {
+        {"out,1", "out,1/", "out,1/plan.jww", "out,1/plan.bmp"},
+        {"out2", "out2/plan,2.jww", "out2/plan,2.jww", "out2/plan_2.bmp"},
+    };
+    for (size_t m = 0; m < std::size(modes); ++m) {
+        const std::string rules =
+            Write("rules" + std::to_string(m) + ".ini", std::string("[JWCADOUT]\r\n") + modes[m].rules);
+        for (const auto& o : outputs) {
+            SCOPED_TRACE(std::string(modes[m].mode) + " into " + o.output);
+            const std::string under = "m" + std::to_string(m) + "/";
+            Folder(under + o.folder);
+            const auto [converted, status] = RunHere("convert " + Quoted(drawing) + " " +
+                                                     Quoted(Path(under + o.output)) + " --rules " + Quoted(rules));
+            ASSERT_EQ(status, 0) << converted;
+            EXPECT_NE(converted.find(Path(under + o.written) + ": written, "), std::string::npos) << converted;
+            EXPECT_EQ(fs::exists(Path(under + o.linked)), m != 0) << "a linked picture lies beside its drawing";
+            const auto [report, back] = ImportPicture(Path(under + o.written), Path("back.svg"));
+            EXPECT_EQ(PixelsOf(back), pixels) << report;
+        }
+    }
+}
+
+// A 24-bit bitmap of 2 x 2 pixels stored top down (its height -2), and the same picture stored
+// bottom up: each is placed by its text, and a convert and an import back give the same bitmap of
+// both, its rows in their order.
+TEST_F(KorvanPictureTrip, APictureStoredTopDownIsPlacedAsOneStoredBottomUp) {
+    using bitmap_file::Rgb;
+    const std::vector<std::vector<Rgb>> rows = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+    Folder("out");
+    std::vector<jwtest::Bytes> trips;
+    for (const bool topDown : {true, false}) {
+        SCOPED_TRACE(topDown ? "top down" : "bottom up");
+        const std::string name = topDown ? "down" : "up";
+        const std::string stored = bitmap_file::Bitmap24(rows, topDown);
+        const std::string picture = Write(name + ".bmp", stored);
+        const std::string drawing = DrawingPlacing(name + ".jww", picture);
+        const auto [report, placed] = ImportPicture(drawing, Path(name + ".svg"));
+        EXPECT_EQ(placed, jwtest::Bytes(stored.begin(), stored.end())) << "the picture is the file's";
+        const auto [converted, status] = RunHere("convert " + Quoted(drawing) + " " + Quoted(Path("out")));
+        ASSERT_EQ(status, 0) << converted;
+        trips.push_back(ImportPicture(Path("out/" + name + ".jww"), Path(name + "-back.svg")).second);
+    }
+    ASSERT_EQ(trips.size(), 2u);
+    EXPECT_FALSE(trips[0].empty());
+    EXPECT_EQ(trips[0], trips[1]);
+    const std::vector<COLORREF> pixels = PixelsOf(trips[0]);
+    EXPECT_EQ(pixels, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)}));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// An "Ad.dll" for the program-folder tests (copied as libAd.so where a test wants one): its
+// ShowAdDlg notes the file it was loaded from and the user it runs as, a line per call, in the
+// file $HARBINEX_AD_MARKS, so that a test sees whose library the agent ran.
+#include <windows.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int WINAPI ShowAdDlg(HWND) {
+    const char* marks = std::getenv("HARBINEX_AD_MARKS");
+    Dl_info self = {};
+    if (!marks || !dladdr(reinterpret_cast<void*>(&ShowAdDlg), &self)) return 0;
+    char line[8192];
+    const int length = std::snprintf(line, sizeof line, "%s as %d\n", self.dli_fname, static_cast<int>(geteuid()));
+    const int file = open(marks, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file < 0) return 0;
+    const bool written = length > 0 && write(file, line, static_cast<size_t>(length)) == length;
+    close(file);
+    return written ? 1 : 0;
+}

@@ -1,0 +1,227 @@
+// The agent's own folder, where its settings and "Ad.dll" lie, as the program itself finds it (its
+// path from the system, run as a process of its own): a folder whose path the system cannot give
+// is said and nothing is fetched; another user's files beside it are never read, written or
+// loaded. In the other user's cases the super-user runs the agent from a folder in its sticky
+// folder, as /tmp is, where the user nobody makes names of their own: a link under the short name
+// the agent's folder went by, made the moment the agent is handed its path (a library preloaded
+// into the program does so, tests/updater/plant_at_program_path.cc) or at its fetch of its update
+// information, "a" holding "b" beside a folder named "a\b", or the Shift-JIS reading of the
+// folder's UTF-8 name; those cases need the super-user's rights and skip without.
+#include "updater/agent_test_support.h"
+
+#include "updater/check_update.h"
+#include "updater/installer_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace agenttest {
+namespace {
+
+const char* const kTheirScript = "#!/bin/sh\necho theirs\n";
+
+// The SHA-256 of these bytes, as the update information gives it.
+std::string Sha256Of(const fs::path& scratch, const std::string& bytes) {
+    WriteText(scratch, bytes);
+    const std::string sha256 = FileSha256(Win32UnmapPath(scratch.string()).c_str()).GetString();
+    fs::remove(scratch);
+    return sha256;
+}
+
+// The settings an agent's folder holds: its product, its installed level and where its update
+// information lies; the machine-parts notice is off, so that a run asks only the test's server.
+void WriteSettings(const fs::path& folder, const std::string& url) {
+    WriteText(folder / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
+    WriteText(folder / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
+    WriteText(folder / "sysdata" / "Harbinex.ini",
+              "[ProductUpdate]\r\nURL=" + url + "\r\n[JIS]\r\nCheckOnStartup=0\r\n");
+}
+
+// A folder past the path limit: the program's path there is more than MAX_PATH bytes in Windows
+// form, so the system cannot give it in a buffer of MAX_PATH; the run says that it cannot use its
+// folder, at host start-up too, and fetches nothing (not the built-in address either).
+TEST_F(AgentTest, AProgramFolderPastThePathLimitIsSaidAndNothingIsFetched) {
+    const size_t windowsPath = 294;
+    fs::path folder = root_ / "deep";
+    // Each folder added makes the path its name and a backslash longer.
+    size_t missing = windowsPath - Win32UnmapPath((folder / "HarbinexAgent").string()).size();
+    ASSERT_GT(missing, 61u) << folder;
+    for (; missing > 61; missing -= 51) folder /= std::string(50, 'd');
+    folder /= std::string(missing - 1, 'd');
+    const fs::path program = CopyProgram(folder);
+    ASSERT_EQ(windowsPath, Win32UnmapPath(program.string()).size());
+    WriteSettings(folder, Url("/download/UpdateInfo64.txt"));
+    fs::copy_file(folder / "libharbinex_ad_marks.so", folder / "libAd.so");
+    const fs::path marks = root_ / "marks.txt";
+    const std::string told =
+        "[Valdrisプログラム更新]\nプログラムフォルダーを使えないため、更新を確認できませんでした。\n"
+        "プログラムのパスが長すぎます（294 バイト。259 バイトまで）。\n";
+    for (const char* mode : {"2", "0"}) {
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string(), "HARBINEX_AD_MARKS=" + marks.string()};
+        if (std::string(mode) == "0")
+            environment.push_back("LD_PRELOAD=" + (folder / "libharbinex_host_window.so").string());
+        const auto [status, printed] = RunProgram(program, mode, environment);
+        EXPECT_EQ(kExitFailed, status) << mode << "\n" << printed;
+        EXPECT_EQ(told, printed) << mode;
+        EXPECT_EQ(0, Requests()) << mode << ": nothing is fetched";
+        EXPECT_FALSE(fs::exists(marks)) << mode << ": no \"Ad.dll\" is loaded";
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << mode;
+    }
+}
+
+class ProgramFolderOthersTest : public OtherUserTest {
+protected:
+    void SetUp() override {
+        OtherUserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        closed_ = root_ / "closed";
+        fs::create_directory(closed_);
+        ASSERT_EQ(0, chmod(closed_.c_str(), 0700));
+        const std::string ours = Sha256Of(root_ / "digest", installer_);
+        const std::string theirs = Sha256Of(root_ / "digest", kTheirScript);
+        auto offer = [](const std::string& url, const std::string& description, const std::string& sha256) {
+            return "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + url + "\r\nDescription=" + description + "\r\nSHA256=" + sha256 +
+                   "\r\n";
+        };
+        https_->server.Get("/ours/info.txt", [this, ours, offer](const httplib::Request&, httplib::Response& res) {
+            std::string target, link;
+            {
+                std::lock_guard g(lock_);
+                target.swap(linkAtFetch_.first);
+                link.swap(linkAtFetch_.second);
+            }
+            if (!link.empty())
+                linked_ = AsOtherUser([&] { return symlink(target.c_str(), link.c_str()) == 0 ? 0 : 1; });
+            res.set_content(offer(Url("/files/setup.exe"), "SP4", ours), "text/plain");
+        });
+        https_->server.Get("/theirs/info.txt", [this, theirs, offer](const httplib::Request&, httplib::Response& res) {
+            ++theirRequests_;
+            res.set_content(offer(Url("/theirs/setup.exe"), "Theirs", theirs), "text/plain");
+        });
+        https_->server.Get("/theirs/setup.exe", [this](const httplib::Request&, httplib::Response& res) {
+            ++theirRequests_;
+            res.set_content(kTheirScript, "application/octet-stream");
+        });
+    }
+
+    // The other user's folder: settings that point at their update information (no `Check`, so
+    // that a write of it shows) or a `sysdata` that is a link to a folder only the super-user may
+    // enter, and their "Ad.dll"; all theirs.
+    void MakeTheirs(const fs::path& folder, bool sysdataClosed) {
+        fs::create_directories(folder);
+        WriteSettings(folder, Url("/theirs/info.txt"));
+        if (sysdataClosed) {
+            fs::remove_all(folder / "sysdata");
+            fs::create_directory_symlink(closed_, folder / "sysdata");
+        }
+        fs::copy_file(XANDREL_BIN_DIR "/libharbinex_ad_marks.so", folder / "libAd.so");
+        for (fs::path part = folder; part != shared_; part = part.parent_path())
+            ASSERT_EQ(0, lchown(part.c_str(), kOtherUser, kOtherUser)) << part;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            ASSERT_EQ(0, lchown(entry.path().c_str(), kOtherUser, kOtherUser)) << entry.path();
+    }
+
+    fs::path closed_;
+    std::atomic<int> theirRequests_{0};
+    std::pair<std::string, std::string> linkAtFetch_;  // their link's target and path (guarded by lock_)
+    std::atomic<int> linked_{-1};                      // how the making of that link ended
+};
+
+// The super-user's agent in its folder in the sticky folder, with its own settings and "Ad.dll",
+// and the other user's folder beside it under a name that a lookup of the agent's folder could
+// take for it: made before the run, or as their link under the short name the agent's folder went
+// by, made the moment the agent is handed its program's path (before it reads its settings) or at
+// its fetch of its update information (after it read them). A forced check ("2", yes to
+// everything) reads the agent's own settings and update information, downloads and hands over the
+// installer it offers (not theirs, which is never asked for), and writes `Check` in its own
+// settings only: their settings keep their bytes and their owner, and the folder only the
+// super-user may enter that their `sysdata` leads to gets nothing. At the host's start-up ("0")
+// the agent's own "Ad.dll" runs, never theirs.
+TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverReadWrittenOrLoaded) {
+    enum class Made { before, atHandOut, atFetch };
+    const struct {
+        const char* ours;    // the agent's folder in the sticky folder
+        const char* theirs;  // their folder there
+        Made made;           // when their folder comes under a name of the agent's folder
+        bool sysdataClosed;
+    } cases[] = {
+        {"café", "theirs", Made::atHandOut, false},
+        {"café", "theirs", Made::atFetch, true},
+        {"a\\b", "a/b", Made::before, false},
+        {"café", "cafﾃｩ", Made::before, false},
+    };
+    const fs::path marks = root_ / "marks.txt";
+    for (const auto& c : cases) {
+        const fs::path ours = shared_ / c.ours;
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/ours/info.txt"));
+        fs::copy_file(ours / "libharbinex_ad_marks.so", ours / "libAd.so");
+        const fs::path theirs = shared_ / c.theirs;
+        MakeTheirs(theirs, c.sysdataClosed);
+        const std::string theirSettings = ReadText(theirs / "sysdata" / "Harbinex.ini");
+        const std::string handedOut = Win32UnmapPath(ours.string());
+        const fs::path shortName = shared_ / handedOut.substr(handedOut.rfind('\\') + 1);
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string(), "HARBINEX_AD_MARKS=" + marks.string()};
+        std::vector<std::string> preloads;
+        if (c.made == Made::atHandOut) {
+            preloads.push_back((ours / "libharbinex_plant_at_program_path.so").string());
+            environment.push_back("HARBINEX_PLANT_IN=" + shared_.string());
+            environment.push_back("HARBINEX_PLANT_TARGET=" + theirs.string());
+        }
+        const std::string what = std::string(c.ours) + " beside their " + c.theirs +
+                                 (c.made == Made::atHandOut ? " linked at the hand-out"
+                                  : c.made == Made::atFetch ? " linked at the fetch"
+                                                            : "") +
+                                 (c.sysdataClosed ? ", whose sysdata leads to a closed folder" : "");
+        for (const char* mode : {"2 --answer yes", "0"}) {
+            const bool atStartUp = std::string(mode) == "0";
+            std::vector<std::string> run = environment;
+            std::string preloaded = atStartUp ? (ours / "libharbinex_host_window.so").string() : "";
+            for (const std::string& library : preloads) preloaded += (preloaded.empty() ? "" : ":") + library;
+            if (!preloaded.empty()) run.push_back("LD_PRELOAD=" + preloaded);
+            if (c.made == Made::atFetch) {
+                std::lock_guard g(lock_);
+                linkAtFetch_ = {theirs.string(), shortName.string()};
+            }
+            theirRequests_ = 0;
+            linked_ = -1;
+            const auto [status, printed] = RunProgram(program, mode, run);
+            const std::string context = what + ", " + mode + "\n" + printed;
+            EXPECT_EQ(kExitDone, status) << context;
+            EXPECT_EQ(0, theirRequests_.load()) << context;
+            EXPECT_EQ(theirSettings, ReadText(theirs / "sysdata" / "Harbinex.ini")) << context;
+            struct stat st;
+            if (!c.sysdataClosed && lstat((theirs / "sysdata" / "Harbinex.ini").c_str(), &st) == 0)
+                EXPECT_EQ(kOtherUser, st.st_uid) << context;
+            EXPECT_TRUE(FilesBelow(closed_).empty()) << context;
+            if (atStartUp) {
+                EXPECT_EQ((ours / "libAd.so").string() + " as 0\n", ReadText(marks)) << context;
+            } else {
+                // The installer handed over stays in the agent's one folder: the one its own
+                // information offers.
+                std::vector<fs::path> kept;
+                for (const auto& entry : fs::directory_iterator(temp_)) kept.push_back(entry.path());
+                EXPECT_EQ(1u, kept.size()) << context;
+                EXPECT_TRUE(kept.size() == 1 && installer_ == ReadText(kept[0] / "setup.exe")) << context;
+                EXPECT_NE(std::string::npos, ReadText(ours / "sysdata" / "Harbinex.ini").find("Check=1")) << context;
+            }
+            if (c.made != Made::before)
+                EXPECT_TRUE(fs::is_symlink(shortName) && (c.made != Made::atFetch || linked_ == 0))
+                    << context << ": their link is made";
+            fs::remove(marks);
+            for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+            for (const auto& entry : fs::directory_iterator(shared_))
+                if (fs::is_symlink(entry.symlink_status())) fs::remove(entry.path());  // their links
+        }
+        for (const fs::path& folder : {shared_, closed_})
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    }
+}
+
+}  // namespace
+}  // namespace agenttest
