@@ -33,16 +33,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary file the export of this process made, known by its file: another file put later
+// A temporary file the plug-in made in this process, known by its file: another file put later
 // under the same name (by another process, once this one's was renamed) is not this one's.
 struct OwnTemporary {
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
+    std::string folder;  // the import's pictures folder that goes with the file, if any
 
     bool StillThere() const {
         struct stat now;
         return lstat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
+    }
+    // Removes the file while it is still this one's, and the folder with it (made by this user
+    // under the file's name and ".d", which the file holds for it). Through system calls alone.
+    void Remove() const {
+        if (!StillThere()) {
+            return;
+        }
+        struct stat made;
+        if (!folder.empty() && lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == geteuid()) {
+            KorvanRemoveTree(folder.c_str());
+        }
+        unlink(path.c_str());
     }
 };
 
@@ -77,33 +90,36 @@ std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
 std::vector<FileInFolder> g_filesInFolders;     // files to remove through their folders
 std::function<void()> g_owedLine;               // the line of the file being written, until said
-std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
+std::vector<OwnTemporary> g_pluginTemporaries;  // the plug-in's files before they go
 
-bool IsExportTemporary(const std::string& name) {
+// The export's drawing ("jww*.tmp"), and the name that holds the import's folder of pictures
+// ("jwi*.tmp", the folder beside it under the name and ".d").
+bool IsPluginTemporary(const std::string& name, const char* prefix) {
     const std::string n = KorvanAsciiLowerCase(name);
-    return n.size() > 7 && n.starts_with("jww") && n.ends_with(".tmp");
+    return n.size() > 7 && n.starts_with(prefix) && n.ends_with(".tmp");
 }
 
-// Told of each temporary file this process makes: the export's are kept until they are gone
-// (renamed over the target or removed), so the list holds the few of the file being written.
+// Told of each temporary file this process makes: the plug-in's are kept until they are gone
+// (renamed over the target or removed), so the list holds the few of the file being read or
+// written.
 void NoteTemporaryFile(const char* path) {
     struct stat made;
-    if (!IsExportTemporary(fs::path(path).filename().string()) || lstat(path, &made) != 0) {
+    const std::string name = fs::path(path).filename().string();
+    const bool image = IsPluginTemporary(name, "jwi");
+    if ((!image && !IsPluginTemporary(name, "jww")) || lstat(path, &made) != 0) {
         return;
     }
     std::lock_guard lock(g_mutex);
-    std::erase_if(g_exportTemporaries, [](const OwnTemporary& known) { return !known.StillThere(); });
-    g_exportTemporaries.push_back({path, made.st_dev, made.st_ino});
+    std::erase_if(g_pluginTemporaries, [](const OwnTemporary& known) { return !known.StillThere(); });
+    g_pluginTemporaries.push_back({path, made.st_dev, made.st_ino, image ? std::string(path) + ".d" : std::string()});
 }
 
 [[noreturn]] void CleanUpAndEnd(int signal) {
     Win32StopTempFileCreation();  // a file being made is told of first, and no other is made
     std::lock_guard lock(g_mutex);
     // Through system calls alone: memory may be what ran out.
-    for (const OwnTemporary& temporary : g_exportTemporaries) {
-        if (temporary.StillThere()) {
-            unlink(temporary.path.c_str());
-        }
+    for (const OwnTemporary& temporary : g_pluginTemporaries) {
+        temporary.Remove();
     }
     for (const std::string& path : g_paths) {
         KorvanRemoveTree(path.c_str());

@@ -121,25 +121,34 @@ TEST_F(KorvanPictureLibrary, APictureTakesOneLibraryFileHoweverOftenItIsPlaced) 
 // makes its first file (a library of the test sends the signal there and holds the thread until
 // korvan's watcher takes over, signal_after_temp_file.cc): korvan ends as an interrupt does, and
 // the run's temporary folder holds nothing of the library (the old host left its folder and every
-// file it had made).
+// file it had made), nor of the import's own folder of the pictures it read out of the drawing
+// (embedded pictures: the old korvan left that folder and its files).
 TEST_F(KorvanPictureLibrary, AnInterruptedImportLeavesNoLibraryBehind) {
     const std::string picture = Picture("plan.bmp", 4, 1);
-    const std::string drawing = PlacingDrawing("placed.jww", std::vector<std::string>(10, picture), 300);
+    const std::string linked = PlacingDrawing("placed.jww", std::vector<std::string>(10, picture), 300);
+    // The picture embedded in a drawing, as a convert writes it.
+    const std::string few = PlacingDrawing("few.jww", {picture}, 20);
+    const auto [converted, convertStatus] = korvan_program::Run("convert " + Quoted(few) + " " + Quoted(Folder("in")));
+    ASSERT_EQ(convertStatus, 0) << converted;
+    const std::string embedded = Path("in/few.jww");
     const struct {
         int signal;
         const char* name;
     } signals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
-    for (const auto& s : signals) {
-        const std::string temporary = TemporaryFolder(std::string("tmp-") + s.name);
-        const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_SIGNAL=" + std::to_string(s.signal) +
-                                 " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_temp_file.so ";
-        const auto [output, status] = korvan_program::Run("import " + Quoted(drawing), hook);
-        EXPECT_EQ(status, 3) << s.name << "\n" << output;
-        EXPECT_NE(output.find(std::string("korvan: interrupted (") + s.name + ")"), std::string::npos) << s.name << "\n"
-                                                                                                       << output;
-        std::vector<std::string> left;
-        for (const auto& entry : fs::recursive_directory_iterator(temporary)) left.push_back(entry.path().string());
-        EXPECT_EQ(left, std::vector<std::string>{}) << s.name;
+    for (const std::string& drawing : {linked, embedded}) {
+        for (const auto& s : signals) {
+            const std::string temporary =
+                TemporaryFolder(std::string("tmp-") + s.name + (drawing == linked ? "-linked" : "-embedded"));
+            const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_SIGNAL=" + std::to_string(s.signal) +
+                                     " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_temp_file.so ";
+            const auto [output, status] = korvan_program::Run("import " + Quoted(drawing), hook);
+            const std::string what = drawing + " " + s.name + "\n" + output;
+            EXPECT_EQ(status, 3) << what;
+            EXPECT_NE(output.find(std::string("korvan: interrupted (") + s.name + ")"), std::string::npos) << what;
+            std::vector<std::string> left;
+            for (const auto& entry : fs::recursive_directory_iterator(temporary)) left.push_back(entry.path().string());
+            EXPECT_EQ(left, std::vector<std::string>{}) << what;
+        }
     }
 }
 
