@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/shift_jis.h"
 #include "host/host_command_state.h"
 #include "host/host_messages.h"
 #include "host/host_transport.h"
@@ -137,8 +138,8 @@ const char* HostGetLingvaraPath() {
     if (path[0] == 0) {
         char module[kPathBytes] = {};
         GetModuleFileNameA(nullptr, module, sizeof module);
-        char* slash = std::strrchr(module, '\\');
-        const size_t folder = slash == nullptr ? 0 : static_cast<size_t>(slash - module + 1);
+        const size_t slash = LastPathSeparator(module);  // by character: 表 and ソ end in 0x5C
+        const size_t folder = slash == std::string_view::npos ? 0 : slash + 1;
         std::snprintf(path, sizeof path, "%.*sLingvara.dll", static_cast<int>(folder), module);
     }
     return path;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+#include "common/shift_jis.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_session.h"
 
@@ -396,7 +397,7 @@ std::vector<KorvanAnsweredFile> KorvanAnsweredNames(const std::vector<std::strin
             shown.erase(shown.find_last_not_of(" \t") + 1);
             // As the dialog takes it: the default extension for a name without one, a relative
             // name in the dialog's folder, the current folder.
-            const size_t slash = name.rfind('\\');
+            const size_t slash = LastPathSeparator(name);
             if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
                 name += ".jww";
                 shown += ".jww";

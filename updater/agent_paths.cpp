@@ -3,6 +3,8 @@
 
 #include "updater/agent_resources.h"
 
+#include "common/shift_jis.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -109,7 +111,7 @@ CString AgentTempFolder(CString* problem) {
     const DWORD error = GetLastError();
     if (length > 0 && length < MAX_PATH) {
         CString folder(temp);
-        if (folder.Right(1) != "\\") folder += "\\";
+        if (!EndsInPathSeparator(folder.GetString())) folder += "\\";
         return folder;
     }
     if (problem && length >= MAX_PATH)

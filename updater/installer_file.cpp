@@ -4,6 +4,7 @@
 #include "updater/installer_file.h"
 
 #include "common/hex_digits.h"
+#include "common/shift_jis.h"
 #include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
 #include "updater/agent_resources.h"
@@ -61,8 +62,11 @@ bool IsDeviceName(const std::string& name) {
 
 bool IsSafeName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || IsDeviceName(name)) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
+    // By character: the trail byte of a double-byte character (0x5C in ソ or 表) is no "\".
+    for (size_t at = 0; at < name.size(); at += ShiftJisCharWidth(name, at)) {
+        const auto c = static_cast<unsigned char>(name[at]);
+        if (ShiftJisCharWidth(name, at) == 1 && (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c))) return false;
+    }
     return HasAllowedExtension(name);
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/shift_jis.h"
 #include "mfc/ui_dlgtemplate.h"
 
 namespace {
@@ -190,7 +191,7 @@ private:
     }
     CString JoinFolder(const CString& name) const {
         CString folder = Folder();
-        if (!folder.IsEmpty() && folder.Right(1) != "\\") folder += "\\";
+        if (!folder.IsEmpty() && !EndsInPathSeparator(folder.GetString())) folder += "\\";
         return folder + name;
     }
     // The files of the folder that the chosen type's patterns match, sorted by name.

@@ -2,6 +2,7 @@
 #include <afxdlgs.h>
 
 #include "mfc/ui_dlgtemplate.h"
+#include "common/shift_jis.h"
 
 #include <cstring>
 
@@ -169,7 +170,7 @@ BOOL CFileDialog::CollectPaths(const CString& typed, std::vector<CString>* paths
     for (CString name : names) {
         if (name.FindOneOf("*?") >= 0) return FALSE;  // a pattern names no file
         if (!IsAbsolutePath(name) && !folder.IsEmpty()) {
-            name = folder + (folder[folder.GetLength() - 1] == '\\' ? "" : "\\") + name;
+            name = folder + (EndsInPathSeparator(folder.GetString()) ? "" : "\\") + name;
         }
         if (!m_defExt.IsEmpty() && name.Find('.', LastSeparator(name) + 1) < 0) name += "." + m_defExt;
         paths->push_back(name);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "common/shift_jis.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -16,8 +18,9 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && SameNameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+// The name after the last separator, read by character: a trail byte 0x5C (表, ソ) is no separator.
 std::string_view FileNamePart(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
+    const size_t slash = LastPathSeparator(path);
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
@@ -37,7 +40,7 @@ std::string ModuleStem(std::string_view name) {
 
 std::vector<std::string> LibraryCandidates(std::string_view name, const std::vector<std::string>& searchFolders) {
     std::vector<std::string> candidates;
-    if (name.find_first_of("/\\") != std::string_view::npos) {
+    if (LastPathSeparator(name) != std::string_view::npos) {
         // Both in the folder the caller named, mapped from its Windows form: a file-system path
         // mapped again could be read anew (its UTF-8 names read as Shift-JIS name other entries).
         const std::string_view file = FileNamePart(name);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "common/shift_jis.h"
+
 #include <cstring>
 
 namespace {
@@ -12,15 +14,10 @@ namespace {
 // walking whole characters.
 void FindLastSeparatorAndDot(std::string_view path, size_t& separator, size_t& dot) {
     separator = dot = std::string_view::npos;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/')
+    for (size_t i = 0; i < path.size(); i += ShiftJisCharWidth(path, i)) {
+        if (path[i] == '\\' || path[i] == '/')
             separator = i;
-        else if (c == '.')
+        else if (path[i] == '.')
             dot = i;
     }
     if (dot != std::string_view::npos && separator != std::string_view::npos && dot < separator)
@@ -32,12 +29,6 @@ void CopyPart(char* out, std::string_view part, size_t capacity) {
     const size_t n = std::min(part.size(), capacity - 1);
     std::memcpy(out, part.data(), n);
     out[n] = '\0';
-}
-
-bool EndsWithSeparator(std::string_view text) {
-    size_t separator, dot;
-    FindLastSeparatorAndDot(text, separator, dot);
-    return !text.empty() && separator == text.size() - 1;
 }
 
 }  // namespace
@@ -64,7 +55,7 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
     }
     if (dir && *dir) {
         out += dir;
-        if (!EndsWithSeparator(dir)) out += '\\';
+        if (!EndsInPathSeparator(dir)) out += '\\';
     }
     if (fname) out += fname;
     if (ext && *ext) {

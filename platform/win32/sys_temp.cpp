@@ -5,6 +5,8 @@
 
 #include "win32/winunwatched.h"
 
+#include "common/shift_jis.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -79,7 +81,7 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     std::string folder = Win32UnmapPath(chosen);
     struct stat st;
     win32sys::PinFolder(folder, chosen, lstat(chosen.c_str(), &st) == 0 ? chosen : Win32MapPath(folder));
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    if (!EndsInPathSeparator(folder)) folder += '\\';
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);
 }
 
@@ -216,7 +218,7 @@ void Win32StopTempFileCreation() { tempFileCreation.lock(); }  // never given ba
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
     if (!pathName || !tempFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     std::string folder = pathName;
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    if (!folder.empty() && !EndsInPathSeparator(folder)) folder += '\\';
     unique &= 0xFFFF;
     UINT number = unique ? unique : NextStartNumber();
     for (UINT attempt = 0; attempt < 0x10000; ++attempt, number = (number + 1) & 0xFFFF) {

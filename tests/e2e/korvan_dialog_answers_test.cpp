@@ -47,8 +47,10 @@ TEST_F(KorvanDialogAnswers, AFileNamedInADialogKeepsTheRulesOfAFileArgument) {
     const std::string drawing = Copy("Test2.jww", "c2.jww");
     const std::string store = korvan_folder::ImportedStore(drawing, Path("s1d.json"));
     const std::string script = Write("answers.txt", "name=c2.jww\n");
-    // A folder's name with a dot in it: the dialog adds no extension to it.
+    // A folder's name with a dot in it: the dialog adds no extension to it, also when a character
+    // after the dot ends in the byte of a backslash (ソ 0x83 0x5C).
     const std::string sub = Folder("old.drawings");
+    const std::string soft = Folder("v1.ソフト");
     const std::string cd = "cd " + Quoted(folder_) + " && ";
     struct Case {
         std::string arguments;
@@ -63,6 +65,7 @@ TEST_F(KorvanDialogAnswers, AFileNamedInADialogKeepsTheRulesOfAFileArgument) {
         {"import --answer name=c2 --svg c2.jww", "the output c2.jww is the input " + drawing + " itself"},
         {"import --answers answers.txt --save answers.txt", "the output answers.txt is the input answers.txt itself"},
         {"import --answer name=" + Quoted(sub), "a folder, not a drawing: " + sub},
+        {"import --answer name=" + Quoted(soft), "a folder, not a drawing: " + soft},
         {"import --answer name=" + Quoted(store), "not a JWW or JWC drawing (.jww, .jwc): " + store},
         {"export --load s1d.json --answer name=" + Quoted(sub), "a folder, not a drawing file: " + sub},
         {"export --load s1d.json --answer name=" + Quoted(folder_ + "/none/out.jww"),

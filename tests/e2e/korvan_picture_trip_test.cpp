@@ -6,6 +6,8 @@
 // refused (215), its text kept.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,6 +105,51 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
             const auto [report, back] = ImportPicture(Path(under + o.written), Path("back.svg"));
             EXPECT_EQ(PixelsOf(back), pixels) << report;
         }
+    }
+}
+
+// 表, ソ and 十 end in the byte of "\": with the temporary folder named with one at its end, the
+// file an embedded picture is read into lies in that folder, not beside it. The folder's parent is
+// closed to the user who runs korvan (as root, the user nobody), so that a file beside the folder
+// could not be made and the picture would be lost.
+TEST_F(KorvanPictureTrip, AnEmbeddedPictureImportsThroughATemporaryFolderEndingInTheByteOfABackslash) {
+    const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, bitmap);
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::vector<COLORREF> pixels = PixelsOf(bitmap);
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=0\r\n");
+    Folder("out");
+    const auto [converted, converting] =
+        RunHere("convert " + Quoted(drawing) + " " + Quoted(Path("out/plan.jww")) + " --rules " + Quoted(rules));
+    ASSERT_EQ(converting, 0) << converted;
+    const korvan_folder::PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    int n = 0;
+    for (const char* name : {"ソフト表", "ソ", "十"}) {
+        SCOPED_TRACE(name);
+        const fs::path parent = Folder("temps" + std::to_string(n++));
+        const fs::path temp = parent / name;
+        fs::create_directory(temp);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(temp.c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(temp, fs::perms::owner_all);
+        fs::permissions(parent, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const std::string svg = (temp / "back.svg").string();
+        const auto [report, status] =
+            user.Run("import " + Quoted(Path("out/plan.jww")) + " --svg " + Quoted(svg),
+                     "cd " + Quoted(temp.string()) + " && TMPDIR=" + Quoted(temp.string()) + " ");
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_NE(report.find("entities: 2 (1 image, 1 line)"), std::string::npos) << report;
+        EXPECT_NE(report.find("  errors: 0\n"), std::string::npos) << report;
+        const std::vector<jwtest::SvgPicture> pictures = jwtest::PicturesOf(korvan_folder::ReadFile(svg));
+        ASSERT_EQ(pictures.size(), 1u) << report;
+        EXPECT_EQ(PixelsOf(pictures.front().data), pixels) << report;
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(parent)) beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{name});
     }
 }
 

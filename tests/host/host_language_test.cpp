@@ -7,12 +7,15 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/host_dialog_position.h"
 #include "host/host_language.h"
@@ -275,6 +278,28 @@ TEST_F(HostLanguage, TheImeStateGoesThroughLingvaraAndTheHostKeepsIt) {
     EXPECT_EQ(HostApplyImeState(window), 1);
     EXPECT_EQ(HostGetImeStatus(window), 1);
     EXPECT_EQ(host.Trace().Of(kMsgImeState).size(), 2u);
+}
+
+// Lingvara is found beside a program whose file name holds a character whose second byte is that
+// of a backslash (ソ 0x83 0x5C): the case above, run again by a second name of this program
+// beside it, a shard of none.
+TEST_F(HostLanguage, LingvaraIsFoundBesideAProgramWhoseNameHoldsTheByteOfABackslash) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path named = self.parent_path() / ("ソフト-" + std::to_string(getpid()));
+    std::error_code error;
+    fs::create_hard_link(self, named, error);
+    if (error) fs::copy_file(self, named);
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_OUTPUT '" + named.string() +
+                                "' --gtest_filter=HostLanguage.TheImeStateGoesThroughLingvaraAndTheHostKeepsIt 2>&1";
+    std::string output;
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) output.append(buffer, n);
+    const int status = pclose(run);
+    fs::remove(named);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 TEST_F(HostLanguage, ADismissedPopupMenuGivesNothingAndNestedRowsBuildSubmenus) {

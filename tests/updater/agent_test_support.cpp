@@ -99,7 +99,7 @@ TricklingHeadServer::~TricklingHeadServer() {
 }
 
 void TricklingHeadServer::Serve() {
-    for (int turn = 0; turn < 600 && !stop_; ++turn) {
+    while (!stop_) {
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
         const int client = accept(listener_, nullptr, nullptr);
@@ -115,7 +115,7 @@ void TricklingHeadServer::Answer(int client) {
     char request[4096];
     if (SSL_accept(ssl) == 1 && SSL_read(ssl, request, sizeof request) > 0) {
         bool sent = SSL_write(ssl, "HTTP/1.1 200 OK\r\n", 17) > 0;
-        for (int line = 0; sent && line < 40 && !stop_; ++line) {
+        for (int line = 0; sent && !stop_; ++line) {
             for (int waited = 0; waited < 500 && !stop_; waited += 20)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const std::string header = "X-Wait: " + std::to_string(line) + "\r\n";
@@ -309,7 +309,7 @@ void AgentTest::ServeRoutes() {
         res.set_content_provider(40000, "application/octet-stream",
                                  [this](size_t offset, size_t, httplib::DataSink& sink) {
                                      if (offset == 0) return sink.write(installer_.data(), 20000);
-                                     for (int waited = 0; waited < 3000 && !stallOver_; waited += 20)
+                                     for (int waited = 0; waited < 120000 && !stallOver_; waited += 20)
                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                      return false;
                                  });

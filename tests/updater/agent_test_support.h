@@ -103,7 +103,8 @@ struct UntrustedServer {
 };
 
 // An HTTPS server (the given identity) that answers each connection with a status line and then
-// one header line every half second, never ending its head (for 20 s at most).
+// one header line every half second, never ending its head (until the client goes or the server
+// stops).
 class TricklingHeadServer {
 public:
     explicit TricklingHeadServer(const nettest::Identity& identity);
@@ -179,7 +180,8 @@ protected:
     int requests_ = 0;
     std::vector<std::string> paths_;
 
-    // /stall/ sends half its body, then nothing until this is set (or three seconds pass);
+    // /stall/ sends half its body, then nothing until this is set (at the end of the case; or two
+    // minutes pass), so that the client's receive time-out ends it however slow the machine;
     // /flood/ counts what it sent.
     std::atomic<bool> stallOver_{false};
     std::atomic<size_t> flooded_{0};

@@ -110,19 +110,20 @@ TEST_F(DownloadTest, EscapeCancelsLikeTheButton) {
 // After the user chose the update, a download that fails says why in the agent's box, keeps
 // nothing and ends the run as failed; a stalled server is given up after the receive time-out, one
 // that trickles its header lines at the deadline of the head. Each failing URL is asked exactly
-// once (a redirect loop: once per hop, up to the limit).
+// once (a redirect loop: once per hop, up to the limit). The short time-out and deadline serve
+// their own cases only: a loaded machine may take longer than they allow for eleven hops.
 TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
     UntrustedServer untrusted;
     TricklingHeadServer trickling(pki_->server);
-    Win32SetInternetTimeouts(0, 1500);
-    AgentSetUpdateInfoDeadline(1200);  // the installer's head's too
     const struct {
         std::string url;
         const char* reason;
-        int hits;  // of the URL's path on the test server
+        int hits;              // of the URL's path on the test server
+        DWORD receiveMs = 0;   // the receive time-out (0: the default)
+        DWORD deadlineMs = 0;  // of the update information and the installer's head (0: the default)
     } cases[] = {
         {Url("/short/setup.exe"), "受信が途中で終わりました（20000 / 40000 バイト）。（エラー 12030）", 1},
-        {Url("/stall/setup.exe"), "サーバーからの受信が途絶えました（20000 バイト受信）。（エラー 12002）", 1},
+        {Url("/stall/setup.exe"), "サーバーからの受信が途絶えました（20000 バイト受信）。（エラー 12002）", 1, 3000},
         {Url("/status/404/setup.exe"), "サーバーの応答は 404 でした。", 1},
         {Url("/status/500/setup.exe"), "サーバーの応答は 500 でした。", 1},
         {Url("/status/302/setup.exe"), "サーバーの応答は 302 でした。", 1},
@@ -134,10 +135,12 @@ TEST_F(DownloadTest, FailedDownloadsSayWhyLeaveNoFileAndLaunchNothing) {
         {untrusted.Url("/files/setup.exe"), "サーバーの証明書を確認できませんでした。（エラー 12045）", 0},
         {"https://127.0.0.1:1/files/setup.exe", "サーバーに接続できませんでした。（エラー 12029）", 0},
         {"https://127.0.0.1:99999/files/setup.exe", "このURLからはダウンロードできません。", 0},
-        {trickling.Url("/setup.exe"), "サーバーの応答が 1.2 秒以内に揃いませんでした。", 0},
+        {trickling.Url("/setup.exe"), "サーバーの応答が 3.0 秒以内に揃いませんでした。", 0, 0, 3000},
     };
     for (const auto& c : cases) {
         Offer(c.url);
+        Win32SetInternetTimeouts(0, c.receiveMs);
+        AgentSetUpdateInfoDeadline(c.deadlineMs);
         Win32ClearMessageBoxes();
         ProgressWatch watch;
         InstallProgressWatch(&watch);
@@ -359,6 +362,15 @@ TEST(InstallerName, LastPathSegmentOnlyAndOnlyPlainInstallerNames) {
         {"https://h/d/", ""},
         {"https://h", ""},
         {"https://h?x=/a.exe", ""},
+        // Shift-JIS: ソ (0x83 0x5C), 表 (0x95 0x5C) and 十 (0x8F 0x5C) end in the byte of "\".
+        {"https://h/d/%83%5C%83t%83g.exe", "\x83\x5C\x83t\x83g.exe"},
+        {"https://h/d/\x83\x5C\x83t\x83g.exe", "\x83\x5C\x83t\x83g.exe"},
+        {"https://h/d/%95%5C%8E%A6.exe", "\x95\x5C\x8E\xA6.exe"},
+        {"https://h/d/\x95\x5C\x8E\xA6.exe", "\x95\x5C\x8E\xA6.exe"},
+        {"https://h/d/a%8F%5C.msi", "a\x8F\x5C.msi"},
+        {"https://h/d/a%8F%5C%5C.exe", ""},  // a "\" of its own after 十
+        {"https://h/d/a%83%2Fb.exe", ""},    // no character ends in "/"
+        {"https://h/d/a%83%3A.exe", ""},     // nor in ":"
     };
     for (const NameCase& c : cases) EXPECT_STREQ(c.name, InstallerNameFromUrl(c.url)) << c.url;
 }

@@ -529,6 +529,65 @@ TEST_F(InstallerLaunchTest, ReservedInstallerNameGetsTheBadNameBoxAndNothingIsSa
     }
 }
 
+// ソ (0x83 0x5C) and 表 (0x95 0x5C) end in the byte of "\": an installer named with them, raw or
+// percent-encoded, is downloaded under its name and handed over.
+TEST_F(InstallerLaunchTest, InstallerNamedWithACharacterEndingInTheByteOfABackslashIsHandedOver) {
+    const struct {
+        const char* url;  // the name as the URL gives it
+        const char* name;
+    } cases[] = {
+        {"%83%5C%83t%83g.exe", "ソフト.exe"},
+        {"\x83\x5C\x83t\x83g.exe", "ソフト.exe"},
+        {"%95%5C%8E%A6.exe", "表示.exe"},
+        {"\x95\x5C\x8E\xA6.exe", "表示.exe"},
+    };
+    for (const auto& c : cases) {
+        Win32ClearMessageBoxes();
+        launched_.clear();
+        SetInfo(
+            {{"cad8.0_SP", {{"Update", "4"}, {"URL", Url(std::string("/files/") + c.url)}, {"Description", "SP4"}}}});
+        HostWindow host;
+        EXPECT_EQ(kExitDone, RunAgent("2")) << c.name;
+        ASSERT_EQ(1u, launched_.size()) << c.name;
+        EXPECT_TRUE(launched_[0].ends_with("\\" + Win32Utf8ToSjis(c.name))) << launched_[0];
+        EXPECT_EQ(installer_, launchedBytes_.back()) << c.name;
+        DeleteFileA(launched_[0].c_str());
+    }
+}
+
+// 表, ソ and 十 end in the byte of "\": a temporary folder named with one at its end keeps its
+// separator, so that the agent's folder and installer lie in it, where the look at the folder was
+// made, and never beside it in its parent. Its user's own folder, and one in a sticky folder all
+// users share (as /tmp is); as root, root's own in such a folder.
+TEST_F(InstallerLaunchTest, TemporaryFolderEndingInTheByteOfABackslashHoldsTheInstaller) {
+    const fs::path shared = root_ / "pub";
+    fs::create_directory(shared);
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    for (const fs::path& parent : {root_, shared}) {
+        for (const char* name : {"ソフト表", "ソ", "十"}) {
+            const fs::path folder = parent / name;
+            fs::create_directory(folder);
+            ASSERT_EQ(0, chmod(folder.c_str(), 0700));
+            Win32ClearMessageBoxes();
+            launched_.clear();
+            setenv("TMPDIR", folder.c_str(), 1);
+            EXPECT_EQ(Win32UnmapPath(folder.string()) + "\\a.exe",
+                      std::string(CCheckKorvanUpdate::MakeTempPath("a.exe")));
+            const int status = RunAgent("2");
+            setenv("TMPDIR", temp_.c_str(), 1);
+            EXPECT_EQ(kExitDone, status) << folder;
+            EXPECT_TRUE(Win32MessageBoxes().empty()) << folder << ": " << Win32SjisToUtf8(Win32MessageBoxes()[0].text);
+            ASSERT_EQ(1u, launched_.size()) << folder;
+            const std::string path = Win32MapPath(launched_[0]);
+            EXPECT_TRUE(path.starts_with(folder.string() + "/harbinex_")) << path;
+            EXPECT_EQ(installer_, ReadText(path)) << folder;
+            DeleteFileA(launched_[0].c_str());
+            for (const auto& e : fs::directory_iterator(parent))
+                EXPECT_FALSE(e.path().filename().string().starts_with(name + std::string("harbinex_"))) << e.path();
+        }
+    }
+}
+
 // The installer launch flow with the interrupts blocked before the servers' threads start, so that
 // only the agent's watcher takes a signal sent to the process.
 class InterruptedQuestionTest : public InstallerLaunchTest {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/step_driver.h"
@@ -73,6 +74,32 @@ TEST_F(BrisvoldeTest, SeveralQuotedNamesAreReportedInTurnAfterOk) {
     EXPECT_EQ(settings.commandId, 7);
     EXPECT_EQ(settings.folder, folder_);
     EXPECT_EQ(settings.multiple, 1);
+}
+
+// A folder whose name ends in a character whose second byte is that of a backslash (表, ソ, 十)
+// gets a separator of its own before a typed name: the name lies inside it and is found there.
+TEST_F(BrisvoldeTest, ANameTypedLiesInsideAFolderEndingInTheByteOfABackslash) {
+    driver_.SetIdle([](HWND dialog) {  // a name not found keeps the dialog open: give up
+        Win32Click(::GetDlgItem(dialog, IDCANCEL));
+        return true;
+    });
+    for (const char* name : {"ソフト表", "ソ", "十"}) {
+        const std::filesystem::path sub = root_ / name;
+        std::filesystem::create_directory(sub);
+        std::ofstream(sub / "a.jww") << "x";
+        const std::string folder = Win32UnmapPath(sub.string());
+        g_reports.clear();
+        Win32ClearMessageBoxes();
+        driver_.Add([](HWND dialog) {
+            Win32Type(::GetDlgItem(dialog, kFdlgFileName), "a");
+            Win32Click(::GetDlgItem(dialog, IDOK));
+        });
+        fdlgSetFolderPos(folder.c_str());
+        fdlgSetMultiSelectFile(0);
+        EXPECT_EQ(fdlgCreateBrisvolde(nullptr, 1, "jww", "*.jww", 0, "Jw_cad Files (*.jww)|*.jww||"), 1) << name;
+        EXPECT_TRUE(Win32MessageBoxes().empty()) << name;
+        EXPECT_EQ(g_reports.back(), std::make_pair(100, folder + "\\a.jww")) << name;
+    }
 }
 
 TEST_F(BrisvoldeTest, PatternsAndMissingFilesKeepTheOpenDialogOpen) {

@@ -94,6 +94,23 @@ TEST_F(CommonDialogTest, SaveDialogAddsTheDefaultExtensionInTheInitialFolder) {
     EXPECT_TRUE(Win32MessageBoxes().empty());
 }
 
+// 表, ソ and 十 end in the byte of "\": a name typed in an initial folder named with one at its end
+// lies inside the folder.
+TEST_F(CommonDialogTest, ANameTypedInAFolderEndingInTheByteOfABackslashLiesInsideIt) {
+    for (const char* name : {"ソフト表", "ソ", "十"}) {
+        std::filesystem::create_directory(m_folder + "/" + name);
+        const std::string folder = Win32UnmapPath(m_folder + "/" + name);
+        CFileDialog dlg(FALSE, "csv", nullptr, OFN_HIDEREADONLY, nullptr);
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        StepDriver driver({
+            [&](HWND d) { Win32Type(::GetDlgItem(d, AFX_IDC_FILE_NAME), "errors"); },
+            [&](HWND d) { Win32Click(::GetDlgItem(d, IDOK)); },
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << name;
+        EXPECT_EQ(std::string(dlg.GetPathName()), folder + "\\errors.csv") << name;
+    }
+}
+
 TEST_F(CommonDialogTest, OverwriteQuestionAnsweredNoKeepsTheDialogOpen) {
     Touch("log.csv");
     CFileDialog dlg(FALSE, "csv", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr);

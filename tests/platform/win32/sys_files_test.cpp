@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
@@ -119,6 +120,42 @@ TEST_F(Files, TempPathEndsWithABackslash) {
     EXPECT_EQ(GetTempPathA(3, buffer), n + 1);  // too small: the size needed, terminator included
     setenv("TMPDIR", (scratch / "tmp/").c_str(), 1);
     EXPECT_EQ(std::string(buffer, GetTempPathA(MAX_PATH, buffer)), "D:\\tmp\\");  // never two
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+// 表 (0x95 0x5C), ソ (0x83 0x5C) and 十 (0x8F 0x5C) end in the byte of "\": wherever they stand in
+// the temporary folder's path, it is handed out ending in a separator of its own, and the files and
+// paths made from it lie inside the folder, not beside it in its parent.
+TEST_F(Files, ATempFolderWhoseNamesEndInTheByteOfABackslashKeepsItsSeparator) {
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    const char* folders[] = {"ソフト表", "ソ", "十", "表/ソ/十", "表a/ソb/十c", "a表b/aソb/a十b", "十x/ソフト表"};
+    for (const char* utf8 : folders) {
+        const std::string real = scratch / utf8;
+        std::filesystem::create_directories(real);
+        setenv("TMPDIR", real.c_str(), 1);
+        std::string windows = Win32Utf8ToSjis(utf8);
+        std::replace(windows.begin(), windows.end(), '/', '\\');  // no trail byte is 0x2F
+        char buffer[MAX_PATH];
+        const std::string temp(buffer, GetTempPathA(MAX_PATH, buffer));
+        EXPECT_EQ(temp, "D:\\" + windows + "\\") << utf8;
+        EXPECT_EQ(Win32MapPath(temp + "made"), real + "/made") << utf8;
+
+        for (const std::string& folder : {temp, temp.substr(0, temp.size() - 1)}) {
+            char name[MAX_PATH];
+            ASSERT_NE(GetTempFileNameA(folder.c_str(), "kvn", 0, name), 0u) << utf8;
+            EXPECT_EQ(std::string(name).substr(0, temp.size() + 3), temp + "kvn") << utf8;
+            EXPECT_EQ(std::filesystem::path(Win32MapPath(name)).parent_path(), real) << utf8;
+            EXPECT_TRUE(std::filesystem::exists(Win32MapPath(name))) << utf8;
+            std::filesystem::remove(Win32MapPath(name));
+        }
+        char joined[MAX_PATH];
+        _makepath(joined, nullptr, temp.substr(0, temp.size() - 1).c_str(), "f", "tmp");
+        EXPECT_EQ(std::string(joined), temp + "f.tmp") << utf8;
+    }
     if (previous)
         setenv("TMPDIR", saved.c_str(), 1);
     else

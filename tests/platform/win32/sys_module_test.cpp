@@ -134,6 +134,33 @@ TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre) {
     EXPECT_TRUE(FreeLibrary(module));
 }
 
+// A module named with a character whose second byte is that of a backslash (表 0x95 0x5C) is a
+// name, looked for in the search folders, and given with a folder ending in one (ソフト表) it is
+// that folder's: neither byte is taken for a separator.
+TEST(Modules, ANameHoldingTheByteOfABackslashIsReadByCharacter) {
+    win32test::ScratchFolder scratch;
+    const std::string folder = scratch / "ソフト表";
+    std::filesystem::create_directories(folder);
+    for (const std::string& into : {std::string(scratch.path()), folder})
+        std::filesystem::copy_file(RealBinFolder() + "/libSysTestModule.so", into + "/lib表示.so");
+    Win32AddModuleSearchFolder(scratch.path().c_str());
+    const std::string name = Win32Utf8ToSjis("表示.dll");
+    const struct {
+        std::string loaded;
+        std::string file;  // the module's file name
+    } cases[] = {
+        {name, Win32UnmapPath(scratch / "表示.dll")},
+        {Win32UnmapPath(folder) + "\\" + name, Win32UnmapPath(folder + "/表示.dll")},
+    };
+    for (const auto& c : cases) {
+        const HMODULE module = LoadLibraryA(c.loaded.c_str());
+        ASSERT_NE(module, nullptr) << c.loaded;
+        EXPECT_NE(GetProcAddress(module, "SysTestModuleAdd"), nullptr) << c.loaded;
+        EXPECT_EQ(ModuleFileName(module), c.file);
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
 // A module's file name is handed out with its folder's Windows form, which the caller maps again
 // to reach the files beside it (the agent's settings, "Ad.dll"): what is made beside the folder
 // after that (an entry under the short name a name Shift-JIS cannot hold went by, a folder "a"
