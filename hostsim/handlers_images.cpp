@@ -5,16 +5,23 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/host_entity_record.h"
 #include "host/host_image_library.h"
 #include "host/host_messages.h"
 #include "host/host_transport.h"
 #include "hostsim/host_state.h"
+#include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/sim_host_services.h"
 #include "hostsim/sim_images.h"
@@ -32,6 +39,41 @@ std::string LowerExtension(const std::string& path) {
     std::string extension = fs::path(path).extension().string();
     for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return extension;
+}
+
+// Reads the file a chunk at a time, handing each to `take`; false when it cannot be read to its end.
+bool ReadInChunks(const std::string& path, const std::function<void(std::string_view)>& take) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> chunk(size_t{1} << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        take(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+    }
+    return in.eof() && !in.bad();
+}
+
+// A file's size and a hash of its bytes (FNV-1a), or nothing when it cannot be read.
+std::optional<std::pair<uintmax_t, uint64_t>> SizeAndHash(const std::string& path) {
+    uintmax_t size = 0;
+    uint64_t hash = 14695981039346656037ull;
+    const bool read = ReadInChunks(path, [&](std::string_view bytes) {
+        size += bytes.size();
+        for (const char byte : bytes) hash = (hash ^ uint8_t(byte)) * 1099511628211ull;
+    });
+    return read ? std::optional(std::pair(size, hash)) : std::nullopt;
+}
+
+// Whether two files hold the same bytes, read a chunk at a time.
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> x(size_t{1} << 16), y(x.size());
+    while (first && second) {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof() && !first.bad() && !second.bad();
 }
 
 void CopyOut(char* to, const std::string& text) {
@@ -167,6 +209,7 @@ std::string Base64(const std::string& bytes) {
 SimImages::~SimImages() {
     if (folder_.empty()) return;
     KorvanRemoveTree(folder_.c_str());
+    KorvanForgetOnInterrupt(folder_);
 }
 
 const std::string& SimImages::Folder() {
@@ -175,26 +218,55 @@ const std::string& SimImages::Folder() {
         const DWORD length = GetTempPathA(sizeof base, base);
         if (length == 0 || length >= sizeof base) return folder_;
         std::string pattern = Win32MapPath(base) + "/library-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+        if (KorvanMakeTemporaryFolder(pattern)) folder_ = pattern;
     }
     return folder_;
 }
 
+// The plug-in makes the file: the path is handed out under the lock of what an interrupt removes,
+// so that none is handed out once the library is being removed.
 std::string SimImages::NewLibraryPath(const std::string& name) {
     if (Folder().empty()) return std::string();
-    const std::string path = folder_ + "/image" + std::to_string(nextPath_++) + LowerExtension(name);
+    std::string path;
+    KorvanMakeUnlessInterrupted(
+        [&] { path = folder_ + "/image" + std::to_string(nextPath_++) + LowerExtension(name); });
     return Win32UnmapPath(path);
 }
 
 uint64_t SimImages::AddFile(const std::string& windowsPath) {
-    const std::string from = Win32MapPath(windowsPath);
-    std::error_code error;
-    if (!fs::is_regular_file(from, error) || Folder().empty()) return 0;
+    const std::string copy = CopyOf(Win32MapPath(windowsPath));
+    if (copy.empty()) return 0;
     const uint64_t handle = nextHandle_++;
-    const std::string copy = folder_ + "/picture" + std::to_string(handle) + LowerExtension(from);
-    if (!fs::copy_file(from, copy, fs::copy_options::overwrite_existing, error)) return 0;
     files_[handle] = SimImageFile{windowsPath, copy};
     return handle;
+}
+
+// The file is read as it is at each registration, so a file changed since an earlier one is
+// another picture: a copy is taken for reuse only when its bytes are the file's, compared whole.
+std::string SimImages::CopyOf(const std::string& from) {
+    std::error_code error;
+    if (!fs::is_regular_file(from, error) || Folder().empty()) return std::string();
+    const std::string extension = LowerExtension(from);
+    const auto key = SizeAndHash(from);
+    if (!key) return std::string();
+    if (const auto kept = copies_.find({extension, key->first, key->second}); kept != copies_.end()) {
+        for (const std::string& copy : kept->second) {
+            if (SameBytes(from, copy)) return copy;
+        }
+    }
+    // Made under the lock of what an interrupt removes, so that nothing is made in the folder
+    // once it is being removed; its key is the copy's own bytes.
+    const std::string copy = folder_ + "/picture" + std::to_string(nextHandle_) + extension;
+    bool copied = false;
+    KorvanMakeUnlessInterrupted(
+        [&] { copied = fs::copy_file(from, copy, fs::copy_options::overwrite_existing, error); });
+    const auto made = copied ? SizeAndHash(copy) : std::nullopt;
+    if (!made) {
+        fs::remove(copy, error);
+        return std::string();
+    }
+    copies_[{extension, made->first, made->second}].push_back(copy);
+    return copy;
 }
 
 const SimImageFile* SimImages::File(uint64_t handle) const {

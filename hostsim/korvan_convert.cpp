@@ -3,7 +3,6 @@
 // file's report follows it as it finishes; a file that fails does not stop the batch, and a file
 // not written says why in one line.
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -148,24 +147,8 @@ private:
     // Makes the folder under a name no entry of the target folder has: the X's of the name
     // replaced by random letters until one is free.
     bool MakeFolder() {
-        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        const size_t first = name_.find('X');
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            unsigned char random[6];
-            if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-                return false;
-            }
-            for (size_t i = 0; i < sizeof random; ++i) {
-                name_[first + i] = kLetters[random[i] % (sizeof kLetters - 1)];
-            }
-            if (mkdirat(parent_, name_.c_str(), 0700) == 0) {
-                return true;
-            }
-            if (errno != EEXIST) {
-                return false;
-            }
-        }
-        return false;
+        return KorvanMakeUnderFreeName(
+            name_, [this](const std::string& free) { return mkdirat(parent_, free.c_str(), 0700) == 0; });
     }
     void Remove() const {
         if (folder_ >= 0) {

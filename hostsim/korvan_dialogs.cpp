@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/shift_jis.h"
+#include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_session.h"
 
 namespace hostsim {
@@ -45,11 +46,13 @@ bool ParseInt(const std::string& text, int& value) {
 }
 
 // The Shift-JIS text a name= answer types into the file dialog: a path of this machine (one with a
-// '/') in Windows form, as the plug-in takes paths, else the name as given; false when Shift-JIS
-// cannot hold it.
+// '/') in Windows form, as the plug-in takes paths (the file its links lead to, which an export
+// then replaces, leaving the links), else the name as given; false when Shift-JIS cannot hold it.
 bool TypedName(const std::string& given, std::string& typed) {
     if (given.find('/') != std::string::npos) {
-        typed = KorvanWindowsPath(given);
+        int unfollowed = 0;
+        const std::string named = KorvanFileNamed(given, unfollowed);
+        typed = KorvanWindowsPath(unfollowed == 0 ? named : given);
         return !typed.empty();
     }
     return KorvanToSjis(given, typed);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -175,14 +176,34 @@ void OweWrittenLines(const std::vector<ExportTarget>& targets) {
     });
 }
 
-// A target that the plug-in would take for another existing file of the user's is refused before
-// the export runs: one line that names both, status 1.
-bool RefusesTakenInstead(const std::string& shown, const std::string& windowsPath) {
+// Why the export must not write the file at `file` (a file-system path), empty when it may: a
+// device or a pipe, which the export would replace with a file, as it writes a new file and
+// renames it over its target.
+std::string SpecialFileWords(const std::string& file) {
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+        return {};
+    }
+    const char* kind = S_ISCHR(st.st_mode)    ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                       : S_ISFIFO(st.st_mode) ? "a pipe (FIFO)"
+                                              : "a socket";
+    return std::string(kind) + ", which the export would replace with a file";
+}
+
+// A target the export must not be handed is refused before it runs, with one line that says why
+// (status 1): the plug-in would take another existing file of the user's for it, an import would
+// cut its path short (the drawing could not be read back), or it is a device or a pipe.
+bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
     const std::string taken = KorvanFileTakenInstead(windowsPath);
-    if (taken.empty()) {
+    const std::string why = !taken.empty() ? KorvanTakenInsteadReason(shown, taken)
+                            : KorvanPathCutShort(windowsPath)
+                                ? std::string(kKorvanPathCutShort) + ", so the drawing could not be read back"
+                                : SpecialFileWords(Win32MapPath(windowsPath));
+    if (why.empty()) {
         return false;
     }
-    std::printf("%s: not written: %s\n", shown.c_str(), KorvanTakenInsteadReason(shown, taken).c_str());
+    std::printf("%s: not written: %s\n", shown.c_str(), why.c_str());
     std::fflush(stdout);
     return true;
 }
@@ -223,7 +244,7 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
 int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
                         const std::vector<KorvanAnsweredFile>& named, const KorvanStoreOptions& store) {
     for (const KorvanAnsweredFile& file : named) {
-        if (RefusesTakenInstead(file.shown, file.windowsPath)) {
+        if (RefusesTarget(file.shown, file.windowsPath)) {
             return kKorvanErrors;
         }
     }
@@ -310,12 +331,17 @@ int RunExport(const ExportOptions& options) {
 // `exported` once the target as it stood before is known.
 int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOptions& store, size_t number, size_t count,
                bool& said, std::optional<ExportTarget>& exported) {
-    const std::string path = KorvanWindowsPath(target);
+    // A link is written through: the plug-in is handed the file it leads to, which the export
+    // replaces, and the link stays.
+    int unfollowed = 0;
+    const std::string named = KorvanFileNamed(target, unfollowed);
+    const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsPath(named);
     if (path.empty()) {
-        std::printf("%s: not written: %s\n", target.c_str(), KorvanUnheldNameReason(target).c_str());
+        const std::string why = unfollowed != 0 ? std::strerror(unfollowed) : KorvanUnheldNameReason(target);
+        std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
         return kKorvanErrors;
     }
-    if (RefusesTakenInstead(target, path)) {
+    if (RefusesTarget(target, path)) {
         return kKorvanErrors;
     }
     exported = TargetBefore(target, path);

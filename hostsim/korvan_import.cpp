@@ -117,9 +117,10 @@ int RunImport(const ImportOptions& options) {
     inputs.push_back(options.dialogs.script);
     for (const std::string& file :
          options.files.empty() ? KorvanAnsweredFiles(answers, true) : std::vector<std::string>()) {
-        // A name the dialog does not find keeps it waiting for the next answer.
+        // A name the dialog does not find keeps it waiting for the next answer. The dialog hands
+        // the plug-in the path whole.
         std::error_code missing;
-        reason = reason.empty() && fs::exists(file, missing) ? KorvanUnreadableReason(file) : reason;
+        reason = reason.empty() && fs::exists(file, missing) ? KorvanUnreadableReason(file, false) : reason;
         inputs.push_back(file);
     }
     if (reason.empty()) {

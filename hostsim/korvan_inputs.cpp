@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,7 @@ std::string KorvanTakenInsteadReason(const std::string& shown, const std::string
     return "the folder holds " + held + ", which the plug-in takes for the same file";
 }
 
-std::string KorvanUnreadableReason(const std::string& file) {
+std::string KorvanUnreadableReason(const std::string& file, bool inData) {
     std::error_code failed;
     if (fs::is_directory(file, failed)) {
         return "a folder, not a drawing: " + file;
@@ -89,10 +90,39 @@ std::string KorvanUnreadableReason(const std::string& file) {
     if (!BeginsAsDrawing(file)) {
         return "not a JWW or JWC drawing (it does not begin as one): " + file;
     }
-    if (KorvanWindowsPath(file).empty()) {
+    const std::string windowsPath = KorvanWindowsPath(file);
+    if (windowsPath.empty()) {
         return KorvanUnheldNameReason(file);
     }
+    if (inData && KorvanPathCutShort(windowsPath)) {
+        return std::string(kKorvanPathCutShort) + ": " + file;
+    }
     return {};
+}
+
+bool KorvanPathCutShort(const std::string& windowsPath) {
+    const std::string lower = KorvanAsciiLowerCase(windowsPath);
+    const size_t jwc = lower.find(".jwc");
+    const size_t end = jwc != std::string::npos ? jwc : lower.find(".jww");
+    const bool drawingName = lower.ends_with(".jww") || lower.ends_with(".jwc");
+    return drawingName && end + 4 != lower.size();
+}
+
+std::string KorvanFileNamed(const std::string& path, int& error) {
+    fs::path named = fs::absolute(path);
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return named.string();
+        }
+        std::error_code failed;
+        const fs::path to = fs::read_symlink(named, failed);
+        if (links == 40 || failed) {
+            error = failed ? failed.value() : ELOOP;
+            return named.string();
+        }
+        named = to.is_absolute() ? to : named.parent_path() / to;
+    }
 }
 
 bool KorvanSkipsUnreadable(const std::string& file) {

@@ -12,14 +12,31 @@ namespace hostsim {
 
 // The reason a drawing of the run cannot be given to the plug-in (missing, a folder, not
 // readable, not .jww/.jwc, a file that does not begin as a drawing of its kind does, a name
-// Shift-JIS cannot hold); empty when it can.
-std::string KorvanUnreadableReason(const std::string& file);
+// Shift-JIS cannot hold, and for a drawing handed in the import's command data, `inData`, a path
+// the import would cut short: KorvanPathCutShort); empty when it can.
+std::string KorvanUnreadableReason(const std::string& file, bool inData = true);
 // A drawing of a batch that cannot be read: true after the one line that says it is skipped; the
 // batch goes on with the others.
 bool KorvanSkipsUnreadable(const std::string& file);
 // A batch of which no drawing can be read has nothing to run: one line per drawing on stderr and
 // kKorvanUsage; kKorvanDone when one of them can be given to the plug-in (or there are none).
 int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files);
+
+// Whether the import would open another file than the drawing at `windowsPath` (a name ending in
+// ".jww" or ".jwc") when handed it in its command data: the import takes its data as paths that
+// each end at the first ".jwc" in it, or, where it holds none, at the first ".jww" (in any case of
+// letters), so a path that holds one before its end (a.jww.jww, old.jww\plan.jww, v.jwc.jww) is
+// cut there. A drawing written under such a path could not be read back by an import of it.
+bool KorvanPathCutShort(const std::string& windowsPath);
+// The words that say so.
+inline constexpr const char* kKorvanPathCutShort =
+    "a path with \".jww\" or \".jwc\" before its end, where the plug-in's import cuts it short";
+
+// The file `path` names: the path made absolute, followed through its symbolic links (each link
+// read from the folder it lies in; the last may lead to no file yet), so that what is written there
+// goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
+// followed (ELOOP past 40 links).
+std::string KorvanFileNamed(const std::string& path, int& error);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);

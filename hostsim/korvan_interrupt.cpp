@@ -3,12 +3,15 @@
 // main thread until the process ends.
 #include "hostsim/korvan_interrupt.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,16 +33,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary file the export of this process made, known by its file: another file put later
+// A temporary file the plug-in made in this process, known by its file: another file put later
 // under the same name (by another process, once this one's was renamed) is not this one's.
 struct OwnTemporary {
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
+    std::string folder;  // the import's pictures folder that goes with the file, if any
 
     bool StillThere() const {
         struct stat now;
         return lstat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
+    }
+    // Removes the file while it is still this one's, and the folder with it (made by this user
+    // under the file's name and ".d", which the file holds for it). Through system calls alone.
+    void Remove() const {
+        if (!StillThere()) {
+            return;
+        }
+        struct stat made;
+        if (!folder.empty() && lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == geteuid()) {
+            KorvanRemoveTree(folder.c_str());
+        }
+        unlink(path.c_str());
+    }
+};
+
+// A temporary file korvan made in a folder it holds open, known by the folder's descriptor, its
+// name there and its file: removed through the folder, wherever the folder stands by then.
+struct FileInFolder {
+    int folder = -1;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    void RemoveIfStillThere() const {
+        struct stat now;
+        if (fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == device &&
+            now.st_ino == inode) {
+            unlinkat(folder, name.c_str(), 0);
+        }
     }
 };
 
@@ -55,37 +88,44 @@ struct OpenFolder {
 std::recursive_mutex g_mutex;
 std::vector<std::string> g_paths;               // files and folders to remove
 std::vector<OpenFolder> g_folders;              // folders to remove through their descriptors
+std::vector<FileInFolder> g_filesInFolders;     // files to remove through their folders
 std::function<void()> g_owedLine;               // the line of the file being written, until said
-std::vector<OwnTemporary> g_exportTemporaries;  // the export's files before their rename
+std::vector<OwnTemporary> g_pluginTemporaries;  // the plug-in's files before they go
 
-bool IsExportTemporary(const std::string& name) {
+// The export's drawing ("jww*.tmp"), and the name that holds the import's folder of pictures
+// ("jwi*.tmp", the folder beside it under the name and ".d").
+bool IsPluginTemporary(const std::string& name, const char* prefix) {
     const std::string n = KorvanAsciiLowerCase(name);
-    return n.size() > 7 && n.starts_with("jww") && n.ends_with(".tmp");
+    return n.size() > 7 && n.starts_with(prefix) && n.ends_with(".tmp");
 }
 
-// Told of each temporary file this process makes: the export's are kept until they are gone
-// (renamed over the target or removed), so the list holds the few of the file being written.
+// Told of each temporary file this process makes: the plug-in's are kept until they are gone
+// (renamed over the target or removed), so the list holds the few of the file being read or
+// written.
 void NoteTemporaryFile(const char* path) {
     struct stat made;
-    if (!IsExportTemporary(fs::path(path).filename().string()) || lstat(path, &made) != 0) {
+    const std::string name = fs::path(path).filename().string();
+    const bool image = IsPluginTemporary(name, "jwi");
+    if ((!image && !IsPluginTemporary(name, "jww")) || lstat(path, &made) != 0) {
         return;
     }
     std::lock_guard lock(g_mutex);
-    std::erase_if(g_exportTemporaries, [](const OwnTemporary& known) { return !known.StillThere(); });
-    g_exportTemporaries.push_back({path, made.st_dev, made.st_ino});
+    std::erase_if(g_pluginTemporaries, [](const OwnTemporary& known) { return !known.StillThere(); });
+    g_pluginTemporaries.push_back({path, made.st_dev, made.st_ino, image ? std::string(path) + ".d" : std::string()});
 }
 
 [[noreturn]] void CleanUpAndEnd(int signal) {
     Win32StopTempFileCreation();  // a file being made is told of first, and no other is made
     std::lock_guard lock(g_mutex);
     // Through system calls alone: memory may be what ran out.
-    for (const OwnTemporary& temporary : g_exportTemporaries) {
-        if (temporary.StillThere()) {
-            unlink(temporary.path.c_str());
-        }
+    for (const OwnTemporary& temporary : g_pluginTemporaries) {
+        temporary.Remove();
     }
     for (const std::string& path : g_paths) {
         KorvanRemoveTree(path.c_str());
+    }
+    for (const FileInFolder& file : g_filesInFolders) {
+        file.RemoveIfStillThere();
     }
     for (const OpenFolder& made : g_folders) {
         KorvanRemoveFolderAt(made.parent, made.name.c_str(), made.folder);
@@ -172,6 +212,56 @@ bool KorvanMakeTemporaryFolder(std::string& pattern) {
 void KorvanForgetOnInterrupt(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_paths.erase(std::remove(g_paths.begin(), g_paths.end(), path), g_paths.end());
+}
+
+bool KorvanMakeUnderFreeName(std::string& name, const std::function<bool(const std::string&)>& make) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t first = name.find_last_not_of('X') + 1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[16];
+        const size_t count = std::min(name.size() - first, sizeof random);
+        if (getrandom(random, count, 0) != static_cast<ssize_t>(count)) {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            name[first + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        }
+        if (make(name)) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+int KorvanMakeTemporaryFileAt(int folder, std::string& name) {
+    std::lock_guard lock(g_mutex);
+    int fd = -1;
+    const bool made = KorvanMakeUnderFreeName(name, [&](const std::string& free) {
+        fd = openat(folder, free.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
+    if (!made) {
+        return -1;
+    }
+    struct stat file {};
+    fstat(fd, &file);
+    try {
+        g_filesInFolders.push_back({folder, name, file.st_dev, file.st_ino});
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        unlinkat(folder, name.c_str(), 0);
+        throw;
+    }
+    return fd;
+}
+
+void KorvanForgetTemporaryFileAt(int folder, const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_filesInFolders,
+                  [&](const FileInFolder& file) { return file.folder == folder && file.name == name; });
 }
 
 void KorvanOweLine(std::function<void()> sayIfReplaced) {

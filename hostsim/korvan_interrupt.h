@@ -40,6 +40,20 @@ bool KorvanMakeTemporaryFolder(std::string& pattern);
 // A file or folder made so is no longer removed when the run is interrupted.
 void KorvanForgetOnInterrupt(const std::string& path);
 
+// Makes something under `name` with `make` (as mkdirat or openat with O_EXCL make it: true when
+// made, else false and errno), the X's at the end of the name replaced by random letters and tried
+// again while the name is taken; false and errno when nothing was made.
+bool KorvanMakeUnderFreeName(std::string& name, const std::function<bool(const std::string&)>& make);
+
+// A temporary file made in the open `folder` (which the caller holds open until it forgets the
+// file) under `name`, its X's replaced as KorvanMakeUnderFreeName replaces them, and noted for
+// removal through that folder under the lock, so that an interrupt removes it wherever the folder
+// has been moved by then (only while the name still holds that file): its open descriptor, else
+// -1 and errno. When the system gives no memory for the note, the file is removed and
+// std::bad_alloc thrown.
+int KorvanMakeTemporaryFileAt(int folder, std::string& name);
+void KorvanForgetTemporaryFileAt(int folder, const std::string& name);
+
 // The line owed for a file that the work under way may replace on disk (an export renames its
 // drawing into place): owed before the work begins, and said by KorvanSayOwedLine, which prints it
 // through `say` and forgets it. When the run is interrupted before that, the watcher calls

@@ -3,6 +3,7 @@
 // target only once it is complete.
 #include "hostsim/korvan_store_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "host/host_entity_record.h"
 #include "hostsim/host_state.h"
+#include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -117,6 +119,142 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     return {};
 }
 
+// Writes the text to the file as it is made, gathered into a buffer of its own (a piece larger than
+// the buffer goes straight to the file); after a failed write the rest is made but not written.
+// The error of the write that failed, 0 when every write went through.
+int WriteText(int fd, const KorvanFileText& text) {
+    int failure = 0;
+    std::string buffer;
+    buffer.reserve(kWriteBuffer);
+    text([&](std::string_view piece) {
+        if (buffer.size() + piece.size() > kWriteBuffer) {
+            WriteAll(fd, buffer, failure);
+            buffer.clear();
+        }
+        if (piece.size() > kWriteBuffer) {
+            WriteAll(fd, piece, failure);
+        } else if (failure == 0) {
+            buffer += piece;
+        }
+    });
+    WriteAll(fd, buffer, failure);
+    return failure;
+}
+
+// Writes the text into a device or a pipe as it stands (waiting for a reader, as a shell's
+// redirection does), which a file put in its place would not be.
+std::string WriteInto(const fs::path& target, const KorvanFileText& text, const std::string& line) {
+    const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return WriteFailureWords(errno, target);
+    }
+    int failure = 0;
+    try {
+        failure = WriteText(fd, text);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    failure = close(fd) != 0 && failure == 0 ? errno : failure;
+    KorvanSayOwedLine([&] {
+        if (failure == 0) {
+            std::fputs(line.c_str(), stdout);
+        }
+    });
+    return failure == 0 ? std::string() : WriteFailureWords(failure, target);
+}
+
+// A new file beside a target, made in the target's folder, which it holds open: removed through
+// that folder unless it was put in place, wherever the folder has been moved meanwhile. Made and
+// noted for removal at once, so that an interrupt, whenever it comes, removes it.
+class FileBeside {
+public:
+    explicit FileBeside(const fs::path& target)
+        : target_(target), name_("." + target.filename().string() + ".korvan-XXXXXX") {
+        folder_ = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        try {
+            fd_ = folder_ < 0 ? -1 : KorvanMakeTemporaryFileAt(folder_, name_);
+            error_ = fd_ < 0 ? errno : 0;
+            made_ = fd_ >= 0;
+            temporary_ = (target.parent_path() / name_).string();
+        } catch (...) {
+            Remove();
+            throw;
+        }
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+    ~FileBeside() { Remove(); }
+
+    // Why the file could not be made (an errno), 0 when it was.
+    int Error() const { return error_; }
+    int Descriptor() const { return fd_; }
+
+    // Closes the file, synced, in the mode of the target (or that of a new file here), and, unless
+    // `failure` says a write failed, renames it over the target; the error that kept it from its
+    // place, 0 when it is in place. Renamed by its path in the folder the target names: a folder
+    // moved away meanwhile is not written into, and the rename fails as the folder is gone.
+    int PutInPlace(int failure) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        std::error_code missing;
+        const fs::perms kept = fs::status(target_, missing).permissions();
+        fchmod(fd_, missing ? (0666 & ~mask) : static_cast<mode_t>(kept));
+        failure = fsync(fd_) != 0 && failure == 0 ? errno : failure;
+        failure = close(fd_) != 0 && failure == 0 ? errno : failure;
+        fd_ = -1;
+        failure = failure == 0 && std::rename(temporary_.c_str(), target_.c_str()) != 0 ? errno : failure;
+        placed_ = failure == 0;
+        return failure;
+    }
+
+private:
+    // Closes what it holds, and removes the file unless it was put in place.
+    void Remove() {
+        if (fd_ >= 0) close(fd_);
+        if (made_) {
+            if (!placed_) unlinkat(folder_, name_.c_str(), 0);
+            KorvanForgetTemporaryFileAt(folder_, name_);
+        }
+        if (folder_ >= 0) close(folder_);
+    }
+
+    fs::path target_;
+    std::string name_;
+    std::string temporary_;  // its path through the folder the target names
+    int folder_ = -1;
+    int fd_ = -1;
+    int error_ = 0;
+    bool made_ = false;
+    bool placed_ = false;
+};
+
+// Writes the text to a new file beside the target and renames it over the target. What `text`
+// throws leaves no file made.
+std::string WriteBesideAndRename(const fs::path& target, const KorvanFileText& text, const std::string& line) {
+    FileBeside file(target);
+    if (file.Error() != 0) {
+        return WriteFailureWords(file.Error(), target);
+    }
+    int failure = WriteText(file.Descriptor(), text);
+    // The line is owed from here on: an interrupt says it if this file is in place by then.
+    struct stat made {};
+    fstat(file.Descriptor(), &made);
+    KorvanOweLine([path = target.string(), line, made] {
+        struct stat now;
+        if (stat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+            std::fputs(line.c_str(), stdout);
+        }
+    });
+    failure = file.PutInPlace(failure);
+    KorvanSayOwedLine([&] {
+        if (failure == 0) {
+            std::fputs(line.c_str(), stdout);
+        }
+    });
+    return failure == 0 ? std::string() : WriteFailureWords(failure, target);
+}
+
 }  // namespace
 
 std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
@@ -136,80 +274,22 @@ std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
 }
 
 std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line) {
-    const fs::path target = fs::absolute(path);
+    // A link is written through: the file it leads to is replaced, and the link stays.
+    int unfollowed = 0;
+    const fs::path target = KorvanFileNamed(path, unfollowed);
+    if (unfollowed != 0) {
+        return std::string(std::strerror(unfollowed)) + ": " + path;
+    }
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).
     struct stat existing;
     if (stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
         if ((existing.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target.string();
         if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target.string();
+        // A device or a pipe is no file to replace: what is written goes into it.
+        if (!S_ISREG(existing.st_mode)) return WriteInto(target, text, line);
     }
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".korvan-XXXXXX")).string();
-    // Made and noted for removal at once, so that an interrupt, whenever it comes, removes it.
-    const int fd = KorvanMakeTemporaryFile(temporary);
-    if (fd < 0) {
-        return WriteFailureWords(errno, target);
-    }
-    // What was made but not given back to the system (std::bad_alloc) leaves no file behind.
-    const auto removeAndThrow = [&] {
-        KorvanForgetOnInterrupt(temporary);
-        close(fd);
-        std::remove(temporary.c_str());
-        throw;
-    };
-    // The text is written as it is made, gathered into a buffer of its own (a piece larger than the
-    // buffer goes straight to the file); after a failed write the rest is made but not written.
-    int failure = 0;
-    try {
-        std::string buffer;
-        buffer.reserve(kWriteBuffer);
-        text([&](std::string_view piece) {
-            if (buffer.size() + piece.size() > kWriteBuffer) {
-                WriteAll(fd, buffer, failure);
-                buffer.clear();
-            }
-            if (piece.size() > kWriteBuffer) {
-                WriteAll(fd, piece, failure);
-            } else if (failure == 0) {
-                buffer += piece;
-            }
-        });
-        WriteAll(fd, buffer, failure);
-    } catch (...) {
-        removeAndThrow();
-    }
-    // The line is owed from here on: an interrupt says it if this file is in place by then.
-    struct stat made {};
-    fstat(fd, &made);
-    try {
-        KorvanOweLine([file = target.string(), line, made] {
-            struct stat now;
-            if (stat(file.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
-                std::fputs(line.c_str(), stdout);
-            }
-        });
-    } catch (const std::bad_alloc&) {
-        removeAndThrow();
-    }
-    failure = fsync(fd) != 0 && failure == 0 ? errno : failure;
-    failure = close(fd) != 0 && failure == 0 ? errno : failure;
-    // A new file takes the mode a file created here would have; an existing one keeps its own.
-    const mode_t mask = umask(0);
-    umask(mask);
-    std::error_code failed;
-    const fs::perms kept = fs::status(target, failed).permissions();
-    chmod(temporary.c_str(), failed ? (0666 & ~mask) : static_cast<mode_t>(kept));
-    failure = failure == 0 && std::rename(temporary.c_str(), target.c_str()) != 0 ? errno : failure;
-    if (failure != 0) {
-        std::remove(temporary.c_str());
-    }
-    KorvanSayOwedLine([&] {
-        if (failure == 0) {
-            std::fputs(line.c_str(), stdout);
-        }
-    });
-    KorvanForgetOnInterrupt(temporary);
-    return failure == 0 ? std::string() : WriteFailureWords(failure, target);
+    return WriteBesideAndRename(target, text, line);
 }
 
 int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {

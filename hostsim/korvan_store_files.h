@@ -1,6 +1,7 @@
 // The store a drawing verb starts from and the files it writes at its end: the store loaded (with
 // the user's input script) before the verb, and the store and the picture of its current drawing
-// written after it, each through a temporary file renamed over its target.
+// written after it, each through a temporary file renamed over its target (or into a device or a
+// pipe as it stands).
 #pragma once
 
 #include <functional>
@@ -21,11 +22,14 @@ using KorvanFileText = std::function<void(const std::function<void(std::string_v
 
 // Writes `text` as it is made to a new file beside `path` and renames it over `path`, so a failure leaves an
 // existing file as it was; a file that is read-only or that this user may not write is left
-// alone. Once the file is in place, `line` is printed, the line that says so: owed from the rename
-// on (korvan_interrupt.h), so that an interrupt that falls after the rename says it too. Empty
-// when written, else why not in words a user can act on ("no such folder: F", "permission denied:
-// F", "no space left on device" ...). What `text` throws (std::bad_alloc) leaves no file made and
-// is thrown on.
+// alone. A symbolic link is written through: the new file is made beside the file the link leads
+// to and renamed over that file, and the link stays. A device or a pipe is written into as it
+// stands. The new file is removed through the folder it was made in when it is not put in place,
+// wherever that folder has been moved meanwhile. Once the file is in place, `line` is printed,
+// the line that says so: owed from the rename on (korvan_interrupt.h), so that an interrupt that
+// falls after the rename says it too. Empty when written, else why not in words a user can act on
+// ("no such folder: F", "permission denied: F", "no space left on device" ...). What `text` throws
+// (std::bad_alloc) leaves no file made and is thrown on.
 std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line);
 
 // The end of a drawing verb: the store and the picture are written when the verb made something

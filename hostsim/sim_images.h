@@ -1,6 +1,7 @@
 // What the substitute host keeps of images: its image library (files registered by name, kept as
-// copies in a private folder of the host, with holds by name), the bitmaps it has lent out as
-// image rasters, and each drawing's raster background record.
+// copies in a private folder of the host, one copy per picture however often it is registered,
+// with holds by name), the bitmaps it has lent out as image rasters, and each drawing's raster
+// background record.
 #pragma once
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "hostsim/sim_host.h"
 
@@ -15,7 +18,7 @@ namespace hostsim {
 
 struct SimImageFile {
     std::string name;  // the host name it was registered under
-    std::string path;  // the library's copy (Linux path)
+    std::string path;  // the library's copy (Linux path), shared by the images of the same picture
 };
 
 inline constexpr size_t kRasterBackgroundBytes = 336;
@@ -27,11 +30,15 @@ public:
     SimImages& operator=(const SimImages&) = delete;
     ~SimImages();
 
-    // The library's folder (Linux path), made on first use; empty when it cannot be made.
+    // The library's folder (Linux path), made on first use and removed with the library, or by
+    // korvan's watcher when the run is interrupted (korvan_interrupt.h); empty when it cannot be
+    // made.
     const std::string& Folder();
     // A new file name in the library with the extension of `name`, as a Windows path.
     std::string NewLibraryPath(const std::string& name);
-    // Registers the file of the Windows path; its image handle, 0 when it cannot be read.
+    // Registers the file of the Windows path as it is now: a new image handle whose picture is the
+    // library's copy of the file's bytes, the one copy made when a file of the same bytes and
+    // extension was registered before; 0 when it cannot be read.
     uint64_t AddFile(const std::string& windowsPath);
     const SimImageFile* File(uint64_t handle) const;
 
@@ -41,8 +48,16 @@ public:
     std::map<uint64_t, uint8_t> backgroundRequests;                               // flag by drawing
 
 private:
+    // The library's copy of the picture in the file at `from` (Linux path), made unless a copy of
+    // the same bytes and extension is kept; empty when the file cannot be read or copied.
+    std::string CopyOf(const std::string& from);
+
+    // A picture's extension (in lower case), size and a hash of its bytes.
+    using PictureKey = std::tuple<std::string, uintmax_t, uint64_t>;
+
     std::string folder_;
     std::map<uint64_t, SimImageFile> files_;
+    std::map<PictureKey, std::vector<std::string>> copies_;  // the library's copies by their key
     uint64_t nextHandle_ = 0x1A0001;
     int nextPath_ = 0;
 };

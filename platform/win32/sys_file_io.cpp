@@ -40,6 +40,24 @@ int CreateSibling(const std::string& target, std::string& name) {
     return -1;
 }
 
+// Where the links at `path` lead when they lead to no file yet: the path of the file a write
+// there makes (each link read from the folder it lies in); the path itself when it is no link, or
+// when a link cannot be read or the links go on past 40.
+std::string WhereLinksLead(const std::string& path) {
+    std::string named = path;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st;
+        char to[PATH_MAX];
+        const ssize_t length =
+            lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? readlink(named.c_str(), to, sizeof to - 1) : -1;
+        if (length < 0) return named;
+        const std::string link(to, size_t(length));
+        const size_t slash = named.rfind('/');
+        named = link[0] == '/' || slash == std::string::npos ? link : named.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
 }  // namespace
 
 bool IsReadOnlyFile(const std::string& path, unsigned mode) {
@@ -74,6 +92,8 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
         if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
         if (HeldWithoutSharing(path, FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);
         if (realpath(path.c_str(), real)) target = real;  // replace the file a link points to, not the link
+    } else if (replace == Replace::Existing) {
+        target = WhereLinksLead(path);  // a link to no file yet makes that file
     }
     std::string temp;
     const int fd = CreateSibling(target, temp);

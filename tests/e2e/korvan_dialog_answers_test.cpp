@@ -38,13 +38,6 @@ Split RunApart(const std::string& arguments, const std::string& folder) {
     return split;
 }
 
-// The drawing as a store korvan exports from.
-std::string SavedStore(const std::string& drawing, const std::string& store) {
-    const auto [output, status] = korvan_program::Run("import " + Quoted(drawing) + " --save " + Quoted(store));
-    EXPECT_EQ(status, 0) << output;
-    return store;
-}
-
 class KorvanDialogAnswers : public KorvanFolder {};
 
 // A file named through the open or save dialog is an input or an output of the run as the same
@@ -52,7 +45,7 @@ class KorvanDialogAnswers : public KorvanFolder {};
 // the run with one line and status 2 before anything is written.
 TEST_F(KorvanDialogAnswers, AFileNamedInADialogKeepsTheRulesOfAFileArgument) {
     const std::string drawing = Copy("Test2.jww", "c2.jww");
-    const std::string store = SavedStore(drawing, Path("s1d.json"));
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s1d.json"));
     const std::string script = Write("answers.txt", "name=c2.jww\n");
     // A folder's name with a dot in it: the dialog adds no extension to it, also when a character
     // after the dot ends in the byte of a backslash (ソ 0x83 0x5C).
@@ -95,7 +88,7 @@ TEST_F(KorvanDialogAnswers, AFileNamedInADialogKeepsTheRulesOfAFileArgument) {
 // without a name, the rule sheet left open) stops the command: status 3, one line naming the
 // command and the window, nothing written.
 TEST_F(KorvanDialogAnswers, AScriptThatEndsWhileADialogWaitsStopsTheCommand) {
-    const std::string store = SavedStore(Copy("Test2.jww", "c2.jww"), Path("s.json"));
+    const std::string store = korvan_folder::ImportedStore(Copy("Test2.jww", "c2.jww"), Path("s.json"));
     const std::string saved = Path("out.json");
     struct Case {
         std::string arguments;

@@ -34,6 +34,13 @@ inline std::string CopySample(const std::string& sample, const fs::path& to) {
     return to.string();
 }
 
+// The drawing imported by korvan and saved as the store `store`, which an export loads; its path.
+inline std::string ImportedStore(const std::string& drawing, const std::string& store) {
+    const auto [output, status] = korvan_program::Run("import '" + drawing + "' --save '" + store + "'");
+    EXPECT_EQ(status, 0) << output;
+    return store;
+}
+
 // korvan as a user without root rights, to whom a folder's mode bits apply: itself when it has none,
 // else the user nobody (root writes in any folder). Nobody may not reach the build (a clone in a
 // private folder), so it runs a copy of korvan and the libraries beside it in a folder of the

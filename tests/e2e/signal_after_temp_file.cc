@@ -1,19 +1,22 @@
 // A library the interrupt tests load into korvan before everything else (LD_PRELOAD): each open
 // that makes an export's temporary file (a new file whose name begins with "jww" and ends in
-// ".tmp"), and each mkstemp that makes one of korvan's own (".NAME.korvan-XXXXXX", beside a store
-// or picture it writes), is followed at once by SIGTERM to the process, so that korvan takes the
+// ".tmp"), each mkstemp or openat that makes one of korvan's own (".NAME.korvan-XXXXXX", beside
+// a store or picture it writes), and the open that makes the first file of the host's picture
+// library (a folder "library-*"), is followed at once by SIGTERM (or the signal whose number
+// KORVAN_TEST_SIGNAL holds) to the process, so that korvan takes the
 // interrupt between the file's making and anything it does after it, as an interrupt that falls
 // there by chance does. A rename of such a file over its target after the signal is then held
 // until korvan's watcher ends the process (two minutes at the most): however late a busy machine
 // runs the watcher, the file is never put in place first, as it is not where the watcher runs at
 // once.
 //
-// The first mkstemp does not return to korvan either until the watcher has ended the process, so
-// that whatever korvan would do with the file after its making comes too late for the watcher, as
-// it does when the watcher runs at once. Only where the watcher waits for a lock while the held
-// thread is inside mkstemp (korvan makes the file under the lock the watcher takes first, and the
-// watcher cannot go on before it is given back) does mkstemp return: the thread then holds that
-// lock, so nothing else runs before the watcher but what the thread does under it.
+// The first mkstemp, openat or open that makes one of korvan's own does not return to korvan either until
+// the watcher has ended the process, so that whatever korvan would do with the file after its
+// making comes too late for the watcher, as it does when the watcher runs at once. Only where the
+// watcher waits for a lock while the held thread is inside the call (korvan makes the file under
+// the lock the watcher takes first, and the watcher cannot go on before it is given back) does it
+// return: the thread then holds that lock, so nothing else runs before the watcher but what the
+// thread does under it.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -23,8 +26,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
+
+#include "preload_calls.h"
 
 namespace {
 
@@ -38,10 +43,11 @@ bool IsExportTemporary(const char* path, int flags) {
 
 std::atomic<bool> g_signalled{false};
 
-// Sends SIGTERM: the calling thread's file was just made.
+// Sends the signal: the calling thread's file was just made.
 void Signal() {
     g_signalled = true;
-    kill(getpid(), SIGTERM);
+    const char* number = std::getenv("KORVAN_TEST_SIGNAL");
+    kill(getpid(), number != nullptr ? std::atoi(number) : SIGTERM);
 }
 
 bool IsKorvansTemporary(const char* pattern) {
@@ -50,21 +56,42 @@ bool IsKorvansTemporary(const char* pattern) {
     return name[0] == '.' && std::strstr(name, ".korvan-") != nullptr;
 }
 
+// A new file in the host's picture library: its folder's name begins with "library-".
+bool IsLibraryFile(const char* path, int flags) {
+    const char* slash = std::strrchr(path, '/');
+    if ((flags & O_CREAT) == 0 || slash == nullptr) return false;
+    const char* folder = slash;
+    while (folder > path && folder[-1] != '/') --folder;
+    return std::strncmp(folder, "library-", 8) == 0;
+}
+
 std::atomic<long> g_heldThread{0};            // the thread held in mkstemp after the signal
 std::atomic<bool> g_otherThreadWaits{false};  // another thread then waited for a lock
 
 long ThisThread() { return syscall(SYS_gettid); }
 
+// Sends the signal once korvan's first such file is made, and holds the thread that made it.
+void SignalAndHold(int fd) {
+    if (fd < 0 || g_signalled) return;
+    g_heldThread = ThisThread();
+    Signal();
+    for (int wait = 0; !g_otherThreadWaits && wait < 120000; ++wait) usleep(1000);
+    g_heldThread = 0;
+}
+
 int MakeThenSignal(const char* symbol, char* pattern) {
     using Make = int (*)(char*);
     const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(pattern);
-    if (fd >= 0 && IsKorvansTemporary(pattern) && !g_signalled) {
-        g_heldThread = ThisThread();
-        Signal();
-        for (int wait = 0; !g_otherThreadWaits && wait < 120000; ++wait) usleep(1000);
-        g_heldThread = 0;
-    }
+    if (IsKorvansTemporary(pattern)) SignalAndHold(fd);
+    return fd;
+}
+
+int OpenAtThenSignal(const char* symbol, int folder, const char* path, int flags, mode_t mode) {
+    using OpenAt = int (*)(int, const char*, int, ...);
+    const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol));
+    const int fd = real(folder, path, flags, mode);
+    if ((flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && IsKorvansTemporary(path)) SignalAndHold(fd);
     return fd;
 }
 
@@ -80,27 +107,17 @@ int OpenThenSignal(const char* symbol, const char* path, int flags, mode_t mode)
     const int fd = real(path, flags, mode);
     if (fd >= 0 && IsExportTemporary(path, flags)) {
         Signal();
+    } else if (IsLibraryFile(path, flags)) {
+        SignalAndHold(fd);
     }
     return fd;
 }
 
 }  // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenThenSignal("open", path, flags, mode);
-}
+PRELOAD_OPEN(OpenThenSignal)
 
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenThenSignal("open64", path, flags, mode);
-}
+PRELOAD_OPENAT(OpenAtThenSignal)
 
 extern "C" int mkstemp(char* pattern) { return MakeThenSignal("mkstemp", pattern); }
 

@@ -12,10 +12,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+
+#include "preload_calls.h"
 
 namespace {
 
@@ -35,15 +36,7 @@ bool WaitFor(const std::atomic<bool>& flag) {
     return flag;
 }
 
-bool IsProbeFolder(int folder) {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
-    char path[4096];
-    const ssize_t n = readlink(link, path, sizeof path - 1);
-    if (n <= 0) return false;
-    path[n] = '\0';
-    return std::strstr(path, "/.korvan-names-") != nullptr;
-}
+bool IsProbeFolder(int folder) { return preload::PathOf(folder).find("/.korvan-names-") != std::string::npos; }
 
 int OpenAt(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
     using Open = int (*)(int, const char*, int, ...);
@@ -68,21 +61,7 @@ int OpenAt(const char* symbol, int folder, const char* name, int flags, mode_t m
 
 }  // namespace
 
-extern "C" int openat(int folder, const char* name, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenAt("openat", folder, name, flags, mode);
-}
-
-extern "C" int openat64(int folder, const char* name, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenAt("openat64", folder, name, flags, mode);
-}
+PRELOAD_OPENAT(OpenAt)
 
 // The watcher's removal of the probe's folder, once it has emptied it, waits for the check's next
 // file (at most a second).

@@ -9,29 +9,21 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-namespace {
+#include "preload_calls.h"
 
-// The path the system gives a descriptor; empty where it gives none.
-std::string PathOf(int fd) {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[4096];
-    const ssize_t n = readlink(link, path, sizeof path - 1);
-    return n > 0 ? std::string(path, size_t(n)) : std::string();
-}
+namespace {
 
 std::atomic<bool> swapped{false};
 
 int OpenAt(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
     using Open = int (*)(int, const char*, int, ...);
     const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
-    const std::string path = folder == AT_FDCWD ? std::string() : PathOf(folder);
+    const std::string path = folder == AT_FDCWD ? std::string() : preload::PathOf(folder);
     if ((flags & O_CREAT) == 0 || path.find("/.korvan-names-") == std::string::npos) {
         return real(folder, name, flags, mode);
     }
@@ -43,7 +35,7 @@ int OpenAt(const char* symbol, int folder, const char* name, int flags, mode_t m
     const int fd = real(folder, name, flags, mode);
     if (const char* made = std::getenv("KORVAN_TEST_MADE"); made != nullptr && fd >= 0) {
         if (FILE* log = std::fopen(made, "a")) {
-            std::fprintf(log, "%s\n", PathOf(fd).c_str());
+            std::fprintf(log, "%s\n", preload::PathOf(fd).c_str());
             std::fclose(log);
         }
     }
@@ -52,18 +44,4 @@ int OpenAt(const char* symbol, int folder, const char* name, int flags, mode_t m
 
 }  // namespace
 
-extern "C" int openat(int folder, const char* name, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenAt("openat", folder, name, flags, mode);
-}
-
-extern "C" int openat64(int folder, const char* name, int flags, ...) {
-    va_list more;
-    va_start(more, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(more, int)) : 0;
-    va_end(more);
-    return OpenAt("openat64", folder, name, flags, mode);
-}
+PRELOAD_OPENAT(OpenAt)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 #include <fcntl.h>
@@ -277,6 +278,18 @@ TEST_F(Profile, WritesKeepModeAndLinks) {
     struct stat st;
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A link that leads to no file yet, through a second link read from its folder: the write makes
+// that file, and both links stay (the write replaced the first link with a file of its own).
+TEST_F(Profile, AWriteThroughALinkToNoFileYetMakesThatFile) {
+    std::filesystem::create_directory(scratch / "real");
+    std::filesystem::create_symlink("real/made.ini", scratch / "second.ini");
+    std::filesystem::create_symlink("second.ini", file);
+    ASSERT_TRUE(Write("S", "k", "1"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "second.ini"));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "real/made.ini"), "[S]\r\nk=1\r\n");
 }
 
 TEST_F(Profile, WritersOfOneFileLoseNoKey) {

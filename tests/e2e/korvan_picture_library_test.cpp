@@ -1,0 +1,155 @@
+// The host's picture library over an import that places linked pictures thousands of times: it
+// keeps one file per picture, not one per placement, each image keeps the picture its file held
+// when it was placed (a file saved anew between two placements is another picture), and the
+// library is gone when korvan ends, also when an interrupt ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "korvan_folder.h"
+#include "korvan_program.h"
+#include "tests/jw/jw_image_fixture.h"
+#include "tests/jw/jww_fixture.h"
+#include "win32/winbase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+class KorvanPictureLibrary : public KorvanFolder {
+protected:
+    // A drawing of `inserts` inserts of one block whose texts each place the linked picture of one
+    // of `pictures`, in that order.
+    std::string PlacingDrawing(const std::string& name, const std::vector<std::string>& pictures, int inserts) {
+        jwtest::JwwFixture file;
+        file.Count(DWORD(inserts));
+        for (int i = 0; i < inserts; ++i) file.Insert(1, 100.0 * (i % 50), 100.0 * (i / 50));
+        file.Count(1).Definition(1, "pictures", int(pictures.size()));
+        for (size_t k = 0; k < pictures.size(); ++k) {
+            const std::string link = "^@BM" + Win32UnmapPath(pictures[k]) + ",20,20";
+            file.Text(link.c_str(), 25.0 * double(k), 0);
+        }
+        const std::string drawing = Path(name);
+        jwtest::WriteBytes(drawing, jwtest::Joined(file.Get(), jwtest::ImageSection({})));
+        return drawing;
+    }
+    std::string Picture(const std::string& name, int side, int seed) {
+        const std::string picture = Path(name);
+        fs::create_directories(fs::path(picture).parent_path());
+        jwtest::WriteBytes(picture, jwtest::BitmapFile(side, side, seed));
+        return picture;
+    }
+    // A temporary folder of the run's own, which only the user may enter.
+    std::string TemporaryFolder(const std::string& name) {
+        const std::string folder = Folder(name);
+        fs::permissions(folder, fs::perms::owner_all);
+        return folder;
+    }
+};
+
+// The data URIs of the pictures drawn in an SVG, each with how often it is drawn.
+std::map<std::string, int> DrawnPictures(const std::string& svg) {
+    std::map<std::string, int> drawn;
+    for (size_t at = svg.find("data:image/"); at != std::string::npos; at = svg.find("data:image/", at + 1)) {
+        ++drawn[svg.substr(at, svg.find('"', at) - at)];
+    }
+    return drawn;
+}
+
+// 1,500 placements of three files: the library makes a file for each picture as it first meets
+// it, three in all (the old host made one per placement), and removes them at the end. The second
+// file holds the first's bytes under another name and takes its copy; the third shares the first's
+// name in another folder and is a picture of its own. As the library makes its first file, the
+// first file is saved anew with another picture (a library file of the test, note_library_files.cc):
+// the placements after it show the new picture, the one before it the old. Told apart by size.
+TEST_F(KorvanPictureLibrary, APictureTakesOneLibraryFileHoweverOftenItIsPlaced) {
+    const std::string first = Picture("a/plan.bmp", 4, 1);
+    const std::string same = Path("same.bmp");
+    fs::copy_file(first, same);
+    const std::string other = Picture("b/plan.bmp", 6, 2);
+    const std::string saved = Picture("saved.bmp", 8, 3);
+    const std::map<std::string, int> sides = {{first, 4}, {other, 6}, {saved, 8}};
+    std::map<int, std::string> uriOfSide;
+    for (const auto& [picture, side] : sides) {
+        const std::string svg = Path("one" + std::to_string(side) + ".svg");
+        const std::string drawing = PlacingDrawing("one" + std::to_string(side) + ".jww", {picture}, 1);
+        const auto [output, status] = korvan_program::Run("import " + Quoted(drawing) + " --svg " + Quoted(svg));
+        ASSERT_EQ(status, 0) << output;
+        const std::map<std::string, int> drawn = DrawnPictures(korvan_folder::ReadFile(svg));
+        ASSERT_EQ(drawn.size(), 1u) << output;
+        uriOfSide[side] = drawn.begin()->first;
+    }
+
+    constexpr int kInserts = 500;
+    const std::string drawing = PlacingDrawing("placed.jww", {first, same, other}, kInserts);
+    const std::string temporary = TemporaryFolder("tmp");
+    const std::string made = Path("made.txt");
+    const std::string svg = Path("placed.svg");
+    const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_MADE=" + Quoted(made) +
+                             " KORVAN_TEST_PICTURE=" + Quoted(first) + " KORVAN_TEST_NEW_PICTURE=" + Quoted(saved) +
+                             " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_note_library_files.so ";
+    const auto [output, status] = korvan_program::Run("import " + Quoted(drawing) + " --svg " + Quoted(svg), hook);
+    ASSERT_EQ(status, 0) << output;
+    const std::string placed = std::to_string(kInserts * 3);
+    EXPECT_NE(output.find("entities: " + placed + " (" + placed + " image)"), std::string::npos) << output;
+
+    std::istringstream lines(korvan_folder::ReadFile(made));
+    std::vector<std::string> files;
+    for (std::string line; std::getline(lines, line);) files.push_back(line);
+    EXPECT_EQ(files.size(), 3u) << "one library file per picture, not per placement";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the library is removed at the end";
+
+    const std::map<std::string, int> drawn = DrawnPictures(korvan_folder::ReadFile(svg));
+    const std::map<std::string, int> expected = {
+        {uriOfSide[4], 1 + kInserts},  // the first file's first placement, and every one of its copy's
+        {uriOfSide[6], kInserts},      // the picture of the same name in another folder
+        {uriOfSide[8], kInserts - 1},  // the first file as it was saved anew
+    };
+    EXPECT_EQ(drawn, expected);
+}
+
+// An import of thousands of placements interrupted, by each signal korvan takes, as the library
+// makes its first file (a library of the test sends the signal there and holds the thread until
+// korvan's watcher takes over, signal_after_temp_file.cc): korvan ends as an interrupt does, and
+// the run's temporary folder holds nothing of the library (the old host left its folder and every
+// file it had made), nor of the import's own folder of the pictures it read out of the drawing
+// (embedded pictures: the old korvan left that folder and its files).
+TEST_F(KorvanPictureLibrary, AnInterruptedImportLeavesNoLibraryBehind) {
+    const std::string picture = Picture("plan.bmp", 4, 1);
+    const std::string linked = PlacingDrawing("placed.jww", std::vector<std::string>(10, picture), 300);
+    // The picture embedded in a drawing, as a convert writes it.
+    const std::string few = PlacingDrawing("few.jww", {picture}, 20);
+    const auto [converted, convertStatus] = korvan_program::Run("convert " + Quoted(few) + " " + Quoted(Folder("in")));
+    ASSERT_EQ(convertStatus, 0) << converted;
+    const std::string embedded = Path("in/few.jww");
+    const struct {
+        int signal;
+        const char* name;
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const std::string& drawing : {linked, embedded}) {
+        for (const auto& s : signals) {
+            const std::string temporary =
+                TemporaryFolder(std::string("tmp-") + s.name + (drawing == linked ? "-linked" : "-embedded"));
+            const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_SIGNAL=" + std::to_string(s.signal) +
+                                     " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_signal_after_temp_file.so ";
+            const auto [output, status] = korvan_program::Run("import " + Quoted(drawing), hook);
+            const std::string what = drawing + " " + s.name + "\n" + output;
+            EXPECT_EQ(status, 3) << what;
+            EXPECT_NE(output.find(std::string("korvan: interrupted (") + s.name + ")"), std::string::npos) << what;
+            std::vector<std::string> left;
+            for (const auto& entry : fs::recursive_directory_iterator(temporary)) left.push_back(entry.path().string());
+            EXPECT_EQ(left, std::vector<std::string>{}) << what;
+        }
+    }
+}
+
+}  // namespace
