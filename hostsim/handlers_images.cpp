@@ -34,9 +34,6 @@ namespace fs = std::filesystem;
 namespace hr = host_record;
 
 HandlerEntry g_previous1922;
-// The Windows path of the file the last host name was given for (2491 wparam 3), until a library
-// path or a registration takes it (one host runs at a time).
-std::string g_named;
 
 std::string Lowered(std::string text) {
     for (char& c : text) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -99,7 +96,7 @@ LRESULT ImageLibrary(SimHost& host, HostCall& call) {
     if (call.wparam == 1) {
         const auto* name = reinterpret_cast<const char*>(call.lparam);
         if (!name) return call.Fail("null image name");
-        g_named.clear();
+        images.ForgetNamed();
         return static_cast<LRESULT>(images.AddFile(name));
     }
     if (call.wparam != 0 && call.wparam != 3 && call.wparam != 7) return ImageLibraryValue(host, call);
@@ -119,7 +116,7 @@ LRESULT ImageLibrary(SimHost& host, HostCall& call) {
             if (!out) return call.Fail("null name buffer");
             std::error_code error;
             if (!fs::is_regular_file(Win32MapPath(text), error)) return 0;
-            g_named = text;
+            images.Named(text);
             CopyOut(out, text);
             return 1;
         }
@@ -240,7 +237,7 @@ const std::string& SimImages::Folder() {
 // serves, which the caller's copy replaces with the same bytes, so that a picture placed many times
 // is one file. The name is taken once, and only for a name of the file's extension.
 std::string SimImages::LibraryPath(const std::string& name) {
-    const std::string file = Win32MapPath(std::exchange(g_named, std::string()));
+    const std::string file = Win32MapPath(std::exchange(named_, std::string()));
     if (!file.empty() && NameExtension(name) == LowerExtension(file)) {
         const std::string copy = CopyOf(file);
         if (!copy.empty()) return Win32UnmapPath(copy);
