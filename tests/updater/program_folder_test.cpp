@@ -196,8 +196,9 @@ TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverR
             EXPECT_EQ(0, theirRequests_.load()) << context;
             EXPECT_EQ(theirSettings, ReadText(theirs / "sysdata" / "Harbinex.ini")) << context;
             struct stat st;
-            if (!c.sysdataClosed && lstat((theirs / "sysdata" / "Harbinex.ini").c_str(), &st) == 0)
+            if (!c.sysdataClosed && lstat((theirs / "sysdata" / "Harbinex.ini").c_str(), &st) == 0) {
                 EXPECT_EQ(kOtherUser, st.st_uid) << context;
+            }
             EXPECT_TRUE(FilesBelow(closed_).empty()) << context;
             if (atStartUp) {
                 EXPECT_EQ((ours / "libAd.so").string() + " as 0\n", ReadText(marks)) << context;
@@ -210,9 +211,10 @@ TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverR
                 EXPECT_TRUE(kept.size() == 1 && installer_ == ReadText(kept[0] / "setup.exe")) << context;
                 EXPECT_NE(std::string::npos, ReadText(ours / "sysdata" / "Harbinex.ini").find("Check=1")) << context;
             }
-            if (c.made != Made::before)
+            if (c.made != Made::before) {
                 EXPECT_TRUE(fs::is_symlink(shortName) && (c.made != Made::atFetch || linked_ == 0))
                     << context << ": their link is made";
+            }
             fs::remove(marks);
             for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
             for (const auto& entry : fs::directory_iterator(shared_))
