@@ -35,10 +35,18 @@ namespace hr = host_record;
 
 HandlerEntry g_previous1922;
 
-std::string LowerExtension(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return extension;
+std::string Lowered(std::string text) {
+    for (char& c : text) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return text;
+}
+
+std::string LowerExtension(const std::string& path) { return Lowered(fs::path(path).extension().string()); }
+
+// The extension of a file name, or of an extension given alone (".bmp"), in lower case.
+std::string NameExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const bool inName = dot != std::string::npos && name.find_first_of("/\\", dot) == std::string::npos;
+    return inName ? Lowered(name.substr(dot)) : std::string();
 }
 
 // Reads the file a chunk at a time, handing each to `take`; false when it cannot be read to its end.
@@ -88,6 +96,7 @@ LRESULT ImageLibrary(SimHost& host, HostCall& call) {
     if (call.wparam == 1) {
         const auto* name = reinterpret_cast<const char*>(call.lparam);
         if (!name) return call.Fail("null image name");
+        images.ForgetNamed();
         return static_cast<LRESULT>(images.AddFile(name));
     }
     if (call.wparam != 0 && call.wparam != 3 && call.wparam != 7) return ImageLibraryValue(host, call);
@@ -98,7 +107,7 @@ LRESULT ImageLibrary(SimHost& host, HostCall& call) {
         case 0: {
             auto* out = reinterpret_cast<char*>(call.Slot(1));
             if (!out) return call.Fail("null path buffer");
-            const std::string path = images.NewLibraryPath(text);
+            const std::string path = images.LibraryPath(text);
             CopyOut(out, path);
             return path.empty() ? 0 : 1;
         }
@@ -107,6 +116,7 @@ LRESULT ImageLibrary(SimHost& host, HostCall& call) {
             if (!out) return call.Fail("null name buffer");
             std::error_code error;
             if (!fs::is_regular_file(Win32MapPath(text), error)) return 0;
+            images.Named(text);
             CopyOut(out, text);
             return 1;
         }
@@ -221,6 +231,18 @@ const std::string& SimImages::Folder() {
         if (KorvanMakeTemporaryFolder(pattern)) folder_ = pattern;
     }
     return folder_;
+}
+
+// The file last given a host name is the one the caller copies to the path: its picture's copy
+// serves, which the caller's copy replaces with the same bytes, so that a picture placed many times
+// is one file. The name is taken once, and only for a name of the file's extension.
+std::string SimImages::LibraryPath(const std::string& name) {
+    const std::string file = Win32MapPath(std::exchange(named_, std::string()));
+    if (!file.empty() && NameExtension(name) == LowerExtension(file)) {
+        const std::string copy = CopyOf(file);
+        if (!copy.empty()) return Win32UnmapPath(copy);
+    }
+    return NewLibraryPath(name);
 }
 
 // The plug-in makes the file: the path is handed out under the lock of what an interrupt removes,

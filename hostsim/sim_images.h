@@ -34,8 +34,15 @@ public:
     // korvan's watcher when the run is interrupted (korvan_interrupt.h); empty when it cannot be
     // made.
     const std::string& Folder();
-    // A new file name in the library with the extension of `name`, as a Windows path.
-    std::string NewLibraryPath(const std::string& name);
+    // A path in the library for a file of the extension of `name` (2491 wparam 0), as a Windows
+    // path: the library's copy of the picture in the file the last host name was given for
+    // (wparam 3), when that file has the extension and a copy can be made (the file the caller
+    // copies there, so the copy keeps its bytes); else a new file name.
+    std::string LibraryPath(const std::string& name);
+    // The file a host name was given for (2491 wparam 3, a Windows path), until a library path or
+    // a registration takes it.
+    void Named(const std::string& windowsPath) { named_ = windowsPath; }
+    void ForgetNamed() { named_.clear(); }
     // Registers the file of the Windows path as it is now: a new image handle whose picture is the
     // library's copy of the file's bytes, the one copy made when a file of the same bytes and
     // extension was registered before; 0 when it cannot be read.
@@ -48,6 +55,8 @@ public:
     std::map<uint64_t, uint8_t> backgroundRequests;                               // flag by drawing
 
 private:
+    // A new file name in the library with the extension of `name`, as a Windows path.
+    std::string NewLibraryPath(const std::string& name);
     // The library's copy of the picture in the file at `from` (Linux path), made unless a copy of
     // the same bytes and extension is kept; empty when the file cannot be read or copied.
     std::string CopyOf(const std::string& from);
@@ -56,6 +65,7 @@ private:
     using PictureKey = std::tuple<std::string, uintmax_t, uint64_t>;
 
     std::string folder_;
+    std::string named_;
     std::map<uint64_t, SimImageFile> files_;
     std::map<PictureKey, std::vector<std::string>> copies_;  // the library's copies by their key
     uint64_t nextHandle_ = 0x1A0001;

@@ -1,5 +1,5 @@
-// The host's picture library over an import that places linked pictures thousands of times: it
-// keeps one file per picture, not one per placement, each image keeps the picture its file held
+// The host's picture library over an import that places linked or embedded pictures thousands of
+// times: it keeps one file per picture, not one per placement, each image keeps the picture its file held
 // when it was placed (a file saved anew between two placements is another picture), and the
 // library is gone when korvan ends, also when an interrupt ends it.
 #include <gtest/gtest.h>
@@ -65,6 +65,13 @@ std::map<std::string, int> DrawnPictures(const std::string& svg) {
     return drawn;
 }
 
+// The pictures drawn in an SVG, each with how often it is drawn.
+std::map<jwtest::Bytes, int> PlacedPictures(const std::string& svg) {
+    std::map<jwtest::Bytes, int> placed;
+    for (const jwtest::SvgPicture& picture : jwtest::PicturesOf(korvan_folder::ReadFile(svg))) ++placed[picture.data];
+    return placed;
+}
+
 // 1,500 placements of three files: the library makes a file for each picture as it first meets
 // it, three in all (the old host made one per placement), and removes them at the end. The second
 // file holds the first's bytes under another name and takes its copy; the third shares the first's
@@ -115,6 +122,64 @@ TEST_F(KorvanPictureLibrary, APictureTakesOneLibraryFileHoweverOftenItIsPlaced) 
         {uriOfSide[8], kInserts - 1},  // the first file as it was saved anew
     };
     EXPECT_EQ(drawn, expected);
+}
+
+// Embedded pictures placed by the texts of a block inserted 200 times: the library holds one file
+// per picture as it is removed at korvan's end (the old host held one per placement besides), and the pictures are
+// placed as before: every string with its own picture, and so again after a convert, whose drawing imports back with
+// every placement and its picture. One picture, then two and a third entry of the first's bytes under another name,
+// which takes the first's file.
+TEST_F(KorvanPictureLibrary, AnEmbeddedPictureTakesOneLibraryFileHoweverOftenItIsPlaced) {
+    const jwtest::Bytes first = jwtest::BitmapFile(4, 4, 1), second = jwtest::BitmapFile(6, 6, 2);
+    constexpr int kInserts = 200;
+    const struct {
+        const char* name;
+        std::vector<jwtest::SectionEntry> pictures;
+        const char* held;  // the files the library holds at its end
+    } cases[] = {
+        {"one", {{"a_bmp.bmp", first}}, "1\n"},
+        {"two", {{"a_bmp.bmp", first}, {"b_bmp.bmp", second}, {"c_bmp.bmp", first}}, "2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jwtest::JwwFixture file;
+        file.Count(DWORD(kInserts));
+        for (int i = 0; i < kInserts; ++i) file.Insert(1, 100.0 * (i % 50), 100.0 * (i / 50));
+        file.Count(1).Definition(1, "pictures", int(c.pictures.size()));
+        std::vector<jwtest::SectionEntry> section;
+        std::map<jwtest::Bytes, int> placed;
+        for (size_t k = 0; k < c.pictures.size(); ++k) {
+            const std::string string = "^@BM%temp%" + c.pictures[k].name + ",20,20";
+            file.Text(string.c_str(), 25.0 * double(k), 0);
+            section.push_back({c.pictures[k].name + ".gz", jwtest::GzipMember(c.pictures[k].data)});
+            placed[c.pictures[k].data] += kInserts;
+        }
+        const std::string drawing = Path(std::string(c.name) + ".jww");
+        jwtest::WriteBytes(drawing, jwtest::Joined(file.Get(), jwtest::ImageSection(section)));
+        const std::string images = std::to_string(kInserts * c.pictures.size());
+        const std::string entities = "entities: " + images + " (" + images + " image)";
+
+        const std::string temporary = TemporaryFolder(std::string("tmp-") + c.name);
+        const std::string held = Path(std::string(c.name) + "-held.txt"), svg = Path(std::string(c.name) + ".svg");
+        const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_HELD=" + Quoted(held) +
+                                 " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_note_library_files.so ";
+        const auto [output, status] = korvan_program::Run("import " + Quoted(drawing) + " --svg " + Quoted(svg), hook);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_NE(output.find(entities), std::string::npos) << output;
+        EXPECT_NE(output.find("  errors: 0\n"), std::string::npos) << output;
+        EXPECT_EQ(korvan_folder::ReadFile(held), c.held) << "the files the library held as it was removed";
+        EXPECT_TRUE(fs::is_empty(temporary)) << "the library is removed at the end";
+        EXPECT_EQ(PlacedPictures(svg), placed);
+
+        const std::string out = Folder(std::string("out-") + c.name), back = Path(std::string(c.name) + "-back.svg");
+        const auto [converted, convertStatus] = korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(out));
+        ASSERT_EQ(convertStatus, 0) << converted;
+        const std::string written = out + "/" + c.name + ".jww";
+        const auto [again, againStatus] = korvan_program::Run("import " + Quoted(written) + " --svg " + Quoted(back));
+        ASSERT_EQ(againStatus, 0) << again;
+        EXPECT_NE(again.find(entities), std::string::npos) << again;
+        EXPECT_EQ(PlacedPictures(back), placed) << again;
+    }
 }
 
 // An import of thousands of placements interrupted, by each signal korvan takes, as the library

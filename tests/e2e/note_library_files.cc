@@ -2,7 +2,9 @@
 // file made in the host's picture library (a new file in a folder "library-*"), one a line in
 // KORVAN_TEST_MADE, and as the first of them is made it renames KORVAN_TEST_NEW_PICTURE over
 // KORVAN_TEST_PICTURE, as a user who saves another picture under a linked picture's name while a
-// drawing is imported does.
+// drawing is imported does. As the library's folder is opened to be removed, it notes how many
+// files the folder holds, one line in KORVAN_TEST_HELD.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 
@@ -25,9 +27,35 @@ bool InLibrary(const char* path, int flags) {
     return (flags & O_CREAT) != 0 && folder != std::string::npos && file.compare(folder + 1, 8, "library-") == 0;
 }
 
+// The library's folder itself, opened as a folder.
+bool IsLibrary(const char* path, int flags) {
+    const char* slash = std::strrchr(path, '/');
+    return (flags & O_DIRECTORY) != 0 && slash != nullptr && std::strncmp(slash + 1, "library-", 8) == 0;
+}
+
+// Notes the number of files in the folder, read through a descriptor of its own.
+void NoteHeld(int folder) {
+    const char* held = std::getenv("KORVAN_TEST_HELD");
+    DIR* listing = folder >= 0 ? fdopendir(folder) : nullptr;
+    if (held == nullptr || listing == nullptr) {
+        if (listing != nullptr) closedir(listing);
+        return;
+    }
+    long files = 0;
+    while (const dirent* entry = readdir(listing)) {
+        files += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 ? 1 : 0;
+    }
+    closedir(listing);
+    if (FILE* log = std::fopen(held, "a")) {
+        std::fprintf(log, "%ld\n", files);
+        std::fclose(log);
+    }
+}
+
 int OpenNoting(const char* symbol, const char* path, int flags, mode_t mode) {
     using Open = int (*)(const char*, int, ...);
     const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    if (IsLibrary(path, flags)) NoteHeld(real(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int fd = real(path, flags, mode);
     if (fd < 0 || !InLibrary(path, flags)) return fd;
     if (const char* made = std::getenv("KORVAN_TEST_MADE")) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "conversion/extr_cmd_dll.h"
@@ -126,6 +128,49 @@ TEST(JwImageImport, ScalesAnEmbeddedImageWithTheInsertOfItsBlock) {
     EXPECT_NEAR(box.right - box.left, 100, 1e-9);
     EXPECT_NEAR(box.top - box.bottom, 60, 1e-9);
     EXPECT_TRUE(OfType(view, hr::kText).empty());
+}
+
+// Two embedded pictures and a third entry of the first's bytes, placed by the texts of a block
+// inserted 100 times: every image's path names a file of the host's library that holds exactly its
+// picture, the one file of that picture, and the library holds those two files alone (the old host
+// kept a file per placement besides).
+TEST(JwImageImport, EveryPlacementOfAnEmbeddedPictureNamesTheOneLibraryFileOfItsPicture) {
+    ScopedFolder folder;
+    const Bytes first = jwtest::BitmapFile(4, 4, 3), second = jwtest::BitmapFile(6, 6, 4);
+    constexpr int kInserts = 100;
+    JwwFixture file;
+    file.Count(kInserts);
+    for (int i = 0; i < kInserts; ++i) file.Insert(1, 100.0 * i, 0);
+    file.Count(1).Definition(1, "pictures", 3);
+    file.Text("^@BM%temp%a_bmp.bmp,20,20", 0, 0).Text("^@BM%temp%b_bmp.bmp,20,20", 30, 0);
+    file.Text("^@BM%temp%c_bmp.bmp,20,20", 60, 0);
+    hostsim::TestHost host;
+    ReportedErrors errors;
+    jwtest::ImportBytes(
+        jwtest::Joined(file.Get(), jwtest::ImageSection({{"a_bmp.bmp.gz", jwtest::GzipMember(first)},
+                                                         {"b_bmp.bmp.gz", jwtest::GzipMember(second)},
+                                                         {"c_bmp.bmp.gz", jwtest::GzipMember(first)}})));
+    EXPECT_TRUE(errors.Codes().empty());
+    HostView view{host.Host()};
+    const std::vector<uint64_t> images = OfType(view, hr::kImage);
+    ASSERT_EQ(images.size(), size_t(3 * kInserts));
+    std::map<std::string, int> placed;  // the placements by the path each names
+    for (const uint64_t image : images) {
+        const uint8_t* record = host->Entities().Record(image);
+        // 4 pixels across the first picture, 6 across the second.
+        const Bytes& picture = std::lround(BoxOf(record).crop[2] * kDensityX) == 4 ? first : second;
+        const std::string path = Win32MapPath(jwtest::StringAt(record, hr::kImageString130));
+        ++placed[std::filesystem::path(path).lexically_normal().string()];
+        ASSERT_EQ(jwtest::FileBytes(path), picture) << path;
+    }
+    std::map<std::string, int> library;
+    for (const auto& entry : std::filesystem::directory_iterator(host->State().images.Folder())) {
+        const std::string path = entry.path().lexically_normal().string();
+        const auto naming = placed.find(path);
+        library[path] = naming == placed.end() ? 0 : naming->second;
+    }
+    EXPECT_EQ(library, placed) << "the library's files, each with the placements naming it";
+    EXPECT_EQ(placed.size(), 2u);
 }
 
 TEST(JwImageImport, PlacesALinkedImageFoundBesideTheDrawingAndNeverWritesIt) {
