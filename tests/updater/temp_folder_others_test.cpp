@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -294,18 +295,21 @@ TEST_F(TempFolderOthersTest, ANameMadeBesideTheFolderAfterTheLookNeverLeadsToThe
 
 // Without TMPDIR the agent's temporary folder is its user's own below /tmp ("/tmp/xandrel-<uid>");
 // one that another user made there first is refused, and the agent names it and says why. The
-// agent runs as a user of its own (65533), whose folder the other user makes first.
+// agent runs as a user of its own, one no account has and that this test process alone takes
+// (chosen by its process number, so that two runs at once on one machine meet in no folder), whose
+// folder the other user makes first.
 TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
-    constexpr uid_t kAgentUser = 65533;
-    const fs::path folder = "/tmp/xandrel-" + std::to_string(kAgentUser);
+    uid_t agentUser = 40000 + uid_t(getpid()) % 25000;
+    while (getpwuid(agentUser) != nullptr) agentUser = 40000 + (agentUser - 39999) % 25000;
+    const fs::path folder = "/tmp/xandrel-" + std::to_string(agentUser);
     struct stat st;
     if (lstat(folder.c_str(), &st) == 0) {  // left by an earlier run: only this test's users make it
-        ASSERT_TRUE(st.st_uid == kOtherUser || st.st_uid == kAgentUser) << folder;
+        ASSERT_TRUE(st.st_uid == kOtherUser || st.st_uid == agentUser) << folder;
         fs::remove_all(folder);
     }
     ASSERT_EQ(0, AsOtherUser([&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : errno; }));
     // A copy the agent's user may run wherever the build lies.
-    const std::string user = std::to_string(kAgentUser);
+    const std::string user = std::to_string(agentUser);
     const auto [status, printed] =
         RunProgram(CopyProgram(program_), "2 --answer yes", {},
                    "env -u TMPDIR setpriv --reuid=" + user + " --regid=" + user + " --clear-groups");
@@ -313,7 +317,7 @@ TEST_F(TempFolderOthersTest, TheUsersOwnFolderMadeFirstByAnotherUserIsNamed) {
     EXPECT_EQ(kExitFailed, status) << printed;
     const std::string why =
         "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー C:\\tmp\\xandrel-" +
-        std::to_string(kAgentUser) + "\\ は、別のユーザーのフォルダーです。";
+        std::to_string(agentUser) + "\\ は、別のユーザーのフォルダーです。";
     EXPECT_NE(std::string::npos, printed.find(why)) << printed;
     EXPECT_EQ(0, Requests()) << "nothing is fetched";
 }
