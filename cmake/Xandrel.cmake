@@ -26,9 +26,10 @@ function(xandrel_library target kind)
 endfunction()
 
 # xandrel_test(<target> [SHARDS n] LIBS ...) builds every .cpp of the calling tests folder into
-# one GoogleTest program and registers its cases with CTest (in a quick test build, its n shards,
-# 4 unless given: a program whose cases start many processes takes more, so that no shard runs
-# near the per-test time limit on a machine of two cores).
+# one GoogleTest program, which starts with the interrupts at their default
+# (tests/interrupts_at_default.cpp), and registers its cases with CTest (in a quick test build,
+# its n shards, 4 unless given: a program whose cases start many processes takes more, so that no
+# shard runs near the per-test time limit on a machine of two cores).
 function(xandrel_test target)
   cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_SHARDS)
@@ -38,7 +39,7 @@ function(xandrel_test target)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/interrupts_at_default.cpp)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   if(XANDREL_QUICK_TEST_BUILD)
     # A test file is mostly GoogleTest's headers and long test bodies, whose optimisation costs
