@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/geo_constants.h"
@@ -236,12 +237,16 @@ double UnfeltTilt(double ratio, const EllipticEnds& ends) {
 // The search for an axis along which one set of ends comes back, within one budget: first with
 // each parameter looked for next to its guess alone, then out to its reach (Serves), so that the
 // budget goes first to the many tilts that a few evaluations each tell; in each, next to the axis
-// end's guess, then next to the tilts the start direction allows (TiltsForStart), from each centre
-// given. Between the two, the windows of the tilts the start allows alone, with the parameters
-// looked for out to their reach: next to the axis end the parameters that give the start may lie
-// past the window of their guess, and the walk from the axis end's guess would spend the budget
-// before it came to them. Tilts too small to change any value the ends' searches compute (UnfeltTilt) serve as one
-// another: once one of them has failed, the rest fail without an evaluation of their ends.
+// end's guess, then next to the tilts the start direction allows (TiltsForStart). Between the two,
+// the windows of the tilts the start allows alone, with the parameters looked for out to their
+// reach: next to the axis end the parameters that give the start may lie past the window of their
+// guess, and the walk from the axis end's guess would spend the budget before it came to them.
+// Each centre given, the one written first, takes those two passes before the next centre; the
+// walks out to the parameters' reach follow from each centre. A group scale that gives the host
+// centre from several centres (four at 1:0.3) would otherwise spend the budget on the first pass
+// from every one of them before the windows of the first. Tilts too small to change any value the
+// ends' searches compute (UnfeltTilt) serve as one another: once one of them has failed, the rest
+// fail without an evaluation of their ends.
 class ServingAxisSearch {
 public:
     ServingAxisSearch(double ratio, const EllipticEnds& ends, JwBudget& budget)
@@ -256,36 +261,48 @@ public:
     // taken from the tilt `near`; none once the budget is spent.
     std::optional<Found> Find(const std::vector<GeoPoint>& centres, GeoPoint axisEnd, double scale, double near) {
         const std::vector<double> tilts = TiltsForStart(near, m_ratio, m_ends.start);
-        // A pass: whether each parameter is looked for next to its guess alone, and whether only
-        // the windows of the tilts the start allows are tried, not the walks out from them and
-        // from the guess.
-        struct Pass {
-            bool nearOnly;
-            bool windowsOnly;
-        };
-        for (const Pass pass : {Pass{true, false}, Pass{false, true}, Pass{false, false}}) {
-            for (const GeoPoint centre : centres) {
-                const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
-                auto serves = [&](double tilt) { return TiltServes(tilt, pass.nearOnly); };
-                if (!pass.windowsOnly) {
-                    if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &m_budget)) {
-                        return Found{centre, *axis};
-                    }
-                }
-                for (const double tilt : tilts) {
-                    if (m_budget.Spent()) return std::nullopt;
-                    const JwAxis from{guess.radius, tilt};
-                    if (const auto axis =
-                            JwAxisNear(centre, axisEnd, from, scale, serves, &m_budget, pass.windowsOnly)) {
-                        return Found{centre, *axis};
-                    }
-                }
-            }
+        std::vector<std::pair<GeoPoint, Pass>> steps;
+        for (const GeoPoint centre : centres) {
+            steps.push_back({centre, Pass{true, false}});
+            steps.push_back({centre, Pass{false, true}});
+        }
+        for (const GeoPoint centre : centres) steps.push_back({centre, Pass{false, false}});
+        for (const auto& [centre, pass] : steps) {
+            if (m_budget.Spent()) return std::nullopt;
+            if (const auto found = FindFrom(centre, axisEnd, scale, tilts, pass)) return found;
         }
         return std::nullopt;
     }
 
 private:
+    // A pass: whether each parameter is looked for next to its guess alone, and whether only the
+    // windows of the tilts the start allows are tried, not the walks out from them and from the
+    // guess.
+    struct Pass {
+        bool nearOnly;
+        bool windowsOnly;
+    };
+
+    // One pass from one centre: next to the axis end's guess, then next to each of `tilts`.
+    std::optional<Found> FindFrom(GeoPoint centre, GeoPoint axisEnd, double scale, const std::vector<double>& tilts,
+                                  Pass pass) {
+        const JwAxis guess = JwAxisGuess(centre, axisEnd, scale);
+        auto serves = [&](double tilt) { return TiltServes(tilt, pass.nearOnly); };
+        if (!pass.windowsOnly) {
+            if (const auto axis = JwAxisNear(centre, axisEnd, guess, scale, serves, &m_budget)) {
+                return Found{centre, *axis};
+            }
+        }
+        for (const double tilt : tilts) {
+            if (m_budget.Spent()) return std::nullopt;
+            const JwAxis from{guess.radius, tilt};
+            if (const auto axis = JwAxisNear(centre, axisEnd, from, scale, serves, &m_budget, pass.windowsOnly)) {
+                return Found{centre, *axis};
+            }
+        }
+        return std::nullopt;
+    }
+
     bool TiltServes(double tilt, bool nearOnly) {
         const bool unfelt = std::fabs(tilt) <= m_unfelt;
         bool& failed = m_unfeltFailed[nearOnly ? 1 : 0];

@@ -263,32 +263,51 @@ TEST(JwEllipticArcSearch, ArcsNextToTheAxesComeBackExactly) {
     Win32UseRealClock();
 }
 
-// An arc whose start lies 1.2e-8 rad of its parameter past the end of its axis, on a detail at
-// 1:30 of a drawing at 1:100. There the quotient whose arc cosine the import takes rounds the
-// parameters now up, now down: the one the start's step needs lies among those of its neighbours'
-// steps, and past the window of its guess. The trip gives every value back bit for bit (it turned
-// the start by one step of the arc cosine, 1.5e-8 rad).
+// An arc whose start lies 1.2e-8 rad of its parameter past the end of its axis, on a detail of a
+// drawing at 1:100. There the quotient whose arc cosine the import takes rounds the parameters now
+// up, now down: the one the start's step needs lies among those of its neighbours' steps, and past
+// the window of its guess. The trip gives every value back bit for bit (it turned the start by one
+// step of the arc cosine, 1.5e-8 rad): at 1:30, and at 1:0.3, where four centres give the host's
+// and the first pass of the search from each of them took the whole budget before the windows of
+// the start's tilts were tried with the parameters searched out to their reach (the start came
+// back 6e-9 rad off).
 TEST(JwEllipticArcSearch, AnArcStartingNextToItsAxisEndComesBackExactly) {
     Win32UseManualClock(&kClockStart);
-    const DrawnArc arc{{-0x1.db77735f0e0fep+8, 0x1.ac5a431b79fbp+7},
-                       0x1.8d3ce4b8e37a6p+0,
-                       -0x1.1fe4a16058acp-2,
-                       0x1.8585858585857p+0,
-                       -0x1.921fb52a89a49p+1,
-                       0x1.7da8c3a9de606p+1,
-                       1};
-    std::array<double, 16> scales;
-    scales.fill(100);
-    scales[1] = 30;
-    hostsim::TestHost host;
-    ASSERT_EQ(jwtest::ImportBytes(DrawingOf({arc}, scales)), 1);
-    const std::vector<double> imported = HeldValues(jwtest::CurrentRecords(host.Host()).at(0));
-    std::vector<UINT> codes;
-    const Bytes exported = jwtest::ExportCurrentDrawing(&codes);
-    EXPECT_TRUE(codes.empty());
-    ASSERT_EQ(jwtest::ImportBytes(exported), 1);
-    EXPECT_EQ(HeldValues(jwtest::CurrentRecords(host.Host()).at(0)), imported);
-    EXPECT_EQ(jwtest::ExportCurrentDrawing(nullptr), exported);
+    struct Case {
+        double detailScale;
+        DrawnArc arc;
+    };
+    const Case cases[] = {{30,
+                           {{-0x1.db77735f0e0fep+8, 0x1.ac5a431b79fbp+7},
+                            0x1.8d3ce4b8e37a6p+0,
+                            -0x1.1fe4a16058acp-2,
+                            0x1.8585858585857p+0,
+                            -0x1.921fb52a89a49p+1,
+                            0x1.7da8c3a9de606p+1,
+                            1}},
+                          {0.3,
+                           {{-0x1.db77735f0e124p+8, 0x1.ac5a431b79fbp+7},
+                            0x1.8d3ce4b8e37a6p+0,
+                            -0x1.1fe4a16058b28p-2,
+                            0x1.8585858585857p+0,
+                            -0x1.921fb52a89a49p+1,
+                            0x1.7da8c3a9de606p+1,
+                            1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detailScale);
+        std::array<double, 16> scales;
+        scales.fill(100);
+        scales[1] = c.detailScale;
+        hostsim::TestHost host;
+        ASSERT_EQ(jwtest::ImportBytes(DrawingOf({c.arc}, scales)), 1);
+        const std::vector<double> imported = HeldValues(jwtest::CurrentRecords(host.Host()).at(0));
+        std::vector<UINT> codes;
+        const Bytes exported = jwtest::ExportCurrentDrawing(&codes);
+        EXPECT_TRUE(codes.empty());
+        ASSERT_EQ(jwtest::ImportBytes(exported), 1);
+        EXPECT_EQ(HeldValues(jwtest::CurrentRecords(host.Host()).at(0)), imported);
+        EXPECT_EQ(jwtest::ExportCurrentDrawing(nullptr), exported);
+    }
     Win32UseRealClock();
 }
 
