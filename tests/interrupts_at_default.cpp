@@ -3,6 +3,7 @@
 // SIGINT ignored, and the programs the tests start (korvan, the agent, test children) keep a signal
 // they find ignored ignored, which would take from them the interrupts the tests send.
 #include <csignal>
+#include <initializer_list>
 
 namespace {
 
