@@ -65,10 +65,15 @@ std::map<std::string, int> DrawnPictures(const std::string& svg) {
     return drawn;
 }
 
-// The pictures drawn in an SVG, each with how often it is drawn.
-std::map<jwtest::Bytes, int> PlacedPictures(const std::string& svg) {
-    std::map<jwtest::Bytes, int> placed;
-    for (const jwtest::SvgPicture& picture : jwtest::PicturesOf(korvan_folder::ReadFile(svg))) ++placed[picture.data];
+// A picture's bytes as a text, to count pictures by.
+std::string BytesText(const jwtest::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The pictures drawn in an SVG (their bytes), each with how often it is drawn.
+std::map<std::string, int> PlacedPictures(const std::string& svg) {
+    std::map<std::string, int> placed;
+    for (const jwtest::SvgPicture& picture : jwtest::PicturesOf(korvan_folder::ReadFile(svg))) {
+        ++placed[BytesText(picture.data)];
+    }
     return placed;
 }
 
@@ -147,12 +152,12 @@ TEST_F(KorvanPictureLibrary, AnEmbeddedPictureTakesOneLibraryFileHoweverOftenItI
         for (int i = 0; i < kInserts; ++i) file.Insert(1, 100.0 * (i % 50), 100.0 * (i / 50));
         file.Count(1).Definition(1, "pictures", int(c.pictures.size()));
         std::vector<jwtest::SectionEntry> section;
-        std::map<jwtest::Bytes, int> placed;
+        std::map<std::string, int> placed;
         for (size_t k = 0; k < c.pictures.size(); ++k) {
             const std::string string = "^@BM%temp%" + c.pictures[k].name + ",20,20";
             file.Text(string.c_str(), 25.0 * double(k), 0);
             section.push_back({c.pictures[k].name + ".gz", jwtest::GzipMember(c.pictures[k].data)});
-            placed[c.pictures[k].data] += kInserts;
+            placed[BytesText(c.pictures[k].data)] += kInserts;
         }
         const std::string drawing = Path(std::string(c.name) + ".jww");
         jwtest::WriteBytes(drawing, jwtest::Joined(file.Get(), jwtest::ImageSection(section)));
