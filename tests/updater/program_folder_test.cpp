@@ -225,5 +225,22 @@ TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverR
     }
 }
 
+// A program folder "Work" and a temporary folder "work" beside it (two of the user's folders):
+// each keeps its own files. The no-update dialog's choice goes into the program's own settings,
+// and nothing into the temporary folder's "sysdata".
+TEST_F(AgentTest, AProgramFolderAndATemporaryFolderWhoseNamesDifferOnlyInCaseKeepTheirOwnFiles) {
+    const fs::path ours = root_ / "pub" / "Work";
+    const fs::path program = CopyProgram(ours);
+    WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+    const fs::path temp = root_ / "pub" / "work";
+    fs::create_directories(temp / "sysdata");
+    const auto [status, printed] = RunProgram(program, "2", {"TMPDIR=" + temp.string()});
+    EXPECT_EQ(kExitDone, status) << printed;
+    EXPECT_NE(std::string::npos, printed.find("プログラムは最新の状態です")) << printed;
+    EXPECT_EQ(1, Requests());
+    EXPECT_NE(std::string::npos, ReadText(ours / "sysdata" / "Harbinex.ini").find("Check=1"));
+    EXPECT_EQ(std::vector<std::string>{"sysdata"}, FilesBelow(temp));
+}
+
 }  // namespace
 }  // namespace agenttest

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -203,6 +204,35 @@ TEST_F(Files, NamesMadeBesideTheTempFolderLaterNeverTakeItsPlace) {
         EXPECT_EQ(Win32MapPath(temp.substr(0, temp.size() - 1)), real) << c.real;
         const std::string again(buffer, GetTempPathA(MAX_PATH, buffer));
         EXPECT_EQ(Win32MapPath(again + "made"), real + "/made") << c.real << " as " << again;
+    }
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+// Two folders whose names differ only in case, each handed out in turn (as a program's folder
+// "Work" and a TMPDIR "work" beside it are): each Windows form keeps reaching its own folder, in
+// either order, and handing one out again moves neither.
+TEST_F(Files, FoldersWhoseNamesDifferOnlyInCaseKeepAPinEach) {
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    for (const auto& [first, second] : {std::pair{"Work", "work"}, std::pair{"work", "Work"}}) {
+        Win32SetDriveRoot('D', scratch.path().c_str());  // no pin left from the row before
+        std::map<std::string, std::string> forms;        // folder -> its Windows form
+        for (const char* name : {first, second, first}) {
+            const std::string folder = scratch / "pub/" + name;
+            std::filesystem::create_directories(folder + "/sysdata");
+            setenv("TMPDIR", folder.c_str(), 1);
+            char buffer[MAX_PATH];
+            forms[name] = std::string(buffer, GetTempPathA(MAX_PATH, buffer));
+            for (const auto& [named, form] : forms) {
+                const std::string real = scratch / "pub/" + named;
+                EXPECT_EQ(real + "/sysdata/Harbinex.ini", Win32MapPath(form + "sysdata\\Harbinex.ini"))
+                    << form << " after " << name;
+                EXPECT_EQ(real, Win32MapPath(form.substr(0, form.size() - 1))) << form;
+            }
+        }
     }
     if (previous)
         setenv("TMPDIR", saved.c_str(), 1);
