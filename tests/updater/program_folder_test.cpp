@@ -12,11 +12,16 @@
 #include "updater/check_update.h"
 #include "updater/installer_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +45,22 @@ void WriteSettings(const fs::path& folder, const std::string& url) {
     WriteText(folder / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
     WriteText(folder / "sysdata" / "Harbinex.ini",
               "[ProductUpdate]\r\nURL=" + url + "\r\n[JIS]\r\nCheckOnStartup=0\r\n");
+}
+
+// The process, other than this one, that holds the file open (its /proc entries), or 0.
+pid_t HolderOf(const fs::path& file) {
+    pid_t holder = 0;
+    DIR* processes = opendir("/proc");
+    while (const dirent* entry = processes ? readdir(processes) : nullptr) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0 || pid == getpid()) continue;
+        std::error_code error;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::string(entry->d_name) + "/fd", error)) {
+            if (fs::read_symlink(fd.path(), error) == file) holder = pid;
+        }
+    }
+    if (processes) closedir(processes);
+    return holder;
 }
 
 // A folder past the path limit: the program's path there is more than MAX_PATH bytes in Windows
@@ -240,6 +261,47 @@ TEST_F(AgentTest, AProgramFolderAndATemporaryFolderWhoseNamesDifferOnlyInCaseKee
     EXPECT_EQ(1, Requests());
     EXPECT_NE(std::string::npos, ReadText(ours / "sysdata" / "Harbinex.ini").find("Check=1"));
     EXPECT_EQ(std::vector<std::string>{"sysdata"}, FilesBelow(temp));
+}
+
+// Ctrl+C ends a run held where it looks at no interrupt, as the console's closing does: an "Ad.dll"
+// (the user's own) that reads a pipe nobody writes at the host's start-up. Once the agent holds
+// the pipe open, SIGINT ends the run with 3 before any check, the pipe still open.
+TEST_F(AgentTest, CtrlCEndsARunHeldWhereItLooksAtNoInterrupt) {
+    const fs::path ours = root_ / "prog2";
+    const fs::path program = CopyProgram(ours);
+    WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+    fs::copy_file(ours / "libharbinex_ad_marks.so", ours / "libAd.so");
+    const fs::path wait = root_ / "ad_wait";
+    ASSERT_EQ(0, mkfifo(wait.c_str(), 0600));
+    const fs::path marks = root_ / "marks.txt";
+    std::atomic<bool> over{false};
+    ProgramRun run;
+    std::thread agent([&] {
+        run = RunProgram(
+            program, "0",
+            {"TMPDIR=" + temp_.string(), "HARBINEX_AD_MARKS=" + marks.string(), "HARBINEX_AD_WAIT=" + wait.string(),
+             "LD_PRELOAD=" + (ours / "libharbinex_host_window.so").string()});
+        over = true;
+    });
+    // The agent holds the pipe open for reading once a writer can open it.
+    int writer = -1;
+    while (!over && (writer = open(wait.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pid_t held = 0;
+    while (!over && writer >= 0 && (held = HolderOf(wait)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (held > 0) kill(held, SIGINT);
+    // A run that goes on waiting is ended after a while, so that the case fails instead of hanging.
+    for (int waited = 0; !over && waited < 120000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!over && held > 0) kill(held, SIGKILL);
+    agent.join();
+    if (writer >= 0) close(writer);
+    ASSERT_GT(held, 0) << run.printed;
+    EXPECT_EQ(kExitStopped, run.status) << run.printed;
+    EXPECT_EQ((ours / "libAd.so").string() + " as " + std::to_string(geteuid()) + "\n", ReadText(marks));
+    EXPECT_EQ(0, Requests()) << "nothing is checked";
+    EXPECT_TRUE(FilesBelow(temp_).empty());
 }
 
 }  // namespace
