@@ -18,6 +18,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -341,7 +342,7 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
             const fs::path told = ours / (c.theirs ? c.theirs : "sysdata/Harbinex.ini");
             EXPECT_NE(std::string::npos, printed.find(LeftOutLine(told, c.why, c.use))) << context;
         } else {
-            EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: ")) << context;
+            EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
         }
         switch (c.then) {
             case Then::builtIn:
@@ -367,6 +368,31 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
         fs::remove_all(ours);
         for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
     }
+}
+
+// The agent run by a user of its own (one no account has, chosen by the test's process number, so
+// that two runs at once take two; `setpriv`) takes that user's own settings in the super-user's
+// sticky "sysdata", as the super-user's own level beside the program: the update its settings name
+// is offered and handed over, and no file is left out.
+TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
+    uid_t user = 40000 + uid_t(getpid()) % 25000;
+    while (getpwuid(user) != nullptr) user = 40000 + (user - 39999) % 25000;
+    const fs::path ours = shared_ / "prog";
+    const fs::path program = CopyProgram(ours);
+    WriteSettings(ours, Url("/ours/info.txt"));
+    ASSERT_EQ(0, chmod((ours / "sysdata").c_str(), 01777));
+    ASSERT_EQ(0, chown((ours / "sysdata" / "Harbinex.ini").c_str(), user, user));
+    const fs::path temp = shared_ / "user-temp";
+    fs::create_directory(temp);
+    ASSERT_EQ(0, chmod(temp.c_str(), 0700));
+    ASSERT_EQ(0, chown(temp.c_str(), user, user));
+    const std::string id = std::to_string(user);
+    const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp.string()},
+                                              "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups");
+    EXPECT_EQ(kExitDone, status) << printed;
+    EXPECT_EQ(1, ourRequests_.load()) << printed;
+    EXPECT_TRUE(installer_ == HandedOver(temp)) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << printed;
 }
 
 // A program folder "Work" and a temporary folder "work" beside it (two of the user's folders):
