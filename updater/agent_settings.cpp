@@ -39,14 +39,17 @@ AgentText OthersText(DWORD fromOthers) {
     }
 }
 
-// Why the file is not taken for the use; empty when it is (a missing file is).
-CString WhyLeftOut(const CString& file, AgentFileUse use) {
+// Why the file is not taken for the use; empty when it is, or when there is none (`missing`): a
+// missing file is not read at all, so that a file another user makes meanwhile is never read in
+// its place.
+CString WhyLeftOut(const CString& file, AgentFileUse use, bool& missing) {
     Win32FileLook look = {};
     CString why;
+    missing = false;
     if (!Win32LookAtFile(file, &look)) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND)
-            why.Format(AgentGetText(AgentText::fileUnchecked), AgentErrorText(error).GetString());
+        missing = error == ERROR_FILE_NOT_FOUND;
+        if (!missing) why.Format(AgentGetText(AgentText::fileUnchecked), AgentErrorText(error).GetString());
     } else if (use != AgentFileUse::anyUser && look.fromOthers != 0) {
         why = AgentGetText(OthersText(look.fromOthers));
     } else if (!look.regular) {
@@ -62,7 +65,9 @@ CString WhyLeftOut(const CString& file, AgentFileUse use) {
 
 bool AgentTakesFile(const CString& file, AgentFileUse use) {
     if (file.IsEmpty()) return false;
-    const CString why = WhyLeftOut(file, use);
+    bool missing = false;
+    const CString why = WhyLeftOut(file, use, missing);
+    if (missing) return false;
     if (why.IsEmpty()) return true;
     {
         const std::lock_guard lock(g_toldLock);

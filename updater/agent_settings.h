@@ -20,7 +20,8 @@ enum class AgentFileUse {
 };
 
 // Whether the agent reads (or loads) the file (a Windows path) for that use. A missing file is
-// taken: it reads as absent. A file that is no regular file (a pipe, a device, a folder) or is
+// not (it reads as absent all the same, and a file another user makes after the look is never
+// read in its place). A file that is no regular file (a pipe, a device, a folder) or is
 // larger than kMaxSettingsBytes is left out; so, for every use but `anyUser`, is one another user
 // could have made or changed (Win32LookAtFile: theirs, one they may write into, one in a folder
 // they may replace it in, or reached through a link of theirs), and one that cannot be looked at.

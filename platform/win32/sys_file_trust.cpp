@@ -81,24 +81,27 @@ DWORD FolderOpennessFor(const std::string& path, const struct stat& st, int& err
     }
 }
 
-// Walks the links that the path's last name leads through, each from the folder it lies in, and
-// looks at each link, the file and their folders; 0 (the file's status in `file`), or the errno.
+// Who could have made or changed one entry on the way (a link or the file): it is theirs, its
+// folder lets them replace it, or they may write into the file; 0 for none, or `error` set.
+DWORD EntryOpenness(const std::string& named, const struct stat& st, int& error) {
+    const bool link = S_ISLNK(st.st_mode);
+    if (!OwnedByUs(st.st_uid)) return link ? kWin32FileOthersLink : kWin32FileOthersOwn;
+    if (const DWORD folder = FolderOpennessFor(named, st, error); folder || error) return folder;
+    return !link && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? kWin32FileOthersWrite : 0;
+}
+
+// Walks the links that the path's last name leads through, each from the folder it lies in, to the
+// file, and looks at each link, the file and their folders: the first that another user could
+// have made or changed is noted. 0 (the file's status in `file`), or the errno.
 int LookAlong(const std::string& path, Win32FileLook& look, struct stat& file) {
     std::string named = path;
     for (int links = 0; links <= kMaxLinksFollowed; ++links) {
         if (lstat(named.c_str(), &file) != 0) return errno;
-        const bool link = S_ISLNK(file.st_mode);
-        if (!OwnedByUs(file.st_uid)) {
-            look.fromOthers = link ? kWin32FileOthersLink : kWin32FileOthersOwn;
-            return 0;
-        }
         int error = 0;
-        look.fromOthers = FolderOpennessFor(named, file, error);
-        if (error || look.fromOthers) return error;
-        if (!link) {
-            if ((file.st_mode & (S_IWGRP | S_IWOTH)) != 0) look.fromOthers = kWin32FileOthersWrite;
-            return 0;
-        }
+        const DWORD openness = EntryOpenness(named, file, error);
+        if (error) return error;
+        if (look.fromOthers == 0) look.fromOthers = openness;
+        if (!S_ISLNK(file.st_mode)) return 0;
         char target[PATH_MAX];
         const ssize_t length = readlink(named.c_str(), target, sizeof target);
         if (length < 0) return errno;

@@ -293,7 +293,7 @@ TEST_F(Files, FoldersOpenToOthersAreTold) {
 // Whether another user could have made or changed a file: its owner, who may write into it, the
 // folder it lies in (its owner, and who may replace an entry there: the sticky bit keeps others
 // from replacing a file of ours, not one of theirs), and each link its name leads through, judged
-// the same way; whether it is a regular file, and its size. The rows of another user's files,
+// the same way; whether what it names in the end is a regular file, and its size. The rows of another user's files,
 // folders and links need the right to give them away (the super-user's) and are left out without.
 TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     const bool mayChown = geteuid() == 0;
@@ -354,7 +354,7 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
         {"theirs\\own.ini", true, kWin32FileFolderOthersOwn, TRUE},
         {"private\\theirs.ini", true, kWin32FileOthersOwn, TRUE},
         {"sticky\\theirs.ini", true, kWin32FileOthersOwn, TRUE},
-        {"sticky\\their-link.ini", true, kWin32FileOthersLink, FALSE},
+        {"sticky\\their-link.ini", true, kWin32FileOthersLink, TRUE},
         {"private\\to-theirs.ini", true, kWin32FileOthersOwn, TRUE},
     };
     for (const auto& c : cases) {
@@ -362,10 +362,8 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
         Win32FileLook look = {99, 99, 99};
         ASSERT_TRUE(Win32LookAtFile((std::string("D:\\") + c.name).c_str(), &look)) << c.name;
         EXPECT_EQ(c.fromOthers, look.fromOthers) << c.name;
-        if (c.fromOthers == 0) {
-            EXPECT_EQ(c.regular, look.regular) << c.name;
-            EXPECT_EQ(c.regular ? 10u : 0u, look.size) << c.name;
-        }
+        EXPECT_EQ(c.regular, look.regular) << c.name;
+        EXPECT_EQ(c.regular ? 10u : 0u, look.size) << c.name;
     }
     // A missing file, and one whose links have no end, cannot be judged.
     ASSERT_EQ(0, symlink("loop.ini", (scratch / "private/loop.ini").c_str()));

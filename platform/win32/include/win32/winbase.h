@@ -148,7 +148,8 @@ enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2, kWin32Fol
 BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
 
 // What a look at a file tells (Win32LookAtFile): whether another user could have made or changed
-// what its path names, whether it is a regular file, and its size.
+// what its path names (the first reason found on the way), and whether the file its name leads to
+// in the end is a regular file, and its size.
 enum : DWORD {
     kWin32FileOthersOwn = 1,          // the file is another user's (neither this process's nor the super-user's)
     kWin32FileOthersWrite = 2,        // users other than its owner may write into it
