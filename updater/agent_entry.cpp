@@ -5,6 +5,7 @@
 #include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
 #include "updater/agent_resources.h"
+#include "updater/agent_settings.h"
 #include "updater/check_update.h"
 #include "updater/jis_notice.h"
 
@@ -14,13 +15,20 @@
 
 namespace {
 
+static_assert(kMaxSettingsBytes >= kMaxUpdateInfoBytes, "the ini reader's bound takes the update information");
+
 typedef int(WINAPI* ShowAdDlgProc)(HWND);
 
-// "Ad.dll" by its full path in the program folder: never through the library search order.
+// "Ad.dll" by its full path in the program folder: never through the library search order, and
+// only the file no other user could have made (a built-in module is the program's own).
 void ShowAd(HWND host) {
     const CString path = AgentProgramFile("Ad.dll");
     if (path.IsEmpty()) return;
-    HMODULE ad = LoadLibraryA(path);
+    CString file;
+    const BOOL found = Win32LibraryFile(path, file.GetBuffer(kLongestPath), kLongestPath);
+    file.ReleaseBuffer(found ? -1 : 0);
+    if (!found || (!file.IsEmpty() && !AgentTakesFile(file, AgentFileUse::library))) return;
+    HMODULE ad = LoadLibraryA(file.IsEmpty() ? path : file);
     if (!ad) return;
     if (auto show = reinterpret_cast<ShowAdDlgProc>(GetProcAddress(ad, "ShowAdDlg"))) show(host);
     FreeLibrary(ad);
@@ -37,6 +45,7 @@ int AgentParseMode(LPCSTR commandLine) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     const AgentInterruptWatch interrupts;
+    Win32SetProfileFileLimit(kMaxSettingsBytes);  // no ini file of the run is read past it
     AfxWinInit(instance, previous, commandLine, show);
     AgentRegisterResources();
     if (!interrupts.Taken()) {  // an interrupt could not clean up after the run: it does not start

@@ -3,7 +3,8 @@
 // server, before the host is asked to close, right before the launch), so the cleanup runs there,
 // where the files are open. The console's closing leaves a handler a few seconds before the
 // process is ended: the handler waits for the run to end meanwhile, and when the run does not (it
-// waits for the user), removes what the run armed itself and ends the process. An interrupt that
+// waits for the user), removes what the run armed itself and ends the process; a Ctrl+C does the
+// same, so that a run held where it does not look ends all the same. An interrupt that
 // comes once the run is past its launch, or over, stops nothing: a close then waits for the
 // process to end by itself, so that what the run launched is said.
 #include "updater/agent_interrupt.h"
@@ -60,17 +61,26 @@ void RunArmedCleanup() {
     }
 }
 
+// Ctrl+C ends a run before its launch as the console's closing does, so that no step that looks
+// at no interrupt (a question left open, a library's code, a read that waits) holds it off: the
+// handler gives the run its time to end by itself, then ends it. After the launch a Ctrl+C stops
+// nothing, and a close waits for the process to end by itself.
 BOOL WINAPI OnControlEvent(DWORD event) {
-    const bool stopping = StopRun();
-    if (event != CTRL_CLOSE_EVENT) return TRUE;
-    if (!stopping) WaitForTheProcessToEnd();
+    const bool close = event == CTRL_CLOSE_EVENT;
+    if (!StopRun()) {
+        if (close) WaitForTheProcessToEnd();
+        return TRUE;
+    }
     // The run stops at its next step and returns; the handler waits for it. (The machine's time:
     // the process clock may be one that tests move by hand.)
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunEndWaitMs);
     while (g_stage == Stage::interrupted && std::chrono::steady_clock::now() < due)
         std::this_thread::sleep_for(std::chrono::milliseconds(kStageLookMs));
-    if (g_stage != Stage::interrupted) WaitForTheProcessToEnd();
-    // Still here: the run waits for the user and cannot clean up itself.
+    if (g_stage != Stage::interrupted) {
+        if (close) WaitForTheProcessToEnd();
+        return TRUE;
+    }
+    // Still here: the run waits (for the user, or in a step that never looks) and cannot clean up.
     RunArmedCleanup();
     ExitProcess(kExitStopped);
     return TRUE;

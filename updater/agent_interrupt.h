@@ -35,8 +35,8 @@ bool AgentInterrupted();
 bool AgentPassLastInterrupt();
 
 // What the run leaves behind while it may wait for the user (the downloaded installer while the
-// host is asked to close). A close of the console that the run does not answer in time (a
-// question stays open) runs the cleanup on the handler's thread and ends the process with
+// host is asked to close). A close of the console or a Ctrl+C that the run does not answer in
+// time (a question stays open) runs the cleanup on the handler's thread and ends the process with
 // kExitStopped before the console's time is up. Armed while it lives; its end waits for a cleanup
 // under way, so the run never works on what the handler is removing.
 class AgentInterruptCleanup {

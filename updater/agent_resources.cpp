@@ -206,6 +206,30 @@ const char* Utf8Text(AgentText text) {
             return "プログラムのパスが長すぎます（%u バイト。%d バイトまで）。";
         case AgentText::programPathMissing:
             return "プログラムのパスがわかりません。";
+        case AgentText::fileLeftOut:
+            return "%s は、%sため、%s";
+        case AgentText::fileOthersOwn:
+            return "別のユーザーのファイルの";
+        case AgentText::fileOthersWrite:
+            return "別のユーザーも書き込めるファイルの";
+        case AgentText::fileFolderOthersOwn:
+            return "別のユーザーのフォルダーにある";
+        case AgentText::fileFolderOthersWrite:
+            return "別のユーザーが置き換えられるフォルダーにある";
+        case AgentText::fileOthersLink:
+            return "別のユーザーのシンボリックリンクを通る";
+        case AgentText::fileNotRegular:
+            return "通常のファイルではない";
+        case AgentText::fileTooLarge:
+            return "大きすぎる（%llu バイト。%u バイトまで）";
+        case AgentText::fileUnchecked:
+            return "調べられない（%s）";
+        case AgentText::fileNotUsed:
+            return "使いません。";
+        case AgentText::fileUrlNotUsed:
+            return "更新の確認先（URL）に使いません。";
+        case AgentText::fileNotLoaded:
+            return "読み込みません。";
     }
     return "";
 }

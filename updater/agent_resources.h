@@ -92,6 +92,18 @@ enum class AgentText {
     programUnusable,       // the program folder cannot be named, so the check cannot run (a reason follows)
     programPathTooLong,    // format: the program's path's length, the most it may have ("%u", "%d")
     programPathMissing,    // the system gives no path of the program (an error code follows)
+    fileLeftOut,      // format: a file the agent does not take ("%s"), why ("%s"), what it does not take it for ("%s")
+    fileOthersOwn,    // ... (why) it is another user's
+    fileOthersWrite,  // ... another user may write into it
+    fileFolderOthersOwn,    // ... it lies in another user's folder
+    fileFolderOthersWrite,  // ... it lies in a folder where another user may replace it
+    fileOthersLink,         // ... its name leads through another user's link
+    fileNotRegular,         // ... it is no regular file (a pipe, a device, a folder)
+    fileTooLarge,           // ... format: its size, the most bytes taken ("%llu", "%u")
+    fileUnchecked,          // ... format: it cannot be looked at (the system's reason, "%s")
+    fileNotUsed,            // (what for) its settings
+    fileUrlNotUsed,         // ... where updates come from
+    fileNotLoaded,          // ... a library to load
 };
 CString AgentGetText(AgentText text);
 

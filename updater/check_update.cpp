@@ -5,6 +5,7 @@
 
 #include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
+#include "updater/agent_settings.h"
 #include "updater/installer_file.h"
 #include "updater/update_dialogs.h"
 #include "updater/web_access.h"
@@ -134,6 +135,7 @@ void AgentSetUpdateInfoDeadline(DWORD milliseconds) {
 }
 
 CCheckKorvanUpdate::CCheckKorvanUpdate() {
+    AgentForgetToldFiles();
     const CString folder = AgentProgramFolder();
     if (folder.IsEmpty()) return;
     m_strSettingsIni = folder + "sysdata\\Harbinex.ini";
@@ -141,8 +143,10 @@ CCheckKorvanUpdate::CCheckKorvanUpdate() {
     m_strProductIni = folder + "cadsys.ini";
 }
 
+// Check is written by whichever user runs the agent: any user's settings file may give it.
 int CCheckKorvanUpdate::ReadCheck() const {
-    return static_cast<int>(GetPrivateProfileIntA(kSection, "Check", 1, m_strSettingsIni));
+    const CString file = AgentTakenFile(m_strSettingsIni, AgentFileUse::anyUser);
+    return file.IsEmpty() ? 1 : static_cast<int>(GetPrivateProfileIntA(kSection, "Check", 1, file));
 }
 
 void CCheckKorvanUpdate::WriteCheck(bool on) const {
@@ -203,6 +207,10 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
 // cut: false, with the key (and the file's name, when given) in m_strProblem.
 bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCSTR fileName, DWORD size,
                                    CString& value) {
+    if (file == nullptr || *file == '\0') {  // a file left out reads as absent
+        value.Empty();
+        return true;
+    }
     CString text;
     const DWORD length =
         GetPrivateProfileStringA(section, key, "", text.GetBuffer(static_cast<int>(size + 1)), size + 1, file);
@@ -218,12 +226,16 @@ bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCS
 }
 
 // The product version, the installed level and the update-information URL of the agent's own
-// ini files; false (the user told) when one of them is refused.
+// ini files, each taken only from a file no other user could have made (else read as absent);
+// false (the user told) when one of them is refused.
 bool CCheckKorvanUpdate::ReadSettings(double* installed, CString* url) {
     CString version, level;
-    if (!ReadValue("SYSTEM", "VERSION", m_strProductIni, "cadsys.ini", kValueSize, version) ||
-        !ReadValue("UpdateInfo", "Version", m_strUpdateLevelIni, "UpdateInfo.ini", kValueSize, level) ||
-        !ReadValue(kSection, "URL", m_strSettingsIni, "sysdata\\Harbinex.ini", kSettingsUrlSize, *url)) {
+    const CString product = AgentTakenFile(m_strProductIni, AgentFileUse::settings);
+    const CString levels = AgentTakenFile(m_strUpdateLevelIni, AgentFileUse::settings);
+    const CString settings = AgentTakenFile(m_strSettingsIni, AgentFileUse::updateUrl);
+    if (!ReadValue("SYSTEM", "VERSION", product, "cadsys.ini", kValueSize, version) ||
+        !ReadValue("UpdateInfo", "Version", levels, "UpdateInfo.ini", kValueSize, level) ||
+        !ReadValue(kSection, "URL", settings, "sysdata\\Harbinex.ini", kSettingsUrlSize, *url)) {
         ShowError(AgentText::settingsUnreadable, m_strProblem);
         return false;
     }

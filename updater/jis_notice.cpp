@@ -4,6 +4,7 @@
 
 #include "updater/agent_paths.h"
 #include "updater/agent_resources.h"
+#include "updater/agent_settings.h"
 
 #include <afxinet.h>
 
@@ -38,8 +39,10 @@ void VisitPage(HWND host, LPCSTR pageUrl) {
 
 CState::CState() : m_strIniPath(AgentProgramFile("sysdata\\Harbinex.ini")) {}
 
+// Written by whichever user runs the agent: any user's settings file may give it.
 int CState::IsCheckOnStartup() const {
-    return static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, m_strIniPath));
+    const CString file = AgentTakenFile(m_strIniPath, AgentFileUse::anyUser);
+    return file.IsEmpty() ? 1 : static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, file));
 }
 
 void CState::SetCheckOnStartup(bool on) {
@@ -50,7 +53,8 @@ CString GetCheckWebUpdateIniPath() { return AgentProgramFile("sysinfo\\CheckWebU
 
 double ReadLastVisit() {
     char text[64] = {};
-    GetPrivateProfileStringA(kVisitSection, "Date", "", text, sizeof text, GetCheckWebUpdateIniPath());
+    const CString file = AgentTakenFile(GetCheckWebUpdateIniPath(), AgentFileUse::anyUser);
+    if (!file.IsEmpty()) GetPrivateProfileStringA(kVisitSection, "Date", "", text, sizeof text, file);
     return std::atof(text);
 }
 

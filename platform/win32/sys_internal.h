@@ -45,7 +45,9 @@ std::string FileNameFolded(std::string_view name);
 // case, no short name). The temporary folder is put so when it is handed out, so that its Windows
 // form keeps naming the folder it named then, whatever another user makes beside it later: a
 // folder pinned for the same `given` path stays where it is; one pinned for another path, or on
-// a drive put elsewhere since (Win32SetDriveRoot), is put anew.
+// a drive put elsewhere since (Win32SetDriveRoot), is put anew. A pin is found by its exact name:
+// a folder whose name differs only in case ("Work" beside "work") keeps a pin of its own, and a
+// path goes through the pin whose folder it names exactly.
 void PinFolder(const std::string& windowsFolder, const std::string& given, const std::string& root);
 
 // Copies text with its terminator into a caller's buffer of `size` bytes, Windows fashion: the

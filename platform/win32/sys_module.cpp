@@ -128,6 +128,30 @@ std::string ModuleFilePath(ModuleTables& t, HMODULE module) {
     return realpath(map->l_name, real) ? std::string(real) : std::string(map->l_name);
 }
 
+// What a name loads: a built-in module (its load counted when `load` says so), else the first
+// library file found (its file-system path); neither, with ERROR_MOD_NOT_FOUND, when nothing is.
+struct LibraryFound {
+    BuiltinModule* builtin = nullptr;
+    std::string path;
+};
+
+LibraryFound FindLibrary(ModuleTables& t, LPCSTR libFileName, bool load) {
+    std::vector<std::string> searchFolders;
+    {
+        std::lock_guard lock(t.mutex);
+        if (BuiltinModule* builtin = FindBuiltinByName(t, win32sys::ModuleStem(libFileName))) {
+            if (load) ++builtin->loads;
+            return {builtin, {}};
+        }
+        searchFolders = t.searchFolders;
+    }
+    for (const std::string& path : win32sys::LibraryCandidates(libFileName, searchFolders)) {
+        if (access(path.c_str(), F_OK) == 0) return {nullptr, path};
+    }
+    win32sys::Fail(ERROR_MOD_NOT_FOUND);
+    return {};
+}
+
 }  // namespace
 
 HMODULE WINAPI LoadLibraryA(LPCSTR libFileName) {
@@ -136,20 +160,20 @@ HMODULE WINAPI LoadLibraryA(LPCSTR libFileName) {
         return nullptr;
     }
     ModuleTables& t = Tables();
-    std::vector<std::string> searchFolders;
-    {
-        std::lock_guard lock(t.mutex);
-        if (BuiltinModule* builtin = FindBuiltinByName(t, win32sys::ModuleStem(libFileName))) {
-            ++builtin->loads;
-            return reinterpret_cast<HMODULE>(builtin);
-        }
-        searchFolders = t.searchFolders;
-    }
-    for (const std::string& path : win32sys::LibraryCandidates(libFileName, searchFolders)) {
-        if (access(path.c_str(), F_OK) == 0) return LoadFile(t, path);
-    }
-    win32sys::Fail(ERROR_MOD_NOT_FOUND);
-    return nullptr;
+    const LibraryFound found = FindLibrary(t, libFileName, true);
+    if (found.builtin) return reinterpret_cast<HMODULE>(found.builtin);
+    return found.path.empty() ? nullptr : LoadFile(t, found.path);
+}
+
+BOOL Win32LibraryFile(LPCSTR libFileName, LPSTR file, DWORD size) {
+    if (!libFileName || !*libFileName || !file || size == 0) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const LibraryFound found = FindLibrary(Tables(), libFileName, false);
+    if (!found.builtin && found.path.empty()) return FALSE;
+    const std::string windows = found.builtin ? std::string() : Win32UnmapPath(found.path);
+    if (windows.size() >= size) return win32sys::Fail(ERROR_INSUFFICIENT_BUFFER);
+    windows.copy(file, windows.size());
+    file[windows.size()] = '\0';
+    return TRUE;
 }
 
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {

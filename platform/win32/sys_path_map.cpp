@@ -43,15 +43,25 @@ std::string RootOf(char letter) {
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The folder put elsewhere that holds `rest` (a path from the root of the drive, with slashes):
-// the folder itself or a path below it, without regard to case; the longest such folder.
+// the folder itself or a path below it; the longest such folder, and of two as long the one named
+// exactly. A folder put there by hand is found without regard to case, as Windows finds names; a
+// pinned one only by the name it was handed out under, so that of two folders whose names differ
+// only in case ("Work" and "work"), each pinned, a path reaches the one it names.
 std::optional<FolderRoot> MountOf(char letter, const std::string& rest) {
     std::lock_guard lock(rootsMutex);
     std::optional<FolderRoot> found;
+    bool foundExact = false;
     for (const FolderRoot& f : folderRoots) {
         if (f.letter != (letter & ~0x20) || rest.size() < f.folder.size()) continue;
         if (rest.size() > f.folder.size() && rest[f.folder.size()] != '/') continue;
-        if (found && found->folder.size() >= f.folder.size()) continue;
-        if (win32sys::SameNameIgnoringCase(rest.substr(0, f.folder.size()), f.folder)) found = f;
+        const std::string named = rest.substr(0, f.folder.size());
+        const bool exact = named == f.folder;
+        if (!exact && (!f.given.empty() || !win32sys::SameNameIgnoringCase(named, f.folder))) continue;
+        if (found &&
+            (found->folder.size() > f.folder.size() || (found->folder.size() == f.folder.size() && foundExact)))
+            continue;
+        found = f;
+        foundExact = exact;
     }
     return found;
 }
@@ -321,8 +331,10 @@ void win32sys::PinFolder(const std::string& windowsFolder, const std::string& gi
     if (names == "/" || root.empty()) return;
     const char letter = static_cast<char>(windowsFolder[0] & ~0x20);
     std::lock_guard lock(rootsMutex);
+    // Only a pin of this very name is put anew: a folder whose name differs in case is another
+    // folder, whose pin stays where it is.
     for (FolderRoot& f : folderRoots) {
-        if (f.letter != letter || !win32sys::SameNameIgnoringCase(f.folder, names)) continue;
+        if (f.letter != letter || f.folder != names) continue;
         if (f.given != given) f = FolderRoot{letter, names, root, given};
         return;
     }

@@ -2,12 +2,14 @@
 // once and kept until it changes (a write through these calls, or another size, identity or time
 // on disk), so reading the many keys of a settings file costs one parse; each write replaces the
 // file whole and atomically.
+#include "sys_file_trust.h"
 #include "sys_internal.h"
 #include "sys_profile_document.h"
 
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <atomic>
 #include <ctime>
 #include <cstring>
 #include <map>
@@ -17,6 +19,9 @@
 namespace {
 
 using win32sys::ProfileDocument;
+
+// The most bytes an ini file may have to be read; 0 for no bound (Win32SetProfileFileLimit).
+std::atomic<uint64_t> profileFileLimit{0};
 
 // What a file shows on disk without being read.
 struct FileStamp {
@@ -69,10 +74,12 @@ public:
             files_.erase(path);
             return nullptr;
         }
+        const uint64_t limit = profileFileLimit;
+        if (limit > 0 && uint64_t(stamp->size) > limit) return nullptr;
         if (known && known->stamp == *stamp && !known->recent) return known;
         const int64_t readAt = NowNs();
         std::string bytes;
-        if (win32sys::ReadWholeFile(path, bytes) != win32sys::FileRead::Ok) return nullptr;
+        if (win32sys::ReadSettingsFile(path, bytes, limit) != win32sys::FileRead::Ok) return nullptr;
         // A file that changed while it was read is read again at the next call.
         const bool settled = StampOf(path) == stamp && !IsRecent(*stamp, readAt);
         if (known && known->bytes == bytes) {
@@ -204,8 +211,8 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR st
     std::lock_guard lock(writeMutex);
     const std::string path = Win32MapPath(fileName);
     const std::shared_ptr<const ParsedFile> file = TheParsedFiles().Load(path);
-    std::string ignored;
-    if (!file && win32sys::ReadWholeFile(path, ignored) == win32sys::FileRead::Failed)
+    std::string ignored;  // a file that cannot be read (a pipe, past the bound) is never replaced
+    if (!file && win32sys::ReadSettingsFile(path, ignored, profileFileLimit) == win32sys::FileRead::Failed)
         return win32sys::Fail(ERROR_ACCESS_DENIED);
     ProfileDocument doc = file ? file->document : ProfileDocument();
     const bool changed = !keyName  ? doc.DeleteSection(appName)
@@ -217,3 +224,5 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR st
     TheParsedFiles().Written(path, std::move(bytes), std::move(doc));
     return TRUE;
 }
+
+void Win32SetProfileFileLimit(ULONGLONG bytes) { profileFileLimit = bytes; }

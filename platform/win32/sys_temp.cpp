@@ -1,4 +1,5 @@
 // The temporary folder in Windows form, and unique temporary file names created atomically.
+#include "sys_file_trust.h"
 #include "sys_internal.h"
 
 #include <windows.h>
@@ -104,15 +105,8 @@ struct OpenPart {
     bool last = false;  // it is the folder as named
 };
 
-bool OwnedByUs(uid_t owner) { return owner == 0 || owner == geteuid(); }
-
-// How open one folder is: another user's, or one that users other than its owner may write into
-// without the sticky bit, which lets only an entry's owner rename or remove it.
-DWORD FolderOpenness(const struct stat& st) {
-    if (!OwnedByUs(st.st_uid)) return kWin32FolderOthersOwn;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) return kWin32FolderOthersWrite;
-    return 0;
-}
+using win32sys::FolderOpenness;
+using win32sys::OwnedByUs;
 
 // Puts the names of `path` in front of those still to be walked, the last of them marked `last`.
 void PushNames(std::deque<PathName>& names, const std::string& path, bool last) {

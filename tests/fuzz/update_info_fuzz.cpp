@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/shift_jis.h"
 #include "fuzz_support.h"
 #include "updater/check_update.h"
 #include "updater/installer_file.h"
@@ -17,14 +18,19 @@ namespace {
 constexpr double kProductVersion = 20.0;  // sections "cad20.0_SP" and "cad20.0_Patch"
 constexpr double kInstalledLevel = 20.0;
 
+// The name is read by character, as the agent reads it: the second byte of a double-byte
+// character is 0x5C (the byte of "\") in "ソフト.exe" and "表示.exe", which are names.
 void CheckInstallerName(const CString& name) {
     if (name.IsEmpty()) return;
     const std::string text(name);
-    for (const char* refused : {"\\", "/", ":", ".."}) {
-        fuzz::Require(text.find(refused) == std::string::npos, "installer name with " + std::string(refused));
+    fuzz::Require(text.find("..") == std::string::npos, "installer name with ..");
+    for (size_t at = 0; at < text.size(); at += ShiftJisCharWidth(text, at)) {
+        if (ShiftJisCharWidth(text, at) == 2) continue;
+        const auto c = static_cast<unsigned char>(text[at]);
+        for (const char refused : {'\\', '/', ':'})
+            fuzz::Require(c != static_cast<unsigned char>(refused), "installer name with " + std::string(1, refused));
+        fuzz::Require(c >= 0x20 && c != 0x7F, "installer name with a control");
     }
-    for (char c : text)
-        fuzz::Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "installer name with a control");
     CString extension = name.Right(4);
     extension.MakeLower();
     fuzz::Require(extension == ".exe" || extension == ".msi", "installer name " + text);

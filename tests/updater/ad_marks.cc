@@ -1,6 +1,8 @@
 // An "Ad.dll" for the program-folder tests (copied as libAd.so where a test wants one): its
 // ShowAdDlg notes the file it was loaded from and the user it runs as, a line per call, in the
-// file $HARBINEX_AD_MARKS, so that a test sees whose library the agent ran.
+// file $HARBINEX_AD_MARKS, so that a test sees whose library the agent ran; with
+// $HARBINEX_AD_WAIT it then reads that pipe to its end, as an advertisement that waits for its
+// user holds the run.
 #include <windows.h>
 
 #include <dlfcn.h>
@@ -20,5 +22,12 @@ extern "C" int WINAPI ShowAdDlg(HWND) {
     if (file < 0) return 0;
     const bool written = length > 0 && write(file, line, static_cast<size_t>(length)) == length;
     close(file);
+    if (const char* wait = std::getenv("HARBINEX_AD_WAIT")) {
+        const int pipe = open(wait, O_RDONLY | O_CLOEXEC);
+        char byte;
+        while (pipe >= 0 && read(pipe, &byte, 1) > 0) {
+        }
+        if (pipe >= 0) close(pipe);
+    }
     return written ? 1 : 0;
 }

@@ -604,15 +604,20 @@ protected:
         pthread_sigmask(SIG_SETMASK, &before_, nullptr);
     }
     // Runs the agent with the host there, downloading into `temp`, and sends the signal while the
-    // close-host question is open (answered "yes" after a Ctrl+C, never after a close). Ends the
-    // process with the agent's status when the host is still there, nothing was launched and
-    // nothing is left in `temp`, else with 100 more.
-    [[noreturn]] void InterruptTheQuestion(int signal, const fs::path& temp) {
+    // close-host question is open (answered "yes" after a Ctrl+C, never after a close, nor after a
+    // Ctrl+C when `leftOpen`: a minute later the process ends with 100 then). Ends the process
+    // with the agent's status when the host is still there, nothing was launched and nothing is
+    // left in `temp`, else with 100 more.
+    [[noreturn]] void InterruptTheQuestion(int signal, const fs::path& temp, bool leftOpen = false) {
         setenv("TMPDIR", temp.c_str(), 1);
-        launchDriver_->onCloseQuestion = [this, signal] {
+        launchDriver_->onCloseQuestion = [this, signal, leftOpen] {
             fs::remove_all(root_);  // this process's own files (below `temp` too) are read no more
             fs::remove(caFile_);
             kill(getpid(), signal);
+            if (leftOpen) {  // the handler ends the process meanwhile
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+                _exit(100);
+            }
             if (signal != SIGINT)  // the question stays open; the handler ends the process
                 std::this_thread::sleep_for(std::chrono::seconds(20));
             for (int wait = 0; wait < 500 && !AgentInterrupted(); ++wait)
@@ -642,6 +647,18 @@ TEST_F(InterruptedQuestionTest, InterruptDuringTheCloseHostQuestionRemovesTheIns
             << strsignal(signal);
         for (const std::string& left : FilesBelow(temp)) ADD_FAILURE() << strsignal(signal) << ": left " << left;
     }
+    unsetenv(shared);
+}
+
+// Ctrl+C while the close-host question stays open ends the run as the console's closing does:
+// before the console's time is up, the installer and its folder removed, nothing launched, status 3.
+TEST_F(InterruptedQuestionTest, CtrlCWithTheQuestionLeftOpenEndsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const shared = "HARBINEX_TEST_QUESTION_TMP";
+    setenv(shared, temp_.c_str(), 0);  // the case's own process keeps the value it inherits
+    const fs::path temp = std::getenv(shared);
+    EXPECT_EXIT(InterruptTheQuestion(SIGINT, temp, true), ::testing::ExitedWithCode(kExitStopped), "");
+    for (const std::string& left : FilesBelow(temp)) ADD_FAILURE() << "left " << left;
     unsetenv(shared);
 }
 

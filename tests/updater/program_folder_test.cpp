@@ -12,11 +12,22 @@
 #include "updater/check_update.h"
 #include "updater/installer_file.h"
 
+#include "updater/agent_settings.h"
+
+#include "platform/win32/pipe_feeder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +51,35 @@ void WriteSettings(const fs::path& folder, const std::string& url) {
     WriteText(folder / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
     WriteText(folder / "sysdata" / "Harbinex.ini",
               "[ProductUpdate]\r\nURL=" + url + "\r\n[JIS]\r\nCheckOnStartup=0\r\n");
+}
+
+// The line the agent says for a file it leaves out (its path, why, and what it is not taken for).
+std::string LeftOutLine(const fs::path& file, const std::string& why, const std::string& use) {
+    return "HarbinexAgent: " + Win32SjisToUtf8(Win32UnmapPath(file.string())) + " は、" + why + "ため、" + use + "\n";
+}
+
+// The one installer handed over in the temporary folder (in the folder the agent made there), or
+// empty when there is none or more.
+std::string HandedOver(const fs::path& temp) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(temp)) kept.push_back(entry.path());
+    return kept.size() == 1 ? ReadText(kept[0] / "setup.exe") : std::string();
+}
+
+// The process, other than this one, that holds the file open (its /proc entries), or 0.
+pid_t HolderOf(const fs::path& file) {
+    pid_t holder = 0;
+    DIR* processes = opendir("/proc");
+    while (const dirent* entry = processes ? readdir(processes) : nullptr) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0 || pid == getpid()) continue;
+        std::error_code error;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::string(entry->d_name) + "/fd", error)) {
+            if (fs::read_symlink(fd.path(), error) == file) holder = pid;
+        }
+    }
+    if (processes) closedir(processes);
+    return holder;
 }
 
 // A folder past the path limit: the program's path there is more than MAX_PATH bytes in Windows
@@ -89,6 +129,7 @@ protected:
                    "\r\n";
         };
         https_->server.Get("/ours/info.txt", [this, ours, offer](const httplib::Request&, httplib::Response& res) {
+            ++ourRequests_;
             std::string target, link;
             {
                 std::lock_guard g(lock_);
@@ -126,7 +167,19 @@ protected:
             ASSERT_EQ(0, lchown(entry.path().c_str(), kOtherUser, kOtherUser)) << entry.path();
     }
 
+    // Makes a file as the other user (a new one, with these bytes; mode 0644): 0, or the errno.
+    static int MakeAsOther(const fs::path& file, const std::string& bytes) {
+        return AsOtherUser([&] {
+            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) return errno;
+            const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+            close(fd);
+            return written ? 0 : EIO;
+        });
+    }
+
     fs::path closed_;
+    std::atomic<int> ourRequests_{0};
     std::atomic<int> theirRequests_{0};
     std::pair<std::string, std::string> linkAtFetch_;  // their link's target and path (guarded by lock_)
     std::atomic<int> linked_{-1};                      // how the making of that link ended
@@ -223,6 +276,221 @@ TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverR
         for (const fs::path& folder : {shared_, closed_})
             for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
     }
+}
+
+// The super-user's agent whose folders other users may write into: its "sysdata" sticky (as the
+// start-up check of every user writes its Check there) or open to all, or its own folder sticky.
+// Another user's files there, or the super-user's own in a folder open to all, decide nothing:
+// each is left out with one line naming it and why, and the run goes on as without it. Without its
+// settings' address the check asks the built-in one (which no name here reaches: status 1), never
+// theirs; without its installed level it offers and hands over its own service pack; their
+// "Ad.dll" is never loaded. Check, which any user's run writes, is still taken from their file.
+TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
+    enum class Then { builtIn, oursHandedOver, adNotLoaded, noCheck };
+    const std::string adBytes = ReadText(XANDREL_BIN_DIR "/libharbinex_ad_marks.so");
+    const std::string theirSettings = "[ProductUpdate]\r\nURL=" + Url("/theirs/info.txt") + "\r\n";
+    const struct {
+        const char* what;
+        mode_t program, sysdata;  // the modes of the agent's folder and of its "sysdata"
+        const char* theirs;       // their file in the agent's folder, or null
+        std::string theirBytes;
+        bool overOurs;  // their file renamed over the agent's own
+        const char* mode;
+        const char* why;  // the words for the file left out, or null for none
+        const char* use;
+        Then then;
+    } cases[] = {
+        {"their settings in a sticky sysdata", 0755, 01777, "sysdata/Harbinex.ini", theirSettings, false,
+         "2 --answer yes", "別のユーザーのファイルの", "更新の確認先（URL）に使いません。", Then::builtIn},
+        {"their settings renamed over ours in an open sysdata", 0755, 0777, "sysdata/Harbinex.ini", theirSettings, true,
+         "2 --answer yes", "別のユーザーのファイルの", "更新の確認先（URL）に使いません。", Then::builtIn},
+        {"our settings in an open sysdata", 0755, 0777, nullptr, "", false, "2 --answer yes",
+         "別のユーザーが置き換えられるフォルダーにある", "更新の確認先（URL）に使いません。", Then::builtIn},
+        {"their installed level in a sticky program folder", 01777, 0755, "UpdateInfo.ini",
+         "[UpdateInfo]\r\nVersion=99\r\n", false, "2 --answer yes", "別のユーザーのファイルの", "使いません。",
+         Then::oursHandedOver},
+        {"their \"Ad.dll\" in a sticky program folder", 01777, 0755, "libAd.so", adBytes, false, "0",
+         "別のユーザーのファイルの", "読み込みません。", Then::adNotLoaded},
+        {"their Check=0 in a sticky sysdata", 0755, 01777, "sysdata/Harbinex.ini",
+         "[ProductUpdate]\r\nCheck=0\r\nURL=" + Url("/theirs/info.txt") + "\r\n", false, "0", nullptr, "",
+         Then::noCheck},
+    };
+    const fs::path marks = root_ / "marks.txt";
+    for (const auto& c : cases) {
+        const fs::path ours = shared_ / "prog";
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/ours/info.txt"));
+        ASSERT_EQ(0, chmod(ours.c_str(), c.program));
+        ASSERT_EQ(0, chmod((ours / "sysdata").c_str(), c.sysdata));
+        if (c.theirs) {
+            const fs::path theirs = ours / c.theirs;
+            if (!c.overOurs) fs::remove(theirs);
+            const fs::path made = c.overOurs ? fs::path(theirs.string() + ".new") : theirs;
+            ASSERT_EQ(0, MakeAsOther(made, c.theirBytes)) << c.what;
+            if (c.overOurs)
+                ASSERT_EQ(0, AsOtherUser([&] { return rename(made.c_str(), theirs.c_str()) == 0 ? 0 : errno; }));
+        }
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string(), "HARBINEX_AD_MARKS=" + marks.string()};
+        if (std::string(c.mode) == "0")
+            environment.push_back("LD_PRELOAD=" + (ours / "libharbinex_host_window.so").string());
+        ourRequests_ = 0;
+        theirRequests_ = 0;
+        const auto [status, printed] = RunProgram(program, c.mode, environment);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        EXPECT_EQ(0, theirRequests_.load()) << context;
+        if (c.why) {
+            const fs::path told = ours / (c.theirs ? c.theirs : "sysdata/Harbinex.ini");
+            EXPECT_NE(std::string::npos, printed.find(LeftOutLine(told, c.why, c.use))) << context;
+        } else {
+            EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
+        }
+        switch (c.then) {
+            case Then::builtIn:
+                EXPECT_EQ(kExitFailed, status) << context;
+                EXPECT_EQ(0, ourRequests_.load()) << context;
+                EXPECT_NE(std::string::npos, printed.find("プログラムの更新を確認できませんでした。")) << context;
+                break;
+            case Then::oursHandedOver:
+                EXPECT_EQ(kExitDone, status) << context;
+                EXPECT_TRUE(installer_ == HandedOver(temp_)) << context;
+                break;
+            case Then::adNotLoaded:
+                EXPECT_EQ(kExitDone, status) << context;
+                EXPECT_FALSE(fs::exists(marks)) << context;
+                EXPECT_EQ(1, ourRequests_.load()) << context << ": the check goes on";
+                break;
+            case Then::noCheck:
+                EXPECT_EQ(kExitDone, status) << context;
+                EXPECT_EQ(0, ourRequests_.load()) << context;
+                break;
+        }
+        fs::remove(marks);
+        fs::remove_all(ours);
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+// The agent run by a user of its own (one no account has, chosen by the test's process number, so
+// that two runs at once take two; `setpriv`) takes that user's own settings in the super-user's
+// sticky "sysdata", as the super-user's own level beside the program: the update its settings name
+// is offered and handed over, and no file is left out.
+TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
+    uid_t user = 40000 + uid_t(getpid()) % 25000;
+    while (getpwuid(user) != nullptr) user = 40000 + (user - 39999) % 25000;
+    const fs::path ours = shared_ / "prog";
+    const fs::path program = CopyProgram(ours);
+    WriteSettings(ours, Url("/ours/info.txt"));
+    ASSERT_EQ(0, chmod((ours / "sysdata").c_str(), 01777));
+    ASSERT_EQ(0, chown((ours / "sysdata" / "Harbinex.ini").c_str(), user, user));
+    const fs::path temp = shared_ / "user-temp";
+    fs::create_directory(temp);
+    ASSERT_EQ(0, chmod(temp.c_str(), 0700));
+    ASSERT_EQ(0, chown(temp.c_str(), user, user));
+    const std::string id = std::to_string(user);
+    const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp.string()},
+                                              "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups");
+    EXPECT_EQ(kExitDone, status) << printed;
+    EXPECT_EQ(1, ourRequests_.load()) << printed;
+    EXPECT_TRUE(installer_ == HandedOver(temp)) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << printed;
+}
+
+// A program folder "Work" and a temporary folder "work" beside it (two of the user's folders):
+// each keeps its own files. The no-update dialog's choice goes into the program's own settings,
+// and nothing into the temporary folder's "sysdata".
+TEST_F(AgentTest, AProgramFolderAndATemporaryFolderWhoseNamesDifferOnlyInCaseKeepTheirOwnFiles) {
+    const fs::path ours = root_ / "pub" / "Work";
+    const fs::path program = CopyProgram(ours);
+    WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+    const fs::path temp = root_ / "pub" / "work";
+    fs::create_directories(temp / "sysdata");
+    const auto [status, printed] = RunProgram(program, "2", {"TMPDIR=" + temp.string()});
+    EXPECT_EQ(kExitDone, status) << printed;
+    EXPECT_NE(std::string::npos, printed.find("プログラムは最新の状態です")) << printed;
+    EXPECT_EQ(1, Requests());
+    EXPECT_NE(std::string::npos, ReadText(ours / "sysdata" / "Harbinex.ini").find("Check=1"));
+    EXPECT_EQ(std::vector<std::string>{"sysdata"}, FilesBelow(temp));
+}
+
+// Settings files the agent may not read as they are: a pipe nobody writes (fed, should the agent
+// wait on it, with a level that leaves nothing to install), and a file past the bound of
+// settings files (sparse, its level first). Each is left out with one line naming it, and the run
+// goes on as without it: from the installed level 0, the service pack is offered and handed over.
+TEST_F(AgentTest, ASettingsFilePastTheBoundOrNoRegularFileIsLeftOutWithALine) {
+    SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
+    const std::string level = "[UpdateInfo]\r\nVersion=99\r\n";
+    const struct {
+        const char* what;
+        bool pipe;
+        const char* why;
+    } cases[] = {
+        {"a pipe", true, "通常のファイルではない"},
+        {"past the bound", false, "大きすぎる（1048577 バイト。1048576 バイトまで）"},
+    };
+    for (const auto& c : cases) {
+        const fs::path ours = root_ / "prog2";
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+        const fs::path levels = ours / "UpdateInfo.ini";
+        fs::remove(levels);
+        std::unique_ptr<testpipe::PipeFeeder> feeder;
+        if (c.pipe) {
+            ASSERT_EQ(0, mkfifo(levels.c_str(), 0644));
+            feeder = std::make_unique<testpipe::PipeFeeder>(levels.string(), level);
+        } else {
+            WriteText(levels, level);
+            fs::resize_file(levels, kMaxSettingsBytes + 1);
+        }
+        const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp_.string()});
+        feeder.reset();
+        EXPECT_EQ(kExitDone, status) << c.what << "\n" << printed;
+        EXPECT_NE(std::string::npos, printed.find(LeftOutLine(levels, c.why, "使いません。"))) << c.what << "\n"
+                                                                                               << printed;
+        EXPECT_TRUE(installer_ == HandedOver(temp_)) << c.what << "\n" << printed;
+        fs::remove_all(ours);
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+// Ctrl+C ends a run held where it looks at no interrupt, as the console's closing does: an "Ad.dll"
+// (the user's own) that reads a pipe nobody writes at the host's start-up. Once the agent holds
+// the pipe open, SIGINT ends the run with 3 before any check, the pipe still open.
+TEST_F(AgentTest, CtrlCEndsARunHeldWhereItLooksAtNoInterrupt) {
+    const fs::path ours = root_ / "prog2";
+    const fs::path program = CopyProgram(ours);
+    WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+    fs::copy_file(ours / "libharbinex_ad_marks.so", ours / "libAd.so");
+    const fs::path wait = root_ / "ad_wait";
+    ASSERT_EQ(0, mkfifo(wait.c_str(), 0600));
+    const fs::path marks = root_ / "marks.txt";
+    std::atomic<bool> over{false};
+    ProgramRun run;
+    std::thread agent([&] {
+        run = RunProgram(
+            program, "0",
+            {"TMPDIR=" + temp_.string(), "HARBINEX_AD_MARKS=" + marks.string(), "HARBINEX_AD_WAIT=" + wait.string(),
+             "LD_PRELOAD=" + (ours / "libharbinex_host_window.so").string()});
+        over = true;
+    });
+    // The agent holds the pipe open for reading once a writer can open it.
+    int writer = -1;
+    while (!over && (writer = open(wait.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pid_t held = 0;
+    while (!over && writer >= 0 && (held = HolderOf(wait)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (held > 0) kill(held, SIGINT);
+    // A run that goes on waiting is ended after a while, so that the case fails instead of hanging.
+    for (int waited = 0; !over && waited < 120000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!over && held > 0) kill(held, SIGKILL);
+    agent.join();
+    if (writer >= 0) close(writer);
+    ASSERT_GT(held, 0) << run.printed;
+    EXPECT_EQ(kExitStopped, run.status) << run.printed;
+    EXPECT_EQ((ours / "libAd.so").string() + " as " + std::to_string(geteuid()) + "\n", ReadText(marks));
+    EXPECT_EQ(0, Requests()) << "nothing is checked";
+    EXPECT_TRUE(FilesBelow(temp_).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -210,6 +211,35 @@ TEST_F(Files, NamesMadeBesideTheTempFolderLaterNeverTakeItsPlace) {
         unsetenv("TMPDIR");
 }
 
+// Two folders whose names differ only in case, each handed out in turn (as a program's folder
+// "Work" and a TMPDIR "work" beside it are): each Windows form keeps reaching its own folder, in
+// either order, and handing one out again moves neither.
+TEST_F(Files, FoldersWhoseNamesDifferOnlyInCaseKeepAPinEach) {
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    for (const auto& [first, second] : {std::pair{"Work", "work"}, std::pair{"work", "Work"}}) {
+        Win32SetDriveRoot('D', scratch.path().c_str());  // no pin left from the row before
+        std::map<std::string, std::string> forms;        // folder -> its Windows form
+        for (const char* name : {first, second, first}) {
+            const std::string folder = scratch / "pub/" + name;
+            std::filesystem::create_directories(folder + "/sysdata");
+            setenv("TMPDIR", folder.c_str(), 1);
+            char buffer[MAX_PATH];
+            forms[name] = std::string(buffer, GetTempPathA(MAX_PATH, buffer));
+            for (const auto& [named, form] : forms) {
+                const std::string real = scratch / "pub/" + named;
+                EXPECT_EQ(real + "/sysdata/Harbinex.ini", Win32MapPath(form + "sysdata\\Harbinex.ini"))
+                    << form << " after " << name;
+                EXPECT_EQ(real, Win32MapPath(form.substr(0, form.size() - 1))) << form;
+            }
+        }
+    }
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 // A folder whose entries another user may replace or remove: another user's (the super-user
 // apart), or one that users other than its owner may write into without the sticky bit; a link
 // is judged by the folder it names. The rows of another user's folders need the right to give
@@ -258,6 +288,90 @@ TEST_F(Files, FoldersOpenToOthersAreTold) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_DIRECTORY), GetLastError());
     EXPECT_FALSE(Win32FolderOpenToOthers("D:\\missing", &openness));
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+}
+
+// Whether another user could have made or changed a file: its owner, who may write into it, the
+// folder it lies in (its owner, and who may replace an entry there: the sticky bit keeps others
+// from replacing a file of ours, not one of theirs), and each link its name leads through, judged
+// the same way; whether what it names in the end is a regular file, and its size. The rows of another user's files,
+// folders and links need the right to give them away (the super-user's) and are left out without.
+TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
+    const bool mayChown = geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    const auto give = [&](const std::string& path) { ASSERT_EQ(0, lchown(path.c_str(), other, other)) << path; };
+    const auto folder = [&](const std::string& name, mode_t mode) {
+        ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
+        ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
+    };
+    const auto file = [&](const std::string& name, mode_t mode) {
+        win32test::WriteBytes(scratch / name, "[s]\r\nk=v\r\n");
+        ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
+    };
+    folder("private", 0755);
+    folder("sticky", 01777);
+    folder("open", 0777);
+    folder("group", 0775);
+    file("private/own.ini", 0644);
+    file("private/group-write.ini", 0664);
+    file("private/others-write.ini", 0646);
+    file("sticky/own.ini", 0644);
+    file("open/own.ini", 0644);
+    file("group/own.ini", 0644);
+    ASSERT_EQ(0, mkfifo((scratch / "private/pipe.ini").c_str(), 0644));
+    ASSERT_EQ(0, symlink("own.ini", (scratch / "private/link.ini").c_str()));
+    ASSERT_EQ(0, symlink((scratch / "open/own.ini").c_str(), (scratch / "private/to-open.ini").c_str()));
+    ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "open/link.ini").c_str()));
+    ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "sticky/link.ini").c_str()));
+    if (mayChown) {
+        folder("theirs", 0755);
+        file("theirs/own.ini", 0644);
+        give(scratch / "theirs");
+        file("private/theirs.ini", 0644);
+        give(scratch / "private/theirs.ini");
+        file("sticky/theirs.ini", 0644);
+        give(scratch / "sticky/theirs.ini");
+        ASSERT_EQ(0, symlink("own.ini", (scratch / "sticky/their-link.ini").c_str()));
+        give(scratch / "sticky/their-link.ini");
+        ASSERT_EQ(0, symlink("../sticky/theirs.ini", (scratch / "private/to-theirs.ini").c_str()));
+    }
+    const struct {
+        const char* name;  // below D:
+        bool others;       // needs another user's
+        DWORD fromOthers;
+        BOOL regular;
+    } cases[] = {
+        {"private\\own.ini", false, 0, TRUE},
+        {"private\\group-write.ini", false, kWin32FileOthersWrite, TRUE},
+        {"private\\others-write.ini", false, kWin32FileOthersWrite, TRUE},
+        {"sticky\\own.ini", false, 0, TRUE},
+        {"open\\own.ini", false, kWin32FileFolderOthersWrite, TRUE},
+        {"group\\own.ini", false, kWin32FileFolderOthersWrite, TRUE},
+        {"private\\pipe.ini", false, 0, FALSE},
+        {"private\\link.ini", false, 0, TRUE},
+        {"private\\to-open.ini", false, kWin32FileFolderOthersWrite, TRUE},
+        {"open\\link.ini", false, kWin32FileFolderOthersWrite, TRUE},
+        {"sticky\\link.ini", false, 0, TRUE},
+        {"theirs\\own.ini", true, kWin32FileFolderOthersOwn, TRUE},
+        {"private\\theirs.ini", true, kWin32FileOthersOwn, TRUE},
+        {"sticky\\theirs.ini", true, kWin32FileOthersOwn, TRUE},
+        {"sticky\\their-link.ini", true, kWin32FileOthersLink, TRUE},
+        {"private\\to-theirs.ini", true, kWin32FileOthersOwn, TRUE},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        Win32FileLook look = {99, 99, 99};
+        ASSERT_TRUE(Win32LookAtFile((std::string("D:\\") + c.name).c_str(), &look)) << c.name;
+        EXPECT_EQ(c.fromOthers, look.fromOthers) << c.name;
+        EXPECT_EQ(c.regular, look.regular) << c.name;
+        EXPECT_EQ(c.regular ? 10u : 0u, look.size) << c.name;
+    }
+    // A missing file, and one whose links have no end, cannot be judged.
+    ASSERT_EQ(0, symlink("loop.ini", (scratch / "private/loop.ini").c_str()));
+    Win32FileLook look = {};
+    EXPECT_FALSE(Win32LookAtFile("D:\\private\\missing.ini", &look));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_FALSE(Win32LookAtFile("D:\\private\\loop.ini", &look));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
 }
 
 // Every name of the path counts, links resolved one at a time: a folder of ours whose parent

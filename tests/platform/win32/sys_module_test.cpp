@@ -116,6 +116,43 @@ TEST(Modules, FailuresAreValues) {
     EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(&local)));
 }
 
+// The file a name would load, without loading it: the library file in Windows form (a name with
+// a folder, "Name.dll" standing for libName.so there), an empty text for a built-in module, and
+// nothing where nothing would be loaded.
+TEST(Modules, TheFileANameWouldLoadIsTold) {
+    win32test::ScratchFolder scratch;
+    win32test::WriteBytes(scratch / "libLooked.so", "not loaded");
+    win32test::WriteBytes(scratch / "Plain.dll", "not loaded");
+    const Win32BuiltinExport none[] = {{"Nothing", nullptr}};
+    Win32RegisterBuiltinModule("SysLookedBuiltin.dll", none, 0);
+    const struct {
+        std::string name;
+        BOOL found;
+        std::string file;
+    } cases[] = {
+        {Win32UnmapPath(scratch / "Looked.dll"), TRUE, Win32UnmapPath(scratch / "libLooked.so")},
+        {Win32UnmapPath(scratch / "Plain.dll"), TRUE, Win32UnmapPath(scratch / "Plain.dll")},
+        {"SysTestModule.dll", TRUE, Win32UnmapPath(RealBinFolder()) + "\\libSysTestModule.so"},
+        {"SysLookedBuiltin.dll", TRUE, ""},
+        {Win32UnmapPath(scratch / "SysLookedBuiltin.dll"), TRUE, ""},
+        {Win32UnmapPath(scratch / "Missing.dll"), FALSE, ""},
+    };
+    for (const auto& c : cases) {
+        char file[MAX_PATH] = "#";
+        SetLastError(0);
+        EXPECT_EQ(c.found, Win32LibraryFile(c.name.c_str(), file, sizeof file)) << c.name;
+        if (c.found) {
+            EXPECT_EQ(c.file, file) << c.name;
+        } else {
+            EXPECT_EQ(DWORD(ERROR_MOD_NOT_FOUND), GetLastError()) << c.name;
+        }
+    }
+    char small[4];
+    EXPECT_FALSE(Win32LibraryFile(Win32UnmapPath(scratch / "Plain.dll").c_str(), small, sizeof small));
+    EXPECT_EQ(DWORD(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+    Win32UnregisterBuiltinModule("SysLookedBuiltin.dll");
+}
+
 TEST(Modules, CurrentFolderIsNotSearchedButSearchFoldersAre) {
     win32test::ScratchFolder scratch;
     std::filesystem::copy_file(RealBinFolder() + "/libSysTestModule.so", scratch / "libSysElsewhere.so");

@@ -3,6 +3,8 @@
 // as it was.
 #include "sys_test_support.h"
 
+#include "platform/win32/pipe_feeder.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,32 @@ TEST_F(Profile, MissingFileGivesTheDefault) {
     EXPECT_EQ(GetPrivateProfileIntA("Sec", "Key", 77, file.c_str()), 77u);
     EXPECT_EQ(Read(nullptr, nullptr), "");
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Only a regular file is read, never waiting on a pipe: a pipe that a writer feeds the moment a
+// reader waits on it gives the default all the same, and a write to it fails. With a bound set, a
+// file past it reads as missing and is not replaced by a write; one at the bound is read.
+TEST_F(Profile, OnlyARegularFileWithinTheBoundIsRead) {
+    ASSERT_EQ(0, mkfifo(file.c_str(), 0644));
+    {
+        const testpipe::PipeFeeder feeder(file, "[Sec]\r\nKey=fed\r\n");
+        EXPECT_EQ("dflt", Read("Sec", "Key"));
+        EXPECT_EQ(5u, GetPrivateProfileIntA("Sec", "Key", 5, file.c_str()));
+        EXPECT_FALSE(Write("Sec", "Key", "x"));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    }
+    std::filesystem::remove(file);
+
+    const std::string text = "[Sec]\r\nKey=v\r\n";
+    win32test::WriteBytes(file, text);
+    Win32SetProfileFileLimit(text.size());
+    EXPECT_EQ("v", Read("Sec", "Key"));
+    win32test::WriteBytes(file, text + ";");
+    EXPECT_EQ("dflt", Read("Sec", "Key"));
+    EXPECT_FALSE(Write("Sec", "Other", "x"));
+    EXPECT_EQ(text + ";", win32test::ReadBytes(file));
+    Win32SetProfileFileLimit(0);
+    EXPECT_EQ("v", Read("Sec", "Key"));
 }
 
 TEST_F(Profile, NameListsAreDoubleNulTerminated) {

@@ -147,6 +147,33 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2, kWin32FolderOthersLink = 3 };
 BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
 
+// What a look at a file tells (Win32LookAtFile): whether another user could have made or changed
+// what its path names (the first reason found on the way), and whether the file its name leads to
+// in the end is a regular file, and its size.
+enum : DWORD {
+    kWin32FileOthersOwn = 1,          // the file is another user's (neither this process's nor the super-user's)
+    kWin32FileOthersWrite = 2,        // users other than its owner may write into it
+    kWin32FileFolderOthersOwn = 3,    // the folder it lies in is another user's
+    kWin32FileFolderOthersWrite = 4,  // others may write into that folder and so replace it (without the
+                                      // sticky bit; with it, when the file or link is not ours)
+    kWin32FileOthersLink = 5,         // a link its name leads through is another user's
+};
+struct Win32FileLook {
+    DWORD fromOthers;  // 0 or one of the above
+    BOOL regular;      // a regular file: no folder, pipe (FIFO), device or socket
+    ULONGLONG size;    // a regular file's size in bytes
+};
+
+// Looks at a file (a Windows path) and at what leads to it by its last name: the links there,
+// resolved here one at a time, each judged by its owner and the folder it lies in, and the file
+// and its folder. A file no other user could have made or changed is this process's user's or
+// the super-user's, no other user may write into it, and it lies in a folder of one of them that
+// no other user may write into, or one with the sticky bit (as /tmp), which keeps others from
+// replacing it. The folders above are not looked at. FALSE with the last error when there is no
+// file (ERROR_FILE_NOT_FOUND), a link without end (ERROR_CANT_RESOLVE_FILENAME) or the look
+// cannot be made: the caller cannot tell then.
+BOOL Win32LookAtFile(LPCSTR file, Win32FileLook* look);
+
 // pathName + "\" + up to three characters of prefix + the number in upper-case hexadecimal +
 // ".tmp" into tempFileName (MAX_PATH bytes). With unique 0 a free number is chosen and the empty
 // file created atomically (never an existing one); else the name is only formed. Returns the

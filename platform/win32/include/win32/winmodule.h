@@ -19,6 +19,11 @@ typedef void(WINAPI* FARPROC)();
 // ERROR_BAD_EXE_FORMAT when the file found cannot be loaded otherwise.
 HMODULE WINAPI LoadLibraryA(LPCSTR libFileName);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+// The file LoadLibraryA would load for a name (its Windows path), without loading it: an empty
+// text for a built-in module, which is the program's own. FALSE with ERROR_MOD_NOT_FOUND when
+// nothing would be loaded, or ERROR_INSUFFICIENT_BUFFER when the path does not fit in `size`.
+BOOL Win32LibraryFile(LPCSTR libFileName, LPSTR file, DWORD size);
+
 BOOL WINAPI FreeLibrary(HMODULE module);
 
 // The module's file in Windows form ("C:\...\bin\Xandrel.dll" for libXandrel.so); a null module

@@ -21,3 +21,10 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
 // value deletes the key, a null key deletes the section. The file is replaced whole through a
 // temporary file, never left half written. FALSE with the last error on failure.
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
+
+// Only a regular file is read as an ini file: a pipe (FIFO) or a device reads as missing, opened
+// so that it never holds the caller, and a write to it fails (ERROR_ACCESS_DENIED). This sets the
+// most bytes an ini file may have to be read (0, as at the start: no bound): a larger one reads
+// as missing and a write to it fails likewise, and no file is read past the bound, also when it
+// grows while it is read.
+void Win32SetProfileFileLimit(ULONGLONG bytes);

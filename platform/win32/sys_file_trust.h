@@ -1,0 +1,31 @@
+// Whose a file or folder is, for a program that takes its settings or code only from what no
+// other user could have made or changed, and the bounded read of a settings file; shared by the
+// looks at folders (sys_temp.cpp) and at files (sys_file_trust.cpp).
+#pragma once
+
+#include "win32/wintypes.h"
+
+#include "sys_internal.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+namespace win32sys {
+
+// The super-user's or this process's user's: no other user's.
+bool OwnedByUs(uid_t owner);
+
+// How open one folder is: another user's (kWin32FolderOthersOwn), or one that users other than
+// its owner may write into without the sticky bit (kWin32FolderOthersWrite), which lets only an
+// entry's owner rename or remove it; 0 for neither.
+DWORD FolderOpenness(const struct stat& st);
+
+// Reads a whole settings file (a file-system path) of at most `most` bytes (0: no bound): only a
+// regular file is read, opened so that a pipe or a device never holds the reader (Failed, with
+// ERROR_ACCESS_DENIED as the last error); a larger file is not read past the bound (Failed, with
+// ERROR_FILE_TOO_LARGE). Missing when it or its folder does not exist.
+FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t most);
+
+}  // namespace win32sys
