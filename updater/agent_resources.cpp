@@ -206,6 +206,8 @@ const char* Utf8Text(AgentText text) {
             return "プログラムのパスが長すぎます（%u バイト。%d バイトまで）。";
         case AgentText::programPathMissing:
             return "プログラムのパスがわかりません。";
+        case AgentText::visitNotStored:
+            return "ページを開いた日時を %s に書き込めませんでした：";
     }
     return "";
 }

@@ -92,6 +92,7 @@ enum class AgentText {
     programUnusable,       // the program folder cannot be named, so the check cannot run (a reason follows)
     programPathTooLong,    // format: the program's path's length, the most it may have ("%u", "%d")
     programPathMissing,    // the system gives no path of the program (an error code follows)
+    visitNotStored,        // format: the file ("%s") the page's visit could not be written to (a reason follows)
 };
 CString AgentGetText(AgentText text);
 
