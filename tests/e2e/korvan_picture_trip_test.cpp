@@ -116,6 +116,24 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
     }
 }
 
+// A linked picture that cannot be put beside its drawing (its name there is a link into a folder
+// that does not exist) cannot come back: the convert says so (223) and ends with status 1. It had
+// said "errors: 0", and the import then found no picture (215).
+TEST_F(KorvanPictureTrip, ALinkedPictureNotPutBesideItsDrawingIsSaid) {
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, jwtest::BitmapFile(6, 4, 31));
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n");
+    Folder("out");
+    fs::create_symlink(Path("missing/plan.bmp"), Path("out/plan.bmp"));
+    const auto [converted, status] =
+        RunHere("convert " + Quoted(drawing) + " " + Quoted(Path("out")) + " --rules " + Quoted(rules));
+    EXPECT_EQ(status, 1) << converted;
+    EXPECT_NE(converted.find(Path("out/plan.jww") + ": written, "), std::string::npos) << converted;
+    EXPECT_NE(converted.find("  errors: 1\n    223 "), std::string::npos) << converted;
+    EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
 // 表, ソ and 十 end in the byte of "\": with the temporary folder named with one at its end, the
 // file an embedded picture is read into lies in that folder, not beside it. The folder's parent is
 // closed to the user who runs korvan (as root, the user nobody), so that a file beside the folder
