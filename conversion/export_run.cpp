@@ -1,7 +1,8 @@
 // The export run: the target is checked, the drawing written whole into a temporary file beside
-// it, and that file renamed over the target only after the complete write. Whatever fails (the
-// path, the write, a stop, an exception of any kind) leaves the target exactly as it was and no
-// temporary file behind; memory the system does not give then stops the command (no damaged file).
+// it, and that file put in the target's place (keeping an existing target's attributes) only
+// after the complete write. Whatever fails (the path, the write, a stop, an exception of any
+// kind) leaves the target exactly as it was and no temporary file behind; memory the system does
+// not give then stops the command (no damaged file).
 #include "conversion/export_run.h"
 
 #include <windows.h>
@@ -47,6 +48,17 @@ bool TargetIsWritable(const CString& target) {
 CString FolderOf(const CString& path) {
     const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
     return cut < 0 ? CString(".") : path.Left(cut + 1);
+}
+
+// Puts the written file in the target's place: over an existing target as a replacement of it,
+// which keeps the target's attributes and access rights (a private drawing stays private);
+// where there is none, by a move.
+bool PutInPlace(const CString& temp, const CString& target) {
+    if (::ReplaceFileA(target, temp, nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+        return true;
+    }
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND &&
+           ::MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // Writes the file; 1 when the writer reached its end without a stop, 0 after a failure, with
@@ -161,7 +173,7 @@ int ConvRunExport(ExportJob& job) {
         const uint64_t drawing = HostGetCurrentDrawing();
         const LRESULT begun = HostSendMessage(kMsgWriteBegins, 0, static_cast<LPARAM>(drawing));
         written = WriteWhole(job, file, &code, &outOfMemory);
-        if (written && !::MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (written && !PutInPlace(temp, target)) {
             code = static_cast<UINT>(ConversionErrorCode::FileBroken);
             written = 0;
         }

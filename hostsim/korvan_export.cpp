@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -193,13 +194,17 @@ std::string SpecialFileWords(const std::string& file) {
 
 // A target the export must not be handed is refused before it runs, with one line that says why
 // (status 1): the plug-in would take another existing file of the user's for it, an import would
-// cut its path short (the drawing could not be read back), or it is a device or a pipe.
+// cut its path short (the drawing could not be read back), it is a device or a pipe, or a link
+// another user made in a shared folder (a name the save dialog was answered with), which the
+// plug-in's write would follow.
 bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
     const std::string taken = KorvanFileTakenInstead(windowsPath);
+    const std::string file = Win32MapPath(windowsPath);
     const std::string why = !taken.empty() ? KorvanTakenInsteadReason(shown, taken)
                             : KorvanPathCutShort(windowsPath)
                                 ? std::string(kKorvanPathCutShort) + ", so the drawing could not be read back"
-                                : SpecialFileWords(Win32MapPath(windowsPath));
+                            : !Win32LinkMayBeFollowed(file.c_str()) ? std::strerror(EACCES)
+                                                                    : SpecialFileWords(file);
     if (why.empty()) {
         return false;
     }

@@ -121,6 +121,11 @@ std::string KorvanFileNamed(const std::string& path, int& error) {
             error = failed ? failed.value() : ELOOP;
             return named.string();
         }
+        // Another user's link in a shared folder is not followed, as the kernel would not follow it.
+        if (!Win32LinkMayBeFollowed(named.c_str())) {
+            error = EACCES;
+            return named.string();
+        }
         named = to.is_absolute() ? to : named.parent_path() / to;
     }
 }

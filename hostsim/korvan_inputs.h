@@ -35,7 +35,8 @@ inline constexpr const char* kKorvanPathCutShort =
 // The file `path` names: the path made absolute, followed through its symbolic links (each link
 // read from the folder it lies in; the last may lead to no file yet), so that what is written there
 // goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
-// followed (ELOOP past 40 links).
+// followed (ELOOP past 40 links; EACCES for a link another user made in a shared folder, which is
+// not followed: Win32LinkMayBeFollowed).
 std::string KorvanFileNamed(const std::string& path, int& error);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -190,16 +191,12 @@ public:
     int Error() const { return error_; }
     int Descriptor() const { return fd_; }
 
-    // Closes the file, synced, in the mode of the target (or that of a new file here), and, unless
-    // `failure` says a write failed, renames it over the target; the error that kept it from its
-    // place, 0 when it is in place. Renamed by its path in the folder the target names: a folder
+    // Closes the file, synced, in the mode and group of the target (or the mode of a new file
+    // here), and, unless `failure` says a write failed, renames it over the target; the error that
+    // kept it from its place, 0 when it is in place. Renamed by its path in the folder the target names: a folder
     // moved away meanwhile is not written into, and the rename fails as the folder is gone.
     int PutInPlace(int failure) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        std::error_code missing;
-        const fs::perms kept = fs::status(target_, missing).permissions();
-        fchmod(fd_, missing ? (0666 & ~mask) : static_cast<mode_t>(kept));
+        Win32KeepFileMode(fd_, target_.c_str());
         failure = fsync(fd_) != 0 && failure == 0 ? errno : failure;
         failure = close(fd_) != 0 && failure == 0 ? errno : failure;
         fd_ = -1;

@@ -34,6 +34,28 @@ constexpr int kLongestName = 256;
 constexpr BYTE kAlignBottomLeft = 3;
 constexpr char kFieldSeparator = ',';  // of an image string's fields, as the import splits them
 
+// A name as an image string carries it back to the import. The import takes the caret codes out
+// of every text it reads ("^_", "^u", "^%" and the others; a "^" that is the second byte of a
+// Shift-JIS character, as in "タ", starts none), then takes a string that holds "^@BM%temp%"
+// anywhere for an embedded picture's and every "^@BM" out of a linked one's, byte by byte. So a
+// name keeps no "^" of its own (it becomes "_"), and no "^@BM" after such a second byte (its "@",
+// always a character of its own, becomes "_"); a name that begins with "%temp%", which after a
+// linked string's "^@BM" would read as an embedded picture's, begins with "_temp_" instead. Any
+// other name stays as it is.
+CString CarriedName(const CString& given) {
+    std::string name(static_cast<LPCSTR>(given), size_t(given.GetLength()));
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (::IsDBCSLeadByte(BYTE(name[i])) && i + 1 < name.size()) {
+            ++i;
+        } else if (name[i] == '^') {
+            name[i] = '_';
+        }
+    }
+    for (size_t at = name.find("^@BM"); at != std::string::npos; at = name.find("^@BM", at)) name[at + 1] = '_';
+    if (name.starts_with("%temp%")) name[0] = name[5] = '_';
+    return CString(name.c_str());
+}
+
 CString RemoveAll(CString text, const char* what) {
     text.Replace(what, "");
     return text;
@@ -68,7 +90,7 @@ int CJwImage::ImageMode() const {
 }
 
 CString CJwImage::MakeEmbeddedName(const CString& path, int stringFlag) {
-    std::string name(static_cast<LPCSTR>(path));
+    std::string name(static_cast<LPCSTR>(CarriedName(path)));
     for (size_t i = 0; i < name.size(); ++i) {
         if (::IsDBCSLeadByte(BYTE(name[i])) && i + 1 < name.size()) {
             ++i;  // a trail byte may equal "\": it stays
@@ -89,12 +111,15 @@ int CJwImage::MakeImageFileName(CString& name, int stringFlag) {
     _splitpath(whole, nullptr, nullptr, baseName, nullptr);
     // A comma ends a field of the image string, so a name given out never holds one: the picture
     // of "plan,2.jww" is "plan_2.bmp", and a picture linked in a folder whose path holds a comma
-    // is named by its file name alone, which the import looks for beside the drawing.
-    CString base = baseName;
+    // is named by its file name alone, which the import looks for beside the drawing. So is one
+    // whose folder's path the string would not carry back, and the picture of "%temp%.jww" is
+    // "_temp_.bmp" (CarriedName).
+    CString base = CarriedName(baseName);
     base.Replace(kFieldSeparator, '_');
     const CString place = CString(drive) + folder;
-    const bool bare = ImageMode() == kModeLink && stringFlag &&
-                      (JwExportRules().GetAbsolutePath() == 0 || place.Find(kFieldSeparator) >= 0);
+    const bool bare =
+        ImageMode() == kModeLink && stringFlag &&
+        (JwExportRules().GetAbsolutePath() == 0 || place.Find(kFieldSeparator) >= 0 || CarriedName(place) != place);
     const CString stem = place + base;
     // The numbers below `next` are taken: given out in this export (under this name or as another
     // name's numbered one) or files when they were tried. The walk goes on from there.

@@ -184,7 +184,13 @@ int CJwImage::WriteEmbeddedImage(CFile& file, const void*, const HostImageRaster
 
 void CJwImage::FinishPendingCopies() {
     for (const CImagePathSet& copy : m_pendingCopies) {
-        ::CopyFileA(copy.m_temp, copy.m_target, FALSE);
+        // A picture saved but not put beside the drawing (no folder where a link there leads,
+        // another user's link in a shared folder, a full disk) cannot come back: said as one not
+        // saved is (a picture whose save failed has been said already).
+        const bool saved = ::GetFileAttributesA(copy.m_temp) != INVALID_FILE_ATTRIBUTES;
+        if (saved && !::CopyFileA(copy.m_temp, copy.m_target, FALSE)) {
+            JwReportError(ConversionErrorCode::LinkedImageSaveFailed);
+        }
         ::DeleteFileA(copy.m_temp);
     }
     m_pendingCopies.clear();

@@ -230,6 +230,8 @@ const char* Utf8Text(AgentText text) {
             return "更新の確認先（URL）に使いません。";
         case AgentText::fileNotLoaded:
             return "読み込みません。";
+        case AgentText::visitNotStored:
+            return "ページを開いた日時を %s に書き込めませんでした：";
     }
     return "";
 }

@@ -22,9 +22,15 @@ double CurrentLocalDate() {
            now.wMilliseconds / 86400000.0;
 }
 
-// Stores the visit, opens the page and leaves the browser three seconds to start.
+// Stores the visit (a visit that cannot be stored is said, and the page opened all the same),
+// opens the page and leaves the browser three seconds to start.
 void VisitPage(HWND host, LPCSTR pageUrl) {
-    WriteLastVisit(LocalToUtc(CurrentLocalDate()));
+    if (!WriteLastVisit(LocalToUtc(CurrentLocalDate()))) {
+        const DWORD error = GetLastError();
+        CString said;
+        said.Format(AgentGetText(AgentText::visitNotStored), GetCheckWebUpdateIniPath().GetString());
+        MessageBoxA(host, said + AgentErrorText(error), AgentGetText(AgentText::jisCaption), MB_OK | MB_ICONWARNING);
+    }
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -58,10 +64,10 @@ double ReadLastVisit() {
     return std::atof(text);
 }
 
-void WriteLastVisit(double date) {
+bool WriteLastVisit(double date) {
     char text[64] = {};
     snprintf(text, sizeof text, "%20.10lf", date);
-    WritePrivateProfileStringA(kVisitSection, "Date", text, GetCheckWebUpdateIniPath());
+    return WritePrivateProfileStringA(kVisitSection, "Date", text, GetCheckWebUpdateIniPath()) != FALSE;
 }
 
 bool IsOptionInstalled() {

@@ -32,7 +32,9 @@ public:
 
 CString GetCheckWebUpdateIniPath();
 double ReadLastVisit();
-void WriteLastVisit(double date);
+// Stores the visit's date in "sysinfo\CheckWebUpdate.ini"; false, with the last error, when it
+// could not be written (nor through a link another user made in a shared folder).
+bool WriteLastVisit(double date);
 double LocalToUtc(double localDate);
 bool IsOptionInstalled();
 // The Last-Modified date of a plain-http page (HEAD), or null; errors of the internet classes

@@ -40,22 +40,26 @@ int CreateSibling(const std::string& target, std::string& name) {
     return -1;
 }
 
-// Where the links at `path` lead when they lead to no file yet: the path of the file a write
-// there makes (each link read from the folder it lies in); the path itself when it is no link, or
-// when a link cannot be read or the links go on past 40.
-std::string WhereLinksLead(const std::string& path) {
-    std::string named = path;
+// Where the links at `path` lead: the path of the file a write there replaces or makes (each link
+// read from the folder it lies in); the path itself when it is no link, or when a link cannot be
+// read or the links go on past 40 (the write then replaces the name itself). False, with the last
+// error, at a link that may not be followed (Win32LinkMayBeFollowed): another user's in a shared
+// folder, which could lead the write to any file of this user's.
+bool FollowLinks(const std::string& path, std::string& target) {
+    target = path;
     for (int links = 0; links < 40; ++links) {
         struct stat st;
         char to[PATH_MAX];
-        const ssize_t length =
-            lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? readlink(named.c_str(), to, sizeof to - 1) : -1;
-        if (length < 0) return named;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (!Win32LinkMayBeFollowed(target.c_str())) return false;
+        const ssize_t length = readlink(target.c_str(), to, sizeof to - 1);
+        if (length < 0) return true;
         const std::string link(to, size_t(length));
-        const size_t slash = named.rfind('/');
-        named = link[0] == '/' || slash == std::string::npos ? link : named.substr(0, slash + 1) + link;
+        const size_t slash = target.rfind('/');
+        target = link[0] == '/' || slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
     }
-    return path;
+    target = path;
+    return true;
 }
 
 }  // namespace
@@ -83,23 +87,21 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace, int mode) {
-    std::string target = path;
-    char real[PATH_MAX];
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
     if (exists && replace == Replace::Never) return Fail(ERROR_FILE_EXISTS);
+    // A link is written through: the file it leads to is replaced (or made), not the link.
+    std::string target = path;
+    if (replace == Replace::Existing && !FollowLinks(path, target)) return FALSE;
     if (exists) {
         if (S_ISDIR(st.st_mode) || IsReadOnlyFile(path, st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
         if (HeldWithoutSharing(path, FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);
-        if (realpath(path.c_str(), real)) target = real;  // replace the file a link points to, not the link
-    } else if (replace == Replace::Existing) {
-        target = WhereLinksLead(path);  // a link to no file yet makes that file
     }
     std::string temp;
     const int fd = CreateSibling(target, temp);
     if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    const int wantedMode = mode >= 0 ? mode : exists ? int(st.st_mode & 07777) : -1;
-    bool ok = (wantedMode < 0 || fchmod(fd, mode_t(wantedMode)) == 0) && fill(fd);
+    const bool moded = mode >= 0 ? fchmod(fd, mode_t(mode)) == 0 : !exists || KeepModeOf(fd, st);
+    bool ok = moded && fill(fd);
     DWORD error = ok ? ERROR_SUCCESS : ErrorFromErrno(errno);
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -93,6 +93,27 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 
+BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD,
+                         LPVOID exclude, LPVOID reserved) {
+    if (!replacedFileName || !replacementFileName || backupFileName || exclude || reserved)
+        return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const std::string replaced = Win32MapPath(replacedFileName);
+    const std::string replacement = Win32MapPath(replacementFileName);
+    struct stat st;
+    if (!StatPath(replaced, st)) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
+    if (S_ISDIR(st.st_mode) || win32sys::IsReadOnlyFile(replaced, st.st_mode))
+        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (win32sys::HeldWithoutSharing(replacement, FILE_SHARE_DELETE) ||
+        win32sys::HeldWithoutSharing(replaced, FILE_SHARE_DELETE))
+        return win32sys::Fail(ERROR_SHARING_VIOLATION);
+    const int fd = open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return win32sys::FailFromErrno();
+    const BOOL kept = win32sys::KeepModeOf(fd, st);
+    close(fd);
+    if (!kept) return FALSE;
+    return rename(replacement.c_str(), replaced.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+}
+
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {
     if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     if (rmdir(Win32MapPath(pathName).c_str()) == 0) return TRUE;

@@ -6,6 +6,7 @@
 #include "win32/wintypes.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -82,12 +83,21 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes a file whole through a new file beside it (filled by `fill`, which returns false with
 // errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
 // Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
-// takes `mode`, or when that is -1 the existing file's mode (default permissions for a new one).
-// An existing file that is read-only is refused (ERROR_ACCESS_DENIED). FALSE with the last error.
+// takes `mode`, or when that is -1 the existing file's mode and group (KeepModeOf; default
+// permissions for a new one). An existing file that is read-only is refused (ERROR_ACCESS_DENIED).
+// With Replace::Existing a link is written through, the file it leads to replaced or made and the
+// link kept, unless it is a link that may not be followed (Win32LinkMayBeFollowed: another user's
+// in a shared folder), which is refused (ERROR_ACCESS_DENIED) before anything is made. FALSE with
+// the last error.
 enum class Replace { Existing, Never };
 using FileFiller = std::function<bool(int fd)>;
 BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace = Replace::Existing,
                          int mode = -1);
+
+// Gives a new file (open as `fd`) that is to replace another the replaced file's mode, and its
+// group where this process may give it (Win32KeepFileMode). FALSE with the last error when the
+// mode cannot be given.
+BOOL KeepModeOf(int fd, const struct stat& replaced);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);

@@ -1,7 +1,8 @@
 // Pictures through korvan as a user meets them. A drawing that places a picture, converted into
-// outputs whose folder or file name holds a comma, the picture embedded or linked, imports back
-// with its picture as a picture with its pixels: a comma ends a field of a picture's string, and
-// the picture had come back as the text of its string ("errors: 0"), or linked, not at all (215).
+// outputs whose folder or file name holds a comma, begins with "%temp%" or holds a "^", the
+// picture embedded or linked, imports back with its picture as a picture with its pixels: a comma
+// ends a field of a picture's string, the others are the import's markers and caret codes, and the
+// picture had come back as the text of its string ("errors: 0"), or linked, not at all (215).
 // A bitmap file stored top down is placed as the same picture stored bottom up; it had been
 // refused (215), its text kept.
 #include <gtest/gtest.h>
@@ -63,9 +64,12 @@ protected:
     }
 };
 
-// Into a folder and into a file named with a comma, with the picture embedded, linked by its name
-// and linked by its full path: every written drawing imports with its picture, whose pixels are the
-// picture's own. A linked picture lies beside its drawing.
+// Into a folder and into a file named with a comma, into files named beginning with "%temp%", into
+// a folder whose name holds "^@BM%temp%" and into a file whose name holds "^u", with the picture
+// embedded, linked by its name and linked by its full path: every written drawing imports with its
+// picture, whose pixels are the picture's own. A linked picture lies beside its drawing. (A linked string
+// "^@BM%temp%.bmp" had read as an embedded picture's, and a name holding "^@BM" or a caret code ("^u") lost it in the
+// import: the picture stayed a text, or was not found, with "errors: 0" on the convert.)
 TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
     const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
     const std::string picture = Path("picture.bmp");
@@ -89,6 +93,10 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
     } outputs[] = {
         {"out,1", "out,1/", "out,1/plan.jww", "out,1/plan.bmp"},
         {"out2", "out2/plan,2.jww", "out2/plan,2.jww", "out2/plan_2.bmp"},
+        {"t1", "t1/%temp%.jww", "t1/%temp%.jww", "t1/_temp_.bmp"},
+        {"t2", "t2/%temp%x.jww", "t2/%temp%x.jww", "t2/_temp_x.bmp"},
+        {"f^@BM%temp%", "f^@BM%temp%/", "f^@BM%temp%/plan.jww", "f^@BM%temp%/plan.bmp"},
+        {"c", "c/a^ub.jww", "c/a^ub.jww", "c/a_ub.bmp"},
     };
     for (size_t m = 0; m < std::size(modes); ++m) {
         const std::string rules =
@@ -106,6 +114,24 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
             EXPECT_EQ(PixelsOf(back), pixels) << report;
         }
     }
+}
+
+// A linked picture that cannot be put beside its drawing (its name there is a link into a folder
+// that does not exist) cannot come back: the convert says so (223) and ends with status 1. It had
+// said "errors: 0", and the import then found no picture (215).
+TEST_F(KorvanPictureTrip, ALinkedPictureNotPutBesideItsDrawingIsSaid) {
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, jwtest::BitmapFile(6, 4, 31));
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n");
+    Folder("out");
+    fs::create_symlink(Path("missing/plan.bmp"), Path("out/plan.bmp"));
+    const auto [converted, status] =
+        RunHere("convert " + Quoted(drawing) + " " + Quoted(Path("out")) + " --rules " + Quoted(rules));
+    EXPECT_EQ(status, 1) << converted;
+    EXPECT_NE(converted.find(Path("out/plan.jww") + ": written, "), std::string::npos) << converted;
+    EXPECT_NE(converted.find("  errors: 1\n    223 "), std::string::npos) << converted;
+    EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
 // 表, ソ and 十 end in the byte of "\": with the temporary folder named with one at its end, the

@@ -1,7 +1,8 @@
 // The names the export gives the pictures it writes: after the target drawing, in its folder,
 // numbered "(n)" from the first that is neither given out in this export nor a file there (found
 // without regard to case, as the platform finds files); names given out are told apart exactly as
-// they are written, a name that reaches 256 characters is no name, and no name holds a comma.
+// they are written, a name that reaches 256 characters is no name, no name holds a comma, and
+// every name the picture's string carries is the name the import takes from it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "hostsim/test_host.h"
 #include "jw/jw_image.h"
+#include "jw/jw_image_info.h"
 #include "jw_image_fixture.h"
 #include "jww_fixture.h"
 
@@ -175,6 +177,48 @@ TEST(ImageNamesComma, NoNameGivenOutHoldsAComma) {
             const std::string base = inFolder.substr(0, inFolder.size() - std::string("x.bmp").size());
             EXPECT_EQ(std::string(CJwImage::MakeEmbeddedName(name, 1)), base + c.embedded);
             EXPECT_EQ(std::string(CJwImage::MakeEmbeddedName(name, 0)), base + c.embedded + ".gz");
+        }
+    }
+}
+
+// The import takes a string that holds "^@BM%temp%" anywhere for an embedded picture's and takes
+// every "^@BM" out of a linked one's, so a target whose name begins with "%temp%" (linked by name,
+// the string "^@BM%temp%.bmp" had read as an embedded picture's: lost, with no error) or whose
+// name or folder holds "^@BM" (also after a Shift-JIS character whose second byte is "^", as タ's
+// is) gives pictures named so that the string of each reads back, embedded or linked as written,
+// with the name given out; no name keeps a "^" of its own, which would start a caret code the
+// import takes out of a text; every other name stays as it was ("%TEMP%", "%temp%" inside one).
+TEST(ImageNamesMarker, EveryStringReadsBackWithItsName) {
+    const struct {
+        const char* target;
+        const char* linkedName;  // the bare name a linked string carries
+    } targets[] = {
+        {"%temp%.jww", "_temp_.bmp"},   {"o/%temp%x.jww", "_temp_x.bmp"}, {"%TEMP%a.jww", "%TEMP%a.bmp"},
+        {"%Temp%.jww", "%Temp%.bmp"},   {"x%temp%.jww", "x%temp%.bmp"},   {"a^@BM%temp%b.jww", "a_@BM%temp%b.bmp"},
+        {"a^ub^_c.jww", "a_ub__c.bmp"}, {"x^@BMy.jww", "x_@BMy.bmp"},     {"f^@BM%temp%/plan.jww", "plan.bmp"},
+        {"タ@BM.jww", nullptr},
+    };
+    const struct { int mode, absolutePath; } modes[] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const auto& t : targets) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(t.target) + " mode " + std::to_string(m.mode) + " absolute " +
+                         std::to_string(m.absolutePath));
+            ScopedFolder folder;
+            hostsim::TestHost host;
+            jwtest::ExportApp run;
+            SetImageRules(run, m.mode, m.absolutePath);
+            run.app.SetCurrentFilePath(folder.Windows(t.target).c_str());
+            CJwImage image;
+            CString name;
+            ASSERT_EQ(image.MakeImageFileName(name, 1), 1);
+            const CString carried = m.mode == 0 ? CJwImage::MakeEmbeddedName(name, 1) : name;
+            const CString string = CString(m.mode == 0 ? "^@BM%temp%" : "^@BM") + carried + ",50,30,0,0,1,0";
+            CJwImageInfo info;
+            ASSERT_EQ(CJwImageInfo::ParseImageString(info, string), 1) << string.GetString();
+            EXPECT_EQ(info.m_embedded, m.mode == 0 ? 1 : 0) << string.GetString();
+            EXPECT_EQ(std::string(info.m_path), std::string(carried)) << string.GetString();
+            const std::string given(name);
+            if (m.mode == 1 && m.absolutePath == 0 && t.linkedName != nullptr) EXPECT_EQ(given, t.linkedName);
         }
     }
 }

@@ -1,8 +1,12 @@
 // The machine-parts notice: HTTP dates, OLE dates and the time-zone shift, the stored visit, the
-// HEAD request and when the notice is shown, and what Yes does.
+// HEAD request and when the notice is shown, and what Yes does; the visit never stored through
+// another user's link in a shared folder.
 #include "updater/agent_test_support.h"
 
 #include "updater/jis_notice.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -181,6 +185,60 @@ TEST_F(JisNoticeTest, OpeningThePageDirectlyAsksNothing) {
     EXPECT_TRUE(Win32MessageBoxes().empty());
     ASSERT_EQ(1u, Win32ShellCalls().size());
     EXPECT_FALSE(StoredDate().empty());
+}
+
+// The visit's file through a link in "sysinfo" made a folder every user may write into (the
+// super-user's, sticky, as /tmp): the user nobody's link there to a file of the super-user's in a
+// folder only the super-user may enter (one there, and one not made yet) is not followed by the
+// super-user's agent: the visit is not stored, which the agent says, and the page is opened all the
+// same; the file it leads to keeps its bytes, or is not made. The old agent followed the link and
+// made or wrote over that file. The super-user's own link there is written through.
+TEST_F(OtherUserTest, TheVisitIsNeverStoredThroughAnotherUsersLinkInASharedFolder) {
+    const fs::path sysinfo = program_ / "sysinfo";
+    ASSERT_EQ(0, chmod(sysinfo.c_str(), 01777));
+    const fs::path closed = root_ / "rootonly";
+    fs::create_directory(closed);
+    ASSERT_EQ(0, chmod(closed.c_str(), 0700));
+    const fs::path link = sysinfo / "CheckWebUpdate.ini";
+    const char* const page = "http://127.0.0.1:1/online/jis/index.html";
+    const struct {
+        const char* what;
+        uid_t owner;  // of the link
+        bool there;   // the file it leads to is there before
+    } cases[] = {
+        {"their link to a file there", kOtherUser, true},
+        {"their link to no file yet", kOtherUser, false},
+        {"the agent's user's own link", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path owned = closed / "owned.conf";
+        fs::remove(owned);
+        if (c.there) WriteText(owned, "[Root]\r\nKey=1\r\n");
+        fs::create_symlink(owned, link);
+        ASSERT_EQ(0, lchown(link.c_str(), c.owner, c.owner));
+        Win32ClearMessageBoxes();
+        Win32ClearShellCalls();
+        OpenJisPage(nullptr, page);
+        ASSERT_EQ(1u, Win32ShellCalls().size()) << "the page is opened";
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.owner == 0) {
+            EXPECT_TRUE(Win32MessageBoxes().empty());
+            EXPECT_NE(std::string::npos, ReadText(owned).find("[Harbinex]")) << "written through";
+        } else {
+            EXPECT_EQ(c.there, fs::exists(owned));
+            if (c.there) EXPECT_EQ("[Root]\r\nKey=1\r\n", ReadText(owned));
+            ASSERT_EQ(1u, Win32MessageBoxes().size());
+            const Win32MessageBoxRecord& box = Win32MessageBoxes()[0];
+            EXPECT_EQ(Sjis("JIS更新情報チェック"), box.caption);
+            const std::string said = Sjis("ページを開いた日時を ") + GetCheckWebUpdateIniPath().GetString() +
+                                     Sjis(" に書き込めませんでした：") +
+                                     AgentErrorText(ERROR_ACCESS_DENIED).GetString();
+            EXPECT_EQ(said, box.text);
+            EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), box.flags);
+        }
+        fs::remove(link);
+    }
 }
 
 }  // namespace

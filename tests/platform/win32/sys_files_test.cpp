@@ -95,6 +95,91 @@ TEST_F(Files, AttributesDeleteAndMove) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 }
 
+// A file put in another's place by ReplaceFileA takes the replaced file's mode (0600 stays
+// private, 0660 keeps its group's write) and its group where the user may give it (the super-user
+// any); a missing replaced file is ERROR_FILE_NOT_FOUND and leaves the replacement where it was.
+TEST_F(Files, AReplacedFileKeepsItsModeAndGroup) {
+    const gid_t group = geteuid() == 0 ? 65534 : getegid();
+    for (const mode_t mode : {mode_t(0600), mode_t(0660), mode_t(0644)}) {
+        win32test::WriteBytes(scratch / "old.txt", "old");
+        ASSERT_EQ(0, chmod((scratch / "old.txt").c_str(), mode));
+        ASSERT_EQ(0, chown((scratch / "old.txt").c_str(), uid_t(-1), group));
+        win32test::WriteBytes(scratch / "new.txt", "new");
+        ASSERT_EQ(0, chmod((scratch / "new.txt").c_str(), 0666));
+        EXPECT_TRUE(ReplaceFileA("D:\\old.txt", "D:\\new.txt", nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr));
+        EXPECT_EQ(win32test::ReadBytes(scratch / "old.txt"), "new");
+        EXPECT_FALSE(std::filesystem::exists(scratch / "new.txt"));
+        struct stat st {};
+        ASSERT_EQ(0, stat((scratch / "old.txt").c_str(), &st));
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_gid, group);
+    }
+    win32test::WriteBytes(scratch / "new.txt", "new");
+    SetLastError(0);
+    EXPECT_FALSE(ReplaceFileA("D:\\none.txt", "D:\\new.txt", nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "new.txt"), "new");
+}
+
+// The kernel's rule for links in shared folders, kept whatever the machine's setting: a link in a
+// sticky folder others may write into is followed only when it is the process's user's or the
+// folder owner's; in any other folder every link is. An ini file written through a link that may
+// not be followed is refused (ERROR_ACCESS_DENIED), and the file it leads to is neither made nor
+// changed. The rows of links and folders of another user need the super-user's rights (to give
+// them away) and are left out without them.
+TEST_F(Files, ALinkAnotherUserMadeInASharedFolderIsNotFollowed) {
+    const uid_t us = geteuid();
+    const uid_t other = 65534;  // nobody, given folders and links by the super-user
+    const struct {
+        const char* folder;
+        mode_t mode;
+        bool theirFolder, theirLink;
+        bool followed;
+    } cases[] = {
+        {"ours-sticky", 01777, false, false, true},
+        {"ours-sticky-group", 01770, false, false, true},
+        {"ours-private", 0700, false, false, true},
+        {"sticky-their-link", 01777, false, true, false},
+        {"sticky-group-their-link", 01770, false, true, false},
+        {"sticky-closed-their-link", 01755, false, true, true},
+        {"open-their-link", 0777, false, true, true},
+        {"theirs-sticky-their-link", 01777, true, true, true},
+        {"theirs-sticky-our-link", 01777, true, false, true},
+    };
+    std::filesystem::create_directories(scratch / "private");
+    for (const auto& c : cases) {
+        if ((c.theirFolder || c.theirLink) && us != 0) continue;
+        SCOPED_TRACE(c.folder);
+        const std::string folder = scratch.path() + "/" + c.folder;
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        const std::string link = folder + "/settings.ini";
+        const std::string led = scratch.path() + "/private/" + c.folder + ".ini";
+        ASSERT_EQ(0, symlink(led.c_str(), link.c_str()));
+        ASSERT_EQ(0, lchown(link.c_str(), c.theirLink ? other : us, gid_t(-1)));
+        ASSERT_EQ(0, chown(folder.c_str(), c.theirFolder ? other : us, gid_t(-1)));
+        ASSERT_EQ(0, chmod(folder.c_str(), c.mode));
+        SetLastError(0);
+        EXPECT_EQ(Win32LinkMayBeFollowed(link.c_str()), c.followed ? TRUE : FALSE);
+        if (!c.followed) EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        for (const bool there : {false, true}) {
+            if (there) win32test::WriteBytes(led, "[Own]\r\nKey=1\r\n");
+            const std::string windows = std::string("D:\\") + c.folder + "\\settings.ini";
+            EXPECT_EQ(WritePrivateProfileStringA("S", "K", "v", windows.c_str()), c.followed ? TRUE : FALSE);
+            struct stat st {};
+            EXPECT_EQ(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode), true) << "the link stays";
+            if (c.followed) {
+                EXPECT_NE(win32test::ReadBytes(led).find("K=v"), std::string::npos);
+            } else if (there) {
+                EXPECT_EQ(win32test::ReadBytes(led), "[Own]\r\nKey=1\r\n");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(led));
+            }
+            std::filesystem::remove(led);
+        }
+    }
+    EXPECT_EQ(Win32LinkMayBeFollowed((scratch / "private").c_str()), TRUE) << "no link";
+}
+
 TEST_F(Files, Folders) {
     // The error of a failed call (0 when it succeeded), taken right after the call.
     const auto errorOf = [](BOOL result) { return result ? DWORD(0) : GetLastError(); };

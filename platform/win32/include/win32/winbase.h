@@ -103,6 +103,34 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 // one step (never a folder, never a read-only file: ERROR_ACCESS_DENIED). Moving to another file
 // system needs MOVEFILE_COPY_ALLOWED.
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+#define REPLACEFILE_WRITE_THROUGH 0x00000001
+// Puts the replacement file in the place of the replaced one in one step, the replacement taking
+// on the replaced file's identity as far as this file system keeps one: its mode, and its group
+// where this process may give it that group (Win32KeepFileMode), so that a private file stays
+// private. No backup is made (the backup name must be null). FALSE with the last error:
+// ERROR_FILE_NOT_FOUND when no file has the replaced name, ERROR_ACCESS_DENIED for a folder or a
+// read-only file, ERROR_SHARING_VIOLATION for either file held without FILE_SHARE_DELETE, the
+// system's error when the replacement cannot be moved (both files are then as they were).
+BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD replaceFlags,
+                         LPVOID exclude, LPVOID reserved);
+
+// Our own, for a program that writes a file over another (`replaced`, a file-system path) by
+// renaming a new file (open as `fd`) over it: gives the new file the replaced file's mode, and its
+// group where this process may give it (one of the user's groups; any for the super-user), so that
+// a private file stays private and a group's file its group's; where no file is at `replaced`, the
+// mode of a new file (0666 less the umask). FALSE with the last error when the mode cannot be given.
+BOOL Win32KeepFileMode(int fd, const char* replaced);
+
+// Our own: whether this process may follow the symbolic link at `path` (a file-system path) to
+// write where it leads. The rule the Linux kernel keeps where fs.protected_symlinks is set, kept
+// here whatever the machine's setting, for the programs that read links themselves (the kernel
+// never sees those followed): a link that lies in a folder with the sticky bit that users other
+// than its owner may write into (as /tmp) is followed only when it belongs to the process's user
+// or to the folder's owner. Another user's link there could lead this user's write to any file the
+// user may write. TRUE for every other link, and for a path that is no link; FALSE with
+// ERROR_ACCESS_DENIED for such a link, and with the system's error when the link or its folder
+// cannot be looked at.
+BOOL Win32LinkMayBeFollowed(const char* path);
 // A folder; with security attributes whose descriptor came from
 // ConvertStringSecurityDescriptorToSecurityDescriptorA (<sddl.h>), the folder gets the
 // permissions the descriptor stands for (an owner-only descriptor: mode 0700).

@@ -1,0 +1,173 @@
+// Whose files korvan's outputs reach and who may read them after. A link another user made in a
+// shared folder (sticky, others may write into it, as /tmp) is not followed, whatever the machine's
+// setting for such links: the output is refused in its one line and nothing is made or changed
+// where the link leads; the user's own links, the folder owner's, and links in folders that are not
+// shared are written through. A drawing, a store or a picture written over an existing file keeps
+// that file's mode and group.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "korvan_folder.h"
+#include "korvan_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvan_folder::KorvanFolder;
+using korvan_folder::ReadFile;
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+class KorvanOutputRights : public KorvanFolder {
+protected:
+    // A link at `link` to `to`, made by `owner` (the super-user gives it away).
+    void Link(const std::string& to, const std::string& link, uid_t owner) {
+        fs::create_symlink(to, Path(link));
+        if (owner != geteuid()) ASSERT_EQ(lchown(Path(link).c_str(), owner, owner), 0) << link;
+    }
+};
+
+// As the super-user, with a private folder of its own (0700) and a shared one (its own, 1777): the
+// user nobody's links there to a private file and to a file not made yet are refused by a convert
+// (into the link, and into the shared folder as a batch's folder), an export (as its target and as
+// the save dialog's name) and an import's --save and --svg, each in its line with status 1; the
+// private folder keeps its one file as it was. The old korvan wrote the drawing over the private
+// file ("written, 21303 bytes", status 0) and made the store and the picture in the private folder.
+// Links of the super-user's own there, of the owner of a shared folder of nobody's, and of nobody's
+// in a folder that is not shared are written through, and stay links.
+TEST_F(KorvanOutputRights, ALinkAnotherUserMadeInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's links need the super-user's rights";
+    const std::string drawing = Copy("Test2.jww", "in/Test2.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string victim = Folder("victim");
+    ASSERT_EQ(chmod(victim.c_str(), 0700), 0);
+    const std::string kept = Write("victim/keep.txt", "private");
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    const std::string shared = Folder("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    Link(kept, "shared/out.jww", kOtherUser);
+    Link(Path("victim/new.json"), "shared/out.json", kOtherUser);
+    Link(Path("victim/new.svg"), "shared/out.svg", kOtherUser);
+    Link(Path("victim/dialog.jww"), "shared/dialog.jww", kOtherUser);
+    Link(Path("victim/batch.jww"), "shared/Test2.jww", kOtherUser);
+    const struct {
+        std::string arguments;
+        std::string line;  // the output's line
+    } refused[] = {
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("shared/out.jww")),
+         Path("shared/out.jww") + ": not written: Permission denied\n"},
+        {"convert " + Quoted(drawing) + " " + Quoted(shared),
+         Path("shared/Test2.jww") + ": not written: Permission denied\n"},
+        {"export " + Quoted(Path("shared/out.jww")) + " --load " + Quoted(store),
+         Path("shared/out.jww") + ": not written: Permission denied\n"},
+        {"export --load " + Quoted(store) + " --answer " + Quoted("name=" + Path("shared/dialog.jww")),
+         Path("shared/dialog.jww") + ": not written: Permission denied\n"},
+        {"import " + Quoted(drawing) + " --save " + Quoted(Path("shared/out.json")),
+         "korvan: cannot write the store " + Path("shared/out.json") +
+             ": Permission denied: " + Path("shared/out.json") + "\n"},
+        {"import " + Quoted(drawing) + " --svg " + Quoted(Path("shared/out.svg")),
+         "korvan: cannot write the drawing " + Path("shared/out.svg") +
+             ": Permission denied: " + Path("shared/out.svg") + "\n"},
+    };
+    for (const auto& c : refused) {
+        const auto [output, status] = korvan_program::Run(c.arguments);
+        EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_EQ(ReadFile(kept), "private") << c.arguments;
+        EXPECT_EQ(ModeOf(kept), 0600u) << c.arguments;
+        std::vector<std::string> inVictim;
+        for (const auto& entry : fs::directory_iterator(victim)) inVictim.push_back(entry.path().string());
+        EXPECT_EQ(inVictim, std::vector<std::string>{kept}) << c.arguments;
+    }
+    for (const char* link : {"out.jww", "out.json", "out.svg", "dialog.jww", "Test2.jww"}) {
+        EXPECT_TRUE(fs::is_symlink(fs::path(shared) / link)) << link << ": their link stays";
+    }
+
+    // Links that are followed.
+    Link(Path("victim/mine.jww"), "shared/mine.jww", 0);
+    const std::string theirs = Folder("theirs");
+    ASSERT_EQ(chmod(theirs.c_str(), 01777), 0);
+    ASSERT_EQ(chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+    Link(Path("victim/owners.json"), "theirs/owners.json", kOtherUser);
+    Folder("plain");
+    Link(Path("victim/plain.json"), "plain/plain.json", kOtherUser);
+    const struct {
+        std::string arguments;
+        std::string link;
+        std::string file;  // where it leads
+    } followed[] = {
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("shared/mine.jww")), Path("shared/mine.jww"),
+         Path("victim/mine.jww")},
+        {"import " + Quoted(drawing) + " --save " + Quoted(Path("theirs/owners.json")), Path("theirs/owners.json"),
+         Path("victim/owners.json")},
+        {"import " + Quoted(drawing) + " --save " + Quoted(Path("plain/plain.json")), Path("plain/plain.json"),
+         Path("victim/plain.json")},
+    };
+    for (const auto& c : followed) {
+        const auto [output, status] = korvan_program::Run(c.arguments);
+        EXPECT_EQ(status, 0) << c.arguments << "\n" << output;
+        EXPECT_TRUE(fs::is_regular_file(c.file)) << c.arguments << "\n" << output;
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.arguments << ": the link stays";
+    }
+}
+
+// A drawing written by an export and by a convert over an existing file, directly or through a
+// link, keeps the file's mode (0600, 0660), as the store and the picture written over one do; and
+// its group, where the user may give it (the super-user any; another user one of the groups they
+// are in besides their own, a row left out where they have none). The old korvan's drawing took
+// the mode a new file gets (0644 under the usual umask): a private drawing became everyone's.
+TEST_F(KorvanOutputRights, AFileWrittenOverKeepsItsModeAndGroup) {
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    gid_t other = geteuid() == 0 ? kOtherUser : getegid();
+    std::vector<gid_t> groups(size_t(getgroups(0, nullptr)));
+    groups.resize(size_t(getgroups(int(groups.size()), groups.data())));
+    for (gid_t group : groups) other = other == getegid() ? group : other;
+    Folder("cv");
+    Folder("real");
+    const struct {
+        std::string arguments;
+        std::string file;  // the file written over
+        mode_t mode;
+        bool group;  // given another group first
+    } cases[] = {
+        {"export " + Quoted(Path("priv.jww")) + " --load " + Quoted(store), Path("priv.jww"), 0600, false},
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("cv")), Path("cv/plan.jww"), 0600, false},
+        {"export " + Quoted(Path("team.jww")) + " --load " + Quoted(store), Path("team.jww"), 0660, false},
+        {"export " + Quoted(Path("link.jww")) + " --load " + Quoted(store), Path("real/linked.jww"), 0600, false},
+        {"export " + Quoted(Path("group.jww")) + " --load " + Quoted(store), Path("group.jww"), 0640, true},
+        {"import " + Quoted(drawing) + " --save " + Quoted(Path("priv.json")), Path("priv.json"), 0640, true},
+        {"import " + Quoted(drawing) + " --svg " + Quoted(Path("priv.svg")), Path("priv.svg"), 0600, true},
+    };
+    fs::create_symlink(Path("real/linked.jww"), Path("link.jww"));
+    for (const auto& c : cases) {
+        if (c.group && other == getegid()) continue;  // no other group to give
+        Write(fs::relative(c.file, folder_).string(), "an earlier file");
+        ASSERT_EQ(chmod(c.file.c_str(), c.mode), 0) << c.file;
+        const gid_t group = c.group ? other : getegid();
+        ASSERT_EQ(chown(c.file.c_str(), uid_t(-1), group), 0) << c.file;
+        const auto [output, status] = korvan_program::Run(c.arguments);
+        EXPECT_EQ(status, 0) << c.arguments << "\n" << output;
+        EXPECT_NE(ReadFile(c.file), "an earlier file") << c.arguments << "\n" << output;
+        struct stat st {};
+        ASSERT_EQ(stat(c.file.c_str(), &st), 0) << c.file;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.arguments;
+        EXPECT_EQ(st.st_gid, group) << c.arguments;
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("link.jww")));
+}
+
+}  // namespace
