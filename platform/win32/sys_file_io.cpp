@@ -68,24 +68,6 @@ bool IsReadOnlyFile(const std::string& path, unsigned mode) {
     return (mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-FileRead ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return FileRead::Failed;
-    }
-    bytes.clear();
-    char chunk[65536];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) bytes.append(chunk, size_t(n));
-    }
-    close(fd);
-    return n == 0 ? FileRead::Ok : FileRead::Failed;
-}
-
 BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace, int mode) {
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;

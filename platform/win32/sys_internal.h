@@ -77,9 +77,6 @@ int HeldFileDescriptor(const std::string& path);
 
 enum class FileRead { Ok, Missing, Failed };
 
-// Reads a whole file (a file-system path); Missing when it or its folder does not exist.
-FileRead ReadWholeFile(const std::string& path, std::string& bytes);
-
 // Writes a file whole through a new file beside it (filled by `fill`, which returns false with
 // errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
 // Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
