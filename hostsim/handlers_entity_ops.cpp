@@ -1,8 +1,7 @@
 // Handlers of the entity operations: owner drawing (2031), reference resolution (2037), new
 // records (2034, 2035, 2050), taking a record (2054: records the host issued and a replacement's
-// own buffer), overwriting
-// (2038, with deep copies), deletion (2036, 2051) and the text, array and string hand-overs
-// (2039, 2052, 2487, 2490).
+// own buffer), overwriting (2038, with deep copies), deletion (2036, 2051, out of the entity's
+// owner) and the text, array and string hand-overs (2039, 2052, 2487, 2490).
 #include <cstring>
 
 #include "host/host_entity_record.h"
@@ -10,6 +9,7 @@
 
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_entity_ops.h"
+#include "hostsim/sim_groups.h"
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -160,13 +160,29 @@ LRESULT Overwrite(SimHost& host, HostCall& call) {
     return 1;
 }
 
+// What the entity holds beside its record goes with it, a group's or composite's members are
+// released as by dissolving, and the entity leaves its owner; an owner that it leaves without
+// members goes as well, and leaves its own owner in turn.
+void DeleteFromOwner(SimHost& host, uint64_t entity) {
+    SimGroups& groups = host.Groups();
+    for (uint64_t next = entity; next != 0;) {
+        const uint64_t owner = groups.OwnerOf(next);
+        if (owner != 0) groups.Remove(owner, next);
+        groups.Dissolve(next);
+        ReleaseEntityData(host, next);
+        host.Entities().Delete(next);
+        const SimGroup* left = owner != 0 ? groups.Find(owner) : nullptr;
+        next = left != nullptr && left->count == 0 && host.Entities().Find(owner) != nullptr ? owner : 0;
+    }
+}
+
 LRESULT Delete(SimHost& host, HostCall& call) {
     const uint64_t entity = call.Slot(1);
     if (!NamedEntity(host, call, entity) || !MayEdit(host, entity)) {
         return 0;
     }
-    ReleaseEntityData(host, entity);
-    return host.Entities().Delete(entity) ? 1 : 0;
+    DeleteFromOwner(host, entity);
+    return 1;
 }
 
 // {drawing, entity, text}: wparam 0 attaches a copy, 2 releases it.

@@ -1,8 +1,11 @@
 // The substitute host's per-entity data beside the entity store.
 #include "hostsim/sim_entity_ops.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "host/host_ext_attr.h"
 #include "hostsim/sim_entities.h"
 
 namespace hostsim {
@@ -17,12 +20,23 @@ uint16_t U16(const uint8_t* record, size_t offset) {
 
 }  // namespace
 
+// The named attributes are kept by owner kind, then owner: the entity's are found under each kind
+// the host holds (but a drawing's), so that a delete costs what the entity holds and the few kinds
+// in use, not every attribute of every drawing.
 void ReleaseEntityData(SimHost& host, uint64_t entity) {
     SimEntityOps& ops = host.EntityOps();
     ops.data.erase(entity);
-    for (auto it = ops.attributes.begin(); it != ops.attributes.end();) {
-        const bool owned = std::get<0>(it->first) != 8 && std::get<1>(it->first) == entity;
-        it = owned ? ops.attributes.erase(it) : std::next(it);
+    auto& attributes = ops.attributes;
+    for (auto at = attributes.begin(); at != attributes.end();) {
+        const uint16_t kind = std::get<0>(at->first);
+        if (kind != kHostOwnerDrawing) {
+            at = attributes.lower_bound({kind, entity, 0, std::string()});
+            while (at != attributes.end() && std::get<0>(at->first) == kind && std::get<1>(at->first) == entity) {
+                at = attributes.erase(at);
+            }
+        }
+        if (kind == UINT16_MAX) break;
+        at = attributes.lower_bound({uint16_t(kind + 1), 0, 0, std::string()});
     }
 }
 

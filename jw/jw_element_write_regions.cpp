@@ -391,8 +391,9 @@ int CJwElement::WriteRegionHatch(CFile& file, uint64_t region, const HostRegionI
     return records + WriteRegionMembers(file, region, topLevel);
 }
 
-// The hatch's lines as JW lines of one new group number; the hatch is deleted after, lines first,
-// so that the drawing is left as it was.
+// The hatch's lines as JW lines of one new group number; the hatch is deleted after, then its
+// lines, so that the drawing is left as it was: the host's delete of a hatch releases its lines,
+// and a hatch its last line left would go with that line.
 int CJwElement::WriteHatchLines(CFile& file, uint64_t hatch) {
     std::vector<uint64_t> members;
     int records = 0;
@@ -407,10 +408,10 @@ int CJwElement::WriteHatchLines(CFile& file, uint64_t hatch) {
         records += WriteRecord(file, element, kJwKindLine, line.bytes, m_nextGroupNumber);
     }
     if (records != 0) ++m_nextGroupNumber;
+    HostDeleteEntity(hatch, 0);
     for (const uint64_t member : members) {
         HostDeleteEntity(member, 0);
     }
-    HostDeleteEntity(hatch, 0);
     return records;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "host/host_entity_ops.h"
 #include "host/host_ext_attr.h"
@@ -30,6 +32,21 @@ constexpr const char* kImageStringScaleName = "JwCadImageStringScale";
 // The smallest entry: a one-byte name length and the size.
 constexpr uint64_t kSmallestEntry = 5;
 constexpr size_t kLongestFileName = 255, kLongestExtension = 7;
+
+// A text's bytes as a key.
+std::string KeyOf(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
+
+// The stored entries by their key, each key's in section order, so that an image string finds its
+// own at once: a drawing of n placements may store an entry for each, and a walk of every entry
+// for every string would cost the square of n.
+std::unordered_map<std::string, std::vector<size_t>> EntriesByKey(const std::vector<CString>& paths,
+                                                                  const std::vector<CString>& keys) {
+    std::unordered_map<std::string, std::vector<size_t>> entries;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        if (!paths[k].IsEmpty()) entries[KeyOf(keys[k])].push_back(k);
+    }
+    return entries;
+}
 
 // A stop request polled before each step, with one message pumped when the run goes on.
 bool StopOrPump() {
@@ -136,6 +153,7 @@ int CJwImage::ReadJww(CCustomArchive& archive) {
         return 0;
     }
     JwSetProgressPhase(kImagesPhase);
+    const auto entries = EntriesByKey(m_tempPaths, m_imageNames);
     for (const uint64_t text : *m_imageStrings) {
         if (StopOrPump()) return 0;
         BYTE record[228] = {};
@@ -153,11 +171,11 @@ int CJwImage::ReadJww(CCustomArchive& archive) {
             JwReportError(ConversionErrorCode::EmbeddedImageMissing);
             break;
         }
-        for (size_t k = 0; k < m_tempPaths.size(); ++k) {
+        const auto found = entries.find(KeyOf(m_info.m_path));
+        if (found == entries.end()) continue;  // stays a text
+        for (const size_t k : found->second) {
             if (StopOrPump()) return 0;
-            if (!m_tempPaths[k].IsEmpty() && m_imageNames[k] == m_info.m_path) {
-                PlaceImageString(text, record, dx, dy, m_tempPaths[k]);
-            }
+            PlaceImageString(text, record, dx, dy, m_tempPaths[k]);
         }
     }
     return 1;

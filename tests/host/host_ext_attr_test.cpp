@@ -91,6 +91,45 @@ TEST_F(HostExtAttr, AReplacementDeletesTheDwgDxfAttribute) {
     EXPECT_EQ(HostGetExtAttr(kHostOwnerEntity, entity, &record).count, 0);
 }
 
+// A delete takes the entity's attributes under every owner kind, the first and the last among them,
+// and nothing else: not another entity's, and not a drawing's that its handle's value names.
+TEST_F(HostExtAttr, ADeleteTakesTheEntitysAttributesOfEveryKindAndNoOthers) {
+    HostEntityRecord line{};
+    HostBuildLineRecord({0, 0}, {2, 2}, &line);
+    const uint64_t other = HostAddEntity(&line);
+    const int32_t value = 5;
+    const struct {
+        uint16_t kind;
+        uint64_t owner;
+        uint32_t id;
+        bool kept;
+    } attributes[] = {
+        {kHostOwnerEntity, entity, 10202, false},
+        {kHostOwnerEntity, entity, 10540, false},
+        {kHostOwnerGroup, entity, 10201, false},
+        {5, entity, 7, false},
+        {kHostOwnerEntity, other, 10202, true},
+        {kHostOwnerGroup, other, 10201, true},
+        {kHostOwnerDrawing, entity, 10200, true},
+        {9, entity, 7, false},
+        {9, other, 7, true},
+        {0, entity, 7, false},
+        {0, other, 7, true},
+        {0xFFFF, entity, 7, false},
+    };
+    for (const auto& a : attributes) {
+        HostExtAttrRecord record = HostMakeExtAttrRecord(a.id, "Kept");
+        record.length = sizeof value;
+        record.data = reinterpret_cast<uintptr_t>(&value);
+        ASSERT_NE(HostSetExtAttr(a.kind, a.owner, &record), 0u);
+    }
+    ASSERT_EQ(HostDeleteEntity(entity, 0), 1);
+    for (const auto& a : attributes) {
+        const HostExtAttrRecord query = HostMakeExtAttrRecord(a.id, "Kept");
+        EXPECT_EQ(HostGetExtAttr(a.kind, a.owner, &query).count, a.kept ? 1 : 0) << a.kind << " " << a.id;
+    }
+}
+
 TEST_F(HostExtAttr, NumberedAttributesAreSetUnsetAndReadWithTheirPreviousValues) {
     EXPECT_EQ(HostGetNumberedAttribute(entity, 0, 3), kHostAttributeUnset);
     EXPECT_EQ(HostSetNumberedAttribute(entity, 0, 3, 42), kHostAttributeUnset);

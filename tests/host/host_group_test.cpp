@@ -1,11 +1,13 @@
 // Composites and groups through the substitute host: a named group of three lines walked in
 // order, a member removed, owners, counts and names; the refusals of member types and null
-// handles before any message; the record copied over the new owner with its type set.
+// handles before any message; the record copied over the new owner with its type set; a delete
+// that takes a member out of its owner and an owner it leaves empty with it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "host/host_entity_ops.h"
 #include "host/host_entity_record.h"
 #include "host/host_group.h"
 #include "host/host_list.h"
@@ -162,6 +164,64 @@ TEST_F(HostGroup, DissolvingReleasesEveryMemberAndEmptyGroupWalksNothing) {
     ASSERT_NE(empty, 0u);
     EXPECT_EQ(HostFirstGroupMember(empty), 0u);
     EXPECT_EQ(HostMakeGroup(nullptr, 0), 0u);  // no list
+}
+
+// The host's delete takes a member out of its owner, whose walk and count leave it out; the owner
+// goes with its last member, and a deleted owner releases the members it still holds.
+TEST_F(HostGroup, ADeleteTakesTheMemberOutOfItsOwnerWhichGoesWithItsLastMember) {
+    const uint64_t group = MakeGroup(lines);
+    ASSERT_EQ(HostDeleteEntity(lines[1], 0), 1);
+    EXPECT_EQ(Walk(group), (std::vector<uint64_t>{lines[0], lines[2]}));
+    EXPECT_EQ(HostCountGroupMembers(group, 1), 2);
+    ASSERT_EQ(HostDeleteEntity(lines[0], 0), 1);
+    EXPECT_FALSE(host->Entities().IsDeleted(group));
+    ASSERT_EQ(HostDeleteEntity(lines[2], 0), 1);
+    EXPECT_TRUE(host->Entities().IsDeleted(group));
+
+    const uint64_t a = NewEntity(host_record::kLine), b = NewEntity(host_record::kLine);
+    const uint64_t held = MakeGroup({a, b});
+    ASSERT_EQ(HostDeleteEntity(held, 0), 1);
+    for (const uint64_t member : {a, b}) {
+        EXPECT_FALSE(host->Entities().IsDeleted(member));
+        EXPECT_EQ(HostGetOwnerGroup(member), 0u);
+    }
+    EXPECT_NE(MakeGroup({a, b}), 0u);
+    EXPECT_EQ(HostGetOwnerGroup(a), HostGetOwnerGroup(b));
+}
+
+// A composite that holds a composite of one entity, with or without a line beside it: the delete
+// of the entity takes the inner composite, and the outer one when nothing else is left in it. A
+// removal leaves an emptied owner to its caller, whose delete of it then empties the outer one.
+TEST_F(HostGroup, AnOwnerADeleteEmptiesGoesAndLeavesItsOwnerInTurn) {
+    const struct {
+        const char* name;
+        bool lineBeside;
+        bool removedFirst;
+    } cases[] = {{"alone", false, false}, {"beside a line", true, false}, {"removed, then deleted", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t record[kHostCompositeRecordBytes] = {};
+        const uint64_t entity = NewEntity(host_record::kLine), line = NewEntity(host_record::kLine);
+        const uint64_t inner = HostMakeComposite(record, ListOf({entity}));
+        const uint64_t outer =
+            HostMakeComposite(record, ListOf(c.lineBeside ? std::vector{inner, line} : std::vector{inner}));
+        ASSERT_NE(outer, 0u);
+        if (c.removedFirst) {
+            ASSERT_EQ(HostRemoveFromGroup(inner, entity), 1);
+            ASSERT_EQ(HostDeleteEntity(entity, 0), 1);
+            EXPECT_FALSE(host->Entities().IsDeleted(inner));
+            EXPECT_EQ(HostFirstGroupMember(inner), 0u);
+            ASSERT_EQ(HostDeleteEntity(inner, 0), 1);
+        } else {
+            ASSERT_EQ(HostDeleteEntity(entity, 0), 1);
+        }
+        EXPECT_TRUE(host->Entities().IsDeleted(inner));
+        EXPECT_EQ(host->Entities().IsDeleted(outer), !c.lineBeside);
+        if (c.lineBeside) {
+            EXPECT_EQ(Walk(outer), (std::vector<uint64_t>{line}));
+            EXPECT_EQ(HostCountGroupMembers(outer, 1), 1);
+        }
+    }
 }
 
 TEST_F(HostGroup, ReplacingAddsTheNewMemberThenRemovesTheOld) {
