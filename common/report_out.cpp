@@ -19,6 +19,7 @@ namespace {
 std::atomic<bool> g_failed{false};
 const char* g_program = "";
 std::FILE* g_original = nullptr;  // the C library's own stdout
+std::atomic<void (*)()> g_readerGone{nullptr};
 
 // Why a write failed, in the words the programs' other failed writes use; else the system's text
 // with a small first letter ("Input/output error": "input/output error").
@@ -54,7 +55,11 @@ ssize_t WriteReport(void*, const char* bytes, size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
-            SayFailed(error);
+            if (void (*gone)() = g_readerGone.load(); error == EPIPE && gone != nullptr) {
+                gone();
+            } else {
+                SayFailed(error);
+            }
             errno = error;
             return -1;
         }
@@ -95,6 +100,8 @@ void WatchReport(const char* program) {
     static IntoReport* const into = new IntoReport;
     g_coutBefore = std::cout.rdbuf(into);
 }
+
+void WatchReportReaderGone(void (*gone)()) { g_readerGone = gone; }
 
 int EndReport(int status, int failed) {
     std::cout.flush();
