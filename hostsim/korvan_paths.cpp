@@ -2,7 +2,6 @@
 #include "hostsim/korvan_paths.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -38,8 +37,7 @@ std::string KorvanUnlookableReason(const std::string& path) {
 std::string KorvanNoFileReason(const std::string& path, const std::string& missing) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return missing + ": " + path;
-        return access(path.c_str(), R_OK) == 0 ? std::string() : KorvanPathErrorWords(errno, path);
+        return S_ISREG(st.st_mode) ? std::string() : missing + ": " + path;
     }
     return errno == ENOENT || errno == ENOTDIR ? missing + ": " + path : KorvanPathErrorWords(errno, path);
 }

@@ -18,8 +18,8 @@ std::string KorvanPathErrorWords(int error, const std::string& path);
 std::string KorvanUnlookableReason(const std::string& path);
 
 // Why a file a run reads (a store, a rules file, a script) cannot be read: where korvan cannot look
-// at it or may not read it, the cause; where it is no file (missing, a folder), `missing` and the
-// path; empty when it is a file korvan may read.
+// at it, the cause; where it is no file (missing, a folder), `missing` and the path; empty when it
+// is a file (whose reading says why it fails, if it does).
 std::string KorvanNoFileReason(const std::string& path, const std::string& missing);
 
 }  // namespace hostsim
