@@ -21,7 +21,7 @@
 namespace korvan_edit_store {
 
 // A scratch file under the temporary folder, named after the verb, the process and name, removed
-// at the test's end.
+// at the end of the test's suite.
 inline std::string TempPath(const std::string& verb, const std::string& name) {
     return scratch_files::Path(verb, name);
 }
