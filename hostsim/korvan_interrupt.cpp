@@ -1,6 +1,6 @@
-// The watcher of interrupts: a thread that waits for SIGINT, SIGTERM, SIGHUP or SIGPIPE with sigwait, so
-// the clean up runs as ordinary code, outside a signal handler, while the command goes on in the
-// main thread until the process ends.
+// The watcher of interrupts: a thread that waits for SIGINT, SIGTERM, SIGHUP or SIGPIPE with
+// sigwait, so the clean up runs as ordinary code, outside a signal handler, while the command goes
+// on in the main thread until the process ends.
 #include "hostsim/korvan_interrupt.h"
 
 #include <fcntl.h>
