@@ -41,15 +41,19 @@ struct ConvertOptions {
 std::string CheckTarget(const std::vector<std::string>& files, const std::string& target, bool toFolder) {
     if (!toFolder) {
         const std::string folder = fs::absolute(target).parent_path().string();
-        std::string why = files.size() > 1 ? KorvanUnlookableReason(target) : std::string();
-        why = why.empty() ? KorvanUnlookableReason(folder) : why;
-        std::error_code missing;
-        why = !why.empty() || files.size() <= 1 ? why : "several drawings need a target folder: " + target;
-        if (why.empty() && !fs::is_directory(folder, missing)) {
-            why = "no folder for the target: " + target;
-        }
-        if (!why.empty()) {
+        const bool several = files.size() > 1;
+        if (const std::string why = several ? KorvanUnlookableReason(target) : std::string(); !why.empty()) {
             return why;
+        }
+        if (const std::string why = KorvanUnlookableReason(folder); !why.empty()) {
+            return why;
+        }
+        if (several) {
+            return "several drawings need a target folder: " + target;
+        }
+        std::error_code missing;
+        if (!fs::is_directory(folder, missing)) {
+            return "no folder for the target: " + target;
         }
     }
     if (KorvanWindowsPath(target).empty()) {
