@@ -19,6 +19,8 @@ namespace {
 std::atomic<bool> g_failed{false};
 const char* g_program = "";
 std::FILE* g_original = nullptr;  // the C library's own stdout
+std::atomic<void (*)()> g_readerGone{nullptr};
+std::atomic<bool> g_readerWent{false};
 
 // Why a write failed, in the words the programs' other failed writes use; else the system's text
 // with a small first letter ("Input/output error": "input/output error").
@@ -38,9 +40,10 @@ const char* Cause(int error) {
     }
 }
 
-// Said once, however often the report fails.
+// Said once, however often the report fails; never once its reader is gone and the program told
+// (it ends by the signal, and nobody reads it).
 void SayFailed(int error) {
-    if (!g_failed.exchange(true)) {
+    if (!g_failed.exchange(true) && !g_readerWent) {
         std::fprintf(stderr, "%s: cannot write the report: %s\n", g_program, Cause(error));
         std::fflush(stderr);
     }
@@ -54,7 +57,12 @@ ssize_t WriteReport(void*, const char* bytes, size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
-            SayFailed(error);
+            if (void (*gone)() = g_readerGone.load(); error == EPIPE && gone != nullptr) {
+                g_readerWent = true;
+                gone();
+            } else {
+                SayFailed(error);
+            }
             errno = error;
             return -1;
         }
@@ -95,6 +103,8 @@ void WatchReport(const char* program) {
     static IntoReport* const into = new IntoReport;
     g_coutBefore = std::cout.rdbuf(into);
 }
+
+void WatchReportReaderGone(void (*gone)()) { g_readerGone = gone; }
 
 int EndReport(int status, int failed) {
     std::cout.flush();

@@ -12,6 +12,11 @@
 // the line that says a failure.
 void WatchReport(const char* program);
 
+// A program that ends as Unix tools end when the reader of their report is gone (by SIGPIPE, once
+// it has cleaned up) names what tells it so: a write that fails with EPIPE calls `gone` instead of
+// saying the failure. Without it, that failure is said as any other.
+void WatchReportReaderGone(void (*gone)());
+
 // The run's status once the report is flushed and standard output closed: `status`, or `failed`
 // when it was lower and a write, the flush or the close failed.
 int EndReport(int status, int failed);

@@ -11,6 +11,7 @@
 #include "host/host_entity_record.h"
 #include "host/host_messages.h"
 #include "hostsim/host_state.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/sim_input.h"
 
 namespace hostsim {
@@ -229,6 +230,9 @@ bool ParseInputScript(const std::string& text, std::deque<SimInputStep>* steps, 
 }
 
 bool LoadInputScript(SimHost& host, const std::string& path, std::string* error) {
+    if (*error = KorvanNoFileReason(path, "no such input script"); !error->empty()) {
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = "no such input script: " + path;

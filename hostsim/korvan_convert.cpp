@@ -20,6 +20,7 @@
 #include "hostsim/korvan_import.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
@@ -35,12 +36,25 @@ struct ConvertOptions {
     KorvanStoreOptions store;
 };
 
+// A target that is no folder korvan can look at is a file whose folder it must find; a target it
+// cannot look at (a link to itself) is said as it is where several drawings need a folder.
 std::string CheckTarget(const std::vector<std::string>& files, const std::string& target, bool toFolder) {
-    if (!toFolder && files.size() > 1) {
-        return "several drawings need a target folder: " + target;
-    }
-    if (!toFolder && !fs::is_directory(fs::absolute(target).parent_path())) {
-        return "no folder for the target: " + target;
+    if (!toFolder) {
+        const std::string folder = fs::absolute(target).parent_path().string();
+        const bool several = files.size() > 1;
+        if (const std::string why = several ? KorvanUnlookableReason(target) : std::string(); !why.empty()) {
+            return why;
+        }
+        if (const std::string why = KorvanUnlookableReason(folder); !why.empty()) {
+            return why;
+        }
+        if (several) {
+            return "several drawings need a target folder: " + target;
+        }
+        std::error_code missing;
+        if (!fs::is_directory(folder, missing)) {
+            return "no folder for the target: " + target;
+        }
     }
     if (KorvanWindowsPath(target).empty()) {
         return KorvanUnheldNameReason(target);
@@ -213,7 +227,8 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
 int RunConvert(const ConvertOptions& options) {
     const std::vector<std::string> files(options.paths.begin(), options.paths.end() - 1);
     const std::string target = options.paths.back();
-    const bool toFolder = fs::is_directory(target);
+    std::error_code unlooked;  // said by CheckTarget
+    const bool toFolder = fs::is_directory(target, unlooked);
     if (KorvanRefuseUnreadableBatch(files) != kKorvanDone) {
         return kKorvanUsage;
     }

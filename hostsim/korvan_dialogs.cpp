@@ -13,6 +13,7 @@
 
 #include "common/shift_jis.h"
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_session.h"
 
 namespace hostsim {
@@ -420,6 +421,9 @@ std::vector<std::string> KorvanAnsweredFiles(const std::vector<std::string>& ans
 
 std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error) {
     std::vector<std::string> answers;
+    if (error = KorvanNoFileReason(path, "no such answer script"); !error.empty()) {
+        return answers;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "no such answer script: " + path;

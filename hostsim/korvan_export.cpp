@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -20,6 +19,7 @@
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
@@ -103,10 +103,15 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
 // name, which Shift-JIS may not hold, the export refuses it as a file the plug-in takes for the
 // named one, in the words the same target given as an argument gets.
 std::string CheckTarget(const std::string& target, bool answered) {
-    if (!fs::is_directory(fs::absolute(target).parent_path())) {
+    const std::string folder = fs::absolute(target).parent_path().string();
+    if (const std::string unlookable = KorvanUnlookableReason(folder); !unlookable.empty()) {
+        return unlookable;
+    }
+    std::error_code unlooked;  // a target korvan cannot look at is not written, and says why
+    if (!fs::is_directory(folder, unlooked)) {
         return "no folder for the target: " + target;
     }
-    if (fs::is_directory(target)) {
+    if (fs::is_directory(target, unlooked)) {
         return "a folder, not a drawing file: " + target;
     }
     if (!answered && KorvanWindowsPath(target).empty()) {
@@ -342,7 +347,8 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     const std::string named = KorvanFileNamed(target, unfollowed);
     const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsPath(named);
     if (path.empty()) {
-        const std::string why = unfollowed != 0 ? std::strerror(unfollowed) : KorvanUnheldNameReason(target);
+        const std::string why =
+            unfollowed != 0 ? KorvanPathErrorWords(unfollowed, target) : KorvanUnheldNameReason(target);
         std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
         return kKorvanErrors;
     }

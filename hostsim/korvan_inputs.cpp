@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hostsim/korvan_paths.h"
+
 namespace hostsim {
 
 namespace {
@@ -74,6 +76,9 @@ std::string KorvanTakenInsteadReason(const std::string& shown, const std::string
 }
 
 std::string KorvanUnreadableReason(const std::string& file, bool inData) {
+    if (const std::string unlookable = KorvanUnlookableReason(file); !unlookable.empty()) {
+        return unlookable;
+    }
     std::error_code failed;
     if (fs::is_directory(file, failed)) {
         return "a folder, not a drawing: " + file;
@@ -155,13 +160,9 @@ int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files) {
 }
 
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store) {
-    if (!store.rules.empty() && !fs::is_regular_file(store.rules)) {
-        return "no such rules file: " + store.rules;
-    }
-    if (!store.load.empty() && !fs::is_regular_file(store.load)) {
-        return "no such store: " + store.load;
-    }
-    return {};
+    const std::string rules =
+        store.rules.empty() ? std::string() : KorvanNoFileReason(store.rules, "no such rules file");
+    return !rules.empty() || store.load.empty() ? rules : KorvanNoFileReason(store.load, "no such store");
 }
 
 std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,

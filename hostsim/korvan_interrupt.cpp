@@ -1,9 +1,10 @@
-// The watcher of interrupts: a thread that waits for SIGINT, SIGTERM or SIGHUP with sigwait, so
-// the clean up runs as ordinary code, outside a signal handler, while the command goes on in the
-// main thread until the process ends.
+// The watcher of interrupts: a thread that waits for SIGINT, SIGTERM, SIGHUP or SIGPIPE with
+// sigwait, so the clean up runs as ordinary code, outside a signal handler, while the command goes
+// on in the main thread until the process ends.
 #include "hostsim/korvan_interrupt.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -34,28 +36,34 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary file the plug-in made in this process, known by its file: another file put later
-// under the same name (by another process, once this one's was renamed) is not this one's.
+// under the same name (by another process, once this one's was renamed) is not this one's. Known
+// through the folder it was made in, held open, so that it is found wherever that folder has been
+// moved meanwhile.
 struct OwnTemporary {
-    std::string path;
+    int folder = -1;
+    std::string name;
     dev_t device = 0;
     ino_t inode = 0;
-    std::string folder;  // the import's pictures folder that goes with the file, if any
+    std::string pictures;  // the import's pictures folder that goes with the file, if any
 
     bool StillThere() const {
         struct stat now;
-        return lstat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
+        return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == device &&
+               now.st_ino == inode;
     }
     // Removes the file while it is still this one's, and the folder with it (made by this user
-    // under the file's name and ".d", which the file holds for it). Through system calls alone.
+    // under the file's name and ".d", which the file holds for it; the import may still be writing
+    // pictures into it). Through system calls alone.
     void Remove() const {
         if (!StillThere()) {
             return;
         }
         struct stat made;
-        if (!folder.empty() && lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == geteuid()) {
-            KorvanRemoveTree(folder.c_str());
+        if (!pictures.empty() && fstatat(folder, pictures.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(made.st_mode) && made.st_uid == geteuid()) {
+            KorvanRemoveTreeInUse(folder, pictures.c_str());
         }
-        unlink(path.c_str());
+        unlinkat(folder, name.c_str(), 0);
     }
 };
 
@@ -99,19 +107,57 @@ bool IsPluginTemporary(const std::string& name, const char* prefix) {
     return n.size() > 7 && n.starts_with(prefix) && n.ends_with(".tmp");
 }
 
-// Told of each temporary file this process makes: the plug-in's are kept until they are gone
-// (renamed over the target or removed), so the list holds the few of the file being read or
-// written.
+// Forgets the plug-in's temporary files that are gone (renamed over the target or removed), and,
+// when `removing`, removes those that are not first.
+void SettlePluginTemporaries(bool removing) {
+    std::lock_guard lock(g_mutex);
+    std::erase_if(g_pluginTemporaries, [removing](const OwnTemporary& known) {
+        if (removing) known.Remove();
+        if (known.StillThere()) return false;
+        close(known.folder);
+        return true;
+    });
+}
+
+// Told of each temporary file this process makes: the plug-in's are kept until they are gone, so
+// the list holds the few of the file being read or written.
 void NoteTemporaryFile(const char* path) {
-    struct stat made;
-    const std::string name = fs::path(path).filename().string();
+    const fs::path made(path);
+    const std::string name = made.filename().string();
     const bool image = IsPluginTemporary(name, "jwi");
-    if ((!image && !IsPluginTemporary(name, "jww")) || lstat(path, &made) != 0) {
+    if (!image && !IsPluginTemporary(name, "jww")) {
         return;
     }
+    SettlePluginTemporaries(false);
     std::lock_guard lock(g_mutex);
-    std::erase_if(g_pluginTemporaries, [](const OwnTemporary& known) { return !known.StillThere(); });
-    g_pluginTemporaries.push_back({path, made.st_dev, made.st_ino, image ? std::string(path) + ".d" : std::string()});
+    OwnTemporary own{open(made.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), name, 0, 0,
+                     image ? name + ".d" : std::string()};
+    struct stat file;
+    if (own.folder < 0 || fstatat(own.folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (own.folder >= 0) close(own.folder);
+        return;
+    }
+    own.device = file.st_dev;
+    own.inode = file.st_ino;
+    try {
+        g_pluginTemporaries.push_back(std::move(own));
+    } catch (const std::bad_alloc&) {
+        close(own.folder);
+        throw;
+    }
+}
+
+// Ends korvan as a write to a pipe whose reader is gone ends a program that does not catch the
+// signal, so that whoever waits for it sees the signal; from the watcher, once korvan has cleaned
+// up.
+[[noreturn]] void EndByBrokenPipe() {
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+    raise(SIGPIPE);
+    _exit(kKorvanErrors);
 }
 
 [[noreturn]] void CleanUpAndEnd(int signal) {
@@ -130,6 +176,10 @@ void NoteTemporaryFile(const char* path) {
     for (const OpenFolder& made : g_folders) {
         KorvanRemoveFolderAt(made.parent, made.name.c_str(), made.folder);
     }
+    // The report's reader is gone: nothing more is said.
+    if (signal == SIGPIPE) {
+        EndByBrokenPipe();
+    }
     // The export's temporary file is gone: its target is replaced by now or never.
     if (g_owedLine) {
         g_owedLine();
@@ -142,20 +192,28 @@ void NoteTemporaryFile(const char* path) {
     _exit(kKorvanStopped);
 }
 
+std::atomic<bool> g_readerGone{false};
+
 }  // namespace
 
 // An interrupt korvan was started ignoring is left ignored (win32/wininterrupts.h): a blocked
-// signal would reach the watcher although it is ignored.
+// signal would reach the watcher although it is ignored. So is SIGPIPE: a write to a pipe whose
+// reader is gone then fails with its cause.
 void KorvanBlockInterrupts() noexcept {
-    const uint64_t blocked = Win32InterruptsTakenMask();
+    const uint64_t brokenPipe = Win32SignalIgnored(SIGPIPE) ? 0 : uint64_t{1} << (SIGPIPE - 1);
+    const uint64_t blocked = Win32InterruptsTakenMask() | brokenPipe;
     syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked, nullptr, sizeof blocked);  // the system's 64-bit set
 }
 
-void KorvanWatchInterrupts() {
+bool KorvanWatchInterrupts() {
     KorvanBlockInterrupts();
-    const sigset_t signals = Win32InterruptsTaken();
+    sigset_t signals = Win32InterruptsTaken();
+    const bool brokenPipe = !Win32SignalIgnored(SIGPIPE);
+    if (brokenPipe) {
+        sigaddset(&signals, SIGPIPE);
+    }
     if (sigisemptyset(&signals)) {
-        return;  // every interrupt ignored: nothing to wait for
+        return false;  // every interrupt ignored: nothing to wait for
     }
     Win32SetTempFileCreated(NoteTemporaryFile);
     try {
@@ -165,6 +223,7 @@ void KorvanWatchInterrupts() {
             }
             CleanUpAndEnd(signal);
         }).detach();
+        return brokenPipe;
     } catch (const std::system_error& e) {
         // The system has no room for the thread's stack (under an address-space limit): as any
         // other memory it does not give.
@@ -174,6 +233,21 @@ void KorvanWatchInterrupts() {
         throw;
     }
 }
+
+// The signal the write would have ended korvan with, blocked in every thread, goes to the watcher.
+// The run goes on meanwhile, as it does while the watcher removes what an interrupt leaves.
+void KorvanReaderGone() {
+    g_readerGone = true;
+    kill(getpid(), SIGPIPE);
+}
+
+void KorvanEndIfReaderGone() {
+    while (g_readerGone) {
+        pause();
+    }
+}
+
+void KorvanRemovePluginLeftovers() { SettlePluginTemporaries(true); }
 
 void KorvanMakeUnlessInterrupted(const std::function<void()>& make) {
     std::lock_guard lock(g_mutex);

@@ -2,7 +2,8 @@
 // was finished stays, what was half written goes. A watcher thread takes the signals; it removes
 // the temporary files korvan is writing, the files the plug-in's export made in this process and
 // has not yet renamed ("jww*.tmp", never another process's beside them) and the private folders
-// of the run, then ends korvan with status 3.
+// of the run, then ends korvan with status 3. A reader of korvan's report that goes ends korvan
+// the same way, by SIGPIPE as the convention has it.
 #pragma once
 
 #include <functional>
@@ -15,12 +16,27 @@ namespace hostsim {
 // thread, so in every thread it starts, through system calls alone:
 // callable before the C library and the static initialisers have run, as korvan calls it, so that
 // a signal that comes before the watcher waits stays pending for it instead of ending korvan.
+// SIGPIPE too, unless korvan was started with it ignored: a write to a pipe whose reader is gone
+// fails with its cause (EPIPE), and only the report's reader ends the run (KorvanReaderGone).
 void KorvanBlockInterrupts() noexcept;
 
 // Blocks the signals (KorvanBlockInterrupts), starts the watcher and has the platform tell it of
-// the temporary files the export makes; call in main before any other thread starts.
+// the temporary files the plug-in makes; call in main before any other thread starts. Whether the
+// watcher waits for SIGPIPE, so that a report whose reader is gone may be handed to it.
 // std::bad_alloc when the system gives no memory for the watcher's thread.
-void KorvanWatchInterrupts();
+bool KorvanWatchInterrupts();
+
+// The reader of the report is gone (a write to standard output failed with EPIPE): the watcher
+// removes what an interrupt removes and ends korvan by SIGPIPE, as the signal would have ended it,
+// without a word (nobody reads it). The run goes on until then; at its end korvan waits for the
+// watcher (KorvanEndIfReaderGone, called last in main, where it holds nothing the watcher takes).
+void KorvanReaderGone();
+void KorvanEndIfReaderGone();
+
+// What the plug-in's command left of its temporary files (an export's "jww*.tmp" it could not
+// remove, its folder moved away meanwhile; the import's picture folder) is removed where it lies,
+// once the command has ended.
+void KorvanRemovePluginLeftovers();
 
 // Runs `make` under the lock that the watcher takes before it removes anything and keeps until
 // korvan ends. `make` makes what an interrupt removes: a folder that it notes so

@@ -48,7 +48,10 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
 
 // Reads the command line and runs the verb it names.
 int Run(int argc, char** argv) {
-    hostsim::KorvanWatchInterrupts();
+    // A reader of the report that goes ends korvan by SIGPIPE, once it has cleaned up.
+    if (hostsim::KorvanWatchInterrupts()) {
+        WatchReportReaderGone(hostsim::KorvanReaderGone);
+    }
     WatchReport("korvan");
     // A write past the process's file size limit fails with its cause, so the drawing is reported
     // as not written and the batch goes on, instead of the signal ending korvan.
@@ -115,9 +118,12 @@ int main(int argc, char** argv) {
             !hostsim::MemoryReserveTake(hostsim::kKorvanMemoryReserve)) {
             throw std::bad_alloc();
         }
-        return EndReport(Run(argc, argv), hostsim::kKorvanErrors);
+        const int status = EndReport(Run(argc, argv), hostsim::kKorvanErrors);
+        hostsim::KorvanEndIfReaderGone();
+        return status;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "korvan: out of memory\n");
+        hostsim::KorvanEndIfReaderGone();
         return hostsim::kKorvanErrors;
     }
 }

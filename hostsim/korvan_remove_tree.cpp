@@ -6,7 +6,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace hostsim {
@@ -74,6 +77,28 @@ void KorvanRemoveTree(const char* path) noexcept {
     Empty(folder, 0);
     close(folder);
     rmdir(path);
+}
+
+void KorvanRemoveTreeInUse(int parent, const char* name) noexcept {
+    // The name it is renamed to is the process's own beside it, on the stack: no memory is asked.
+    char gone[NAME_MAX + 1];
+    const int length = std::snprintf(gone, sizeof gone, "%s.gone-%d", name, static_cast<int>(getpid()));
+    const bool renamed = length > 0 && static_cast<size_t>(length) < sizeof gone &&
+                         renameat2(parent, name, parent, gone, RENAME_NOREPLACE) == 0;
+    const char* removed = renamed ? gone : name;
+    const int folder = openat(parent, removed, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        return;
+    }
+    // A file that lands after the folder was emptied keeps it from going: it is emptied again. Once
+    // renamed, only a making already under way can land there; in place, the tries are counted.
+    for (int tries = 0; tries < 1000; ++tries) {
+        Empty(folder, 0);
+        if (unlinkat(parent, removed, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY) {
+            break;
+        }
+    }
+    close(folder);
 }
 
 void KorvanRemoveFolderAt(int parent, const char* name, int folder) noexcept {

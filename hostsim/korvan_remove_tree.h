@@ -16,4 +16,11 @@ void KorvanRemoveTree(const char* path) noexcept;
 // removed stays; nothing is said.
 void KorvanRemoveFolderAt(int parent, const char* name, int folder) noexcept;
 
+// Removes the folder `name` in the open folder `parent` while another thread of the process may
+// still be making files in it by its path: the folder is first renamed beside itself, so that no
+// file is made in it any more, then emptied, again as long as a file whose making had found it
+// before the rename lands in it, and removed. Where it cannot be renamed, it is removed where it
+// stands. What cannot be removed stays; nothing is said.
+void KorvanRemoveTreeInUse(int parent, const char* name) noexcept;
+
 }  // namespace hostsim

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "host/host_entity_record.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/store_json_codec.h"
 
@@ -110,13 +112,16 @@ std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failure
     }
     // The plug-in asks the file's attributes before it writes: a read-only file (no owner write
     // bit, which binds root too, as the attribute does on Windows) or one this user may not write
-    // is refused without a failed write.
+    // is refused without a failed write. A file korvan cannot look at says why; a folder moved
+    // away or removed while the drawing was written is gone.
     struct stat st;
     if (stat(target.c_str(), &st) == 0) {
         if ((st.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target;
         if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        return KorvanPathErrorWords(errno, target);
     } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        return "permission denied: " + folder;
+        return errno == ENOENT || errno == ENOTDIR ? "no such folder: " + folder : KorvanPathErrorWords(errno, folder);
     }
     return {};
 }

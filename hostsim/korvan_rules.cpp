@@ -16,6 +16,7 @@
 #include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
@@ -86,8 +87,10 @@ int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAn
 }
 
 int RunRules(const RulesOptions& options) {
-    if (!options.rules.empty() && !fs::is_regular_file(options.rules)) {
-        return KorvanFail("no such rules file: " + options.rules);
+    if (const std::string reason =
+            options.rules.empty() ? std::string() : KorvanNoFileReason(options.rules, "no such rules file");
+        !reason.empty()) {
+        return KorvanFail(reason);
     }
     std::vector<std::string> answers;
     for (const std::string& reset : options.resets) answers.push_back("reset " + reset);

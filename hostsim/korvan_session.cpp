@@ -310,7 +310,8 @@ public:
             return;
         }
         std::string why = problem_;
-        if (why.empty() && !std::filesystem::is_directory(folder_)) {
+        std::error_code unlooked;  // a folder korvan cannot look at is said as one it cannot write
+        if (why.empty() && !std::filesystem::is_directory(folder_, unlooked)) {
             why = KorvanWriteFailureWords({}, folder_);
         }
         if (why.empty()) {

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
@@ -21,8 +21,8 @@ struct ShowOptions {
 };
 
 int RunShow(const ShowOptions& options) {
-    if (std::filesystem::is_directory(options.store) || !std::filesystem::is_regular_file(options.store)) {
-        return KorvanFail("no such store: " + options.store);
+    if (const std::string reason = KorvanNoFileReason(options.store, "no such store"); !reason.empty()) {
+        return KorvanFail(reason);
     }
     if (const std::string reason = KorvanCheckOutputsApart({options.store}, KorvanStoreOutputs(options.outputs), false);
         !reason.empty()) {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -19,6 +18,7 @@
 #include "hostsim/host_state.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_input.h"
@@ -55,7 +55,7 @@ std::string WriteFailureWords(int error, const fs::path& target) {
         case EISDIR:
             return "a folder, not a file: " + target.string();
         default:
-            return std::string(std::strerror(error)) + ": " + target.string();
+            return KorvanPathErrorWords(error, target.string());
     }
 }
 
@@ -275,7 +275,7 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
     int unfollowed = 0;
     const fs::path target = KorvanFileNamed(path, unfollowed);
     if (unfollowed != 0) {
-        return std::string(std::strerror(unfollowed)) + ": " + path;
+        return KorvanPathErrorWords(unfollowed, path);
     }
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).

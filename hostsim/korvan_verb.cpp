@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/memory_reserve.h"
 
@@ -71,6 +72,7 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     options.logFolder = KorvanUserDataFolder();
     host.Trace().SetRecording(store.trace);
     result = RunKorvanCommand(host, command, data, options);
+    KorvanRemovePluginLeftovers();
     if (store.trace) {
         KorvanPrintTrace(host);
     }

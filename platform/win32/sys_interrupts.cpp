@@ -9,9 +9,11 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Whether the signal's action is to ignore it, through a system call alone (the C library's
-// sigaction may not be ready yet). The system's action begins with its handler.
-bool Ignored(int signal) noexcept {
+}  // namespace
+
+// Through a system call alone: the C library's sigaction may not be ready yet. The system's
+// action begins with its handler.
+bool Win32SignalIgnored(int signal) noexcept {
     struct SystemAction {
         void (*handler)(int);
         unsigned long flags;
@@ -21,12 +23,10 @@ bool Ignored(int signal) noexcept {
     return syscall(SYS_rt_sigaction, signal, nullptr, &action, sizeof action.mask) == 0 && action.handler == SIG_IGN;
 }
 
-}  // namespace
-
 uint64_t Win32InterruptsTakenMask() noexcept {
     uint64_t taken = 0;
     for (const int signal : kInterrupts) {
-        taken |= Ignored(signal) ? 0 : uint64_t{1} << (signal - 1);
+        taken |= Win32SignalIgnored(signal) ? 0 : uint64_t{1} << (signal - 1);
     }
     return taken;
 }

@@ -16,6 +16,7 @@
 #include "hostsim/store_json.h"
 #include "hostsim/test_host.h"
 #include "korvan_program.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(XANDREL_SAMPLES_DIR) + "/jww";
 
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("korvan-dialogs-" + std::to_string(getpid()) + "-" + name)).string();
-}
+std::string TempPath(const std::string& name) { return scratch_files::Path("dialogs", name); }
 
 bool HasLine(const std::string& output, const std::string& line) {
     return output.find("\n" + line + "\n") != std::string::npos || output.rfind(line + "\n", 0) == 0;

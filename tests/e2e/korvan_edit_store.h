@@ -16,13 +16,14 @@
 #include "hostsim/sim_host.h"
 #include "hostsim/store_json.h"
 #include "hostsim/test_host.h"
+#include "scratch_files.h"
 
 namespace korvan_edit_store {
 
-// A scratch file under the temporary folder, named after the verb, the process and name.
+// A scratch file under the temporary folder, named after the verb, the process and name, removed
+// at the end of the test's suite.
 inline std::string TempPath(const std::string& verb, const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("korvan-" + verb + "-" + std::to_string(getpid()) + "-" + name))
-        .string();
+    return scratch_files::Path(verb, name);
 }
 
 using file_bytes::ReadFile;

@@ -17,15 +17,14 @@
 #include "hostsim/test_host.h"
 #include "jw/jw_sample_walk.h"
 #include "korvan_program.h"
+#include "scratch_files.h"
 #include "tests/jw/jwc_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("korvan-jwc-" + std::to_string(getpid()) + "-" + name)).string();
-}
+std::string TempPath(const std::string& name) { return scratch_files::Path("jwc", name); }
 
 TEST(KorvanJwc, ImportsAJwcDrawingWithItsPaperScaleElementsAndNames) {
     jwtest::JwcHeaderFields fields;

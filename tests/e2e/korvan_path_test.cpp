@@ -12,6 +12,7 @@
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_host.h"
 #include "korvan_program.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(KorvanProgram, MessagesWithoutAHandlerAreReportedAndFailTheRun) {
     EXPECT_NE(output.find("host messages: "), std::string::npos) << output;
     EXPECT_NE(output.find("host message 2599 reached no handler (1 time)"), std::string::npos) << output;
 
-    const std::string drawing = ::testing::TempDir() + "unhandled.jww";
+    const std::string drawing = scratch_files::Path("path", "unhandled.jww");
     std::FILE* file = std::fopen(drawing.c_str(), "w");
     std::fputs("JwwData.", file);  // begins as a drawing does; the test plug-in reads no further
     std::fclose(file);
@@ -136,7 +137,7 @@ TEST(KorvanProgram, TellsWhatItCanDoAndListsItsCommands) {
 }
 
 TEST(KorvanProgram, TakesTheUserInputFromAnInputScript) {
-    const std::string script = ::testing::TempDir() + "korvan_input.txt";
+    const std::string script = scratch_files::Path("path", "input.txt");
     std::FILE* file = std::fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("# two corners, then end\npoint 1 2\npoint 3 4\nend\n", file);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "spawn_as_shell.h"
+
 extern char** environ;
 
 namespace korvan_program {
@@ -38,27 +40,35 @@ inline std::pair<std::string, int> RunProgram(const std::string& program, const 
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// Starts `korvan <arguments>` without waiting for it, reading nothing, its output and its errors
-// written to the files named (made where missing), thrown away unless named; through `launcher`
-// (a program found on the path that runs the rest, such as nohup) when one is named. Its process
-// id, 0 when it could not start.
+// Starts `korvan <arguments>` without waiting for it, as a shell starts it (spawn_as_shell.h),
+// reading nothing, its output and its errors written to the files named (made where missing;
+// "/dev/fd/N" for a descriptor of the test's), thrown away unless named; through `launcher` (a
+// program found on the path that runs the rest, such as nohup) when one is named; `environment`
+// ("NAME=value" each) replaces the test's own entries of those names. Its process id, 0 when it
+// could not start.
 inline pid_t Spawn(const std::vector<std::string>& arguments, const char* output = "/dev/null",
-                   const char* errors = "/dev/null", const char* launcher = nullptr) {
+                   const char* errors = "/dev/null", const char* launcher = nullptr,
+                   const std::vector<std::string>& environment = {}) {
     std::vector<std::string> words = {XANDREL_BIN_DIR "/korvan"};
     if (launcher != nullptr) words.insert(words.begin(), launcher);
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> variables = environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        bool replaced = false;
+        for (const std::string& given : environment) {
+            replaced = replaced || entry.starts_with(given.substr(0, given.find('=') + 1));
+        }
+        if (!replaced) variables.push_back(entry);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errors, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const pid_t child = spawn_as_shell::Start(words, variables, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? child : 0;
+    return child;
 }
 
 inline std::pair<std::string, int> Run(const std::string& arguments, const std::string& shell = "") {

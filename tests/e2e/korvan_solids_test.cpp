@@ -12,6 +12,7 @@
 
 #include "file_bytes.h"
 #include "korvan_program.h"
+#include "scratch_files.h"
 #include "svg_picture.h"
 #include "tests/jw/jww_fixture.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("korvan-solids-" + std::to_string(getpid()) + "-" + name)).string();
-}
+std::string TempPath(const std::string& name) { return scratch_files::Path("solids", name); }
 
 TEST(KorvanSolids, ImportedSolidsAreDrawnFilledWithTheirHoles) {
     jwtest::JwwFixture file;

@@ -13,6 +13,7 @@
 #include "hostsim/store_json.h"
 #include "hostsim/store_svg.h"
 #include "korvan_program.h"
+#include "scratch_files.h"
 #include "store_fixture.h"
 
 namespace {
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string kSample = std::string(XANDREL_SAMPLES_DIR) + "/jww/Test1.jww";
 
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("korvan-verbs-" + std::to_string(getpid()) + "-" + name)).string();
-}
+std::string TempPath(const std::string& name) { return scratch_files::Path("verbs", name); }
 
 using file_bytes::ReadFile;
 

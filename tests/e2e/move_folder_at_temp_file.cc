@@ -1,8 +1,8 @@
 // A library a folder test loads into korvan before everything else (LD_PRELOAD): as korvan makes
 // the temporary file of a store or picture it writes (".NAME.korvan-XXXXXX", by mkstemp or by
-// openat in the folder it holds open), the folder that holds the file is renamed to
-// KORVAN_TEST_MOVED, as another process of the user's might move it while the file is written.
-// Only the first such file.
+// openat in the folder it holds open), or as the export opens its temporary file ("jww*.tmp") to
+// write the drawing into it, the folder that holds the file is renamed to KORVAN_TEST_MOVED, as
+// another process of the user's might move it while the file is written. Only the first such file.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +31,25 @@ void MoveFolder(const std::string& folder) {
     if (moved != nullptr && !g_moved.exchange(true) && std::rename(folder.c_str(), moved) != 0) std::abort();
 }
 
+// The export's temporary file opened to be written, once it was made.
+bool IsExportsTemporary(const char* path, int flags) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    const size_t length = std::strlen(name);
+    return (flags & O_CREAT) == 0 && (flags & O_ACCMODE) != O_RDONLY && std::strncmp(name, "jww", 3) == 0 &&
+           length > 7 && std::strcmp(name + length - 4, ".tmp") == 0;
+}
+
+int OpenMoving(const char* symbol, const char* path, int flags, mode_t mode) {
+    using Open = int (*)(const char*, int, ...);
+    const int fd = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
+    if (fd >= 0 && IsExportsTemporary(path, flags)) {
+        const std::string file = preload::PathOf(fd);
+        MoveFolder(file.substr(0, file.rfind('/')));
+    }
+    return fd;
+}
+
 int OpenAtMoving(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
     using OpenAt = int (*)(int, const char*, int, ...);
     const int fd = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol))(folder, name, flags, mode);
@@ -50,6 +69,7 @@ int MakeMoving(const char* symbol, char* pattern) {
 
 }  // namespace
 
+PRELOAD_OPEN(OpenMoving)
 PRELOAD_OPENAT(OpenAtMoving)
 
 extern "C" int mkstemp(char* pattern) { return MakeMoving("mkstemp", pattern); }

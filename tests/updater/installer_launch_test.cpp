@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "spawn_as_shell.h"
+
 extern char** environ;
 
 namespace agenttest {
@@ -831,11 +833,6 @@ protected:
         };
         for (char** e = environ; *e; ++e)
             if (!replaced(*e)) env.emplace_back(*e);
-        std::vector<char*> argv, envp;
-        for (std::string& a : args) argv.push_back(a.data());
-        for (std::string& e : env) envp.push_back(e.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string output = (root_ / "output.txt").string();
@@ -847,18 +844,9 @@ protected:
             posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         }
         // SIGPIPE at its default, as a shell starts a program (this test program ignores it).
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
-        posix_spawnattr_destroy(&attributes);
+        const pid_t child = spawn_as_shell::Start(args, env, &actions);
         posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? child : 0;
+        return child;
     }
 
     // The size of the partial installer once it holds at least `bytes` (0 when it never did).

@@ -16,3 +16,7 @@ uint64_t Win32InterruptsTakenMask() noexcept;
 
 // The same as a set, for sigwait, pthread_sigmask and posix_spawn.
 sigset_t Win32InterruptsTaken() noexcept;
+
+// Whether the process's action for `signal` is to ignore it (as it was started, until it changes
+// the action itself), read through a system call alone as the mask is.
+bool Win32SignalIgnored(int signal) noexcept;
