@@ -259,4 +259,75 @@ TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
     }
 }
 
+// `count` loose solids of four corners, built as they are read: no bound weighs them before. All
+// lie on one square: after the first, every record is the same bytes, repeated (a fixture writes
+// some hundred thousand records slowly).
+jwtest::Bytes LooseSolids(int count) {
+    jwtest::JwwFixture file;
+    file.Count(DWORD(count), true);
+    const auto solid = [&file] { file.Solid(1, {0, 0, 0.2, 0, 0.2, 0.2, 0, 0.2}); };
+    solid();  // the first names its class
+    const size_t first = file.Get().size();
+    solid();
+    jwtest::Bytes bytes = file.Get();
+    const jwtest::Bytes again(bytes.begin() + long(first), bytes.end());
+    for (int k = 2; k < count; ++k) bytes.insert(bytes.end(), again.begin(), again.end());
+    bytes.insert(bytes.end(), 2, 0);  // no definitions
+    return bytes;
+}
+
+// `inserts` inserts of a block of `texts` texts of 8 characters.
+jwtest::Bytes TextsPlaced(int inserts, int texts) {
+    jwtest::JwwFixture file;
+    file.Count(DWORD(inserts));
+    for (int i = 0; i < inserts; ++i) file.Insert(1, (i % 50) * 20.0, (i / 50) * 20.0);
+    file.Count(1).Definition(1, "texts", texts);
+    for (int k = 0; k < texts; ++k) file.Text("abcdefgh", k % 20, k / 20, 0.2, 0.2);
+    return file.Get();
+}
+
+// The batch `convert [solids.jww] lines.jww texts.jww small.jww out/` under `kilobytes`, into an
+// empty out/: the drawings after a first one, or the same batch without it.
+const std::vector<std::string> kLater = {"lines.jww", "texts.jww", "small.jww"};
+KorvanRun RunLaterBatch(const Desk& desk, bool first, long kilobytes) {
+    fs::remove_all(desk.path / "out");
+    fs::create_directories(desk.path / "out");
+    std::string files = first ? "solids.jww" : "";
+    for (const std::string& later : kLater) files += " " + later;
+    return RunKorvan(desk.path, "convert " + files + " out/", kilobytes);
+}
+
+// Under a limit of 512 MB, a batch of a block of 1,000 lines inserted 300 times, a block of 300
+// texts inserted 600 times and a small drawing is written whole; put after a drawing of 300,000
+// loose solids that runs out of memory in its build, the first drawing is "out of memory" and the
+// others are written all the same: each is weighed as if it came first. (The first one's store had
+// reserved addresses ahead that stayed with the host, and the drawings of blocks after it were
+// refused as out of memory.)
+TEST(MainJob, EveryDrawingOfABatchIsWeighedAsIfItCameFirst) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const Desk desk("after-out-of-memory");
+    desk.Write("solids.jww", LooseSolids(300000));
+    desk.Write("lines.jww", Inserts(300, 1000));
+    desk.Write("texts.jww", TextsPlaced(600, 300));
+    desk.Write("small.jww", Inserts(3, 1));
+    constexpr long kLimit = 512 * 1024;
+    const KorvanRun alone = RunLaterBatch(desk, false, kLimit);
+    ASSERT_EQ(alone.status, 0) << "the later drawings alone\n" << alone.report << alone.said;
+    const KorvanRun batch = RunLaterBatch(desk, true, kLimit);
+    const std::string report = "\n" + batch.report;
+    EXPECT_EQ(batch.status, 1) << batch.report << batch.said;
+    ASSERT_NE(report.find("\nsolids.jww: out of memory\n"), std::string::npos)
+        << "the first drawing runs out of memory in its build\n"
+        << batch.report << batch.said;
+    for (const std::string& later : kLater) {
+        EXPECT_NE(report.find("\nout/" + later + ": written, "), std::string::npos) << later << "\n"
+                                                                                    << batch.report << batch.said;
+    }
+    std::printf("peak memory: the later drawings alone %ld KB, after the one that ran out %ld KB\n",
+                alone.peakKilobytes, batch.peakKilobytes);
+}
+
 }  // namespace
