@@ -27,12 +27,14 @@ ConvCommandRun g_exportRun = nullptr;
 int32_t RunHostCommand(int32_t, void*) { return ConvStartCommand(); }
 
 // What the host is told of a command an exception stopped: memory the system did not give (the
-// class library's memory exception or the standard one), or another fault.
+// class library's memory exception or the standard one), work that would take too long, or
+// another fault.
 int StoppedBy(CException* e) {
     return e->IsKindOf(RUNTIME_CLASS(CMemoryException)) ? kCommandStoppedOutOfMemory : kCommandStoppedOnAFault;
 }
 
 int StoppedBy(const std::exception& e) {
+    if (dynamic_cast<const HostWorkTooLong*>(&e) != nullptr) return kCommandStoppedTooLong;
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? kCommandStoppedOutOfMemory : kCommandStoppedOnAFault;
 }
 

@@ -1,6 +1,8 @@
 // DblBuffInfo: the memory device context, bitmap and font of one owner-draw call.
 #include "conversion/dbl_buff_info.h"
 
+#include <new>
+
 IMPLEMENT_DYNAMIC(DblBuffInfo, CObject)
 
 DblBuffInfo::DblBuffInfo() = default;
@@ -33,9 +35,24 @@ void DblBuffInfo::Blit(CDC* pDC) {
     pDC->BitBlt(0, 0, m_nWidth, m_nHeight, m_pMemDC.get(), 0, 0, SRCCOPY);
 }
 
+namespace {
+
+// Puts the DC's earlier object back. The class library wraps the handle it gives back in an object
+// of its own, which takes memory: where the system gives none (Release runs in the destructor, where
+// an exception would end the program), the DC, deleted right after, goes with its selection as it is.
+template <typename Object>
+void SelectBack(CDC& dc, Object* earlier) {
+    try {
+        dc.SelectObject(earlier);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+}  // namespace
+
 void DblBuffInfo::Release() {
     if (m_pOldFont != nullptr) {
-        m_pMemDC->SelectObject(m_pOldFont);
+        SelectBack(*m_pMemDC, m_pOldFont);
         m_pOldFont = nullptr;
     }
     if (m_pFont) {
@@ -43,7 +60,7 @@ void DblBuffInfo::Release() {
         m_pFont.reset();
     }
     if (m_pOldBitmap != nullptr) {
-        m_pMemDC->SelectObject(m_pOldBitmap);
+        SelectBack(*m_pMemDC, m_pOldBitmap);
         m_pOldBitmap = nullptr;
     }
     if (m_pBitmap) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "win32/wintypes.h"
 
@@ -16,6 +17,14 @@ using StartExtrCmdFunction = int32_t (*)(HWND hostWindow, const char* commandDat
 // the host never takes what it left half made for a result.
 inline constexpr int32_t kCommandStoppedOutOfMemory = -2;  // the system gave it no more memory
 inline constexpr int32_t kCommandStoppedOnAFault = -3;     // any other exception; the debug output names it
+inline constexpr int32_t kCommandStoppedTooLong = -4;      // its work would take longer than it may (HostWorkTooLong)
+
+// Thrown by a command whose work it finds, before starting it, would take longer than it may (a
+// drawing's blocks that would walk more inserts than an import walks): the host is told so, not
+// that memory ran out.
+struct HostWorkTooLong : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // The command itself: gets the host's command id, returns the result handed to the host.
 using HostCommandBody = int32_t (*)(int32_t commandId, void* context);

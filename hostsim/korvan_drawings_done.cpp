@@ -3,6 +3,7 @@
 // one drawing.
 #include "hostsim/korvan_drawings_done.h"
 
+#include <malloc.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -13,9 +14,13 @@ namespace hostsim {
 
 namespace {
 
+// The memory the allocator kept of what the drawing held goes back to the system too (the pages
+// of its heaps that no block holds any more), so that the machine's available memory and a
+// control group's room are what they were before the drawing.
 void Close(SimHost& host, uint64_t drawing) {
     if (drawing != 0) {
         host.Dispatch(kMsgCloseDrawing, 0, static_cast<LPARAM>(drawing));
+        malloc_trim(0);
     }
 }
 
@@ -48,6 +53,8 @@ void KorvanCloseDrawingsSince(SimHost& host, const std::vector<uint64_t>& before
         }
         drawing = next;
     }
+    // Also where the command made no drawing: what it allocated is free again.
+    malloc_trim(0);
 }
 
 }  // namespace hostsim

@@ -22,6 +22,8 @@ std::string CommandStopWords(int32_t result) {
             return "out of memory";
         case kCommandStoppedOnAFault:
             return "a fault of the plug-in, which its debug output names";
+        case kCommandStoppedTooLong:
+            return "its blocks would take too long to build (more inserts to walk than an import walks)";
         default:
             return {};
     }

@@ -122,7 +122,7 @@ SimEntities::~SimEntities() {
         const bool whole = std::none_of(released_.begin(), released_.begin() + long(started),
                                         [](uint8_t released) { return released != 0; });
         const std::lock_guard lock(g_keptMutex);
-        if (whole && g_kept.size() < kMostKeptRuns) {
+        if (whole && first.chunks != 0 && g_kept.size() < kMostKeptRuns) {
             g_kept.push_back(
                 {first.base, first.chunks,
                  std::max(usedBefore_ * kSlotBytes, std::min(count_, first.chunks * kChunkSlots) * kSlotBytes),
@@ -230,10 +230,12 @@ bool SimEntities::StartChunk() {
 }
 
 // Grows the last run in place where the addresses after it are free, else starts a new run above
-// it; a run that the system refuses is tried again at half the size, down to one chunk.
+// it, by as many chunks as the open drawings hold (a drawing's store grows by doubling, and what
+// closed drawings held takes no addresses ahead); a run that the system refuses is tried again at
+// half the size, down to one chunk.
 bool SimEntities::ReserveRun() {
     const size_t made = count_ / kChunkSlots;
-    for (size_t chunks = std::clamp<size_t>(made, 1, kLargestRunChunks); chunks >= 1; chunks /= 2) {
+    for (size_t chunks = std::clamp<size_t>(live_ / kChunkSlots, 1, kLargestRunChunks); chunks >= 1; chunks /= 2) {
         const size_t bytes = chunks * kChunkBytes;
         if (runs_.empty()) {
             const uintptr_t place = PlaceOfRun(0, bytes);
@@ -300,6 +302,31 @@ void SimEntities::CloseDrawing(uint64_t drawing) {
     chunksOf_.erase(found);
     if (lastDrawing_ == drawing) {
         lastDrawing_ = kNoDrawing;
+    }
+    if (live_ == 0) {
+        ReleaseReservedAhead();
+    }
+}
+
+// The chunks of the last run that no entity was made in yet go back to the system: the addresses
+// a large drawing reserved ahead would count against an address-space limit for the drawings
+// after it.
+void SimEntities::ReleaseReservedAhead() {
+    if (runs_.empty()) {
+        return;
+    }
+    Run& last = runs_.back();
+    const size_t started = std::max(entities_.size(), last.firstChunk);
+    const size_t end = last.firstChunk + last.chunks;
+    if (started >= end) {
+        return;
+    }
+    // The run stays, perhaps of no chunk: the next chunk is reserved at its end, where no entity
+    // ever was, so no handle of a closed drawing is handed out again.
+    munmap(last.base + (started - last.firstChunk) * kChunkBytes, (end - started) * kChunkBytes);
+    last.chunks = started - last.firstChunk;
+    if (runs_.size() == 1) {
+        populated_ = std::min(populated_, last.chunks * kChunkBytes);
     }
 }
 

@@ -147,6 +147,8 @@ private:
     void NoteDrawingInChunk(uint64_t drawing);
     // Gives a chunk's memory and addresses back to the system.
     void ReleaseChunk(size_t chunk);
+    // Gives back the addresses of the last run reserved ahead of the chunks started.
+    void ReleaseReservedAhead();
     // Calls `visit` with every slot of the drawing's chunks that is the drawing's.
     template <typename Visit>
     void VisitSlotsOf(uint64_t drawing, Visit visit) const {

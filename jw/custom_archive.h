@@ -7,6 +7,8 @@
 // read in one call is checked and counted once.
 #pragma once
 
+#include <exception>
+
 #include <afx.h>
 
 #include <bit>
@@ -74,17 +76,31 @@ public:
     // open batch ends (an exception leaving it too): a reader of many small fields leaves the
     // count exact at its end without stepping the progress field by field. Nothing that reads
     // inside a batch may look at the progress.
+    // Counting paints the progress, which takes memory: where the system gives none, the read
+    // stops with the memory exception as any read does (the batch's end lets it go on), and where
+    // an exception already leaves the batch, that one goes on (a second would end the program).
     class ProgressBatch {
     public:
-        explicit ProgressBatch(CCustomArchive& archive) : m_archive(archive) { ++archive.m_batchDepth; }
-        ~ProgressBatch() {
-            if (--m_archive.m_batchDepth == 0) m_archive.ReportUnreported();
+        explicit ProgressBatch(CCustomArchive& archive) : m_archive(archive), m_leaving(std::uncaught_exceptions()) {
+            ++archive.m_batchDepth;
+        }
+        ~ProgressBatch() noexcept(false) {
+            if (--m_archive.m_batchDepth != 0) return;
+            if (std::uncaught_exceptions() == m_leaving) {
+                m_archive.ReportUnreported();
+                return;
+            }
+            try {
+                m_archive.ReportUnreported();
+            } catch (...) {
+            }
         }
         ProgressBatch(const ProgressBatch&) = delete;
         ProgressBatch& operator=(const ProgressBatch&) = delete;
 
     private:
         CCustomArchive& m_archive;
+        int m_leaving;  // exceptions leaving when the batch began
     };
 
     // Bytes of the data not yet read.

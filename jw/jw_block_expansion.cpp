@@ -5,9 +5,9 @@
 // is inserted below it reaches it and is reached by it). So a definition entered with none of its
 // ring on the path builds the same for the same levels left, and its count is kept: once for every
 // number of levels at least as large as its nesting, and apart for fewer. Inside a ring the count
-// follows the paths themselves, each definition's inserts taken once per definition they open;
-// every definition it enters adds a group, so the walk stops once it has entered more definitions
-// than the byte limit holds groups.
+// follows the paths themselves, each definition's inserts taken once per definition they open, so
+// the walk stops once it has entered more definitions than the build may walk (kJwMostBlockWalk),
+// or once what the definitions it entered build themselves passes the byte limit.
 #include "jw/jw_block_expansion.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 
 #include "jw/jw_class_tags.h"
 #include "jw/jw_parallel_dim.h"
+#include "jw/jw_region.h"
 #include "jw/jw_string.h"
 
 namespace {
@@ -33,11 +34,12 @@ uint64_t SaturatingTimes(uint64_t a, uint64_t times) {
 JwBlockExpansion& operator+=(JwBlockExpansion& sum, const JwBlockExpansion& more) {
     sum.entities = SaturatingAdd(sum.entities, more.entities);
     sum.bytes = SaturatingAdd(sum.bytes, more.bytes);
+    sum.walk = SaturatingAdd(sum.walk, more.walk);
     return sum;
 }
 
 JwBlockExpansion Times(const JwBlockExpansion& one, uint64_t times) {
-    return {SaturatingTimes(one.entities, times), SaturatingTimes(one.bytes, times)};
+    return {SaturatingTimes(one.entities, times), SaturatingTimes(one.bytes, times), SaturatingTimes(one.walk, times)};
 }
 
 uint64_t TextBytes(const CJwString& text, uint64_t entity) {
@@ -47,8 +49,11 @@ uint64_t TextBytes(const CJwString& text, uint64_t entity) {
 // What the build makes of a member that is neither an insert nor a dimension.
 JwBlockExpansion PlainMember(CJwCommonElem& member) {
     switch (member.GetKind()) {
-        case kJwKindSolid:
-            return {2, jw_block_bytes::kSolid};  // a fill region is its seed point and its composite
+        case kJwKindSolid:  // a fill region is its seed point and its composite
+            return {2,
+                    static_cast<CJwRegion&>(member).IsArcBased() ? jw_block_bytes::kArcSolid : jw_block_bytes::kSolid};
+        case kJwKindPoint:
+            return {1, jw_block_bytes::kPoint};
         case kJwKindText: {
             const auto& text = static_cast<const CJwString&>(member);
             return {1, TextBytes(text, text.IsImageString() ? jw_block_bytes::kPicture : jw_block_bytes::kText)};
@@ -59,14 +64,18 @@ JwBlockExpansion PlainMember(CJwCommonElem& member) {
 }
 
 // The composite and the parts the build makes of a dimension: the parts its record holds, of the
-// line and the text, and of the auxiliary parts when it has them; none without a part.
+// line and the text, and of the auxiliary parts when it has them (two lines, four points); none
+// without a part.
 JwBlockExpansion DimensionMember(CJwParallelDim& dimension) {
     const int partCount = dimension.GetAuxiliaryFlag() != 0 ? CJwParallelDim::kPartCount : 2;
-    constexpr int kTextPart = 1;
+    constexpr int kTextPart = 1, kFirstPoint = 4;
     JwBlockExpansion made;
     for (int i = 0; i < partCount; ++i) {
         if (dimension.GetPartFlag(i) == 0) continue;
-        made += {1, i == kTextPart ? TextBytes(dimension.GetText(), jw_block_bytes::kText) : jw_block_bytes::kLine};
+        const uint64_t bytes = i == kTextPart    ? TextBytes(dimension.GetText(), jw_block_bytes::kText)
+                               : i < kFirstPoint ? jw_block_bytes::kLine
+                                                 : jw_block_bytes::kPoint;
+        made += {1, bytes};
     }
     if (made.entities == 0) return {};
     made += {1, jw_block_bytes::kDimension};
@@ -75,7 +84,7 @@ JwBlockExpansion DimensionMember(CJwParallelDim& dimension) {
 
 // What one definition's members make, apart from the definitions they insert.
 struct DefinitionShape {
-    JwBlockExpansion own{1, jw_block_bytes::kGroup};      // its group and its plain members
+    JwBlockExpansion own;                                 // its plain members
     JwBlockExpansion dimensions;                          // its dimensions, composites one level deeper
     std::vector<std::pair<uint32_t, uint64_t>> inserted;  // the definitions its inserts open, and how often
 };
@@ -136,7 +145,7 @@ Rings FindRings(const std::vector<DefinitionShape>& shapes) {
 class ExpansionCount {
 public:
     ExpansionCount(const JwDefinitionList& definitions, uint64_t byteLimit)
-        : m_visitsLeft(byteLimit / jw_block_bytes::kGroup + 1) {
+        : m_visitsLeft(kJwMostBlockWalk + 1), m_bytesLeft(byteLimit) {
         const auto count = size_t(definitions.GetCount());
         m_index.reserve(count);
         m_shapes.resize(count);
@@ -162,8 +171,10 @@ public:
         return Enter(found->second, levels).made;
     }
 
-    // The walk entered more definitions than the limit holds groups.
+    // The walk stopped: it entered more definitions than kJwMostBlockWalk, or what they build
+    // themselves passed the byte limit (BytesPassed).
     bool Stopped() const { return m_visitsLeft == 0; }
+    bool BytesPassed() const { return m_bytesPassed; }
 
 private:
     struct Built {
@@ -190,7 +201,16 @@ private:
         }
         if (m_visitsLeft == 0 || --m_visitsLeft == 0) return {};
         const DefinitionShape& shape = m_shapes[at];
+        // What each definition entered builds itself is built at least once: once that passes the
+        // limit, so does the whole, and a walk round a ring need not go on.
+        if (shape.own.bytes > m_bytesLeft) {
+            m_bytesPassed = true;
+            m_visitsLeft = 0;
+            return {};
+        }
+        m_bytesLeft -= shape.own.bytes;
         Built built{shape.own, 1};
+        built.made.walk = 1;
         if (shape.dimensions.entities != 0) {
             built.nesting = 2;
             if (levels >= 2) built.made += shape.dimensions;
@@ -198,8 +218,12 @@ private:
         m_onPath[at] = 1;
         ++m_ringOnPath[ring];
         for (const auto& [inserted, times] : shape.inserted) {
-            if (m_onPath[inserted]) continue;
+            if (m_onPath[inserted]) {
+                built.made.walk = SaturatingAdd(built.made.walk, times);  // each refused at once
+                continue;
+            }
             if (levels < 2) {
+                built.made.walk = SaturatingAdd(built.made.walk, times);
                 built.nesting = std::max(built.nesting, levels + 1);
                 continue;
             }
@@ -209,6 +233,8 @@ private:
         }
         m_onPath[at] = 0;
         --m_ringOnPath[ring];
+        // The group comes with the first entity built in it: a definition that builds nothing makes none.
+        if (built.made.entities != 0) built.made += {1, jw_block_bytes::kGroup};
         if (kept && m_visitsLeft != 0) {
             if (built.nesting <= levels) {
                 m_whole[at] = {built.made, built.nesting};
@@ -251,6 +277,8 @@ private:
     std::vector<Whole> m_whole;
     std::unordered_map<uint64_t, JwBlockExpansion> m_cut;  // by definition and levels, where cut short
     uint64_t m_visitsLeft;
+    uint64_t m_bytesLeft;  // of the limit, less what the definitions entered build themselves
+    bool m_bytesPassed = false;
 };
 
 }  // namespace
@@ -262,7 +290,8 @@ JwBlockExpansion JwCountBlockExpansion(const JwDefinitionList& definitions, cons
     JwBlockExpansion total;
     for (POSITION pos = inserts.GetHeadPosition(); pos != nullptr;) {
         total += expansion.Insert(*inserts.GetNext(pos), depth);
-        if (expansion.Stopped() || total.bytes > byteLimit) return {UINT64_MAX, UINT64_MAX};
+        if (expansion.BytesPassed() || total.bytes > byteLimit) return {UINT64_MAX, UINT64_MAX, total.walk};
+        if (expansion.Stopped()) return {UINT64_MAX, UINT64_MAX, UINT64_MAX};
     }
     return total;
 }

@@ -14,35 +14,47 @@ using JwDefinitionList = CTypedPtrList<CObList, CJwList*>;
 
 // What an entity that the blocks build takes of korvan's memory at most, by kind, with what the
 // import and the host's report keep of it beside: the peak memory of korvan's import per entity
-// built (bench_block_memory measures it), rounded up. Under an address-space limit each entity
-// takes kAddressSpace more of the address space than of the memory: the host reserves the addresses
-// of its records ahead of them, as many again as it holds at most, and the allocator keeps ends of
-// its blocks untouched.
+// built (bench_block_memory measures each kind), rounded up. Under an address-space limit each
+// entity takes kAddressSpace more of the address space than of the memory: the host reserves the
+// addresses of its records ahead of them, as many again as it holds at most, and the allocator
+// keeps ends of its blocks untouched (bench_block_memory measures each kind's address space too).
 namespace jw_block_bytes {
 inline constexpr uint64_t kGroup = 880;         // the group of an insert
-inline constexpr uint64_t kLine = 400;          // a line, a point, a circle, an arc, an ellipse
+inline constexpr uint64_t kLine = 400;          // a line, a circle, an arc, an ellipse
+inline constexpr uint64_t kPoint = 680;         // a point
 inline constexpr uint64_t kSolid = 2000;        // a fill region with its seed point and its loop
+inline constexpr uint64_t kArcSolid = 2800;     // the same of an arc-based solid, its loops of arcs
 inline constexpr uint64_t kText = 720;          // a text
 inline constexpr uint64_t kTextByte = 2;        // per byte of a text's content, a picture's too
 inline constexpr uint64_t kPicture = 1600;      // a text that places a picture (two records)
-inline constexpr uint64_t kDimension = 640;     // a dimension's composite; its parts as lines and a text
+inline constexpr uint64_t kDimension = 640;     // a dimension's composite; its parts as lines, points and a text
 inline constexpr uint64_t kAddressSpace = 320;  // of the address space, each entity more
 }  // namespace jw_block_bytes
 
-// The host entities that the blocks build and the bytes they take at the costs above.
+// The host entities that the blocks build and the bytes they take at the costs above, and the
+// inserts the build walks to make them: every insert it opens, one that builds nothing and one it
+// refuses (a definition on the building path, past the depth limit) included.
 struct JwBlockExpansion {
     uint64_t entities = 0;
     uint64_t bytes = 0;
+    uint64_t walk = 0;
 };
 
-// What building the top-level `inserts` makes at most, as the build makes it: per insert one group
-// and, per member of its definition, one entity for a plain element, two for a solid (a fill region
-// is its seed point and its composite), for a dimension its composite and the parts its record
-// holds (none when it holds none), and what a nested insert makes. A block nested deeper than
+// The most inserts a build walks: some 2^26, a minute of the build's time with nothing built, and
+// more groups than 59 GB hold with anything built.
+inline constexpr uint64_t kJwMostBlockWalk = uint64_t{1} << 26;
+
+// What building the top-level `inserts` makes at most, as the build makes it: per member of an
+// insert's definition, one entity for a plain element, two for a solid (a fill region is its seed
+// point and its composite), for a dimension its composite and the parts its record holds (none
+// when it holds none), and what a nested insert makes; and one group per insert that makes any of
+// these (the build makes no group of a definition that builds nothing). A block nested deeper than
 // `depth` definitions, or a dimension whose composite would lie deeper, builds nothing. The inserts
 // are linked (CJwElement::LinkBlocks); one linked to no definition builds nothing, and so does an
 // insert of a definition already on the building path (the build refuses it with 213), in a ring of
-// any size. The count is exact; it stops as soon as the bytes pass `byteLimit`, and then both
-// figures are UINT64_MAX (sums saturate there too).
+// any size. The count is exact; it stops as soon as the bytes pass `byteLimit`, and then the
+// entities and the bytes are UINT64_MAX (sums saturate there too) beside the walk counted so far;
+// and once it has entered more definitions than kJwMostBlockWalk (inside a ring, where counts are
+// not kept), when every figure is UINT64_MAX.
 JwBlockExpansion JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth,
                                        uint64_t byteLimit = UINT64_MAX);

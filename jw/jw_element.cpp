@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "conversion/jw_import_converter.h"
 #include "conversion/progress_info.h"
+#include "host/host_command_start.h"
 #include "host/host_list.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_arc.h"
@@ -40,24 +42,35 @@ DWORD ReadCountForm(CCustomArchive& archive) {
 
 bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassTag || (tag & kJwClassTagBit) != 0; }
 
-// Whether the program can still take what the blocks build (JwCountBlockExpansion), with the
-// import's own working memory: of the memory, what the machine has available (not in use, swap
-// included), and of the address space, what its limit leaves it, where each entity takes a little
-// more (jw_block_bytes::kAddressSpace). Where the system does not say, that cannot be known, and the
-// answer is no.
-bool MemoryHolds(const JwDefinitionList& definitions, const JwInsertList& inserts) {
+// Stops the import before a block is built where the program cannot take what the blocks build
+// (JwCountBlockExpansion), with the import's own working memory: of the memory, what the machine
+// has available (not in use, swap included, within the room of the process's control groups), and
+// of the address space, what its limit leaves it, where each entity takes a little more
+// (jw_block_bytes::kAddressSpace); where the system does not say, that cannot be known, and the
+// answer is no: out of memory. Where the build would walk more inserts than kJwMostBlockWalk
+// (definitions that insert one another and build little or nothing), it would take longer than
+// an import may: too long.
+void CheckBlocksBuildable(const JwDefinitionList& definitions, const JwInsertList& inserts) {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status)) return false;
+    if (!GlobalMemoryStatusEx(&status)) AfxThrowMemoryException();
     const auto room = [](uint64_t available) {
         return available > CJwElement::kBlockWorkingBytes ? available - CJwElement::kBlockWorkingBytes : 0;
     };
     const uint64_t memory = room(status.ullAvailPageFile), addressSpace = room(status.ullAvailVirtual);
     const JwBlockExpansion made =
         JwCountBlockExpansion(definitions, inserts, CJwElement::kMaxBlockDepth, std::min(memory, addressSpace));
-    // Within the room, the entities are at most the bytes over a line's: no sum below overflows.
-    return made.bytes <= memory && made.bytes <= addressSpace &&
-           made.entities * jw_block_bytes::kAddressSpace <= addressSpace - made.bytes;
+    // Too long where the count walked past the most (every figure UINT64_MAX) or the walk is too
+    // long for what it builds; a count stopped by the memory (bytes UINT64_MAX) is memory's.
+    if (made.walk > kJwMostBlockWalk && (made.walk == UINT64_MAX || made.bytes != UINT64_MAX)) {
+        throw HostWorkTooLong("the blocks would walk more than " + std::to_string(kJwMostBlockWalk) + " inserts");
+    }
+    // Within the room, the entities are at most the bytes over a line's: no sum below overflows. No
+    // fault of the file: the command stops as one the system gave no more memory.
+    if (made.bytes > memory || made.bytes > addressSpace ||
+        made.entities * jw_block_bytes::kAddressSpace > addressSpace - made.bytes) {
+        AfxThrowMemoryException();
+    }
 }
 
 }  // namespace
@@ -117,10 +130,7 @@ int CJwElement::ReadJwwElements(CCustomArchive& archive) {
     if (m_blocksPresent) {
         JwSetProgressPhase(kPhaseBlocks);
         LinkBlocks();
-        if (!MemoryHolds(m_definitions, m_inserts)) {
-            // No fault of the file: the command stops as one the system gave no more memory.
-            AfxThrowMemoryException();
-        }
+        CheckBlocksBuildable(m_definitions, m_inserts);
         BuildBlocks();
     }
     FreeLists();

@@ -60,7 +60,6 @@ namespace {
 
 constexpr int kHostColourBase = 1000;
 constexpr int kFallbackHostColour = 4;
-constexpr BYTE kArcPenStyleLimit = 100;
 constexpr BYTE kPenStyleCorner = 101, kPenStyleRing = 105, kPenStyleOffsetRing = 106, kPenStyleFigure = 111;
 
 }  // namespace
@@ -134,7 +133,7 @@ int CJwRegion::BuildArc() {
 
 int CJwRegion::Classify() {
     m_refused = false;
-    return m_penStyle > kArcPenStyleLimit ? ClassifyArcBased() : ClassifyPolygon();
+    return IsArcBased() ? ClassifyArcBased() : ClassifyPolygon();
 }
 
 bool CJwRegion::MakesPolygonRegion(const GeoPoint (&p)[4]) {

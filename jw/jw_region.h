@@ -35,6 +35,7 @@ class CJwRegion : public CJwCommonElem {
     DECLARE_DYNCREATE(CJwRegion)
 public:
     static constexpr DWORD kDefaultRgbColour = 0x00FF00;
+    static constexpr BYTE kArcPenStyleLimit = 100;
 
     CJwRegion();
     explicit CJwRegion(int version);
@@ -75,6 +76,9 @@ public:
     // first corners coincide and for an arc-based pen style or fourth-corner value that names no
     // kind, after 206 to 209 for an arc that has no figure.
     int Classify();
+    // Whether the solid is of an arc-based pen style (above 100: a sector, a segment, a disc, a
+    // ring or a whole figure), whose region's loop holds arcs.
+    bool IsArcBased() const { return m_penStyle > kArcPenStyleLimit; }
     // Whether Classify makes a region (a triangle or a quadrilateral) of a polygon solid of these
     // corners: its first two apart and its second and third apart; else it refuses the solid, or
     // takes it for a line. The export writes a region as such a solid only when it comes back so.

@@ -5,8 +5,10 @@
 // insert the next twice per level, two thirds of what they build being groups (the lines' share,
 // measured first, is taken off); every other kind has the share of its block's group taken off.
 // Per line, group, solid (its fill region and seed point), text (of 8 characters, and of 200),
-// dimension (its composite, its line and its text of 2 characters) and picture (a text that places
-// a picture beside the drawing), counters: "bytes", of the memory (the peak resident memory, from
+// dimension (its composite, its line and its text of 2 characters; and with its auxiliary parts,
+// two lines and four points more), picture (a text that places a picture beside the drawing),
+// point, and solid of an arc-based pen style (a disc, 101, and a ring of two loops, 105),
+// counters: "bytes", of the memory (the peak resident memory, from
 // wait4); "address", of the address space (the peak, read as korvan ends), at sizes where the host's
 // store of entities has just reserved the address space of as many records again as it holds (its
 // largest share), which an address-space limit counts; "limit" and "address_limit", what the
@@ -24,6 +26,8 @@
 #include "jw/jw_block.h"
 #include "jw/jw_block_expansion.h"
 #include "jw/jw_parallel_dim.h"
+#include "jw/jw_point.h"
+#include "jw/jw_region.h"
 #include "jw/jw_string.h"
 
 namespace {
@@ -86,10 +90,41 @@ void WriteText(CFile& file, CJwClassTagList& tags, uint64_t tag, int i, const st
     jwbench::WriteText(file, tags, tag, content, (i % 20) * 2.0, (i / 20) * 1.0, 0.5);
 }
 
-void WriteDimension(CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+void WritePoint(CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+    tags.WriteClassTag(file, kJwKindPoint, tag);
+    CJwPoint point;
+    point.SetPosition((i % 40) * 0.5, (i / 40) * 0.5);
+    point.Store(&file);
+}
+
+// A solid of an arc-based pen style: a disc (pen style 101, the fourth corner's y 100) or a ring
+// of two loops (105, the inner circle at half the radius), its centre P1 and its radius x2.
+void WriteArcSolid(CFile& file, CJwClassTagList& tags, uint64_t tag, int i, BYTE penStyle) {
+    constexpr double kWhole = 6.283185307179586;
+    tags.WriteClassTag(file, kJwKindSolid, tag);
+    CJwRegion solid;
+    solid.SetPenStyle(penStyle).SetPenColour(1);
+    solid.SetCorner(0, (i % 40) * 1.0, (i / 40) * 1.0);
+    solid.SetCorner(1, 0.4, 1);
+    solid.SetCorner(2, 0, 0);
+    solid.SetCorner(3, kWhole, penStyle == 101 ? 100 : 0.5);
+    DWORD rgb = 0;
+    solid.SetRgbColour(&rgb);
+    solid.Store(&file);
+}
+
+// A dimension 40 long with its text of 2 characters, and with its auxiliary parts (two lines and
+// four points) when `auxiliary`.
+void WriteDimension(CFile& file, CJwClassTagList& tags, uint64_t tag, int i, bool auxiliary) {
     tags.WriteClassTag(file, kJwKindDimension, tag);
     CJwParallelDim dimension;
+    dimension.SetAuxiliaryFlag(auxiliary ? 1 : 0);
     const double y = 0.1 * i;
+    for (int k = 0; k < 2; ++k) {
+        dimension.GetAuxLine(k).SetStart(40.0 * k, y - 1);
+        dimension.GetAuxLine(k).SetEnd(40.0 * k, y);
+    }
+    for (int k = 0; k < 4; ++k) dimension.GetPoint(k).SetPosition(10.0 * k, y);
     dimension.GetLine().SetStart(0, y);
     dimension.GetLine().SetEnd(40, y);
     CJwString& text = dimension.GetText();
@@ -166,6 +201,18 @@ void Weigh(benchmark::State& state, const Kind& kind) {
 
 std::string Characters(int count) { return std::string(size_t(count), 'x'); }
 
+// The drawing of a number of inserts of a block of kMembers members written by `member`, with one
+// more argument given to it.
+template <typename Extra>
+std::function<Bytes(int)> Placing(void (*member)(CFile&, CJwClassTagList&, uint64_t, int, Extra), Extra extra) {
+    return [member, extra](int inserts) {
+        return BlocksDrawing(inserts, 0, kMembers,
+                             [member, extra](CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
+                                 member(file, tags, tag, i, extra);
+                             });
+    };
+}
+
 Bytes TextsDrawing(int inserts, const std::string& content) {
     return BlocksDrawing(inserts, 0, kMembers, [&content](CFile& file, CJwClassTagList& tags, uint64_t tag, int i) {
         WriteText(file, tags, tag, i, content);
@@ -223,13 +270,32 @@ const bool kRegistered = [] {
          1,
          weight::kText + 200 * weight::kTextByte},
         {"dimension",
-         [](int n) { return BlocksDrawing(n, 0, kMembers, WriteDimension); },
+         Placing(WriteDimension, false),
          {88, 175},
          members,
          none,
          inserts,
          3,
          weight::kDimension + weight::kLine + weight::kText + 2 * weight::kTextByte},
+        // Its composite, its line, text, two auxiliary lines and four points.
+        {"dimension with auxiliary parts",
+         Placing(WriteDimension, true),
+         {30, 59},
+         members,
+         none,
+         inserts,
+         9,
+         weight::kDimension + 3 * weight::kLine + 4 * weight::kPoint + weight::kText + 2 * weight::kTextByte},
+        {"point",
+         [](int n) { return BlocksDrawing(n, 0, kMembers, WritePoint); },
+         {262, 524},
+         members,
+         none,
+         inserts,
+         1,
+         weight::kPoint},
+        {"disc solid", Placing(WriteArcSolid, BYTE{101}), {132, 263}, members, none, inserts, 2, weight::kArcSolid},
+        {"ring solid", Placing(WriteArcSolid, BYTE{105}), {132, 263}, members, none, inserts, 2, weight::kArcSolid},
         {"picture",
          [](int n) { return TextsDrawing(n, picture); },
          {17, 33},

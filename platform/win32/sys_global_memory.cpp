@@ -1,12 +1,16 @@
 // Global memory blocks. A fixed block's handle is its address; a movable block's handle is a
 // registry key of its own, and its address is given out only while it is locked (a lock count
 // per block). Freeing an unknown handle, or one freed before, fails and gives the handle back.
-// The memory status is read from the system (sysinfo, /proc/meminfo, the address-space limit,
-// /proc/self/statm), within the room a test may set.
+// The memory status is read from the system (sysinfo, /proc/meminfo, the control groups' limits,
+// the address-space limit, /proc/self/statm, the allocator's free blocks), within the room a test
+// may set.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 #include <windows.h>
+
+#include "win32/wingroups.h"
 
 #include <algorithm>
 #include <atomic>
@@ -193,12 +197,22 @@ BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
     status->ullAvailPhys = std::min(available, status->ullTotalPhys);
     status->ullTotalPageFile = DWORDLONG(machine.totalram + machine.totalswap) * unit;
     status->ullAvailPageFile = status->ullAvailPhys + DWORDLONG(machine.freeswap) * unit;
+    // In a control group (a container), the process may have less than the machine has free, as a
+    // process in a job object with a memory limit is told on Windows.
+    if (DWORDLONG groupRoom = 0; Win32ControlGroupRoom("", &groupRoom)) {
+        status->ullAvailPhys = std::min(status->ullAvailPhys, groupRoom);
+        status->ullAvailPageFile = std::min(status->ullAvailPageFile, groupRoom);
+    }
     status->dwMemoryLoad =
         status->ullTotalPhys == 0 ? 0 : DWORD(100 - status->ullAvailPhys * 100 / status->ullTotalPhys);
     struct rlimit limit {};
     const bool limited = getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
     status->ullTotalVirtual = limited ? DWORDLONG(limit.rlim_cur) : kUserAddressSpace;
-    status->ullAvailVirtual = status->ullTotalVirtual > mapped ? status->ullTotalVirtual - mapped : 0;
+    // What the allocator holds free stays mapped (a heap whose top a block still holds is not cut
+    // back), yet it is the process's to allocate again: after a large piece of work, all of it.
+    const DWORDLONG heldFree = DWORDLONG(mallinfo2().fordblks);
+    const DWORDLONG used = mapped > heldFree ? mapped - heldFree : 0;
+    status->ullAvailVirtual = status->ullTotalVirtual > used ? status->ullTotalVirtual - used : 0;
     status->ullAvailExtendedVirtual = 0;
     if (const DWORDLONG room = g_room.load(); room != 0) {
         status->ullTotalVirtual = std::min(status->ullTotalVirtual, mapped + room);

@@ -270,6 +270,26 @@ TEST_F(KorvanBlockExpansion, ADrawingWhoseBlocksOutgrowTheMemoryIsRefusedAndTheB
     }
 }
 
+// One line beside 30 levels of definitions that build nothing, each inserting the next twice (1 KB):
+// the build makes no group of them, so they weigh nothing, but it would walk 2^31 inserts, hours
+// of building nothing. The import says that, not out of memory (it was refused as out of memory,
+// weighed as 2^31 groups), and the batch goes on to the next drawing.
+TEST_F(KorvanBlockExpansion, BlocksThatWouldWalkTooLongAreSaidSoNotOutOfMemory) {
+    jwtest::JwwFixture file;
+    file.Count(2).Insert(30, 0, 0).Insert(31, 0, 0).Count(32);
+    file.Definition(0, "empty", 0);
+    for (int k = 1; k <= 30; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+    file.Definition(31, "line", 1).Line(0, 0, 10, 0);
+    const std::string empty = Write("empty.jww", Text(file.Get()));
+    const std::string next = Write("next.jww", InsertedTwicePerLevel(3));
+    const auto [output, status] =
+        korvan_program::Run("import " + Quoted(empty) + " " + Quoted(next), "ulimit -t 120 && ");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find(empty + ": its blocks would take too long to build"), std::string::npos) << output;
+    EXPECT_EQ(output.find("out of memory"), std::string::npos) << output;
+    EXPECT_NE(output.find(next + ":\n"), std::string::npos) << output;
+}
+
 using main_job::Desk;
 using main_job::KorvanRun;
 using main_job::RunKorvan;

@@ -208,13 +208,35 @@ jwtest::Bytes GroupsNested(int levels) {
     return file.Get();
 }
 
-// A batch whose first drawing, of nested groups (98,303 entities, two thirds of them groups) or
-// of solids (50 inserts of a block of 500 solids, each a region and its seed point), runs out
-// of memory somewhere in its import or its build: korvan closed what the build had made with a
-// list of every entity of it, which ran out of memory too, and ended the batch "korvan: out of
-// memory", often before any line. Under limits stepped from where the second drawing converts
-// alone to where the first one's import finishes, every run now gives each file its line and
-// converts the second drawing.
+// `count` loose solids of four corners, built as they are read: no bound weighs them before. All
+// lie on one square: after the first, every record is the same bytes, repeated (a fixture writes
+// some hundred thousand records slowly).
+jwtest::Bytes LooseSolids(int count) {
+    jwtest::JwwFixture file;
+    file.Count(DWORD(count), true);
+    const auto solid = [&file] { file.Solid(1, {0, 0, 0.2, 0, 0.2, 0.2, 0, 0.2}); };
+    solid();  // the first names its class
+    const size_t first = file.Get().size();
+    solid();
+    jwtest::Bytes bytes = file.Get();
+    const jwtest::Bytes again(bytes.begin() + long(first), bytes.end());
+    for (int k = 2; k < count; ++k) bytes.insert(bytes.end(), again.begin(), again.end());
+    bytes.insert(bytes.end(), 2, 0);  // no definitions
+    return bytes;
+}
+
+// A batch whose first drawing runs out of memory in its import or its build, then a small
+// drawing: korvan closed what the build had made with a list of every entity of it, which ran out
+// of memory too, and ended the batch "korvan: out of memory", often before any line. Under limits
+// stepped from where the second drawing converts alone to where the first one's import finishes,
+// every run now gives each file its line and converts the second drawing. The first drawing is one
+// of blocks, of nested groups (98,303 entities, two thirds of them groups) or of solids (50 inserts
+// of a block of 500 solids, each a region and its seed point), which the bound on what blocks build
+// refuses at once under every limit of the range (it weighs them above what their import takes),
+// so that these check the batch after a refusal; or 40,000 loose solids, which are built as they
+// are read and run out of memory part of the way through their build under the limits of the
+// range (a run that ran out with its peak above a quarter of its limit), so that it checks the
+// batch after a build that ran out.
 TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
     if (MainJobScript().empty()) {
         GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
@@ -223,7 +245,14 @@ TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
     const struct {
         const char* name;
         jwtest::Bytes drawing;
-    } cases[] = {{"groups", GroupsNested(15)}, {"solids", SolidsPlaced(50, 500)}};
+        bool buildRunsOut;  // its build runs out under some limit of the range, not refused at once
+    } cases[] = {{"groups", GroupsNested(15), false},
+                 {"solids", SolidsPlaced(50, 500), false},
+                 {"loose solids", LooseSolids(40000), true}};
+    // A build that ran out leaves its heap's addresses mapped (they serve later allocations), so
+    // korvan's reserve of 4 MB, a mapping of its own, is had again only that far above the limit
+    // under which the second drawing converts alone: the steps of such a case start there.
+    constexpr long kReserve = 4096;
     constexpr long kStep = 4096;
     constexpr int kSteps = 8;
     for (const auto& c : cases) {
@@ -248,15 +277,75 @@ TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
         });
         std::printf("%s: the second drawing converts alone from %ld KB, the first imports from %ld KB\n", c.name, alone,
                     imported);
-        int ranOut = 0;
+        int ranOut = 0, builtOut = 0;
         for (int step = 0; step < kSteps; ++step) {
-            const long limit = alone + (imported - kStep - alone) * step / (kSteps - 1);
+            const long start = alone + (c.buildRunsOut ? kReserve : 0);
+            const long limit = start + (imported - kStep - start) * step / (kSteps - 1);
             const KorvanRun limited = RunBatch(desk, limit);
             ExpectTheBatchWentOn(desk, limited, limit);
-            ranOut += ("\n" + limited.report).find("\nbig.jww: out of memory\n") != std::string::npos ? 1 : 0;
+            const bool out = ("\n" + limited.report).find("\nbig.jww: out of memory\n") != std::string::npos;
+            ranOut += out ? 1 : 0;
+            builtOut += out && limited.peakKilobytes > limit / 4 ? 1 : 0;
         }
         EXPECT_GT(ranOut, 0) << "no run met the band it is about";
+        if (c.buildRunsOut) EXPECT_GT(builtOut, 0) << "no run met a build that ran out of memory";
+        std::printf("%s: %d of %d runs out of memory, %d of them part of the way through the build\n", c.name, ranOut,
+                    kSteps, builtOut);
     }
+}
+
+// `inserts` inserts of a block of `texts` texts of 8 characters.
+jwtest::Bytes TextsPlaced(int inserts, int texts) {
+    jwtest::JwwFixture file;
+    file.Count(DWORD(inserts));
+    for (int i = 0; i < inserts; ++i) file.Insert(1, (i % 50) * 20.0, (i / 50) * 20.0);
+    file.Count(1).Definition(1, "texts", texts);
+    for (int k = 0; k < texts; ++k) file.Text("abcdefgh", k % 20, k / 20, 0.2, 0.2);
+    return file.Get();
+}
+
+// The batch `convert [solids.jww] lines.jww texts.jww small.jww out/` under `kilobytes`, into an
+// empty out/: the drawings after a first one, or the same batch without it.
+const std::vector<std::string> kLater = {"lines.jww", "texts.jww", "small.jww"};
+KorvanRun RunLaterBatch(const Desk& desk, bool first, long kilobytes) {
+    fs::remove_all(desk.path / "out");
+    fs::create_directories(desk.path / "out");
+    std::string files = first ? "solids.jww" : "";
+    for (const std::string& later : kLater) files += " " + later;
+    return RunKorvan(desk.path, "convert " + files + " out/", kilobytes);
+}
+
+// Under a limit of 512 MB, a batch of a block of 1,000 lines inserted 300 times, a block of 300
+// texts inserted 600 times and a small drawing is written whole; put after a drawing of 300,000
+// loose solids that runs out of memory in its build, the first drawing is "out of memory" and the
+// others are written all the same: each is weighed as if it came first. (The first one's store had
+// reserved addresses ahead that stayed with the host, and the drawings of blocks after it were
+// refused as out of memory.)
+TEST(MainJob, EveryDrawingOfABatchIsWeighedAsIfItCameFirst) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const Desk desk("after-out-of-memory");
+    desk.Write("solids.jww", LooseSolids(300000));
+    desk.Write("lines.jww", Inserts(300, 1000));
+    desk.Write("texts.jww", TextsPlaced(600, 300));
+    desk.Write("small.jww", Inserts(3, 1));
+    constexpr long kLimit = 512 * 1024;
+    const KorvanRun alone = RunLaterBatch(desk, false, kLimit);
+    ASSERT_EQ(alone.status, 0) << "the later drawings alone\n" << alone.report << alone.said;
+    const KorvanRun batch = RunLaterBatch(desk, true, kLimit);
+    const std::string report = "\n" + batch.report;
+    EXPECT_EQ(batch.status, 1) << batch.report << batch.said;
+    ASSERT_NE(report.find("\nsolids.jww: out of memory\n"), std::string::npos)
+        << "the first drawing runs out of memory in its build\n"
+        << batch.report << batch.said;
+    for (const std::string& later : kLater) {
+        EXPECT_NE(report.find("\nout/" + later + ": written, "), std::string::npos) << later << "\n"
+                                                                                    << batch.report << batch.said;
+    }
+    std::printf("peak memory: the later drawings alone %ld KB, after the one that ran out %ld KB\n",
+                alone.peakKilobytes, batch.peakKilobytes);
 }
 
 }  // namespace

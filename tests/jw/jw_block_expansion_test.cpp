@@ -17,6 +17,7 @@
 #include "jw/jw_element.h"
 #include "jw/jw_line.h"
 #include "jw/jw_parallel_dim.h"
+#include "jw/jw_point.h"
 #include "jw/jw_region.h"
 #include "jw/jw_string.h"
 #include "jw_test_support.h"
@@ -58,8 +59,15 @@ public:
         Add(into, ReadDimension(auxiliary), {auxiliary ? kOther : kDimension});
         return *this;
     }
-    Blocks& Solid(size_t into) {
-        Add(into, Kind(new CJwRegion, kJwKindSolid), {kSolid});
+    // A solid of a polygon's pen style, or of an arc-based one (a sector) when `arcBased`.
+    Blocks& Solid(size_t into, bool arcBased = false) {
+        auto* solid = Kind(new CJwRegion, kJwKindSolid);
+        solid->SetPenStyle(arcBased ? 101 : 1);
+        Add(into, solid, {arcBased ? kOther : kSolid});
+        return *this;
+    }
+    Blocks& Point(size_t into) {
+        Add(into, Kind(new CJwPoint, kJwKindPoint), {kOther});
         return *this;
     }
     Blocks& Text(size_t into, const char* content) {
@@ -170,10 +178,10 @@ private:
     std::vector<size_t> m_writtenTops;
 };
 
-// Definition k inserts definition k - 1 twice; definition 0 holds a line. The top insert opens
-// definition `levels`.
-void Fan(Blocks& blocks, int levels) {
-    size_t below = blocks.Define(1);
+// Definition k inserts definition k - 1 twice; definition 0 holds `lines` lines. The top insert
+// opens definition `levels`.
+void Fan(Blocks& blocks, int levels, int lines = 1) {
+    size_t below = blocks.Define(lines);
     for (int k = 1; k <= levels; ++k) {
         const size_t definition = blocks.Define(0);
         blocks.Insert(definition, below).Insert(definition, below);
@@ -230,8 +238,15 @@ TEST(JwBlockExpansion, CountsWhatTheInsertsBuild) {
         {"a chain past the limit", [](Blocks& b) { Chain(b, 5000); }, 100, 200},
         // 3 x 2^k - 1: a group and two of the level below per level, 2 at the bottom.
         {"a fan of 10 levels", [](Blocks& b) { Fan(b, 10); }, 100, 3071},
-        // 2^20 - 1 groups: the definition at the limit builds its group only.
-        {"a fan past the limit", [](Blocks& b) { Fan(b, 70); }, 20, (uint64_t{1} << 20) - 1},
+        // The definitions at the limit build nothing (their inserts are cut), so no group either,
+        // nor do those above them.
+        {"a fan past the limit", [](Blocks& b) { Fan(b, 70); }, 20, 0},
+        {"thirty levels of definitions that build nothing, beside a line",
+         [](Blocks& b) {
+             Fan(b, 30, 0);
+             b.Top(b.Define(1));
+         },
+         100, 2},
         {"a fan of 70 levels", [](Blocks& b) { Fan(b, 70); }, 100, UINT64_MAX},
         // The build stops at a definition already on its path: an insert of its own definition
         // builds nothing, and a ring is built once round.
@@ -253,12 +268,13 @@ TEST(JwBlockExpansion, CountsWhatTheInsertsBuild) {
              b.Insert(a, c).Insert(c, a).Top(a);
          },
          100, 4},
+        // Neither builds anything but the insert the build cuts: no group either.
         {"a ring of two inserting each other twice",
          [](Blocks& b) {
              const size_t a = b.Define(0), c = b.Define(0);
              b.Insert(a, c).Insert(a, c).Insert(c, a).Insert(c, a).Top(a);
          },
-         100, 3},
+         100, 0},
         {"a ring of three entered at each of its definitions",
          [](Blocks& b) {
              const size_t a = b.Define(1), c = b.Define(2), d = b.Define(3);
@@ -359,6 +375,13 @@ TEST(JwBlockExpansion, CountsWhatTheBuildMakesOfRings) {
          },
          (3 + 2 + 2) + (2 + 2 + (3 + 2))},
         {"a ring of one: nothing to cut", [](Blocks& b) { Ring(b, 1); }, RingBuilds(1)},
+        // 2^10 inserts of definitions that build nothing: no group, as the build makes none.
+        {"ten levels of definitions that build nothing, beside a line",
+         [](Blocks& b) {
+             Fan(b, 10, 0);
+             b.Top(b.Define(1));
+         },
+         2},
         {"a ring of two", [](Blocks& b) { Ring(b, 2); }, RingBuilds(2)},
         {"a ring of four", [](Blocks& b) { Ring(b, 4); }, RingBuilds(4)},
         {"a ring of six", [](Blocks& b) { Ring(b, 6); }, RingBuilds(6)},
@@ -381,8 +404,44 @@ TEST(JwBlockExpansion, CountsWhatTheBuildMakesOfRings) {
     EXPECT_EQ(ten.Count(CJwElement::kMaxBlockDepth), 1972820u);
 }
 
-// Each kind weighs what it takes of the memory, not what a line takes: a group, a solid, a text and
-// a picture by their length, a dimension's composite and its parts.
+// The inserts the build walks, each once for every path it takes to it: those it opens, those it
+// refuses at once (on the building path, past the depth limit) and those of definitions that
+// build nothing, which cost the build its time all the same.
+TEST(JwBlockExpansion, CountsTheInsertsTheBuildWalks) {
+    const struct {
+        const char* what;
+        std::function<void(Blocks&)> make;
+        int depth;
+        uint64_t walk;
+    } cases[] = {
+        {"a group and its three lines", [](Blocks& b) { b.Top(b.Define(3)); }, 100, 1},
+        // Each opens the other, which opens the first again: refused.
+        {"a ring of two",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(1);
+             b.Insert(a, c).Insert(c, a).Top(a);
+         },
+         100, 3},
+        // 100 opened, the 101st refused.
+        {"a chain past the limit", [](Blocks& b) { Chain(b, 5000); }, 100, 101},
+        // 2^31 - 1 inserts of the fan and the line's.
+        {"thirty levels of definitions that build nothing, beside a line",
+         [](Blocks& b) {
+             Fan(b, 30, 0);
+             b.Top(b.Define(1));
+         },
+         100, uint64_t{1} << 31},
+    };
+    for (const auto& c : cases) {
+        Blocks blocks;
+        c.make(blocks);
+        EXPECT_EQ(blocks.Expansion(c.depth).walk, c.walk) << c.what;
+    }
+}
+
+// Each kind weighs what it takes of the memory, not what a line takes: a group, a point, a solid
+// (an arc-based one more), a text and a picture by their length, a dimension's composite and its
+// parts; an insert of definitions that build nothing weighs nothing, as the build makes no group.
 TEST(JwBlockExpansion, WeighsEachKindAtItsOwnCost) {
     namespace bytes = jw_block_bytes;
     const std::string picture = "^@BMplan.bmp,100,100";
@@ -416,6 +475,32 @@ TEST(JwBlockExpansion, WeighsEachKindAtItsOwnCost) {
              b.Dimension(d).Top(d);
          },
          {4, bytes::kGroup + bytes::kDimension + bytes::kLine + bytes::kText + 2 * bytes::kTextByte}},
+        {"a point",
+         [](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Point(d).Top(d);
+         },
+         {2, bytes::kGroup + bytes::kPoint}},
+        {"an arc-based solid",
+         [](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Solid(d, true).Top(d);
+         },
+         {3, bytes::kGroup + bytes::kArcSolid}},
+        // Its line, two auxiliary lines, four points and its text.
+        {"a dimension with its auxiliary parts",
+         [](Blocks& b) {
+             const size_t d = b.Define(0);
+             b.Dimension(d, true).Top(d);
+         },
+         {10, bytes::kGroup + bytes::kDimension + 3 * bytes::kLine + 4 * bytes::kPoint + bytes::kText +
+                  2 * bytes::kTextByte}},
+        {"thirty levels of definitions that build nothing, beside a line",
+         [](Blocks& b) {
+             Fan(b, 30, 0);
+             b.Top(b.Define(1));
+         },
+         {2, bytes::kGroup + bytes::kLine}},
         // 15 groups and 8 lines.
         {"a fan of three levels", [](Blocks& b) { Fan(b, 3); }, {23, 15 * bytes::kGroup + 8 * bytes::kLine}},
     };
@@ -428,10 +513,9 @@ TEST(JwBlockExpansion, WeighsEachKindAtItsOwnCost) {
     }
 }
 
-// Past the limit the count stops, both figures then the largest: once the bytes pass it (a fan of
-// 70 levels counted in 70 steps), and in a ring as soon as it has walked more definitions than the
-// limit holds groups (a ring of 13 builds 2.8 billion entities; a walk of them all would not end
-// for hours).
+// Past the limit the count stops, its entities and bytes then the largest: once the bytes pass it
+// (a fan of 70 levels counted in 70 steps; a ring of 13 builds 2.8 billion entities, a walk of
+// them all would not end for hours).
 TEST(JwBlockExpansion, StopsOnceTheBytesPassTheLimit) {
     Blocks ten;
     Ring(ten, 10);

@@ -1,0 +1,13 @@
+// Our own: the memory a process's control groups leave it, which GlobalMemoryStatusEx gives as
+// what is available of the memory and of the page file at most, as Windows tells a process in a
+// job object with a memory limit.
+#pragma once
+
+#include "win32/wintypes.h"
+
+// The least of the process's control groups' limits less what each uses (cgroup v1's
+// memory.limit_in_bytes less memory.usage_in_bytes, v2's memory.max less memory.current), of its
+// own group and every group above it, for each hierarchy of the memory controller it is in
+// (/proc/self/cgroup, where /proc/self/mountinfo says they are mounted); read under the folder
+// `root` ("" for the system's own files). FALSE, with `room` untouched, where no group limits it.
+bool Win32ControlGroupRoom(const char* root, ULONGLONG* room);
