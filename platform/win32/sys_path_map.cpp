@@ -181,11 +181,55 @@ std::string ShortNameIn(const std::string& folder, const std::string& name) {
     return ShortName(name, 0);
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return x == y || (IsAsciiLetter(x) && (x ^ 0x20) == y);
+           });
+}
+
+// The entries of `folder` that an ASCII name without "~" names without regard to case. Windows'
+// upcase table folds ASCII letters alone among ASCII characters and folds nothing else to ASCII,
+// so only the name's own spellings in other cases answer it, and no short name does (each has a
+// "~"). A name of few letters has few spellings, each looked up directly, so that a lookup costs
+// the same in a folder of thousands of entries (a run's temporary folder filling up with "17.bmp",
+// "18.bmp" ...) as in an empty one; a longer name is compared with each entry, folding none.
+std::vector<std::string> AsciiCaseVariantsIn(const std::string& folder, const std::string& name) {
+    constexpr size_t kMostLettersLookedUp = 4;  // 16 spellings
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (IsAsciiLetter(name[i])) letters.push_back(i);
+    }
+    std::vector<std::string> found;
+    if (letters.size() <= kMostLettersLookedUp) {
+        for (unsigned spelling = 0; spelling < 1u << letters.size(); ++spelling) {
+            std::string variant = name;
+            for (size_t k = 0; k < letters.size(); ++k) {
+                if (spelling & (1u << k)) variant[letters[k]] ^= 0x20;
+            }
+            if (Exists(folder + variant)) found.push_back(variant);
+        }
+        return found;
+    }
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    while (const dirent* entry = readdir(dir)) {
+        if (SameIgnoringAsciiCase(entry->d_name, name)) found.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return found;
+}
+
 // The one entry of `folder` that `name` names without regard to case, as its real name (compared
 // letter by letter as Windows' file system compares names, Win32FileNameFolded) or as its short
 // name, or empty when none does or more than one does: Plan.jww and PLAN.jww both there leave
 // "plan.jww" to no file, where taking either could write over the other.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+    if (!name.empty() && name != "." && name != ".." && IsAscii(name) && name.find('~') == std::string::npos) {
+        const std::vector<std::string> matches = AsciiCaseVariantsIn(folder, name);
+        return matches.size() == 1 ? matches.front() : std::string();
+    }
     const std::vector<std::string> entries = EntriesOf(folder);
     const std::string folded = win32sys::FileNameFolded(name);
     std::vector<std::string> matches;

@@ -312,6 +312,41 @@ TEST_F(PathMap, ACaseLookupFindingSeveralEntriesTakesNone) {
     EXPECT_EQ(Win32MapPath("D:\\TWO\\PLAN.jww"), scratch / "two/PLAN.jww");
 }
 
+// A name that does not exist exactly finds the one entry it names in any case, whether it is an
+// ASCII name of few letters (as a run's numbered temporary files are), one of many letters, or a
+// short name; none when two entries answer it or none does, also in a folder of many other
+// entries, and never an entry whose letters Windows' upcase table keeps apart from the name's (the
+// long "ſ", the Kelvin sign "K").
+TEST_F(PathMap, ACaseLookupFindsTheOneEntryANameReaches) {
+    std::filesystem::create_directories(scratch / "f");
+    for (int i = 1000; i < 1300; ++i) win32test::WriteBytes(scratch / ("f/" + std::to_string(i) + ".bmp"), "x");
+    const std::string shortName = LastName(Win32UnmapPath(scratch / "f/łęćńśą"));
+    struct Case {
+        std::vector<std::string> entries;  // put into the folder beside the numbered files
+        std::string looked;
+        std::string found;  // the name the path takes
+    };
+    const Case cases[] = {
+        {{"17.BMP"}, "17.BMP", "17.BMP"},
+        {{"17.BMP"}, "17.bmp", "17.BMP"},
+        {{"18.Bmp", "18.bMp"}, "18.bmp", "18.bmp"},
+        {{}, "9999.bmp", "9999.bmp"},
+        {{}, "1005.BMP", "1005.bmp"},
+        {{"Plan.Drawing.jww"}, "PLAN.drawing.JWW", "Plan.Drawing.jww"},
+        {{"Plan.Drawing.jww", "plan.drawing.jww"}, "PLAN.DRAWING.JWW", "PLAN.DRAWING.JWW"},
+        {{}, "Missing.Drawing.jww", "Missing.Drawing.jww"},
+        {{"łęćńśą"}, Lowered(shortName), "łęćńśą"},
+        {{"ſ.bmp", "\u212A.bmp"}, "S.bmp", "S.bmp"},
+        {{"ſ.bmp", "\u212A.bmp"}, "k.bmp", "k.bmp"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& entry : c.entries) win32test::WriteBytes(scratch / ("f/" + entry), "x");
+        EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "f") + "\\" + c.looked), scratch / ("f/" + c.found))
+            << c.looked;
+        for (const std::string& entry : c.entries) std::filesystem::remove(scratch / ("f/" + entry));
+    }
+}
+
 // Names are compared as Windows' file system compares them, letter by letter in the encoding the
 // name is in: a letter after a Japanese character is found in any case (the last byte of "あ"
 // in UTF-8, 0x82, is no Shift-JIS lead byte that takes it along), full-width, Greek and Cyrillic

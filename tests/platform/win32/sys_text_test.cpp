@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,38 @@ TEST(Strings, FileNamesFoldAsWindowsUpcaseTableFoldsThem) {
         if (pair.folds) {
             EXPECT_EQ(Win32FileNameFolded(small), std::string("X") + pair.capital + ".JWW") << pair.small;
         }
+    }
+}
+
+// The UTF-8 form of a code point.
+std::string Utf8Of(char32_t c) {
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x800) return {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    if (c < 0x10000) return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    return {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+            char(0x80 | (c & 0x3F))};
+}
+
+// Among ASCII characters only the letters fold, each to its ASCII capital, and no character
+// beyond ASCII (those of the plane the table covers, and letters past it that have capitals
+// elsewhere), nor a byte that is no UTF-8, folds to anything holding ASCII: the path mapping
+// finds a case variant of an ASCII name among ASCII names alone.
+TEST(Strings, OnlyAsciiFoldsToAscii) {
+    std::vector<char32_t> folding;  // those that break the rule
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string folded = Win32FileNameFolded(Utf8Of(c));
+        const bool holdsAscii = std::any_of(folded.begin(), folded.end(), [](char b) { return (b & 0x80) == 0; });
+        const char32_t capital = c >= 'a' && c <= 'z' ? c - 0x20 : c;
+        if (c < 0x80 ? folded != Utf8Of(capital) : holdsAscii) folding.push_back(c);
+    }
+    for (const char32_t c : {0x10428, 0x1E922, 0x118C0}) {  // small letters of Deseret, Adlam, Warang Citi
+        if (Win32FileNameFolded(Utf8Of(c)) != Utf8Of(c)) folding.push_back(c);
+    }
+    EXPECT_TRUE(folding.empty()) << "first: U+" << std::hex << (folding.empty() ? 0 : int(folding.front()));
+    for (int b = 0x80; b < 0x100; ++b) {
+        const std::string stray(1, static_cast<char>(b));
+        EXPECT_EQ(Win32FileNameFolded(stray), stray) << b;
     }
 }
 
