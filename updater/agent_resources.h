@@ -104,7 +104,7 @@ enum class AgentText {
     fileNotUsed,            // (what for) its settings
     fileUrlNotUsed,         // ... where updates come from
     fileNotLoaded,          // ... a library to load
-    visitNotStored,        // format: the file ("%s") the page's visit could not be written to (a reason follows)
+    visitNotStored,         // format: the file ("%s") the page's visit could not be written to (a reason follows)
 };
 CString AgentGetText(AgentText text);
 

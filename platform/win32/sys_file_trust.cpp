@@ -87,7 +87,7 @@ DWORD EntryOpenness(const std::string& named, const struct stat& st, int& error)
     const bool link = S_ISLNK(st.st_mode);
     if (!OwnedByUs(st.st_uid)) return link ? kWin32FileOthersLink : kWin32FileOthersOwn;
     if (const DWORD folder = FolderOpennessFor(named, st, error); folder || error) return folder;
-    return !link && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? kWin32FileOthersWrite : 0;
+    return !link && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? DWORD(kWin32FileOthersWrite) : DWORD(0);
 }
 
 // Walks the links that the path's last name leads through, each from the folder it lies in, to the
