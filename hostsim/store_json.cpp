@@ -9,13 +9,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "host/host_entity_record.h"
 #include "host/host_record_limits.h"
@@ -239,29 +242,29 @@ void StylesFromJson(const Json& j, SimStyleTables& styles) {
 
 // ---- what the host keeps beside a record ----------------------------------------------------
 
-// A copy the record points at: a text as text when it is one zero-terminated text; spline
-// arrays as numbers; anything else as bytes. Null for no copy.
-Json CopyToJson(const std::vector<uint8_t>& copy, bool isText, size_t pointBytes) {
+// A copy the record points at, into `into` (null): a text as text when it is one zero-terminated
+// text; spline arrays as numbers; anything else as bytes. Null for no copy. Made in place, as
+// every part of an entity is, so that what memory refused leaves nothing to drop but the entity's
+// tree (see StoreTextOut).
+void CopyToJson(const std::vector<uint8_t>& copy, bool isText, size_t pointBytes, Json& into) {
     if (copy.empty()) {
-        return nullptr;
+        return;
     }
     if (isText) {
         const std::string text(copy.begin(), copy.end() - 1);
-        if (copy.back() == 0 && text.find('\0') == std::string::npos) {
-            return Text(text);
-        }
-        return Bytes(copy);
+        into = copy.back() == 0 && text.find('\0') == std::string::npos ? Text(text) : Bytes(copy);
+        return;
     }
     if (copy.size() % pointBytes != 0) {
-        return Bytes(copy);
+        into = Bytes(copy);
+        return;
     }
-    Json values = Json::array();
+    into = Json::array();
     for (size_t at = 0; at < copy.size(); at += pointBytes) {
         double xy[2];
         std::memcpy(xy, copy.data() + at, pointBytes);
-        values.push_back(pointBytes == 16 ? Point(xy) : Real(xy[0]));
+        into.push_back(pointBytes == 16 ? Point(xy) : Real(xy[0]));
     }
-    return values;
 }
 
 std::vector<uint8_t> CopyFromJson(const Json& j, bool isText, size_t pointBytes) {
@@ -295,27 +298,25 @@ std::vector<uint8_t> CopyFromJson(const Json& j, bool isText, size_t pointBytes)
 
 void HostDataToJson(const SimEntityData& data, uint16_t type, Json& entity) {
     if (type == hr::kText) {
-        entity["text"] = CopyToJson(data.arrays[kTextSlot], true, 1);
+        CopyToJson(data.arrays[kTextSlot], true, 1, entity["text"]);
     } else if (type == hr::kSpline) {
         for (int i = 0; i < 3; ++i) {
-            entity[kSplineArrays[i]] = CopyToJson(data.arrays[i], false, i == 2 ? 16 : 8);
+            CopyToJson(data.arrays[i], false, i == 2 ? 16 : 8, entity[kSplineArrays[i]]);
         }
     } else if (type == hr::kImage) {
-        Json strings = Json::array();
+        Json& strings = entity["imageStrings"] = Json::array();
         for (const auto& copy : data.arrays) {
-            strings.push_back(CopyToJson(copy, true, 1));
+            CopyToJson(copy, true, 1, strings.emplace_back());
         }
-        entity["imageStrings"] = strings;
     }
-    Json numbered = Json::array(), blocks = Json::array();
+    Json& numbered = entity["numbered"] = Json::array();
     for (const auto& [id, value] : data.numbered) {
         numbered.push_back(Json::array({id, value}));
     }
+    Json& blocks = entity["extensionBlocks"] = Json::array();
     for (const auto& [id, bytes] : data.blocks) {
         blocks.push_back(Json::array({id, Hex(bytes.data(), bytes.size())}));
     }
-    entity["numbered"] = numbered;
-    entity["extensionBlocks"] = blocks;
     entity["endSymbols"] = Json{{"mode", data.endMode},
                                 {"setting2", data.endSetting2},
                                 {"setting6", data.endSetting6},
@@ -414,19 +415,21 @@ void HostDataFromJson(SimHost& host, const Json& entity, uint64_t handle, uint16
 
 // ---- fill regions -----------------------------------------------------------------------------
 
-Json LoopToJson(const std::vector<uint8_t>& loop) {
+// A loop into `into` (null), made in place.
+void LoopToJson(const std::vector<uint8_t>& loop, Json& into) {
     if (loop.size() < 2 || EncodedLoopBytes(loop.data()) != loop.size()) {
-        return Bytes(loop);
+        into = Bytes(loop);
+        return;
     }
     uint16_t count = 0;
     std::memcpy(&count, loop.data(), sizeof count);
-    Json items = Json::array();
+    into = Json::array();
     for (uint16_t i = 0; i < count; ++i) {
         GeoPoint start{};
         HostRegionLoopItem item{};
         DecodeLoopItem(loop.data(), i, start, item);
         const double xy[2] = {start.x, start.y};
-        Json j{{"kind", int16_t{item.kind}}, {"start", Point(xy)}};
+        Json& j = into.emplace_back(Json{{"kind", int16_t{item.kind}}, {"start", Point(xy)}});
         if (item.kind != kHostLoopSegment) {
             j["direction"] = uint16_t{item.direction};
             j["centre"] = Point(item.centre);
@@ -437,9 +440,7 @@ Json LoopToJson(const std::vector<uint8_t>& loop) {
             j["axisEnd"] = Point(item.radiusOrAxis);
             j["ratio"] = Real(item.ratio);
         }
-        items.push_back(j);
     }
-    return items;
 }
 
 std::vector<uint8_t> LoopFromJson(const Json& j) {
@@ -504,24 +505,24 @@ std::vector<uint8_t> LoopFromJson(const Json& j) {
     return loop;
 }
 
-Json RegionToJson(const SimRegion& region) {
-    Json info = nullptr;
+// A region into `into` (null), made in place.
+void RegionToJson(const SimRegion& region, Json& into) {
+    into = Json{{"info", nullptr}, {"loops", Json::array()}};
     if (region.hasInfo) {
         const HostRegionInfo& i = region.info;
-        info = Json{{"fillCode", int16_t{i.fillCode}},
-                    {"zero2", uint16_t{i.zero2}},
-                    {"colour", uint32_t{i.colour}},
-                    {"carried", Hex(i.carried, sizeof i.carried)},
-                    {"loopCount", uint16_t{i.loopCount}},
-                    {"reference", Point(i.reference)},
-                    {"zero30", Json::array({uint16_t{i.zero30[0]}, uint16_t{i.zero30[1]}, uint16_t{i.zero30[2]},
-                                            uint16_t{i.zero30[3]}})}};
+        into["info"] = Json{{"fillCode", int16_t{i.fillCode}},
+                            {"zero2", uint16_t{i.zero2}},
+                            {"colour", uint32_t{i.colour}},
+                            {"carried", Hex(i.carried, sizeof i.carried)},
+                            {"loopCount", uint16_t{i.loopCount}},
+                            {"reference", Point(i.reference)},
+                            {"zero30", Json::array({uint16_t{i.zero30[0]}, uint16_t{i.zero30[1]}, uint16_t{i.zero30[2]},
+                                                    uint16_t{i.zero30[3]}})}};
     }
-    Json loops = Json::array();
+    Json& loops = into["loops"];
     for (const auto& loop : region.loops) {
-        loops.push_back(LoopToJson(loop));
+        LoopToJson(loop, loops.emplace_back());
     }
-    return Json{{"info", info}, {"loops", loops}};
 }
 
 void RegionFromJson(const Json& j, SimRegions& regions, uint64_t handle) {
@@ -579,14 +580,17 @@ public:
 
     void Value(Json value, size_t depth) {
         const JsonClearedOnExit cleared(value);
-        line_ = value.dump(1);
-        size_t from = 0;
-        for (size_t end = line_.find('\n'); end != std::string::npos; end = line_.find('\n', from)) {
-            Put(std::string_view(line_).substr(from, end + 1 - from));
-            Indent(depth);
-            from = end + 1;
-        }
-        Put(std::string_view(line_).substr(from));
+        Write(value, depth);
+    }
+
+    // The value `make` makes in the tree it is given (null), which is emptied from its leaves up
+    // however the making ends: memory refused halfway leaves no tree the JSON library's destructor
+    // would drop.
+    void Made(const std::function<void(Json&)>& make, size_t depth) {
+        Json value;
+        const JsonClearedOnExit cleared(value);
+        make(value);
+        Write(value, depth);
     }
 
     // `"key": ` of a member of an object `depth - 1` levels in.
@@ -624,6 +628,17 @@ public:
     }
 
 private:
+    void Write(const Json& value, size_t depth) {
+        line_ = value.dump(1);
+        size_t from = 0;
+        for (size_t end = line_.find('\n'); end != std::string::npos; end = line_.find('\n', from)) {
+            Put(std::string_view(line_).substr(from, end + 1 - from));
+            Indent(depth);
+            from = end + 1;
+        }
+        Put(std::string_view(line_).substr(from));
+    }
+
     // The deepest value written on its own is an entity, 4 levels in.
     static constexpr char kSpaces[] = "    ";
     const std::function<void(std::string_view)>& out_;
@@ -632,45 +647,85 @@ private:
 
 // ---- the store --------------------------------------------------------------------------------
 
-// Entities in saving order and their numbers; drawings likewise.
-struct Numbering {
-    std::vector<uint64_t> drawings;
-    std::map<uint64_t, size_t> drawingIndex;
-    std::map<uint64_t, size_t> entityIndex;
+// Entities in saving order and their numbers, drawings likewise: the handles of each sorted with
+// their numbers, found by halving (16 bytes an entity, a quarter of what a tree map takes).
+class Numbering {
+public:
+    explicit Numbering(SimHost& host) : drawings_(host.Drawings().Handles()) {
+        entityNumbers_.reserve(host.Entities().Live());  // those of open drawings, deleted ones too
+        for (size_t d = 0; d < drawings_.size(); ++d) {
+            drawingNumbers_.emplace_back(drawings_[d], d);
+            for (uint64_t entity : host.Entities().Handles(drawings_[d])) {
+                entityNumbers_.emplace_back(entity, entityNumbers_.size());
+            }
+        }
+        std::sort(drawingNumbers_.begin(), drawingNumbers_.end());
+        std::sort(entityNumbers_.begin(), entityNumbers_.end());
+    }
+
+    // The store's drawings in saving order.
+    const std::vector<uint64_t>& Drawings() const { return drawings_; }
+    // The number of a drawing or an entity of the store; kUnnumbered for any other handle.
+    size_t DrawingNumber(uint64_t drawing) const { return Find(drawingNumbers_, drawing); }
+    size_t EntityNumber(uint64_t entity) const { return Find(entityNumbers_, entity); }
+
+    static constexpr size_t kUnnumbered = SIZE_MAX;
+
+private:
+    using Numbers = std::vector<std::pair<uint64_t, size_t>>;
+    static size_t Find(const Numbers& numbers, uint64_t handle) {
+        const auto found = std::lower_bound(numbers.begin(), numbers.end(), std::pair<uint64_t, size_t>(handle, 0));
+        return found != numbers.end() && found->first == handle ? found->second : kUnnumbered;
+    }
+
+    std::vector<uint64_t> drawings_;
+    Numbers drawingNumbers_, entityNumbers_;
 };
 
-Json OwnerToJson(const Numbering& numbers, uint64_t owner) {
-    if (auto e = numbers.entityIndex.find(owner); e != numbers.entityIndex.end()) {
-        return Json{{"entity", e->second}};
+// An attribute's owner as the store names it: an entity's or a drawing's number, or the owner's
+// own value when it is neither.
+enum class OwnerIs : uint8_t { kDrawing, kEntity, kValue };
+constexpr std::string_view kOwnerKeys[] = {"drawing", "entity", "value"};
+
+struct StoreOwner {
+    OwnerIs is;
+    uint64_t number;
+};
+
+StoreOwner OwnerOf(const Numbering& numbers, uint64_t owner) {
+    if (const size_t entity = numbers.EntityNumber(owner); entity != Numbering::kUnnumbered) {
+        return {OwnerIs::kEntity, entity};
     }
-    if (auto d = numbers.drawingIndex.find(owner); d != numbers.drawingIndex.end()) {
-        return Json{{"drawing", d->second}};
+    if (const size_t drawing = numbers.DrawingNumber(owner); drawing != Numbering::kUnnumbered) {
+        return {OwnerIs::kDrawing, drawing};
     }
-    return Json{{"value", owner}};
+    return {OwnerIs::kValue, owner};
 }
 
-Json EntityToJson(SimHost& host, const Numbering& numbers, uint64_t handle) {
+// An entity into `into` (null), `number` of the store, made in place: a part made on its own and
+// moved in would, where memory ran out, be dropped by the JSON library's destructor, which
+// allocates (json_tree.h).
+void EntityToJson(SimHost& host, const Numbering& numbers, uint64_t handle, size_t number, Json& entity) {
     const uint8_t* record = host.Entities().Record(handle);
     const uint16_t type = hr::Type(record);
-    Json entity{{"index", numbers.entityIndex.at(handle)}, {"type", TypeName(type)}};
+    entity = Json{{"index", number}, {"type", TypeName(type)}};
     RecordToJson(record, entity);
     const SimEntityOps& ops = host.EntityOps();
     if (auto data = ops.data.find(handle); data != ops.data.end()) {
         HostDataToJson(data->second, type, entity);
     }
     if (const SimGroup* group = host.Groups().Find(handle)) {
-        Json members = Json::array();
+        entity["group"] = Json{{"type", group->type}, {"name", Text(group->name)}, {"members", Json::array()}};
+        Json& members = entity["group"]["members"];
         for (uint64_t m = group->first; m != 0; m = host.Groups().NextOf(m)) {
-            if (auto found = numbers.entityIndex.find(m); found != numbers.entityIndex.end()) {
-                members.push_back(found->second);
+            if (const size_t member = numbers.EntityNumber(m); member != Numbering::kUnnumbered) {
+                members.push_back(member);
             }
         }
-        entity["group"] = Json{{"type", group->type}, {"name", Text(group->name)}, {"members", members}};
     }
     if (const SimRegion* region = host.Regions().Find(handle)) {
-        entity["region"] = RegionToJson(*region);
+        RegionToJson(*region, entity["region"]);
     }
-    return entity;
 }
 
 // A drawing without its entities, which follow as its last member.
@@ -694,28 +749,70 @@ Json DrawingToJson(SimHost& host, uint64_t handle) {
     return drawing;
 }
 
-Json AttributesToJson(SimHost& host, const Numbering& numbers) {
-    std::vector<std::pair<std::string, Json>> sorted;
-    for (const auto& [key, attr] : host.EntityOps().attributes) {
-        const auto& [kind, owner, id, name] = key;
-        std::vector<uint8_t> record = attr.record;
-        if (record.size() >= 50) {
-            std::fill(record.begin() + 42, record.begin() + 50, 0);  // the address of the host's copy
-        }
-        Json j{{"ownerKind", kind},
-               {"owner", OwnerToJson(numbers, owner)},
-               {"id", id},
-               {"name", Text(name)},
-               {"record", Hex(record.data(), record.size())},
-               {"data", Hex(attr.data.data(), attr.data.size())}};
-        sorted.emplace_back(j.dump(), j);
+// A named attribute of the host and its owner in the store.
+struct StoreAttribute {
+    const decltype(SimEntityOps::attributes)::value_type* item;
+    StoreOwner owner;
+};
+
+// An attribute's compact text (Json::dump()) up to its name, `{"ownerKind":1,"owner":{"entity":
+// 12},"id":10541,"name":`, made in `room` as the JSON library writes it.
+std::string_view AttributeTextStart(const StoreAttribute& attribute, std::array<char, 96>& room) {
+    char* at = room.data();
+    const auto put = [&at](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+    const auto number = [&](uint64_t value) { at = std::to_chars(at, room.data() + room.size(), value).ptr; };
+    const auto& [kind, owner, id, name] = attribute.item->first;
+    put("{\"ownerKind\":");
+    number(kind);
+    put(",\"owner\":{\"");
+    put(kOwnerKeys[static_cast<size_t>(attribute.owner.is)]);
+    put("\":");
+    number(attribute.owner.number);
+    put("},\"id\":");
+    number(id);
+    put(",\"name\":");
+    return {room.data(), static_cast<size_t>(at - room.data())};
+}
+
+// The store lists its attributes in the order of their compact texts, as it did when it sorted
+// those texts whole. That order is told by the texts' starts up to the name, and where two start
+// alike by their names' texts: no start begins another (each ends in its `,"name":` after a
+// number), no name's text another's (each is a whole JSON value), and no two attributes have the
+// same owner, id and name, so the record and data after the name never decide.
+bool ListedBefore(const StoreAttribute& a, const StoreAttribute& b) {
+    std::array<char, 96> roomA, roomB;
+    const std::string_view startA = AttributeTextStart(a, roomA), startB = AttributeTextStart(b, roomB);
+    if (startA != startB) {
+        return startA < startB;
     }
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    Json list = Json::array();
-    for (auto& item : sorted) {
-        list.push_back(std::move(item.second));
+    return Text(std::get<3>(a.item->first)).dump() < Text(std::get<3>(b.item->first)).dump();
+}
+
+// The host's named attributes in the store's order, without their texts: each is made as it is
+// written.
+std::vector<StoreAttribute> AttributesInOrder(SimHost& host, const Numbering& numbers) {
+    std::vector<StoreAttribute> attributes;
+    attributes.reserve(host.EntityOps().attributes.size());
+    for (const auto& item : host.EntityOps().attributes) {
+        attributes.push_back({&item, OwnerOf(numbers, std::get<1>(item.first))});
     }
-    return list;
+    std::sort(attributes.begin(), attributes.end(), ListedBefore);
+    return attributes;
+}
+
+void AttributeToJson(const StoreAttribute& attribute, Json& into) {
+    const auto& [kind, owner, id, name] = attribute.item->first;
+    const SimExtAttr& attr = attribute.item->second;
+    std::vector<uint8_t> record = attr.record;
+    if (record.size() >= 50) {
+        std::fill(record.begin() + 42, record.begin() + 50, 0);  // the address of the host's copy
+    }
+    into = Json{{"ownerKind", kind},
+                {"owner", Json{{kOwnerKeys[static_cast<size_t>(attribute.owner.is)], attribute.owner.number}}},
+                {"id", id},
+                {"name", Text(name)},
+                {"record", Hex(record.data(), record.size())},
+                {"data", Hex(attr.data.data(), attr.data.size())}};
 }
 
 uint64_t OwnerFromJson(const Json& j, const std::vector<uint64_t>& entities, const std::vector<uint64_t>& drawings) {
@@ -1063,32 +1160,25 @@ bool LoadStoreText(SimHost& host, const StoreTextSource& text, std::string& erro
 }  // namespace
 
 void WriteStoreJson(SimHost& host, const std::function<void(std::string_view)>& out) {
-    Numbering numbers;
-    numbers.drawings = host.Drawings().Handles();
-    size_t next = 0;
-    for (size_t i = 0; i < numbers.drawings.size(); ++i) {
-        numbers.drawingIndex[numbers.drawings[i]] = i;
-        for (uint64_t entity : host.Entities().Handles(numbers.drawings[i])) {
-            numbers.entityIndex[entity] = next++;
-        }
-    }
+    const Numbering numbers(host);
     StoreTextOut text(out);
-    const auto current = numbers.drawingIndex.find(host.Drawings().Current());
+    const size_t current = numbers.DrawingNumber(host.Drawings().Current());
     text.Put("{\n");
     text.Members(Json{{"format", kFormatName},
                       {"version", kStoreJsonVersion},
-                      {"current", current == numbers.drawingIndex.end() ? Json() : Json(current->second)}},
+                      {"current", current == Numbering::kUnnumbered ? Json() : Json(current)}},
                  0);
     text.Key("drawings", 1);
-    text.Array(numbers.drawings.size(), 1, [&](size_t d) {
-        const uint64_t drawing = numbers.drawings[d];
+    size_t number = 0;
+    text.Array(numbers.Drawings().size(), 1, [&](size_t d) {
+        const uint64_t drawing = numbers.Drawings()[d];
         text.Put("{\n");
         text.Members(DrawingToJson(host, drawing), 2);
         text.Key("entities", 3);
         const std::vector<uint64_t> entities = host.Entities().Handles(drawing);
         text.Array(entities.size(), 3, [&](size_t e) {
             ThrowIfMemoryShort();
-            text.Value(EntityToJson(host, numbers, entities[e]), 4);
+            text.Made([&](Json& entity) { EntityToJson(host, numbers, entities[e], number++, entity); }, 4);
         });
         text.Put("\n");
         text.Indent(2);
@@ -1096,7 +1186,11 @@ void WriteStoreJson(SimHost& host, const std::function<void(std::string_view)>& 
     });
     text.Put(",\n");
     text.Key("attributes", 1);
-    text.Value(AttributesToJson(host, numbers), 1);
+    const std::vector<StoreAttribute> attributes = AttributesInOrder(host, numbers);
+    text.Array(attributes.size(), 1, [&](size_t a) {
+        ThrowIfMemoryShort();
+        text.Made([&](Json& attribute) { AttributeToJson(attributes[a], attribute); }, 2);
+    });
     text.Put("\n}\n");
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,103 @@ TEST(MainJob, AStoreOfAMillionLinesSavedUnderALimitLoadsUnderIt) {
     EXPECT_NE(exported.report.find("e.jww: written, "), std::string::npos) << exported.report;
     std::printf("under %ld KB: the save's peak %ld KB, show %ld KB, export --load %ld KB\n", kLimit,
                 saved.peakKilobytes, shown.peakKilobytes, exported.peakKilobytes);
+}
+
+// The lowest limit, to `step`, under which `holds` is true of a run: doubled from 64 MB until it
+// is, then halved; 0 when it is not true under 4 GB.
+long LowestLimitFrom64(long step, const std::function<bool(long)>& holds) {
+    long limit = 64 * 1024;
+    while (!holds(limit)) {
+        if (limit >= 4096 * 1024) return 0;
+        limit *= 2;
+    }
+    return LowestLimit(limit / 2, limit, step, holds);
+}
+
+// The temporary files of the saves the desk holds (".NAME.korvan-XXXXXX").
+std::vector<std::string> SaveFilesLeft(const Desk& desk) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(desk.path)) {
+        if (entry.path().filename().string().find(".korvan-") != std::string::npos) {
+            left.push_back(entry.path().filename().string());
+        }
+    }
+    return left;
+}
+
+jwtest::Bytes SolidsPlaced(int inserts, int solids);
+jwtest::Bytes GroupsNested(int levels);
+
+// Drawings of composites that carry named attributes: solids of four corners (40 inserts of a
+// block of 1,000, each solid a region whose seed point carries its marker) and nested groups (15
+// levels, 65,535 groups, each carrying its block's name). The store listed its attributes sorted
+// whole as texts and trees, which took about half the store's size again beside the import's
+// memory: the save ran out under a limit at which the import was whole, and where the unwinding
+// ran out too it aborted and left its temporary file. Each is now saved under the lowest limit at
+// which its import alone is whole.
+TEST(MainJob, ADrawingOfCompositesIsSavedUnderTheLimitOfItsImport) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const struct {
+        const char* name;
+        jwtest::Bytes drawing;
+    } cases[] = {{"solids", SolidsPlaced(40, 1000)}, {"groups", GroupsNested(15)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Desk desk(std::string("composites-") + c.name);
+        desk.Write("big.jww", c.drawing);
+        const long imported = LowestLimitFrom64(2048, [&](long kilobytes) {
+            const KorvanRun run = RunKorvan(desk.path, "import big.jww", kilobytes);
+            return run.status == 0 && run.report.rfind("big.jww:\n", 0) == 0;
+        });
+        ASSERT_GT(imported, 0) << "the import fails under every limit tried";
+        const KorvanRun saved = RunKorvan(desk.path, "import big.jww --save s.json", imported);
+        std::printf("%s: the import is whole from %ld KB\n", c.name, imported);
+        EXPECT_EQ(saved.status, 0) << "under " << imported << " KB\n" << saved.report << saved.said;
+        EXPECT_NE(saved.report.find("store saved: s.json\n"), std::string::npos) << saved.report << saved.said;
+        EXPECT_EQ(SaveFilesLeft(desk), std::vector<std::string>());
+    }
+}
+
+// A save that runs out of memory: a store of nested groups (12 levels, 8,191 groups) loaded and
+// saved again over an older store (`show S --save T`) under limits from the lowest at which its
+// load alone is whole, 256 KB up at a time until it is saved. Each run either saves it or, where
+// the save runs out, says "korvan: out of memory" as its one line, ends with 1, keeps the older
+// store byte for byte and leaves no temporary file; some run meets that after the store's load.
+TEST(MainJob, ASaveThatRunsOutOfMemoryKeepsTheOlderStore) {
+    if (MainJobScript().empty()) {
+        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
+    }
+    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    const Desk desk("save-runs-out");
+    desk.Write("groups.jww", GroupsNested(12));
+    desk.Write("next.jww", Inserts(3, 1));
+    ASSERT_EQ(RunKorvan(desk.path, "import groups.jww --save s.json").status, 0);
+    ASSERT_EQ(RunKorvan(desk.path, "import next.jww --save t.json").status, 0);
+    const std::string older = file_bytes::ReadFile(desk.path / "t.json");
+    constexpr long kStep = 256;
+    const long shown = LowestLimitFrom64(
+        kStep, [&](long kilobytes) { return RunKorvan(desk.path, "show s.json", kilobytes).status == 0; });
+    ASSERT_GT(shown, 0) << "the load fails under every limit tried";
+    int ranOut = 0;
+    for (long limit = shown; limit < shown + 64 * kStep; limit += kStep) {
+        const KorvanRun again = RunKorvan(desk.path, "show s.json --save t.json", limit);
+        const std::string context = "under " + std::to_string(limit) + " KB\n" + again.said;
+        EXPECT_EQ(SaveFilesLeft(desk), std::vector<std::string>()) << context;
+        if (again.status == 0) {
+            EXPECT_NE(again.report.find("store saved: t.json\n"), std::string::npos) << context;
+            break;
+        }
+        EXPECT_EQ(again.status, 1) << context;
+        EXPECT_EQ(again.said, "korvan: out of memory\n") << context;
+        EXPECT_TRUE(file_bytes::ReadFile(desk.path / "t.json") == older) << context;
+        ranOut += again.report.find("entities: ") != std::string::npos ? 1 : 0;
+    }
+    std::printf("the store's load is whole from %ld KB; %d saves ran out after it\n", shown, ranOut);
+    EXPECT_GT(ranOut, 0) << "no save ran out of memory after its store was loaded";
+    EXPECT_TRUE(SameBytes(desk.path / "t.json", desk.path / "s.json"));
 }
 
 // What every run of the batch `convert big.jww next.jww out/` must give, whatever the limit: each

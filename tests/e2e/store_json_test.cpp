@@ -142,6 +142,57 @@ TEST(StoreJson, ValuesAreNamedAndReadable) {
     EXPECT_EQ(json.at("current"), 0);
 }
 
+// The store lists the named attributes in the order of their compact texts (Json::dump()), as it
+// did when it sorted those texts whole, and writes them one at a time: owners that are entities,
+// drawings and neither, whose numbers' texts begin alike (5 and 56, 1, 10 and 100), kinds and ids
+// of one digit and several, and names alike to a point, texts that convert and bytes that do not,
+// quotes and backslashes, among owners with several attributes each.
+TEST(StoreJson, AttributesAreListedInTheOrderOfTheirCompactTexts) {
+    store_fixture::Store store;
+    hostsim::SimHost& host = store.host.Host();
+    std::vector<uint64_t> owners{store.drawing, store.second, 0, 5, 56, 1ull << 40};
+    for (int i = 0; i < 110; ++i) owners.push_back(HostAddLine({0, i * 1.0}, {10, i * 1.0}));
+    const uint64_t any = host.Entities().Handles(store.drawing).at(5);
+    const std::vector<std::string> names{"A",
+                                         "AB",
+                                         "B",
+                                         "",
+                                         std::string(store_fixture::kText),
+                                         std::string(store_fixture::kBadText),
+                                         "q\"x",
+                                         "b\\s",
+                                         "JwCadBlockName"};
+    const uint16_t kinds[] = {0, 1, 9, 10, 65535};
+    const uint32_t ids[] = {1, 2, 10, 10541, 4294967295u};
+    uint32_t mix = 1;  // a fixed run of picks, so that every run lists the same attributes
+    const auto pick = [&mix](size_t count) {
+        mix = mix * 1103515245u + 12345u;
+        return (mix >> 8) % count;
+    };
+    for (int i = 0; i < 600; ++i) {
+        const uint64_t owner = i == 0 ? any : owners[pick(owners.size())];
+        hostsim::SimExtAttr& attr =
+            host.EntityOps().attributes[{kinds[pick(5)], owner, ids[pick(5)], names[pick(names.size())]}];
+        attr.record.assign(50, static_cast<uint8_t>(i));
+        attr.data = {static_cast<uint8_t>(i), 7};
+    }
+    const std::string text = hostsim::StoreJsonText(host);
+    Json tree;
+    hostsim::ParseJsonTree(text, tree);
+    const Json& listed = tree.at("attributes");
+    ASSERT_EQ(listed.size(), host.EntityOps().attributes.size());
+    std::vector<std::string> compact;
+    for (const Json& attribute : listed) compact.push_back(attribute.dump());
+    EXPECT_TRUE(std::is_sorted(compact.begin(), compact.end()));
+    EXPECT_EQ(std::adjacent_find(compact.begin(), compact.end()), compact.end());
+    const auto owned = [&](const char* key) {
+        return std::count_if(listed.begin(), listed.end(),
+                             [key](const Json& a) { return a.at("owner").contains(key); });
+    };
+    for (const char* key : {"entity", "drawing", "value"}) EXPECT_GT(owned(key), 0) << key;
+    EXPECT_EQ(text, tree.dump(1) + "\n");
+}
+
 TEST(StoreJson, WhatIsNoStoreIsRefusedWithAOneLineReason) {
     store_fixture::Store store;
     const Json good = hostsim::SaveStoreJson(store.host.Host());
