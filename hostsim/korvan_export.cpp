@@ -208,7 +208,7 @@ bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
     const std::string why = !taken.empty() ? KorvanTakenInsteadReason(shown, taken)
                             : KorvanPathCutShort(windowsPath)
                                 ? std::string(kKorvanPathCutShort) + ", so the drawing could not be read back"
-                            : !Win32LinkMayBeFollowed(file.c_str()) ? std::strerror(EACCES)
+                            : !Win32LinkMayBeFollowed(file.c_str()) ? KorvanPathErrorWords(EACCES, shown)
                                                                     : SpecialFileWords(file);
     if (why.empty()) {
         return false;

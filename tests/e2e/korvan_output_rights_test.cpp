@@ -68,19 +68,19 @@ TEST_F(KorvanOutputRights, ALinkAnotherUserMadeInASharedFolderIsNotFollowed) {
         std::string line;  // the output's line
     } refused[] = {
         {"convert " + Quoted(drawing) + " " + Quoted(Path("shared/out.jww")),
-         Path("shared/out.jww") + ": not written: Permission denied\n"},
+         Path("shared/out.jww") + ": not written: permission denied: " + Path("shared/out.jww") + "\n"},
         {"convert " + Quoted(drawing) + " " + Quoted(shared),
-         Path("shared/Test2.jww") + ": not written: Permission denied\n"},
+         Path("shared/Test2.jww") + ": not written: permission denied: " + Path("shared/Test2.jww") + "\n"},
         {"export " + Quoted(Path("shared/out.jww")) + " --load " + Quoted(store),
-         Path("shared/out.jww") + ": not written: Permission denied\n"},
+         Path("shared/out.jww") + ": not written: permission denied: " + Path("shared/out.jww") + "\n"},
         {"export --load " + Quoted(store) + " --answer " + Quoted("name=" + Path("shared/dialog.jww")),
-         Path("shared/dialog.jww") + ": not written: Permission denied\n"},
+         Path("shared/dialog.jww") + ": not written: permission denied: " + Path("shared/dialog.jww") + "\n"},
         {"import " + Quoted(drawing) + " --save " + Quoted(Path("shared/out.json")),
          "korvan: cannot write the store " + Path("shared/out.json") +
-             ": Permission denied: " + Path("shared/out.json") + "\n"},
+             ": permission denied: " + Path("shared/out.json") + "\n"},
         {"import " + Quoted(drawing) + " --svg " + Quoted(Path("shared/out.svg")),
          "korvan: cannot write the drawing " + Path("shared/out.svg") +
-             ": Permission denied: " + Path("shared/out.svg") + "\n"},
+             ": permission denied: " + Path("shared/out.svg") + "\n"},
     };
     for (const auto& c : refused) {
         const auto [output, status] = korvan_program::Run(c.arguments);
