@@ -36,7 +36,9 @@ protected:
     // A link at `link` to `to`, made by `owner` (the super-user gives it away).
     void Link(const std::string& to, const std::string& link, uid_t owner) {
         fs::create_symlink(to, Path(link));
-        if (owner != geteuid()) ASSERT_EQ(lchown(Path(link).c_str(), owner, owner), 0) << link;
+        if (owner != geteuid()) {
+            ASSERT_EQ(lchown(Path(link).c_str(), owner, owner), 0) << link;
+        }
     }
 };
 
