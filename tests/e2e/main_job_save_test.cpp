@@ -386,7 +386,9 @@ TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
             builtOut += out && limited.peakKilobytes > limit / 4 ? 1 : 0;
         }
         EXPECT_GT(ranOut, 0) << "no run met the band it is about";
-        if (c.buildRunsOut) EXPECT_GT(builtOut, 0) << "no run met a build that ran out of memory";
+        if (c.buildRunsOut) {
+            EXPECT_GT(builtOut, 0) << "no run met a build that ran out of memory";
+        }
         std::printf("%s: %d of %d runs out of memory, %d of them part of the way through the build\n", c.name, ranOut,
                     kSteps, builtOut);
     }
