@@ -218,7 +218,9 @@ TEST(ImageNamesMarker, EveryStringReadsBackWithItsName) {
             EXPECT_EQ(info.m_embedded, m.mode == 0 ? 1 : 0) << string.GetString();
             EXPECT_EQ(std::string(info.m_path), std::string(carried)) << string.GetString();
             const std::string given(name);
-            if (m.mode == 1 && m.absolutePath == 0 && t.linkedName != nullptr) EXPECT_EQ(given, t.linkedName);
+            if (m.mode == 1 && m.absolutePath == 0 && t.linkedName != nullptr) {
+                EXPECT_EQ(given, t.linkedName);
+            }
         }
     }
 }

@@ -227,7 +227,9 @@ TEST_F(OtherUserTest, TheVisitIsNeverStoredThroughAnotherUsersLinkInASharedFolde
             EXPECT_NE(std::string::npos, ReadText(owned).find("[Harbinex]")) << "written through";
         } else {
             EXPECT_EQ(c.there, fs::exists(owned));
-            if (c.there) EXPECT_EQ("[Root]\r\nKey=1\r\n", ReadText(owned));
+            if (c.there) {
+                EXPECT_EQ("[Root]\r\nKey=1\r\n", ReadText(owned));
+            }
             ASSERT_EQ(1u, Win32MessageBoxes().size());
             const Win32MessageBoxRecord& box = Win32MessageBoxes()[0];
             EXPECT_EQ(Sjis("JIS更新情報チェック"), box.caption);

@@ -160,7 +160,9 @@ TEST_F(Files, ALinkAnotherUserMadeInASharedFolderIsNotFollowed) {
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode));
         SetLastError(0);
         EXPECT_EQ(Win32LinkMayBeFollowed(link.c_str()), c.followed ? TRUE : FALSE);
-        if (!c.followed) EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        if (!c.followed) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        }
         for (const bool there : {false, true}) {
             if (there) win32test::WriteBytes(led, "[Own]\r\nKey=1\r\n");
             const std::string windows = std::string("D:\\") + c.folder + "\\settings.ini";
