@@ -327,8 +327,9 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
             if (!c.overOurs) fs::remove(theirs);
             const fs::path made = c.overOurs ? fs::path(theirs.string() + ".new") : theirs;
             ASSERT_EQ(0, MakeAsOther(made, c.theirBytes)) << c.what;
-            if (c.overOurs)
+            if (c.overOurs) {
                 ASSERT_EQ(0, AsOtherUser([&] { return rename(made.c_str(), theirs.c_str()) == 0 ? 0 : errno; }));
+            }
         }
         std::vector<std::string> environment = {"TMPDIR=" + temp_.string(), "HARBINEX_AD_MARKS=" + marks.string()};
         if (std::string(c.mode) == "0")
