@@ -86,6 +86,7 @@ JwBlockExpansion DimensionMember(CJwParallelDim& dimension) {
 struct DefinitionShape {
     JwBlockExpansion own;                                 // its plain members
     JwBlockExpansion dimensions;                          // its dimensions, composites one level deeper
+    bool partlessDimension = false;                       // a dimension whose record holds no part
     std::vector<std::pair<uint32_t, uint64_t>> inserted;  // the definitions its inserts open, and how often
 };
 
@@ -142,32 +143,113 @@ Rings FindRings(const std::vector<DefinitionShape>& shapes) {
     return rings;
 }
 
+// The definitions, each by its number in the list: what each makes, and its ring.
+struct DefinitionGraph {
+    explicit DefinitionGraph(const JwDefinitionList& definitions);
+    // The levels each definition takes building nothing (JwLevelsBuildingNothing).
+    std::vector<int> LevelsBuildingNothing() const;
+
+    std::vector<JwMemberList*> members;
+    std::unordered_map<const JwMemberList*, uint32_t> index;
+    std::vector<DefinitionShape> shapes;
+    Rings rings;
+};
+
+DefinitionGraph::DefinitionGraph(const JwDefinitionList& definitions) {
+    const auto count = size_t(definitions.GetCount());
+    members.reserve(count);
+    index.reserve(count);
+    shapes.resize(count);
+    for (POSITION pos = definitions.GetHeadPosition(); pos != nullptr;) {
+        members.push_back(&definitions.GetNext(pos)->GetMembers());
+        index.emplace(members.back(), uint32_t(members.size() - 1));
+    }
+    for (uint32_t at = 0; at < count; ++at) {
+        DefinitionShape& shape = shapes[at];
+        std::unordered_map<uint32_t, uint64_t> opened;
+        for (POSITION pos = members[at]->GetHeadPosition(); pos != nullptr;) {
+            CJwCommonElem* member = members[at]->GetNext(pos);
+            switch (member->GetKind()) {
+                case kJwKindBlockInsert:
+                    if (const auto found = index.find(static_cast<CJwBlock*>(member)->GetMembers());
+                        found != index.end()) {
+                        ++opened[found->second];
+                    }
+                    break;
+                case kJwKindDimension: {
+                    const JwBlockExpansion made = DimensionMember(*static_cast<CJwParallelDim*>(member));
+                    shape.dimensions += made;
+                    if (made.entities == 0) shape.partlessDimension = true;
+                    break;
+                }
+                default:
+                    shape.own += PlainMember(*member);
+            }
+        }
+        shape.inserted.assign(opened.begin(), opened.end());
+    }
+    rings = FindRings(shapes);
+}
+
+std::vector<int> DefinitionGraph::LevelsBuildingNothing() const {
+    // A ring of definitions that build nothing refuses a definition on every path round it: one
+    // level more than any number of levels left.
+    constexpr int kRefused = kJwBuildsSomething - 1;
+    // A ring's definitions have the same value; rings are numbered so that every definition a
+    // ring inserts lies in a ring numbered before it, or in the same one.
+    std::vector<std::vector<uint32_t>> byRing(rings.count);
+    for (uint32_t at = 0; at < shapes.size(); ++at) byRing[rings.of[at]].push_back(at);
+    std::vector<int> levels(shapes.size(), kJwBuildsSomething);
+    for (uint32_t ring = 0; ring < rings.count; ++ring) {
+        int deepest = 0;
+        bool closed = byRing[ring].size() > 1;
+        for (const uint32_t at : byRing[ring]) {
+            const DefinitionShape& shape = shapes[at];
+            if (shape.own.entities != 0 || shape.dimensions.entities != 0) deepest = kJwBuildsSomething;
+            if (shape.partlessDimension) deepest = std::max(deepest, 1);
+            for (const auto& [inserted, times] : shape.inserted) {
+                if (rings.of[inserted] == ring) {
+                    closed = true;
+                } else {
+                    deepest = std::max(deepest, levels[inserted]);
+                }
+            }
+        }
+        const int value = deepest >= kRefused ? deepest : closed ? kRefused : deepest + 1;
+        for (const uint32_t at : byRing[ring]) levels[at] = value;
+    }
+    return levels;
+}
+
+}  // namespace
+
+std::unordered_map<const JwMemberList*, int> JwLevelsBuildingNothing(const JwDefinitionList& definitions) {
+    const DefinitionGraph graph(definitions);
+    const std::vector<int> levels = graph.LevelsBuildingNothing();
+    std::unordered_map<const JwMemberList*, int> byMembers;
+    byMembers.reserve(levels.size());
+    for (uint32_t at = 0; at < levels.size(); ++at) byMembers.emplace(graph.members[at], levels[at]);
+    return byMembers;
+}
+
+namespace {
+
 class ExpansionCount {
 public:
     ExpansionCount(const JwDefinitionList& definitions, uint64_t byteLimit)
-        : m_visitsLeft(kJwMostBlockWalk + 1), m_bytesLeft(byteLimit) {
-        const auto count = size_t(definitions.GetCount());
-        m_index.reserve(count);
-        m_shapes.resize(count);
-        uint32_t at = 0;
-        for (POSITION pos = definitions.GetHeadPosition(); pos != nullptr; ++at) {
-            m_index.emplace(&definitions.GetNext(pos)->GetMembers(), at);
-        }
-        at = 0;
-        for (POSITION pos = definitions.GetHeadPosition(); pos != nullptr; ++at) {
-            Describe(definitions.GetNext(pos)->GetMembers(), at);
-        }
-        m_rings = FindRings(m_shapes);
-        m_onPath.assign(count, 0);
-        m_ringOnPath.assign(m_rings.count, 0);
-        m_whole.resize(count);
-    }
+        : m_graph(definitions),
+          m_buildingNothing(m_graph.LevelsBuildingNothing()),
+          m_onPath(m_graph.shapes.size(), 0),
+          m_ringOnPath(m_graph.rings.count, 0),
+          m_whole(m_graph.shapes.size()),
+          m_visitsLeft(kJwMostBlockWalk + 1),
+          m_bytesLeft(byteLimit) {}
 
     // What an insert builds at the top level with `levels` levels of blocks; nothing for one linked
     // to no definition.
     JwBlockExpansion Insert(const CJwBlock& insert, int levels) {
-        const auto found = m_index.find(insert.GetMembers());
-        if (found == m_index.end() || levels < 1) return {};
+        const auto found = m_graph.index.find(insert.GetMembers());
+        if (found == m_graph.index.end() || levels < 1) return {};
         return Enter(found->second, levels).made;
     }
 
@@ -190,7 +272,9 @@ private:
     // What definition `at` builds with `levels` levels left (it takes one), entered from a path
     // that does not hold it.
     Built Enter(uint32_t at, int levels) {
-        const uint32_t ring = m_rings.of[at];
+        // The build does not open a definition that builds nothing, whatever the levels left: one step.
+        if (m_buildingNothing[at] != kJwBuildsSomething) return {{0, 0, 1}, 1};
+        const uint32_t ring = m_graph.rings.of[at];
         const bool kept = m_ringOnPath[ring] == 0;
         if (kept) {
             const Whole& whole = m_whole[at];
@@ -200,7 +284,7 @@ private:
             }
         }
         if (m_visitsLeft == 0 || --m_visitsLeft == 0) return {};
-        const DefinitionShape& shape = m_shapes[at];
+        const DefinitionShape& shape = m_graph.shapes[at];
         // What each definition entered builds itself is built at least once: once that passes the
         // limit, so does the whole, and a walk round a ring need not go on.
         if (shape.own.bytes > m_bytesLeft) {
@@ -247,31 +331,8 @@ private:
 
     static uint64_t CutKey(uint32_t at, int levels) { return uint64_t(at) << 32 | uint32_t(levels); }
 
-    void Describe(JwMemberList& members, uint32_t at) {
-        DefinitionShape& shape = m_shapes[at];
-        std::unordered_map<uint32_t, uint64_t> opened;
-        for (POSITION pos = members.GetHeadPosition(); pos != nullptr;) {
-            CJwCommonElem* member = members.GetNext(pos);
-            switch (member->GetKind()) {
-                case kJwKindBlockInsert:
-                    if (const auto found = m_index.find(static_cast<CJwBlock*>(member)->GetMembers());
-                        found != m_index.end()) {
-                        ++opened[found->second];
-                    }
-                    break;
-                case kJwKindDimension:
-                    shape.dimensions += DimensionMember(*static_cast<CJwParallelDim*>(member));
-                    break;
-                default:
-                    shape.own += PlainMember(*member);
-            }
-        }
-        shape.inserted.assign(opened.begin(), opened.end());
-    }
-
-    std::unordered_map<const JwMemberList*, uint32_t> m_index;
-    std::vector<DefinitionShape> m_shapes;
-    Rings m_rings;
+    const DefinitionGraph m_graph;
+    const std::vector<int> m_buildingNothing;  // the levels each definition takes building nothing
     std::vector<char> m_onPath;
     std::vector<uint32_t> m_ringOnPath;
     std::vector<Whole> m_whole;

@@ -5,7 +5,9 @@
 // first one.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <unordered_map>
 
 #include "jw/jw_block.h"
 
@@ -44,15 +46,29 @@ struct JwBlockExpansion {
 // more groups than 59 GB hold with anything built.
 inline constexpr uint64_t kJwMostBlockWalk = uint64_t{1} << 26;
 
+// The levels of blocks a definition takes where building it makes nothing: its members are
+// inserts, each linked to no definition or to such a definition, and dimensions whose records
+// hold no part. One with no members takes one level, one inserting it or holding such a dimension
+// two. Opened with fewer levels left, it makes nothing all the same, and refuses what lies too
+// deep with 213; so does one that lies in a ring of such definitions or inserts one, which takes
+// more levels than any build has (kJwBuildsSomething - 1). Any other definition takes
+// kJwBuildsSomething. The build need not open a definition that makes nothing (it refuses it with
+// 213 where it would), nor the count walk it: its insert is one step. By the member list its
+// inserts are linked to.
+inline constexpr int kJwBuildsSomething = INT_MAX;
+std::unordered_map<const CTypedPtrList<CObList, CJwCommonElem*>*, int> JwLevelsBuildingNothing(
+    const JwDefinitionList& definitions);
+
 // What building the top-level `inserts` makes at most, as the build makes it: per member of an
 // insert's definition, one entity for a plain element, two for a solid (a fill region is its seed
 // point and its composite), for a dimension its composite and the parts its record holds (none
 // when it holds none), and what a nested insert makes; and one group per insert that makes any of
-// these (the build makes no group of a definition that builds nothing). A block nested deeper than
-// `depth` definitions, or a dimension whose composite would lie deeper, builds nothing. The inserts
-// are linked (CJwElement::LinkBlocks); one linked to no definition builds nothing, and so does an
-// insert of a definition already on the building path (the build refuses it with 213), in a ring of
-// any size. The count is exact; it stops as soon as the bytes pass `byteLimit`, and then the
+// these (the build makes no group of a definition that builds nothing); an insert of a
+// definition that makes nothing (JwLevelsBuildingNothing) is one step of the walk. A block nested
+// deeper than `depth` definitions, or a dimension whose composite would lie deeper, builds
+// nothing. The inserts are linked (CJwElement::LinkBlocks); one linked to no definition builds
+// nothing, and so does an insert of a definition already on the building path (the build refuses
+// it with 213), in a ring of any size. The count is exact; it stops as soon as the bytes pass `byteLimit`, and then the
 // entities and the bytes are UINT64_MAX (sums saturate there too) beside the walk counted so far;
 // and once it has entered more definitions than kJwMostBlockWalk (inside a ring, where counts are
 // not kept), when every figure is UINT64_MAX.

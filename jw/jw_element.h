@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "conversion/jw_export_converter.h"
@@ -274,6 +275,8 @@ private:
     int32_t m_blocksPresent = 0;
     CJwList* m_openDefinition = nullptr;
     int32_t m_imageStringMember = 0;
+    // The levels a definition takes where it builds nothing (JwLevelsBuildingNothing).
+    std::unordered_map<const JwElementList*, int> m_levelsBuildingNothing;
     int32_t m_definitionCountRead = 0;
     int32_t m_memberCountRead = 0;
     bool m_sectionBroken = false;

@@ -24,6 +24,7 @@
 #include "host/host_region.h"
 #include "host/host_record_limits.h"
 #include "host/host_tolerance.h"
+#include "jw/jw_block_expansion.h"
 #include "jw/jw_element.h"
 #include "jw/jw_kept_solid.h"
 #include "jw/jw_layer.h"
@@ -153,6 +154,7 @@ void CJwElement::LinkBlocks() {
 }
 
 void CJwElement::BuildBlocks() {
+    m_levelsBuildingNothing = JwLevelsBuildingNothing(m_definitions);
     for (POSITION pos = m_inserts.GetHeadPosition(); pos != nullptr;) {
         if (IsStopRequested()) return;
         PumpOneMessage();
@@ -168,14 +170,23 @@ uint64_t CJwElement::CreateHostBlocks(CJwBlock* insert, int checkFlag) {
 uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std::vector<const JwElementList*>& path) {
     if (insert == nullptr || insert->GetMembers() == nullptr) return 0;
     const JwElementList* members = insert->GetMembers();
+    // A definition that makes nothing is not opened: where it would refuse what lies too deep or
+    // round a ring, it is refused.
+    if (const auto found = m_levelsBuildingNothing.find(members);
+        found != m_levelsBuildingNothing.end() && found->second != kJwBuildsSomething) {
+        if (size_t(found->second) + path.size() > size_t(kMaxBlockDepth))
+            JwReportError(ConversionErrorCode::BadBlockList);
+        return 0;
+    }
     if (std::find(path.begin(), path.end(), members) != path.end() || !HasRoomForComposite(path)) {
         JwReportError(ConversionErrorCode::BadBlockList);
         return 0;
     }
     path.push_back(members);
-    const uint64_t list = HostCreateEntityList();
+    // The list that makes the group comes with the first member built.
+    uint64_t list = 0;
     uint64_t group = 0;
-    for (POSITION pos = members->GetHeadPosition(); pos != nullptr && list != 0;) {
+    for (POSITION pos = members->GetHeadPosition(); pos != nullptr;) {
         if (IsStopRequested()) break;
         PumpOneMessage();
         CJwCommonElem* member = members->GetNext(pos);
@@ -199,6 +210,10 @@ uint64_t CJwElement::CreateHostBlocksOnPath(CJwBlock* insert, int checkFlag, std
         if (group != 0) {
             HostAddToGroup(reinterpret_cast<const void*>(group), entity, 0);
             continue;
+        }
+        if (list == 0 && (list = HostCreateEntityList()) == 0) {
+            DropBlockMember(m_imageStrings, 0, entity);
+            break;
         }
         HostAppendToList(list, entity);
         group = MakeHostComposite(list, JwLayerNumber(*insert));

@@ -271,21 +271,39 @@ TEST_F(KorvanBlockExpansion, ADrawingWhoseBlocksOutgrowTheMemoryIsRefusedAndTheB
 }
 
 // One line beside 30 levels of definitions that build nothing, each inserting the next twice (1 KB):
-// the build makes no group of them, so they weigh nothing, but it would walk 2^31 inserts, hours
-// of building nothing. The import says that, not out of memory (it was refused as out of memory,
-// weighed as 2^31 groups), and the batch goes on to the next drawing.
-TEST_F(KorvanBlockExpansion, BlocksThatWouldWalkTooLongAreSaidSoNotOutOfMemory) {
+// the build makes nothing of them, so it does not open them, where it would walk 2^31 inserts,
+// hours of building nothing. The drawing is its line, at once.
+TEST_F(KorvanBlockExpansion, BlocksThatBuildNothingAreNotWalked) {
     jwtest::JwwFixture file;
     file.Count(2).Insert(30, 0, 0).Insert(31, 0, 0).Count(32);
     file.Definition(0, "empty", 0);
     for (int k = 1; k <= 30; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
     file.Definition(31, "line", 1).Line(0, 0, 10, 0);
     const std::string empty = Write("empty.jww", Text(file.Get()));
+    const auto [output, status] = korvan_program::Run("import " + Quoted(empty), "ulimit -t 120 && ");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("entities: 2 (1 composite, 1 line)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("errors: 0\n"), std::string::npos) << output;
+}
+
+// Two definitions that each hold a line and insert the other 9,000 times (400 KB): the build would
+// open each of the other's inserts and refuse every one inside it, 81 million steps that build
+// nothing. The import says that, not out of memory (it builds 9,001 lines), and the batch goes on
+// to the next drawing.
+TEST_F(KorvanBlockExpansion, BlocksThatWouldWalkTooLongAreSaidSoNotOutOfMemory) {
+    constexpr int kInserts = 9000;
+    jwtest::JwwFixture file;
+    file.Count(1).Insert(1, 0, 0).Count(2);
+    for (const int number : {1, 2}) {
+        file.Definition(number, "ring", kInserts + 1).Line(0, 0, 10, 0);
+        for (int i = 0; i < kInserts; ++i) file.Insert(3 - number, 0, 20);
+    }
+    const std::string ring = Write("ring.jww", Text(file.Get()));
     const std::string next = Write("next.jww", InsertedTwicePerLevel(3));
     const auto [output, status] =
-        korvan_program::Run("import " + Quoted(empty) + " " + Quoted(next), "ulimit -t 120 && ");
+        korvan_program::Run("import " + Quoted(ring) + " " + Quoted(next), "ulimit -t 120 && ");
     EXPECT_EQ(status, 1) << output;
-    EXPECT_NE(output.find(empty + ": its blocks would take too long to build"), std::string::npos) << output;
+    EXPECT_NE(output.find(ring + ": its blocks would take too long to build"), std::string::npos) << output;
     EXPECT_EQ(output.find("out of memory"), std::string::npos) << output;
     EXPECT_NE(output.find(next + ":\n"), std::string::npos) << output;
 }

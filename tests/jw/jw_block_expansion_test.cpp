@@ -66,6 +66,11 @@ public:
         Add(into, solid, {arcBased ? kOther : kSolid});
         return *this;
     }
+    // A dimension whose record holds no part: it builds nothing.
+    Blocks& PartlessDimension(size_t into) {
+        Add(into, Kind(new CJwParallelDim, kJwKindDimension), {kOther});
+        return *this;
+    }
     Blocks& Point(size_t into) {
         Add(into, Kind(new CJwPoint, kJwKindPoint), {kOther});
         return *this;
@@ -190,13 +195,13 @@ void Fan(Blocks& blocks, int levels, int lines = 1) {
     blocks.Top(below);
 }
 
-// A chain of `levels` definitions, each with a line, the top insert opening the first and each
-// inserting the next; the last's index.
-size_t Chain(Blocks& blocks, int levels) {
-    size_t outer = blocks.Define(1);
+// A chain of `levels` definitions, each with `lines` lines, the top insert opening the first and
+// each inserting the next; the last's index.
+size_t Chain(Blocks& blocks, int levels, int lines = 1) {
+    size_t outer = blocks.Define(lines);
     blocks.Top(outer);
     for (int k = 1; k < levels; ++k) {
-        const size_t inner = blocks.Define(1);
+        const size_t inner = blocks.Define(lines);
         blocks.Insert(outer, inner);
         outer = inner;
     }
@@ -404,9 +409,9 @@ TEST(JwBlockExpansion, CountsWhatTheBuildMakesOfRings) {
     EXPECT_EQ(ten.Count(CJwElement::kMaxBlockDepth), 1972820u);
 }
 
-// The inserts the build walks, each once for every path it takes to it: those it opens, those it
-// refuses at once (on the building path, past the depth limit) and those of definitions that
-// build nothing, which cost the build its time all the same.
+// The inserts the build walks, each once for every path it takes to it: those it opens and those
+// it refuses at once (on the building path, past the depth limit); an insert of a definition that
+// makes nothing, at any depth, is one step, as the build does not open it.
 TEST(JwBlockExpansion, CountsTheInsertsTheBuildWalks) {
     const struct {
         const char* what;
@@ -424,18 +429,77 @@ TEST(JwBlockExpansion, CountsTheInsertsTheBuildWalks) {
          100, 3},
         // 100 opened, the 101st refused.
         {"a chain past the limit", [](Blocks& b) { Chain(b, 5000); }, 100, 101},
-        // 2^31 - 1 inserts of the fan and the line's.
+        // The fan's top insert and the line's.
         {"thirty levels of definitions that build nothing, beside a line",
          [](Blocks& b) {
              Fan(b, 30, 0);
              b.Top(b.Define(1));
          },
-         100, uint64_t{1} << 31},
+         100, 2},
+        {"thirty levels over a dimension without parts",
+         [](Blocks& b) {
+             Fan(b, 30, 0);
+             b.PartlessDimension(0);
+         },
+         100, 1},
+        // Round the ring the build would walk 2^41 paths; it refuses the ring's first insert.
+        {"forty levels over a ring that only inserts",
+         [](Blocks& b) {
+             Fan(b, 40, 0);
+             const size_t other = b.Define(0);
+             b.Insert(0, other).Insert(other, 0).Insert(other, 0);
+         },
+         100, 1},
+        // Each of 3,000 opens the other, whose 3,000 inserts are refused at once.
+        {"a ring of two that builds a line in each",
+         [](Blocks& b) {
+             const size_t a = b.Define(1), c = b.Define(1);
+             for (int i = 0; i < 3000; ++i) b.Insert(a, c).Insert(c, a);
+             b.Top(a);
+         },
+         100, 1 + 3000 + 3000 * 3000},
     };
     for (const auto& c : cases) {
         Blocks blocks;
         c.make(blocks);
         EXPECT_EQ(blocks.Expansion(c.depth).walk, c.walk) << c.what;
+    }
+}
+
+// A definition that makes nothing is not opened, however many paths lead through it: the build
+// makes what it would make opening it (nothing), and refuses with 213 what it would refuse there,
+// a ring or a chain deeper than the limit, once. Opened, the fan would take 2^41 steps.
+TEST(JwBlockExpansion, DefinitionsThatMakeNothingAreNotOpened) {
+    const struct {
+        const char* what;
+        std::function<void(Blocks&)> make;
+        std::vector<UINT> errors;
+    } cases[] = {
+        {"forty levels of definitions that make nothing", [](Blocks& b) { Fan(b, 40, 0); }, {}},
+        {"a ring that only inserts, forty levels down",
+         [](Blocks& b) {
+             Fan(b, 40, 0);
+             const size_t other = b.Define(0);
+             b.Insert(0, other).Insert(other, 0).Insert(other, 0);
+         },
+         {213}},
+        {"a chain of definitions that make nothing, as deep as the limit",
+         [](Blocks& b) { Chain(b, CJwElement::kMaxBlockDepth, 0); },
+         {}},
+        {"a chain of definitions that make nothing, a level deeper",
+         [](Blocks& b) { Chain(b, CJwElement::kMaxBlockDepth + 1, 0); },
+         {213}},
+    };
+    for (const auto& c : cases) {
+        Blocks blocks;
+        c.make(blocks);
+        blocks.Top(blocks.Define(1));  // a group and its line beside
+        EXPECT_EQ(blocks.Expansion(CJwElement::kMaxBlockDepth).walk, 2u) << c.what;
+        hostsim::TestHost host;
+        jwtest::ReportedErrors errors;
+        jwtest::ImportBytes(blocks.Drawing());
+        EXPECT_EQ(jwtest::HostView{host.Host()}.Entities().size(), 2u) << c.what << ": the build";
+        EXPECT_EQ(errors.Codes(), c.errors) << c.what;
     }
 }
 
