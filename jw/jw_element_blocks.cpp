@@ -3,7 +3,8 @@
 // its number; each top-level insert becomes one host group of its definition's members, built
 // anew and moved by the insert's placement, nested inserts becoming nested groups. A definition
 // already on the building path, or a block or a dimension whose composite would lie deeper than
-// kMaxBlockDepth, is refused with 213.
+// kMaxBlockDepth, is refused with 213. A definition that makes nothing (JwLevelsBuildingNothing)
+// is not opened: refused with 213 where opening it would refuse something, else passed over.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
