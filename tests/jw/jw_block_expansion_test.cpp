@@ -1,15 +1,18 @@
 // The count of what a drawing's block inserts build, taken from the linked definitions before any
 // is built: chains, fans, definitions shared and unused, inserts linked to nothing, solids,
 // dimensions by their parts, rings cut where the build cuts them (the same drawings built to
-// compare), the depth limit and counts past 2^64; what each kind weighs, and the count stopped
-// once it passes a limit.
+// compare), the depth limit and counts past 2^64; definitions that make nothing, passed over, and
+// random blocks built as a walk that opens every insert builds them; what each kind weighs, and
+// the count stopped once it passes a limit.
 #include "jw/jw_block_expansion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,17 @@ public:
         m_definitionsMade.push_back(definition);
         m_definitions.AddTail(definition);
         m_written.emplace_back();
-        for (int i = 0; i < lines; ++i) Add(m_definitionsMade.size() - 1, Kind(new CJwLine, kJwKindLine), {kLine});
+        for (int i = 0; i < lines; ++i) Line(m_definitionsMade.size() - 1);
         return m_definitionsMade.size() - 1;
+    }
+    Blocks& Line(size_t into) {
+        Add(into, Kind(new CJwLine, kJwKindLine), {kLine});
+        return *this;
+    }
+    // Definition `into` inserts a definition the drawing does not hold.
+    Blocks& InsertOfNothing(size_t into) {
+        Add(into, Kind(new CJwBlock, kJwKindBlockInsert), {kInsertOfNothing});
+        return *this;
     }
     // Definition `into` inserts definition `of`.
     Blocks& Insert(size_t into, size_t of) {
@@ -113,6 +125,9 @@ public:
                     case kInsert:
                         file.Insert(int(member.of) + 1, 0, 0);
                         break;
+                    case kInsertOfNothing:
+                        file.Insert(0, 0, 0);
+                        break;
                     case kDimension:
                         file.Dimension(0, 40, -10, "40");
                         break;
@@ -129,7 +144,7 @@ public:
 
 private:
     using JwMemberList = CTypedPtrList<CObList, CJwCommonElem*>;
-    enum WrittenKind { kLine, kInsert, kDimension, kSolid, kOther };
+    enum WrittenKind { kLine, kInsert, kInsertOfNothing, kDimension, kSolid, kOther };
     struct Written {
         WrittenKind kind;
         size_t of = 0;
@@ -500,6 +515,61 @@ TEST(JwBlockExpansion, DefinitionsThatMakeNothingAreNotOpened) {
         jwtest::ImportBytes(blocks.Drawing());
         EXPECT_EQ(jwtest::HostView{host.Host()}.Entities().size(), 2u) << c.what << ": the build";
         EXPECT_EQ(errors.Codes(), c.errors) << c.what;
+    }
+}
+
+// Random blocks of lines, inserts (some linked to nothing) and definitions that make nothing,
+// rings included, each built as a plain walk opens every insert would build them: the entities
+// (a line each, a group per insert that makes any) and whether 213 is said. The count agrees.
+TEST(JwBlockExpansion, BuildsWhatOpeningEveryInsertWouldBuild) {
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 300; ++round) {
+        const int count = 1 + int(random() % 6);
+        std::vector<std::vector<int>> members(static_cast<size_t>(count));  // -1 a line, -2 an insert of nothing
+        for (auto& of : members) {
+            for (int n = int(random() % 4); n > 0; --n) {
+                const int pick = int(random() % (count + 3));
+                of.push_back(pick < count ? pick : pick == count ? -2 : -1);
+            }
+        }
+        std::vector<int> tops;
+        for (int n = 1 + int(random() % 3); n > 0; --n) tops.push_back(int(random() % count));
+
+        bool refused = false;
+        std::vector<int> path;
+        const std::function<uint64_t(int)> open = [&](int definition) -> uint64_t {
+            if (std::find(path.begin(), path.end(), definition) != path.end() ||
+                int(path.size()) >= CJwElement::kMaxBlockDepth) {
+                refused = true;
+                return 0;
+            }
+            path.push_back(definition);
+            uint64_t made = 0;
+            for (const int member : members[size_t(definition)])
+                made += member == -1 ? 1 : member >= 0 ? open(member) : 0;
+            path.pop_back();
+            return made != 0 ? made + 1 : 0;
+        };
+        uint64_t expected = 0;
+        for (const int top : tops) expected += open(top);
+
+        Blocks blocks;
+        for (int d = 0; d < count; ++d) blocks.Define(0);
+        for (int d = 0; d < count; ++d) {
+            for (const int member : members[size_t(d)]) {
+                if (member == -1) blocks.Line(size_t(d));
+                if (member == -2) blocks.InsertOfNothing(size_t(d));
+                if (member >= 0) blocks.Insert(size_t(d), size_t(member));
+            }
+        }
+        for (const int top : tops) blocks.Top(size_t(top));
+        const std::string what = "round " + std::to_string(round);
+        EXPECT_EQ(blocks.Count(CJwElement::kMaxBlockDepth), expected) << what;
+        hostsim::TestHost host;
+        jwtest::ReportedErrors errors;
+        jwtest::ImportBytes(blocks.Drawing());
+        EXPECT_EQ(jwtest::HostView{host.Host()}.Entities().size(), expected) << what << ": the build";
+        EXPECT_EQ(errors.Codes(), (refused ? std::vector<UINT>{213} : std::vector<UINT>{})) << what;
     }
 }
 
