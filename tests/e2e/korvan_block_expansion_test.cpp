@@ -318,11 +318,6 @@ constexpr long kGigabyte = 1024 * kMegabyte;
 // Whether the main job's korvan can be run: the test command runs these cases through scripts/run,
 // whose korvan is not sanitized (a sanitized korvan cannot start under an address-space limit, and
 // imports of millions of entities take it minutes).
-bool MainJobRuns() { return !MainJobScript().empty() && shell_line::Run(MainJobScript() + " --version").status == 0; }
-
-constexpr const char* kNoMainJob =
-    "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-
 // The bound on what blocks build is the memory korvan has: under an address-space limit of 3 GB,
 // 1,000 inserts of a symbol of 1,000 lines (a million lines) import whole.
 TEST(MainJob, AMillionLinesFromBlocksImportUnderAnAddressSpaceLimit) {

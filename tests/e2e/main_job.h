@@ -19,6 +19,7 @@
 
 #include "file_bytes.h"
 #include "korvan_edit_store.h"
+#include "shell_line.h"
 
 // scripts/run; empty where the tests do not run through the test command.
 inline std::string MainJobScript() {
@@ -30,6 +31,15 @@ inline std::string MainJobScript() {
 inline std::string MainJobKorvan() {
     return (std::filesystem::path(MainJobScript()).parent_path().parent_path() / "build/run/bin/korvan").string();
 }
+
+// Whether scripts/run's korvan is there and current.
+inline bool MainJobRuns() {
+    return !MainJobScript().empty() && shell_line::Run(MainJobScript() + " --version").status == 0;
+}
+
+// Why a case skips where the tests do not run through the test command.
+inline constexpr const char* kNoMainJob =
+    "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
 
 namespace main_job {
 

@@ -17,7 +17,6 @@
 
 #include "file_bytes.h"
 #include "main_job.h"
-#include "shell_line.h"
 #include "tests/jw/jww_fixture.h"
 
 namespace {
@@ -61,10 +60,9 @@ jwtest::Bytes Inserts(int count, int lines) {
 // took four times its text, seven times the import). The store loads back the same: shown and
 // saved again, it is byte for byte what was saved, and it is exported without an error.
 TEST(MainJob, SavingAndLoadingAStoreTakeLittleMoreMemoryThanTheImport) {
-    if (MainJobScript().empty()) {
+    if (MainJobScript().empty())
         GTEST_SKIP() << "a sanitized korvan's memory is not korvan's; scripts/run's korvan is measured";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    ASSERT_TRUE(MainJobRuns());
     const Desk desk("peak");
     desk.Write("lines.jww", Inserts(120, 2000));
     const KorvanRun imported = RunKorvan(desk.path, "import lines.jww");
@@ -95,10 +93,8 @@ TEST(MainJob, SavingAndLoadingAStoreTakeLittleMoreMemoryThanTheImport) {
 // lines (1,001 inserts of a block of 1,000), some 570 MB, saved under 1 GB, is shown and exported
 // under 1 GB (read whole into a tree, its load ran out of memory there).
 TEST(MainJob, AStoreOfAMillionLinesSavedUnderALimitLoadsUnderIt) {
-    if (MainJobScript().empty()) {
-        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
     const Desk desk("million");
     desk.Write("m.jww", Inserts(1001, 1000));
     constexpr long kLimit = 1024 * 1024;
@@ -149,10 +145,8 @@ jwtest::Bytes GroupsNested(int levels);
 // ran out too it aborted and left its temporary file. Each is now saved under the lowest limit at
 // which its import alone is whole.
 TEST(MainJob, ADrawingOfCompositesIsSavedUnderTheLimitOfItsImport) {
-    if (MainJobScript().empty()) {
-        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
     const struct {
         const char* name;
         jwtest::Bytes drawing;
@@ -180,10 +174,8 @@ TEST(MainJob, ADrawingOfCompositesIsSavedUnderTheLimitOfItsImport) {
 // the save runs out, says "korvan: out of memory" as its one line, ends with 1, keeps the older
 // store byte for byte and leaves no temporary file; some run meets that after the store's load.
 TEST(MainJob, ASaveThatRunsOutOfMemoryKeepsTheOlderStore) {
-    if (MainJobScript().empty()) {
-        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
     const Desk desk("save-runs-out");
     desk.Write("groups.jww", GroupsNested(12));
     desk.Write("next.jww", Inserts(3, 1));
@@ -258,10 +250,8 @@ long WholeBatchLimit(const Desk& desk, long step) {
 // drawing written, or not written and why, or its import out of memory) and converts the next
 // drawing; none ends the batch.
 TEST(MainJob, ABatchGoesOnWhereADrawingLeavesTooLittleMemoryForItsExport) {
-    if (MainJobScript().empty()) {
-        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
     const Desk desk("band");
     desk.Write("big.jww", Inserts(50000, 1));
     desk.Write("next.jww", Inserts(3, 1));
@@ -336,10 +326,8 @@ jwtest::Bytes LooseSolids(int count) {
 // range (a run that ran out with its peak above a quarter of its limit), so that it checks the
 // batch after a build that ran out.
 TEST(MainJob, ABatchGoesOnWhereADrawingRunsOutOfMemoryInItsBuild) {
-    if (MainJobScript().empty()) {
-        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
     const struct {
         const char* name;
         jwtest::Bytes drawing;
@@ -422,10 +410,8 @@ KorvanRun RunLaterBatch(const Desk& desk, bool first, long kilobytes) {
 // reserved addresses ahead that stayed with the host, and the drawings of blocks after it were
 // refused as out of memory.)
 TEST(MainJob, EveryDrawingOfABatchIsWeighedAsIfItCameFirst) {
-    if (MainJobScript().empty()) {
-        GTEST_SKIP() << "a sanitized korvan cannot start under an address-space limit; scripts/run's korvan is tried";
-    }
-    ASSERT_EQ(shell_line::Run(MainJobScript() + " --version").status, 0);  // its build is there and current
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
     const Desk desk("after-out-of-memory");
     desk.Write("solids.jww", LooseSolids(300000));
     desk.Write("lines.jww", Inserts(300, 1000));
