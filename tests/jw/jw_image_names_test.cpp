@@ -42,6 +42,19 @@ void SetImageRules(jwtest::ExportApp& run, int mode, int absolutePath) {
     run.app.GetExportRules().SaveCommon(common, 0);
 }
 
+// The one name the export gives a picture of a drawing written to `target` (a Windows path) under
+// these rules, in a fresh host.
+CString FirstImageName(const std::string& target, int mode, int absolutePath, int stringFlag) {
+    hostsim::TestHost host;
+    jwtest::ExportApp run;
+    SetImageRules(run, mode, absolutePath);
+    run.app.SetCurrentFilePath(target.c_str());
+    CJwImage image;
+    CString name;
+    EXPECT_EQ(image.MakeImageFileName(name, stringFlag), 1) << target;
+    return name;
+}
+
 class ImageNames : public testing::TestWithParam<NamesCase> {};
 
 TEST_P(ImageNames, AreGivenOutInOrder) {
@@ -164,13 +177,7 @@ TEST(ImageNamesComma, NoNameGivenOutHoldsAComma) {
         SCOPED_TRACE(std::string(c.target) + " mode " + std::to_string(c.mode) + " absolute " +
                      std::to_string(c.absolutePath) + " string " + std::to_string(c.stringFlag));
         ScopedFolder folder;
-        hostsim::TestHost host;
-        jwtest::ExportApp run;
-        SetImageRules(run, c.mode, c.absolutePath);
-        run.app.SetCurrentFilePath(folder.Windows(c.target).c_str());
-        CJwImage image;
-        CString name;
-        ASSERT_EQ(image.MakeImageFileName(name, c.stringFlag), 1);
+        const CString name = FirstImageName(folder.Windows(c.target), c.mode, c.absolutePath, c.stringFlag);
         EXPECT_EQ(std::string(name), c.bare ? std::string(c.expected) : folder.Windows(c.expected));
         if (c.embedded != nullptr) {
             const std::string inFolder(CJwImage::MakeEmbeddedName(folder.Windows("x").c_str(), 1));
@@ -204,13 +211,7 @@ TEST(ImageNamesMarker, EveryStringReadsBackWithItsName) {
             SCOPED_TRACE(std::string(t.target) + " mode " + std::to_string(m.mode) + " absolute " +
                          std::to_string(m.absolutePath));
             ScopedFolder folder;
-            hostsim::TestHost host;
-            jwtest::ExportApp run;
-            SetImageRules(run, m.mode, m.absolutePath);
-            run.app.SetCurrentFilePath(folder.Windows(t.target).c_str());
-            CJwImage image;
-            CString name;
-            ASSERT_EQ(image.MakeImageFileName(name, 1), 1);
+            const CString name = FirstImageName(folder.Windows(t.target), m.mode, m.absolutePath, 1);
             const CString carried = m.mode == 0 ? CJwImage::MakeEmbeddedName(name, 1) : name;
             const CString string = CString(m.mode == 0 ? "^@BM%temp%" : "^@BM") + carried + ",50,30,0,0,1,0";
             CJwImageInfo info;
