@@ -193,7 +193,7 @@ private:
         return scales;
     }
 
-    CMemFile m_file;
+    CMemFile m_file{1 << 20};  // grown a megabyte at a time: a drawing of a million records is written at once
     CJwClassTagList m_tags;
     uint64_t m_written = 0;
     size_t m_headerSize = 0;
