@@ -504,6 +504,8 @@ TEST(JwBlockExpansion, DefinitionsThatMakeNothingAreNotOpened) {
         {"a chain of definitions that make nothing, a level deeper",
          [](Blocks& b) { Chain(b, CJwElement::kMaxBlockDepth + 1, 0); },
          {213}},
+        // Found without a search as deep as the chain.
+        {"a chain of 100,000 definitions that make nothing", [](Blocks& b) { Chain(b, 100000, 0); }, {213}},
     };
     for (const auto& c : cases) {
         Blocks blocks;
