@@ -3,7 +3,7 @@
 // setting for such links: the output is refused in its one line and nothing is made or changed
 // where the link leads; the user's own links, the folder owner's, and links in folders that are not
 // shared are written through. A drawing, a store or a picture written over an existing file keeps
-// that file's mode and group.
+// that file's owner, group, access list and mode, and gives no one more than it gave.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "access_list_text.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 
@@ -170,6 +171,68 @@ TEST_F(KorvanOutputRights, AFileWrittenOverKeepsItsModeAndGroup) {
         EXPECT_EQ(st.st_gid, group) << c.arguments;
     }
     EXPECT_TRUE(fs::is_symlink(Path("link.jww")));
+}
+
+// As the super-user, every output written over another user's file leaves it theirs as it was: the
+// user nobody's set-user-ID file (4755) and private file (0600), and a file whose access list lets
+// user 1000 write and shuts group 2001 out, each written over by `show --save` and `--svg`,
+// `convert` and `export`, keeps its owner, group, mode and access list. The old korvan made each
+// file the super-user's: a set-user-ID program of root's that anyone could run, a private file its
+// owner could no longer read, and a file without its list whose group took the list's mask
+// (0660: group 2001 shut out no more, user 1000 no longer let in).
+TEST_F(KorvanOutputRights, AnotherUsersFileWrittenOverStaysTheirsAsItWas) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's files need the super-user's rights";
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string probe = Write("probe", "");
+    const bool aclsTaken = access_list_text::Set(probe, "u::rw-,u:1000:r--,g::---,m::r--,o::---");
+    const struct {
+        std::string name;
+        uid_t owner;
+        mode_t mode;
+        const char* list;  // an access list of its own, or none
+    } files[] = {
+        {"setuid", kOtherUser, 04755, nullptr},
+        {"private", kOtherUser, 0600, nullptr},
+        {"listed", 0, 0660, "u::rw-,u:1000:rw-,g::r--,g:2001:---,m::rw-,o::---"},
+    };
+    // Each run's outputs, OUT1 and OUT2 standing for the files written over, by their endings.
+    const struct {
+        std::string arguments;
+        std::vector<const char*> outputs;
+    } runs[] = {
+        {"show " + Quoted(store) + " --save OUT1 --svg OUT2", {".json", ".svg"}},
+        {"convert " + Quoted(drawing) + " OUT1", {".jww"}},
+        {"export OUT1 --load " + Quoted(store), {".jww"}},
+    };
+    for (const auto& file : files) {
+        if (file.list && !aclsTaken) continue;  // said at the end
+        for (const auto& run : runs) {
+            std::string arguments = run.arguments;
+            std::vector<std::string> outs;
+            for (const char* ending : run.outputs) {
+                const std::string mark = "OUT" + std::to_string(outs.size() + 1);
+                outs.push_back(Write(file.name + std::to_string(&run - runs) + mark + ending, "an earlier file"));
+                ASSERT_EQ(chown(outs.back().c_str(), file.owner, file.owner), 0);
+                ASSERT_EQ(chmod(outs.back().c_str(), file.mode), 0);
+                if (file.list) ASSERT_TRUE(access_list_text::Set(outs.back(), file.list));
+                arguments.replace(arguments.find(mark), mark.size(), Quoted(outs.back()));
+            }
+            const std::string before = access_list_text::Of(outs.front());
+            const auto [output, status] = korvan_program::Run(arguments);
+            EXPECT_EQ(status, 0) << arguments << "\n" << output;
+            for (const std::string& out : outs) {
+                EXPECT_NE(ReadFile(out), "an earlier file") << out << "\n" << output;
+                struct stat st {};
+                ASSERT_EQ(stat(out.c_str(), &st), 0) << out;
+                EXPECT_EQ(st.st_uid, file.owner) << out;
+                EXPECT_EQ(st.st_gid, file.owner) << out;
+                EXPECT_EQ(st.st_mode & 07777, file.mode) << out;
+                EXPECT_EQ(access_list_text::Of(out), before) << out;
+            }
+        }
+    }
+    if (!aclsTaken) GTEST_SKIP() << "the file system of " << Path("") << " takes no access lists: its row is left out";
 }
 
 }  // namespace
