@@ -3,7 +3,8 @@
 // setting for such links: the output is refused in its one line and nothing is made or changed
 // where the link leads; the user's own links, the folder owner's, and links in folders that are not
 // shared are written through. A drawing, a store or a picture written over an existing file keeps
-// that file's owner, group, access list and mode, and gives no one more than it gave.
+// that file's owner, group, access list and mode, and gives no one more than it gave; one that
+// cannot keep them is not written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +234,45 @@ TEST_F(KorvanOutputRights, AnotherUsersFileWrittenOverStaysTheirsAsItWas) {
         }
     }
     if (!aclsTaken) GTEST_SKIP() << "the file system of " << Path("") << " takes no access lists: its row is left out";
+}
+
+// A file that cannot keep what it was (its access list cannot be given: a library loaded before korvan
+// makes every such call fail) is not written, by the writers of stores, pictures and drawings
+// alike: each says so in its line naming the file, the status is 1, and the file written over stays
+// as it was, its bytes and its mode, with no temporary file left beside it. The old korvan took no
+// heed of a keep that failed: the store and the picture were renamed over the files as they were.
+TEST_F(KorvanOutputRights, AFileThatCannotKeepWhatItWasIsNotWritten) {
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string outs = Folder("outs");
+    const std::string refused = "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_keep_refused.so ";
+    const struct {
+        std::string arguments;
+        std::vector<std::string> outputs;
+    } runs[] = {
+        {"show " + Quoted(store) + " --save " + Quoted(Path("outs/s.json")) + " --svg " + Quoted(Path("outs/s.svg")),
+         {Path("outs/s.json"), Path("outs/s.svg")}},
+        {"export " + Quoted(Path("outs/e.jww")) + " --load " + Quoted(store), {Path("outs/e.jww")}},
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("outs/c.jww")), {Path("outs/c.jww")}},
+    };
+    for (const auto& run : runs) {
+        for (const std::string& out : run.outputs) {
+            Write(fs::relative(out, folder_).string(), "an earlier file");
+            ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+        }
+    }
+    for (const auto& run : runs) {
+        const auto [output, status] = korvan_program::Run(run.arguments, refused);
+        EXPECT_EQ(status, 1) << run.arguments << "\n" << output;
+        for (const std::string& out : run.outputs) {
+            EXPECT_NE(output.find(out + ": "), std::string::npos) << run.arguments << "\n" << output;
+            EXPECT_EQ(ReadFile(out), "an earlier file") << run.arguments << "\n" << output;
+            EXPECT_EQ(ModeOf(out), 0640u) << out;
+        }
+    }
+    size_t left = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outs)) ++left;
+    EXPECT_EQ(left, 4u) << "only the four files written over";
 }
 
 }  // namespace
