@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvan_folder::KorvanFolder;
+using korvan_folder::PlainUser;
 using korvan_folder::ReadFile;
 
 constexpr uid_t kOtherUser = 65534;  // nobody
@@ -273,6 +274,50 @@ TEST_F(KorvanOutputRights, AFileThatCannotKeepWhatItWasIsNotWritten) {
     size_t left = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outs)) ++left;
     EXPECT_EQ(left, 4u) << "only the four files written over";
+}
+
+// As a user without root rights (nobody, in no group besides its own), its own file of a group it is
+// not in cannot keep that group: the file takes the user's own group with no more than the others
+// had, never the old group's bits (0664 becomes 0644), and the others get no more than the old group
+// had (0604, which shuts the group out, becomes 0600: its members do not come in as others). The
+// old korvan put the old group's bits on the user's own group (0664 stayed 0664 with group nobody).
+TEST_F(KorvanOutputRights, AGroupThatCannotBeKeptGivesItsBitsToNoOtherGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "the files of another user's groups need the super-user's rights";
+    const PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string outs = Folder("outs");
+    ASSERT_EQ(chown(outs.c_str(), kOtherUser, kOtherUser), 0);
+    constexpr gid_t kNotTheirs = 2001;
+    const struct {
+        std::string arguments;
+        std::vector<std::string> outputs;
+    } runs[] = {
+        {"show " + Quoted(store) + " --save " + Quoted(Path("outs/s.json")) + " --svg " + Quoted(Path("outs/s.svg")),
+         {Path("outs/s.json"), Path("outs/s.svg")}},
+        {"export " + Quoted(Path("outs/e.jww")) + " --load " + Quoted(store), {Path("outs/e.jww")}},
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("outs/c.jww")), {Path("outs/c.jww")}},
+    };
+    for (const auto& [mode, kept] : {std::pair<mode_t, mode_t>{0664, 0644}, {0604, 0600}}) {
+        for (const auto& run : runs) {
+            for (const std::string& out : run.outputs) {
+                Write(fs::relative(out, folder_).string(), "an earlier file");
+                ASSERT_EQ(chown(out.c_str(), kOtherUser, kNotTheirs), 0);
+                ASSERT_EQ(chmod(out.c_str(), mode), 0);
+            }
+            const auto [output, status] = user.Run(run.arguments);
+            EXPECT_EQ(status, 0) << run.arguments << "\n" << output;
+            for (const std::string& out : run.outputs) {
+                EXPECT_NE(ReadFile(out), "an earlier file") << out << "\n" << output;
+                struct stat st {};
+                ASSERT_EQ(stat(out.c_str(), &st), 0) << out;
+                EXPECT_EQ(st.st_uid, kOtherUser) << out;
+                EXPECT_EQ(st.st_gid, kOtherUser) << out;
+                EXPECT_EQ(st.st_mode & 07777, kept) << std::oct << mode << " " << out;
+            }
+        }
+    }
 }
 
 }  // namespace
