@@ -191,12 +191,14 @@ public:
     int Error() const { return error_; }
     int Descriptor() const { return fd_; }
 
-    // Closes the file, synced, in the mode and group of the target (or the mode of a new file
-    // here), and, unless `failure` says a write failed, renames it over the target; the error that
-    // kept it from its place, 0 when it is in place. Renamed by its path in the folder the target names: a folder
+    // Closes the file, synced, given what the target was (Win32KeepFileMode: its owner, group,
+    // access list and mode, never a wider access; or the mode of a new file here), and, unless
+    // `failure` says a write failed or that cannot be given, renames it over the target; the error
+    // that kept it from its place, 0 when it is in place. Renamed by its path in the folder the target names: a folder
     // moved away meanwhile is not written into, and the rename fails as the folder is gone.
     int PutInPlace(int failure) {
-        Win32KeepFileMode(fd_, target_.c_str());
+        errno = 0;
+        if (!Win32KeepFileMode(fd_, target_.c_str()) && failure == 0) failure = errno != 0 ? errno : EIO;
         failure = fsync(fd_) != 0 && failure == 0 ? errno : failure;
         failure = close(fd_) != 0 && failure == 0 ? errno : failure;
         fd_ = -1;

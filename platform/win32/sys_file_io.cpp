@@ -82,7 +82,9 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     std::string temp;
     const int fd = CreateSibling(target, temp);
     if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    const bool moded = mode >= 0 ? fchmod(fd, mode_t(mode)) == 0 : !exists || KeepModeOf(fd, st);
+    // A file written over keeps what it was, and gives no more than `mode`; a new one takes `mode`.
+    const bool moded =
+        exists ? KeepModeOf(fd, target, mode >= 0 ? mode_t(mode) : 07777) : mode < 0 || fchmod(fd, mode_t(mode)) == 0;
     bool ok = moded && fill(fd);
     DWORD error = ok ? ERROR_SUCCESS : ErrorFromErrno(errno);
     if (close(fd) != 0 && ok) {

@@ -1,23 +1,188 @@
-// The links a write may follow and the mode a file written over keeps: the rule that keeps a
-// link another user made in a shared folder from leading a write elsewhere, and a new file given
-// the mode and group of the file it replaces.
+// The links a write may follow and what a file written over keeps: the rule that keeps a link
+// another user made in a shared folder from leading a write elsewhere, and a new file given the
+// owner, group, access list and mode of the file it replaces, never a wider access.
 #include "sys_internal.h"
 
 #include <windows.h>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace win32sys {
 
-BOOL KeepModeOf(int fd, const struct stat& replaced) {
-    // The group first: a change of group by a user without the super-user's rights clears the
-    // set-user and set-group bits, which the mode then gives back. A group the user is not in
-    // stays the user's own (the system refuses it).
-    if (replaced.st_gid != getegid()) (void)fchown(fd, uid_t(-1), replaced.st_gid);
-    return fchmod(fd, replaced.st_mode & 07777) == 0 ? TRUE : FailFromErrno();
+namespace {
+
+// An access list, freed with it.
+struct AccessList {
+    acl_t acl = nullptr;
+    AccessList(const AccessList&) = delete;
+    AccessList& operator=(const AccessList&) = delete;
+    explicit AccessList(acl_t list) : acl(list) {}
+    ~AccessList() {
+        if (acl) acl_free(acl);
+    }
+};
+
+// The read, write and execute permissions of an entry as the bits of a mode's class (4, 2, 1).
+unsigned BitsOf(acl_entry_t entry) {
+    acl_permset_t set;
+    if (acl_get_permset(entry, &set) != 0) return 0;
+    return (acl_get_perm(set, ACL_READ) == 1 ? 4u : 0u) | (acl_get_perm(set, ACL_WRITE) == 1 ? 2u : 0u) |
+           (acl_get_perm(set, ACL_EXECUTE) == 1 ? 1u : 0u);
+}
+
+bool SetBits(acl_entry_t entry, unsigned bits) {
+    acl_permset_t set;
+    return acl_get_permset(entry, &set) == 0 && acl_clear_perms(set) == 0 &&
+           ((bits & 4) == 0 || acl_add_perm(set, ACL_READ) == 0) &&
+           ((bits & 2) == 0 || acl_add_perm(set, ACL_WRITE) == 0) &&
+           ((bits & 1) == 0 || acl_add_perm(set, ACL_EXECUTE) == 0) && acl_set_permset(entry, set) == 0;
+}
+
+// The user or group an entry names (ACL_USER, ACL_GROUP).
+id_t QualifierOf(acl_entry_t entry) {
+    void* qualifier = acl_get_qualifier(entry);
+    if (!qualifier) return id_t(-1);
+    const id_t id = *static_cast<id_t*>(qualifier);
+    acl_free(qualifier);
+    return id;
+}
+
+bool InOurGroups(gid_t group) {
+    if (group == getegid()) return true;
+    std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(groups.empty() ? 0 : getgroups(int(groups.size()), groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Whether a refused change of owner or group means this process may not give them (not a
+// failure of the keep: the file then gets no more than the rule below leaves it).
+bool MayNotGive(int error) { return error == EPERM || error == EINVAL; }
+
+// Gives the new file (open as `fd`) what the replaced file was (`replaced`, its access list
+// `list`, as read from it): its owner and group where this process may give them, its access
+// list, its mode bits, and a set-user-ID or set-group-ID bit only with the owner or the group it
+// went with. Where the owner or the group cannot be given, no one gains an access the replaced
+// file did not give them, and nothing more than `most` is given either.
+BOOL KeepRights(int fd, const struct stat& replaced, acl_t list, mode_t most) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return FailFromErrno();
+    if (now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) {
+        if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+            if (!MayNotGive(errno)) return FailFromErrno();
+            if (now.st_gid != replaced.st_gid && fchown(fd, uid_t(-1), replaced.st_gid) != 0 && !MayNotGive(errno))
+                return FailFromErrno();
+        }
+        if (fstat(fd, &now) != 0) return FailFromErrno();
+    }
+    const bool ownerKept = now.st_uid == replaced.st_uid;
+    const bool groupKept = now.st_gid == replaced.st_gid;
+
+    // What the replaced file gave: its owner, owning group, mask (all where there is none) and
+    // others; every named group at least; and this process's user, found as the system finds it.
+    unsigned owner = 0, group = 0, mask = 7, others = 0, namedGroups = 7;
+    unsigned ourNamed = 0, ourGroups = 0;
+    bool named = false, inGroups = false, extended = false;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        if (acl_get_tag_type(entry, &tag) != 0) return FailFromErrno();
+        const unsigned bits = BitsOf(entry);
+        switch (tag) {
+            case ACL_USER_OBJ:
+                owner = bits;
+                break;
+            case ACL_USER:
+                if (uid_t(QualifierOf(entry)) == geteuid()) {
+                    named = true;
+                    ourNamed = bits;
+                }
+                break;
+            case ACL_GROUP_OBJ:
+                group = bits;
+                if (InOurGroups(replaced.st_gid)) {
+                    inGroups = true;
+                    ourGroups |= bits;
+                }
+                break;
+            case ACL_GROUP:
+                namedGroups &= bits;
+                if (InOurGroups(gid_t(QualifierOf(entry)))) {
+                    inGroups = true;
+                    ourGroups |= bits;
+                }
+                break;
+            case ACL_MASK:
+                mask = bits;
+                extended = true;
+                break;
+            case ACL_OTHER:
+                others = bits;
+                break;
+            default:
+                break;
+        }
+    }
+    const unsigned ours = named ? ourNamed & mask : inGroups ? ourGroups & mask : others;
+
+    // The new owner is this process's user when the old one could not be given: it gets what it
+    // had. The old owner then falls among the others, and gets no more than it had as owner. The
+    // new owning group, where the old one could not be given, gets no more than anyone who may be
+    // in it had (the others, the old group, each named group); the old group's members then fall
+    // among the others, who get no more than the old group had.
+    const unsigned everyone = ownerKept ? 7 : owner;
+    const unsigned ownerBits = (ownerKept ? owner : ours) & (most >> 6 & 7);
+    const unsigned groupCap = everyone & (most >> 3 & 7);
+    const unsigned groupObjectCap = groupCap & (groupKept ? 7 : others & group & namedGroups);
+    const unsigned othersBits = others & everyone & (most & 7) & (groupKept ? 7 : group & mask);
+    unsigned groupClass = 0;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        if (acl_get_tag_type(entry, &tag) != 0) return FailFromErrno();
+        const unsigned bits = tag == ACL_USER_OBJ    ? ownerBits
+                              : tag == ACL_OTHER     ? othersBits
+                              : tag == ACL_GROUP_OBJ ? BitsOf(entry) & groupObjectCap
+                                                     : BitsOf(entry) & groupCap;
+        if (!SetBits(entry, bits)) return FailFromErrno();
+        if (tag == ACL_MASK || (tag == ACL_GROUP_OBJ && !extended)) groupClass = bits;
+    }
+    // The list replaces whatever the new file took from its folder's default list; a file system
+    // without access lists takes the mode alone, which says all a list without named entries says.
+    if (acl_set_fd(fd, list) != 0 && (extended || (errno != ENOTSUP && errno != EOPNOTSUPP))) return FailFromErrno();
+    mode_t special = replaced.st_mode & most & (S_ISUID | S_ISGID | S_ISVTX);
+    if (!ownerKept) special &= ~mode_t(S_ISUID);
+    if (!groupKept) special &= ~mode_t(S_ISGID);
+    const mode_t mode = special | mode_t(ownerBits << 6 | groupClass << 3 | othersBits);
+    return fchmod(fd, mode) == 0 ? TRUE : FailFromErrno();
+}
+
+}  // namespace
+
+BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most) {
+    struct stat st;
+    if (stat(replaced.c_str(), &st) != 0) return FailFromErrno();
+    const AccessList list(acl_get_file(replaced.c_str(), ACL_TYPE_ACCESS));
+    if (!list.acl) return FailFromErrno();
+    return KeepRights(fd, st, list.acl, most);
+}
+
+BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most) {
+    struct stat st;
+    if (fstat(replaced, &st) != 0) return FailFromErrno();
+    // A descriptor that only names the file (O_PATH) is read through its name in /proc.
+    acl_t list = acl_get_fd(replaced);
+    if (!list && errno == EBADF)
+        list = acl_get_file(("/proc/self/fd/" + std::to_string(replaced)).c_str(), ACL_TYPE_ACCESS);
+    const AccessList held(list);
+    if (!held.acl) return FailFromErrno();
+    return KeepRights(fd, st, held.acl, most);
 }
 
 }  // namespace win32sys
@@ -25,11 +190,16 @@ BOOL KeepModeOf(int fd, const struct stat& replaced) {
 BOOL Win32KeepFileMode(int fd, const char* replaced) {
     if (fd < 0 || !replaced) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     struct stat st;
-    if (stat(replaced, &st) == 0) return win32sys::KeepModeOf(fd, st);
+    if (stat(replaced, &st) == 0) return win32sys::KeepModeOf(fd, replaced);
     // No file to keep the mode of: a new file's, as the umask leaves it (read by setting it back).
     const mode_t mask = umask(0);
     umask(mask);
     return fchmod(fd, 0666 & ~mask) == 0 ? TRUE : win32sys::FailFromErrno();
+}
+
+BOOL Win32KeepFileModeOf(int fd, int replaced) {
+    if (fd < 0 || replaced < 0) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    return win32sys::KeepModeOfDescriptor(fd, replaced);
 }
 
 BOOL Win32LinkMayBeFollowed(const char* path) {

@@ -24,7 +24,8 @@ BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExist
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return win32sys::FailFromErrno();
-    // The copy takes the source's attributes, as on Windows.
+    // The copy takes the source's attributes, as on Windows; over an existing file, what that file
+    // was (its owner, group and access list), giving no more than either gave.
     const BOOL ok = win32sys::WriteFileAtomically(
         to, [in](int out) { return win32sys::CopyFileContents(in, out); },
         failIfExists ? win32sys::Replace::Never : win32sys::Replace::Existing, int(src.st_mode & 0777));
@@ -108,9 +109,13 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
     const int fd = open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return win32sys::FailFromErrno();
-    const BOOL kept = win32sys::KeepModeOf(fd, st);
+    const BOOL kept = win32sys::KeepModeOf(fd, replaced);
     close(fd);
-    if (!kept) return FALSE;
+    if (!kept) {
+        // Not put in place: the file it would replace stays as it was, and the caller is told why.
+        Win32NoteFileFailure(GetLastError(), replaced);
+        return FALSE;
+    }
     return rename(replacement.c_str(), replaced.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 

@@ -80,21 +80,24 @@ enum class FileRead { Ok, Missing, Failed };
 // Writes a file whole through a new file beside it (filled by `fill`, which returns false with
 // errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
 // Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
-// takes `mode`, or when that is -1 the existing file's mode and group (KeepModeOf; default
-// permissions for a new one). An existing file that is read-only is refused (ERROR_ACCESS_DENIED).
-// With Replace::Existing a link is written through, the file it leads to replaced or made and the
-// link kept, unless it is a link that may not be followed (Win32LinkMayBeFollowed: another user's
-// in a shared folder), which is refused (ERROR_ACCESS_DENIED) before anything is made. FALSE with
-// the last error.
+// takes what the existing file was (KeepModeOf), never more than `mode` when that is not -1; a new
+// file takes `mode`, or default permissions when that is -1. An existing file that is read-only is refused
+// (ERROR_ACCESS_DENIED). With Replace::Existing a link is written through, the file it leads to replaced or made and
+// the link kept, unless it is a link that may not be followed (Win32LinkMayBeFollowed: another user's in a shared
+// folder), which is refused (ERROR_ACCESS_DENIED) before anything is made. FALSE with the last error.
 enum class Replace { Existing, Never };
 using FileFiller = std::function<bool(int fd)>;
 BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace = Replace::Existing,
                          int mode = -1);
 
-// Gives a new file (open as `fd`) that is to replace another the replaced file's mode, and its
-// group where this process may give it (Win32KeepFileMode). FALSE with the last error when the
-// mode cannot be given.
-BOOL KeepModeOf(int fd, const struct stat& replaced);
+// Gives a new file (open as `fd`) that is to replace another (at the file-system path
+// `replaced`, or open as the descriptor `replaced`, O_PATH too) what the replaced file was
+// (Win32KeepFileMode): its owner and group where this process may give them, its access list and
+// mode, never a set-user-ID or set-group-ID bit without the owner or group it went with, and never
+// an access the replaced file did not give (nor more than `most`, a mode's bits). FALSE with the
+// last error when that cannot be given: the file is then not to be put in place.
+BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most = 07777);
+BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);

@@ -3,7 +3,8 @@
 // setting for such links: the output is refused in its one line and nothing is made or changed
 // where the link leads; the user's own links, the folder owner's, and links in folders that are not
 // shared are written through. A drawing, a store or a picture written over an existing file keeps
-// that file's mode and group.
+// that file's owner, group, access list and mode, and gives no one more than it gave; one that
+// cannot keep them is not written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "access_list_text.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvan_folder::KorvanFolder;
+using korvan_folder::PlainUser;
 using korvan_folder::ReadFile;
 
 constexpr uid_t kOtherUser = 65534;  // nobody
@@ -170,6 +173,151 @@ TEST_F(KorvanOutputRights, AFileWrittenOverKeepsItsModeAndGroup) {
         EXPECT_EQ(st.st_gid, group) << c.arguments;
     }
     EXPECT_TRUE(fs::is_symlink(Path("link.jww")));
+}
+
+// As the super-user, every output written over another user's file leaves it theirs as it was: the
+// user nobody's set-user-ID file (4755) and private file (0600), and a file whose access list lets
+// user 1000 write and shuts group 2001 out, each written over by `show --save` and `--svg`,
+// `convert` and `export`, keeps its owner, group, mode and access list. The old korvan made each
+// file the super-user's: a set-user-ID program of root's that anyone could run, a private file its
+// owner could no longer read, and a file without its list whose group took the list's mask
+// (0660: group 2001 shut out no more, user 1000 no longer let in).
+TEST_F(KorvanOutputRights, AnotherUsersFileWrittenOverStaysTheirsAsItWas) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's files need the super-user's rights";
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string probe = Write("probe", "");
+    const bool aclsTaken = access_list_text::Set(probe, "u::rw-,u:1000:r--,g::---,m::r--,o::---");
+    const struct {
+        std::string name;
+        uid_t owner;
+        mode_t mode;
+        const char* list;  // an access list of its own, or none
+    } files[] = {
+        {"setuid", kOtherUser, 04755, nullptr},
+        {"private", kOtherUser, 0600, nullptr},
+        {"listed", 0, 0660, "u::rw-,u:1000:rw-,g::r--,g:2001:---,m::rw-,o::---"},
+    };
+    // Each run's outputs, OUT1 and OUT2 standing for the files written over, by their endings.
+    const struct {
+        std::string arguments;
+        std::vector<const char*> outputs;
+    } runs[] = {
+        {"show " + Quoted(store) + " --save OUT1 --svg OUT2", {".json", ".svg"}},
+        {"convert " + Quoted(drawing) + " OUT1", {".jww"}},
+        {"export OUT1 --load " + Quoted(store), {".jww"}},
+    };
+    for (const auto& file : files) {
+        if (file.list && !aclsTaken) continue;  // said at the end
+        for (const auto& run : runs) {
+            std::string arguments = run.arguments;
+            std::vector<std::string> outs;
+            for (const char* ending : run.outputs) {
+                const std::string mark = "OUT" + std::to_string(outs.size() + 1);
+                outs.push_back(Write(file.name + std::to_string(&run - runs) + mark + ending, "an earlier file"));
+                ASSERT_EQ(chown(outs.back().c_str(), file.owner, file.owner), 0);
+                ASSERT_EQ(chmod(outs.back().c_str(), file.mode), 0);
+                if (file.list) ASSERT_TRUE(access_list_text::Set(outs.back(), file.list));
+                arguments.replace(arguments.find(mark), mark.size(), Quoted(outs.back()));
+            }
+            const std::string before = access_list_text::Of(outs.front());
+            const auto [output, status] = korvan_program::Run(arguments);
+            EXPECT_EQ(status, 0) << arguments << "\n" << output;
+            for (const std::string& out : outs) {
+                EXPECT_NE(ReadFile(out), "an earlier file") << out << "\n" << output;
+                struct stat st {};
+                ASSERT_EQ(stat(out.c_str(), &st), 0) << out;
+                EXPECT_EQ(st.st_uid, file.owner) << out;
+                EXPECT_EQ(st.st_gid, file.owner) << out;
+                EXPECT_EQ(st.st_mode & 07777, file.mode) << out;
+                EXPECT_EQ(access_list_text::Of(out), before) << out;
+            }
+        }
+    }
+    if (!aclsTaken) GTEST_SKIP() << "the file system of " << Path("") << " takes no access lists: its row is left out";
+}
+
+// A file that cannot keep what it was (its access list cannot be given: a library loaded before korvan
+// makes every such call fail) is not written, by the writers of stores, pictures and drawings
+// alike: each says so in its line naming the file, the status is 1, and the file written over stays
+// as it was, its bytes and its mode, with no temporary file left beside it. The old korvan took no
+// heed of a keep that failed: the store and the picture were renamed over the files as they were.
+TEST_F(KorvanOutputRights, AFileThatCannotKeepWhatItWasIsNotWritten) {
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string outs = Folder("outs");
+    const std::string refused = "LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_keep_refused.so ";
+    const struct {
+        std::string arguments;
+        std::vector<std::string> outputs;
+    } runs[] = {
+        {"show " + Quoted(store) + " --save " + Quoted(Path("outs/s.json")) + " --svg " + Quoted(Path("outs/s.svg")),
+         {Path("outs/s.json"), Path("outs/s.svg")}},
+        {"export " + Quoted(Path("outs/e.jww")) + " --load " + Quoted(store), {Path("outs/e.jww")}},
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("outs/c.jww")), {Path("outs/c.jww")}},
+    };
+    for (const auto& run : runs) {
+        for (const std::string& out : run.outputs) {
+            Write(fs::relative(out, folder_).string(), "an earlier file");
+            ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+        }
+    }
+    for (const auto& run : runs) {
+        const auto [output, status] = korvan_program::Run(run.arguments, refused);
+        EXPECT_EQ(status, 1) << run.arguments << "\n" << output;
+        for (const std::string& out : run.outputs) {
+            EXPECT_NE(output.find(out + ": "), std::string::npos) << run.arguments << "\n" << output;
+            EXPECT_EQ(ReadFile(out), "an earlier file") << run.arguments << "\n" << output;
+            EXPECT_EQ(ModeOf(out), 0640u) << out;
+        }
+    }
+    size_t left = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outs)) ++left;
+    EXPECT_EQ(left, 4u) << "only the four files written over";
+}
+
+// As a user without root rights (nobody, in no group besides its own), its own file of a group it is
+// not in cannot keep that group: the file takes the user's own group with no more than the others
+// had, never the old group's bits (0664 becomes 0644), and the others get no more than the old group
+// had (0604, which shuts the group out, becomes 0600: its members do not come in as others). The
+// old korvan put the old group's bits on the user's own group (0664 stayed 0664 with group nobody).
+TEST_F(KorvanOutputRights, AGroupThatCannotBeKeptGivesItsBitsToNoOtherGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "the files of another user's groups need the super-user's rights";
+    const PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string outs = Folder("outs");
+    ASSERT_EQ(chown(outs.c_str(), kOtherUser, kOtherUser), 0);
+    constexpr gid_t kNotTheirs = 2001;
+    const struct {
+        std::string arguments;
+        std::vector<std::string> outputs;
+    } runs[] = {
+        {"show " + Quoted(store) + " --save " + Quoted(Path("outs/s.json")) + " --svg " + Quoted(Path("outs/s.svg")),
+         {Path("outs/s.json"), Path("outs/s.svg")}},
+        {"export " + Quoted(Path("outs/e.jww")) + " --load " + Quoted(store), {Path("outs/e.jww")}},
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("outs/c.jww")), {Path("outs/c.jww")}},
+    };
+    for (const auto& [mode, kept] : {std::pair<mode_t, mode_t>{0664, 0644}, {0604, 0600}}) {
+        for (const auto& run : runs) {
+            for (const std::string& out : run.outputs) {
+                Write(fs::relative(out, folder_).string(), "an earlier file");
+                ASSERT_EQ(chown(out.c_str(), kOtherUser, kNotTheirs), 0);
+                ASSERT_EQ(chmod(out.c_str(), mode), 0);
+            }
+            const auto [output, status] = user.Run(run.arguments);
+            EXPECT_EQ(status, 0) << run.arguments << "\n" << output;
+            for (const std::string& out : run.outputs) {
+                EXPECT_NE(ReadFile(out), "an earlier file") << out << "\n" << output;
+                struct stat st {};
+                ASSERT_EQ(stat(out.c_str(), &st), 0) << out;
+                EXPECT_EQ(st.st_uid, kOtherUser) << out;
+                EXPECT_EQ(st.st_gid, kOtherUser) << out;
+                EXPECT_EQ(st.st_mode & 07777, kept) << std::oct << mode << " " << out;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -105,21 +105,29 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 #define REPLACEFILE_WRITE_THROUGH 0x00000001
 // Puts the replacement file in the place of the replaced one in one step, the replacement taking
-// on the replaced file's identity as far as this file system keeps one: its mode, and its group
-// where this process may give it that group (Win32KeepFileMode), so that a private file stays
-// private. No backup is made (the backup name must be null). FALSE with the last error:
-// ERROR_FILE_NOT_FOUND when no file has the replaced name, ERROR_ACCESS_DENIED for a folder or a
-// read-only file, ERROR_SHARING_VIOLATION for either file held without FILE_SHARE_DELETE, the
-// system's error when the replacement cannot be moved (both files are then as they were).
+// on the replaced file's identity as far as this file system keeps one (Win32KeepFileMode: its
+// owner and group where this process may give them, its access list and mode, never a wider
+// access), so that a private file stays private; where that cannot be given, the replacement is
+// not put in place (the failure is noted, Win32TakeFileFailures). No backup is made (the backup name must be null).
+// FALSE with the last error: ERROR_FILE_NOT_FOUND when no file has the replaced name, ERROR_ACCESS_DENIED for a folder
+// or a read-only file, ERROR_SHARING_VIOLATION for either file held without FILE_SHARE_DELETE, the system's error when
+// the replacement cannot be moved (both files are then as they were).
 BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD replaceFlags,
                          LPVOID exclude, LPVOID reserved);
 
 // Our own, for a program that writes a file over another (`replaced`, a file-system path) by
-// renaming a new file (open as `fd`) over it: gives the new file the replaced file's mode, and its
-// group where this process may give it (one of the user's groups; any for the super-user), so that
-// a private file stays private and a group's file its group's; where no file is at `replaced`, the
-// mode of a new file (0666 less the umask). FALSE with the last error when the mode cannot be given.
+// renaming a new file (open as `fd`) over it: gives the new file what the replaced file was, as a
+// careful editor keeps it. Its owner and group where this process may give them (the super-user
+// any; another user one of their groups), its access list and its mode; a set-user-ID bit only
+// with the owner it went with, a set-group-ID bit only with the group; and where the owner or the
+// group cannot be given, no one gains an access the replaced file did not give them: the new
+// owner gets what this user had, the new group no more than its members had (the others' bits at
+// most), the others no more than the old group had. Where no file is at `replaced`, the mode of a
+// new file (0666 less the umask). FALSE with the last error when that cannot be given: the file is
+// then not to be put in place.
 BOOL Win32KeepFileMode(int fd, const char* replaced);
+// The same for a replaced file open as the descriptor `replaced` (O_PATH will do).
+BOOL Win32KeepFileModeOf(int fd, int replaced);
 
 // Our own: whether this process may follow the symbolic link at `path` (a file-system path) to
 // write where it leads. The rule the Linux kernel keeps where fs.protected_symlinks is set, kept
