@@ -45,8 +45,9 @@ struct JwBlockExpansion {
     uint64_t walk = 0;
 };
 
-// The most steps a build takes (JwBlockExpansion::walk): some 2^26, under a minute of the build's
-// time with nothing built, and more groups than 59 GB hold with anything built.
+// The most steps a build takes (JwBlockExpansion::walk): 2^26, under a minute of the build's time
+// with nothing built (a member it refuses takes it some 110 ns, bench_block_steps; an insert it
+// opens more), and more groups than 59 GB hold with anything built.
 inline constexpr uint64_t kJwMostBlockWalk = uint64_t{1} << 26;
 
 // The levels of blocks a definition takes where building it makes nothing: its members are
