@@ -312,9 +312,9 @@ TEST_F(KorvanBlockExpansion, BlocksThatWouldWalkTooLongAreSaidSoNotOutOfMemory) 
 // 99 each inserting the next twice, and 100 holding 100 dimensions (65 KB): the build walks 2^25
 // inserts, within the bound, but enters definition 100 2^24 times 100 deep, where each of its
 // dimensions is refused (its composite would lie 101 deep): it took 253 seconds of the processor
-// to make the line. A line and an insert of 18 levels each inserting the next twice, the innermost
-// a line and 1,000 inserts of number 9999, which no definition holds (78 KB): 131 million inserts
-// of nothing beside 393,215 entities. Every member the build comes to is a step of its walk: both
+// to make the line. A line and an insert of 18 levels of definitions, 17 each inserting the next
+// twice, the innermost a line and 1,000 inserts of number 9999, which no definition holds (78 KB):
+// 131 million inserts of nothing beside 393,215 entities. Every member the build comes to is a step of its walk: both
 // are said at once as taking too long to build, not as out of memory, and the batch goes on.
 TEST_F(KorvanBlockExpansion, MembersThatBuildNothingAreStepsOfTheWalk) {
     jwtest::JwwFixture dimensions;
