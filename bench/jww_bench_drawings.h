@@ -16,9 +16,11 @@
 #include "conversion/jw_data_analysis.h"
 #include "jw/custom_archive.h"
 #include "jw/jw_archive_forms.h"
+#include "jw/jw_block.h"
 #include "jw/jw_class_tags.h"
 #include "jw/jw_header.h"
 #include "jw/jw_line.h"
+#include "jw/jw_parallel_dim.h"
 #include "jw/jw_region.h"
 #include "jw/jw_string.h"
 
@@ -97,6 +99,53 @@ inline void WriteSquareSolid(CFile& file, CJwClassTagList& tags, uint64_t tag, d
     DWORD rgb = 0;
     solid.SetRgbColour(&rgb);
     solid.Store(&file);
+}
+
+// The class tag of an insert of block `number` at (x, y), unscaled, and its record.
+inline void WriteInsert(CFile& file, CJwClassTagList& tags, uint64_t tag, int number, double x, double y) {
+    tags.WriteClassTag(file, kJwKindBlockInsert, tag);
+    CJwBlock block;
+    block.SetNumber(number);
+    block.SetInsertPoint(x, y);
+    block.SetScales(1, 1);
+    block.Store(&file);
+}
+
+// The class tag of the definition of block `number` of `members` members, and its record.
+inline void WriteDefinition(CFile& file, CJwClassTagList& tags, uint64_t tag, int number, int members) {
+    tags.WriteClassTag(file, kJwKindBlockDefinition, tag);
+    CJwList list;
+    list.SetNumber(number);
+    list.SetName("block");
+    list.SetMemberCount(members);
+    list.Store(&file);
+}
+
+// The class tag of a dimension 40 long at height y with its text of 2 characters, with its
+// auxiliary parts (two lines and four points) when `auxiliary`, and its record.
+inline void WriteDimension(CFile& file, CJwClassTagList& tags, uint64_t tag, double y, bool auxiliary) {
+    tags.WriteClassTag(file, kJwKindDimension, tag);
+    CJwParallelDim dimension;
+    dimension.SetAuxiliaryFlag(auxiliary ? 1 : 0);
+    for (int k = 0; k < 2; ++k) {
+        dimension.GetAuxLine(k).SetStart(40.0 * k, y - 1);
+        dimension.GetAuxLine(k).SetEnd(40.0 * k, y);
+    }
+    for (int k = 0; k < 4; ++k) dimension.GetPoint(k).SetPosition(10.0 * k, y);
+    dimension.GetLine().SetStart(0, y);
+    dimension.GetLine().SetEnd(40, y);
+    CJwString& text = dimension.GetText();
+    text.SetText("40");
+    text.SetStart(18, y + 0.05);
+    text.SetEnd(22, y + 0.05);
+    text.SetCharWidth(0.5);
+    text.SetCharHeight(0.5);
+    dimension.Store(&file, CJwParallelDim::kStoreCommonRecord);
+    dimension.GetLine().Store(&file);
+    dimension.GetText().Store(&file);
+    dimension.Store(&file, CJwParallelDim::kStoreAuxiliaryFlag);
+    for (int k = 0; k < 2; ++k) dimension.GetAuxLine(k).Store(&file);
+    for (int k = 0; k < 4; ++k) dimension.GetPoint(k).Store(&file);
 }
 
 // A drawing of n lines, 400 to a row.

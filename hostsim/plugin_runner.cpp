@@ -23,7 +23,7 @@ std::string CommandStopWords(int32_t result) {
         case kCommandStoppedOnAFault:
             return "a fault of the plug-in, which its debug output names";
         case kCommandStoppedTooLong:
-            return "its blocks would take too long to build (more inserts to walk than an import walks)";
+            return "its blocks would take too long to build (more steps than an import takes)";
         default:
             return {};
     }

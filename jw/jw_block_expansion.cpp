@@ -86,6 +86,8 @@ JwBlockExpansion DimensionMember(CJwParallelDim& dimension) {
 struct DefinitionShape {
     JwBlockExpansion own;                                 // its plain members
     JwBlockExpansion dimensions;                          // its dimensions, composites one level deeper
+    uint64_t partedDimensions = 0;                        // its dimensions that make a composite
+    uint64_t idle = 0;                                    // its inserts of no definition and partless dimensions
     bool partlessDimension = false;                       // a dimension whose record holds no part
     std::vector<std::pair<uint32_t, uint64_t>> inserted;  // the definitions its inserts open, and how often
 };
@@ -174,12 +176,19 @@ DefinitionGraph::DefinitionGraph(const JwDefinitionList& definitions) {
                     if (const auto found = index.find(static_cast<CJwBlock*>(member)->GetMembers());
                         found != index.end()) {
                         ++opened[found->second];
+                    } else {
+                        ++shape.idle;
                     }
                     break;
                 case kJwKindDimension: {
                     const JwBlockExpansion made = DimensionMember(*static_cast<CJwParallelDim*>(member));
                     shape.dimensions += made;
-                    if (made.entities == 0) shape.partlessDimension = true;
+                    if (made.entities != 0) {
+                        ++shape.partedDimensions;
+                    } else {
+                        shape.partlessDimension = true;
+                        ++shape.idle;
+                    }
                     break;
                 }
                 default:
@@ -246,10 +255,11 @@ public:
           m_bytesLeft(byteLimit) {}
 
     // What an insert builds at the top level with `levels` levels of blocks; nothing for one linked
-    // to no definition.
+    // to no definition, which is one step.
     JwBlockExpansion Insert(const CJwBlock& insert, int levels) {
         const auto found = m_graph.index.find(insert.GetMembers());
-        if (found == m_graph.index.end() || levels < 1) return {};
+        if (found == m_graph.index.end()) return {0, 0, 1};
+        if (levels < 1) return {};
         return Enter(found->second, levels).made;
     }
 
@@ -294,10 +304,17 @@ private:
         }
         m_bytesLeft -= shape.own.bytes;
         Built built{shape.own, 1};
-        built.made.walk = 1;
-        if (shape.dimensions.entities != 0) {
+        // The insert that opens it, and each member the build comes to that builds nothing: an
+        // insert of no definition, a dimension without parts, and every dimension where its
+        // composite would lie too deep.
+        built.made.walk = SaturatingAdd(1, shape.idle);
+        if (shape.partedDimensions != 0) {
             built.nesting = 2;
-            if (levels >= 2) built.made += shape.dimensions;
+            if (levels >= 2) {
+                built.made += shape.dimensions;
+            } else {
+                built.made.walk = SaturatingAdd(built.made.walk, shape.partedDimensions);
+            }
         }
         m_onPath[at] = 1;
         ++m_ringOnPath[ring];

@@ -34,16 +34,20 @@ inline constexpr uint64_t kAddressSpace = 320;  // of the address space, each en
 }  // namespace jw_block_bytes
 
 // The host entities that the blocks build and the bytes they take at the costs above, and the
-// inserts the build walks to make them: every insert it opens, one that builds nothing and one it
-// refuses (a definition on the building path, past the depth limit) included.
+// steps the build takes to make them: every insert it comes to (one it opens, one of a definition
+// that builds nothing, one it refuses: a definition on the building path, past the depth limit;
+// one linked to no definition), and every other member it comes to that builds nothing (a
+// dimension whose record holds no part, or whose composite would lie past the depth limit).
+// Members that build an entity are weighed by their bytes.
 struct JwBlockExpansion {
     uint64_t entities = 0;
     uint64_t bytes = 0;
     uint64_t walk = 0;
 };
 
-// The most inserts a build walks: some 2^26, a minute of the build's time with nothing built, and
-// more groups than 59 GB hold with anything built.
+// The most steps a build takes (JwBlockExpansion::walk): 2^26, under a minute of the build's time
+// with nothing built (a member it refuses takes it some 110 ns, bench_block_steps; an insert it
+// opens more), and more groups than 59 GB hold with anything built.
 inline constexpr uint64_t kJwMostBlockWalk = uint64_t{1} << 26;
 
 // The levels of blocks a definition takes where building it makes nothing: its members are
@@ -64,7 +68,8 @@ std::unordered_map<const CTypedPtrList<CObList, CJwCommonElem*>*, int> JwLevelsB
 // point and its composite), for a dimension its composite and the parts its record holds (none
 // when it holds none), and what a nested insert makes; and one group per insert that makes any of
 // these (the build makes no group of a definition that builds nothing); an insert of a
-// definition that makes nothing (JwLevelsBuildingNothing) is one step of the walk. A block nested
+// definition that makes nothing (JwLevelsBuildingNothing) is one step of the walk, as is each
+// member the build comes to and refuses or builds nothing of (JwBlockExpansion). A block nested
 // deeper than `depth` definitions, or a dimension whose composite would lie deeper, builds
 // nothing. The inserts are linked (CJwElement::LinkBlocks); one linked to no definition builds
 // nothing, and so does an insert of a definition already on the building path (the build refuses

@@ -47,9 +47,9 @@ bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassT
 // has available (not in use, swap included, within the room of the process's control groups), and
 // of the address space, what its limit leaves it, where each entity takes a little more
 // (jw_block_bytes::kAddressSpace); where the system does not say, that cannot be known, and the
-// answer is no: out of memory. Where the build would walk more inserts than kJwMostBlockWalk
-// (definitions that insert one another and build little or nothing), it would take longer than
-// an import may: too long.
+// answer is no: out of memory. Where the build would take more steps than kJwMostBlockWalk
+// (definitions that insert one another, or hold members refused too deep, and build little or
+// nothing), it would take longer than an import may: too long.
 void CheckBlocksBuildable(const JwDefinitionList& definitions, const JwInsertList& inserts) {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
@@ -63,7 +63,7 @@ void CheckBlocksBuildable(const JwDefinitionList& definitions, const JwInsertLis
     // Too long where the count walked past the most (every figure UINT64_MAX) or the walk is too
     // long for what it builds; a count stopped by the memory (bytes UINT64_MAX) is memory's.
     if (made.walk > kJwMostBlockWalk && (made.walk == UINT64_MAX || made.bytes != UINT64_MAX)) {
-        throw HostWorkTooLong("the blocks would walk more than " + std::to_string(kJwMostBlockWalk) + " inserts");
+        throw HostWorkTooLong("the blocks would take more than " + std::to_string(kJwMostBlockWalk) + " steps");
     }
     // Within the room, the entities are at most the bytes over a line's: no sum below overflows. No
     // fault of the file: the command stops as one the system gave no more memory.

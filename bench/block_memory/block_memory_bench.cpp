@@ -46,20 +46,10 @@ Bytes BlocksDrawing(int inserts, int levels, int members, const MemberWriter& me
         CJwClassTagList tags;
         uint64_t written = 0;
         auto insert = [&](int number, double x, double y) {
-            tags.WriteClassTag(file, kJwKindBlockInsert, written++);
-            CJwBlock block;
-            block.SetNumber(number);
-            block.SetInsertPoint(x, y);
-            block.SetScales(1, 1);
-            block.Store(&file);
+            jwbench::WriteInsert(file, tags, written++, number, x, y);
         };
         auto definition = [&](int number, int count) {
-            tags.WriteClassTag(file, kJwKindBlockDefinition, written++);
-            CJwList list;
-            list.SetNumber(number);
-            list.SetName("block");
-            list.SetMemberCount(count);
-            list.Store(&file);
+            jwbench::WriteDefinition(file, tags, written++, number, count);
         };
         JwWriteLongCount(file, DWORD(inserts));
         for (int i = 0; i < inserts; ++i) insert(levels + 1, 50.0 * (i % 100), 50.0 * (i / 100));
@@ -116,29 +106,7 @@ void WriteArcSolid(CFile& file, CJwClassTagList& tags, uint64_t tag, int i, BYTE
 // A dimension 40 long with its text of 2 characters, and with its auxiliary parts (two lines and
 // four points) when `auxiliary`.
 void WriteDimension(CFile& file, CJwClassTagList& tags, uint64_t tag, int i, bool auxiliary) {
-    tags.WriteClassTag(file, kJwKindDimension, tag);
-    CJwParallelDim dimension;
-    dimension.SetAuxiliaryFlag(auxiliary ? 1 : 0);
-    const double y = 0.1 * i;
-    for (int k = 0; k < 2; ++k) {
-        dimension.GetAuxLine(k).SetStart(40.0 * k, y - 1);
-        dimension.GetAuxLine(k).SetEnd(40.0 * k, y);
-    }
-    for (int k = 0; k < 4; ++k) dimension.GetPoint(k).SetPosition(10.0 * k, y);
-    dimension.GetLine().SetStart(0, y);
-    dimension.GetLine().SetEnd(40, y);
-    CJwString& text = dimension.GetText();
-    text.SetText("40");
-    text.SetStart(18, y + 0.05);
-    text.SetEnd(22, y + 0.05);
-    text.SetCharWidth(0.5);
-    text.SetCharHeight(0.5);
-    dimension.Store(&file, CJwParallelDim::kStoreCommonRecord);
-    dimension.GetLine().Store(&file);
-    dimension.GetText().Store(&file);
-    dimension.Store(&file, CJwParallelDim::kStoreAuxiliaryFlag);
-    for (int k = 0; k < 2; ++k) dimension.GetAuxLine(k).Store(&file);
-    for (int k = 0; k < 4; ++k) dimension.GetPoint(k).Store(&file);
+    jwbench::WriteDimension(file, tags, tag, 0.1 * i, auxiliary);
 }
 
 constexpr const char* kPicture = "picture.bmp";

@@ -29,33 +29,16 @@ using jwbench::Bytes;
 // Writes a member of the block (its class tag and its record); `i` counts the members.
 using MemberWriter = std::function<void(CFile&, CJwClassTagList&, uint64_t tag, int i)>;
 
-void WriteInsert(CFile& file, CJwClassTagList& tags, uint64_t tag, int number, double x, double y) {
-    tags.WriteClassTag(file, kJwKindBlockInsert, tag);
-    CJwBlock block;
-    block.SetNumber(number);
-    block.SetInsertPoint(x, y);
-    block.SetScales(1, 1);
-    block.Store(&file);
-}
-
-void WriteDefinition(CFile& file, CJwClassTagList& tags, uint64_t tag, int number, int members) {
-    tags.WriteClassTag(file, kJwKindBlockDefinition, tag);
-    CJwList list;
-    list.SetNumber(number);
-    list.SetName("block");
-    list.SetMemberCount(members);
-    list.Store(&file);
-}
-
 // `inserts` inserts of block 1 of `members` members written by `member`.
 Bytes Inserted(int inserts, int members, const MemberWriter& member) {
     return jwbench::HeaderAnd([&](CFile& file) {
         CJwClassTagList tags;
         uint64_t written = 0;
         JwWriteLongCount(file, DWORD(inserts));
-        for (int i = 0; i < inserts; ++i) WriteInsert(file, tags, written++, 1, 50.0 * (i % 100), 50.0 * (i / 100));
+        for (int i = 0; i < inserts; ++i)
+            jwbench::WriteInsert(file, tags, written++, 1, 50.0 * (i % 100), 50.0 * (i / 100));
         JwWriteLongCount(file, 1);
-        WriteDefinition(file, tags, written++, 1, members);
+        jwbench::WriteDefinition(file, tags, written++, 1, members);
         for (int i = 0; i < members; ++i) member(file, tags, written++, i);
     });
 }
@@ -67,17 +50,17 @@ Bytes Nested(int levels) {
         CJwClassTagList tags;
         uint64_t written = 0;
         JwWriteLongCount(file, 1);
-        WriteInsert(file, tags, written++, levels + 1, 0, 0);
+        jwbench::WriteInsert(file, tags, written++, levels + 1, 0, 0);
         JwWriteLongCount(file, DWORD(levels + 1));
-        WriteDefinition(file, tags, written++, 1, 1);
+        jwbench::WriteDefinition(file, tags, written++, 1, 1);
         tags.WriteClassTag(file, kJwKindLine, written++);
         CJwLine line;
         line.SetEnd(40, 0);
         line.Store(&file);
         for (int level = 1; level <= levels; ++level) {
-            WriteDefinition(file, tags, written++, level + 1, 2);
-            WriteInsert(file, tags, written++, level, 0, 0);
-            WriteInsert(file, tags, written++, level, 0, 20);
+            jwbench::WriteDefinition(file, tags, written++, level + 1, 2);
+            jwbench::WriteInsert(file, tags, written++, level, 0, 0);
+            jwbench::WriteInsert(file, tags, written++, level, 0, 20);
         }
     });
 }

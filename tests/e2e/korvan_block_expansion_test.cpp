@@ -308,6 +308,46 @@ TEST_F(KorvanBlockExpansion, BlocksThatWouldWalkTooLongAreSaidSoNotOutOfMemory) 
     EXPECT_NE(output.find(next + ":\n"), std::string::npos) << output;
 }
 
+// A line and an insert of definition 1 of definitions 1 to 75 each inserting the next once, 76 to
+// 99 each inserting the next twice, and 100 holding 100 dimensions (65 KB): the build walks 2^25
+// inserts, within the bound, but enters definition 100 2^24 times 100 deep, where each of its
+// dimensions is refused (its composite would lie 101 deep): it took 253 seconds of the processor
+// to make the line. A line and an insert of 18 levels of definitions, 17 each inserting the next
+// twice, the innermost a line and 1,000 inserts of number 9999, which no definition holds (78 KB):
+// 131 million inserts of nothing beside 393,215 entities. Every member the build comes to is a step of its walk: both
+// are said at once as taking too long to build, not as out of memory, and the batch goes on.
+TEST_F(KorvanBlockExpansion, MembersThatBuildNothingAreStepsOfTheWalk) {
+    jwtest::JwwFixture dimensions;
+    dimensions.Count(2).Line(0, -10, 10, -10).Insert(1, 0, 0).Count(100);
+    for (int k = 1; k < 100; ++k) {
+        dimensions.Definition(k, k <= 75 ? "once" : "twice", k <= 75 ? 1 : 2).Insert(k + 1, 0, 0);
+        if (k > 75) dimensions.Insert(k + 1, 0, 20);
+    }
+    dimensions.Definition(100, "dimensions", 100);
+    for (int d = 0; d < 100; ++d) dimensions.Dimension(0, 40, -10.0 * d, "40");
+
+    constexpr int kLevels = 18;
+    jwtest::JwwFixture nothing;
+    nothing.Count(2).Line(0, -10, 10, -10).Insert(kLevels, 0, 0).Count(DWORD(kLevels));
+    nothing.Definition(1, "inserts of nothing", 1001).Line(0, 0, 10, 0);
+    for (int i = 0; i < 1000; ++i) nothing.Insert(9999, 0, 0);
+    for (int k = 2; k <= kLevels; ++k) nothing.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+
+    const std::string next = Write("next.jww", InsertedTwicePerLevel(3));
+    const std::pair<const char*, jwtest::Bytes> drawings[] = {{"dimensions.jww", dimensions.Get()},
+                                                              {"nothing.jww", nothing.Get()}};
+    for (const auto& [name, bytes] : drawings) {
+        const std::string drawing = Write(name, Text(bytes));
+        const auto [output, status] =
+            korvan_program::Run("import " + Quoted(drawing) + " " + Quoted(next), "ulimit -t 120 && ");
+        EXPECT_EQ(status, 1) << name << "\n" << output;
+        EXPECT_NE(output.find(drawing + ": its blocks would take too long to build"), std::string::npos) << name << "\n"
+                                                                                                         << output;
+        EXPECT_EQ(output.find("out of memory"), std::string::npos) << name << "\n" << output;
+        EXPECT_NE(output.find(next + ":\n"), std::string::npos) << name << "\n" << output;
+    }
+}
+
 using main_job::Desk;
 using main_job::KorvanRun;
 using main_job::RunKorvan;

@@ -1,7 +1,8 @@
 // What the fuzz targets share. A finding ends the run at once with its reason (abort), so that
 // libFuzzer keeps the input; the documented failure paths (an archive exception caught where the
-// run catches it, a reported error code, a result that says "refused", a drawing refused for want
-// of memory before its blocks are built) are not findings. A private temporary folder per
+// run catches it, a reported error code, a result that says "refused", a drawing refused before
+// its blocks are built, for want of memory or as blocks that would take too long to build) are not
+// findings. A private temporary folder per
 // process, which is also the run's $TMPDIR, so that a target can check that no temporary file
 // outlives an input. And the substitute host that the import targets read a drawing into: after
 // each input every block of host memory must be back and the host must have seen no misuse and
@@ -21,6 +22,7 @@
 
 #include "conversion/extr_cmd_dll.h"
 #include "conversion/jw_data_analysis.h"
+#include "host/host_command_start.h"
 #include "host/host_memory.h"
 #include "host/host_tolerance.h"
 #include "host/host_transport.h"
@@ -139,32 +141,44 @@ inline void Import(int kind, const uint8_t* data, size_t size) {
     ConvReadImportBytes(*job, kind, bytes.data(), bytes.size());
 }
 
-// Runs `import`: true when the import refused its drawing for want of memory, which it does by
-// the class library's memory exception (as the system does when it has no memory to give).
+// How an import ended: it ran, or it refused its drawing before building a block, for want of
+// memory (the class library's memory exception, as the system says when it has no memory to give)
+// or as blocks whose build would take too long (HostWorkTooLong).
+enum class Refusal { kNone, kMemory, kTooLong };
+
+inline const char* RefusalName(Refusal refusal) {
+    return refusal == Refusal::kMemory ? "for want of memory" : "as taking too long to build";
+}
+
+// Runs `import`, and how it ended.
 template <class Run>
-bool RefusedForMemory(Run import) {
+Refusal RefusalOf(Run import) {
     try {
         import();
-        return false;
+        return Refusal::kNone;
     } catch (CMemoryException* e) {
         e->Delete();
-        return true;
+        return Refusal::kMemory;
+    } catch (const HostWorkTooLong&) {
+        return Refusal::kTooLong;
     }
 }
 
-// A drawing refused for want of memory is a result when it was refused at once, before its blocks
-// were built: the import made `made` entities, as many as it makes of the drawing in a fresh host
-// where it has no room at all (those of its main list); an import that gave up part-way through
-// the blocks, once the room it had was used, would have made more.
-inline void RequireNoBlockBuilt(int kind, const uint8_t* data, size_t size, size_t made) {
+// A refused drawing is a result when it was refused at once, before its blocks were built: the
+// import made `made` entities, as many as it makes of the drawing in a fresh host where it has no
+// room at all (those of its main list), where it is refused too (for want of memory, or as taking
+// too long where its blocks build nothing to weigh); an import that gave up part-way through the
+// blocks, once the room it had was used, would have made more.
+inline void RequireNoBlockBuilt(int kind, const uint8_t* data, size_t size, size_t made, Refusal refusal) {
     FuzzHost host;
     Win32SetMemoryRoom(1);
-    const bool refused = RefusedForMemory([&] { Import(kind, data, size); });
+    const bool refused = RefusalOf([&] { Import(kind, data, size); }) != Refusal::kNone;
     Win32SetMemoryRoom(kImportRoom);
-    Require(refused, "a drawing refused for want of memory is let in without room");
+    Require(refused, std::string("a drawing refused ") + RefusalName(refusal) + " is let in without room");
     const size_t mainList = host.Host().Entities().Count();
-    Require(made == mainList, "a drawing refused for want of memory made " + std::to_string(made) +
-                                  " entities, where its main list makes " + std::to_string(mainList));
+    Require(made == mainList, std::string("a drawing refused ") + RefusalName(refusal) + " made " +
+                                  std::to_string(made) + " entities, where its main list makes " +
+                                  std::to_string(mainList));
     host.Check();
 }
 
@@ -176,7 +190,7 @@ inline void RequireRoomForBlocks() {
     for (int i = 0; i < 1000; ++i) file.Line(0, i, 10, i);
     const jwtest::Bytes& bytes = file.Get();
     FuzzHost host;
-    Require(!RefusedForMemory([&] { Import(kJwFileJww, bytes.data(), bytes.size()); }),
+    Require(RefusalOf([&] { Import(kJwFileJww, bytes.data(), bytes.size()); }) == Refusal::kNone,
             "the import targets' room refuses a drawing of 2,002 entities from blocks");
 }
 
@@ -197,17 +211,17 @@ inline void CheckTemporaryFiles() {
 }
 
 // One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into a fresh host,
-// then checked: host memory, host findings, temporary files, and a refusal for want of memory.
+// then checked: host memory, host findings, temporary files, and a refusal before the blocks.
 inline void ImportAndCheck(int kind, const uint8_t* data, size_t size) {
     size_t made = 0;
-    bool refused = false;
+    Refusal refusal = Refusal::kNone;
     {
         FuzzHost host;
-        refused = RefusedForMemory([&] { Import(kind, data, size); });
+        refusal = RefusalOf([&] { Import(kind, data, size); });
         made = host.Host().Entities().Count();
         host.Check();
     }
-    if (refused) RequireNoBlockBuilt(kind, data, size, made);
+    if (refusal != Refusal::kNone) RequireNoBlockBuilt(kind, data, size, made, refusal);
     CheckTemporaryFiles();
 }
 

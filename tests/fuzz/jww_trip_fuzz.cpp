@@ -48,15 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const jwtest::Bytes drawing = jwtest::TripDrawing(choices, &kept);
     jwtest::TripResult trip;
     size_t made = 0;
-    bool refused = false;
+    fuzz::Refusal refusal = fuzz::Refusal::kNone;
     {
         fuzz::FuzzHost host;
-        refused = fuzz::RefusedForMemory([&] { trip = jwtest::RunTrip(host.Host(), drawing); });
+        refusal = fuzz::RefusalOf([&] { trip = jwtest::RunTrip(host.Host(), drawing); });
         made = host.Host().Entities().Count();
-        if (!refused) CheckTrip(trip, kept);
+        if (refusal == fuzz::Refusal::kNone) CheckTrip(trip, kept);
         host.Check();
     }
-    // A drawing refused for want of memory goes no further than its first import.
-    if (refused) fuzz::RequireNoBlockBuilt(kJwFileJww, drawing.data(), drawing.size(), made);
+    // A refused drawing goes no further than its first import.
+    if (refusal != fuzz::Refusal::kNone) {
+        fuzz::RequireNoBlockBuilt(kJwFileJww, drawing.data(), drawing.size(), made, refusal);
+    }
     return 0;
 }

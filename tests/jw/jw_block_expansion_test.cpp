@@ -424,10 +424,12 @@ TEST(JwBlockExpansion, CountsWhatTheBuildMakesOfRings) {
     EXPECT_EQ(ten.Count(CJwElement::kMaxBlockDepth), 1972820u);
 }
 
-// The inserts the build walks, each once for every path it takes to it: those it opens and those
-// it refuses at once (on the building path, past the depth limit); an insert of a definition that
-// makes nothing, at any depth, is one step, as the build does not open it.
-TEST(JwBlockExpansion, CountsTheInsertsTheBuildWalks) {
+// The steps the build takes, each once for every path it takes to it: the inserts it opens and
+// those it refuses at once (on the building path, past the depth limit); an insert of a definition
+// that makes nothing, at any depth, is one step, as the build does not open it; and every other
+// member it comes to that builds nothing: an insert of no definition, a dimension without parts,
+// one whose composite would lie past the depth limit.
+TEST(JwBlockExpansion, CountsTheStepsTheBuildTakes) {
     const struct {
         const char* what;
         std::function<void(Blocks&)> make;
@@ -473,12 +475,95 @@ TEST(JwBlockExpansion, CountsTheInsertsTheBuildWalks) {
              b.Top(a);
          },
          100, 1 + 3000 + 3000 * 3000},
+        {"inserts of no definition beside a line",
+         [](Blocks& b) {
+             const size_t d = b.Define(1);
+             b.InsertOfNothing(d).InsertOfNothing(d).InsertOfNothing(d).Top(d);
+         },
+         100, 1 + 3},
+        {"a top-level insert of no definition", [](Blocks& b) { b.Top(Blocks::kNone); }, 100, 1},
+        {"a dimension without parts beside a line",
+         [](Blocks& b) {
+             const size_t d = b.Define(1);
+             b.PartlessDimension(d).Top(d);
+         },
+         100, 1 + 1},
+        // 100 opened; the innermost's dimensions would lie 101 deep, each refused.
+        {"dimensions past the depth limit",
+         [](Blocks& b) {
+             const size_t inner = Chain(b, 100);
+             b.Dimension(inner).Dimension(inner).PartlessDimension(inner);
+         },
+         100, 100 + 3},
+        {"dimensions within the depth limit",
+         [](Blocks& b) {
+             const size_t inner = Chain(b, 99);
+             b.Dimension(inner).Dimension(inner).PartlessDimension(inner);
+         },
+         100, 99 + 1},
+        // Where the depth limit cuts it, and where it does not, the same definition takes its own steps.
+        {"a definition with dimensions inserted at the limit and above it",
+         [](Blocks& b) {
+             const size_t inner = Chain(b, 100);
+             b.Dimension(inner).Dimension(inner).Top(inner);
+         },
+         100, (100 + 2) + 1},
     };
     for (const auto& c : cases) {
         Blocks blocks;
         c.make(blocks);
         EXPECT_EQ(blocks.Expansion(c.depth).walk, c.walk) << c.what;
     }
+}
+
+// Definitions 1 to `once` each insert the next once, the next `twice` each insert the next twice,
+// and the last holds `dimensions` dimensions; a top-level insert of the first, and a block of a
+// line beside. The last is entered 2^twice times `once + twice + 1` deep.
+void DimensionsPastTheLimit(Blocks& blocks, int once, int twice, int dimensions) {
+    size_t outer = blocks.Define(0);
+    blocks.Top(outer);
+    for (int k = 1; k <= once + twice; ++k) {
+        const size_t inner = blocks.Define(0);
+        blocks.Insert(outer, inner);
+        if (k > once) blocks.Insert(outer, inner);
+        outer = inner;
+    }
+    for (int d = 0; d < dimensions; ++d) blocks.Dimension(outer);
+    blocks.Top(blocks.Define(1));
+}
+
+// Members the build comes to and builds nothing of cost it a step each, however often it comes to
+// them. 75 definitions in a chain, then 24 each inserting the next twice, the last holding 100
+// dimensions: 2^25 inserts, within the bound, but 2^24 times 100 dimensions refused 101 deep (the
+// build took 253 seconds to make its one line). 17 levels inserting the next twice over a line
+// and 1,000 inserts of no definition: 2^17 times 1,000 inserts of nothing. Both walks pass the
+// bound; with 10 levels inserting twice, the first is within it, and its import builds the line
+// and refuses the dimensions (213) as the count has it.
+TEST(JwBlockExpansion, MembersThatBuildNothingAreStepsOfTheWalk) {
+    constexpr uint64_t kDimensionsEntered = uint64_t{1} << 24;
+    Blocks dimensions;
+    DimensionsPastTheLimit(dimensions, 75, 24, 100);
+    const JwBlockExpansion pastTheLimit = dimensions.Expansion(CJwElement::kMaxBlockDepth);
+    EXPECT_EQ(pastTheLimit.walk, 1 + 75 + (2 * kDimensionsEntered - 2) + 100 * kDimensionsEntered + 1);
+    EXPECT_GT(pastTheLimit.walk, kJwMostBlockWalk);
+    EXPECT_EQ(pastTheLimit.entities, 2u) << "the line's block alone";
+
+    Blocks nothing;
+    Fan(nothing, 17);
+    for (int i = 0; i < 1000; ++i) nothing.InsertOfNothing(0);
+    const JwBlockExpansion ofNothing = nothing.Expansion(CJwElement::kMaxBlockDepth);
+    EXPECT_EQ(ofNothing.walk, ((uint64_t{1} << 18) - 1) + (uint64_t{1} << 17) * 1000);
+    EXPECT_GT(ofNothing.walk, kJwMostBlockWalk);
+    EXPECT_EQ(ofNothing.entities, 393215u) << "2^17 lines and 2^18 - 1 groups";
+
+    Blocks within;
+    DimensionsPastTheLimit(within, 89, 10, 100);
+    EXPECT_EQ(within.Expansion(CJwElement::kMaxBlockDepth).walk, 1 + 89 + (2 * 1024 - 2) + 100 * 1024 + 1);
+    hostsim::TestHost host;
+    jwtest::ReportedErrors errors;
+    jwtest::ImportBytes(within.Drawing());
+    EXPECT_EQ(jwtest::HostView{host.Host()}.Entities().size(), 2u);
+    EXPECT_EQ(errors.Codes(), std::vector<UINT>{213});
 }
 
 // A definition that makes nothing is not opened, however many paths lead through it: the build
