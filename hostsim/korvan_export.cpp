@@ -103,7 +103,11 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
 // name, which Shift-JIS may not hold, the export refuses it as a file the plug-in takes for the
 // named one, in the words the same target given as an argument gets.
 std::string CheckTarget(const std::string& target, bool answered) {
-    const std::string folder = fs::absolute(target).parent_path().string();
+    int unplaced = 0;
+    const std::string folder = fs::path(KorvanAbsolutePath(target, unplaced)).parent_path().string();
+    if (unplaced != 0) {
+        return KorvanNoAbsolutePathWords(unplaced, target);
+    }
     if (const std::string unlookable = KorvanUnlookableReason(folder); !unlookable.empty()) {
         return unlookable;
     }
@@ -348,7 +352,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsPath(named);
     if (path.empty()) {
         const std::string why =
-            unfollowed != 0 ? KorvanPathErrorWords(unfollowed, target) : KorvanUnheldNameReason(target);
+            unfollowed != 0 ? KorvanNoAbsolutePathWords(unfollowed, target) : KorvanUnheldNameReason(target);
         std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
         return kKorvanErrors;
     }
@@ -406,7 +410,8 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
 KorvanVerb AddKorvanExportVerb(CLI::App& app) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* verb = app.add_subcommand("export", "Export the current drawing as a JWW file");
-    verb->add_option("target", options->target, "The JWW file to write; none: the save dialog");
+    verb->add_option("target", options->target, "The JWW file to write; none: the save dialog")
+        ->check(KorvanNamesAFile());
     KorvanAddDialogOptions(verb, options->dialogs);
     KorvanAddStoreOptions(verb, options->store, true);
     return {verb, [options] { return RunExport(*options); }};

@@ -114,7 +114,10 @@ bool KorvanPathCutShort(const std::string& windowsPath) {
 }
 
 std::string KorvanFileNamed(const std::string& path, int& error) {
-    fs::path named = fs::absolute(path);
+    fs::path named = KorvanAbsolutePath(path, error);
+    if (error != 0) {
+        return path;
+    }
     for (int links = 0;; ++links) {
         struct stat st;
         if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {

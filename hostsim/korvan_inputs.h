@@ -36,7 +36,8 @@ inline constexpr const char* kKorvanPathCutShort =
 // read from the folder it lies in; the last may lead to no file yet), so that what is written there
 // goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
 // followed (ELOOP past 40 links; EACCES for a link another user made in a shared folder, which is
-// not followed: Win32LinkMayBeFollowed).
+// not followed: Win32LinkMayBeFollowed), or why the path cannot be made absolute (KorvanAbsolutePath;
+// said by KorvanNoAbsolutePathWords).
 std::string KorvanFileNamed(const std::string& path, int& error);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.

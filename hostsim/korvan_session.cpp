@@ -361,7 +361,8 @@ bool KorvanToSjis(const std::string& utf8, std::string& sjis) {
 std::string KorvanWindowsPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code failed;
-    const fs::path full = fs::weakly_canonical(fs::absolute(path), failed);
+    const fs::path absolute = fs::absolute(path, failed);
+    const fs::path full = failed ? absolute : fs::weakly_canonical(absolute, failed);
     const std::string utf8 = failed ? path : full.string();
     std::string sjis;
     // The platform names files in Shift-JIS and finds them under their UTF-8 names.
@@ -393,7 +394,7 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
     std::error_code failed;
     const fs::path program = fs::read_symlink("/proc/self/exe", failed);
     const fs::path real = program.parent_path() / ("lib" + name + ".so");
-    if (failed || !fs::exists(real)) {
+    if (failed || !fs::exists(real, failed)) {
         error_ = "plug-in library \"" + name + "\" not found beside korvan";
         return;
     }

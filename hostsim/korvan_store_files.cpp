@@ -275,7 +275,7 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
     int unfollowed = 0;
     const fs::path target = KorvanFileNamed(path, unfollowed);
     if (unfollowed != 0) {
-        return KorvanPathErrorWords(unfollowed, path);
+        return KorvanNoAbsolutePathWords(unfollowed, path);
     }
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).
