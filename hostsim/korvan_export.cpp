@@ -349,6 +349,13 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     // replaces, and the link stays.
     int unfollowed = 0;
     const std::string named = KorvanFileNamed(target, unfollowed);
+    // An open descriptor of korvan's (/dev/stdout) is no file to replace, as a device is not.
+    if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+        std::printf("%s: not written: an open stream of korvan's, which the export would replace with a file\n",
+                    target.c_str());
+        std::fflush(stdout);
+        return kKorvanErrors;
+    }
     const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsPath(named);
     if (path.empty()) {
         const std::string why =

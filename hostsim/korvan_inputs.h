@@ -39,6 +39,12 @@ inline constexpr const char* kKorvanPathCutShort =
 // not followed: Win32LinkMayBeFollowed), or why the path cannot be made absolute (KorvanAbsolutePath;
 // said by KorvanNoAbsolutePathWords).
 std::string KorvanFileNamed(const std::string& path, int& error);
+// The descriptor of korvan's own that `named` (as KorvanFileNamed gives it) names: a name in the
+// folder of the process's open descriptors (/proc/self/fd, which /dev/stdout, /dev/stderr and
+// /dev/fd/N lead to), where KorvanFileNamed stops, as what is written there goes into that
+// descriptor as it stands and not to a file put in the place of what it leads to; -1 for any
+// other name.
+int KorvanOwnDescriptor(const std::string& named);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);

@@ -44,6 +44,81 @@ protected:
     std::string store_;
 };
 
+// A log the user keeps, and korvan's store or picture sent to it through a name of the stream the
+// shell opened to append: the log keeps its lines and gets the report and the store after them, the
+// store whole (the old korvan followed /dev/stdout to the log and renamed the store over it).
+TEST_F(KorvanStreamNames, AStoreOrAPictureIsWrittenIntoTheStreamAsItStands) {
+    const struct {
+        const char* option;
+        const char* name;
+        const char* redirection;  // where the shell sends the stream
+        const char* written;      // the file whose bytes go into the stream
+        const char* said;
+    } cases[] = {
+        {"--save", "/dev/stdout", ">> log.txt", "again.json", "store saved: /dev/stdout\n"},
+        {"--svg", "/dev/stdout", ">> log.txt", "again.svg", "drawing drawn: /dev/stdout ("},
+        {"--save", "/dev/stderr", "2>> log.txt", "again.json", ""},
+        {"--save", "/dev/fd/3", "3>> log.txt", "again.json", ""},
+        {"--save", "/proc/self/fd/1", ">> log.txt", "again.json", "store saved: /proc/self/fd/1\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = Write("log.txt", "line1\nline2\n");
+        const auto [output, status] =
+            InFolder(kKorvan + " show t2.json " + c.option + " " + c.name + " " + c.redirection);
+        const std::string kept = ReadFile(log);
+        EXPECT_EQ(status, 0) << c.name << "\n" << output << kept;
+        EXPECT_TRUE(kept.starts_with("line1\nline2\n")) << c.name << "\n" << kept;
+        const size_t at = kept.find(ReadFile(Path(c.written)));
+        EXPECT_NE(at, std::string::npos) << c.name << ": the output whole in the log\n" << kept;
+        // The report goes to standard output as ever, after what was printed before the output.
+        const std::string report = c.redirection[0] == '>' ? kept : output;
+        EXPECT_NE(report.find(c.said), std::string::npos) << c.name << "\n" << report;
+        EXPECT_NE(report.find("entities: "), std::string::npos) << c.name << "\n" << report;
+        if (c.redirection[0] == '>') {
+            EXPECT_LT(kept.find("entities: "), at) << c.name << "\n" << kept;
+        }
+        EXPECT_TRUE(fs::is_regular_file(log)) << c.name;
+        EXPECT_EQ(Files().size(), 5u) << c.name << ": no file made beside the log";
+    }
+}
+
+// Standard output a pipe: the store goes into the pipe (the old korvan said "no such folder:
+// /proc/self/fd", status 1).
+TEST_F(KorvanStreamNames, AStoreIntoAPipeGoesIntoThePipe) {
+    const auto [output, status] =
+        InFolder("(" + kKorvan + " show t2.json --save /dev/stdout; echo $? > status) | cat > piped");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(ReadFile(Path("status")), "0\n") << output;
+    const std::string piped = ReadFile(Path("piped"));
+    EXPECT_NE(piped.find(ReadFile(Path("again.json"))), std::string::npos) << piped;
+    EXPECT_NE(piped.find("store saved: /dev/stdout\n"), std::string::npos) << piped;
+}
+
+// A drawing aimed at a stream is refused in its line, as one aimed at a device: the export would
+// put a file in the place of what the stream leads to (the old korvan replaced the user's log with
+// the drawing).
+TEST_F(KorvanStreamNames, ADrawingIsNotWrittenOverWhatAStreamLeadsTo) {
+    for (const char* verb : {"convert Test2.jww", "export --load t2.json"}) {
+        const std::string log = Write("log.txt", "line1\nline2\n");
+        struct stat before {};
+        stat(log.c_str(), &before);
+        const auto [output, status] = InFolder(kKorvan + " " + verb + " /dev/stdout >> log.txt");
+        const std::string kept = ReadFile(log);
+        EXPECT_EQ(status, 1) << verb << "\n" << output << kept;
+        EXPECT_TRUE(kept.starts_with("line1\nline2\n")) << verb << "\n" << kept;
+        EXPECT_NE(kept.find("/dev/stdout: not written: an open stream of korvan's, which the export would replace "
+                            "with a file\n"),
+                  std::string::npos)
+            << verb << "\n"
+            << kept;
+        EXPECT_EQ(kept.find("JwwData"), std::string::npos) << verb;
+        struct stat after {};
+        stat(log.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << verb;
+        EXPECT_EQ(Files().size(), 5u) << verb;
+    }
+}
+
 // An empty name names no file: an output or a store given as "" is a command line korvan does not
 // take, said in one line with status 2, and nothing is written (the old korvan aborted on an empty
 // target, status 134, and took an empty --save or --svg for none, status 0, without a word).
