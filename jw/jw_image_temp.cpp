@@ -23,6 +23,12 @@ CString JwTempFolder::FilePath(const CString& name) {
     return path;
 }
 
+CString JwTempFolder::NewFilePath(const char* extension) {
+    CString name;
+    name.Format("pic%lu%s", ++m_newFiles, extension);
+    return FilePath(name);
+}
+
 void JwTempFolder::Clear() {
     for (const CString& file : m_files) ::DeleteFileA(file);
     m_files.clear();

@@ -116,6 +116,32 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
     }
 }
 
+// A drawing whose name is as long as the system takes (78 and 82 kanji: 234 and 246 bytes of
+// UTF-8, with "xx.jww" 240 and 252) is written whole with its embedded picture, which comes back
+// with its pixels. The picture's temporary file had been named after the folder's path and the
+// drawing's name, a name the system does not take: 220 on the convert, and no picture (219).
+TEST_F(KorvanPictureTrip, AnEmbeddedPictureComesBackWithADrawingOfALongName) {
+    const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, bitmap);
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=0\r\n");
+    Folder("out");
+    for (const int kanji : {20, 78, 82}) {
+        std::string name;
+        for (int i = 0; i < kanji; ++i) name += "図";
+        const std::string written = Path("out/" + name + "xx.jww");
+        SCOPED_TRACE(std::to_string(kanji) + " kanji");
+        const auto [converted, status] =
+            RunHere("convert " + Quoted(drawing) + " " + Quoted(written) + " --rules " + Quoted(rules));
+        EXPECT_EQ(status, 0) << converted;
+        EXPECT_NE(converted.find(written + ": written, "), std::string::npos) << converted;
+        EXPECT_NE(converted.find("  errors: 0\n"), std::string::npos) << converted;
+        const auto [report, back] = ImportPicture(written, Path("back.svg"));
+        EXPECT_EQ(PixelsOf(back), PixelsOf(bitmap)) << report;
+    }
+}
+
 // A linked picture that cannot be put beside its drawing (its name there is a link into a folder
 // that does not exist) cannot come back: the convert says so (223) and ends with status 1. It had
 // said "errors: 0", and the import then found no picture (215).
