@@ -68,6 +68,10 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     if (!MemoryReserveTake(kKorvanMemoryReserve)) {
         ThrowOutOfMemory();
     }
+    // Nothing of the run is made where another user could replace it or take it away.
+    if (const std::string refused = KorvanTempFolderRefusal(); !refused.empty()) {
+        return KorvanFail(refused);
+    }
     KorvanPlugin& plugin = KorvanPluginOf(store);
     if (!plugin.Error().empty()) {
         return KorvanFail(plugin.Error());
