@@ -186,10 +186,18 @@ void OweWrittenLines(const std::vector<ExportTarget>& targets) {
     });
 }
 
+// An open stream of korvan's (/dev/stdout) is no file to replace, as a device is not.
+constexpr const char* kStreamWords = "an open stream of korvan's, which the export would replace with a file";
+
 // Why the export must not write the file at `file` (a file-system path), empty when it may: a
-// device or a pipe, which the export would replace with a file, as it writes a new file and
-// renames it over its target.
+// device or a pipe, or one of korvan's open streams (a link to /dev/stdout), which the export
+// would replace with a file, as it writes a new file and renames it over its target.
 std::string SpecialFileWords(const std::string& file) {
+    int unfollowed = 0;
+    if (const std::string named = KorvanFileNamed(file, unfollowed);
+        unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+        return kStreamWords;
+    }
     struct stat st;
     if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
         return {};
@@ -349,10 +357,8 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     // replaces, and the link stays.
     int unfollowed = 0;
     const std::string named = KorvanFileNamed(target, unfollowed);
-    // An open descriptor of korvan's (/dev/stdout) is no file to replace, as a device is not.
     if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
-        std::printf("%s: not written: an open stream of korvan's, which the export would replace with a file\n",
-                    target.c_str());
+        std::printf("%s: not written: %s\n", target.c_str(), kStreamWords);
         std::fflush(stdout);
         return kKorvanErrors;
     }

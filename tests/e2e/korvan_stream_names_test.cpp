@@ -94,28 +94,37 @@ TEST_F(KorvanStreamNames, AStoreIntoAPipeGoesIntoThePipe) {
     EXPECT_NE(piped.find("store saved: /dev/stdout\n"), std::string::npos) << piped;
 }
 
-// A drawing aimed at a stream is refused in its line, as one aimed at a device: the export would
-// put a file in the place of what the stream leads to (the old korvan replaced the user's log with
-// the drawing).
+// A drawing aimed at a stream is refused in its line, as one aimed at a device, also through a
+// link the save dialog is answered with: the export would put a file in the place of what the
+// stream leads to (the old korvan replaced the user's log with the drawing).
 TEST_F(KorvanStreamNames, ADrawingIsNotWrittenOverWhatAStreamLeadsTo) {
-    for (const char* verb : {"convert Test2.jww", "export --load t2.json"}) {
+    fs::create_symlink("/dev/stdout", Path("out.jww"));
+    const struct {
+        const char* verb;
+        const char* shown;
+    } cases[] = {
+        {"convert Test2.jww /dev/stdout", "/dev/stdout"},
+        {"export --load t2.json /dev/stdout", "/dev/stdout"},
+        {"export --load t2.json --answer name=out.jww", "out.jww"},
+    };
+    for (const auto& c : cases) {
         const std::string log = Write("log.txt", "line1\nline2\n");
         struct stat before {};
         stat(log.c_str(), &before);
-        const auto [output, status] = InFolder(kKorvan + " " + verb + " /dev/stdout >> log.txt");
+        const auto [output, status] = InFolder(kKorvan + " " + c.verb + " >> log.txt");
         const std::string kept = ReadFile(log);
-        EXPECT_EQ(status, 1) << verb << "\n" << output << kept;
-        EXPECT_TRUE(kept.starts_with("line1\nline2\n")) << verb << "\n" << kept;
-        EXPECT_NE(kept.find("/dev/stdout: not written: an open stream of korvan's, which the export would replace "
-                            "with a file\n"),
+        EXPECT_EQ(status, 1) << c.verb << "\n" << output << kept;
+        EXPECT_TRUE(kept.starts_with("line1\nline2\n")) << c.verb << "\n" << kept;
+        EXPECT_NE(kept.find(std::string(c.shown) +
+                            ": not written: an open stream of korvan's, which the export would replace with a file\n"),
                   std::string::npos)
-            << verb << "\n"
+            << c.verb << "\n"
             << kept;
-        EXPECT_EQ(kept.find("JwwData"), std::string::npos) << verb;
+        EXPECT_EQ(kept.find("JwwData"), std::string::npos) << c.verb;
         struct stat after {};
         stat(log.c_str(), &after);
-        EXPECT_EQ(after.st_ino, before.st_ino) << verb;
-        EXPECT_EQ(Files().size(), 5u) << verb;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.verb;
+        EXPECT_TRUE(fs::is_symlink(Path("out.jww"))) << c.verb;
     }
 }
 
