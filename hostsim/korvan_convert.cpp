@@ -40,7 +40,11 @@ struct ConvertOptions {
 // cannot look at (a link to itself) is said as it is where several drawings need a folder.
 std::string CheckTarget(const std::vector<std::string>& files, const std::string& target, bool toFolder) {
     if (!toFolder) {
-        const std::string folder = fs::absolute(target).parent_path().string();
+        int unplaced = 0;
+        const std::string folder = fs::path(KorvanAbsolutePath(target, unplaced)).parent_path().string();
+        if (unplaced != 0) {
+            return KorvanNoAbsolutePathWords(unplaced, target);
+        }
         const bool several = files.size() > 1;
         if (const std::string why = several ? KorvanUnlookableReason(target) : std::string(); !why.empty()) {
             return why;
@@ -227,6 +231,9 @@ std::string CheckOutputsDistinct(const std::vector<std::string>& files, const st
 int RunConvert(const ConvertOptions& options) {
     const std::vector<std::string> files(options.paths.begin(), options.paths.end() - 1);
     const std::string target = options.paths.back();
+    if (target.empty()) {
+        return KorvanFail(std::string("target: ") + kKorvanEmptyName);
+    }
     std::error_code unlooked;  // said by CheckTarget
     const bool toFolder = fs::is_directory(target, unlooked);
     if (KorvanRefuseUnreadableBatch(files) != kKorvanDone) {

@@ -404,7 +404,11 @@ std::vector<KorvanAnsweredFile> KorvanAnsweredNames(const std::vector<std::strin
                 shown += ".jww";
             }
             const bool absolute = (name.size() > 1 && name[1] == ':') || name[0] == '\\' || name[0] == '/';
-            if (!absolute) name = Win32UnmapPath(std::filesystem::current_path().string()) + "\\" + name;
+            // Without a current folder (one that was removed) the name stays as typed, and is
+            // found nowhere.
+            std::error_code unplaced;
+            const std::string here = absolute ? std::string() : std::filesystem::current_path(unplaced).string();
+            if (!absolute && !unplaced) name = Win32UnmapPath(here) + "\\" + name;
             files.push_back({shown, name});
         }
     }

@@ -103,7 +103,11 @@ void PrintLeftOut(SimHost& host, const KorvanStoreOptions& store) {
 // name, which Shift-JIS may not hold, the export refuses it as a file the plug-in takes for the
 // named one, in the words the same target given as an argument gets.
 std::string CheckTarget(const std::string& target, bool answered) {
-    const std::string folder = fs::absolute(target).parent_path().string();
+    int unplaced = 0;
+    const std::string folder = fs::path(KorvanAbsolutePath(target, unplaced)).parent_path().string();
+    if (unplaced != 0) {
+        return KorvanNoAbsolutePathWords(unplaced, target);
+    }
     if (const std::string unlookable = KorvanUnlookableReason(folder); !unlookable.empty()) {
         return unlookable;
     }
@@ -182,10 +186,18 @@ void OweWrittenLines(const std::vector<ExportTarget>& targets) {
     });
 }
 
+// An open stream of korvan's (/dev/stdout) is no file to replace, as a device is not.
+constexpr const char* kStreamWords = "an open stream of korvan's, which the export would replace with a file";
+
 // Why the export must not write the file at `file` (a file-system path), empty when it may: a
-// device or a pipe, which the export would replace with a file, as it writes a new file and
-// renames it over its target.
+// device or a pipe, or one of korvan's open streams (a link to /dev/stdout), which the export
+// would replace with a file, as it writes a new file and renames it over its target.
 std::string SpecialFileWords(const std::string& file) {
+    int unfollowed = 0;
+    if (const std::string named = KorvanFileNamed(file, unfollowed);
+        unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+        return kStreamWords;
+    }
     struct stat st;
     if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
         return {};
@@ -345,10 +357,15 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     // replaces, and the link stays.
     int unfollowed = 0;
     const std::string named = KorvanFileNamed(target, unfollowed);
+    if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+        std::printf("%s: not written: %s\n", target.c_str(), kStreamWords);
+        std::fflush(stdout);
+        return kKorvanErrors;
+    }
     const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsPath(named);
     if (path.empty()) {
         const std::string why =
-            unfollowed != 0 ? KorvanPathErrorWords(unfollowed, target) : KorvanUnheldNameReason(target);
+            unfollowed != 0 ? KorvanNoAbsolutePathWords(unfollowed, target) : KorvanUnheldNameReason(target);
         std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
         return kKorvanErrors;
     }
@@ -406,7 +423,8 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
 KorvanVerb AddKorvanExportVerb(CLI::App& app) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* verb = app.add_subcommand("export", "Export the current drawing as a JWW file");
-    verb->add_option("target", options->target, "The JWW file to write; none: the save dialog");
+    verb->add_option("target", options->target, "The JWW file to write; none: the save dialog")
+        ->check(KorvanNamesAFile());
     KorvanAddDialogOptions(verb, options->dialogs);
     KorvanAddStoreOptions(verb, options->store, true);
     return {verb, [options] { return RunExport(*options); }};

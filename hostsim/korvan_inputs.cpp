@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -114,10 +116,13 @@ bool KorvanPathCutShort(const std::string& windowsPath) {
 }
 
 std::string KorvanFileNamed(const std::string& path, int& error) {
-    fs::path named = fs::absolute(path);
+    fs::path named = KorvanAbsolutePath(path, error);
+    if (error != 0) {
+        return path;
+    }
     for (int links = 0;; ++links) {
         struct stat st;
-        if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (KorvanOwnDescriptor(named.string()) >= 0 || lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             return named.string();
         }
         std::error_code failed;
@@ -133,6 +138,25 @@ std::string KorvanFileNamed(const std::string& path, int& error) {
         }
         named = to.is_absolute() ? to : named.parent_path() / to;
     }
+}
+
+int KorvanOwnDescriptor(const std::string& named) {
+    const fs::path path(named);
+    const std::string number = path.filename().string();
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    // The folder as the system finds it: /proc/PID/fd, or a thread's /proc/PID/task/TID/fd.
+    char real[PATH_MAX];
+    if (realpath(path.parent_path().c_str(), real) == nullptr) {
+        return -1;
+    }
+    const std::string own = "/proc/" + std::to_string(getpid()) + "/";
+    const std::string folder = real;
+    const bool process = folder == own + "fd";
+    const bool thread = folder.starts_with(own + "task/") && folder.ends_with("/fd") &&
+                        folder.find_first_not_of("0123456789", own.size() + 5) == folder.size() - 3;
+    return process || thread ? std::stoi(number) : -1;
 }
 
 bool KorvanSkipsUnreadable(const std::string& file) {

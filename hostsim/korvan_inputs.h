@@ -36,8 +36,15 @@ inline constexpr const char* kKorvanPathCutShort =
 // read from the folder it lies in; the last may lead to no file yet), so that what is written there
 // goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
 // followed (ELOOP past 40 links; EACCES for a link another user made in a shared folder, which is
-// not followed: Win32LinkMayBeFollowed).
+// not followed: Win32LinkMayBeFollowed), or why the path cannot be made absolute (KorvanAbsolutePath;
+// said by KorvanNoAbsolutePathWords).
 std::string KorvanFileNamed(const std::string& path, int& error);
+// The descriptor of korvan's own that `named` (as KorvanFileNamed gives it) names: a name in the
+// folder of the process's open descriptors (/proc/self/fd, which /dev/stdout, /dev/stderr and
+// /dev/fd/N lead to), where KorvanFileNamed stops, as what is written there goes into that
+// descriptor as it stands and not to a file put in the place of what it leads to; -1 for any
+// other name.
+int KorvanOwnDescriptor(const std::string& named);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace hostsim {
 
@@ -40,6 +41,18 @@ std::string KorvanNoFileReason(const std::string& path, const std::string& missi
         return S_ISREG(st.st_mode) ? std::string() : missing + ": " + path;
     }
     return errno == ENOENT || errno == ENOTDIR ? missing + ": " + path : KorvanPathErrorWords(errno, path);
+}
+
+std::string KorvanAbsolutePath(const std::string& path, int& error) {
+    std::error_code failed;
+    const std::filesystem::path absolute =
+        path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, failed);
+    error = path.empty() ? EINVAL : failed.value();
+    return error != 0 ? std::string() : absolute.string();
+}
+
+std::string KorvanNoAbsolutePathWords(int error, const std::string& path) {
+    return error == ENOENT ? "no current folder (it was removed): " + path : KorvanPathErrorWords(error, path);
 }
 
 }  // namespace hostsim

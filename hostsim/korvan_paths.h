@@ -22,4 +22,10 @@ std::string KorvanUnlookableReason(const std::string& path);
 // is a file (whose reading says why it fails, if it does).
 std::string KorvanNoFileReason(const std::string& path, const std::string& missing);
 
+// `path` made absolute from the current folder; empty when it cannot be, with `error` the
+// system's cause (a current folder that was removed: ENOENT; an empty name: EINVAL).
+std::string KorvanAbsolutePath(const std::string& path, int& error);
+// The words for a path that cannot be made absolute: "no current folder (it was removed): PATH".
+std::string KorvanNoAbsolutePathWords(int error, const std::string& path);
+
 }  // namespace hostsim

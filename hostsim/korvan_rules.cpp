@@ -111,7 +111,8 @@ int RunRules(const RulesOptions& options) {
     }
     close(fd);
     const int status = WorkTheSheet(options, empty, driver);
-    fs::remove(empty);
+    std::error_code kept;  // a file that cannot be removed stays, as an interrupt would leave it
+    fs::remove(empty, kept);
     KorvanForgetOnInterrupt(empty);
     return status;
 }

@@ -18,11 +18,13 @@
 #include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_remove_tree.h"
+#include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "win32/ui_controls.h"
 #include "win32/ui_driver.h"
@@ -331,7 +333,57 @@ private:
     std::string problem_;
 };
 
+// Why the platform refuses the user's own temporary folder (without TMPDIR), empty when it takes
+// it: the refusal it notes names the folder.
+std::string OwnTempFolderRefusal() {
+    const size_t before = NotedFailures().size();
+    char base[MAX_PATH] = {};
+    if (GetTempPathA(sizeof base, base) != 0) {
+        return {};
+    }
+    const std::vector<Win32FileFailure> after = NotedFailures();
+    if (after.size() <= before) {
+        return "the system gives no temporary folder";
+    }
+    const Win32FileFailure& refused = after.back();
+    const std::string why = refused.error == ERROR_INVALID_OWNER   ? "another user made it"
+                            : refused.error == ERROR_ACCESS_DENIED ? "it is not private to this user"
+                            : refused.error == ERROR_DIRECTORY     ? "it is no folder"
+                                                                   : "system error " + std::to_string(refused.error);
+    return "the temporary folder " + refused.path + " is not used: " + why;
+}
+
 }  // namespace
+
+std::string KorvanTempFolderRefusal() {
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp == nullptr || *tmp == '\0') {
+        return OwnTempFolderRefusal();
+    }
+    const std::string named = tmp;
+    int unplaced = 0;
+    const std::string folder = KorvanAbsolutePath(named, unplaced);
+    DWORD openness = 0;
+    std::string part(4096, '\0');
+    if (unplaced != 0 || !Win32FolderOpenToOthers(Win32UnmapPath(folder).c_str(), &openness, part.data(),
+                                                  static_cast<DWORD>(part.size()))) {
+        // A folder that is not there, or no folder, is said where it is used, as ever.
+        const DWORD error = GetLastError();
+        return unplaced == 0 &&
+                       (error == ERROR_DIRECTORY || error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)
+                   ? std::string()
+                   : "the temporary folder " + named + " cannot be looked at, so it is not used";
+    }
+    if (openness == 0) {
+        return {};
+    }
+    part.resize(std::strlen(part.c_str()));
+    const std::string where = part.empty() ? named : Win32MapPath(part);
+    const char* why = openness == kWin32FolderOthersOwn    ? "another user's folder"
+                      : openness == kWin32FolderOthersLink ? "another user's link"
+                                                           : "a folder others may write into";
+    return "the temporary folder " + named + " is not used: " + where + " is " + why;
+}
 
 std::string KorvanUserDataFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -361,7 +413,8 @@ bool KorvanToSjis(const std::string& utf8, std::string& sjis) {
 std::string KorvanWindowsPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code failed;
-    const fs::path full = fs::weakly_canonical(fs::absolute(path), failed);
+    const fs::path absolute = fs::absolute(path, failed);
+    const fs::path full = failed ? absolute : fs::weakly_canonical(absolute, failed);
     const std::string utf8 = failed ? path : full.string();
     std::string sjis;
     // The platform names files in Shift-JIS and finds them under their UTF-8 names.
@@ -393,7 +446,7 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
     std::error_code failed;
     const fs::path program = fs::read_symlink("/proc/self/exe", failed);
     const fs::path real = program.parent_path() / ("lib" + name + ".so");
-    if (failed || !fs::exists(real)) {
+    if (failed || !fs::exists(real, failed)) {
         error_ = "plug-in library \"" + name + "\" not found beside korvan";
         return;
     }

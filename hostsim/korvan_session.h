@@ -52,6 +52,13 @@ struct KorvanCommandOptions {
 // $XDG_DATA_HOME/korvan, else ~/.local/share/korvan; empty when the user has no home.
 std::string KorvanUserDataFolder();
 
+// Why the run's temporary folder is not used, named with why; empty when it may be used. Without
+// TMPDIR, the user's own folder below /tmp as the platform finds it (GetTempPathA: one another user
+// made first, one others may enter, no folder); with it, a folder or link on its path another user
+// may change (another user's folder, one others may write into without the sticky bit, another
+// user's link), so that what korvan and the plug-in make there could be replaced or taken away.
+std::string KorvanTempFolderRefusal();
+
 // Runs one command of the plug-in with the user driver installed. Nobody watches its dialogs:
 // unless the clock is the tests' manual one, the platform's clock jumps over every wait (the
 // progress dialog's timer, its closing delay) for the command, and nothing is painted unless the

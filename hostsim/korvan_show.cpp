@@ -46,9 +46,9 @@ int RunShow(const ShowOptions& options) {
 KorvanVerb AddKorvanShowVerb(CLI::App& app) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* verb = app.add_subcommand("show", "Load a saved store, summarize its drawings, save or draw it");
-    verb->add_option("store", options->store, "A store saved with --save")->required();
-    verb->add_option("--save", options->outputs.save, "Save the store again as JSON");
-    verb->add_option("--svg", options->outputs.svg, "Draw the current drawing as SVG");
+    verb->add_option("store", options->store, "A store saved with --save")->required()->check(KorvanNamesAFile());
+    verb->add_option("--save", options->outputs.save, "Save the store again as JSON")->check(KorvanNamesAFile());
+    verb->add_option("--svg", options->outputs.svg, "Draw the current drawing as SVG")->check(KorvanNamesAFile());
     verb->add_flag("--black", options->outputs.black, "Draw the SVG on a black background (white by default)");
     return {verb, [options] { return RunShow(*options); }};
 }

@@ -143,20 +143,25 @@ int WriteText(int fd, const KorvanFileText& text) {
 }
 
 // Writes the text into a device or a pipe as it stands (waiting for a reader, as a shell's
-// redirection does), which a file put in its place would not be.
-std::string WriteInto(const fs::path& target, const KorvanFileText& text, const std::string& line) {
-    const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// redirection does), which a file put in its place would not be; into korvan's own descriptor
+// `own` (not -1) as it stands, after what korvan printed before it: where the descriptor stands in
+// its file, at the end where the shell opened it to append.
+std::string WriteInto(const fs::path& target, int own, const KorvanFileText& text, const std::string& line) {
+    const int fd = own >= 0 ? own : open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return WriteFailureWords(errno, target);
+    }
+    if (own >= 0) {
+        std::fflush(stdout);
     }
     int failure = 0;
     try {
         failure = WriteText(fd, text);
     } catch (...) {
-        close(fd);
+        if (own < 0) close(fd);
         throw;
     }
-    failure = close(fd) != 0 && failure == 0 ? errno : failure;
+    failure = own < 0 && close(fd) != 0 && failure == 0 ? errno : failure;
     KorvanSayOwedLine([&] {
         if (failure == 0) {
             std::fputs(line.c_str(), stdout);
@@ -277,7 +282,11 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
     int unfollowed = 0;
     const fs::path target = KorvanFileNamed(path, unfollowed);
     if (unfollowed != 0) {
-        return KorvanPathErrorWords(unfollowed, path);
+        return KorvanNoAbsolutePathWords(unfollowed, path);
+    }
+    // A name of an open descriptor of korvan's (/dev/stdout) takes the text as a stream does.
+    if (const int own = KorvanOwnDescriptor(target); own >= 0) {
+        return WriteInto(path, own, text, line);
     }
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).
@@ -286,7 +295,7 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
         if ((existing.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target.string();
         if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target.string();
         // A device or a pipe is no file to replace: what is written goes into it.
-        if (!S_ISREG(existing.st_mode)) return WriteInto(target, text, line);
+        if (!S_ISREG(existing.st_mode)) return WriteInto(target, -1, text, line);
     }
     return WriteBesideAndRename(target, text, line);
 }

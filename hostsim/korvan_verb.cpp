@@ -20,16 +20,23 @@ int KorvanFail(const std::string& reason) {
     return kKorvanUsage;
 }
 
+const CLI::Validator& KorvanNamesAFile() {
+    static const CLI::Validator named([](const std::string& name) { return name.empty() ? kKorvanEmptyName : ""; },
+                                      "FILE");
+    return named;
+}
+
 void KorvanAddStoreOptions(CLI::App* verb, KorvanStoreOptions& store, bool withLoad) {
-    verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards");
-    verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards");
+    verb->add_option("--save", store.save, "Save the whole drawing store as JSON afterwards")
+        ->check(KorvanNamesAFile());
+    verb->add_option("--svg", store.svg, "Draw the current drawing as SVG afterwards")->check(KorvanNamesAFile());
     verb->add_flag("--black", store.black, "Draw the SVG on a black background (white by default)");
     verb->add_option("--rules", store.rules, "Conversion rules: a settings file with the sections JWCADIN/JWCADOUT");
     verb->add_option("--plugin", store.plugin, "Plug-in library name, looked up beside korvan")->capture_default_str();
     verb->add_option("--input", store.input, "The user's input (points, commands) as an input script");
     verb->add_flag("--trace", store.trace, "Print every host message of each command");
     if (withLoad) {
-        verb->add_option("--load", store.load, "Start from a store saved with --save");
+        verb->add_option("--load", store.load, "Start from a store saved with --save")->check(KorvanNamesAFile());
     }
 }
 
@@ -60,6 +67,10 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
     // An earlier command may have used the reserve up: each command starts with it.
     if (!MemoryReserveTake(kKorvanMemoryReserve)) {
         ThrowOutOfMemory();
+    }
+    // Nothing of the run is made where another user could replace it or take it away.
+    if (const std::string refused = KorvanTempFolderRefusal(); !refused.empty()) {
+        return KorvanFail(refused);
     }
     KorvanPlugin& plugin = KorvanPluginOf(store);
     if (!plugin.Error().empty()) {

@@ -48,6 +48,11 @@ struct KorvanStoreOptions {
 
 void KorvanAddStoreOptions(CLI::App* verb, KorvanStoreOptions& store, bool withLoad);
 
+// An empty name names no file: an output or a store given as "" is a command line korvan does not
+// take. The words that say so, and the check of an option that names such a file.
+inline constexpr const char* kKorvanEmptyName = "an empty name is no file name";
+const CLI::Validator& KorvanNamesAFile();
+
 // Prints "korvan: <reason>" on stderr; returns kKorvanUsage.
 int KorvanFail(const std::string& reason);
 

@@ -235,10 +235,14 @@ int CJwImage::GunzipImage(const std::vector<uint8_t>& data, const CString& name)
 void CJwImage::StoreTempImage(const std::vector<uint8_t>& data, const CString& name) {
     CString number;
     number.Format("%d%s", int(m_tempPaths.size()), ".bmp");
+    // A picture whose temporary file cannot be made (no temporary folder of the user's own, a full
+    // disk) is lost to its placements: said, never left out without a word.
     const CString path = m_temp.FilePath(number);
-    if (path.IsEmpty()) return;
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return;
+    if (path.IsEmpty() || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+        JwReportError(ConversionErrorCode::ImageTempSaveFailed);
+        return;
+    }
     try {
         if (!data.empty()) file.Write(data.data(), UINT(data.size()));
         file.Flush();
@@ -246,6 +250,7 @@ void CJwImage::StoreTempImage(const std::vector<uint8_t>& data, const CString& n
     } catch (CException* e) {
         e->Delete();
         file.Abort();
+        JwReportError(ConversionErrorCode::ImageTempSaveFailed);
         return;
     }
     m_tempPaths.push_back(path);

@@ -3,24 +3,43 @@
 
 #include <windows.h>
 
+namespace {
+
+// How many unique names are tried for the folder when the name beside each is taken.
+constexpr int kFolderTries = 64;
+
+}  // namespace
+
 CString JwTempFolder::FilePath(const CString& name) {
     if (m_folder.IsEmpty()) {
         char base[MAX_PATH] = {};
         const DWORD length = ::GetTempPathA(sizeof base, base);
         if (length == 0 || length >= sizeof base) return CString();
-        char unique[MAX_PATH] = {};
-        if (::GetTempFileNameA(base, "jwi", 0, unique) == 0) return CString();
-        const CString folder = CString(unique) + ".d";
-        if (!::CreateDirectoryA(folder, nullptr)) {
-            ::DeleteFileA(unique);
-            return CString();
+        // The folder is made anew beside a unique file: a name another made first (another
+        // user's folder in a shared temporary folder) is never used, and the next is tried.
+        for (int tries = 0; m_folder.IsEmpty(); ++tries) {
+            char unique[MAX_PATH] = {};
+            if (tries == kFolderTries || ::GetTempFileNameA(base, "jwi", 0, unique) == 0) return CString();
+            const CString folder = CString(unique) + ".d";
+            if (!::CreateDirectoryA(folder, nullptr)) {
+                const DWORD error = ::GetLastError();
+                ::DeleteFileA(unique);
+                if (error != ERROR_ALREADY_EXISTS) return CString();
+                continue;
+            }
+            m_reserved = unique;
+            m_folder = folder + "\\";
         }
-        m_reserved = unique;
-        m_folder = folder + "\\";
     }
     const CString path = m_folder + name;
     m_files.push_back(path);
     return path;
+}
+
+CString JwTempFolder::NewFilePath(const char* extension) {
+    CString name;
+    name.Format("pic%lu%s", ++m_newFiles, extension);
+    return FilePath(name);
 }
 
 void JwTempFolder::Clear() {

@@ -17,6 +17,10 @@ public:
     // The path of a new file name in the folder (made when first needed): the name is kept as
     // given; empty when no folder can be made. The file itself is the caller's to create.
     CString FilePath(const CString& name);
+    // The path of a new file of the folder under a short name of its own ("pic1.bmp" for the
+    // extension ".bmp"), whatever the file it serves is called: a name the system takes whatever
+    // the names of the drawing and its pictures. Empty when no folder can be made.
+    CString NewFilePath(const char* extension);
     // Deletes every file named through FilePath and the folder; the next FilePath makes a new one.
     void Clear();
     // The folder, with its trailing backslash; empty when none exists.
@@ -26,4 +30,5 @@ private:
     CString m_folder;
     CString m_reserved;  // the unique file whose name the folder carries
     std::vector<CString> m_files;
+    unsigned long m_newFiles = 0;  // the files named by NewFilePath so far
 };

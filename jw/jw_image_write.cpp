@@ -116,7 +116,7 @@ int CJwImage::WriteBackgroundImage(CFile& file) {
     CString target;
     MakeImageFileName(target, 0);
     m_info.m_path = target;  // the entry is named after the whole target, as its string is
-    CString temp = m_temp.FilePath(MakeEmbeddedName(target, 1));
+    CString temp = m_temp.NewFilePath(".bmp");
     const ConversionErrorCode saveFailed =
         mode == kModeLink ? ConversionErrorCode::LinkedImageSaveFailed : ConversionErrorCode::ImageTempSaveFailed;
     bool ownFile = false;
@@ -168,7 +168,7 @@ int CJwImage::WriteEmbeddedImage(CFile& file, const void*, const HostImageRaster
     CString target;
     MakeImageFileName(target, 0);
     m_info.m_path = target;  // the entry is named after the whole target, as its string is
-    const CString temp = m_temp.FilePath(MakeEmbeddedName(target, 1));
+    const CString temp = m_temp.NewFilePath(".bmp");
     if (!SaveBitmap(reinterpret_cast<HBITMAP>(uintptr_t(raster.bitmap)), temp)) {
         JwReportError(ConversionErrorCode::ImageTempSaveFailed);
         return 0;
@@ -245,7 +245,7 @@ int CJwImage::WriteJww(CFile& file) {
             if (mode == kModeLink) {
                 CString target;
                 MakeImageFileName(target, 0);
-                const CString temp = m_temp.FilePath(MakeEmbeddedName(target, 1));
+                const CString temp = m_temp.NewFilePath(".bmp");
                 if (!SaveBitmap(reinterpret_cast<HBITMAP>(uintptr_t(raster.bitmap)), temp)) {
                     JwReportError(ConversionErrorCode::LinkedImageSaveFailed);
                 }

@@ -99,6 +99,12 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
 BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most = 07777);
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
 
+// Runs `make` (which makes a temporary file or a folder) under the lock that Win32StopTempFileCreation
+// takes for good, so that a program's clean-up that stops the making first finds everything made
+// before it; once the making is stopped, `make` is not run and false comes back (a call from
+// another thread waits for good, as the process is ending).
+bool MakeUnlessCreationStopped(const std::function<void()>& make);
+
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);
 

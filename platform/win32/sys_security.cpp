@@ -103,8 +103,11 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttr
         exact = true;
     }
     const std::string path = Win32MapPath(pathName);
-    if (mkdir(path.c_str(), mode) != 0)
-        return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
+    // Made as a temporary file is: a clean-up that stops the making finds the folder or none comes.
+    int made = -1;
+    if (!win32sys::MakeUnlessCreationStopped([&] { made = mkdir(path.c_str(), mode) == 0 ? 0 : errno; }))
+        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (made != 0) return win32sys::Fail(made == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(made));
     // The descriptor's bits whatever the process's umask would have taken away.
     if (exact && chmod(path.c_str(), mode) != 0) return win32sys::FailFromErrno();
     return TRUE;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@
 namespace {
 
 std::atomic<void (*)(const char*)> tempFileCreated{nullptr};
-// Held from the making of a temporary file until its maker is told of it (constant-initialised).
+// Held from the making of a temporary file until its maker is told of it, and while a folder is
+// made (constant-initialised).
 std::mutex tempFileCreation;
+// Set once the making is stopped, under the lock, which is kept from then on.
+std::atomic<bool> creationStopped{false};
 
 // The first number to try: differs between processes and between calls of one process.
 UINT NextStartNumber() {
@@ -207,7 +211,17 @@ BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part, DWORD p
 
 void Win32SetTempFileCreated(void (*created)(const char* path)) { tempFileCreated = created; }
 
-void Win32StopTempFileCreation() { tempFileCreation.lock(); }  // never given back: the process ends
+void Win32StopTempFileCreation() {
+    tempFileCreation.lock();  // never given back: the process ends
+    creationStopped = true;
+}
+
+bool win32sys::MakeUnlessCreationStopped(const std::function<void()>& make) {
+    if (creationStopped) return false;  // in the thread that stopped it too
+    const std::lock_guard making(tempFileCreation);
+    make();
+    return true;
+}
 
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
     if (!pathName || !tempFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);

@@ -7,6 +7,8 @@
 // refused (215), its text kept.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +57,19 @@ protected:
         const std::vector<jwtest::SvgPicture> pictures = jwtest::PicturesOf(korvan_folder::ReadFile(svg));
         EXPECT_EQ(pictures.size(), 1u) << report;
         return {report, pictures.empty() ? jwtest::Bytes() : pictures.front().data};
+    }
+    // A drawing that places a picture, converted with the picture embedded into out/plan.jww; its
+    // path.
+    std::string EmbeddedDrawing() {
+        const std::string picture = Path("picture.bmp");
+        jwtest::WriteBytes(picture, jwtest::BitmapFile(6, 4, 31));
+        const std::string drawing = DrawingPlacing("plan.jww", picture);
+        const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=0\r\n");
+        Folder("out");
+        const auto [converted, status] =
+            RunHere("convert " + Quoted(drawing) + " " + Quoted(Path("out/plan.jww")) + " --rules " + Quoted(rules));
+        EXPECT_EQ(status, 0) << converted;
+        return Path("out/plan.jww");
     }
     // The pixels of a bitmap file's bytes, as the image class loads them.
     std::vector<COLORREF> PixelsOf(const jwtest::Bytes& bytes) {
@@ -116,6 +131,32 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
     }
 }
 
+// A drawing whose name is as long as the system takes (78 and 82 kanji: 234 and 246 bytes of
+// UTF-8, with "xx.jww" 240 and 252) is written whole with its embedded picture, which comes back
+// with its pixels. The picture's temporary file had been named after the folder's path and the
+// drawing's name, a name the system does not take: 220 on the convert, and no picture (219).
+TEST_F(KorvanPictureTrip, AnEmbeddedPictureComesBackWithADrawingOfALongName) {
+    const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, bitmap);
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=0\r\n");
+    Folder("out");
+    for (const int kanji : {20, 78, 82}) {
+        std::string name;
+        for (int i = 0; i < kanji; ++i) name += "図";
+        const std::string written = Path("out/" + name + "xx.jww");
+        SCOPED_TRACE(std::to_string(kanji) + " kanji");
+        const auto [converted, status] =
+            RunHere("convert " + Quoted(drawing) + " " + Quoted(written) + " --rules " + Quoted(rules));
+        EXPECT_EQ(status, 0) << converted;
+        EXPECT_NE(converted.find(written + ": written, "), std::string::npos) << converted;
+        EXPECT_NE(converted.find("  errors: 0\n"), std::string::npos) << converted;
+        const auto [report, back] = ImportPicture(written, Path("back.svg"));
+        EXPECT_EQ(PixelsOf(back), PixelsOf(bitmap)) << report;
+    }
+}
+
 // A linked picture that cannot be put beside its drawing (its name there is a link into a folder
 // that does not exist) cannot come back: the convert says so (223) and ends with status 1. It had
 // said "errors: 0", and the import then found no picture (215).
@@ -139,16 +180,8 @@ TEST_F(KorvanPictureTrip, ALinkedPictureNotPutBesideItsDrawingIsSaid) {
 // closed to the user who runs korvan (as root, the user nobody), so that a file beside the folder
 // could not be made and the picture would be lost.
 TEST_F(KorvanPictureTrip, AnEmbeddedPictureImportsThroughATemporaryFolderEndingInTheByteOfABackslash) {
-    const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
-    const std::string picture = Path("picture.bmp");
-    jwtest::WriteBytes(picture, bitmap);
-    const std::string drawing = DrawingPlacing("plan.jww", picture);
-    const std::vector<COLORREF> pixels = PixelsOf(bitmap);
-    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=0\r\n");
-    Folder("out");
-    const auto [converted, converting] =
-        RunHere("convert " + Quoted(drawing) + " " + Quoted(Path("out/plan.jww")) + " --rules " + Quoted(rules));
-    ASSERT_EQ(converting, 0) << converted;
+    const std::string embedded = EmbeddedDrawing();
+    const std::vector<COLORREF> pixels = PixelsOf(jwtest::BitmapFile(6, 4, 31));
     const korvan_folder::PlainUser user(folder_);
     if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
     int n = 0;
@@ -165,7 +198,7 @@ TEST_F(KorvanPictureTrip, AnEmbeddedPictureImportsThroughATemporaryFolderEndingI
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
         const std::string svg = (temp / "back.svg").string();
         const auto [report, status] =
-            user.Run("import " + Quoted(Path("out/plan.jww")) + " --svg " + Quoted(svg),
+            user.Run("import " + Quoted(embedded) + " --svg " + Quoted(svg),
                      "cd " + Quoted(temp.string()) + " && TMPDIR=" + Quoted(temp.string()) + " ");
         EXPECT_EQ(status, 0) << report;
         EXPECT_NE(report.find("entities: 2 (1 image, 1 line)"), std::string::npos) << report;
@@ -177,6 +210,59 @@ TEST_F(KorvanPictureTrip, AnEmbeddedPictureImportsThroughATemporaryFolderEndingI
         for (const auto& entry : fs::directory_iterator(parent)) beside.push_back(entry.path().filename().string());
         EXPECT_EQ(beside, std::vector<std::string>{name});
     }
+}
+
+// A temporary folder another user made or may change is never used. Without TMPDIR the folder is
+// the user's own below /tmp ("/tmp/xandrel-UID"): one another user made first (open to all) is
+// named with why, and the run is refused before anything is written (status 2); the old korvan
+// wrote the drawing without its picture and said "errors: 0". korvan runs as a user no account
+// has, which this test process alone takes (by its process number).
+TEST_F(KorvanPictureTrip, AnOwnTemporaryFolderAnotherUserMadeFirstIsNotUsed) {
+    const std::string embedded = EmbeddedDrawing();
+    const korvan_folder::PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folder is made by root";
+    uid_t runner = 40000 + uid_t(getpid()) % 25000;
+    while (getpwuid(runner) != nullptr) runner = 40000 + (runner - 39999) % 25000;
+    const fs::path own = "/tmp/xandrel-" + std::to_string(runner);
+    fs::remove_all(own);  // left by an earlier run: only this test makes it
+    ASSERT_EQ(mkdir(own.c_str(), 0777), 0);
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0777), 0);
+    Folder("out2");
+    fs::permissions(Path("out2"), fs::perms::all);
+    const std::string as = std::to_string(runner);
+    const auto [report, status] =
+        korvan_program::RunProgram(user.Program(), "convert " + Quoted(embedded) + " " + Quoted(Path("out2")),
+                                   "env -u TMPDIR setpriv --reuid=" + as + " --regid=" + as + " --clear-groups ");
+    fs::remove_all(own);
+    EXPECT_EQ(status, 2) << report;
+    EXPECT_NE(report.find("korvan: the temporary folder " + own.string() + " is not used: another user made it\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(fs::is_empty(Path("out2"))) << report;
+}
+
+// TMPDIR a folder another user may change (others may write into it, without the sticky bit): the
+// run is refused in one line that names it, before anything is made (status 2). TMPDIR a folder
+// where no temporary file can be made (not there): the picture is an error said (220), never
+// "errors: 0" with the picture gone.
+TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedTakesNoPictureWithoutAWord) {
+    const std::string embedded = EmbeddedDrawing();
+    const std::string open = Folder("open");
+    fs::permissions(open, fs::perms::all);
+    const auto [refused, refusal] = korvan_program::Run(
+        "import " + Quoted(embedded) + " --save " + Quoted(Path("s.json")), "TMPDIR=" + Quoted(open) + " ");
+    EXPECT_EQ(refusal, 2) << refused;
+    EXPECT_EQ(refused, "korvan: the temporary folder " + open + " is not used: " + open +
+                           " is a folder others may write into\n");
+    EXPECT_FALSE(fs::exists(Path("s.json")));
+    EXPECT_TRUE(fs::is_empty(open));
+
+    const std::string missing = Path("missing");
+    const auto [report, status] = korvan_program::Run("import " + Quoted(embedded), "TMPDIR=" + Quoted(missing) + " ");
+    EXPECT_EQ(status, 1) << report;
+    EXPECT_NE(report.find("  errors: 1\n    220 "), std::string::npos) << report;
 }
 
 // A 24-bit bitmap of 2 x 2 pixels stored top down (its height -2), and the same picture stored

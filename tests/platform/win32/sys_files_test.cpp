@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include "win32/winunwatched.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -569,6 +572,29 @@ TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
     SetLastError(0);
     EXPECT_EQ(GetTempFileNameA("D:\\missing", "x", 0, name), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
+}
+
+// A program that cleans up after an interrupt stops the making of temporary files first: a folder
+// asked for after the stop (the import's folder of pictures, beside its temporary file) is not
+// made, so nothing is made after the clean-up looked. The stop is for good, so it is taken in a
+// process of its own.
+TEST_F(Files, NoFolderIsMadeOnceTheMakingOfTemporaryFilesIsStopped) {
+    const auto stopBetweenFileAndFolder = [] {
+        char name[MAX_PATH];
+        if (GetTempFileNameA("D:\\", "jwi", 0, name) == 0) _exit(2);
+        Win32StopTempFileCreation();
+        const std::string folder = std::string(name) + ".d";
+        const BOOL made = CreateDirectoryA(folder.c_str(), nullptr);
+        _exit(made || std::filesystem::exists(Win32MapPath(folder)) ? 1
+              : GetLastError() == ERROR_ACCESS_DENIED               ? 0
+                                                                    : 3);
+    };
+    EXPECT_EXIT(stopBetweenFileAndFolder(), ::testing::ExitedWithCode(0), "");
+    size_t folders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) folders += entry.is_directory();
+    EXPECT_EQ(folders, 0u);
+    // Before the stop, folders are made as ever.
+    EXPECT_TRUE(CreateDirectoryA("D:\\made", nullptr));
 }
 
 // A file that cannot be made or written is noted with its path for the host, which tells its user

@@ -28,7 +28,9 @@ void Win32SetNoInputDebugOutput(bool on);
 // interrupted run learns which temporary files are its own, not another process's in the folder.
 void Win32SetTempFileCreated(void (*created)(const char* path));
 
-// Waits until no GetTempFileNameA is between making its file and telling `created` of it, and
-// makes every later one wait for good: a program that ends after cleaning up calls it first, so
-// that no temporary file is made that it was not told of.
+// Waits until no GetTempFileNameA is between making its file and telling `created` of it, and no
+// CreateDirectoryA is making its folder, and makes every later one wait for good (or, in the
+// thread that called it, fail with ERROR_ACCESS_DENIED): a program that ends after cleaning up
+// calls it first, so that no temporary file is made that it was not told of, and no folder is made
+// after the clean-up looked (the import's folder of pictures, made beside its temporary file).
 void Win32StopTempFileCreation();
