@@ -25,13 +25,15 @@ function(xandrel_library target kind)
   endif()
 endfunction()
 
-# xandrel_test(<target> [SHARDS n] LIBS ...) builds every .cpp of the calling tests folder into
-# one GoogleTest program, which starts with the interrupts at their default
+# xandrel_test(<target> [SHARDS n] [ALONE case...] LIBS ...) builds every .cpp of the calling tests
+# folder into one GoogleTest program, which starts with the interrupts at their default
 # (tests/interrupts_at_default.cpp), and registers its cases with CTest (in a quick test build,
 # its n shards, 4 unless given: a program whose cases start many processes takes more, so that no
-# shard runs near the per-test time limit on a machine of two cores).
+# shard runs near the per-test time limit on a machine of two cores). Each ALONE case (a
+# GoogleTest filter, "Suite.Case" or a pattern) is a CTest test of its own, named after it, and
+# left out of the shards: a case that takes a large share of a shard's time does not share one.
 function(xandrel_test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "ALONE;LIBS" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 4)
   endif()
@@ -57,11 +59,24 @@ function(xandrel_test target)
     # One run of every test: each program runs its cases in a few processes (GoogleTest's
     # shards) instead of one process per case, whose start under the sanitizers costs more than
     # most cases; a failing case is named at the end of its shard's output.
+    set(environment "GTEST_TOTAL_SHARDS=${ARG_SHARDS}")
+    if(ARG_ALONE)
+      list(JOIN ARG_ALONE ":" alone)
+      list(APPEND environment "GTEST_FILTER=-${alone}")
+    endif()
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}/${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
       set_tests_properties(${target}/${shard} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "${environment};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+    # A case of its own that matches no case of the program (renamed or removed) fails: it would
+    # pass, testing nothing.
+    foreach(case IN LISTS ARG_ALONE)
+      add_test(NAME ${target}/${case} COMMAND ${target} --gtest_filter=${case}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+      set_tests_properties(${target}/${case} PROPERTIES
+        FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
     endforeach()
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "host/host_entity_record.h"
 #include "host/host_image_library.h"
@@ -49,10 +49,22 @@ std::string NameExtension(const std::string& name) {
     return inName ? Lowered(name.substr(dot)) : std::string();
 }
 
+// The bytes a file is read by at a time. A picture is read several times at each of its placements,
+// and a buffer of the heap for each read was most of what an import of a picture placed thousands
+// of times did: the chunks are the caller's own, on its stack, and the stream reads into them
+// without a buffer of its own.
+constexpr size_t kChunkBytes = size_t{1} << 13;
+
+void OpenToRead(std::ifstream& in, const std::string& path) {
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(path, std::ios::binary);
+}
+
 // Reads the file a chunk at a time, handing each to `take`; false when it cannot be read to its end.
 bool ReadInChunks(const std::string& path, const std::function<void(std::string_view)>& take) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chunk(size_t{1} << 16);
+    std::ifstream in;
+    OpenToRead(in, path);
+    std::array<char, kChunkBytes> chunk;
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
         take(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
     }
@@ -72,8 +84,10 @@ std::optional<std::pair<uintmax_t, uint64_t>> SizeAndHash(const std::string& pat
 
 // Whether two files hold the same bytes, read a chunk at a time.
 bool SameBytes(const std::string& a, const std::string& b) {
-    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-    std::vector<char> x(size_t{1} << 16), y(x.size());
+    std::ifstream first, second;
+    OpenToRead(first, a);
+    OpenToRead(second, b);
+    std::array<char, kChunkBytes> x, y;
     while (first && second) {
         first.read(x.data(), static_cast<std::streamsize>(x.size()));
         second.read(y.data(), static_cast<std::streamsize>(y.size()));

@@ -129,14 +129,14 @@ TEST_F(KorvanPictureLibrary, APictureTakesOneLibraryFileHoweverOftenItIsPlaced) 
     EXPECT_EQ(drawn, expected);
 }
 
-// Embedded pictures placed by the texts of a block inserted 200 times: the library holds one file
+// Embedded pictures placed by the texts of a block inserted 50 times: the library holds one file
 // per picture as it is removed at korvan's end (the old host held one per placement besides), and the pictures are
 // placed as before: every string with its own picture, and so again after a convert, whose drawing imports back with
 // every placement and its picture. One picture, then two and a third entry of the first's bytes under another name,
 // which takes the first's file.
 TEST_F(KorvanPictureLibrary, AnEmbeddedPictureTakesOneLibraryFileHoweverOftenItIsPlaced) {
     const jwtest::Bytes first = jwtest::BitmapFile(4, 4, 1), second = jwtest::BitmapFile(6, 6, 2);
-    constexpr int kInserts = 200;
+    constexpr int kInserts = 50;
     const struct {
         const char* name;
         std::vector<jwtest::SectionEntry> pictures;

@@ -79,27 +79,33 @@ protected:
     }
 };
 
+// The ways a convert writes a picture: its rules, and the way's name.
+struct PictureMode {
+    const char* rules;
+    const char* mode;
+};
+constexpr PictureMode kPictureModes[] = {
+    {"CONVERTXCDFMODE=0\r\n", "embedded"},
+    {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n", "linked by name"},
+    {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=1\r\n", "linked by path"},
+};
+
+// Each way a case of its own, so that the ways spread over the test program's shards.
+class KorvanPictureTripModes : public KorvanPictureTrip, public testing::WithParamInterface<size_t> {};
+
 // Into a folder and into a file named with a comma, into files named beginning with "%temp%", into
 // a folder whose name holds "^@BM%temp%" and into a file whose name holds "^u", with the picture
 // embedded, linked by its name and linked by its full path: every written drawing imports with its
 // picture, whose pixels are the picture's own. A linked picture lies beside its drawing. (A linked string
 // "^@BM%temp%.bmp" had read as an embedded picture's, and a name holding "^@BM" or a caret code ("^u") lost it in the
 // import: the picture stayed a text, or was not found, with "errors: 0" on the convert.)
-TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
+TEST_P(KorvanPictureTripModes, APictureComesBackWhateverItsOutputIsCalled) {
     const jwtest::Bytes bitmap = jwtest::BitmapFile(6, 4, 31);
     const std::string picture = Path("picture.bmp");
     jwtest::WriteBytes(picture, bitmap);
     const std::string drawing = DrawingPlacing("plan.jww", picture);
     const std::vector<COLORREF> pixels = PixelsOf(bitmap);
     ASSERT_EQ(pixels.size(), 24u);
-    const struct {
-        const char* rules;
-        const char* mode;
-    } modes[] = {
-        {"CONVERTXCDFMODE=0\r\n", "embedded"},
-        {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n", "linked by name"},
-        {"CONVERTXCDFMODE=1\r\nABSOLUTEPATH=1\r\n", "linked by path"},
-    };
     const struct {
         const char* folder;
         const char* output;  // the convert's output in the folder
@@ -113,23 +119,29 @@ TEST_F(KorvanPictureTrip, APictureComesBackWhateverItsOutputIsCalled) {
         {"f^@BM%temp%", "f^@BM%temp%/", "f^@BM%temp%/plan.jww", "f^@BM%temp%/plan.bmp"},
         {"c", "c/a^ub.jww", "c/a^ub.jww", "c/a_ub.bmp"},
     };
-    for (size_t m = 0; m < std::size(modes); ++m) {
-        const std::string rules =
-            Write("rules" + std::to_string(m) + ".ini", std::string("[JWCADOUT]\r\n") + modes[m].rules);
-        for (const auto& o : outputs) {
-            SCOPED_TRACE(std::string(modes[m].mode) + " into " + o.output);
-            const std::string under = "m" + std::to_string(m) + "/";
-            Folder(under + o.folder);
-            const auto [converted, status] = RunHere("convert " + Quoted(drawing) + " " +
-                                                     Quoted(Path(under + o.output)) + " --rules " + Quoted(rules));
-            ASSERT_EQ(status, 0) << converted;
-            EXPECT_NE(converted.find(Path(under + o.written) + ": written, "), std::string::npos) << converted;
-            EXPECT_EQ(fs::exists(Path(under + o.linked)), m != 0) << "a linked picture lies beside its drawing";
-            const auto [report, back] = ImportPicture(Path(under + o.written), Path("back.svg"));
-            EXPECT_EQ(PixelsOf(back), pixels) << report;
-        }
+    const size_t m = GetParam();
+    const std::string rules =
+        Write("rules" + std::to_string(m) + ".ini", std::string("[JWCADOUT]\r\n") + kPictureModes[m].rules);
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(std::string(kPictureModes[m].mode) + " into " + o.output);
+        const std::string under = "m" + std::to_string(m) + "/";
+        Folder(under + o.folder);
+        const auto [converted, status] =
+            RunHere("convert " + Quoted(drawing) + " " + Quoted(Path(under + o.output)) + " --rules " + Quoted(rules));
+        ASSERT_EQ(status, 0) << converted;
+        EXPECT_NE(converted.find(Path(under + o.written) + ": written, "), std::string::npos) << converted;
+        EXPECT_EQ(fs::exists(Path(under + o.linked)), m != 0) << "a linked picture lies beside its drawing";
+        const auto [report, back] = ImportPicture(Path(under + o.written), Path("back.svg"));
+        EXPECT_EQ(PixelsOf(back), pixels) << report;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, KorvanPictureTripModes, testing::Range<size_t>(0, std::size(kPictureModes)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name = kPictureModes[info.param].mode;
+                             for (char& c : name) c = c == ' ' ? '_' : c;
+                             return name;
+                         });
 
 // A drawing whose name is as long as the system takes (78 and 82 kanji: 234 and 246 bytes of
 // UTF-8, with "xx.jww" 240 and 252) is written whole with its embedded picture, which comes back

@@ -114,22 +114,35 @@ TEST_F(KorvanDeepStore, ATextNestedFarDeeperThanAnyStoreIsRefused) {
     }
 }
 
+// Why a chain deeper than the export writes is refused, before its depth.
+constexpr const char* kTooDeep =
+    "groups and composites hold one another up to 100 deep (the export writes each as a "
+    "block inside the block of the one that holds it), not ";
+
+// Each way of listing a chain (its members first, or its owners) a case of its own, so that the
+// long chains spread over the test program's shards.
+class KorvanDeepStoreOrders : public KorvanDeepStore, public testing::WithParamInterface<bool> {};
+
 // Composites that hold one another 30,000 deep, listed either way: the export walked them by
 // recursion and ended with a segmentation fault, leaving its temporary file; the loader now
 // refuses them by the outermost one, as soon in either order.
-TEST_F(KorvanDeepStore, CompositesNestedDeeperThanTheExportWritesAreRefused) {
-    const std::string why =
-        "groups and composites hold one another up to 100 deep (the export writes each as a "
-        "block inside the block of the one that holds it), not ";
-    for (const bool membersFirst : {true, false}) {
-        const std::string store = Chain("chain.json", 30000, membersFirst);
-        const std::string outermost = membersFirst ? "entities[30000]" : "entities[0]";
-        ExpectRefused("export o.jww --load " + Quoted(store),
-                      "korvan: cannot load the store " + store + ": " + outermost + ".group: " + why + "30000");
-    }
+TEST_P(KorvanDeepStoreOrders, CompositesNestedDeeperThanTheExportWritesAreRefused) {
+    const bool membersFirst = GetParam();
+    const std::string store = Chain("chain.json", 30000, membersFirst);
+    const std::string outermost = membersFirst ? "entities[30000]" : "entities[0]";
+    ExpectRefused("export o.jww --load " + Quoted(store),
+                  "korvan: cannot load the store " + store + ": " + outermost + ".group: " + kTooDeep + "30000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, KorvanDeepStoreOrders, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "MembersFirst" : "OwnersFirst");
+});
+
+// One composite past the limit is refused as well.
+TEST_F(KorvanDeepStore, CompositesNestedOnePastTheLimitAreRefused) {
     const std::string past = Chain("past.json", 101, true);
     ExpectRefused("export o.jww --load " + Quoted(past),
-                  "korvan: cannot load the store " + past + ": entities[101].group: " + why + "101");
+                  "korvan: cannot load the store " + past + ": entities[101].group: " + kTooDeep + "101");
 }
 
 // How deep the composites of a store's first drawing hold one another.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -101,58 +102,67 @@ struct OneValue {
     int entities;
 };
 
+const OneValue kOneValues[] = {
+    // Layer-group scales, as JW denominators: group 0 sets the drawing's, group 3's is its own
+    // against group 0's. One that gives a scale beyond 1e-9 to 1e9 is taken as 1.
+    {"group 0 at 1:1e12", 67, 100, 1e12, 204, 71},
+    {"group 3 at 1e12:1", 511, 100, 1e-12, 204, 71},
+    {"group 0 at 1:0", 67, 100, 0, 204, 71},
+    {"group 3 at 1e6:1 holds", 511, 100, 1e-6, 0, 71},
+    // Elements: a size, a place or a direction beyond what a drawing holds leaves the element out.
+    {"an arc of radius 1e152", 16458, 50.000002135641324, 1e150, 207, 70},
+    {"an arc of radius 1e99 holds", 16458, 50.000002135641324, 1e97, 0, 71},
+    {"a point at x = 1e152", 19332, 70.09265678729787, 1e150, 225, 70},
+    {"a text 1e152 wide", 16799, 2.5, 1e150, 210, 70},
+    {"a text 1e152 high", 16807, 2.5, 1e150, 210, 70},
+    {"a text spaced 1e152", 16815, 0, 1e150, 210, 70},
+    {"a text at an angle that is no number", 16823, -109.44003977134301, std::numeric_limits<double>::quiet_NaN(), 210,
+     70},
+    {"a line from x = 1e152", 14567, -246.54440154440155, 1e150, 205, 70},
+};
+
+// Each value a case of its own, so that the values spread over the test program's shards.
+class KorvanStoreLimitsValues : public KorvanStoreLimits, public testing::WithParamInterface<OneValue> {};
+
 // Everything a drawing holds of a real drawing with one value changed goes through: what the
 // import kept of it (71 or 70 elements, a refused one said by its code) is saved, loads, exports
 // with no errors, and the written file imports again with no errors. The import saved stores of a
 // group at 1:1e12, an arc of radius 1e152, a point at x = 1e152 and a text 1e152 high, wide or
 // spaced, which korvan then would not load.
-TEST_F(KorvanStoreLimits, WhatTheImportSavesLoadsExportsAndComesBack) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const OneValue cases[] = {
-        // Layer-group scales, as JW denominators: group 0 sets the drawing's, group 3's is its own
-        // against group 0's. One that gives a scale beyond 1e-9 to 1e9 is taken as 1.
-        {"group 0 at 1:1e12", 67, 100, 1e12, 204, 71},
-        {"group 3 at 1e12:1", 511, 100, 1e-12, 204, 71},
-        {"group 0 at 1:0", 67, 100, 0, 204, 71},
-        {"group 3 at 1e6:1 holds", 511, 100, 1e-6, 0, 71},
-        // Elements: a size, a place or a direction beyond what a drawing holds leaves the element out.
-        {"an arc of radius 1e152", 16458, 50.000002135641324, 1e150, 207, 70},
-        {"an arc of radius 1e99 holds", 16458, 50.000002135641324, 1e97, 0, 71},
-        {"a point at x = 1e152", 19332, 70.09265678729787, 1e150, 225, 70},
-        {"a text 1e152 wide", 16799, 2.5, 1e150, 210, 70},
-        {"a text 1e152 high", 16807, 2.5, 1e150, 210, 70},
-        {"a text spaced 1e152", 16815, 0, 1e150, 210, 70},
-        {"a text at an angle that is no number", 16823, -109.44003977134301, nan, 210, 70},
-        {"a line from x = 1e152", 14567, -246.54440154440155, 1e150, 205, 70},
-    };
-    const std::string sample = korvan_folder::ReadFile(kTest2);
-    for (const OneValue& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes = sample;
-        double was = 0;
-        std::memcpy(&was, bytes.data() + c.offset, sizeof was);
-        ASSERT_EQ(was, c.was) << "Test2.jww holds another value at " << c.offset;
-        std::memcpy(bytes.data() + c.offset, &c.now, sizeof c.now);
-        Write("in.jww", bytes);
+TEST_P(KorvanStoreLimitsValues, WhatTheImportSavesLoadsExportsAndComesBack) {
+    const OneValue& c = GetParam();
+    std::string bytes = korvan_folder::ReadFile(kTest2);
+    double was = 0;
+    std::memcpy(&was, bytes.data() + c.offset, sizeof was);
+    ASSERT_EQ(was, c.was) << "Test2.jww holds another value at " << c.offset;
+    std::memcpy(bytes.data() + c.offset, &c.now, sizeof c.now);
+    Write("in.jww", bytes);
 
-        const auto [imported, importStatus] = RunHere("import in.jww --save s.json");
-        const std::string errors = c.code == 0 ? "  errors: 0\n" : "  errors: 1\n    " + std::to_string(c.code) + " ";
-        EXPECT_EQ(importStatus, c.code == 0 ? 0 : 1) << imported;
-        EXPECT_NE(imported.find(errors), std::string::npos) << imported;
-        EXPECT_NE(imported.find("  entities: " + std::to_string(c.entities) + " "), std::string::npos) << imported;
-        ASSERT_NE(imported.find("store saved: s.json"), std::string::npos) << imported;
+    const auto [imported, importStatus] = RunHere("import in.jww --save s.json");
+    const std::string errors = c.code == 0 ? "  errors: 0\n" : "  errors: 1\n    " + std::to_string(c.code) + " ";
+    EXPECT_EQ(importStatus, c.code == 0 ? 0 : 1) << imported;
+    EXPECT_NE(imported.find(errors), std::string::npos) << imported;
+    EXPECT_NE(imported.find("  entities: " + std::to_string(c.entities) + " "), std::string::npos) << imported;
+    ASSERT_NE(imported.find("store saved: s.json"), std::string::npos) << imported;
 
-        const auto [exported, exportStatus] = RunHere("export o.jww --load s.json");
-        EXPECT_EQ(exportStatus, 0) << exported;
-        EXPECT_NE(exported.find("  errors: 0\n"), std::string::npos) << exported;
+    const auto [exported, exportStatus] = RunHere("export o.jww --load s.json");
+    EXPECT_EQ(exportStatus, 0) << exported;
+    EXPECT_NE(exported.find("  errors: 0\n"), std::string::npos) << exported;
 
-        const auto [again, againStatus] = RunHere("import o.jww");
-        EXPECT_EQ(againStatus, 0) << again;
-        EXPECT_NE(again.find("  errors: 0\n"), std::string::npos) << again;
-        EXPECT_NE(again.find("  entities: " + std::to_string(c.entities) + " "), std::string::npos) << again;
-        for (const char* made : {"s.json", "o.jww"}) fs::remove(Path(made));
-    }
+    const auto [again, againStatus] = RunHere("import o.jww");
+    EXPECT_EQ(againStatus, 0) << again;
+    EXPECT_NE(again.find("  errors: 0\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("  entities: " + std::to_string(c.entities) + " "), std::string::npos) << again;
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, KorvanStoreLimitsValues, testing::ValuesIn(kOneValues),
+                         [](const testing::TestParamInfo<OneValue>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
 
 // A picture is placed where its box holds a picture by the store's rule (its corners within
 // 1e100, its width and height above 1e-6 up to 1e100), and the store korvan saves of every such
