@@ -27,14 +27,15 @@ ConvCommandRun g_exportRun = nullptr;
 int32_t RunHostCommand(int32_t, void*) { return ConvStartCommand(); }
 
 // What the host is told of a command an exception stopped: memory the system did not give (the
-// class library's memory exception or the standard one), work that would take too long, or
-// another fault.
+// class library's memory exception or the standard one), work that would take too long, work that
+// would make more than the host holds, or another fault.
 int StoppedBy(CException* e) {
     return e->IsKindOf(RUNTIME_CLASS(CMemoryException)) ? kCommandStoppedOutOfMemory : kCommandStoppedOnAFault;
 }
 
 int StoppedBy(const std::exception& e) {
     if (dynamic_cast<const HostWorkTooLong*>(&e) != nullptr) return kCommandStoppedTooLong;
+    if (dynamic_cast<const HostNoRoom*>(&e) != nullptr) return kCommandStoppedNoRoom;
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? kCommandStoppedOutOfMemory : kCommandStoppedOnAFault;
 }
 

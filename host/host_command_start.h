@@ -18,11 +18,23 @@ using StartExtrCmdFunction = int32_t (*)(HWND hostWindow, const char* commandDat
 inline constexpr int32_t kCommandStoppedOutOfMemory = -2;  // the system gave it no more memory
 inline constexpr int32_t kCommandStoppedOnAFault = -3;     // any other exception; the debug output names it
 inline constexpr int32_t kCommandStoppedTooLong = -4;      // its work would take longer than it may (HostWorkTooLong)
+inline constexpr int32_t kCommandStoppedNoRoom = -5;       // it would make more than the host holds (HostNoRoom)
+
+// The entities the host holds at once, in every drawing it has open: a drawing that makes more
+// cannot be made whole.
+inline constexpr uint64_t kHostEntityRoom = uint64_t{1} << 23;
 
 // Thrown by a command whose work it finds, before starting it, would take longer than it may (a
 // drawing's blocks that would walk more inserts than an import walks): the host is told so, not
 // that memory ran out.
 struct HostWorkTooLong : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Thrown by a command that finds, before making it, that its work would make more entities than
+// the host holds at once (kHostEntityRoom: a drawing whose blocks would build more): the host is
+// told that it has no room, and nothing of it is built.
+struct HostNoRoom : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 

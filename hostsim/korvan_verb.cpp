@@ -12,6 +12,7 @@
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/memory_reserve.h"
+#include "hostsim/sim_entities.h"
 
 namespace hostsim {
 
@@ -110,7 +111,7 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
         std::printf("host diagnostic: %s\n", line.c_str());
     }
     const size_t unhandled = PrintUnhandled(stdout, result.report.unhandled);
-    result.unfinished = CommandStopWords(result.report.result);
+    result.unfinished = CommandStopWords(result.report.result, host.Entities().Room());
     if (!result.unfinished.empty()) {
         KorvanNoteUnfinished(result.unfinished);
         return kKorvanErrors;

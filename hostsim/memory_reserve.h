@@ -11,9 +11,17 @@
 
 namespace hostsim {
 
-// Takes the reserve (`bytes` of address space, never touched) and installs the new-handler that
-// gives it back; again after it was given back, to hold it for the next failure. False when the
-// system does not give it: memory is still short then.
+// Sets the process's address-space limit (its soft RLIMIT_AS) to what it maps now plus the room
+// its control groups leave it (Win32ControlGroupRoom), never above the limit it was started with,
+// which it takes back where no group limits it: an allocation past the groups' room is refused as
+// under `ulimit -v`, where the kernel would kill the process for it. False where the limit cannot
+// be read or set, or what the process maps cannot be read in a group that limits it.
+bool MemoryBoundToGroups();
+
+// Bounds the address space to the groups' room (MemoryBoundToGroups), then takes the reserve
+// (`bytes` of address space, never touched) and installs the new-handler that gives it back; again
+// after it was given back, to hold it for the next failure. False when the system does not give
+// it: memory is still short then.
 bool MemoryReserveTake(size_t bytes);
 
 // True once the reserve was given back, until it is taken again: the system refused memory.

@@ -16,7 +16,7 @@ HMODULE LoadHostLibrary(const std::string& library) {
     return module;
 }
 
-std::string CommandStopWords(int32_t result) {
+std::string CommandStopWords(int32_t result, size_t entityRoom) {
     switch (result) {
         case kCommandStoppedOutOfMemory:
             return "out of memory";
@@ -24,6 +24,9 @@ std::string CommandStopWords(int32_t result) {
             return "a fault of the plug-in, which its debug output names";
         case kCommandStoppedTooLong:
             return "its blocks would take too long to build (more steps than an import takes)";
+        case kCommandStoppedNoRoom:
+            return "refused by the host: its blocks would build more entities than it has room for (" +
+                   std::to_string(entityRoom) + " at once)";
         default:
             return {};
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_command_start.h"
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -27,9 +28,10 @@ struct CommandReport {
 HMODULE LoadHostLibrary(const std::string& library);
 
 // Why a command stopped before it finished, as its entry point's result says
-// (host/host_command_start.h): "out of memory", or a fault of the plug-in's own, which its debug
+// (host/host_command_start.h): "out of memory", blocks that would take too long to build or that
+// would build more than the host's `entityRoom`, or a fault of the plug-in's own, which its debug
 // output names; empty for a command that finished, whatever its result.
-std::string CommandStopWords(int32_t result);
+std::string CommandStopWords(int32_t result, size_t entityRoom = kHostEntityRoom);
 
 // Memory the system does not give to load the plug-in is std::bad_alloc (LoadHostLibrary).
 CommandReport RunPluginCommand(SimHost& host, const std::string& library, int32_t commandId,

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/host_command_start.h"
 #include "hostsim/sim_host.h"
 
 namespace hostsim {
@@ -53,7 +54,7 @@ public:
     // (one to start with) and at most this many (1 GB).
     static constexpr size_t kLargestRunChunks = 512;
     // The entities a host holds at once (8,388,608: 2 GB of records) unless it is told otherwise.
-    static constexpr size_t kDefaultRoom = size_t{1} << 23;
+    static constexpr size_t kDefaultRoom = kHostEntityRoom;
     // The type a deleted entity's record carries from its deletion on: no entity has it, so a
     // read of the record after the deletion is seen for what it is.
     static constexpr uint16_t kDeletedType = 0xDEAD;

@@ -50,6 +50,8 @@ bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassT
 // answer is no: out of memory. Where the build would take more steps than kJwMostBlockWalk
 // (definitions that insert one another, or hold members refused too deep, and build little or
 // nothing), it would take longer than an import may: too long.
+// Where they would build more entities than the host holds at once (kHostEntityRoom), no drawing
+// of them can be made whole: the host has no room.
 void CheckBlocksBuildable(const JwDefinitionList& definitions, const JwInsertList& inserts) {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
@@ -64,6 +66,9 @@ void CheckBlocksBuildable(const JwDefinitionList& definitions, const JwInsertLis
     // long for what it builds; a count stopped by the memory (bytes UINT64_MAX) is memory's.
     if (made.walk > kJwMostBlockWalk && (made.walk == UINT64_MAX || made.bytes != UINT64_MAX)) {
         throw HostWorkTooLong("the blocks would take more than " + std::to_string(kJwMostBlockWalk) + " steps");
+    }
+    if (made.bytes != UINT64_MAX && made.entities > kHostEntityRoom) {
+        throw HostNoRoom("the blocks would build " + std::to_string(made.entities) + " entities");
     }
     // Within the room, the entities are at most the bytes over a line's: no sum below overflows. No
     // fault of the file: the command stops as one the system gave no more memory.

@@ -109,14 +109,29 @@ bool ReadValue(const std::string& path, DWORDLONG* value) {
     return true;
 }
 
-// The room a group's limit leaves (its limit less what it uses); false where it has no limit.
+// The bytes of the group's file cache it has not touched lately (memory.stat's "total_inactive_file"
+// in v1, "inactive_file" in v2, each of the group and the groups below it): the kernel takes them
+// back before it refuses the group memory. 0 where the file cannot be read or does not tell it.
+DWORDLONG ReclaimableCache(const std::string& folder, bool v2) {
+    std::ifstream stat(folder + "/memory.stat");
+    const std::string key = v2 ? "inactive_file" : "total_inactive_file";
+    std::string name;
+    for (unsigned long long bytes = 0; stat >> name >> bytes;) {
+        if (name == key) return bytes;
+    }
+    return 0;
+}
+
+// The room a group's limit leaves as the kernel would give it: its limit less what it uses and
+// cannot reclaim (its inactive file cache left out); false where it has no limit.
 bool GroupRoom(const std::string& folder, bool v2, DWORDLONG* room) {
     DWORDLONG limit = 0, usage = 0;
     if (!ReadValue(folder + (v2 ? "/memory.max" : "/memory.limit_in_bytes"), &limit) || limit >= kNoLimit ||
         !ReadValue(folder + (v2 ? "/memory.current" : "/memory.usage_in_bytes"), &usage)) {
         return false;
     }
-    *room = limit > usage ? limit - usage : 0;
+    const DWORDLONG held = usage - std::min(usage, ReclaimableCache(folder, v2));
+    *room = limit > held ? limit - held : 0;
     return true;
 }
 

@@ -81,15 +81,16 @@ inline long PeakResident(pid_t pid) {
     return 0;
 }
 
-// korvan with `arguments` in `folder` under an address-space limit of `kilobytes` (0: none), with
-// its peak resident memory. The shell that sets the limit becomes korvan (exec); it is traced, so
-// that it stops as it ends and its own peak is read then: what the system counts for a child as it
-// ends holds the memory of the program that started it too (a sanitized test program's hundreds of
-// megabytes). Where the system lets nothing be traced, that count is taken.
-inline KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments, long kilobytes = 0) {
+// korvan with `arguments` in `folder` under an address-space limit of `kilobytes` (0: none), after
+// the shell line `before` (which may put it in a control group), with its peak resident memory. The shell that sets the
+// limit becomes korvan (exec); it is traced, so that it stops as it ends and its own peak is read then: what the system
+// counts for a child as it ends holds the memory of the program that started it too (a sanitized test program's
+// hundreds of megabytes). Where the system lets nothing be traced, that count is taken.
+inline KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments, long kilobytes = 0,
+                           const std::string& before = "") {
     const std::string report = (folder / ".report").string(), said = (folder / ".said").string();
     const std::string limit = kilobytes > 0 ? "ulimit -v " + std::to_string(kilobytes) + " && " : "";
-    const std::string line = "cd " + Quoted(folder.string()) + " && " + limit +
+    const std::string line = before + "cd " + Quoted(folder.string()) + " && " + limit +
                              "XDG_DATA_HOME=" + Quoted((folder / ".data").string()) + " exec " + MainJobKorvan() + " " +
                              arguments + " >" + Quoted(report) + " 2>" + Quoted(said);
     KorvanRun run;

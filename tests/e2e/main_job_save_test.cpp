@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "drawings_of_many.h"
 #include "file_bytes.h"
 #include "main_job.h"
 #include "tests/jw/jww_fixture.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using drawings_of_many::Inserts;
 using main_job::Desk;
 using main_job::KorvanRun;
 using main_job::LowestLimit;
@@ -41,16 +43,6 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
         }
     }
     return true;
-}
-
-// `count` inserts of a block of `lines` lines 10 long, side by side.
-jwtest::Bytes Inserts(int count, int lines) {
-    jwtest::JwwFixture file;
-    file.Count(DWORD(count));
-    for (int i = 0; i < count; ++i) file.Insert(1, (i % 500) * 20.0, (i / 500) * 20.0);
-    file.Count(1).Definition(1, "block", lines);
-    for (int k = 0; k < lines; ++k) file.Line(0, k * 0.01, 10, k * 0.01);
-    return file.Get();
 }
 
 // 240,000 lines of 120 inserts of a block of 2,000: the store of some 140 MB is written as it is
@@ -297,20 +289,11 @@ jwtest::Bytes GroupsNested(int levels) {
 }
 
 // `count` loose solids of four corners, built as they are read: no bound weighs them before. All
-// lie on one square: after the first, every record is the same bytes, repeated (a fixture writes
-// some hundred thousand records slowly).
+// lie on one square.
 jwtest::Bytes LooseSolids(int count) {
-    jwtest::JwwFixture file;
-    file.Count(DWORD(count), true);
-    const auto solid = [&file] { file.Solid(1, {0, 0, 0.2, 0, 0.2, 0.2, 0, 0.2}); };
-    solid();  // the first names its class
-    const size_t first = file.Get().size();
-    solid();
-    jwtest::Bytes bytes = file.Get();
-    const jwtest::Bytes again(bytes.begin() + long(first), bytes.end());
-    for (int k = 2; k < count; ++k) bytes.insert(bytes.end(), again.begin(), again.end());
-    bytes.insert(bytes.end(), 2, 0);  // no definitions
-    return bytes;
+    return drawings_of_many::Loose(count, [](jwtest::JwwFixture& file) {
+        file.Solid(1, {0, 0, 0.2, 0, 0.2, 0.2, 0, 0.2});
+    });
 }
 
 // A batch whose first drawing runs out of memory in its import or its build, then a small
