@@ -8,15 +8,91 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <new>
+#include <vector>
+
 namespace win32sys {
+namespace {
+
+// The user databases' walks (getpwent_r) share one position per process.
+std::mutex g_userListLock;
+
+// Whether a user of that name exists and is `owner`; a name that cannot be looked up is another's.
+bool NameIsOwner(const char* name, uid_t owner, std::vector<char>& buffer) {
+    for (;;) {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        const int error = getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found && found->pw_uid == owner;
+    }
+}
+
+// Whether a user other than `owner` has `group` as their primary group; true when the user
+// database cannot be read to its end.
+bool OthersHavePrimaryGroup(gid_t group, uid_t owner, std::vector<char>& buffer) {
+    const std::lock_guard lock(g_userListLock);
+    setpwent();
+    bool others = false;
+    for (;;) {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        const int error = getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found) {
+            others = error != ENOENT;
+            break;
+        }
+        if (found->pw_gid == group && found->pw_uid != owner) {
+            others = true;
+            break;
+        }
+    }
+    endpwent();
+    return others;
+}
+
+bool GroupHoldsOthers(gid_t group, uid_t owner) {
+    try {
+        std::vector<char> buffer(16384);
+        struct group entry;
+        struct group* found = nullptr;
+        int error;
+        while ((error = getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+            buffer.resize(buffer.size() * 2);
+        if (error != 0 || !found) return true;
+        std::vector<char> names(16384);
+        for (char** member = found->gr_mem; member && *member; ++member)
+            if (!NameIsOwner(*member, owner, names)) return true;
+        return OthersHavePrimaryGroup(group, owner, names);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+}
+
+}  // namespace
 
 bool OwnedByUs(uid_t owner) { return owner == 0 || owner == geteuid(); }
 
+bool WritableByOthers(const struct stat& st) {
+    if ((st.st_mode & S_IWOTH) != 0) return true;
+    return (st.st_mode & S_IWGRP) != 0 && GroupHoldsOthers(st.st_gid, st.st_uid);
+}
+
 DWORD FolderOpenness(const struct stat& st) {
     if (!OwnedByUs(st.st_uid)) return kWin32FolderOthersOwn;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) return kWin32FolderOthersWrite;
+    if ((st.st_mode & S_ISVTX) == 0 && WritableByOthers(st)) return kWin32FolderOthersWrite;
     return 0;
 }
 
@@ -74,7 +150,11 @@ DWORD FolderOpennessFor(const std::string& path, const struct stat& st, int& err
         case kWin32FolderOthersOwn:
             return kWin32FileFolderOthersOwn;
         case 0:
-            if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || OwnedByUs(st.st_uid)) return 0;
+            if (!win32sys::WritableByOthers(folder)) return 0;
+            // Sticky: an entry of ours stays ours, but a name of theirs may be a hard link to a file
+            // of ours elsewhere (where the system lets any user link to what they may not write).
+            if (OwnedByUs(st.st_uid))
+                return S_ISREG(st.st_mode) && st.st_nlink > 1 ? DWORD(kWin32FileOthersHardLink) : DWORD(0);
             [[fallthrough]];  // sticky, and the entry another user's: its owner may replace it
         default:
             return kWin32FileFolderOthersWrite;
@@ -87,7 +167,7 @@ DWORD EntryOpenness(const std::string& named, const struct stat& st, int& error)
     const bool link = S_ISLNK(st.st_mode);
     if (!OwnedByUs(st.st_uid)) return link ? kWin32FileOthersLink : kWin32FileOthersOwn;
     if (const DWORD folder = FolderOpennessFor(named, st, error); folder || error) return folder;
-    return !link && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? DWORD(kWin32FileOthersWrite) : DWORD(0);
+    return !link && win32sys::WritableByOthers(st) ? DWORD(kWin32FileOthersWrite) : DWORD(0);
 }
 
 // Walks the links that the path's last name leads through, each from the folder it lies in, to the

@@ -197,7 +197,19 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
     return negative ? 0u - result : result;
 }
 
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
+namespace {
+
+// The mode of a settings file written with Win32WriteProfileStringPlain: read and write bits only.
+int PlainModeFor(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return int(st.st_mode & 0666);
+    const mode_t mask = umask(0);
+    umask(mask);
+    return int(0666 & ~mask);
+}
+
+// WritePrivateProfileStringA; `plain` writes the file with read and write bits only.
+BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName, bool plain) {
     if (!appName || !fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     // An empty name names no file: the write fails before it touches the file system.
     if (!*fileName) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
@@ -220,9 +232,19 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR st
                                    : doc.SetValue(appName, keyName, string);
     if (!changed) return TRUE;  // nothing to write: a deletion never creates a missing file
     std::string bytes = doc.Serialize();
-    if (!win32sys::ReplaceFileAtomically(path, bytes)) return FALSE;
+    if (!win32sys::ReplaceFileAtomically(path, bytes, plain ? PlainModeFor(path) : -1)) return FALSE;
     TheParsedFiles().Written(path, std::move(bytes), std::move(doc));
     return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
+    return WriteProfileString(appName, keyName, string, fileName, false);
+}
+
+BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
+    return WriteProfileString(appName, keyName, string, fileName, true);
 }
 
 void Win32SetProfileFileLimit(ULONGLONG bytes) { profileFileLimit = bytes; }

@@ -328,34 +328,36 @@ TEST_F(Files, FoldersWhoseNamesDifferOnlyInCaseKeepAPinEach) {
 }
 
 // A folder whose entries another user may replace or remove: another user's (the super-user
-// apart), or one that users other than its owner may write into without the sticky bit; a link
-// is judged by the folder it names. The rows of another user's folders need the right to give
-// a folder away (the super-user's) and are left out without it.
+// apart), or one that users other than its owner may write into without the sticky bit (all, or
+// its group where that holds another user: the group nogroup, nobody's primary group); a link
+// is judged by the folder it names. The rows of another user's folders or groups need the right
+// to give a folder away (the super-user's) and are left out without it.
 TEST_F(Files, FoldersOpenToOthersAreTold) {
     const bool mayChown = geteuid() == 0;
     const uid_t other = 65534;  // nobody
     const struct {
         const char* name;
         mode_t mode;
-        bool others;  // given to another user
+        bool others;       // given to another user
+        bool othersGroup;  // given to the group nogroup
         DWORD openness;
     } cases[] = {
-        {"private", 0700, false, 0},
-        {"readable", 0755, false, 0},
-        {"sticky", 01777, false, 0},
-        {"open", 0777, false, kWin32FolderOthersWrite},
-        {"group", 0770, false, kWin32FolderOthersWrite},
-        {"others-write", 0702, false, kWin32FolderOthersWrite},
-        {"others-private", 0700, true, kWin32FolderOthersOwn},
-        {"others-sticky", 01777, true, kWin32FolderOthersOwn},
+        {"private", 0700, false, false, 0},
+        {"readable", 0755, false, false, 0},
+        {"sticky", 01777, false, false, 0},
+        {"open", 0777, false, false, kWin32FolderOthersWrite},
+        {"group", 0770, false, true, kWin32FolderOthersWrite},
+        {"others-write", 0702, false, false, kWin32FolderOthersWrite},
+        {"others-private", 0700, true, false, kWin32FolderOthersOwn},
+        {"others-sticky", 01777, true, false, kWin32FolderOthersOwn},
     };
     for (const auto& c : cases) {
-        if (c.others && !mayChown) continue;
+        if ((c.others || c.othersGroup) && !mayChown) continue;
         const std::string folder = scratch.path() + "/" + c.name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << c.name;
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
-        if (c.others) {
-            ASSERT_EQ(0, chown(folder.c_str(), other, other)) << c.name;
+        if (c.others || c.othersGroup) {
+            ASSERT_EQ(0, chown(folder.c_str(), c.others ? other : uid_t(-1), other)) << c.name;
         }
         const std::string link = folder + "-link";
         ASSERT_EQ(0, symlink(folder.c_str(), link.c_str())) << c.name;
@@ -380,8 +382,10 @@ TEST_F(Files, FoldersOpenToOthersAreTold) {
 // Whether another user could have made or changed a file: its owner, who may write into it, the
 // folder it lies in (its owner, and who may replace an entry there: the sticky bit keeps others
 // from replacing a file of ours, not one of theirs), and each link its name leads through, judged
-// the same way; whether what it names in the end is a regular file, and its size. The rows of another user's files,
-// folders and links need the right to give them away (the super-user's) and are left out without.
+// the same way, and a file of several names (hard links) in a folder where others may add a name;
+// whether what it names in the end is a regular file, and its size. The rows of another user's
+// files, folders, groups and links need the right to give them away (the super-user's) and are
+// left out without.
 TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     const bool mayChown = geteuid() == 0;
     const uid_t other = 65534;  // nobody
@@ -397,19 +401,27 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     folder("private", 0755);
     folder("sticky", 01777);
     folder("open", 0777);
-    folder("group", 0775);
     file("private/own.ini", 0644);
-    file("private/group-write.ini", 0664);
     file("private/others-write.ini", 0646);
     file("sticky/own.ini", 0644);
     file("open/own.ini", 0644);
-    file("group/own.ini", 0644);
+    // A file of several names: harmless where no other user may add a name, and one whose other
+    // name could be theirs in the sticky folder.
+    file("private/linked.ini", 0644);
+    ASSERT_EQ(0, link((scratch / "private/linked.ini").c_str(), (scratch / "private/other-name.ini").c_str()));
+    ASSERT_EQ(0, link((scratch / "private/linked.ini").c_str(), (scratch / "sticky/linked.ini").c_str()));
     ASSERT_EQ(0, mkfifo((scratch / "private/pipe.ini").c_str(), 0644));
     ASSERT_EQ(0, symlink("own.ini", (scratch / "private/link.ini").c_str()));
     ASSERT_EQ(0, symlink((scratch / "open/own.ini").c_str(), (scratch / "private/to-open.ini").c_str()));
     ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "open/link.ini").c_str()));
     ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "sticky/link.ini").c_str()));
     if (mayChown) {
+        // Group write counts where the group holds another user: nogroup, nobody's primary group.
+        folder("group", 0775);
+        ASSERT_EQ(0, chown((scratch / "group").c_str(), uid_t(-1), other));
+        file("group/own.ini", 0644);
+        file("private/group-write.ini", 0664);
+        ASSERT_EQ(0, chown((scratch / "private/group-write.ini").c_str(), uid_t(-1), other));
         folder("theirs", 0755);
         file("theirs/own.ini", 0644);
         give(scratch / "theirs");
@@ -428,11 +440,13 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
         BOOL regular;
     } cases[] = {
         {"private\\own.ini", false, 0, TRUE},
-        {"private\\group-write.ini", false, kWin32FileOthersWrite, TRUE},
+        {"private\\group-write.ini", true, kWin32FileOthersWrite, TRUE},
         {"private\\others-write.ini", false, kWin32FileOthersWrite, TRUE},
         {"sticky\\own.ini", false, 0, TRUE},
         {"open\\own.ini", false, kWin32FileFolderOthersWrite, TRUE},
-        {"group\\own.ini", false, kWin32FileFolderOthersWrite, TRUE},
+        {"group\\own.ini", true, kWin32FileFolderOthersWrite, TRUE},
+        {"private\\linked.ini", false, 0, TRUE},
+        {"sticky\\linked.ini", false, kWin32FileOthersHardLink, TRUE},
         {"private\\pipe.ini", false, 0, FALSE},
         {"private\\link.ini", false, 0, TRUE},
         {"private\\to-open.ini", false, kWin32FileFolderOthersWrite, TRUE},

@@ -46,6 +46,11 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD 
 // entry of the folder answers: where two do, neither is taken.
 std::string Win32MapPath(std::string_view windowsPath);
 
+// Whether the mapping of a Windows path takes no file because a name on it, which does not exist
+// as it is spelled, is answered by more than one entry of its folder ("cadsys.ini" beside
+// "CADSYS.INI" and "Cadsys.ini"): the path then names none of them.
+BOOL Win32NameAnswersSeveral(LPCSTR windowsPath);
+
 // A file-system name (UTF-8) as the mapping compares names without regard to case, as Windows'
 // file system does: each letter in upper case where Windows' upcase table has one (ASCII, Latin-1
 // and Latin Extended, Greek, Cyrillic, Roman numerals, full-width Ａ-Ｚ), wherever it stands,
@@ -185,6 +190,8 @@ enum : DWORD {
     kWin32FileFolderOthersWrite = 4,  // others may write into that folder and so replace it (without the
                                       // sticky bit; with it, when the file or link is not ours)
     kWin32FileOthersLink = 5,         // a link its name leads through is another user's
+    kWin32FileOthersHardLink = 6,     // it has more names than one (hard links) and lies in a folder others
+                                      // may add names to: one of them could be another user's link to it
 };
 struct Win32FileLook {
     DWORD fromOthers;  // 0 or one of the above

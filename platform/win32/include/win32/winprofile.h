@@ -22,6 +22,12 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
 // temporary file, never left half written. FALSE with the last error on failure.
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
 
+// WritePrivateProfileStringA for a program's own settings file: the file written holds read and
+// write bits only, those of the file it replaces (never a set-user-ID, set-group-ID, sticky or
+// execute bit it had) or, for a new file, those the umask leaves of 0666; its group is the
+// process's.
+BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
+
 // Only a regular file is read as an ini file: a pipe (FIFO) or a device reads as missing, opened
 // so that it never holds the caller, and a write to it fails (ERROR_ACCESS_DENIED). This sets the
 // most bytes an ini file may have to be read (0, as at the start: no bound): a larger one reads
