@@ -150,7 +150,7 @@ int CCheckKorvanUpdate::ReadCheck() const {
 }
 
 void CCheckKorvanUpdate::WriteCheck(bool on) const {
-    WritePrivateProfileStringA(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
+    AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
 }
 
 void CCheckKorvanUpdate::DisableStartupCheck() { WriteCheck(false); }
@@ -226,12 +226,22 @@ bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCS
 }
 
 // The product version, the installed level and the update-information URL of the agent's own
-// ini files, each taken only from a file no other user could have made (else read as absent);
-// false (the user told) when one of them is refused.
+// ini files, each taken only from a file no other user could have made. A refused URL reads as
+// absent (the built-in address is asked); a refused product version or installed level stops the
+// check, as nothing can be offered, nor "no update" said, from a version that could not be read.
+// False (the user told) when one of them is refused.
 bool CCheckKorvanUpdate::ReadSettings(double* installed, CString* url) {
-    CString version, level;
-    const CString product = AgentTakenFile(m_strProductIni, AgentFileUse::settings);
-    const CString levels = AgentTakenFile(m_strUpdateLevelIni, AgentFileUse::settings);
+    CString version, level, refusal;
+    const CString product = AgentTakenFile(m_strProductIni, AgentFileUse::settings, &refusal);
+    if (!refusal.IsEmpty()) {
+        ShowError(AgentText::settingsUnreadable, refusal);
+        return false;
+    }
+    const CString levels = AgentTakenFile(m_strUpdateLevelIni, AgentFileUse::settings, &refusal);
+    if (!refusal.IsEmpty()) {
+        ShowError(AgentText::settingsUnreadable, refusal);
+        return false;
+    }
     const CString settings = AgentTakenFile(m_strSettingsIni, AgentFileUse::updateUrl);
     if (!ReadValue("SYSTEM", "VERSION", product, "cadsys.ini", kValueSize, version) ||
         !ReadValue("UpdateInfo", "Version", levels, "UpdateInfo.ini", kValueSize, level) ||
