@@ -180,6 +180,46 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2, kWin32FolderOthersLink = 3 };
 BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
 
+// Our own: opens a file (a Windows path) for reading only along a path no other user could have
+// changed, walked as Win32FolderOpenToOthers walks a folder's (every folder from the root judged,
+// each link on the way and at the end judged by its owner and resolved here, one at a time), and
+// the file opened in the last folder reached with O_NOFOLLOW (O_RDONLY, O_CLOEXEC, O_NONBLOCK,
+// O_NOCTTY), never by its path again: what the caller reads or judges (fstat) is that descriptor,
+// whatever another user does to the name afterwards. The file itself (its owner, its mode, a pipe
+// or a folder) is the caller's to judge on the descriptor. TRUE when the walk was made: `*fd` the
+// open file (the caller's to close) and `*openness` 0, or `*fd` -1 and `*openness` what another
+// user may change (kWin32FolderOthersOwn, kWin32FolderOthersWrite, kWin32FolderOthersLink) and
+// `part` (`partSize` bytes), when given, its Windows path (the file's own name for a link there).
+// FALSE with the last error when the path cannot be walked or the file opened (ERROR_FILE_NOT_FOUND,
+// ERROR_PATH_NOT_FOUND, a link without end: ERROR_CANT_RESOLVE_FILENAME, ERROR_ACCESS_DENIED) or
+// the part does not fit (ERROR_INSUFFICIENT_BUFFER; the file is not left open then).
+BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
+
+// Our own: where a write to a file-system path lands, reached by the walk every write of this
+// layer takes: a folder at a time from the root (or the current folder), each name opened on the
+// folder reached so far without following it, each link met on the way (and the last name's,
+// when it is followed) read there and judged by the shared-folder rule (Win32LinkMayBeFollowed)
+// before the walk goes on along what it holds, at most 40 links. A program that writes itself
+// makes its file in `folder` and renames it to `name` there (openat, renameat), so that what it
+// writes lands where the walk judged, never where a path resolved again leads.
+enum : DWORD {
+    kWin32WalkLastKept = 0,      // the last name is not followed (a link there is the name itself)
+    kWin32WalkLastFollowed = 1,  // a link as the last name is judged and followed
+    kWin32WalkIntoFolder = 2,    // the last name is followed and entered as a folder (`name` is ".")
+};
+struct Win32WalkedName {
+    int folder = -1;           // the folder the last name lies in (O_PATH, close-on-exec; the caller closes it)
+    std::string name;          // the last name in it, "." for the folder itself
+    std::string path;          // the path walked to that name, for messages (relative when `path` was)
+    int error = 0;             // why the walk stopped: the system's errno, EACCES for a link not followed
+    BOOL linkRefused = FALSE;  // the walk met a link the shared-folder rule does not follow
+    std::string refusedLink;   // that link's file-system path
+};
+// TRUE with `walked` set; FALSE with `walked->error` and the last error (ERROR_ACCESS_DENIED for a
+// link that may not be followed) when the path cannot be walked. A last name that does not exist
+// ends the walk as any other (unless it is to be entered as a folder).
+BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked);
+
 // What a look at a file tells (Win32LookAtFile): whether another user could have made or changed
 // what its path names (the first reason found on the way), and whether the file its name leads to
 // in the end is a regular file, and its size.
