@@ -220,6 +220,12 @@ const char* Utf8Text(AgentText text) {
             return "別のユーザーのシンボリックリンクを通る";
         case AgentText::fileOthersHardLink:
             return "ほかの名前（ハードリンク）を持ち、別のユーザーも名前を作れるフォルダーにある";
+        case AgentText::fileWayFolderOthersOwn:
+            return "別のユーザーのフォルダー %s を通る";
+        case AgentText::fileWayFolderOthersWrite:
+            return "別のユーザーが中身を置き換えられるフォルダー %s を通る";
+        case AgentText::fileWayOthersLink:
+            return "別のユーザーのシンボリックリンク %s を通る";
         case AgentText::fileSpellings:
             return "大文字と小文字だけが違う名前のファイルが複数ある";
         case AgentText::fileUnreadable:

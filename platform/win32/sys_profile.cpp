@@ -169,11 +169,11 @@ std::string_view DefaultOf(LPCSTR defaultValue) {
 
 }  // namespace
 
-DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
-                                      DWORD size, LPCSTR fileName) {
-    if (!returnedString || size == 0) return 0;
-    const std::shared_ptr<const ParsedFile> file = LoadDocument(fileName);
-    const ProfileDocument* doc = file ? &file->document : nullptr;
+namespace {
+
+// GetPrivateProfileStringA over a parsed file, or none.
+DWORD ProfileString(const ProfileDocument* doc, LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                    LPSTR returnedString, DWORD size) {
     if (!appName) return CopyNameList(doc ? doc->SectionNames() : std::vector<std::string>{}, returnedString, size);
     if (!keyName) {
         const auto keys = doc ? doc->KeyNames(appName) : std::nullopt;
@@ -181,6 +181,23 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR def
     }
     const auto value = doc ? doc->Value(appName, keyName) : std::nullopt;
     return value ? CopyValue(*value, returnedString, size) : CopyValue(DefaultOf(defaultValue), returnedString, size);
+}
+
+}  // namespace
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
+                                      DWORD size, LPCSTR fileName) {
+    if (!returnedString || size == 0) return 0;
+    const std::shared_ptr<const ParsedFile> file = LoadDocument(fileName);
+    return ProfileString(file ? &file->document : nullptr, appName, keyName, defaultValue, returnedString, size);
+}
+
+DWORD Win32GetProfileStringFromText(const std::string& text, LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                                    LPSTR returnedString, DWORD size) {
+    if (!returnedString || size == 0) return 0;
+    ProfileDocument doc = ProfileDocument::Parse(text);
+    doc.BuildIndex();
+    return ProfileString(&doc, appName, keyName, defaultValue, returnedString, size);
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -303,7 +304,8 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
         {"their settings in a sticky sysdata", 0755, 01777, "sysdata/Harbinex.ini", theirSettings, false,
          "2 --answer yes", "別のユーザーのファイルの", "更新の確認先（URL）に使いません。", Then::builtIn},
         {"their settings renamed over ours in an open sysdata", 0755, 0777, "sysdata/Harbinex.ini", theirSettings, true,
-         "2 --answer yes", "別のユーザーのファイルの", "更新の確認先（URL）に使いません。", Then::builtIn},
+         "2 --answer yes", "別のユーザーが置き換えられるフォルダーにある", "更新の確認先（URL）に使いません。",
+         Then::builtIn},
         {"our settings in an open sysdata", 0755, 0777, nullptr, "", false, "2 --answer yes",
          "別のユーザーが置き換えられるフォルダーにある", "更新の確認先（URL）に使いません。", Then::builtIn},
         {"their installed level in a sticky program folder", 01777, 0755, "UpdateInfo.ini",
@@ -394,6 +396,126 @@ TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
     EXPECT_EQ(1, ourRequests_.load()) << printed;
     EXPECT_TRUE(installer_ == HandedOver(temp)) << printed;
     EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << printed;
+}
+
+// The super-user's program folder "prog" in a folder "pub" that another user may change: theirs,
+// or the super-user's open to all without the sticky bit. At the agent's first open of its product
+// version, the other user exchanges "prog" with a folder of theirs whose settings point at their
+// update information (a library preloaded into the program does so the moment the file is opened,
+// tests/updater/exchange_at_open.cc, so the exchange falls between any look at the path and the
+// read, whatever the machine's speed). The agent walks its settings' path from the root a folder at
+// a time and reads the file it judged from its descriptor: it refuses "pub", naming it, and stops
+// the check (status 1); their update information and installer are never asked for (the old agent
+// judged the file by its path, read theirs and handed their installer over).
+TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheReadIsNeverRead) {
+    const struct {
+        const char* what;
+        bool theirs;  // "pub" is theirs, else the super-user's open to all
+        const char* why;
+    } cases[] = {
+        {"their pub", true, "別のユーザーのフォルダー %s を通る"},
+        {"the super-user's pub open to all", false, "別のユーザーが中身を置き換えられるフォルダー %s を通る"},
+    };
+    const fs::path pub = shared_ / "pub";
+    for (const auto& c : cases) {
+        const fs::path ours = pub / "prog";
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/ours/info.txt"));
+        MakeTheirs(pub / "theirs", false);
+        ASSERT_EQ(0, chown(pub.c_str(), c.theirs ? kOtherUser : 0, c.theirs ? kOtherUser : 0));
+        ASSERT_EQ(0, chmod(pub.c_str(), c.theirs ? 0755 : 0777));
+        ourRequests_ = 0;
+        theirRequests_ = 0;
+        const auto [status, printed] =
+            RunProgram(program, "2 --answer yes",
+                       {"TMPDIR=" + temp_.string(), "LD_PRELOAD=" + (ours / "libharbinex_exchange_at_open.so").string(),
+                        "HARBINEX_EXCHANGE_AT=cadsys.ini", "HARBINEX_EXCHANGE_A=" + ours.string(),
+                        "HARBINEX_EXCHANGE_B=" + (pub / "theirs").string()});
+        const std::string context = std::string(c.what) + "\n" + printed;
+        char why[512];
+        std::snprintf(why, sizeof why, c.why, Win32SjisToUtf8(Win32UnmapPath(pub.string())).c_str());
+        EXPECT_EQ(kExitFailed, status) << context;
+        EXPECT_EQ(0, theirRequests_.load()) << context;
+        EXPECT_EQ(0, ourRequests_.load()) << context;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << context;
+        EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "cadsys.ini", why))) << context;
+        fs::remove_all(pub);
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+// Links another user made one level above a file of the agent's, in the super-user's program
+// folder "pub" (sticky, open to all, as /tmp): their "sysdata" leading to the settings of another
+// install of the super-user's, whose address is taken by no check (the built-in one is asked,
+// status 1); their "sysinfo" leading to a folder only the super-user may enter, where the visit
+// (`HarbinexAgent 1`) makes no file; and in the super-user's "sysinfo" open to all without the
+// sticky bit, their link as the visit's file to a file of that closed folder, which keeps its
+// bytes. Each is named with why (the old agent looked at the last name only: it took the address,
+// made the file and wrote through the link).
+TEST_F(ProgramFolderOthersTest, LinksAnotherUserMadeOnTheWayAreNeverReadOrWrittenThrough) {
+    enum class Planted { sysdataLink, sysinfoLink, fileInOpenSysinfo };
+    const struct {
+        const char* what;
+        Planted planted;
+        const char* mode;
+        const char* told;  // the file named
+        const char* why;   // %s: the link on the way, when it is named
+        const char* use;
+    } cases[] = {
+        {"their sysdata link", Planted::sysdataLink, "2 --answer yes", "sysdata/Harbinex.ini",
+         "別のユーザーのシンボリックリンク %s を通る", "更新の確認先（URL）に使いません。"},
+        {"their sysinfo link", Planted::sysinfoLink, "1", "sysinfo/CheckWebUpdate.ini",
+         "別のユーザーのシンボリックリンク %s を通る", "書き込みません。"},
+        {"their link in an open sysinfo", Planted::fileInOpenSysinfo, "1", "sysinfo/CheckWebUpdate.ini",
+         "別のユーザーが置き換えられるフォルダーにある", "書き込みません。"},
+    };
+    const fs::path pub = shared_ / "pub";
+    const fs::path other = root_ / "other-install";
+    const std::string owned = "[Root]\r\nKey=1\r\n";
+    for (const auto& c : cases) {
+        const fs::path program = CopyProgram(pub);
+        WriteSettings(pub, Url("/ours/info.txt"));
+        ASSERT_EQ(0, chmod(pub.c_str(), 01777));
+        WriteText(other / "sysdata" / "Harbinex.ini", "[ProductUpdate]\r\nURL=" + Url("/theirs/info.txt") + "\r\n");
+        WriteText(closed_ / "owned.conf", owned);
+        fs::path link;
+        std::string target;
+        switch (c.planted) {
+            case Planted::sysdataLink:
+                fs::remove_all(pub / "sysdata");
+                link = pub / "sysdata";
+                target = (other / "sysdata").string();
+                break;
+            case Planted::sysinfoLink:
+                fs::remove_all(pub / "sysinfo");
+                link = pub / "sysinfo";
+                target = closed_.string();
+                break;
+            case Planted::fileInOpenSysinfo:
+                fs::create_directory(pub / "sysinfo");
+                ASSERT_EQ(0, chmod((pub / "sysinfo").c_str(), 0777));
+                link = pub / "sysinfo" / "CheckWebUpdate.ini";
+                target = (closed_ / "owned.conf").string();
+                break;
+        }
+        ASSERT_EQ(0, AsOtherUser([&] { return symlink(target.c_str(), link.c_str()) == 0 ? 0 : errno; }));
+        theirRequests_ = 0;
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string()};
+        if (std::string(c.mode) == "1")  // the visit, with the host running
+            environment.push_back("LD_PRELOAD=" + (pub / "libharbinex_host_window.so").string());
+        const auto [status, printed] = RunProgram(program, c.mode, environment);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        char why[512];
+        std::snprintf(why, sizeof why, c.why, Win32SjisToUtf8(Win32UnmapPath(link.string())).c_str());
+        EXPECT_NE(std::string::npos, printed.find(LeftOutLine(pub / c.told, why, c.use))) << context;
+        EXPECT_EQ(0, theirRequests_.load()) << context;
+        EXPECT_EQ(std::vector<std::string>{"owned.conf"}, FilesBelow(closed_)) << context;
+        EXPECT_EQ(owned, ReadText(closed_ / "owned.conf")) << context;
+        fs::remove_all(pub);
+        fs::remove_all(other);
+        for (const auto& entry : fs::directory_iterator(closed_)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
 }
 
 // The launcher of a run as `user` (its primary group its own, no other groups) that sees these

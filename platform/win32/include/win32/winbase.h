@@ -249,6 +249,44 @@ struct Win32FileLook {
 // cannot be made: the caller cannot tell then.
 BOOL Win32LookAtFile(LPCSTR file, Win32FileLook* look);
 
+// A file opened to be trusted (Win32OpenTrustedFile): what its descriptor tells and the
+// descriptor itself, which the object closes.
+struct Win32TrustedFile {
+    Win32TrustedFile() = default;
+    Win32TrustedFile(const Win32TrustedFile&) = delete;
+    Win32TrustedFile& operator=(const Win32TrustedFile&) = delete;
+    ~Win32TrustedFile();
+
+    int fd = -1;              // the file opened for reading, when the look found no one else's hand in it
+    Win32FileLook look = {};  // who could have made or changed it, as Win32LookAtFile tells, judged on `fd`
+    std::string part;         // the folder or link on the way another user may change (Windows path),
+                              // when that is why and it is neither the file's own folder nor a link as its name
+    DWORD readError = 0;      // why a file no other user could have changed cannot be opened for reading
+};
+
+// Opens a file (a Windows path) to trust what it holds: its path is walked from the root a folder
+// at a time (Win32OpenOnTrustedPath: every folder on the way judged, each link judged by its owner
+// and resolved here), and the file is judged on the descriptor the walk opened, never by its path
+// again: its owner, who may write into it, its kind, its size, and its names (a file of several
+// names in a folder where others may add one is kWin32FileOthersHardLink). A folder on the way
+// another user owns or may write into without the sticky bit is kWin32FileFolderOthersOwn or
+// kWin32FileFolderOthersWrite, a link of theirs kWin32FileOthersLink, `part` naming it when it is
+// not the file's own folder or its own name. Only a regular file no other user could have made or
+// changed is left open for reading (`fd`; else `readError`, such as ERROR_ACCESS_DENIED for a
+// file this user may not read). FALSE with the last error when there is no file
+// (ERROR_FILE_NOT_FOUND), a link without end (ERROR_CANT_RESOLVE_FILENAME) or the look cannot be
+// made.
+BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened);
+
+// The whole of a file opened so, read from its descriptor: at most `most` bytes (past them, also
+// when it grows while it is read: FALSE with ERROR_FILE_TOO_LARGE). FALSE with the last error.
+BOOL Win32ReadTrustedFile(const Win32TrustedFile& opened, std::string* bytes, ULONGLONG most);
+
+// Loads a library from a file opened so, from its descriptor (never by its path again), as
+// LoadLibraryA loads one; null with the last error. The library's code is the file's own as long
+// as the descriptor stays open.
+HMODULE Win32LoadTrustedLibrary(const Win32TrustedFile& opened);
+
 // pathName + "\" + up to three characters of prefix + the number in upper-case hexadecimal +
 // ".tmp" into tempFileName (MAX_PATH bytes). With unique 0 a free number is chosen and the empty
 // file created atomically (never an existing one); else the name is only formed. Returns the

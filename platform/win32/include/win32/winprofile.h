@@ -3,6 +3,8 @@
 #pragma once
 #include "win32/wintypes.h"
 
+#include <string>
+
 // The value of a key, or the default (trailing blanks removed; "" for null) when the file,
 // section or key is missing; cut to size - 1 bytes and terminated. Returns the bytes copied.
 // A null key lists the section's keys, a null section lists the sections: each name
@@ -10,6 +12,11 @@
 // NULs, and the result is size - 2. Section and key names compare without regard to case.
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
                                       DWORD size, LPCSTR fileName);
+
+// GetPrivateProfileStringA over ini text already read (a file's whole bytes, such as a file read
+// from the descriptor it was judged on), parsed as the profile reader parses a file.
+DWORD Win32GetProfileStringFromText(const std::string& text, LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                                    LPSTR returnedString, DWORD size);
 
 // The value read as an integer: leading blanks, a sign and decimal digits up to the first other
 // character ("12abc" is 12, " -1" is (UINT)-1, "x" is 0). A missing or empty value gives the
