@@ -475,6 +475,96 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
 }
 
+// A file opened to be trusted is judged along its whole path from the root and then on the
+// descriptor opened: a folder on the way that others may write into without the sticky bit or that
+// another user owns, and another user's link on the way, are named; the file's own folder, a file
+// of several names in a sticky folder and the file itself are judged as Win32LookAtFile judges
+// them. Only a file no other user could have made is left open, and what is read from it is what
+// it held, whatever is renamed over its name afterwards. A name that two spellings answer is told
+// apart from a missing one. The rows of another user's folders and links need the right to give
+// them away (the super-user's) and are left out without it.
+TEST_F(Files, AFileOpenedToBeTrustedIsJudgedAlongItsPathAndOnItsDescriptor) {
+    const bool mayChown = geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    const auto folder = [&](const std::string& name, mode_t mode) {
+        ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
+        ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
+    };
+    folder("private", 0755);
+    folder("open", 0777);
+    folder("open/inner", 0755);
+    folder("sticky", 01777);
+    win32test::WriteBytes(scratch / "private/own.ini", "[s]\r\nk=v\r\n");
+    win32test::WriteBytes(scratch / "open/own.ini", "[s]\r\nk=v\r\n");
+    win32test::WriteBytes(scratch / "open/inner/own.ini", "[s]\r\nk=v\r\n");
+    ASSERT_EQ(0, link((scratch / "private/own.ini").c_str(), (scratch / "sticky/linked.ini").c_str()));
+    if (mayChown) {
+        folder("theirs", 0755);
+        folder("theirs/inner", 0755);
+        win32test::WriteBytes(scratch / "theirs/inner/own.ini", "[s]\r\nk=v\r\n");
+        ASSERT_EQ(0, chown((scratch / "theirs").c_str(), other, other));
+        ASSERT_EQ(0, symlink("../private", (scratch / "sticky/their-way").c_str()));
+        ASSERT_EQ(0, lchown((scratch / "sticky/their-way").c_str(), other, other));
+    }
+    const struct {
+        const char* name;  // below D:
+        bool others;       // needs another user's
+        DWORD fromOthers;
+        const char* part;  // below D:, or null for none named
+    } cases[] = {
+        {"private\\own.ini", false, 0, nullptr},
+        {"open\\own.ini", false, kWin32FileFolderOthersWrite, nullptr},
+        {"open\\inner\\own.ini", false, kWin32FileFolderOthersWrite, "open"},
+        {"sticky\\linked.ini", false, kWin32FileOthersHardLink, nullptr},
+        {"theirs\\inner\\own.ini", true, kWin32FileFolderOthersOwn, "theirs"},
+        {"sticky\\their-way\\own.ini", true, kWin32FileOthersLink, "sticky\\their-way"},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        Win32TrustedFile opened;
+        ASSERT_TRUE(Win32OpenTrustedFile((std::string("D:\\") + c.name).c_str(), &opened)) << c.name;
+        EXPECT_EQ(c.fromOthers, opened.look.fromOthers) << c.name;
+        EXPECT_EQ(c.part ? std::string("D:\\") + c.part : std::string(), opened.part) << c.name;
+        EXPECT_EQ(c.fromOthers == 0, opened.fd >= 0) << c.name;
+    }
+    // What is read is the file opened, not what is renamed over its name after the look.
+    Win32TrustedFile opened;
+    ASSERT_TRUE(Win32OpenTrustedFile("D:\\private\\own.ini", &opened));
+    win32test::WriteBytes(scratch / "private/new.ini", "[s]\r\nk=new\r\n");
+    ASSERT_EQ(0, rename((scratch / "private/new.ini").c_str(), (scratch / "private/own.ini").c_str()));
+    std::string bytes;
+    ASSERT_TRUE(Win32ReadTrustedFile(opened, &bytes, 1 << 20));
+    char value[16] = {};
+    EXPECT_EQ(1u, Win32GetProfileStringFromText(bytes, "s", "k", "", value, sizeof value));
+    EXPECT_STREQ("v", value);
+    EXPECT_FALSE(Win32ReadTrustedFile(opened, &bytes, 4));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_TOO_LARGE), GetLastError());
+    // Two spellings of one name leave it to neither, which is no missing file.
+    win32test::WriteBytes(scratch / "private/Two.ini", "[s]\r\nk=1\r\n");
+    win32test::WriteBytes(scratch / "private/TWO.ini", "[s]\r\nk=2\r\n");
+    EXPECT_FALSE(Win32OpenTrustedFile("D:\\private\\two.ini", &opened));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_TRUE(Win32NameAnswersSeveral("D:\\private\\two.ini"));
+    EXPECT_FALSE(Win32NameAnswersSeveral("D:\\private\\missing.ini"));
+    EXPECT_FALSE(Win32NameAnswersSeveral("D:\\private\\OWN.INI"));
+}
+
+// A program's own settings written with read and write bits only: a set-user-ID, set-group-ID
+// or execute bit of the file it replaces is not kept, and a new file takes what the umask leaves.
+TEST_F(Files, APlainProfileWriteGivesReadAndWriteBitsOnly) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    win32test::WriteBytes(scratch / "special.ini", "[s]\r\nk=v\r\n");
+    ASSERT_EQ(0, chmod((scratch / "special.ini").c_str(), 06775));
+    for (const char* name : {"special.ini", "new.ini"}) {
+        ASSERT_TRUE(Win32WriteProfileStringPlain("s", "k", "w", (std::string("D:\\") + name).c_str())) << name;
+        struct stat st = {};
+        ASSERT_EQ(0, stat((scratch / name).c_str(), &st)) << name;
+        EXPECT_EQ(std::string(name) == "new.ini" ? 0666 & ~mask : 0664, st.st_mode & 07777) << name;
+        EXPECT_EQ("[s]\r\nk=w\r\n", win32test::ReadBytes(scratch / name)) << name;
+    }
+}
+
 // Every name of the path counts, links resolved one at a time: a folder of ours whose parent
 // others may rename in, a link another user owns (on the way or last), a folder passed through
 // another user's, and a link of ours whose target passes such a folder; the part named is the
