@@ -20,15 +20,17 @@ static_assert(kMaxSettingsBytes >= kMaxUpdateInfoBytes, "the ini reader's bound 
 typedef int(WINAPI* ShowAdDlgProc)(HWND);
 
 // "Ad.dll" by its full path in the program folder: never through the library search order, and
-// only the file no other user could have made (a built-in module is the program's own).
+// only the file no other user could have made, loaded from the descriptor it was judged on (a
+// built-in module is the program's own).
 void ShowAd(HWND host) {
     const CString path = AgentProgramFile("Ad.dll");
     if (path.IsEmpty()) return;
     CString file;
     const BOOL found = Win32LibraryFile(path, file.GetBuffer(kLongestPath), kLongestPath);
     file.ReleaseBuffer(found ? -1 : 0);
-    if (!found || (!file.IsEmpty() && !AgentTakesFile(file, AgentFileUse::library))) return;
-    HMODULE ad = LoadLibraryA(file.IsEmpty() ? path : file);
+    Win32TrustedFile opened;  // the library judged, loaded from its descriptor and held until it is freed
+    if (!found || (!file.IsEmpty() && !AgentOpensFile(file, AgentFileUse::library, opened))) return;
+    HMODULE ad = file.IsEmpty() ? LoadLibraryA(path) : Win32LoadTrustedLibrary(opened);
     if (!ad) return;
     if (auto show = reinterpret_cast<ShowAdDlgProc>(GetProcAddress(ad, "ShowAdDlg"))) show(host);
     FreeLibrary(ad);

@@ -218,6 +218,18 @@ const char* Utf8Text(AgentText text) {
             return "別のユーザーが置き換えられるフォルダーにある";
         case AgentText::fileOthersLink:
             return "別のユーザーのシンボリックリンクを通る";
+        case AgentText::fileOthersHardLink:
+            return "ほかの名前（ハードリンク）を持ち、別のユーザーも名前を作れるフォルダーにある";
+        case AgentText::fileWayFolderOthersOwn:
+            return "別のユーザーのフォルダー %s を通る";
+        case AgentText::fileWayFolderOthersWrite:
+            return "別のユーザーが中身を置き換えられるフォルダー %s を通る";
+        case AgentText::fileWayOthersLink:
+            return "別のユーザーのシンボリックリンク %s を通る";
+        case AgentText::fileSpellings:
+            return "大文字と小文字だけが違う名前のファイルが複数ある";
+        case AgentText::fileUnreadable:
+            return "読み取れない（%s）";
         case AgentText::fileNotRegular:
             return "通常のファイルではない";
         case AgentText::fileTooLarge:
@@ -230,6 +242,8 @@ const char* Utf8Text(AgentText text) {
             return "更新の確認先（URL）に使いません。";
         case AgentText::fileNotLoaded:
             return "読み込みません。";
+        case AgentText::fileNotWritten:
+            return "書き込みません。";
         case AgentText::visitNotStored:
             return "ページを開いた日時を %s に書き込めませんでした：";
     }

@@ -95,16 +95,23 @@ enum class AgentText {
     fileLeftOut,      // format: a file the agent does not take ("%s"), why ("%s"), what it does not take it for ("%s")
     fileOthersOwn,    // ... (why) it is another user's
     fileOthersWrite,  // ... another user may write into it
-    fileFolderOthersOwn,    // ... it lies in another user's folder
-    fileFolderOthersWrite,  // ... it lies in a folder where another user may replace it
-    fileOthersLink,         // ... its name leads through another user's link
-    fileNotRegular,         // ... it is no regular file (a pipe, a device, a folder)
-    fileTooLarge,           // ... format: its size, the most bytes taken ("%llu", "%u")
-    fileUnchecked,          // ... format: it cannot be looked at (the system's reason, "%s")
-    fileNotUsed,            // (what for) its settings
-    fileUrlNotUsed,         // ... where updates come from
-    fileNotLoaded,          // ... a library to load
-    visitNotStored,         // format: the file ("%s") the page's visit could not be written to (a reason follows)
+    fileFolderOthersOwn,       // ... it lies in another user's folder
+    fileFolderOthersWrite,     // ... it lies in a folder where another user may replace it
+    fileOthersLink,            // ... its name leads through another user's link
+    fileOthersHardLink,        // ... it has other names (hard links) in a folder others may add names to
+    fileWayFolderOthersOwn,    // ... format: a folder on its way ("%s") is another user's
+    fileWayFolderOthersWrite,  // ... format: another user may replace entries in a folder on its way ("%s")
+    fileWayOthersLink,         // ... format: a link on its way ("%s") is another user's
+    fileSpellings,             // ... its name is answered by several files whose names differ only in case
+    fileUnreadable,            // ... format: it cannot be read (the system's reason, "%s")
+    fileNotRegular,            // ... it is no regular file (a pipe, a device, a folder)
+    fileTooLarge,              // ... format: its size, the most bytes taken ("%llu", "%u")
+    fileUnchecked,             // ... format: it cannot be looked at (the system's reason, "%s")
+    fileNotUsed,               // (what for) its settings
+    fileUrlNotUsed,            // ... where updates come from
+    fileNotLoaded,             // ... a library to load
+    fileNotWritten,            // ... a setting written into it
+    visitNotStored,            // format: the file ("%s") the page's visit could not be written to (a reason follows)
 };
 CString AgentGetText(AgentText text);
 

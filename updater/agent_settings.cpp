@@ -34,53 +34,175 @@ AgentText OthersText(DWORD fromOthers) {
             return AgentText::fileFolderOthersOwn;
         case kWin32FileFolderOthersWrite:
             return AgentText::fileFolderOthersWrite;
+        case kWin32FileOthersHardLink:
+            return AgentText::fileOthersHardLink;
         default:
             return AgentText::fileOthersLink;
     }
 }
 
+// Why another user could have made or changed the file, naming the folder or link on its way
+// (`part`) when that is where their hand is.
+CString OthersWhy(DWORD fromOthers, const std::string& part) {
+    if (part.empty()) return AgentGetText(OthersText(fromOthers));
+    CString why;
+    why.Format(AgentGetText(fromOthers == kWin32FileFolderOthersOwn     ? AgentText::fileWayFolderOthersOwn
+                            : fromOthers == kWin32FileFolderOthersWrite ? AgentText::fileWayFolderOthersWrite
+                                                                        : AgentText::fileWayOthersLink),
+               part.c_str());
+    return why;
+}
+
+CString SystemReason(AgentText text, DWORD error) {
+    CString why;
+    why.Format(AgentGetText(text), AgentErrorText(error).GetString());
+    return why;
+}
+
+// Why a file that looks fit cannot be read: empty when it can.
+CString WhyUnreadable(const CString& file) {
+    const HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return SystemReason(AgentText::fileUnreadable, GetLastError());
+    CloseHandle(h);
+    return CString();
+}
+
+// Why a file that is there is not looked at: several names answer its name, none of which the
+// platform takes; else the system's reason. Empty, with `missing` set, when there is no file.
+CString WhyNotFound(const CString& file, DWORD error, bool& missing) {
+    if (error != ERROR_FILE_NOT_FOUND) return SystemReason(AgentText::fileUnchecked, error);
+    if (Win32NameAnswersSeveral(file)) return AgentGetText(AgentText::fileSpellings);
+    missing = true;
+    return CString();
+}
+
+// Why a file any user's run writes is not read (its owner does not matter): empty when it is.
+CString WhyAnyUsersLeftOut(const CString& file, bool& missing) {
+    Win32FileLook look = {};
+    if (!Win32LookAtFile(file, &look)) return WhyNotFound(file, GetLastError(), missing);
+    if (!look.regular) return AgentGetText(AgentText::fileNotRegular);
+    if (look.size > kMaxSettingsBytes) {
+        CString why;
+        why.Format(AgentGetText(AgentText::fileTooLarge), static_cast<unsigned long long>(look.size),
+                   kMaxSettingsBytes);
+        return why;
+    }
+    return WhyUnreadable(file);
+}
+
 // Why the file is not taken for the use; empty when it is, or when there is none (`missing`): a
 // missing file is not read at all, so that a file another user makes meanwhile is never read in
-// its place.
-CString WhyLeftOut(const CString& file, AgentFileUse use, bool& missing) {
-    Win32FileLook look = {};
-    CString why;
+// its place. A name that several files answer is no missing file: none of them is taken. For
+// every use but `anyUser` the file is judged as it is opened (`opened`, left open for reading
+// when it is taken), along a path walked a folder at a time.
+CString WhyLeftOut(const CString& file, AgentFileUse use, bool& missing, Win32TrustedFile& opened) {
     missing = false;
-    if (!Win32LookAtFile(file, &look)) {
-        const DWORD error = GetLastError();
-        missing = error == ERROR_FILE_NOT_FOUND;
-        if (!missing) why.Format(AgentGetText(AgentText::fileUnchecked), AgentErrorText(error).GetString());
-    } else if (use != AgentFileUse::anyUser && look.fromOthers != 0) {
-        why = AgentGetText(OthersText(look.fromOthers));
+    if (use == AgentFileUse::anyUser) return WhyAnyUsersLeftOut(file, missing);
+    if (!Win32OpenTrustedFile(file, &opened)) return WhyNotFound(file, GetLastError(), missing);
+    const Win32FileLook& look = opened.look;
+    CString why;
+    if (look.fromOthers != 0) {
+        why = OthersWhy(look.fromOthers, opened.part);
     } else if (!look.regular) {
         why = AgentGetText(AgentText::fileNotRegular);
     } else if (use != AgentFileUse::library && look.size > kMaxSettingsBytes) {
         why.Format(AgentGetText(AgentText::fileTooLarge), static_cast<unsigned long long>(look.size),
                    kMaxSettingsBytes);
+    } else if (opened.readError != 0) {
+        why = SystemReason(AgentText::fileUnreadable, opened.readError);
     }
     return why;
 }
 
-}  // namespace
-
-bool AgentTakesFile(const CString& file, AgentFileUse use) {
-    if (file.IsEmpty()) return false;
-    bool missing = false;
-    const CString why = WhyLeftOut(file, use, missing);
-    if (missing) return false;
-    if (why.IsEmpty()) return true;
-    {
-        const std::lock_guard lock(g_toldLock);
-        if (!g_told.insert(file.GetString()).second) return false;
+// Why no new file may be made under the name: its folder is one where another user could put
+// theirs in its place (or the folder cannot be looked at); empty when it may, or when there is
+// no folder (the write itself fails then).
+CString WhyNotMade(const CString& file) {
+    const int slash = file.ReverseFind('\\');
+    const CString folder = slash < 0 ? CString(".") : file.Left(slash + 1);
+    DWORD openness = 0;
+    if (!Win32FolderOpenToOthers(folder, &openness)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return CString();
+        return SystemReason(AgentText::fileUnchecked, error);
     }
+    switch (openness) {
+        case 0:
+            return CString();
+        case kWin32FolderOthersOwn:
+            return AgentGetText(AgentText::fileFolderOthersOwn);
+        case kWin32FolderOthersWrite:
+            return AgentGetText(AgentText::fileFolderOthersWrite);
+        default:
+            return AgentGetText(AgentText::fileOthersLink);
+    }
+}
+
+// The line for a file left out (or not written), said once per run on the debug output.
+CString Tell(const CString& file, const CString& why, AgentText what) {
     CString line;
     line.Format(AgentGetText(AgentText::fileLeftOut), file.GetString(), why.GetString(),
-                AgentGetText(UseText(use)).GetString());
+                AgentGetText(what).GetString());
+    {
+        const std::lock_guard lock(g_toldLock);
+        if (!g_told.insert(line.GetString()).second) return line;
+    }
     OutputDebugStringA("HarbinexAgent: " + line + "\n");
+    return line;
+}
+
+}  // namespace
+
+bool AgentOpensFile(const CString& file, AgentFileUse use, Win32TrustedFile& opened, CString* refusal) {
+    if (refusal) refusal->Empty();
+    if (file.IsEmpty()) return false;
+    bool missing = false;
+    const CString why = WhyLeftOut(file, use, missing, opened);
+    if (missing) return false;
+    if (why.IsEmpty()) return true;
+    const CString line = Tell(file, why, UseText(use));
+    if (refusal) *refusal = line;
     return false;
 }
 
-CString AgentTakenFile(const CString& file, AgentFileUse use) { return AgentTakesFile(file, use) ? file : CString(); }
+bool AgentTakesFile(const CString& file, AgentFileUse use, CString* refusal) {
+    Win32TrustedFile opened;
+    return AgentOpensFile(file, use, opened, refusal);
+}
+
+CString AgentTakenFile(const CString& file, AgentFileUse use, CString* refusal) {
+    return AgentTakesFile(file, use, refusal) ? file : CString();
+}
+
+bool AgentReadFile(const CString& file, AgentFileUse use, std::string& bytes, CString* refusal) {
+    bytes.clear();
+    Win32TrustedFile opened;
+    if (!AgentOpensFile(file, use, opened, refusal)) return false;
+    if (Win32ReadTrustedFile(opened, &bytes, kMaxSettingsBytes)) return true;
+    bytes.clear();
+    const CString line = Tell(file, SystemReason(AgentText::fileUnreadable, GetLastError()), UseText(use));
+    if (refusal) *refusal = line;
+    return false;
+}
+
+BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& file) {
+    if (file.IsEmpty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    bool missing = false;
+    CString why;
+    {
+        Win32TrustedFile opened;
+        why = WhyLeftOut(file, AgentFileUse::settings, missing, opened);
+    }
+    if (missing) why = WhyNotMade(file);
+    if (why.IsEmpty()) return Win32WriteProfileStringPlain(section, key, value, file);
+    Tell(file, why, AgentText::fileNotWritten);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
 
 void AgentForgetToldFiles() {
     const std::lock_guard lock(g_toldLock);

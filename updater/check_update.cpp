@@ -150,7 +150,7 @@ int CCheckKorvanUpdate::ReadCheck() const {
 }
 
 void CCheckKorvanUpdate::WriteCheck(bool on) const {
-    WritePrivateProfileStringA(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
+    AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
 }
 
 void CCheckKorvanUpdate::DisableStartupCheck() { WriteCheck(false); }
@@ -203,17 +203,17 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
     return false;
 }
 
-// The value of a key read as into a buffer of `size` bytes; a value that would not fit is never
-// cut: false, with the key (and the file's name, when given) in m_strProblem.
-bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCSTR fileName, DWORD size,
+// The value of a key of a file's text read as into a buffer of `size` bytes; a value that would
+// not fit is never cut: false, with the key (and the file's name, when given) in m_strProblem.
+bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, const std::string* file, LPCSTR fileName, DWORD size,
                                    CString& value) {
-    if (file == nullptr || *file == '\0') {  // a file left out reads as absent
+    if (file == nullptr) {  // a file left out reads as absent
         value.Empty();
         return true;
     }
     CString text;
     const DWORD length =
-        GetPrivateProfileStringA(section, key, "", text.GetBuffer(static_cast<int>(size + 1)), size + 1, file);
+        Win32GetProfileStringFromText(*file, section, key, "", text.GetBuffer(static_cast<int>(size + 1)), size + 1);
     text.ReleaseBuffer(static_cast<int>(length));
     if (length < size) {
         value = text;
@@ -226,16 +226,28 @@ bool CCheckKorvanUpdate::ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCS
 }
 
 // The product version, the installed level and the update-information URL of the agent's own
-// ini files, each taken only from a file no other user could have made (else read as absent);
-// false (the user told) when one of them is refused.
+// ini files, each taken only from a file no other user could have made. A refused URL reads as
+// absent (the built-in address is asked); a refused product version or installed level stops the
+// check, as nothing can be offered, nor "no update" said, from a version that could not be read.
+// False (the user told) when one of them is refused.
 bool CCheckKorvanUpdate::ReadSettings(double* installed, CString* url) {
-    CString version, level;
-    const CString product = AgentTakenFile(m_strProductIni, AgentFileUse::settings);
-    const CString levels = AgentTakenFile(m_strUpdateLevelIni, AgentFileUse::settings);
-    const CString settings = AgentTakenFile(m_strSettingsIni, AgentFileUse::updateUrl);
-    if (!ReadValue("SYSTEM", "VERSION", product, "cadsys.ini", kValueSize, version) ||
-        !ReadValue("UpdateInfo", "Version", levels, "UpdateInfo.ini", kValueSize, level) ||
-        !ReadValue(kSection, "URL", settings, "sysdata\\Harbinex.ini", kSettingsUrlSize, *url)) {
+    CString version, level, refusal;
+    std::string product, levels, settings;
+    const bool productTaken = AgentReadFile(m_strProductIni, AgentFileUse::settings, product, &refusal);
+    if (!refusal.IsEmpty()) {
+        ShowError(AgentText::settingsUnreadable, refusal);
+        return false;
+    }
+    const bool levelsTaken = AgentReadFile(m_strUpdateLevelIni, AgentFileUse::settings, levels, &refusal);
+    if (!refusal.IsEmpty()) {
+        ShowError(AgentText::settingsUnreadable, refusal);
+        return false;
+    }
+    const bool settingsTaken = AgentReadFile(m_strSettingsIni, AgentFileUse::updateUrl, settings);
+    if (!ReadValue("SYSTEM", "VERSION", productTaken ? &product : nullptr, "cadsys.ini", kValueSize, version) ||
+        !ReadValue("UpdateInfo", "Version", levelsTaken ? &levels : nullptr, "UpdateInfo.ini", kValueSize, level) ||
+        !ReadValue(kSection, "URL", settingsTaken ? &settings : nullptr, "sysdata\\Harbinex.ini", kSettingsUrlSize,
+                   *url)) {
         ShowError(AgentText::settingsUnreadable, m_strProblem);
         return false;
     }
@@ -248,17 +260,17 @@ bool CCheckKorvanUpdate::ReadSettings(double* installed, CString* url) {
 }
 
 // Takes URL, description and digest of the section when its level is above the installed one.
-bool CCheckKorvanUpdate::TakeUpdateFrom(const CString& infoFile, LPCSTR sectionFormat, double installed,
+bool CCheckKorvanUpdate::TakeUpdateFrom(const std::string& info, LPCSTR sectionFormat, double installed,
                                         double* level) {
     CString section;
     section.Format(sectionFormat, m_dProductVersion);
     CString text;
-    if (!ReadValue(section, "Update", infoFile, nullptr, kValueSize, text)) return false;
+    if (!ReadValue(section, "Update", &info, nullptr, kValueSize, text)) return false;
     *level = std::atof(text);
     if (!(*level > installed)) return false;
-    if (!ReadValue(section, "URL", infoFile, nullptr, kValueSize, m_strUpdateUrl) ||
-        !ReadValue(section, "Description", infoFile, nullptr, kValueSize, m_strDescription) ||
-        !ReadValue(section, "SHA256", infoFile, nullptr, kValueSize, m_strUpdateSha256))
+    if (!ReadValue(section, "URL", &info, nullptr, kValueSize, m_strUpdateUrl) ||
+        !ReadValue(section, "Description", &info, nullptr, kValueSize, m_strDescription) ||
+        !ReadValue(section, "SHA256", &info, nullptr, kValueSize, m_strUpdateSha256))
         return false;
     if (m_strUpdateSha256.IsEmpty() || IsSha256Text(m_strUpdateSha256)) return true;
     m_strProblem.Format(AgentGetText(AgentText::badSha256), ("[" + section + "] SHA256").GetString());
@@ -285,7 +297,7 @@ int CCheckKorvanUpdate::ReadUpdateInfo(const CString& infoFile, double installed
     else
         m_strProblem = InfoTextProblem(bytes);
     if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
-    const bool found = TakeUpdate(infoFile, installed);
+    const bool found = TakeUpdate(bytes, installed);
     if (!m_strProblem.IsEmpty()) return kInfoUnreadable;
     return found ? kUpdateFound : kNoUpdate;
 }
@@ -317,12 +329,12 @@ int CCheckKorvanUpdate::CheckUpdate(bool force) {
     return read;
 }
 
-bool CCheckKorvanUpdate::TakeUpdate(const CString& infoFile, double installed) {
+bool CCheckKorvanUpdate::TakeUpdate(const std::string& info, double installed) {
     double spLevel = 0;
     double patchLevel = 0;
-    if (TakeUpdateFrom(infoFile, "cad%.1f_SP", installed, &spLevel)) return true;
+    if (TakeUpdateFrom(info, "cad%.1f_SP", installed, &spLevel)) return true;
     return m_strProblem.IsEmpty() && std::trunc(spLevel) == std::trunc(installed) &&
-           TakeUpdateFrom(infoFile, "cad%.1f_Patch", installed, &patchLevel);
+           TakeUpdateFrom(info, "cad%.1f_Patch", installed, &patchLevel);
 }
 
 bool CCheckKorvanUpdate::ConfirmUpdate() {

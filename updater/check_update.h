@@ -10,6 +10,8 @@
 #include "updater/agent_resources.h"
 #include "updater/installer_file.h"
 
+#include <string>
+
 // The update information asked for when the settings name no URL.
 constexpr const char* kBuiltinUpdateInfoUrl = "https://update.valdris.example/download/UpdateInfo64.txt";
 
@@ -53,8 +55,8 @@ public:
     // Reads the fetched update-information file for the product's version (m_dProductVersion):
     // the service-pack section when it is above the installed level, else, when the service
     // pack is the installed one, the patch section. True when one was taken (URL, description
-    // and digest in the fields).
-    bool TakeUpdate(const CString& infoFile, double installed);
+    // and digest in the fields). `info` is the file's text.
+    bool TakeUpdate(const std::string& info, double installed);
     // Reads the update information fetched into the file as a check does: refused (kInfoUnreadable,
     // the reason in m_strProblem) unless it is Shift-JIS ini text with a key in a true section
     // line and without a byte order mark, then taken (TakeUpdate): kUpdateFound or kNoUpdate.
@@ -87,9 +89,9 @@ public:
 private:
     int ReadCheck() const;
     void WriteCheck(bool on) const;
-    bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, LPCSTR fileName, DWORD size, CString& value);
+    bool ReadValue(LPCSTR section, LPCSTR key, const std::string* text, LPCSTR fileName, DWORD size, CString& value);
     bool ReadSettings(double* installed, CString* url);
-    bool TakeUpdateFrom(const CString& infoFile, LPCSTR sectionFormat, double installed, double* level);
+    bool TakeUpdateFrom(const std::string& info, LPCSTR sectionFormat, double installed, double* level);
     int FetchUpdateInfo(const CString& url, const CString& infoFile);
     void ShowError(AgentText text, LPCSTR detail) const;
     CString FailDownload(AgentText text, LPCSTR detail);

@@ -51,9 +51,7 @@ int CState::IsCheckOnStartup() const {
     return file.IsEmpty() ? 1 : static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, file));
 }
 
-void CState::SetCheckOnStartup(bool on) {
-    WritePrivateProfileStringA("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath);
-}
+void CState::SetCheckOnStartup(bool on) { AgentWriteSetting("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath); }
 
 CString GetCheckWebUpdateIniPath() { return AgentProgramFile("sysinfo\\CheckWebUpdate.ini"); }
 
@@ -67,7 +65,7 @@ double ReadLastVisit() {
 bool WriteLastVisit(double date) {
     char text[64] = {};
     snprintf(text, sizeof text, "%20.10lf", date);
-    return WritePrivateProfileStringA(kVisitSection, "Date", text, GetCheckWebUpdateIniPath()) != FALSE;
+    return AgentWriteSetting(kVisitSection, "Date", text, GetCheckWebUpdateIniPath()) != FALSE;
 }
 
 bool IsOptionInstalled() {

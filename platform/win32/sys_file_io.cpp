@@ -103,8 +103,9 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     return TRUE;
 }
 
-BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    return WriteFileAtomically(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes, int mode) {
+    return WriteFileAtomically(
+        path, [bytes](int fd) { return WriteAll(fd, bytes); }, Replace::Existing, mode);
 }
 
 bool CopyFileContents(int from, int to) {

@@ -17,9 +17,15 @@ namespace win32sys {
 // The super-user's or this process's user's: no other user's.
 bool OwnedByUs(uid_t owner);
 
+// Whether users other than the owner of a file or folder may write into it: all others may, or its
+// group may and the group holds a user other than the owner, as a member (the group database) or
+// as the user's primary group (the user database). A group that cannot be looked up counts as
+// holding others: a look that cannot be made refuses.
+bool WritableByOthers(const struct stat& st);
+
 // How open one folder is: another user's (kWin32FolderOthersOwn), or one that users other than
-// its owner may write into without the sticky bit (kWin32FolderOthersWrite), which lets only an
-// entry's owner rename or remove it; 0 for neither.
+// its owner may write into (WritableByOthers) without the sticky bit (kWin32FolderOthersWrite),
+// which lets only an entry's owner rename or remove it; 0 for neither.
 DWORD FolderOpenness(const struct stat& st);
 
 // Reads a whole settings file (a file-system path) of at most `most` bytes (0: no bound): only a

@@ -165,6 +165,15 @@ HMODULE WINAPI LoadLibraryA(LPCSTR libFileName) {
     return found.path.empty() ? nullptr : LoadFile(t, found.path);
 }
 
+HMODULE Win32LoadTrustedLibrary(const Win32TrustedFile& opened) {
+    if (opened.fd < 0) {
+        win32sys::Fail(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // The loader maps the file the descriptor holds: its name in /proc is that descriptor's.
+    return LoadFile(Tables(), "/proc/self/fd/" + std::to_string(opened.fd));
+}
+
 BOOL Win32LibraryFile(LPCSTR libFileName, LPSTR file, DWORD size) {
     if (!libFileName || !*libFileName || !file || size == 0) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const LibraryFound found = FindLibrary(Tables(), libFileName, false);

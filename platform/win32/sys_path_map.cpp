@@ -221,15 +221,12 @@ std::vector<std::string> AsciiCaseVariantsIn(const std::string& folder, const st
     return found;
 }
 
-// The one entry of `folder` that `name` names without regard to case, as its real name (compared
-// letter by letter as Windows' file system compares names, Win32FileNameFolded) or as its short
-// name, or empty when none does or more than one does: Plan.jww and PLAN.jww both there leave
-// "plan.jww" to no file, where taking either could write over the other.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
-    if (!name.empty() && name != "." && name != ".." && IsAscii(name) && name.find('~') == std::string::npos) {
-        const std::vector<std::string> matches = AsciiCaseVariantsIn(folder, name);
-        return matches.size() == 1 ? matches.front() : std::string();
-    }
+// The entries of `folder` that `name` names without regard to case, as their real name (compared
+// letter by letter as Windows' file system compares names, Win32FileNameFolded) or as their short
+// name.
+std::vector<std::string> EntriesAnswering(const std::string& folder, const std::string& name) {
+    if (!name.empty() && name != "." && name != ".." && IsAscii(name) && name.find('~') == std::string::npos)
+        return AsciiCaseVariantsIn(folder, name);
     const std::vector<std::string> entries = EntriesOf(folder);
     const std::string folded = win32sys::FileNameFolded(name);
     std::vector<std::string> matches;
@@ -241,6 +238,14 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
             if (win32sys::SameNameIgnoringCase(n.shortName, name)) matches.push_back(n.entry);
         }
     }
+    return matches;
+}
+
+// The one entry of `folder` that `name` names without regard to case, or empty when none does or
+// more than one does: Plan.jww and PLAN.jww both there leave "plan.jww" to no file, where taking
+// either could write over the other.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+    const std::vector<std::string> matches = EntriesAnswering(folder, name);
     return matches.size() == 1 ? matches.front() : std::string();
 }
 
@@ -364,6 +369,21 @@ std::string Win32MapPath(std::string_view windowsPath) {
         path = RootOf(*letter) + path;
     }
     return ResolveCase(CollapseSlashes(ByName(path, FileSystemName)));
+}
+
+BOOL Win32NameAnswersSeveral(LPCSTR windowsPath) {
+    if (!windowsPath || !*windowsPath) return FALSE;
+    const std::string path = Win32MapPath(windowsPath);
+    if (Exists(path)) return FALSE;
+    // The mapping keeps the path as given from its first name that no one entry answers.
+    for (size_t pos = path[0] == '/' ? 1 : 0; pos < path.size();) {
+        const size_t end = std::min(path.find('/', pos), path.size());
+        const std::string name = path.substr(pos, end - pos);
+        if (!name.empty() && name != "." && name != ".." && !Exists(path.substr(0, end)))
+            return EntriesAnswering(path.substr(0, pos), name).size() > 1 ? TRUE : FALSE;
+        pos = end + 1;
+    }
+    return FALSE;
 }
 
 void win32sys::PinFolder(const std::string& windowsFolder, const std::string& given, const std::string& root) {

@@ -169,11 +169,11 @@ std::string_view DefaultOf(LPCSTR defaultValue) {
 
 }  // namespace
 
-DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
-                                      DWORD size, LPCSTR fileName) {
-    if (!returnedString || size == 0) return 0;
-    const std::shared_ptr<const ParsedFile> file = LoadDocument(fileName);
-    const ProfileDocument* doc = file ? &file->document : nullptr;
+namespace {
+
+// GetPrivateProfileStringA over a parsed file, or none.
+DWORD ProfileString(const ProfileDocument* doc, LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                    LPSTR returnedString, DWORD size) {
     if (!appName) return CopyNameList(doc ? doc->SectionNames() : std::vector<std::string>{}, returnedString, size);
     if (!keyName) {
         const auto keys = doc ? doc->KeyNames(appName) : std::nullopt;
@@ -181,6 +181,23 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR def
     }
     const auto value = doc ? doc->Value(appName, keyName) : std::nullopt;
     return value ? CopyValue(*value, returnedString, size) : CopyValue(DefaultOf(defaultValue), returnedString, size);
+}
+
+}  // namespace
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
+                                      DWORD size, LPCSTR fileName) {
+    if (!returnedString || size == 0) return 0;
+    const std::shared_ptr<const ParsedFile> file = LoadDocument(fileName);
+    return ProfileString(file ? &file->document : nullptr, appName, keyName, defaultValue, returnedString, size);
+}
+
+DWORD Win32GetProfileStringFromText(const std::string& text, LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                                    LPSTR returnedString, DWORD size) {
+    if (!returnedString || size == 0) return 0;
+    ProfileDocument doc = ProfileDocument::Parse(text);
+    doc.BuildIndex();
+    return ProfileString(&doc, appName, keyName, defaultValue, returnedString, size);
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
@@ -197,7 +214,19 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
     return negative ? 0u - result : result;
 }
 
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
+namespace {
+
+// The mode of a settings file written with Win32WriteProfileStringPlain: read and write bits only.
+int PlainModeFor(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return int(st.st_mode & 0666);
+    const mode_t mask = umask(0);
+    umask(mask);
+    return int(0666 & ~mask);
+}
+
+// WritePrivateProfileStringA; `plain` writes the file with read and write bits only.
+BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName, bool plain) {
     if (!appName || !fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     // An empty name names no file: the write fails before it touches the file system.
     if (!*fileName) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
@@ -220,9 +249,19 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR st
                                    : doc.SetValue(appName, keyName, string);
     if (!changed) return TRUE;  // nothing to write: a deletion never creates a missing file
     std::string bytes = doc.Serialize();
-    if (!win32sys::ReplaceFileAtomically(path, bytes)) return FALSE;
+    if (!win32sys::ReplaceFileAtomically(path, bytes, plain ? PlainModeFor(path) : -1)) return FALSE;
     TheParsedFiles().Written(path, std::move(bytes), std::move(doc));
     return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
+    return WriteProfileString(appName, keyName, string, fileName, false);
+}
+
+BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
+    return WriteProfileString(appName, keyName, string, fileName, true);
 }
 
 void Win32SetProfileFileLimit(ULONGLONG bytes) { profileFileLimit = bytes; }

@@ -1,6 +1,6 @@
 // The temporary folder in Windows form, and unique temporary file names created atomically.
-#include "sys_file_trust.h"
 #include "sys_internal.h"
+#include "sys_path_walk.h"
 
 #include <windows.h>
 
@@ -15,11 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,119 +88,16 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     return win32sys::CopyOutOrNeededSize(folder, buffer, bufferLength);
 }
 
-namespace {
-
-// The most links one look at a folder's path follows, as the system does.
-constexpr int kMaxLinksFollowed = 40;
-
-// One name of a path still to be walked; `last` marks the name of the folder as the caller named
-// it (the path's last name, or the last name of what a link there holds).
-struct PathName {
-    std::string name;
-    bool last;
-};
-
-// What another user may change on the way to a folder, and where.
-struct OpenPart {
-    DWORD openness = 0;
-    std::string path;   // the file-system path of the folder or link
-    bool last = false;  // it is the folder as named
-};
-
-using win32sys::FolderOpenness;
-using win32sys::OwnedByUs;
-
-// Puts the names of `path` in front of those still to be walked, the last of them marked `last`.
-void PushNames(std::deque<PathName>& names, const std::string& path, bool last) {
-    std::vector<PathName> parts;
-    for (size_t start = 0; start < path.size();) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) parts.push_back({path.substr(start, end - start), false});
-        start = end + 1;
-    }
-    if (!parts.empty()) parts.back().last = last;
-    names.insert(names.begin(), parts.begin(), parts.end());
-}
-
-std::string JoinedPath(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-std::string ParentPath(const std::string& folder) {
-    const size_t cut = folder.rfind('/');
-    return cut == 0 || cut == std::string::npos ? "/" : folder.substr(0, cut);
-}
-
-// Looks at one folder reached on the walk; true when it is open (noted in `found`).
-bool FolderIsOpen(const std::string& folder, const struct stat& st, bool last, OpenPart& found) {
-    const DWORD openness = FolderOpenness(st);
-    if (openness) found = {openness, folder, last};
-    return openness != 0;
-}
-
-// Walks a path from the root one name at a time, resolving each link itself (never the system,
-// which would follow a link nobody looked at), and stops at the first folder or link another user
-// may change: a folder the walk passes or ends in that is another user's or that others may write
-// into, or a link another user owns (they may put another in its place). A link of ours is
-// walked on along what it holds. 0, or the errno when the path cannot be walked.
-int FindOpenPart(const std::string& path, OpenPart& found) {
-    std::string start = path;
-    if (start.empty() || start[0] != '/') {
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd)) return errno;
-        start = JoinedPath(cwd, path);
-    }
-    std::deque<PathName> names;
-    PushNames(names, start, true);
-    std::string folder = "/";
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0) return errno;
-    if (FolderIsOpen(folder, st, names.empty(), found)) return 0;
-    for (int links = 0; !names.empty();) {
-        const PathName next = std::move(names.front());
-        names.pop_front();
-        if (next.name == "." || next.name == "..") {
-            if (next.name == "..") folder = ParentPath(folder);  // `folder` holds no link
-            if (!next.last) continue;
-            if (lstat(folder.c_str(), &st) != 0) return errno;
-            FolderIsOpen(folder, st, true, found);
-            return 0;
-        }
-        const std::string entry = JoinedPath(folder, next.name);
-        if (lstat(entry.c_str(), &st) != 0) return errno;
-        if (S_ISLNK(st.st_mode)) {
-            if (!OwnedByUs(st.st_uid)) {
-                found = {kWin32FolderOthersLink, entry, next.last};
-                return 0;
-            }
-            if (++links > kMaxLinksFollowed) return ELOOP;
-            char target[PATH_MAX];
-            const ssize_t length = readlink(entry.c_str(), target, sizeof target);
-            if (length < 0) return errno;
-            if (size_t(length) >= sizeof target) return ENAMETOOLONG;
-            if (target[0] == '/')
-                folder.assign(1, '/');  // GCC 12 takes an assignment of "/" here for an overlapping copy
-            PushNames(names, std::string(target, size_t(length)), next.last);
-            continue;
-        }
-        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-        if (FolderIsOpen(entry, st, next.last, found)) return 0;
-        folder = entry;
-    }
-    return 0;
-}
-
-}  // namespace
-
 BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part, DWORD partSize) {
     if (!folder || !openness || (part && partSize == 0)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    OpenPart found;
-    if (const int error = FindOpenPart(Win32MapPath(folder), found))
+    win32sys::WalkedPath walked;
+    const int error =
+        win32sys::WalkPath(Win32MapPath(folder), win32sys::WalkRule::Trust, win32sys::WalkLast::Folder, walked);
+    if (error && !walked.refused)
         return win32sys::Fail(error == ENOTDIR ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(error));
-    *openness = found.openness;
+    *openness = walked.refused;
     if (part) {
-        const std::string named = found.openness && !found.last ? Win32UnmapPath(found.path) : std::string();
+        const std::string named = walked.refused && !walked.partIsLast ? Win32UnmapPath(walked.part) : std::string();
         if (named.size() >= partSize) return win32sys::Fail(ERROR_INSUFFICIENT_BUFFER);
         std::memcpy(part, named.c_str(), named.size() + 1);
     }

@@ -11,13 +11,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int WINAPI ShowAdDlg(HWND) {
     const char* marks = std::getenv("HARBINEX_AD_MARKS");
     Dl_info self = {};
     if (!marks || !dladdr(reinterpret_cast<void*>(&ShowAdDlg), &self)) return 0;
+    // Loaded from a descriptor, it names the file that descriptor holds.
+    char loaded[4096] = {};
+    const char* name = self.dli_fname;
+    if (std::strncmp(name, "/proc/self/fd/", 14) == 0 && readlink(name, loaded, sizeof loaded - 1) > 0) name = loaded;
     char line[8192];
-    const int length = std::snprintf(line, sizeof line, "%s as %d\n", self.dli_fname, static_cast<int>(geteuid()));
+    const int length = std::snprintf(line, sizeof line, "%s as %d\n", name, static_cast<int>(geteuid()));
     const int file = open(marks, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file < 0) return 0;
     const bool written = length > 0 && write(file, line, static_cast<size_t>(length)) == length;

@@ -4,7 +4,9 @@
 #include "updater/agent_console_driver.h"
 #include "updater/check_update.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -392,6 +394,22 @@ int AsOtherUser(const std::function<int()>& act) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+int MakeAsOtherUser(const fs::path& file, const std::string& bytes, mode_t mode) {
+    return AsOtherUser([&] {
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return errno;
+        const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fchmod(fd, mode) == 0;
+        close(fd);
+        return written ? 0 : EIO;
+    });
+}
+
+uid_t UnusedUser(uid_t besides) {
+    uid_t user = 40000 + uid_t(getpid()) % 25000;
+    while (getpwuid(user) != nullptr || user == besides) user = 40000 + (user - 39999) % 25000;
+    return user;
 }
 
 void OtherUserTest::SetUp() {

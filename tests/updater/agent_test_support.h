@@ -129,6 +129,13 @@ constexpr uid_t kOtherUser = 65534;
 // calls only (it runs in a fork of a process with threads).
 int AsOtherUser(const std::function<int()>& act);
 
+// Makes a file as the other user (a new one, with these bytes and this mode): 0, or the errno.
+int MakeAsOtherUser(const fs::path& file, const std::string& bytes, mode_t mode = 0644);
+
+// A user id no account has, chosen by the test's process number (so that two runs at once take
+// two), other than `besides`.
+uid_t UnusedUser(uid_t besides = 0);
+
 // HarbinexAgent and the libraries the build holds beside it (the tests' own included), copied into
 // `folder` (made when missing) so that any user who may reach that folder may run the copy: the
 // build itself may lie where only its owner may read (a clone in a private folder). The copy.

@@ -444,28 +444,30 @@ TEST_F(InstallerLaunchTest, TemporaryFolderWhosePathCannotBeLookedAtIsRefused) {
 // of theirs under its name (one that others may write into without the sticky bit, or another
 // user's) is refused before anything is fetched: the box names the folder and why, status 1,
 // nothing made in it. A sticky folder of the super-user's or the agent's user (as /tmp), also
-// through a link, is used. The row of another user's folder needs the right to give a folder away
-// (the super-user's) and is left out without it.
+// through a link, is used. The rows of another user's folder and of a group that holds another
+// user (nogroup, nobody's primary group) need the right to give a folder away (the super-user's)
+// and are left out without it.
 TEST_F(InstallerLaunchTest, TemporaryFolderOpenToOtherUsersIsRefused) {
     const char* const unusable = "一時フォルダーを使えないため、更新を確認できませんでした。\n一時フォルダー ";
     const struct {
         const char* name;
         mode_t mode;
-        bool others;      // given to another user (nobody)
-        const char* why;  // null: used
+        bool others;       // given to another user (nobody)
+        bool othersGroup;  // given to the group nogroup
+        const char* why;   // null: used
     } cases[] = {
-        {"open", 0777, false, "は、別のユーザーも書き込めるフォルダーです。"},
-        {"group", 0775, false, "は、別のユーザーも書き込めるフォルダーです。"},
-        {"others", 01777, true, "は、別のユーザーのフォルダーです。"},
-        {"sticky", 01777, false, nullptr},
+        {"open", 0777, false, false, "は、別のユーザーも書き込めるフォルダーです。"},
+        {"group", 0775, false, true, "は、別のユーザーも書き込めるフォルダーです。"},
+        {"others", 01777, true, false, "は、別のユーザーのフォルダーです。"},
+        {"sticky", 01777, false, false, nullptr},
     };
     for (const auto& c : cases) {
-        if (c.others && geteuid() != 0) continue;
+        if ((c.others || c.othersGroup) && geteuid() != 0) continue;
         const fs::path folder = root_ / c.name;
         fs::create_directory(folder);
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
-        if (c.others) {
-            ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534)) << c.name;
+        if (c.others || c.othersGroup) {
+            ASSERT_EQ(0, chown(folder.c_str(), c.others ? 65534 : uid_t(-1), 65534)) << c.name;
         }
         const fs::path link = root_ / (std::string(c.name) + "-link");
         fs::create_directory_symlink(folder, link);

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -54,8 +55,18 @@ void WriteSettings(const fs::path& folder, const std::string& url) {
 }
 
 // The line the agent says for a file it leaves out (its path, why, and what it is not taken for).
+std::string Refusal(const fs::path& file, const std::string& why, const std::string& use) {
+    return Win32SjisToUtf8(Win32UnmapPath(file.string())) + " は、" + why + "ため、" + use;
+}
 std::string LeftOutLine(const fs::path& file, const std::string& why, const std::string& use) {
-    return "HarbinexAgent: " + Win32SjisToUtf8(Win32UnmapPath(file.string())) + " は、" + why + "ため、" + use + "\n";
+    return "HarbinexAgent: " + Refusal(file, why, use) + "\n";
+}
+
+// The box of a check stopped by a refused product version or installed level, as the console
+// program prints it.
+std::string RefusedBox(const fs::path& file, const std::string& why) {
+    return "[Valdrisプログラム更新]\n設定を読み取れないため、更新を確認しません。\n" +
+           Refusal(file, why, "使いません。") + "\n";
 }
 
 // The one installer handed over in the temporary folder (in the folder the agent made there), or
@@ -167,17 +178,6 @@ protected:
             ASSERT_EQ(0, lchown(entry.path().c_str(), kOtherUser, kOtherUser)) << entry.path();
     }
 
-    // Makes a file as the other user (a new one, with these bytes; mode 0644): 0, or the errno.
-    static int MakeAsOther(const fs::path& file, const std::string& bytes) {
-        return AsOtherUser([&] {
-            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0) return errno;
-            const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-            close(fd);
-            return written ? 0 : EIO;
-        });
-    }
-
     fs::path closed_;
     std::atomic<int> ourRequests_{0};
     std::atomic<int> theirRequests_{0};
@@ -283,10 +283,11 @@ TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverR
 // Another user's files there, or the super-user's own in a folder open to all, decide nothing:
 // each is left out with one line naming it and why, and the run goes on as without it. Without its
 // settings' address the check asks the built-in one (which no name here reaches: status 1), never
-// theirs; without its installed level it offers and hands over its own service pack; their
-// "Ad.dll" is never loaded. Check, which any user's run writes, is still taken from their file.
+// theirs; without its installed level it checks nothing and says why (status 1), as nothing can
+// be offered from a level it could not read; their "Ad.dll" is never loaded. Check, which any
+// user's run writes, is still taken from their file.
 TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
-    enum class Then { builtIn, oursHandedOver, adNotLoaded, noCheck };
+    enum class Then { builtIn, refused, adNotLoaded, noCheck };
     const std::string adBytes = ReadText(XANDREL_BIN_DIR "/libharbinex_ad_marks.so");
     const std::string theirSettings = "[ProductUpdate]\r\nURL=" + Url("/theirs/info.txt") + "\r\n";
     const struct {
@@ -303,12 +304,13 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
         {"their settings in a sticky sysdata", 0755, 01777, "sysdata/Harbinex.ini", theirSettings, false,
          "2 --answer yes", "別のユーザーのファイルの", "更新の確認先（URL）に使いません。", Then::builtIn},
         {"their settings renamed over ours in an open sysdata", 0755, 0777, "sysdata/Harbinex.ini", theirSettings, true,
-         "2 --answer yes", "別のユーザーのファイルの", "更新の確認先（URL）に使いません。", Then::builtIn},
+         "2 --answer yes", "別のユーザーが置き換えられるフォルダーにある", "更新の確認先（URL）に使いません。",
+         Then::builtIn},
         {"our settings in an open sysdata", 0755, 0777, nullptr, "", false, "2 --answer yes",
          "別のユーザーが置き換えられるフォルダーにある", "更新の確認先（URL）に使いません。", Then::builtIn},
         {"their installed level in a sticky program folder", 01777, 0755, "UpdateInfo.ini",
          "[UpdateInfo]\r\nVersion=99\r\n", false, "2 --answer yes", "別のユーザーのファイルの", "使いません。",
-         Then::oursHandedOver},
+         Then::refused},
         {"their \"Ad.dll\" in a sticky program folder", 01777, 0755, "libAd.so", adBytes, false, "0",
          "別のユーザーのファイルの", "読み込みません。", Then::adNotLoaded},
         {"their Check=0 in a sticky sysdata", 0755, 01777, "sysdata/Harbinex.ini",
@@ -326,7 +328,7 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
             const fs::path theirs = ours / c.theirs;
             if (!c.overOurs) fs::remove(theirs);
             const fs::path made = c.overOurs ? fs::path(theirs.string() + ".new") : theirs;
-            ASSERT_EQ(0, MakeAsOther(made, c.theirBytes)) << c.what;
+            ASSERT_EQ(0, MakeAsOtherUser(made, c.theirBytes)) << c.what;
             if (c.overOurs) {
                 ASSERT_EQ(0, AsOtherUser([&] { return rename(made.c_str(), theirs.c_str()) == 0 ? 0 : errno; }));
             }
@@ -351,9 +353,10 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
                 EXPECT_EQ(0, ourRequests_.load()) << context;
                 EXPECT_NE(std::string::npos, printed.find("プログラムの更新を確認できませんでした。")) << context;
                 break;
-            case Then::oursHandedOver:
-                EXPECT_EQ(kExitDone, status) << context;
-                EXPECT_TRUE(installer_ == HandedOver(temp_)) << context;
+            case Then::refused:
+                EXPECT_EQ(kExitFailed, status) << context;
+                EXPECT_EQ(0, ourRequests_.load()) << context;
+                EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / c.theirs, c.why))) << context;
                 break;
             case Then::adNotLoaded:
                 EXPECT_EQ(kExitDone, status) << context;
@@ -376,8 +379,7 @@ TEST_F(ProgramFolderOthersTest, FilesAnotherUserCouldHaveMadeDecideNothing) {
 // sticky "sysdata", as the super-user's own level beside the program: the update its settings name
 // is offered and handed over, and no file is left out.
 TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
-    uid_t user = 40000 + uid_t(getpid()) % 25000;
-    while (getpwuid(user) != nullptr) user = 40000 + (user - 39999) % 25000;
+    const uid_t user = UnusedUser();
     const fs::path ours = shared_ / "prog";
     const fs::path program = CopyProgram(ours);
     WriteSettings(ours, Url("/ours/info.txt"));
@@ -394,6 +396,301 @@ TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
     EXPECT_EQ(1, ourRequests_.load()) << printed;
     EXPECT_TRUE(installer_ == HandedOver(temp)) << printed;
     EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << printed;
+}
+
+// The super-user's program folder "prog" in a folder "pub" that another user may change: theirs,
+// or the super-user's open to all without the sticky bit. At the agent's first open of its product
+// version, the other user exchanges "prog" with a folder of theirs whose settings point at their
+// update information (a library preloaded into the program does so the moment the file is opened,
+// tests/updater/exchange_at_open.cc, so the exchange falls between any look at the path and the
+// read, whatever the machine's speed). The agent walks its settings' path from the root a folder at
+// a time and reads the file it judged from its descriptor: it refuses "pub", naming it, and stops
+// the check (status 1); their update information and installer are never asked for (the old agent
+// judged the file by its path, read theirs and handed their installer over).
+TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheReadIsNeverRead) {
+    const struct {
+        const char* what;
+        bool theirs;  // "pub" is theirs, else the super-user's open to all
+        const char* why;
+    } cases[] = {
+        {"their pub", true, "別のユーザーのフォルダー %s を通る"},
+        {"the super-user's pub open to all", false, "別のユーザーが中身を置き換えられるフォルダー %s を通る"},
+    };
+    const fs::path pub = shared_ / "pub";
+    for (const auto& c : cases) {
+        const fs::path ours = pub / "prog";
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/ours/info.txt"));
+        MakeTheirs(pub / "theirs", false);
+        ASSERT_EQ(0, chown(pub.c_str(), c.theirs ? kOtherUser : 0, c.theirs ? kOtherUser : 0));
+        ASSERT_EQ(0, chmod(pub.c_str(), c.theirs ? 0755 : 0777));
+        ourRequests_ = 0;
+        theirRequests_ = 0;
+        const auto [status, printed] =
+            RunProgram(program, "2 --answer yes",
+                       {"TMPDIR=" + temp_.string(), "LD_PRELOAD=" + (ours / "libharbinex_exchange_at_open.so").string(),
+                        "HARBINEX_EXCHANGE_AT=cadsys.ini", "HARBINEX_EXCHANGE_A=" + ours.string(),
+                        "HARBINEX_EXCHANGE_B=" + (pub / "theirs").string()});
+        const std::string context = std::string(c.what) + "\n" + printed;
+        char why[512];
+        std::snprintf(why, sizeof why, c.why, Win32SjisToUtf8(Win32UnmapPath(pub.string())).c_str());
+        EXPECT_EQ(kExitFailed, status) << context;
+        EXPECT_EQ(0, theirRequests_.load()) << context;
+        EXPECT_EQ(0, ourRequests_.load()) << context;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << context;
+        EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "cadsys.ini", why))) << context;
+        fs::remove_all(pub);
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+// Links another user made one level above a file of the agent's, in the super-user's program
+// folder "pub" (sticky, open to all, as /tmp): their "sysdata" leading to the settings of another
+// install of the super-user's, whose address is taken by no check (the built-in one is asked,
+// status 1); their "sysinfo" leading to a folder only the super-user may enter, where the visit
+// (`HarbinexAgent 1`) makes no file; and in the super-user's "sysinfo" open to all without the
+// sticky bit, their link as the visit's file to a file of that closed folder, which keeps its
+// bytes. Each is named with why (the old agent looked at the last name only: it took the address,
+// made the file and wrote through the link).
+TEST_F(ProgramFolderOthersTest, LinksAnotherUserMadeOnTheWayAreNeverReadOrWrittenThrough) {
+    enum class Planted { sysdataLink, sysinfoLink, fileInOpenSysinfo };
+    const struct {
+        const char* what;
+        Planted planted;
+        const char* mode;
+        const char* told;  // the file named
+        const char* why;   // %s: the link on the way, when it is named
+        const char* use;
+    } cases[] = {
+        {"their sysdata link", Planted::sysdataLink, "2 --answer yes", "sysdata/Harbinex.ini",
+         "別のユーザーのシンボリックリンク %s を通る", "更新の確認先（URL）に使いません。"},
+        {"their sysinfo link", Planted::sysinfoLink, "1", "sysinfo/CheckWebUpdate.ini",
+         "別のユーザーのシンボリックリンク %s を通る", "書き込みません。"},
+        {"their link in an open sysinfo", Planted::fileInOpenSysinfo, "1", "sysinfo/CheckWebUpdate.ini",
+         "別のユーザーが置き換えられるフォルダーにある", "書き込みません。"},
+    };
+    const fs::path pub = shared_ / "pub";
+    const fs::path other = root_ / "other-install";
+    const std::string owned = "[Root]\r\nKey=1\r\n";
+    for (const auto& c : cases) {
+        const fs::path program = CopyProgram(pub);
+        WriteSettings(pub, Url("/ours/info.txt"));
+        ASSERT_EQ(0, chmod(pub.c_str(), 01777));
+        WriteText(other / "sysdata" / "Harbinex.ini", "[ProductUpdate]\r\nURL=" + Url("/theirs/info.txt") + "\r\n");
+        WriteText(closed_ / "owned.conf", owned);
+        fs::path link;
+        std::string target;
+        switch (c.planted) {
+            case Planted::sysdataLink:
+                fs::remove_all(pub / "sysdata");
+                link = pub / "sysdata";
+                target = (other / "sysdata").string();
+                break;
+            case Planted::sysinfoLink:
+                fs::remove_all(pub / "sysinfo");
+                link = pub / "sysinfo";
+                target = closed_.string();
+                break;
+            case Planted::fileInOpenSysinfo:
+                fs::create_directory(pub / "sysinfo");
+                ASSERT_EQ(0, chmod((pub / "sysinfo").c_str(), 0777));
+                link = pub / "sysinfo" / "CheckWebUpdate.ini";
+                target = (closed_ / "owned.conf").string();
+                break;
+        }
+        ASSERT_EQ(0, AsOtherUser([&] { return symlink(target.c_str(), link.c_str()) == 0 ? 0 : errno; }));
+        theirRequests_ = 0;
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string()};
+        if (std::string(c.mode) == "1")  // the visit, with the host running
+            environment.push_back("LD_PRELOAD=" + (pub / "libharbinex_host_window.so").string());
+        const auto [status, printed] = RunProgram(program, c.mode, environment);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        char why[512];
+        std::snprintf(why, sizeof why, c.why, Win32SjisToUtf8(Win32UnmapPath(link.string())).c_str());
+        EXPECT_NE(std::string::npos, printed.find(LeftOutLine(pub / c.told, why, c.use))) << context;
+        EXPECT_EQ(0, theirRequests_.load()) << context;
+        EXPECT_EQ(std::vector<std::string>{"owned.conf"}, FilesBelow(closed_)) << context;
+        EXPECT_EQ(owned, ReadText(closed_ / "owned.conf")) << context;
+        fs::remove_all(pub);
+        fs::remove_all(other);
+        for (const auto& entry : fs::directory_iterator(closed_)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+// The launcher of a run as `user` (its primary group its own, no other groups) that sees these
+// user and group databases: bound over /etc/passwd and /etc/group in a mount namespace of the
+// run's own.
+std::string AsUserWithDatabases(uid_t user, const fs::path& passwd, const fs::path& group) {
+    const std::string id = std::to_string(user);
+    return "unshare -m sh -c 'mount --bind \"$0\" /etc/passwd && mount --bind \"$1\" /etc/group && shift && "
+           "exec setpriv --reuid=" +
+           id + " --regid=" + id + " --clear-groups \"$@\"' '" + passwd.string() + "' '" + group.string() + "'";
+}
+
+constexpr char kNoMountNamespace[] = "no mount namespace of its own can be made here (unshare -m)";
+
+// A user of the test's own whose primary group is a group of theirs unpacks the program with umask
+// 002 in the super-user's sticky folder: its files 664, its folders 775. Their group's write is
+// another user's only where the group holds a user other than the file's owner, as a member or
+// as that user's primary group, or cannot be looked up: then the product version is refused (its
+// folder is one another user could replace it in) and the check stops there, saying so (status 1),
+// never "up to date". Where the group holds them alone, their files are theirs: the service pack
+// their settings name is offered and handed over, and no file is left out (the old agent refused
+// them all, and said "up to date" with status 0 while a service pack was published). Each run
+// sees user and group databases of the case's own; the case skips where no mount namespace of its
+// own can be made (unshare -m).
+TEST_F(ProgramFolderOthersTest, GroupWriteIsAnotherUsersOnlyWhereTheGroupHoldsAnotherUser) {
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << kNoMountNamespace;
+    const uid_t user = UnusedUser();
+    const uid_t other = UnusedUser(user);
+    const std::string id = std::to_string(user);
+    const std::string theirs = "u" + id + ":x:" + id + ":" + id + "::/:/bin/sh\n";
+    const std::string otherWithTheirGroup = "o" + id + ":x:" + std::to_string(other) + ":" + id + "::/:/bin/sh\n";
+    const std::string otherAlone =
+        "o" + id + ":x:" + std::to_string(other) + ":" + std::to_string(other) + "::/:/bin/sh\n";
+    const std::string group = "g" + id + ":x:" + id + ":";
+    const struct {
+        const char* what;
+        std::string users, groups;  // added to the machine's
+        bool taken;
+    } cases[] = {
+        {"the group holds its user alone", theirs + otherAlone, group + "\n", true},
+        {"the group holds their own name as a member", theirs, group + "u" + id + "\n", true},
+        {"another user is a member", theirs + otherAlone, group + "o" + id + "\n", false},
+        {"it is another user's primary group", theirs + otherWithTheirGroup, group + "\n", false},
+        {"the group cannot be looked up", theirs, "", false},
+    };
+    const fs::path ours = shared_ / "prog";
+    const fs::path temp = shared_ / "user-temp";
+    for (const auto& c : cases) {
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/ours/info.txt"));
+        const fs::path settings[] = {ours / "cadsys.ini", ours / "UpdateInfo.ini", ours / "sysdata" / "Harbinex.ini"};
+        for (const fs::path& file : settings) {
+            ASSERT_EQ(0, chown(file.c_str(), user, user));
+            ASSERT_EQ(0, chmod(file.c_str(), 0664));
+        }
+        for (const fs::path& folder : {ours, ours / "sysdata"}) {
+            ASSERT_EQ(0, chown(folder.c_str(), user, user));
+            ASSERT_EQ(0, chmod(folder.c_str(), 0775));
+        }
+        fs::create_directory(temp);
+        ASSERT_EQ(0, chmod(temp.c_str(), 0700));
+        ASSERT_EQ(0, chown(temp.c_str(), user, user));
+        const fs::path passwd = root_ / "passwd";
+        const fs::path groups = root_ / "group";
+        WriteText(passwd, ReadText("/etc/passwd") + c.users);
+        WriteText(groups, ReadText("/etc/group") + c.groups);
+        ourRequests_ = 0;
+        const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp.string()},
+                                                  AsUserWithDatabases(user, passwd, groups));
+        const std::string context = std::string(c.what) + "\n" + printed;
+        if (c.taken) {
+            EXPECT_EQ(kExitDone, status) << context;
+            EXPECT_EQ(1, ourRequests_.load()) << context;
+            EXPECT_TRUE(installer_ == HandedOver(temp)) << context;
+            EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
+        } else {
+            EXPECT_EQ(kExitFailed, status) << context;
+            EXPECT_EQ(0, ourRequests_.load()) << context;
+            EXPECT_NE(std::string::npos,
+                      printed.find(RefusedBox(ours / "cadsys.ini", "別のユーザーが置き換えられるフォルダーにある")))
+                << context;
+            EXPECT_EQ(std::string::npos, printed.find("プログラムは最新の状態です")) << context;
+        }
+        fs::remove_all(ours);
+        fs::remove_all(temp);
+    }
+}
+
+// The product version or the installed level the super-user's agent cannot take: the super-user's
+// own file only its owner may read, read by a user of the test's own (`setpriv`); a name two files
+// answer, their names differing only in case (the super-user's and another user's, or both the
+// super-user's), which the platform takes for neither; and the super-user's file of another
+// install of theirs (Version=99) given a second name in the sticky program folder, as another
+// user may link any file where the system lets them (fs.protected_hardlinks=0; the test makes the
+// link itself, which is the same entry). Each is named with why, and the check stops there
+// (status 1) with the refusal, never "up to date" nor an offer made from a level it could not
+// read (the old agent read none of them, said nothing and ended "up to date"; it took the linked
+// level). The settings' address two files answer is named too, and the built-in address is asked.
+TEST_F(ProgramFolderOthersTest, AVersionOrLevelTheAgentCannotTakeStopsTheCheckWithItsLine) {
+    SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
+    enum class Made { unreadable, spellingsTheirs, spellingsOurs, hardLink, urlSpellings };
+    const uid_t user = UnusedUser();
+    const std::string spellings = "大文字と小文字だけが違う名前のファイルが複数ある";
+    const std::string denied =
+        "読み取れない（" + Win32SjisToUtf8(AgentErrorText(ERROR_ACCESS_DENIED).GetString()) + "）";
+    const struct {
+        const char* what;
+        Made made;
+        const char* told;  // the file named, as the agent spells it
+        std::string why;
+    } cases[] = {
+        {"the super-user's version only its owner may read", Made::unreadable, "cadsys.ini", denied},
+        {"the super-user's and another user's version", Made::spellingsTheirs, "cadsys.ini", spellings},
+        {"two levels of the super-user's", Made::spellingsOurs, "UpdateInfo.ini", spellings},
+        {"a level of another install linked in", Made::hardLink, "UpdateInfo.ini",
+         "ほかの名前（ハードリンク）を持ち、別のユーザーも名前を作れるフォルダーにある"},
+        {"the super-user's and another user's settings", Made::urlSpellings, "sysdata/Harbinex.ini", spellings},
+    };
+    const fs::path ours = shared_ / "prog";
+    const fs::path other = root_ / "other-install";
+    for (const auto& c : cases) {
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+        ASSERT_EQ(0, chmod(ours.c_str(), 01777));
+        ASSERT_EQ(0, chmod((ours / "sysdata").c_str(), 01777));
+        const fs::path named = ours / c.told;
+        std::string launcher;
+        fs::path temp = temp_;
+        switch (c.made) {
+            case Made::unreadable:
+                ASSERT_EQ(0, chmod(named.c_str(), 0600));
+                temp = shared_ / "user-temp";
+                fs::create_directory(temp);
+                ASSERT_EQ(0, chmod(temp.c_str(), 0700));
+                ASSERT_EQ(0, chown(temp.c_str(), user, user));
+                launcher =
+                    "setpriv --reuid=" + std::to_string(user) + " --regid=" + std::to_string(user) + " --clear-groups";
+                break;
+            case Made::spellingsTheirs:
+            case Made::urlSpellings:
+                fs::rename(named, named.parent_path() / (c.made == Made::urlSpellings ? "harbinex.ini" : "CADSYS.INI"));
+                ASSERT_EQ(0, MakeAsOtherUser(
+                                 named.parent_path() / (c.made == Made::urlSpellings ? "HARBINEX.INI" : "Cadsys.ini"),
+                                 ReadText(named.parent_path() /
+                                          (c.made == Made::urlSpellings ? "harbinex.ini" : "CADSYS.INI"))));
+                break;
+            case Made::spellingsOurs:
+                fs::rename(named, ours / "updateinfo.ini");
+                WriteText(ours / "UPDATEINFO.INI", "[UpdateInfo]\r\nVersion=99\r\n");
+                break;
+            case Made::hardLink:
+                fs::remove(named);
+                WriteText(other / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=99\r\n");
+                ASSERT_EQ(0, link((other / "UpdateInfo.ini").c_str(), named.c_str()));
+                break;
+        }
+        const int before = Requests();
+        const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp.string()}, launcher);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        EXPECT_EQ(kExitFailed, status) << context;
+        EXPECT_EQ(before, Requests()) << context;
+        EXPECT_TRUE(FilesBelow(temp).empty()) << context;
+        EXPECT_EQ(std::string::npos, printed.find("プログラムは最新の状態です")) << context;
+        if (c.made == Made::urlSpellings) {
+            EXPECT_NE(std::string::npos, printed.find(LeftOutLine(named, c.why, "更新の確認先（URL）に使いません。")))
+                << context;
+            EXPECT_NE(std::string::npos, printed.find("プログラムの更新を確認できませんでした。")) << context;
+        } else {
+            EXPECT_NE(std::string::npos, printed.find(LeftOutLine(named, c.why, "使いません。"))) << context;
+            EXPECT_NE(std::string::npos, printed.find(RefusedBox(named, c.why))) << context;
+        }
+        fs::remove_all(ours);
+        fs::remove_all(other);
+        if (temp != temp_) fs::remove_all(temp);
+    }
 }
 
 // A program folder "Work" and a temporary folder "work" beside it (two of the user's folders):
@@ -415,41 +712,49 @@ TEST_F(AgentTest, AProgramFolderAndATemporaryFolderWhoseNamesDifferOnlyInCaseKee
 
 // Settings files the agent may not read as they are: a pipe nobody writes (fed, should the agent
 // wait on it, with a level that leaves nothing to install), and a file past the bound of
-// settings files (sparse, its level first). Each is left out with one line naming it, and the run
-// goes on as without it: from the installed level 0, the service pack is offered and handed over.
-TEST_F(AgentTest, ASettingsFilePastTheBoundOrNoRegularFileIsLeftOutWithALine) {
+// settings files (sparse, its value first), as the installed level or the product version. Each
+// is left out with one line naming it, and as nothing can be offered, nor "no update" said, from
+// a level or version the agent could not read, the check stops there and says why (status 1):
+// nothing is fetched or handed over.
+TEST_F(AgentTest, ASettingsFilePastTheBoundOrNoRegularFileStopsTheCheckWithItsLine) {
     SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "SP4"}}}});
-    const std::string level = "[UpdateInfo]\r\nVersion=99\r\n";
     const struct {
         const char* what;
+        const char* file;
+        std::string bytes;
         bool pipe;
         const char* why;
     } cases[] = {
-        {"a pipe", true, "通常のファイルではない"},
-        {"past the bound", false, "大きすぎる（1048577 バイト。1048576 バイトまで）"},
+        {"a pipe as the level", "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=99\r\n", true, "通常のファイルではない"},
+        {"the level past the bound", "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=99\r\n", false,
+         "大きすぎる（1048577 バイト。1048576 バイトまで）"},
+        {"the version past the bound", "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n", false,
+         "大きすぎる（1048577 バイト。1048576 バイトまで）"},
     };
     for (const auto& c : cases) {
         const fs::path ours = root_ / "prog2";
         const fs::path program = CopyProgram(ours);
         WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
-        const fs::path levels = ours / "UpdateInfo.ini";
-        fs::remove(levels);
+        const fs::path file = ours / c.file;
+        fs::remove(file);
         std::unique_ptr<testpipe::PipeFeeder> feeder;
         if (c.pipe) {
-            ASSERT_EQ(0, mkfifo(levels.c_str(), 0644));
-            feeder = std::make_unique<testpipe::PipeFeeder>(levels.string(), level);
+            ASSERT_EQ(0, mkfifo(file.c_str(), 0644));
+            feeder = std::make_unique<testpipe::PipeFeeder>(file.string(), c.bytes);
         } else {
-            WriteText(levels, level);
-            fs::resize_file(levels, kMaxSettingsBytes + 1);
+            WriteText(file, c.bytes);
+            fs::resize_file(file, kMaxSettingsBytes + 1);
         }
+        const int before = Requests();
         const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp_.string()});
         feeder.reset();
-        EXPECT_EQ(kExitDone, status) << c.what << "\n" << printed;
-        EXPECT_NE(std::string::npos, printed.find(LeftOutLine(levels, c.why, "使いません。"))) << c.what << "\n"
-                                                                                               << printed;
-        EXPECT_TRUE(installer_ == HandedOver(temp_)) << c.what << "\n" << printed;
+        const std::string context = std::string(c.what) + "\n" + printed;
+        EXPECT_EQ(kExitFailed, status) << context;
+        EXPECT_NE(std::string::npos, printed.find(LeftOutLine(file, c.why, "使いません。"))) << context;
+        EXPECT_NE(std::string::npos, printed.find(RefusedBox(file, c.why))) << context;
+        EXPECT_EQ(before, Requests()) << context;
+        EXPECT_TRUE(FilesBelow(temp_).empty()) << context;
         fs::remove_all(ours);
-        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
     }
 }
 

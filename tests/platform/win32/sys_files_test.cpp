@@ -331,34 +331,36 @@ TEST_F(Files, FoldersWhoseNamesDifferOnlyInCaseKeepAPinEach) {
 }
 
 // A folder whose entries another user may replace or remove: another user's (the super-user
-// apart), or one that users other than its owner may write into without the sticky bit; a link
-// is judged by the folder it names. The rows of another user's folders need the right to give
-// a folder away (the super-user's) and are left out without it.
+// apart), or one that users other than its owner may write into without the sticky bit (all, or
+// its group where that holds another user: the group nogroup, nobody's primary group); a link
+// is judged by the folder it names. The rows of another user's folders or groups need the right
+// to give a folder away (the super-user's) and are left out without it.
 TEST_F(Files, FoldersOpenToOthersAreTold) {
     const bool mayChown = geteuid() == 0;
     const uid_t other = 65534;  // nobody
     const struct {
         const char* name;
         mode_t mode;
-        bool others;  // given to another user
+        bool others;       // given to another user
+        bool othersGroup;  // given to the group nogroup
         DWORD openness;
     } cases[] = {
-        {"private", 0700, false, 0},
-        {"readable", 0755, false, 0},
-        {"sticky", 01777, false, 0},
-        {"open", 0777, false, kWin32FolderOthersWrite},
-        {"group", 0770, false, kWin32FolderOthersWrite},
-        {"others-write", 0702, false, kWin32FolderOthersWrite},
-        {"others-private", 0700, true, kWin32FolderOthersOwn},
-        {"others-sticky", 01777, true, kWin32FolderOthersOwn},
+        {"private", 0700, false, false, 0},
+        {"readable", 0755, false, false, 0},
+        {"sticky", 01777, false, false, 0},
+        {"open", 0777, false, false, kWin32FolderOthersWrite},
+        {"group", 0770, false, true, kWin32FolderOthersWrite},
+        {"others-write", 0702, false, false, kWin32FolderOthersWrite},
+        {"others-private", 0700, true, false, kWin32FolderOthersOwn},
+        {"others-sticky", 01777, true, false, kWin32FolderOthersOwn},
     };
     for (const auto& c : cases) {
-        if (c.others && !mayChown) continue;
+        if ((c.others || c.othersGroup) && !mayChown) continue;
         const std::string folder = scratch.path() + "/" + c.name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << c.name;
         ASSERT_EQ(0, chmod(folder.c_str(), c.mode)) << c.name;
-        if (c.others) {
-            ASSERT_EQ(0, chown(folder.c_str(), other, other)) << c.name;
+        if (c.others || c.othersGroup) {
+            ASSERT_EQ(0, chown(folder.c_str(), c.others ? other : uid_t(-1), other)) << c.name;
         }
         const std::string link = folder + "-link";
         ASSERT_EQ(0, symlink(folder.c_str(), link.c_str())) << c.name;
@@ -383,8 +385,10 @@ TEST_F(Files, FoldersOpenToOthersAreTold) {
 // Whether another user could have made or changed a file: its owner, who may write into it, the
 // folder it lies in (its owner, and who may replace an entry there: the sticky bit keeps others
 // from replacing a file of ours, not one of theirs), and each link its name leads through, judged
-// the same way; whether what it names in the end is a regular file, and its size. The rows of another user's files,
-// folders and links need the right to give them away (the super-user's) and are left out without.
+// the same way, and a file of several names (hard links) in a folder where others may add a name;
+// whether what it names in the end is a regular file, and its size. The rows of another user's
+// files, folders, groups and links need the right to give them away (the super-user's) and are
+// left out without.
 TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     const bool mayChown = geteuid() == 0;
     const uid_t other = 65534;  // nobody
@@ -400,19 +404,27 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     folder("private", 0755);
     folder("sticky", 01777);
     folder("open", 0777);
-    folder("group", 0775);
     file("private/own.ini", 0644);
-    file("private/group-write.ini", 0664);
     file("private/others-write.ini", 0646);
     file("sticky/own.ini", 0644);
     file("open/own.ini", 0644);
-    file("group/own.ini", 0644);
+    // A file of several names: harmless where no other user may add a name, and one whose other
+    // name could be theirs in the sticky folder.
+    file("private/linked.ini", 0644);
+    ASSERT_EQ(0, link((scratch / "private/linked.ini").c_str(), (scratch / "private/other-name.ini").c_str()));
+    ASSERT_EQ(0, link((scratch / "private/linked.ini").c_str(), (scratch / "sticky/linked.ini").c_str()));
     ASSERT_EQ(0, mkfifo((scratch / "private/pipe.ini").c_str(), 0644));
     ASSERT_EQ(0, symlink("own.ini", (scratch / "private/link.ini").c_str()));
     ASSERT_EQ(0, symlink((scratch / "open/own.ini").c_str(), (scratch / "private/to-open.ini").c_str()));
     ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "open/link.ini").c_str()));
     ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "sticky/link.ini").c_str()));
     if (mayChown) {
+        // Group write counts where the group holds another user: nogroup, nobody's primary group.
+        folder("group", 0775);
+        ASSERT_EQ(0, chown((scratch / "group").c_str(), uid_t(-1), other));
+        file("group/own.ini", 0644);
+        file("private/group-write.ini", 0664);
+        ASSERT_EQ(0, chown((scratch / "private/group-write.ini").c_str(), uid_t(-1), other));
         folder("theirs", 0755);
         file("theirs/own.ini", 0644);
         give(scratch / "theirs");
@@ -431,11 +443,13 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
         BOOL regular;
     } cases[] = {
         {"private\\own.ini", false, 0, TRUE},
-        {"private\\group-write.ini", false, kWin32FileOthersWrite, TRUE},
+        {"private\\group-write.ini", true, kWin32FileOthersWrite, TRUE},
         {"private\\others-write.ini", false, kWin32FileOthersWrite, TRUE},
         {"sticky\\own.ini", false, 0, TRUE},
         {"open\\own.ini", false, kWin32FileFolderOthersWrite, TRUE},
-        {"group\\own.ini", false, kWin32FileFolderOthersWrite, TRUE},
+        {"group\\own.ini", true, kWin32FileFolderOthersWrite, TRUE},
+        {"private\\linked.ini", false, 0, TRUE},
+        {"sticky\\linked.ini", false, kWin32FileOthersHardLink, TRUE},
         {"private\\pipe.ini", false, 0, FALSE},
         {"private\\link.ini", false, 0, TRUE},
         {"private\\to-open.ini", false, kWin32FileFolderOthersWrite, TRUE},
@@ -462,6 +476,96 @@ TEST_F(Files, WhoCouldHaveMadeAFileIsTold) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
     EXPECT_FALSE(Win32LookAtFile("D:\\private\\loop.ini", &look));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
+}
+
+// A file opened to be trusted is judged along its whole path from the root and then on the
+// descriptor opened: a folder on the way that others may write into without the sticky bit or that
+// another user owns, and another user's link on the way, are named; the file's own folder, a file
+// of several names in a sticky folder and the file itself are judged as Win32LookAtFile judges
+// them. Only a file no other user could have made is left open, and what is read from it is what
+// it held, whatever is renamed over its name afterwards. A name that two spellings answer is told
+// apart from a missing one. The rows of another user's folders and links need the right to give
+// them away (the super-user's) and are left out without it.
+TEST_F(Files, AFileOpenedToBeTrustedIsJudgedAlongItsPathAndOnItsDescriptor) {
+    const bool mayChown = geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    const auto folder = [&](const std::string& name, mode_t mode) {
+        ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
+        ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
+    };
+    folder("private", 0755);
+    folder("open", 0777);
+    folder("open/inner", 0755);
+    folder("sticky", 01777);
+    win32test::WriteBytes(scratch / "private/own.ini", "[s]\r\nk=v\r\n");
+    win32test::WriteBytes(scratch / "open/own.ini", "[s]\r\nk=v\r\n");
+    win32test::WriteBytes(scratch / "open/inner/own.ini", "[s]\r\nk=v\r\n");
+    ASSERT_EQ(0, link((scratch / "private/own.ini").c_str(), (scratch / "sticky/linked.ini").c_str()));
+    if (mayChown) {
+        folder("theirs", 0755);
+        folder("theirs/inner", 0755);
+        win32test::WriteBytes(scratch / "theirs/inner/own.ini", "[s]\r\nk=v\r\n");
+        ASSERT_EQ(0, chown((scratch / "theirs").c_str(), other, other));
+        ASSERT_EQ(0, symlink("../private", (scratch / "sticky/their-way").c_str()));
+        ASSERT_EQ(0, lchown((scratch / "sticky/their-way").c_str(), other, other));
+    }
+    const struct {
+        const char* name;  // below D:
+        bool others;       // needs another user's
+        DWORD fromOthers;
+        const char* part;  // below D:, or null for none named
+    } cases[] = {
+        {"private\\own.ini", false, 0, nullptr},
+        {"open\\own.ini", false, kWin32FileFolderOthersWrite, nullptr},
+        {"open\\inner\\own.ini", false, kWin32FileFolderOthersWrite, "open"},
+        {"sticky\\linked.ini", false, kWin32FileOthersHardLink, nullptr},
+        {"theirs\\inner\\own.ini", true, kWin32FileFolderOthersOwn, "theirs"},
+        {"sticky\\their-way\\own.ini", true, kWin32FileOthersLink, "sticky\\their-way"},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        Win32TrustedFile opened;
+        ASSERT_TRUE(Win32OpenTrustedFile((std::string("D:\\") + c.name).c_str(), &opened)) << c.name;
+        EXPECT_EQ(c.fromOthers, opened.look.fromOthers) << c.name;
+        EXPECT_EQ(c.part ? std::string("D:\\") + c.part : std::string(), opened.part) << c.name;
+        EXPECT_EQ(c.fromOthers == 0, opened.fd >= 0) << c.name;
+    }
+    // What is read is the file opened, not what is renamed over its name after the look.
+    Win32TrustedFile opened;
+    ASSERT_TRUE(Win32OpenTrustedFile("D:\\private\\own.ini", &opened));
+    win32test::WriteBytes(scratch / "private/new.ini", "[s]\r\nk=new\r\n");
+    ASSERT_EQ(0, rename((scratch / "private/new.ini").c_str(), (scratch / "private/own.ini").c_str()));
+    std::string bytes;
+    ASSERT_TRUE(Win32ReadTrustedFile(opened, &bytes, 1 << 20));
+    char value[16] = {};
+    EXPECT_EQ(1u, Win32GetProfileStringFromText(bytes, "s", "k", "", value, sizeof value));
+    EXPECT_STREQ("v", value);
+    EXPECT_FALSE(Win32ReadTrustedFile(opened, &bytes, 4));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_TOO_LARGE), GetLastError());
+    // Two spellings of one name leave it to neither, which is no missing file.
+    win32test::WriteBytes(scratch / "private/Two.ini", "[s]\r\nk=1\r\n");
+    win32test::WriteBytes(scratch / "private/TWO.ini", "[s]\r\nk=2\r\n");
+    EXPECT_FALSE(Win32OpenTrustedFile("D:\\private\\two.ini", &opened));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_TRUE(Win32NameAnswersSeveral("D:\\private\\two.ini"));
+    EXPECT_FALSE(Win32NameAnswersSeveral("D:\\private\\missing.ini"));
+    EXPECT_FALSE(Win32NameAnswersSeveral("D:\\private\\OWN.INI"));
+}
+
+// A program's own settings written with read and write bits only: a set-user-ID, set-group-ID
+// or execute bit of the file it replaces is not kept, and a new file takes what the umask leaves.
+TEST_F(Files, APlainProfileWriteGivesReadAndWriteBitsOnly) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    win32test::WriteBytes(scratch / "special.ini", "[s]\r\nk=v\r\n");
+    ASSERT_EQ(0, chmod((scratch / "special.ini").c_str(), 06775));
+    for (const char* name : {"special.ini", "new.ini"}) {
+        ASSERT_TRUE(Win32WriteProfileStringPlain("s", "k", "w", (std::string("D:\\") + name).c_str())) << name;
+        struct stat st = {};
+        ASSERT_EQ(0, stat((scratch / name).c_str(), &st)) << name;
+        EXPECT_EQ(std::string(name) == "new.ini" ? 0666 & ~mask : 0664, st.st_mode & 07777) << name;
+        EXPECT_EQ("[s]\r\nk=w\r\n", win32test::ReadBytes(scratch / name)) << name;
+    }
 }
 
 // Every name of the path counts, links resolved one at a time: a folder of ours whose parent

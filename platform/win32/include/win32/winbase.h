@@ -46,6 +46,11 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD 
 // entry of the folder answers: where two do, neither is taken.
 std::string Win32MapPath(std::string_view windowsPath);
 
+// Whether the mapping of a Windows path takes no file because a name on it, which does not exist
+// as it is spelled, is answered by more than one entry of its folder ("cadsys.ini" beside
+// "CADSYS.INI" and "Cadsys.ini"): the path then names none of them.
+BOOL Win32NameAnswersSeveral(LPCSTR windowsPath);
+
 // A file-system name (UTF-8) as the mapping compares names without regard to case, as Windows'
 // file system does: each letter in upper case where Windows' upcase table has one (ASCII, Latin-1
 // and Latin Extended, Greek, Cyrillic, Roman numerals, full-width Ａ-Ｚ), wherever it stands,
@@ -183,6 +188,46 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 enum : DWORD { kWin32FolderOthersOwn = 1, kWin32FolderOthersWrite = 2, kWin32FolderOthersLink = 3 };
 BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
 
+// Our own: opens a file (a Windows path) for reading only along a path no other user could have
+// changed, walked as Win32FolderOpenToOthers walks a folder's (every folder from the root judged,
+// each link on the way and at the end judged by its owner and resolved here, one at a time), and
+// the file opened in the last folder reached with O_NOFOLLOW (O_RDONLY, O_CLOEXEC, O_NONBLOCK,
+// O_NOCTTY), never by its path again: what the caller reads or judges (fstat) is that descriptor,
+// whatever another user does to the name afterwards. The file itself (its owner, its mode, a pipe
+// or a folder) is the caller's to judge on the descriptor. TRUE when the walk was made: `*fd` the
+// open file (the caller's to close) and `*openness` 0, or `*fd` -1 and `*openness` what another
+// user may change (kWin32FolderOthersOwn, kWin32FolderOthersWrite, kWin32FolderOthersLink) and
+// `part` (`partSize` bytes), when given, its Windows path (the file's own name for a link there).
+// FALSE with the last error when the path cannot be walked or the file opened (ERROR_FILE_NOT_FOUND,
+// ERROR_PATH_NOT_FOUND, a link without end: ERROR_CANT_RESOLVE_FILENAME, ERROR_ACCESS_DENIED) or
+// the part does not fit (ERROR_INSUFFICIENT_BUFFER; the file is not left open then).
+BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part = nullptr, DWORD partSize = 0);
+
+// Our own: where a write to a file-system path lands, reached by the walk every write of this
+// layer takes: a folder at a time from the root (or the current folder), each name opened on the
+// folder reached so far without following it, each link met on the way (and the last name's,
+// when it is followed) read there and judged by the shared-folder rule (Win32LinkMayBeFollowed)
+// before the walk goes on along what it holds, at most 40 links. A program that writes itself
+// makes its file in `folder` and renames it to `name` there (openat, renameat), so that what it
+// writes lands where the walk judged, never where a path resolved again leads.
+enum : DWORD {
+    kWin32WalkLastKept = 0,      // the last name is not followed (a link there is the name itself)
+    kWin32WalkLastFollowed = 1,  // a link as the last name is judged and followed
+    kWin32WalkIntoFolder = 2,    // the last name is followed and entered as a folder (`name` is ".")
+};
+struct Win32WalkedName {
+    int folder = -1;           // the folder the last name lies in (O_PATH, close-on-exec; the caller closes it)
+    std::string name;          // the last name in it, "." for the folder itself
+    std::string path;          // the path walked to that name, for messages (relative when `path` was)
+    int error = 0;             // why the walk stopped: the system's errno, EACCES for a link not followed
+    BOOL linkRefused = FALSE;  // the walk met a link the shared-folder rule does not follow
+    std::string refusedLink;   // that link's file-system path
+};
+// TRUE with `walked` set; FALSE with `walked->error` and the last error (ERROR_ACCESS_DENIED for a
+// link that may not be followed) when the path cannot be walked. A last name that does not exist
+// ends the walk as any other (unless it is to be entered as a folder).
+BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked);
+
 // What a look at a file tells (Win32LookAtFile): whether another user could have made or changed
 // what its path names (the first reason found on the way), and whether the file its name leads to
 // in the end is a regular file, and its size.
@@ -193,6 +238,8 @@ enum : DWORD {
     kWin32FileFolderOthersWrite = 4,  // others may write into that folder and so replace it (without the
                                       // sticky bit; with it, when the file or link is not ours)
     kWin32FileOthersLink = 5,         // a link its name leads through is another user's
+    kWin32FileOthersHardLink = 6,     // it has more names than one (hard links) and lies in a folder others
+                                      // may add names to: one of them could be another user's link to it
 };
 struct Win32FileLook {
     DWORD fromOthers;  // 0 or one of the above
@@ -209,6 +256,44 @@ struct Win32FileLook {
 // file (ERROR_FILE_NOT_FOUND), a link without end (ERROR_CANT_RESOLVE_FILENAME) or the look
 // cannot be made: the caller cannot tell then.
 BOOL Win32LookAtFile(LPCSTR file, Win32FileLook* look);
+
+// A file opened to be trusted (Win32OpenTrustedFile): what its descriptor tells and the
+// descriptor itself, which the object closes.
+struct Win32TrustedFile {
+    Win32TrustedFile() = default;
+    Win32TrustedFile(const Win32TrustedFile&) = delete;
+    Win32TrustedFile& operator=(const Win32TrustedFile&) = delete;
+    ~Win32TrustedFile();
+
+    int fd = -1;              // the file opened for reading, when the look found no one else's hand in it
+    Win32FileLook look = {};  // who could have made or changed it, as Win32LookAtFile tells, judged on `fd`
+    std::string part;         // the folder or link on the way another user may change (Windows path),
+                              // when that is why and it is neither the file's own folder nor a link as its name
+    DWORD readError = 0;      // why a file no other user could have changed cannot be opened for reading
+};
+
+// Opens a file (a Windows path) to trust what it holds: its path is walked from the root a folder
+// at a time (Win32OpenOnTrustedPath: every folder on the way judged, each link judged by its owner
+// and resolved here), and the file is judged on the descriptor the walk opened, never by its path
+// again: its owner, who may write into it, its kind, its size, and its names (a file of several
+// names in a folder where others may add one is kWin32FileOthersHardLink). A folder on the way
+// another user owns or may write into without the sticky bit is kWin32FileFolderOthersOwn or
+// kWin32FileFolderOthersWrite, a link of theirs kWin32FileOthersLink, `part` naming it when it is
+// not the file's own folder or its own name. Only a regular file no other user could have made or
+// changed is left open for reading (`fd`; else `readError`, such as ERROR_ACCESS_DENIED for a
+// file this user may not read). FALSE with the last error when there is no file
+// (ERROR_FILE_NOT_FOUND), a link without end (ERROR_CANT_RESOLVE_FILENAME) or the look cannot be
+// made.
+BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened);
+
+// The whole of a file opened so, read from its descriptor: at most `most` bytes (past them, also
+// when it grows while it is read: FALSE with ERROR_FILE_TOO_LARGE). FALSE with the last error.
+BOOL Win32ReadTrustedFile(const Win32TrustedFile& opened, std::string* bytes, ULONGLONG most);
+
+// Loads a library from a file opened so, from its descriptor (never by its path again), as
+// LoadLibraryA loads one; null with the last error. The library's code is the file's own as long
+// as the descriptor stays open.
+HMODULE Win32LoadTrustedLibrary(const Win32TrustedFile& opened);
 
 // pathName + "\" + up to three characters of prefix + the number in upper-case hexadecimal +
 // ".tmp" into tempFileName (MAX_PATH bytes). With unique 0 a free number is chosen and the empty

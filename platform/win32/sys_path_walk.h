@@ -1,0 +1,59 @@
+// The one walk of a file-system path that every write and every trusted read of the platform
+// takes: a folder at a time from the root (or the current folder), each name opened on the
+// descriptor of the folder reached so far without following it, each link met read there and
+// judged before the walk goes on along what it holds. What the caller then makes, replaces or
+// reads lies in the folder the walk reached, by a name in that folder: never a path resolved again.
+#pragma once
+
+#include "win32/wintypes.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace win32sys {
+
+// What the walk judges on its way.
+enum class WalkRule {
+    Links,  // each link by the shared-folder rule (LinkMayBeFollowedAt), as the kernel's protected links
+    Trust,  // each folder by whether another user may change it (FolderOpenness), each link by its owner
+};
+
+// How the walk takes the path's last name.
+enum class WalkLast {
+    Kept,      // ends at it, a link there not followed (a rename that must not replace, a removal)
+    Followed,  // a link there is judged and followed to the name it leads to (a write through a link)
+    Folder,    // followed and entered as a folder, which ends the walk ("." in it)
+};
+
+// Where a walk ended, or what stopped it. Owns its descriptor.
+struct WalkedPath {
+    WalkedPath() = default;
+    WalkedPath(const WalkedPath&) = delete;
+    WalkedPath& operator=(const WalkedPath&) = delete;
+    ~WalkedPath();
+
+    int folder = -1;   // the folder the last name lies in (O_PATH, close-on-exec)
+    std::string name;  // the last name in it; "." when the walk ended in a folder (WalkLast::Folder, "a/..")
+    std::string path;  // the path walked to that name, for messages (relative when the path was)
+    // Why the walk stopped (the walk then returns EACCES): a link it may not follow, or under
+    // WalkRule::Trust a folder or link another user may change (kWin32FolderOthersOwn, ...Write,
+    // ...Link); 0 otherwise.
+    DWORD refused = 0;
+    std::string part;         // the path of the folder or link that stopped it
+    bool partIsLast = false;  // that part is the file or folder as named (its last name, or where a link there leads)
+};
+
+// Walks `path` (a file-system path) under `rule`. At most 40 links are followed (ELOOP past them);
+// ".." goes to the folder above the one reached, as the system takes it. 0 with `walked` set, or
+// the errno of the name that could not be walked (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG, EACCES
+// for a folder that may not be searched, and EACCES with `walked.refused` for what the rule
+// refuses). A last name that does not exist ends the walk as any other (a file to make).
+int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked);
+
+// Whether a link (its status `link`) that lies in the folder of status `folder` may be followed:
+// not when the folder has the sticky bit and users other than its owner may write into it (as
+// /tmp) and the link belongs neither to this process's user nor to the folder's owner.
+bool LinkMayBeFollowedAt(const struct stat& folder, const struct stat& link);
+
+}  // namespace win32sys

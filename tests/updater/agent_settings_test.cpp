@@ -1,0 +1,94 @@
+// What the agent writes its settings into (Check, the visit date): only a file it would take as its
+// own, or a new file where no other user may put theirs in its place; what it writes holds read
+// and write bits only. The super-user's agent runs in the test's process, the user nobody's files
+// beside it; the cases need the super-user's rights and skip without (OtherUserTest).
+#include "updater/agent_test_support.h"
+
+#include "updater/check_update.h"
+#include "updater/jis_notice.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace agenttest {
+namespace {
+
+const char* const kTheirProgram = "#!/bin/sh\necho theirs\n";
+
+// Their program saved as the visit's file or as the settings, their settings, the super-user's
+// own file carrying a set-user-ID or execute bit, and no file yet, in sticky folders every user
+// may write into (as the program's folders of a machine of several users are) and in one without
+// the sticky bit. The visit (`HarbinexAgent 1`) and the no-update dialog's Check write into the
+// super-user's files and make new ones where no other user may replace them: those hold read and
+// write bits only, never a set-user-ID, set-group-ID or execute bit. Another user's file is left
+// byte for byte, theirs and of its mode (the old agent wrote into it, kept its mode and made it
+// the super-user's: a set-user-ID program of the super-user's, and settings of theirs taken as the
+// super-user's at the next check), and no file is made where another user could have put theirs;
+// a visit not stored is said in its box.
+TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecialBits) {
+    enum class Before { theirs, ours, none };
+    const mode_t mask = umask(0);
+    umask(mask);
+    const struct {
+        const char* what;
+        bool visit;  // the visit's date, else Check
+        mode_t folderMode;
+        Before before;
+        std::string bytes;
+        mode_t mode;   // of the file there before
+        bool written;  // the setting is written
+        mode_t after;  // the file's mode once written
+    } cases[] = {
+        {"their program as the visit's file", true, 01777, Before::theirs, kTheirProgram, 04755, false, 0},
+        {"their program as the settings", false, 01777, Before::theirs, kTheirProgram, 04755, false, 0},
+        {"their settings", false, 01777, Before::theirs, "[ProductUpdate]\r\nURL=https://theirs.example/i.txt\r\n",
+         0644, false, 0},
+        {"the agent's own set-user-ID settings", false, 0755, Before::ours, "[ProductUpdate]\r\n", 04755, true, 0644},
+        {"the agent's own executable visit file", true, 0755, Before::ours, "[Harbinex]\r\n", 02775, true, 0664},
+        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0666 & ~mask},
+        {"a new settings file in a folder open to all", false, 0777, Before::none, "", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = program_ / (c.visit ? "sysinfo" : "sysdata");
+        const fs::path file = folder / (c.visit ? "CheckWebUpdate.ini" : "Harbinex.ini");
+        fs::remove(file);
+        ASSERT_EQ(0, chmod(folder.c_str(), c.folderMode));
+        if (c.before == Before::theirs) {
+            ASSERT_EQ(0, MakeAsOtherUser(file, c.bytes, c.mode));
+        } else if (c.before == Before::ours) {
+            WriteText(file, c.bytes);
+            ASSERT_EQ(0, chmod(file.c_str(), c.mode));
+        }
+        Win32ClearMessageBoxes();
+        Win32ClearShellCalls();
+        if (c.visit)
+            OpenJisPage(nullptr, "http://127.0.0.1:1/online/jis/index.html");
+        else
+            CCheckKorvanUpdate().DisableStartupCheck();
+        struct stat st = {};
+        const bool there = lstat(file.c_str(), &st) == 0;
+        if (c.written) {
+            ASSERT_TRUE(there);
+            EXPECT_EQ(0u, st.st_uid);
+            EXPECT_EQ(c.after, st.st_mode & 07777);
+            EXPECT_NE(std::string::npos, ReadText(file).find(c.visit ? "Date=" : "Check=0"));
+        } else if (c.before == Before::theirs) {
+            ASSERT_TRUE(there);
+            EXPECT_EQ(kOtherUser, st.st_uid);
+            EXPECT_EQ(c.mode, st.st_mode & 07777);
+            EXPECT_EQ(c.bytes, ReadText(file));
+        } else {
+            EXPECT_FALSE(there);
+        }
+        if (c.visit) {
+            EXPECT_EQ(c.written ? 0u : 1u, Win32MessageBoxes().size());
+            EXPECT_EQ(1u, Win32ShellCalls().size()) << "the page is opened all the same";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace agenttest
