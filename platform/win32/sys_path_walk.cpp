@@ -207,7 +207,25 @@ int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& 
     return walk.Run(path);
 }
 
+int OpenWalked(const std::string& path, int flags, mode_t mode) {
+    const bool exclusive = (flags & O_CREAT) && (flags & O_EXCL);
+    WalkedPath walked;
+    if (const int error = WalkPath(path, WalkRule::Links, exclusive ? WalkLast::Kept : WalkLast::Followed, walked)) {
+        errno = error;
+        return -1;
+    }
+    return openat(walked.folder, walked.name.c_str(), flags | O_NOFOLLOW, mode);
+}
+
 }  // namespace win32sys
+
+int Win32OpenForWriting(const char* path, int flags, int mode) {
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    return win32sys::OpenWalked(path, flags, mode_t(mode));
+}
 
 BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part, DWORD partSize) {
     if (!file || !*file || !fd || !openness || (part && partSize == 0)) return win32sys::Fail(ERROR_INVALID_PARAMETER);

@@ -51,6 +51,12 @@ struct WalkedPath {
 // refuses). A last name that does not exist ends the walk as any other (a file to make).
 int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked);
 
+// Opens `path` as open(2) does with `flags` (a write or the making of a file) and `mode`, the path
+// walked under WalkRule::Links and the file opened in the folder reached, by its name there, with
+// O_NOFOLLOW: a link as the last name is judged and followed by the walk (unless O_CREAT and O_EXCL
+// make the name itself). -1 with errno when it cannot be (EACCES for a link the rule refuses).
+int OpenWalked(const std::string& path, int flags, mode_t mode);
+
 // Whether a link (its status `link`) that lies in the folder of status `folder` may be followed:
 // not when the folder has the sticky bit and users other than its owner may write into it (as
 // /tmp) and the link belongs neither to this process's user nor to the folder's owner.

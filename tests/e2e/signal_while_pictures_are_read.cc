@@ -37,13 +37,26 @@ bool IsPicture(const char* path, int flags) {
     return IsPicturesFolder(file.substr(above == std::string::npos ? 0 : above + 1, slash - above - 1));
 }
 
-int OpenPicture(const char* symbol, const char* path, int flags, mode_t mode) {
-    using Open = int (*)(const char*, int, ...);
-    const int fd = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
+// Counts a picture the import makes at `path`, and sends the signal at the first.
+void Made(const char* path, int flags) {
     if (InMainThread() && IsPicture(path, flags) && ++g_pictures == 1) {
         const char* number = std::getenv("KORVAN_TEST_SIGNAL");
         kill(getpid(), number != nullptr ? std::atoi(number) : SIGTERM);
     }
+}
+
+int OpenPicture(const char* symbol, const char* path, int flags, mode_t mode) {
+    using Open = int (*)(const char*, int, ...);
+    const int fd = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
+    Made(path, flags);
+    return fd;
+}
+
+// A picture made by its name in the folder the platform walked to.
+int OpenPictureAt(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
+    using OpenAt = int (*)(int, const char*, int, ...);
+    const int fd = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol))(folder, name, flags, mode);
+    Made(preload::PathAt(folder, name).c_str(), flags);
     return fd;
 }
 
@@ -60,6 +73,8 @@ bool HoldsRemoval(const char* name) {
 }  // namespace
 
 PRELOAD_OPEN(OpenPicture)
+
+PRELOAD_OPENAT(OpenPictureAt)
 
 extern "C" int rmdir(const char* path) {
     HoldsRemoval(path);
