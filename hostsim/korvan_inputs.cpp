@@ -114,25 +114,18 @@ bool KorvanPathCutShort(const std::string& windowsPath) {
 }
 
 std::string KorvanFileNamed(const std::string& path, int& error) {
-    fs::path named = fs::absolute(path);
-    for (int links = 0;; ++links) {
-        struct stat st;
-        if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return named.string();
-        }
-        std::error_code failed;
-        const fs::path to = fs::read_symlink(named, failed);
-        if (links == 40 || failed) {
-            error = failed ? failed.value() : ELOOP;
-            return named.string();
-        }
-        // Another user's link in a shared folder is not followed, as the kernel would not follow it.
-        if (!Win32LinkMayBeFollowed(named.c_str())) {
-            error = EACCES;
-            return named.string();
-        }
-        named = to.is_absolute() ? to : named.parent_path() / to;
+    std::error_code unlooked;
+    const std::string absolute = fs::absolute(path, unlooked).string();
+    const std::string named = unlooked ? path : absolute;
+    Win32WalkedName walked;
+    if (!Win32WalkToName(named.c_str(), kWin32WalkLastFollowed, &walked)) {
+        // A link the rule does not follow, anywhere on the way, and links without end are said
+        // here; any other cause (a missing folder, one the user may not enter) by the write.
+        error = walked.linkRefused || walked.error == ELOOP ? walked.error : 0;
+        return named;
     }
+    close(walked.folder);
+    return walked.path;
 }
 
 bool KorvanSkipsUnreadable(const std::string& file) {

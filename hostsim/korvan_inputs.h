@@ -32,11 +32,12 @@ bool KorvanPathCutShort(const std::string& windowsPath);
 inline constexpr const char* kKorvanPathCutShort =
     "a path with \".jww\" or \".jwc\" before its end, where the plug-in's import cuts it short";
 
-// The file `path` names: the path made absolute, followed through its symbolic links (each link
-// read from the folder it lies in; the last may lead to no file yet), so that what is written there
-// goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
-// followed (ELOOP past 40 links; EACCES for a link another user made in a shared folder, which is
-// not followed: Win32LinkMayBeFollowed).
+// The file `path` names: the path made absolute and walked a folder at a time through its symbolic
+// links, on the way and at its end (each link read from the folder it lies in; the last may lead to
+// no file yet), so that what is written there goes to the file the links lead to and the links
+// stay: a path without links. `error` becomes why a link cannot be followed (ELOOP past 40 links;
+// EACCES for a link another user made in a shared folder, wherever the path meets it, which is not
+// followed: Win32WalkToName).
 std::string KorvanFileNamed(const std::string& path, int& error);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.
