@@ -46,7 +46,8 @@ struct WalkedPath {
 
 // Walks `path` (a file-system path) under `rule`. At most 40 links are followed (ELOOP past them);
 // ".." goes to the folder above the one reached, as the system takes it. 0 with `walked` set, or
-// the errno of the name that could not be walked (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG, EACCES
+// the errno of the name that could not be walked (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG also for a
+// path walked to that grows past PATH_MAX, EACCES
 // for a folder that may not be searched, and EACCES with `walked.refused` for what the rule
 // refuses). A last name that does not exist ends the walk as any other (a file to make).
 int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked);
