@@ -49,11 +49,24 @@ bool ParseInt(const std::string& text, int& value) {
 // The Shift-JIS text a name= answer types into the file dialog: a path of this machine (one with a
 // '/') in Windows form, as the plug-in takes paths (the file its links lead to, which an export
 // then replaces, leaving the links), else the name as given; false when Shift-JIS cannot hold it.
-bool TypedName(const std::string& given, std::string& typed) {
-    if (given.find('/') != std::string::npos) {
+// With `saving` (the save dialog), a bare name of this machine (no slash, backslash, ':' or '"') is the
+// file of that name in the current folder, with the extension the dialog adds, and is taken so
+// too: the user's own link there is written through, as the same name given to `export` is.
+bool TypedName(const std::string& given, std::string& typed, bool saving) {
+    const bool bare = !given.empty() && given.find_first_of("/\\:\"") == std::string::npos;
+    if (given.find('/') != std::string::npos || (saving && bare)) {
+        std::string path = given;
+        if (bare && path.find('.') == std::string::npos) path += ".jww";
         int unfollowed = 0;
-        const std::string named = KorvanFileNamed(given, unfollowed);
-        typed = KorvanWindowsPath(unfollowed == 0 ? named : given);
+        const std::string named = KorvanFileNamed(path, unfollowed);
+        if (unfollowed == 0) {
+            typed = KorvanWindowsPath(named);
+            return !typed.empty();
+        }
+        // A path whose links may not be followed is typed as given, never resolved through them,
+        // so that the export's target check meets the link and refuses it.
+        std::string sjis;
+        typed = KorvanToSjis(named, sjis) ? Win32UnmapPath(named) : std::string();
         return !typed.empty();
     }
     return KorvanToSjis(given, typed);
@@ -100,7 +113,7 @@ std::string KorvanAnswers::Add(const std::string& answer) {
     if (answer.rfind("name=", 0) == 0) {
         const std::string given = answer.substr(5);
         std::string name;
-        if (!TypedName(given, name)) return KorvanUnheldNameReason(given);
+        if (!TypedName(given, name, mode_ == "export")) return KorvanUnheldNameReason(given);
         return AddStep(
             [name](HWND dialog) { return Win32Type(Find(dialog, kFileName), name.c_str()) && ClickIn(dialog, IDOK); });
     }
@@ -376,7 +389,7 @@ std::vector<KorvanAnsweredFile> KorvanAnsweredNames(const std::vector<std::strin
     std::vector<KorvanAnsweredFile> files;
     for (const std::string& answer : answers) {
         std::string typed;
-        if (answer.rfind("name=", 0) != 0 || !TypedName(answer.substr(5), typed)) continue;
+        if (answer.rfind("name=", 0) != 0 || !TypedName(answer.substr(5), typed, !several)) continue;
         std::vector<std::pair<std::string, std::string>> names;  // as given, as typed
         const std::string given = answer.substr(5);
         if (several && typed.find('"') != std::string::npos) {
@@ -398,9 +411,13 @@ std::vector<KorvanAnsweredFile> KorvanAnsweredNames(const std::vector<std::strin
             shown.erase(shown.find_last_not_of(" \t") + 1);
             // As the dialog takes it: the default extension for a name without one, a relative
             // name in the dialog's folder, the current folder.
+            // A bare name was typed with that extension already (TypedName), and is shown with it.
             const size_t slash = LastPathSeparator(name);
+            const bool bare = shown.find_first_of("/\\:\"") == std::string::npos;
             if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
                 name += ".jww";
+                shown += ".jww";
+            } else if (bare && shown.find('.') == std::string::npos) {
                 shown += ".jww";
             }
             const bool absolute = (name.size() > 1 && name[1] == ':') || name[0] == '\\' || name[0] == '/';

@@ -4,6 +4,7 @@
 #include "hostsim/korvan_export.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -209,19 +210,30 @@ std::string SpecialFileWords(const std::string& file) {
     return std::string(kind) + ", which the export would replace with a file";
 }
 
+// Whether a link the shared-folder rule does not follow lies anywhere on the walk to `file` (a
+// file-system path): a folder on the way, or the last name and what its links lead through.
+bool MeetsRefusedLink(const std::string& file) {
+    Win32WalkedName walked;
+    if (Win32WalkToName(file.c_str(), kWin32WalkLastFollowed, &walked)) {
+        close(walked.folder);
+        return false;
+    }
+    return walked.linkRefused != FALSE;
+}
+
 // A target the export must not be handed is refused before it runs, with one line that says why
 // (status 1): the plug-in would take another existing file of the user's for it, an import would
 // cut its path short (the drawing could not be read back), it is a device or a pipe, or a link
 // another user made in a shared folder (a name the save dialog was answered with), which the
-// plug-in's write would follow.
+// plug-in's write would follow, wherever the path meets it.
 bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
     const std::string taken = KorvanFileTakenInstead(windowsPath);
     const std::string file = Win32MapPath(windowsPath);
     const std::string why = !taken.empty() ? KorvanTakenInsteadReason(shown, taken)
                             : KorvanPathCutShort(windowsPath)
                                 ? std::string(kKorvanPathCutShort) + ", so the drawing could not be read back"
-                            : !Win32LinkMayBeFollowed(file.c_str()) ? KorvanPathErrorWords(EACCES, shown)
-                                                                    : SpecialFileWords(file);
+                            : MeetsRefusedLink(file) ? KorvanPathErrorWords(EACCES, shown)
+                                                     : SpecialFileWords(file);
     if (why.empty()) {
         return false;
     }

@@ -115,29 +115,55 @@ bool KorvanPathCutShort(const std::string& windowsPath) {
     return drawingName && end + 4 != lower.size();
 }
 
-std::string KorvanFileNamed(const std::string& path, int& error) {
-    fs::path named = KorvanAbsolutePath(path, error);
-    if (error != 0) {
-        return path;
-    }
-    for (int links = 0;; ++links) {
+namespace {
+
+// Where the links the last name of `named` leads through reach one of korvan's own open
+// descriptors (/dev/stdout -> /proc/self/fd/1), that descriptor's name, which is written into as
+// it stands; empty for any other path (walked then as every output is). `error` becomes EACCES at
+// a link another user made in a shared folder, which is not followed.
+std::string OwnStreamNamed(fs::path named, int& error) {
+    for (int links = 0; links < 40; ++links) {
         struct stat st;
-        if (KorvanOwnDescriptor(named.string()) >= 0 || lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (KorvanOwnDescriptor(named.string()) >= 0) {
             return named.string();
+        }
+        if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return {};
         }
         std::error_code failed;
         const fs::path to = fs::read_symlink(named, failed);
-        if (links == 40 || failed) {
-            error = failed ? failed.value() : ELOOP;
-            return named.string();
+        if (failed) {
+            return {};
         }
-        // Another user's link in a shared folder is not followed, as the kernel would not follow it.
         if (!Win32LinkMayBeFollowed(named.c_str())) {
             error = EACCES;
-            return named.string();
+            return {};
         }
         named = to.is_absolute() ? to : named.parent_path() / to;
     }
+    return {};
+}
+
+}  // namespace
+
+std::string KorvanFileNamed(const std::string& path, int& error) {
+    const fs::path absolute = KorvanAbsolutePath(path, error);
+    if (error != 0) {
+        return path;
+    }
+    if (const std::string stream = OwnStreamNamed(absolute, error); !stream.empty() || error != 0) {
+        return stream.empty() ? absolute.string() : stream;
+    }
+    const std::string named = absolute.string();
+    Win32WalkedName walked;
+    if (!Win32WalkToName(named.c_str(), kWin32WalkLastFollowed, &walked)) {
+        // A link the rule does not follow, anywhere on the way, and links without end are said
+        // here; any other cause (a missing folder, one the user may not enter) by the write.
+        error = walked.linkRefused || walked.error == ELOOP ? walked.error : 0;
+        return named;
+    }
+    close(walked.folder);
+    return walked.path;
 }
 
 int KorvanOwnDescriptor(const std::string& named) {

@@ -32,12 +32,14 @@ bool KorvanPathCutShort(const std::string& windowsPath);
 inline constexpr const char* kKorvanPathCutShort =
     "a path with \".jww\" or \".jwc\" before its end, where the plug-in's import cuts it short";
 
-// The file `path` names: the path made absolute, followed through its symbolic links (each link
-// read from the folder it lies in; the last may lead to no file yet), so that what is written there
-// goes to the file the links lead to and the links stay. `error` becomes why a link cannot be
-// followed (ELOOP past 40 links; EACCES for a link another user made in a shared folder, which is
-// not followed: Win32LinkMayBeFollowed), or why the path cannot be made absolute (KorvanAbsolutePath;
-// said by KorvanNoAbsolutePathWords).
+// The file `path` names: the path made absolute and walked a folder at a time through its symbolic
+// links, on the way and at its end (each link read from the folder it lies in; the last may lead to
+// no file yet), so that what is written there goes to the file the links lead to and the links
+// stay: a path without links. `error` becomes why a link cannot be followed (ELOOP past 40 links;
+// EACCES for a link another user made in a shared folder, wherever the path meets it, which is not
+// followed: Win32WalkToName), or why the path cannot be made absolute (KorvanAbsolutePath; said
+// by KorvanNoAbsolutePathWords). A name that leads to one of korvan's own open descriptors
+// (KorvanOwnDescriptor) is given as that descriptor's name, where the following stops.
 std::string KorvanFileNamed(const std::string& path, int& error);
 // The descriptor of korvan's own that `named` (as KorvanFileNamed gives it) names: a name in the
 // folder of the process's open descriptors (/proc/self/fd, which /dev/stdout, /dev/stderr and

@@ -174,10 +174,21 @@ std::string WriteInto(const fs::path& target, int own, const KorvanFileText& tex
 // that folder unless it was put in place, wherever the folder has been moved meanwhile. Made and
 // noted for removal at once, so that an interrupt, whenever it comes, removes it.
 class FileBeside {
+    // The folder `target` lies in, reached by the platform's walk, which judges every link on the
+    // way (Win32WalkToName); -1 with errno when it cannot be reached.
+    static int WalkedFolderOf(const fs::path& target) {
+        Win32WalkedName walked;
+        if (!Win32WalkToName(target.c_str(), kWin32WalkLastKept, &walked)) {
+            errno = walked.error;
+            return -1;
+        }
+        return walked.folder;
+    }
+
 public:
     explicit FileBeside(const fs::path& target)
         : target_(target), name_("." + target.filename().string() + ".korvan-XXXXXX") {
-        folder_ = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder_ = WalkedFolderOf(target);
         try {
             fd_ = folder_ < 0 ? -1 : KorvanMakeTemporaryFileAt(folder_, name_);
             error_ = fd_ < 0 ? errno : 0;

@@ -113,7 +113,12 @@ CFile::~CFile() {
 // there is thrown, the file left open and the new one not opened.
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (m_hFile != hFileNull) Close();
-    int fd = ::open(MapPath(lpszFileName).c_str(), OpenFlagsFor(nOpenFlags), 0666);
+    // A file opened to be written or made is reached by the platform's walk, which judges every
+    // link on the way (Win32OpenForWriting); a file only read is opened as the system finds it.
+    const bool writing = (nOpenFlags & 3) != modeRead || (nOpenFlags & modeCreate);
+    const std::string path = MapPath(lpszFileName);
+    int fd = writing ? Win32OpenForWriting(path.c_str(), OpenFlagsFor(nOpenFlags), 0666)
+                     : ::open(path.c_str(), OpenFlagsFor(nOpenFlags), 0666);
     int err = errno;
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -123,7 +128,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     }
     if (fd < 0) {
         if (pError) FillFromErrno(*pError, err, lpszFileName);
-        if ((nOpenFlags & 3) != modeRead || (nOpenFlags & modeCreate)) NoteWriteFailure(err, lpszFileName);
+        if (writing) NoteWriteFailure(err, lpszFileName);
         return FALSE;
     }
     m_hFile = reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd));

@@ -2,6 +2,7 @@
 // closes, and the share modes those handles hold against other opens, deletes and renames.
 #include "sys_handles.h"
 #include "sys_internal.h"
+#include "sys_path_walk.h"
 
 #include <windows.h>
 
@@ -136,7 +137,9 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     // TRUNCATE_EXISTING needs write access on Windows too; O_TRUNC with O_RDONLY is undefined.
     const int flags = access | disposition | O_CLOEXEC;
     if ((disposition & O_TRUNC) && access == O_RDONLY) return Failed(ERROR_INVALID_PARAMETER);
-    const int fd = open(path.c_str(), flags, 0666);
+    // A write or the making of a file takes the walk that judges every link on the way.
+    const bool writing = access != O_RDONLY || (disposition & O_CREAT);
+    const int fd = writing ? win32sys::OpenWalked(path, flags, 0666) : open(path.c_str(), flags, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return Failed(ERROR_FILE_EXISTS);
         if (errno == ENOENT) return failedWriting(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);

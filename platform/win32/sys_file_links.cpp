@@ -2,6 +2,7 @@
 // another user made in a shared folder from leading a write elsewhere, and a new file given the
 // owner, group, access list and mode of the file it replaces, never a wider access.
 #include "sys_internal.h"
+#include "sys_path_walk.h"
 
 #include <windows.h>
 
@@ -214,7 +215,5 @@ BOOL Win32LinkMayBeFollowed(const char* path) {
     folder = cut == std::string::npos ? "." : cut == 0 ? "/" : folder.substr(0, cut);
     struct stat st;
     if (stat(folder.c_str(), &st) != 0) return win32sys::FailFromErrno();
-    const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (!shared || link.st_uid == geteuid() || link.st_uid == st.st_uid) return TRUE;
-    return win32sys::Fail(ERROR_ACCESS_DENIED);
+    return win32sys::LinkMayBeFollowedAt(st, link) ? TRUE : win32sys::Fail(ERROR_ACCESS_DENIED);
 }

@@ -1,6 +1,7 @@
 // File and folder operations on Windows paths: copy (atomically, never a file onto itself),
 // delete, move with or without replacing, folders, attributes and the current folder.
 #include "sys_internal.h"
+#include "sys_path_walk.h"
 
 #include <windows.h>
 
@@ -13,6 +14,16 @@
 namespace {
 
 bool StatPath(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; }
+
+// Renames `from` to `to`, whose path is walked as every write's (each link on the way judged, a
+// link as the last name replaced as a name), the rename made in the folder the walk reached: 0,
+// or the errno (EACCES for a link the rule refuses).
+int RenameWalked(const std::string& from, const std::string& to, unsigned flags) {
+    win32sys::WalkedPath walked;
+    if (const int error = win32sys::WalkPath(to, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, walked))
+        return error;
+    return renameat2(AT_FDCWD, from.c_str(), walked.folder, walked.name.c_str(), flags) == 0 ? 0 : errno;
+}
 
 BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists) {
     struct stat src, dst;
@@ -56,9 +67,10 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     const std::string from = Win32MapPath(existingFileName);
     const std::string to = Win32MapPath(newFileName);
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-    if (errno == EEXIST) return win32sys::Fail(ERROR_ALREADY_EXISTS);
-    if (errno != EXDEV) return win32sys::FailFromErrno();
+    const int moved = RenameWalked(from, to, RENAME_NOREPLACE);
+    if (moved == 0) return TRUE;
+    if (moved == EEXIST) return win32sys::Fail(ERROR_ALREADY_EXISTS);
+    if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
     // Another file system: a file is copied and then removed; a folder cannot move there.
     struct stat st;
     if (!StatPath(from, st) || S_ISDIR(st.st_mode)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
@@ -74,8 +86,9 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
             const std::string from = Win32MapPath(existingFileName);
             const std::string to = Win32MapPath(newFileName);
             if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-            if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-            return errno == EEXIST ? win32sys::Fail(ERROR_ALREADY_EXISTS) : win32sys::FailFromErrno();
+            const int moved = RenameWalked(from, to, RENAME_NOREPLACE);
+            if (moved == 0) return TRUE;
+            return win32sys::Fail(moved == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(moved));
         }
         return MoveFileA(existingFileName, newFileName);
     }
@@ -87,8 +100,9 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
         return win32sys::Fail(ERROR_ACCESS_DENIED);
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE) || win32sys::HeldWithoutSharing(to, FILE_SHARE_DELETE))
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
-    if (errno != EXDEV) return win32sys::FailFromErrno();
+    const int moved = RenameWalked(from, to, 0);
+    if (moved == 0) return TRUE;
+    if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
     if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, FALSE)) return FALSE;
     return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
@@ -116,7 +130,8 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         Win32NoteFileFailure(GetLastError(), replaced);
         return FALSE;
     }
-    return rename(replacement.c_str(), replaced.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+    const int moved = RenameWalked(replacement, replaced, 0);
+    return moved == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(moved));
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {

@@ -81,10 +81,12 @@ enum class FileRead { Ok, Missing, Failed };
 // errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
 // Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
 // takes what the existing file was (KeepModeOf), never more than `mode` when that is not -1; a new
-// file takes `mode`, or default permissions when that is -1. An existing file that is read-only is refused
-// (ERROR_ACCESS_DENIED). With Replace::Existing a link is written through, the file it leads to replaced or made and
-// the link kept, unless it is a link that may not be followed (Win32LinkMayBeFollowed: another user's in a shared
-// folder), which is refused (ERROR_ACCESS_DENIED) before anything is made. FALSE with the last error.
+// file takes `mode`, or default permissions when that is -1. An existing file that is read-only is
+// refused (ERROR_ACCESS_DENIED). The path is walked a folder at a time (WalkPath) and the file made
+// and renamed in the folder the walk reached. With Replace::Existing a link is written through, the
+// file it leads to replaced or made and the link kept. A link that may not be followed
+// (Win32LinkMayBeFollowed: another user's in a shared folder), on the way or as the last name, is
+// refused (ERROR_ACCESS_DENIED) before anything is made. FALSE with the last error.
 enum class Replace { Existing, Never };
 using FileFiller = std::function<bool(int fd)>;
 BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace = Replace::Existing,

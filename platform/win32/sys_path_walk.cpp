@@ -41,8 +41,9 @@ struct PathName {
 };
 
 // Puts the names of `path` in front of those still to be walked, the last of them marked `last`.
-// A path that ends in a separator names a folder: "." stands for it as its last name.
-void PushNames(std::deque<PathName>& names, const std::string& path, bool last) {
+// A path that ends in a separator names a folder: "." stands for it as its last name, unless the
+// walk enters its last name as a folder anyway (`intoFolder`), which then stays the folder as named.
+void PushNames(std::deque<PathName>& names, const std::string& path, bool last, bool intoFolder) {
     std::vector<PathName> parts;
     for (size_t start = 0; start < path.size();) {
         size_t end = path.find('/', start);
@@ -50,7 +51,7 @@ void PushNames(std::deque<PathName>& names, const std::string& path, bool last) 
         if (end > start) parts.push_back({path.substr(start, end - start), false});
         start = end + 1;
     }
-    if (parts.empty() || path.back() == '/') parts.push_back({".", false});
+    if (parts.empty() || (path.back() == '/' && !intoFolder)) parts.push_back({".", false});
     parts.back().last = last;
     names.insert(names.begin(), parts.begin(), parts.end());
 }
@@ -88,7 +89,7 @@ public:
         const bool rooted = path[0] == '/';
         if (const int error = Enter(open(rooted ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), rooted ? "/" : ""))
             return error;
-        PushNames(names_, path, true);
+        PushNames(names_, path, true, last_ == WalkLast::Folder);
         const bool rootAsNamed = names_.size() == 1 && names_.front().name == ".";
         if (rule_ == WalkRule::Trust && rooted) {
             if (const int error = Judge(folder_, "/", rootAsNamed && last_ == WalkLast::Folder)) return error;
@@ -108,6 +109,9 @@ public:
                 }
                 return End(".");
             }
+            // What the walk reaches is named by its path (in a refusal, to the caller): one longer
+            // than the system takes cannot be named, and is not walked.
+            if (JoinedPath(folderPath_, next.name).size() >= PATH_MAX) return ENAMETOOLONG;
             if (next.last && last_ == WalkLast::Kept) return End(next.name);
             const int entry = openat(folder_, next.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
             if (entry < 0) return errno == ENOENT && next.last && last_ == WalkLast::Followed ? End(next.name) : errno;
@@ -161,7 +165,7 @@ private:
         if (target[0] == '/') {
             if (const int error = Enter(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), "/")) return error;
         }
-        PushNames(names_, std::string(target, size_t(length)), last);
+        PushNames(names_, std::string(target, size_t(length)), last, last_ == WalkLast::Folder);
         return 0;
     }
 
@@ -207,7 +211,25 @@ int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& 
     return walk.Run(path);
 }
 
+int OpenWalked(const std::string& path, int flags, mode_t mode) {
+    const bool exclusive = (flags & O_CREAT) && (flags & O_EXCL);
+    WalkedPath walked;
+    if (const int error = WalkPath(path, WalkRule::Links, exclusive ? WalkLast::Kept : WalkLast::Followed, walked)) {
+        errno = error;
+        return -1;
+    }
+    return openat(walked.folder, walked.name.c_str(), flags | O_NOFOLLOW, mode);
+}
+
 }  // namespace win32sys
+
+int Win32OpenForWriting(const char* path, int flags, int mode) {
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    return win32sys::OpenWalked(path, flags, mode_t(mode));
+}
 
 BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part, DWORD partSize) {
     if (!file || !*file || !fd || !openness || (part && partSize == 0)) return win32sys::Fail(ERROR_INVALID_PARAMETER);

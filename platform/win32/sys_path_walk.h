@@ -46,10 +46,17 @@ struct WalkedPath {
 
 // Walks `path` (a file-system path) under `rule`. At most 40 links are followed (ELOOP past them);
 // ".." goes to the folder above the one reached, as the system takes it. 0 with `walked` set, or
-// the errno of the name that could not be walked (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG, EACCES
+// the errno of the name that could not be walked (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG also for a
+// path walked to that grows past PATH_MAX, EACCES
 // for a folder that may not be searched, and EACCES with `walked.refused` for what the rule
 // refuses). A last name that does not exist ends the walk as any other (a file to make).
 int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked);
+
+// Opens `path` as open(2) does with `flags` (a write or the making of a file) and `mode`, the path
+// walked under WalkRule::Links and the file opened in the folder reached, by its name there, with
+// O_NOFOLLOW: a link as the last name is judged and followed by the walk (unless O_CREAT and O_EXCL
+// make the name itself). -1 with errno when it cannot be (EACCES for a link the rule refuses).
+int OpenWalked(const std::string& path, int flags, mode_t mode);
 
 // Whether a link (its status `link`) that lies in the folder of status `folder` may be followed:
 // not when the folder has the sticky bit and users other than its owner may write into it (as

@@ -130,7 +130,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
         if (name.size() >= MAX_PATH) return win32sys::Fail(ERROR_BUFFER_OVERFLOW);
         if (!unique) {
             const std::lock_guard telling(tempFileCreation);
-            const int fd = open(Win32MapPath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int fd = win32sys::OpenWalked(Win32MapPath(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) {
                 const DWORD error = errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno);

@@ -54,6 +54,11 @@ int OpenAtMoving(const char* symbol, int folder, const char* name, int flags, mo
     using OpenAt = int (*)(int, const char*, int, ...);
     const int fd = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol))(folder, name, flags, mode);
     if (fd >= 0 && (flags & O_CREAT) != 0 && IsKorvansTemporary(name)) MoveFolder(preload::PathOf(folder));
+    // The export's file, opened in the folder the platform walked to.
+    if (fd >= 0 && IsExportsTemporary(name, flags)) {
+        const std::string file = preload::PathOf(fd);
+        MoveFolder(file.substr(0, file.rfind('/')));
+    }
     return fd;
 }
 

@@ -52,12 +52,9 @@ void NoteHeld(int folder) {
     }
 }
 
-int OpenNoting(const char* symbol, const char* path, int flags, mode_t mode) {
-    using Open = int (*)(const char*, int, ...);
-    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
-    if (IsLibrary(path, flags)) NoteHeld(real(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const int fd = real(path, flags, mode);
-    if (fd < 0 || !InLibrary(path, flags)) return fd;
+// Notes a file made in the library (`fd` of `path`), and renames the picture as the first is made.
+void Noted(int fd, const char* path, int flags) {
+    if (fd < 0 || !InLibrary(path, flags)) return;
     if (const char* made = std::getenv("KORVAN_TEST_MADE")) {
         if (FILE* log = std::fopen(made, "a")) {
             std::fprintf(log, "%s\n", path);
@@ -69,9 +66,27 @@ int OpenNoting(const char* symbol, const char* path, int flags, mode_t mode) {
     if (picture != nullptr && replacement != nullptr && !g_changed.exchange(true)) {
         if (std::rename(replacement, picture) != 0) std::abort();
     }
+}
+
+int OpenNoting(const char* symbol, const char* path, int flags, mode_t mode) {
+    using Open = int (*)(const char*, int, ...);
+    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    if (IsLibrary(path, flags)) NoteHeld(real(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int fd = real(path, flags, mode);
+    Noted(fd, path, flags);
+    return fd;
+}
+
+// A file made by its name in the folder the platform walked to.
+int OpenAtNoting(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
+    using OpenAt = int (*)(int, const char*, int, ...);
+    const int fd = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol))(folder, name, flags, mode);
+    Noted(fd, preload::PathAt(folder, name).c_str(), flags);
     return fd;
 }
 
 }  // namespace
 
 PRELOAD_OPEN(OpenNoting)
+
+PRELOAD_OPENAT(OpenAtNoting)

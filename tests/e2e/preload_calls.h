@@ -22,6 +22,12 @@ inline std::string PathOf(int fd) {
     return n > 0 ? std::string(path, size_t(n)) : std::string();
 }
 
+// The path a name opened in an open folder stands for (the name itself when it is absolute or the
+// folder is the current one), so that a call made by a folder's descriptor is known by its path.
+inline std::string PathAt(int folder, const char* name) {
+    return name[0] == '/' || folder == AT_FDCWD ? std::string(name) : PathOf(folder) + "/" + name;
+}
+
 }  // namespace preload
 
 // The mode that an open call of `flags` passes after them, taken from the call's list `more`.

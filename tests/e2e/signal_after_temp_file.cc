@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "preload_calls.h"
 
@@ -91,7 +92,14 @@ int OpenAtThenSignal(const char* symbol, int folder, const char* path, int flags
     using OpenAt = int (*)(int, const char*, int, ...);
     const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(folder, path, flags, mode);
-    if ((flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && IsKorvansTemporary(path)) SignalAndHold(fd);
+    const std::string full = preload::PathAt(folder, path);
+    if ((flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && IsKorvansTemporary(path)) {
+        SignalAndHold(fd);
+    } else if (fd >= 0 && IsExportTemporary(full.c_str(), flags)) {
+        Signal();  // the platform makes the export's file in the folder it walked to
+    } else if (IsLibraryFile(full.c_str(), flags)) {
+        SignalAndHold(fd);
+    }
     return fd;
 }
 

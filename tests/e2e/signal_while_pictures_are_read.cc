@@ -20,6 +20,7 @@
 namespace {
 
 std::atomic<int> g_pictures{0};  // the pictures the import set out to make
+std::atomic<int> g_steps{0};     // its steps towards a picture: a picture made, or the walk into the folder
 
 bool InMainThread() { return syscall(SYS_gettid) == getpid(); }
 
@@ -37,29 +38,48 @@ bool IsPicture(const char* path, int flags) {
     return IsPicturesFolder(file.substr(above == std::string::npos ? 0 : above + 1, slash - above - 1));
 }
 
-int OpenPicture(const char* symbol, const char* path, int flags, mode_t mode) {
-    using Open = int (*)(const char*, int, ...);
-    const int fd = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
+// Counts a picture the import makes at `path`, and sends the signal at the first.
+void Made(const char* path, int flags) {
+    if (InMainThread() && IsPicture(path, flags)) ++g_steps;
     if (InMainThread() && IsPicture(path, flags) && ++g_pictures == 1) {
         const char* number = std::getenv("KORVAN_TEST_SIGNAL");
         kill(getpid(), number != nullptr ? std::atoi(number) : SIGTERM);
     }
+}
+
+int OpenPicture(const char* symbol, const char* path, int flags, mode_t mode) {
+    using Open = int (*)(const char*, int, ...);
+    const int fd = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
+    Made(path, flags);
+    return fd;
+}
+
+// A picture made by its name in the folder the platform walked to.
+int OpenPictureAt(const char* symbol, int folder, const char* name, int flags, mode_t mode) {
+    using OpenAt = int (*)(int, const char*, int, ...);
+    const int fd = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol))(folder, name, flags, mode);
+    Made(preload::PathAt(folder, name).c_str(), flags);
+    // The platform walks into the folder a folder at a time before it makes a picture there: the
+    // import sets out to make its next picture, also when the folder is gone by then.
+    if (InMainThread() && (flags & O_PATH) != 0 && IsPicturesFolder(name)) ++g_steps;
     return fd;
 }
 
 // The watcher's last step of the folder's removal waits until the import sets out to make another
-// picture.
+// picture (makes one, or walks into the folder to make one).
 bool HoldsRemoval(const char* name) {
     const char* slash = std::strrchr(name, '/');
     if (InMainThread() || !IsPicturesFolder(slash != nullptr ? slash + 1 : name)) return false;
-    const int before = g_pictures;
-    for (int wait = 0; g_pictures == before && wait < 120000; ++wait) usleep(1000);
+    const int before = g_steps;
+    for (int wait = 0; g_steps == before && wait < 120000; ++wait) usleep(1000);
     return true;
 }
 
 }  // namespace
 
 PRELOAD_OPEN(OpenPicture)
+
+PRELOAD_OPENAT(OpenPictureAt)
 
 extern "C" int rmdir(const char* path) {
     HoldsRemoval(path);

@@ -620,6 +620,7 @@ TEST_F(Files, EveryPartOfAFoldersPathIsLookedAt) {
         {"ours-relative", false, kWin32FolderOthersWrite, "open"},
         {"theirs\\ours", true, kWin32FolderOthersOwn, "theirs"},
         {"sticky\\their-link", true, kWin32FolderOthersLink, ""},
+        {"sticky\\their-link\\", true, kWin32FolderOthersLink, ""},
         {"sticky\\their-link\\ours", true, kWin32FolderOthersLink, "sticky\\their-link"},
         {"sticky\\their-link-to-open", true, kWin32FolderOthersLink, ""},
     };

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +117,75 @@ TEST_F(PathWalk, AWritesWalkJudgesEveryLinkOnTheWay) {
         if (walked.folder >= 0) close(walked.folder);
     }
     EXPECT_EQ(win32test::ReadBytes(scratch / "V/out.json"), "victim");
+}
+
+// Every write of the platform takes the walk: an ini write, a copy, CreateFileA for writing or
+// making a file, a temporary file's name, a move and a replacement whose path passes another
+// user's link in a shared folder on the way are refused (ERROR_ACCESS_DENIED) and make or change
+// nothing where the link leads; through the user's own link on the way each is written.
+TEST_F(PathWalk, EveryWriteRefusesAnotherUsersLinkOnTheWay) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's links need the super-user's rights";
+    Folder("V", 0700);
+    Folder("W", 01777);
+    win32test::WriteBytes(scratch / "V/out.ini", "[Own]\r\nKey=1\r\n");
+    win32test::WriteBytes(scratch / "source.txt", "new");
+    Link("W/evdir", scratch / "V", true);
+    Link("W/mine", scratch / "V");
+    const auto victim = [&] {
+        std::string listing;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch / "V"))
+            listing += entry.path().filename().string() + "=" + win32test::ReadBytes(entry.path()) + ";";
+        return listing;
+    };
+    const std::string before = victim();
+    const struct {
+        const char* what;
+        std::function<BOOL(const std::string& folder)> write;  // the folder as a Windows path
+    } writes[] = {
+        {"ini write",
+         [](const std::string& folder) {
+             return WritePrivateProfileStringA("S", "K", "v", (folder + "\\out.ini").c_str());
+         }},
+        {"copy",
+         [](const std::string& folder) { return CopyFileA("D:\\source.txt", (folder + "\\copy.txt").c_str(), FALSE); }},
+        {"CreateFileA",
+         [](const std::string& folder) {
+             HANDLE file = CreateFileA((folder + "\\made.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+             if (file == INVALID_HANDLE_VALUE) return FALSE;
+             CloseHandle(file);
+             return TRUE;
+         }},
+        {"GetTempFileNameA",
+         [](const std::string& folder) {
+             char name[MAX_PATH];
+             return GetTempFileNameA(folder.c_str(), "jww", 0, name) != 0 ? TRUE : FALSE;
+         }},
+        {"MoveFileExA",
+         [](const std::string& folder) {
+             win32test::WriteBytes(Win32MapPath("D:\\moved.txt"), "moved");
+             return MoveFileExA("D:\\moved.txt", (folder + "\\moved.txt").c_str(), MOVEFILE_REPLACE_EXISTING);
+         }},
+        {"ReplaceFileA",
+         [](const std::string& folder) {
+             win32test::WriteBytes(Win32MapPath("D:\\replacement.txt"), "replacement");
+             return ReplaceFileA((folder + "\\out.ini").c_str(), "D:\\replacement.txt", nullptr, 0, nullptr, nullptr);
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        SetLastError(0);
+        EXPECT_FALSE(w.write("D:\\W\\evdir"));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(victim(), before);
+    }
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        EXPECT_TRUE(w.write("D:\\W\\mine")) << GetLastError();
+    }
+    EXPECT_NE(victim(), before) << "written through the user's own link";
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "W/evdir"));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "W/mine"));
 }
 
 // A relative path is walked from the current folder, and a relative link from the folder it lies

@@ -228,6 +228,13 @@ struct Win32WalkedName {
 // ends the walk as any other (unless it is to be entered as a folder).
 BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked);
 
+// Our own: opens a file-system path as open(2) does with `flags` (for writing, or to make the file)
+// and `mode`, the path walked as Win32WalkToName walks it (its last name followed, unless O_CREAT
+// with O_EXCL makes that name itself) and the file opened by its name in the folder reached, with
+// O_NOFOLLOW. The descriptor, or -1 with errno (EACCES for a link the shared-folder rule does not
+// follow; what open(2) says otherwise).
+int Win32OpenForWriting(const char* path, int flags, int mode);
+
 // What a look at a file tells (Win32LookAtFile): whether another user could have made or changed
 // what its path names (the first reason found on the way), and whether the file its name leads to
 // in the end is a regular file, and its size.
