@@ -59,6 +59,15 @@ bool TypedName(const std::string& given, std::string& typed, bool saving) {
         if (bare && path.find('.') == std::string::npos) path += ".jww";
         int unfollowed = 0;
         const std::string named = KorvanFileNamed(path, unfollowed);
+        if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+            // A name that leads to one of korvan's open streams is typed as given, never resolved
+            // through its links, so that the export's target check meets the stream and refuses it.
+            std::error_code failed;
+            const std::string absolute = std::filesystem::absolute(path, failed).string();
+            std::string sjis;
+            typed = !failed && KorvanToSjis(absolute, sjis) ? Win32UnmapPath(absolute) : std::string();
+            return !typed.empty();
+        }
         if (unfollowed == 0) {
             typed = KorvanWindowsPath(named);
             return !typed.empty();
