@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -88,12 +89,21 @@ bool LoaderHadNoMemory(const char* why) {
     return std::strstr(why, std::strerror(ENOMEM)) != nullptr;
 }
 
+// Set by a library's start-up code that was given no memory (Win32NoteLibraryStartOutOfMemory)
+// while LoadFile loads it.
+std::atomic<bool> libraryStartOutOfMemory{false};
+
 // Opens a library file; the tables are not locked here, because the library's start-up code may
 // register built-in modules or load libraries itself.
 HMODULE LoadFile(ModuleTables& t, const std::string& path) {
+    libraryStartOutOfMemory = false;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         win32sys::Fail(LoaderHadNoMemory(dlerror()) ? ERROR_NOT_ENOUGH_MEMORY : ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
+    if (libraryStartOutOfMemory.exchange(false)) {
+        win32sys::Fail(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     void* address = LoadAddressOf(handle);
@@ -279,3 +289,5 @@ HMODULE Win32ModuleOfAddress(const void* address) {
     if (!address || !dladdr(address, &info)) return nullptr;
     return static_cast<HMODULE>(info.dli_fbase);
 }
+
+void Win32NoteLibraryStartOutOfMemory() { libraryStartOutOfMemory = true; }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -38,10 +39,16 @@ constexpr WORD kLanguageJapanese = 0x0411;
 constexpr WORD kLanguageEnglish = 0x0409;
 
 struct Registration {
-    Registration() {
-        HMODULE self = Win32ModuleOfAddress(kJapanese);
-        Win32AddStrings(self, kLanguageJapanese, kJapanese, std::size(kJapanese));
-        Win32AddStrings(self, kLanguageEnglish, kEnglish, std::size(kEnglish));
+    // Run by the loader, which an exception may not leave: a registration given no memory fails
+    // the load instead.
+    Registration() noexcept {
+        try {
+            HMODULE self = Win32ModuleOfAddress(kJapanese);
+            Win32AddStrings(self, kLanguageJapanese, kJapanese, std::size(kJapanese));
+            Win32AddStrings(self, kLanguageEnglish, kEnglish, std::size(kEnglish));
+        } catch (const std::bad_alloc&) {
+            Win32NoteLibraryStartOutOfMemory();
+        }
     }
 };
 

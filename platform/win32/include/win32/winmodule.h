@@ -16,8 +16,13 @@ typedef void(WINAPI* FARPROC)();
 // built-in module answers for its file name wherever the folder points. Each load counts; each
 // FreeLibrary takes one count back. Null and ERROR_MOD_NOT_FOUND when nothing is found,
 // ERROR_NOT_ENOUGH_MEMORY when the system gave no memory to map the library or what it needs,
-// ERROR_BAD_EXE_FORMAT when the file found cannot be loaded otherwise.
+// ERROR_BAD_EXE_FORMAT when the file found cannot be loaded otherwise; ERROR_NOT_ENOUGH_MEMORY too
+// when the library's start-up code was given no memory for what it sets up (it says so through
+// Win32NoteLibraryStartOutOfMemory, as an exception may not leave the loader).
 HMODULE WINAPI LoadLibraryA(LPCSTR libFileName);
+// Our own: called by a library's start-up code (a static constructor) that could not set itself up
+// for want of memory; the load that runs it then fails with ERROR_NOT_ENOUGH_MEMORY.
+void Win32NoteLibraryStartOutOfMemory();
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 // The file LoadLibraryA would load for a name (its Windows path), without loading it: an empty
 // text for a built-in module, which is the program's own. FALSE with ERROR_MOD_NOT_FOUND when
