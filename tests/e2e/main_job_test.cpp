@@ -4,6 +4,7 @@
 // cases run this build's korvan with the same arguments; the test command runs them once more
 // through scripts/run itself (XANDREL_MAIN_JOB names it), so the program a user runs, from the
 // main job's own build, is held to the same texts as the tested one.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -222,6 +223,14 @@ enum class StartEnd {
 };
 
 StartEnd EndOf(const shell_line::Outcome& outcome) {
+    // The C library's loader, a few KB above its refusal, may stop in its own set-up of the initial
+    // thread's TLS: "out of memory" in its words (status 127), or a segmentation fault of its own
+    // that dereferences the allocation it was refused, before any code of the program has run and
+    // so without a word (a program's own start-up code given no memory throws, an abort).
+    if ((outcome.status == 127 && outcome.output == "out of memory\n") ||
+        (outcome.status == 128 + SIGSEGV && outcome.output.empty())) {
+        return StartEnd::kLoaderRefused;
+    }
     if (outcome.status == 134 || outcome.status > 128 || outcome.status < 0 ||
         outcome.output.find("terminate called") != std::string::npos) {
         return StartEnd::kAborted;
