@@ -28,11 +28,15 @@ protected:
     void Folder(const std::string& name, mode_t mode, bool theirs = false) {
         ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
         ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
-        if (theirs) ASSERT_EQ(0, chown((scratch / name).c_str(), kOther, kOther)) << name;
+        if (theirs) {
+            ASSERT_EQ(0, chown((scratch / name).c_str(), kOther, kOther)) << name;
+        }
     }
     void Link(const std::string& name, const std::string& target, bool theirs = false) {
         ASSERT_EQ(0, symlink(target.c_str(), (scratch / name).c_str())) << name;
-        if (theirs) ASSERT_EQ(0, lchown((scratch / name).c_str(), kOther, kOther)) << name;
+        if (theirs) {
+            ASSERT_EQ(0, lchown((scratch / name).c_str(), kOther, kOther)) << name;
+        }
     }
     // Whether `fd` is the folder at `path` (a path below the scratch folder).
     bool IsFolder(int fd, const std::string& path) {
