@@ -6,11 +6,12 @@
 // ring on the path builds the same for the same levels left, and its count is kept: once for every
 // number of levels at least as large as its nesting, and apart for fewer. Inside a ring the count
 // follows the paths themselves, each definition's inserts taken once per definition they open, so
-// the walk stops once it has entered more definitions than the build may walk (kJwMostBlockWalk),
+// the walk stops once it has entered more definitions than the build may walk (JwBlockWalkRoom),
 // or once what the definitions it entered build themselves passes the byte limit.
 #include "jw/jw_block_expansion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -251,7 +252,7 @@ public:
           m_onPath(m_graph.shapes.size(), 0),
           m_ringOnPath(m_graph.rings.count, 0),
           m_whole(m_graph.shapes.size()),
-          m_visitsLeft(kJwMostBlockWalk + 1),
+          m_visitsLeft(JwBlockWalkRoom() + 1),
           m_bytesLeft(byteLimit) {}
 
     // What an insert builds at the top level with `levels` levels of blocks; nothing for one linked
@@ -263,7 +264,7 @@ public:
         return Enter(found->second, levels).made;
     }
 
-    // The walk stopped: it entered more definitions than kJwMostBlockWalk, or what they build
+    // The walk stopped: it entered more definitions than JwBlockWalkRoom(), or what they build
     // themselves passed the byte limit (BytesPassed).
     bool Stopped() const { return m_visitsLeft == 0; }
     bool BytesPassed() const { return m_bytesPassed; }
@@ -359,7 +360,14 @@ private:
     bool m_bytesPassed = false;
 };
 
+// The steps a build of this process may take (JwSetBlockWalkRoom).
+std::atomic<uint64_t> g_walkRoom{kJwMostBlockWalk};
+
 }  // namespace
+
+uint64_t JwBlockWalkRoom() { return g_walkRoom.load(); }
+
+void JwSetBlockWalkRoom(uint64_t steps) { g_walkRoom = steps == 0 ? kJwMostBlockWalk : steps; }
 
 JwBlockExpansion JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth,
                                        uint64_t byteLimit) {

@@ -50,6 +50,12 @@ struct JwBlockExpansion {
 // opens more), and more groups than 59 GB hold with anything built.
 inline constexpr uint64_t kJwMostBlockWalk = uint64_t{1} << 26;
 
+// The most steps a build of this process takes: kJwMostBlockWalk, unless the program gives its
+// builds a room of fewer steps of its own (JwSetBlockWalkRoom; 0 gives kJwMostBlockWalk back), as a
+// program whose every step costs many times more does (the fuzz targets, under the sanitizers).
+uint64_t JwBlockWalkRoom();
+void JwSetBlockWalkRoom(uint64_t steps);
+
 // The levels of blocks a definition takes where building it makes nothing: its members are
 // inserts, each linked to no definition or to such a definition, and dimensions whose records
 // hold no part. One with no members takes one level, one inserting it or holding such a dimension
@@ -75,7 +81,7 @@ std::unordered_map<const CTypedPtrList<CObList, CJwCommonElem*>*, int> JwLevelsB
 // nothing, and so does an insert of a definition already on the building path (the build refuses
 // it with 213), in a ring of any size. The count is exact; it stops as soon as the bytes pass `byteLimit`, and then the
 // entities and the bytes are UINT64_MAX (sums saturate there too) beside the walk counted so far;
-// and once it has entered more definitions than kJwMostBlockWalk (inside a ring, where counts are
+// and once it has entered more definitions than JwBlockWalkRoom() (inside a ring, where counts are
 // not kept), when every figure is UINT64_MAX.
 JwBlockExpansion JwCountBlockExpansion(const JwDefinitionList& definitions, const JwInsertList& inserts, int depth,
                                        uint64_t byteLimit = UINT64_MAX);

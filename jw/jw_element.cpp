@@ -47,7 +47,7 @@ bool IsClassTag(WORD tag) { return tag == kJwNewClassTag || tag == kJwLongClassT
 // has available (not in use, swap included, within the room of the process's control groups), and
 // of the address space, what its limit leaves it, where each entity takes a little more
 // (jw_block_bytes::kAddressSpace); where the system does not say, that cannot be known, and the
-// answer is no: out of memory. Where the build would take more steps than kJwMostBlockWalk
+// answer is no: out of memory. Where the build would take more steps than JwBlockWalkRoom()
 // (definitions that insert one another, or hold members refused too deep, and build little or
 // nothing), it would take longer than an import may: too long.
 // Where they would build more entities than the host holds at once (kHostEntityRoom), no drawing
@@ -64,8 +64,8 @@ void CheckBlocksBuildable(const JwDefinitionList& definitions, const JwInsertLis
         JwCountBlockExpansion(definitions, inserts, CJwElement::kMaxBlockDepth, std::min(memory, addressSpace));
     // Too long where the count walked past the most (every figure UINT64_MAX) or the walk is too
     // long for what it builds; a count stopped by the memory (bytes UINT64_MAX) is memory's.
-    if (made.walk > kJwMostBlockWalk && (made.walk == UINT64_MAX || made.bytes != UINT64_MAX)) {
-        throw HostWorkTooLong("the blocks would take more than " + std::to_string(kJwMostBlockWalk) + " steps");
+    if (made.walk > JwBlockWalkRoom() && (made.walk == UINT64_MAX || made.bytes != UINT64_MAX)) {
+        throw HostWorkTooLong("the blocks would take more than " + std::to_string(JwBlockWalkRoom()) + " steps");
     }
     if (made.bytes != UINT64_MAX && made.entities > kHostEntityRoom) {
         throw HostNoRoom("the blocks would build " + std::to_string(made.entities) + " entities");

@@ -4,6 +4,7 @@
 // until the host was full, then imported cut, its refused elements counted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,13 +24,25 @@ class KorvanBlockRoom : public korvan_folder::KorvanFolder {};
 
 // The batch's first drawing is past the host's room by 620,392 entities; the next builds 2,002.
 // korvan is given two minutes of the processor (the refusal takes it well under a second), so that
-// a build wrongly let in stops there.
+// a build wrongly let in stops there. The bound on memory weighs a drawing first: the first one
+// weighs some 3.6 GB, which a machine or a control group may not have. So korvan runs where the
+// machine says it has 64 GB available and no group bounds it (in a namespace of the test's own,
+// /proc/meminfo and the control groups' folder mounted over): the host's room is what refuses it.
 TEST_F(KorvanBlockRoom, BlocksPastTheHostsRoomAreRefusedBeforeTheBuild) {
+    if (std::system("unshare -rm sh -c 'mount -t tmpfs none /sys/fs/cgroup' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no user may mount over the system's files in a namespace of its own; the memory bound "
+                        "would weigh the drawing against this machine's memory";
+    }
     const std::string big = Write("big.jww", Text(drawings_of_many::Inserts(9000, 1000)));
     const std::string next = Write("next.jww", Text(drawings_of_many::Inserts(2, 1000)));
     const std::string out = Folder("out");
+    const std::string memory = Write("meminfo", "MemAvailable:   67108864 kB\n");
+    const std::string plenty =
+        "ulimit -t 120 && unshare -rm sh -c 'mount --bind \"$0\" /proc/meminfo && "
+        "mount -t tmpfs none /sys/fs/cgroup && exec \"$@\"' " +
+        Quoted(memory) + " ";
     const auto [output, status] =
-        korvan_program::Run("convert " + Quoted(big) + " " + Quoted(next) + " " + Quoted(out), "ulimit -t 120 && ");
+        korvan_program::Run("convert " + Quoted(big) + " " + Quoted(next) + " " + Quoted(out), plenty);
     EXPECT_EQ(status, 1) << output;
     const std::string refused =
         "refused by the host: its blocks would build more entities than it has room for (8388608 at once)";

@@ -217,7 +217,9 @@ TEST_F(KorvanOutputRights, AnotherUsersFileWrittenOverStaysTheirsAsItWas) {
                 outs.push_back(Write(file.name + std::to_string(&run - runs) + mark + ending, "an earlier file"));
                 ASSERT_EQ(chown(outs.back().c_str(), file.owner, file.owner), 0);
                 ASSERT_EQ(chmod(outs.back().c_str(), file.mode), 0);
-                if (file.list) ASSERT_TRUE(access_list_text::Set(outs.back(), file.list));
+                if (file.list) {
+                    ASSERT_TRUE(access_list_text::Set(outs.back(), file.list));
+                }
                 arguments.replace(arguments.find(mark), mark.size(), Quoted(outs.back()));
             }
             const std::string before = access_list_text::Of(outs.front());

@@ -37,8 +37,7 @@ protected:
     // W/mine.jww -> W/shared/planted.jww; a store, a drawing, a cut drawing for the error log, and
     // the runner's own link cwd/lk.jww -> real/lk.jww.
     void MakeScene(uid_t runner) {
-        drawing_ = Copy("Test2.jww", "in/plan.jww");
-        store_ = korvan_folder::ImportedStore(drawing_, Path("in/t2.json"));
+        MakeOwnLink(runner);
         damaged_ = Write("in/damaged.jww", ReadFile(korvan_folder::kSamples / "Test1.jww").substr(0, 3000));
         for (const char* file : {"out.json", "out.svg", "out.jww", "plan.jww", "D/out.jww"}) {
             fs::create_directories(fs::path(Path("V/" + std::string(file))).parent_path());
@@ -46,8 +45,6 @@ protected:
         }
         Folder("P");
         Folder("W/shared");
-        Folder("cwd");
-        Folder("real");
         ASSERT_EQ(chmod(Path("W/shared").c_str(), 01777), 0);
         Link(Path("V"), "W/shared/evdir", kPlanter);
         Link("../../V", "W/shared/rel", kPlanter);
@@ -56,7 +53,6 @@ protected:
         Link("../../V/out.jww", "W/shared/relplanted.jww", kPlanter);
         Link(Path("W/shared/evdir3"), "P/mydir", runner);
         Link(Path("W/shared/planted.jww"), "W/mine.jww", runner);
-        Link(Path("real/lk.jww"), "cwd/lk.jww", runner);
         // The error log's folder in the shared folder, as the super-user's shared folders, and the
         // planter's link at the name of today's log of the import.
         Folder("W/shared/korvan/JwTransLog");
@@ -69,7 +65,7 @@ protected:
         std::snprintf(log, sizeof log, "JwImport_%02d%02d%02d.csv", local.tm_year % 100, local.tm_mon + 1,
                       local.tm_mday);
         Link(Path("V/victim_log.csv"), "W/shared/korvan/JwTransLog/" + std::string(log), kPlanter);
-        for (const char* mine : {"V", "V/D", "P", "cwd", "real"}) {
+        for (const char* mine : {"V", "V/D", "P"}) {
             ASSERT_EQ(chown(Path(mine).c_str(), runner, runner), 0) << mine;
         }
         for (const char* file : {"V/out.json", "V/out.svg", "V/out.jww", "V/plan.jww", "V/D/out.jww"}) {
@@ -78,6 +74,21 @@ protected:
         ASSERT_EQ(chmod(Path("V").c_str(), 0700), 0);
         ASSERT_EQ(chmod(Path("P").c_str(), 0700), 0);
         victim_ = VictimFiles();
+    }
+
+    // What the user's own link needs, which any user may make: a store, a drawing, and the
+    // runner's folders cwd and real with the link cwd/lk.jww -> real/lk.jww.
+    void MakeOwnLink(uid_t runner) {
+        drawing_ = Copy("Test2.jww", "in/plan.jww");
+        store_ = korvan_folder::ImportedStore(drawing_, Path("in/t2.json"));
+        Folder("cwd");
+        Folder("real");
+        Link(Path("real/lk.jww"), "cwd/lk.jww", runner);
+        for (const char* mine : {"cwd", "real"}) {
+            if (runner != geteuid()) {
+                ASSERT_EQ(chown(Path(mine).c_str(), runner, runner), 0) << mine;
+            }
+        }
     }
 
     // A link at `link` to `to`, made by `owner` (the super-user gives it away).
@@ -192,7 +203,14 @@ TEST_F(KorvanWalkedLinks, TheSuperUsersOutputsJudgeEveryLinkOnTheWay) {
         return korvan_program::Run(arguments, shell);
     };
     ExpectRefused(run);
-    ExpectOwnLinkWrittenThrough(run);
+}
+
+// The user's own link, which any user may make, named bare in the save dialog and on the command
+// line: written through, as whoever runs the tests.
+TEST_F(KorvanWalkedLinks, TheUsersOwnLinkNamedBareIsWrittenThrough) {
+    MakeOwnLink(geteuid());
+    ExpectOwnLinkWrittenThrough(
+        [](const std::string& arguments, const std::string& shell) { return korvan_program::Run(arguments, shell); });
 }
 
 // The same for a user without rights whose private folder V is their own.

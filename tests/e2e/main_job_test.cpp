@@ -218,19 +218,19 @@ TEST(MainJob, WithoutProcEveryVerbSaysKorvanCannotFindItsFolder) {
 // How a program under an address-space limit a little above what the system's loader needs ended.
 enum class StartEnd {
     kLoaderRefused,  // the loader could not map its libraries: nothing of the program ran
+    kSilentFault,    // a segmentation fault without a word: the loader's only in its band (InTheLoadersBand)
     kAborted,        // an abort, a signal or "terminate called": anywhere, before main or after
     kRan,            // the program's own ending: its work done, or its out of memory said
 };
 
 StartEnd EndOf(const shell_line::Outcome& outcome) {
     // The C library's loader, a few KB above its refusal, may stop in its own set-up of the initial
-    // thread's TLS: "out of memory" in its words (status 127), or a segmentation fault of its own
-    // that dereferences the allocation it was refused, before any code of the program has run and
-    // so without a word (a program's own start-up code given no memory throws, an abort).
-    if ((outcome.status == 127 && outcome.output == "out of memory\n") ||
-        (outcome.status == 128 + SIGSEGV && outcome.output.empty())) {
-        return StartEnd::kLoaderRefused;
-    }
+    // thread's TLS: "out of memory" in its words (status 127), or, a little lower, a segmentation
+    // fault of its own that dereferences the allocation it was refused, before any code of the
+    // program has run and so without a word. A program's own start-up may fault without a word
+    // too: such a fault is the loader's only where the loader says its words just above it.
+    if (outcome.status == 127 && outcome.output == "out of memory\n") return StartEnd::kLoaderRefused;
+    if (outcome.status == 128 + SIGSEGV && outcome.output.empty()) return StartEnd::kSilentFault;
     if (outcome.status == 134 || outcome.status > 128 || outcome.status < 0 ||
         outcome.output.find("terminate called") != std::string::npos) {
         return StartEnd::kAborted;
@@ -247,19 +247,40 @@ StartEnd EndOf(const shell_line::Outcome& outcome) {
     return StartEnd::kRan;
 }
 
+// Whether a segmentation fault without a word under `kilobytes` is the loader's own: the limits
+// above it, a page at a time, fault so too until the loader's refusal in its words, within the
+// loader's band (128 KB), before the program has run any code of its own (its own ending, or an
+// abort). A fault of the program's own start-up lies above every refusal of the loader's.
+bool InTheLoadersBand(long kilobytes, const std::function<shell_line::Outcome(long)>& runUnder) {
+    constexpr long kPage = 4, kBand = 128;
+    for (long limit = kilobytes + kPage; limit <= kilobytes + kBand; limit += kPage) {
+        const StartEnd end = EndOf(runUnder(limit));
+        if (end != StartEnd::kSilentFault) return end == StartEnd::kLoaderRefused;
+    }
+    return false;
+}
+
 // Steps `runUnder` (a program under a limit in KB) from the loader's refusal up to where its work
 // succeeds, at most kStep at a time: the band of the loader's refusal is found by halving first (a
 // limit of 4 MB is refused by the loader, one that succeeds is found by doubling), then every step
 // from the highest refused limit up to a little above the lowest success is run and handed to
-// `check`. An abort anywhere fails. Returns the runs that said out of memory.
+// `check`. An abort anywhere fails, and so does a fault without a word outside the loader's band.
+// Returns the runs that said out of memory.
 int SweepFromTheLoadersRefusal(const std::function<shell_line::Outcome(long)>& runUnder,
                                const std::function<void(long, const shell_line::Outcome&)>& check) {
     constexpr long kStep = 64;
+    std::vector<long> silentFaults;
+    const auto ended = [&](long limit, const shell_line::Outcome& run) {
+        const StartEnd end = EndOf(run);
+        EXPECT_NE(end, StartEnd::kAborted) << limit << " KB\n" << run.output;
+        if (end == StartEnd::kSilentFault) silentFaults.push_back(limit);
+        return end == StartEnd::kSilentFault ? StartEnd::kLoaderRefused : end;
+    };
     long refused = 4 * 1024, succeeds = 32 * 1024;
     const shell_line::Outcome least = runUnder(refused);
     EXPECT_EQ(EndOf(least), StartEnd::kLoaderRefused) << refused << " KB\n" << least.output;
     for (shell_line::Outcome run = runUnder(succeeds); run.status != 0; run = runUnder(succeeds)) {
-        EXPECT_NE(EndOf(run), StartEnd::kAborted) << succeeds << " KB\n" << run.output;
+        ended(succeeds, run);
         if (succeeds > 4L * 1024 * 1024) {
             ADD_FAILURE() << "fails under every limit tried";
             return 0;
@@ -269,9 +290,7 @@ int SweepFromTheLoadersRefusal(const std::function<shell_line::Outcome(long)>& r
     // The highest refusal: a limit above which the loader maps the program.
     for (long high = succeeds; high - refused > kStep;) {
         const long middle = (refused + high) / 2;
-        const shell_line::Outcome run = runUnder(middle);
-        EXPECT_NE(EndOf(run), StartEnd::kAborted) << middle << " KB\n" << run.output;
-        (EndOf(run) == StartEnd::kLoaderRefused ? refused : high) = middle;
+        (ended(middle, runUnder(middle)) == StartEnd::kLoaderRefused ? refused : high) = middle;
     }
     int outOfMemory = 0;
     long lowestSuccess = 0;
@@ -281,15 +300,19 @@ int SweepFromTheLoadersRefusal(const std::function<shell_line::Outcome(long)>& r
             break;
         }
         const shell_line::Outcome run = runUnder(limit);
-        const StartEnd end = EndOf(run);
-        EXPECT_NE(end, StartEnd::kAborted) << limit << " KB\n" << run.output;
-        if (end != StartEnd::kRan) continue;
+        if (ended(limit, run) != StartEnd::kRan) continue;
         if (run.status == 0 && lowestSuccess == 0) lowestSuccess = limit;
         outOfMemory += run.status != 0;
         check(limit, run);
     }
-    std::printf("the loader refuses up to %ld KB, the work succeeds from %ld KB, %d said out of memory\n", refused,
-                lowestSuccess, outOfMemory);
+    for (const long limit : silentFaults) {
+        EXPECT_TRUE(InTheLoadersBand(limit, runUnder))
+            << limit << " KB: a segmentation fault without a word, not just below the loader's refusal";
+    }
+    std::printf(
+        "the loader refuses up to %ld KB, the work succeeds from %ld KB, %d said out of memory, %zu faulted "
+        "in the loader's band\n",
+        refused, lowestSuccess, outOfMemory, silentFaults.size());
     return outOfMemory;
 }
 

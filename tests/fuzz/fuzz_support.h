@@ -28,6 +28,7 @@
 #include "host/host_transport.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_host.h"
+#include "jw/jw_block_expansion.h"
 #include "jw/jw_element.h"
 #include "jw/jww_fixture.h"
 
@@ -134,6 +135,12 @@ private:
 // the fuzzer's limits of time and memory.
 constexpr DWORDLONG kImportRoom = CJwElement::kBlockWorkingBytes + (DWORDLONG{8} << 20);
 
+// The steps the import targets give a build of blocks (JwSetBlockWalkRoom), as the room above gives
+// its memory: a step of the walk costs some microsecond under the sanitizers, so that blocks that
+// build nothing within the program's own bound (2^26 steps, a minute here) are refused as taking
+// too long, and the costliest drawing let in takes a few seconds.
+constexpr uint64_t kImportSteps = uint64_t{1} << 21;
+
 // One file of this kind (kJwFileJww or kJwFileJwc) read by the import run into the current host.
 inline void Import(int kind, const uint8_t* data, size_t size) {
     std::vector<BYTE> bytes(data, data + size);
@@ -196,11 +203,12 @@ inline void RequireRoomForBlocks() {
 
 // What a run of the plug-in has before it reads a file: the scratch folder as its temporary
 // folder, a rules file of its own there (the import writes a default it misses into it), and
-// the room of its own.
+// the room of memory and steps of its own.
 inline void PrepareImport() {
     const fs::path rules = ScratchFolder::Get().Path() / "Xandrel.ini";
     ConvGetApp()->GetImportRules().SetIniPath(Win32UnmapPath(rules.string()).c_str());
     Win32SetMemoryRoom(kImportRoom);
+    JwSetBlockWalkRoom(kImportSteps);
     RequireRoomForBlocks();
 }
 
@@ -223,6 +231,13 @@ inline void ImportAndCheck(int kind, const uint8_t* data, size_t size) {
     }
     if (refusal != Refusal::kNone) RequireNoBlockBuilt(kind, data, size, made, refusal);
     CheckTemporaryFiles();
+    // Asked (FUZZ_SAY_REFUSALS=1), a refusal taken as a result is said, once every check passed: a
+    // test of the target's room runs the target on one input and reads this line.
+    static const bool say = [] {
+        const char* asked = std::getenv("FUZZ_SAY_REFUSALS");
+        return asked != nullptr && std::string(asked) == "1";
+    }();
+    if (say && refusal != Refusal::kNone) std::fprintf(stderr, "refused %s\n", RefusalName(refusal));
 }
 
 }  // namespace fuzz

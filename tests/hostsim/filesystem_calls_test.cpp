@@ -73,7 +73,9 @@ std::string CodeOnly(const std::string& source) {
             --i;
         } else if (code[i] == 'R' && code.compare(i, 2, "R\"") == 0) {
             const size_t open = code.find('(', i);
-            const std::string close = ")" + code.substr(i + 2, open - i - 2) + "\"";
+            // The raw literal's end: ")", its delimiter and a quote.
+            std::string close(1, ')');
+            close.append(code, i + 2, open - i - 2).push_back('"');
             const size_t end = std::min(code.find(close, open), code.size() - close.size()) + close.size();
             for (; i < end; ++i) code[i] = code[i] == '\n' ? '\n' : ' ';
             --i;

@@ -31,13 +31,15 @@ std::string Codes(const std::vector<UINT>& codes) {
     return text;
 }
 
-// `count` drawings that `make` draws from the seed, each imported, exported, imported and exported
-// again: no code on the way, the two exports the same file and the two imports the same entities.
+// `count` drawings that `make` draws from the seed, from drawing `first` on (those before it drawn
+// and left), each imported, exported, imported and exported again: no code on the way, the two
+// exports the same file and the two imports the same entities.
 template <typename Make>
-void ExpectExactTrips(uint32_t seed, int count, Make make) {
+void ExpectExactTrips(uint32_t seed, int first, int count, Make make) {
     Win32UseManualClock(&kClockStart);
     jwtest::SeededChoices choices(seed);
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n < first; ++n) make(choices);
+    for (int n = first; n < first + count; ++n) {
         SCOPED_TRACE("drawing " + std::to_string(n));
         const jwtest::Bytes drawing = make(choices);
         hostsim::TestHost host;
@@ -57,16 +59,24 @@ void ExpectExactTrips(uint32_t seed, int count, Make make) {
     Win32UseRealClock();
 }
 
-TEST(JwTripProperty, EveryElementKindComesBackExactly) {
-    ExpectExactTrips(kSeed, kDrawings, [](jwtest::TripChoices& choices) { return jwtest::TripDrawing(choices); });
+// The drawings of the seed in parts of their own, so that no test process holds them all.
+constexpr int kParts = 5;
+
+class JwTripPropertyParts : public ::testing::TestWithParam<int> {};
+
+TEST_P(JwTripPropertyParts, EveryElementKindComesBackExactly) {
+    ExpectExactTrips(kSeed, GetParam() * (kDrawings / kParts), kDrawings / kParts,
+                     [](jwtest::TripChoices& choices) { return jwtest::TripDrawing(choices); });
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, JwTripPropertyParts, ::testing::Range(0, kParts));
 
 // Blocks of lines, points, arcs, ellipses, texts and solids inserted at any scale from 1e-12 to 1e60
 // or its negative, turned any way: what the import keeps of them (each member checked where its
 // insert puts it) goes out and comes back exactly, with no code on the way. An arc at scale 1e60
 // lost its unit directions and was refused, and its radius was 1e10 times too short.
 TEST(JwTripProperty, BlocksInsertedAtAnyScaleComeBackExactly) {
-    ExpectExactTrips(kSeed + 1, kDrawings / 2, [](jwtest::TripChoices& choices) {
+    ExpectExactTrips(kSeed + 1, 0, kDrawings / 2, [](jwtest::TripChoices& choices) {
         return jwtest::TripDrawingMaker(choices).WithInsertsAtAnyScale().Make();
     });
 }
@@ -458,7 +468,7 @@ TEST(JwTripProperty, ArcSolidsOfBlocksInsertedFarOutOrTurnedOverComeBackExactly)
         double scale;
     } cases[] = {{-1, 1, 1e57}, {-1, 1.6, 1e57}, {0, 1, -2}, {-1, 1.6, -1e57}};
     int n = 0;
-    ExpectExactTrips(kSeed, int(std::size(cases)), [&](jwtest::TripChoices&) {
+    ExpectExactTrips(kSeed, 0, int(std::size(cases)), [&](jwtest::TripChoices&) {
         const auto& c = cases[n++];
         jwtest::JwwFixture file;
         file.Count(1).Insert(1, 30, -20, c.scale, c.scale, 0.5);

@@ -65,7 +65,9 @@ protected:
         win32test::WriteBytes(path, "old");
         EXPECT_EQ(0, chown(path.c_str(), owner, group)) << name;
         EXPECT_EQ(0, chmod(path.c_str(), mode)) << name;  // after the owner, which clears set-ID bits
-        if (list) EXPECT_TRUE(access_list_text::Set(path, list)) << name << ": " << list;
+        if (list) {
+            EXPECT_TRUE(access_list_text::Set(path, list)) << name << ": " << list;
+        }
         return path;
     }
 
@@ -140,7 +142,9 @@ TEST_F(FileKeep, AFileWrittenOverKeepsWhatItWasAndGivesNoOneMore) {
         EXPECT_EQ(st.st_uid, c.keptOwner) << c.name;
         EXPECT_EQ(st.st_gid, c.keptGroup) << c.name;
         EXPECT_EQ(st.st_mode & 07777, c.keptMode) << c.name;
-        if (aclsTaken) EXPECT_EQ(access_list_text::Of(made), c.keptList) << c.name;
+        if (aclsTaken) {
+            EXPECT_EQ(access_list_text::Of(made), c.keptList) << c.name;
+        }
     }
     if (!aclsTaken)
         GTEST_SKIP() << "the file system of " << scratch.path() << " takes no access lists: its rows are left out";

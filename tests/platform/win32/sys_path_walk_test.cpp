@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,11 +29,23 @@ protected:
     void Folder(const std::string& name, mode_t mode, bool theirs = false) {
         ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
         ASSERT_EQ(0, chmod((scratch / name).c_str(), mode)) << name;
-        if (theirs) ASSERT_EQ(0, chown((scratch / name).c_str(), kOther, kOther)) << name;
+        if (theirs) {
+            ASSERT_EQ(0, chown((scratch / name).c_str(), kOther, kOther)) << name;
+        }
     }
     void Link(const std::string& name, const std::string& target, bool theirs = false) {
         ASSERT_EQ(0, symlink(target.c_str(), (scratch / name).c_str())) << name;
-        if (theirs) ASSERT_EQ(0, lchown((scratch / name).c_str(), kOther, kOther)) << name;
+        if (theirs) {
+            ASSERT_EQ(0, lchown((scratch / name).c_str(), kOther, kOther)) << name;
+        }
+    }
+    // Every entry of the folder V with its bytes.
+    std::string VictimListing() {
+        std::string listing;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch / "V")) {
+            listing += entry.path().filename().string() + "=" + win32test::ReadBytes(entry.path()) + ";";
+        }
+        return listing;
     }
     // Whether `fd` is the folder at `path` (a path below the scratch folder).
     bool IsFolder(int fd, const std::string& path) {
@@ -120,28 +133,15 @@ TEST_F(PathWalk, AWritesWalkJudgesEveryLinkOnTheWay) {
 }
 
 // Every write of the platform takes the walk: an ini write, a copy, CreateFileA for writing or
-// making a file, a temporary file's name, a move and a replacement whose path passes another
-// user's link in a shared folder on the way are refused (ERROR_ACCESS_DENIED) and make or change
-// nothing where the link leads; through the user's own link on the way each is written.
-TEST_F(PathWalk, EveryWriteRefusesAnotherUsersLinkOnTheWay) {
-    if (geteuid() != 0) GTEST_SKIP() << "another user's links need the super-user's rights";
-    Folder("V", 0700);
-    Folder("W", 01777);
-    win32test::WriteBytes(scratch / "V/out.ini", "[Own]\r\nKey=1\r\n");
-    win32test::WriteBytes(scratch / "source.txt", "new");
-    Link("W/evdir", scratch / "V", true);
-    Link("W/mine", scratch / "V");
-    const auto victim = [&] {
-        std::string listing;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch / "V"))
-            listing += entry.path().filename().string() + "=" + win32test::ReadBytes(entry.path()) + ";";
-        return listing;
-    };
-    const std::string before = victim();
-    const struct {
-        const char* what;
-        std::function<BOOL(const std::string& folder)> write;  // the folder as a Windows path
-    } writes[] = {
+// making a file, a temporary file's name, a move and a replacement, each given the folder it writes
+// into as a Windows path.
+struct FolderWrite {
+    const char* what;
+    std::function<BOOL(const std::string& folder)> write;
+};
+
+std::vector<FolderWrite> FolderWrites() {
+    return {
         {"ini write",
          [](const std::string& folder) {
              return WritePrivateProfileStringA("S", "K", "v", (folder + "\\out.ini").c_str());
@@ -172,19 +172,41 @@ TEST_F(PathWalk, EveryWriteRefusesAnotherUsersLinkOnTheWay) {
              return ReplaceFileA((folder + "\\out.ini").c_str(), "D:\\replacement.txt", nullptr, 0, nullptr, nullptr);
          }},
     };
-    for (const auto& w : writes) {
+}
+
+// Each write whose path passes another user's link in a shared folder on the way is refused
+// (ERROR_ACCESS_DENIED) and makes or changes nothing where the link leads.
+TEST_F(PathWalk, EveryWriteRefusesAnotherUsersLinkOnTheWay) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's links need the super-user's rights";
+    Folder("V", 0700);
+    Folder("W", 01777);
+    win32test::WriteBytes(scratch / "V/out.ini", "[Own]\r\nKey=1\r\n");
+    win32test::WriteBytes(scratch / "source.txt", "new");
+    Link("W/evdir", scratch / "V", true);
+    const std::string before = VictimListing();
+    for (const auto& w : FolderWrites()) {
         SCOPED_TRACE(w.what);
         SetLastError(0);
         EXPECT_FALSE(w.write("D:\\W\\evdir"));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
-        EXPECT_EQ(victim(), before);
+        EXPECT_EQ(VictimListing(), before);
     }
-    for (const auto& w : writes) {
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "W/evdir"));
+}
+
+// Through the user's own link in the shared folder, which any user may make, each write is made.
+TEST_F(PathWalk, EveryWriteGoesThroughTheUsersOwnLinkOnTheWay) {
+    Folder("V", 0700);
+    Folder("W", 01777);
+    win32test::WriteBytes(scratch / "V/out.ini", "[Own]\r\nKey=1\r\n");
+    win32test::WriteBytes(scratch / "source.txt", "new");
+    Link("W/mine", scratch / "V");
+    const std::string before = VictimListing();
+    for (const auto& w : FolderWrites()) {
         SCOPED_TRACE(w.what);
         EXPECT_TRUE(w.write("D:\\W\\mine")) << GetLastError();
     }
-    EXPECT_NE(victim(), before) << "written through the user's own link";
-    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "W/evdir"));
+    EXPECT_NE(VictimListing(), before) << "written through the user's own link";
     EXPECT_TRUE(std::filesystem::is_symlink(scratch / "W/mine"));
 }
 
