@@ -6,6 +6,7 @@
 #include "win32/wintypes.h"
 
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -106,6 +107,20 @@ BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
 // before it; once the making is stopped, `make` is not run and false comes back (a call from
 // another thread waits for good, as the process is ending).
 bool MakeUnlessCreationStopped(const std::function<void()>& make);
+
+// An access list, freed with it.
+struct AccessList {
+    acl_t acl = nullptr;
+    AccessList(const AccessList&) = delete;
+    AccessList& operator=(const AccessList&) = delete;
+    explicit AccessList(acl_t list) : acl(list) {}
+    ~AccessList() {
+        if (acl) acl_free(acl);
+    }
+};
+
+// The access list of a file open as `fd` (O_PATH will do); null with errno when it cannot be read.
+acl_t AccessListOf(int fd);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);

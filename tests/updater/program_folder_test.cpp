@@ -535,11 +535,11 @@ constexpr char kNoMountNamespace[] = "no mount namespace of its own can be made 
 // another user's only where the group holds a user other than the file's owner, as a member or
 // as that user's primary group, or cannot be looked up: then the product version is refused (its
 // folder is one another user could replace it in) and the check stops there, saying so (status 1),
-// never "up to date". Where the group holds them alone, their files are theirs: the service pack
-// their settings name is offered and handed over, and no file is left out (the old agent refused
-// them all, and said "up to date" with status 0 while a service pack was published). Each run
-// sees user and group databases of the case's own; the case skips where no mount namespace of its
-// own can be made (unshare -m).
+// never "up to date"; every entry of the group database with the group's number counts (a number
+// named twice, each entry with members of its own). Where the group holds them alone, their files are theirs: the
+// service pack their settings name is offered and handed over, and no file is left out (the old agent refused them all,
+// and said "up to date" with status 0 while a service pack was published). Each run sees user and group databases of
+// the case's own; the case skips where no mount namespace of its own can be made (unshare -m).
 TEST_F(ProgramFolderOthersTest, GroupWriteIsAnotherUsersOnlyWhereTheGroupHoldsAnotherUser) {
     if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << kNoMountNamespace;
     const uid_t user = UnusedUser();
@@ -560,6 +560,8 @@ TEST_F(ProgramFolderOthersTest, GroupWriteIsAnotherUsersOnlyWhereTheGroupHoldsAn
         {"another user is a member", theirs + otherAlone, group + "o" + id + "\n", false},
         {"it is another user's primary group", theirs + otherWithTheirGroup, group + "\n", false},
         {"the group cannot be looked up", theirs, "", false},
+        {"a second entry of the group's number holds another user", theirs + otherAlone,
+         group + "\nd" + id + ":x:" + id + ":o" + id + "\n", false},
     };
     const fs::path ours = shared_ / "prog";
     const fs::path temp = shared_ / "user-temp";
