@@ -398,23 +398,28 @@ TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
     EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << printed;
 }
 
-// The super-user's program folder "prog" in a folder "pub" that another user may change: theirs,
-// or the super-user's open to all without the sticky bit. At the agent's first open of its product
-// version, the other user exchanges "prog" with a folder of theirs whose settings point at their
-// update information (a library preloaded into the program does so the moment the file is opened,
-// tests/updater/exchange_at_open.cc, so the exchange falls between any look at the path and the
-// read, whatever the machine's speed). The agent walks its settings' path from the root a folder at
-// a time and reads the file it judged from its descriptor: it refuses "pub", naming it, and stops
-// the check (status 1); their update information and installer are never asked for (the old agent
-// judged the file by its path, read theirs and handed their installer over).
+// The super-user's program folder "prog" in a folder "pub": another user's, the super-user's open
+// to all without the sticky bit, or the super-user's that no other user may change. At the agent's
+// own first opening of its product version, whatever call makes it, "prog" is exchanged with a
+// folder of the other user's whose settings point at their update information (a library preloaded
+// into the program does so the moment the file is opened, tests/updater/exchange_at_open.cc, so the
+// exchange falls between any look at the path and the read, whatever the machine's speed). The
+// agent walks each settings file's path from the root a folder at a time and reads the file it
+// judged from its descriptor: where "pub" is another user's to change it refuses "pub", naming it,
+// and stops the check (status 1) before anything is opened; where it is sound, the exchange is
+// made under the agent's hand (the test's own, as no other user could), the product version read is
+// its own, and each later file is judged where it now lies: the other user's folder, which is
+// refused (status 1). Their update information and installer are never asked for.
 TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheReadIsNeverRead) {
+    enum class Pub { theirs, openToAll, sound };
     const struct {
         const char* what;
-        bool theirs;  // "pub" is theirs, else the super-user's open to all
-        const char* why;
+        Pub pub;
+        const char* why;  // %s: pub, when it is refused
     } cases[] = {
-        {"their pub", true, "別のユーザーのフォルダー %s を通る"},
-        {"the super-user's pub open to all", false, "別のユーザーが中身を置き換えられるフォルダー %s を通る"},
+        {"their pub", Pub::theirs, "別のユーザーのフォルダー %s を通る"},
+        {"the super-user's pub open to all", Pub::openToAll, "別のユーザーが中身を置き換えられるフォルダー %s を通る"},
+        {"the super-user's sound pub", Pub::sound, "別のユーザーのフォルダーにある"},
     };
     const fs::path pub = shared_ / "pub";
     for (const auto& c : cases) {
@@ -422,8 +427,9 @@ TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheRead
         const fs::path program = CopyProgram(ours);
         WriteSettings(ours, Url("/ours/info.txt"));
         MakeTheirs(pub / "theirs", false);
-        ASSERT_EQ(0, chown(pub.c_str(), c.theirs ? kOtherUser : 0, c.theirs ? kOtherUser : 0));
-        ASSERT_EQ(0, chmod(pub.c_str(), c.theirs ? 0755 : 0777));
+        const bool theirs = c.pub == Pub::theirs;
+        ASSERT_EQ(0, chown(pub.c_str(), theirs ? kOtherUser : 0, theirs ? kOtherUser : 0));
+        ASSERT_EQ(0, chmod(pub.c_str(), c.pub == Pub::openToAll ? 0777 : 0755));
         ourRequests_ = 0;
         theirRequests_ = 0;
         const auto [status, printed] =
@@ -438,7 +444,16 @@ TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheRead
         EXPECT_EQ(0, theirRequests_.load()) << context;
         EXPECT_EQ(0, ourRequests_.load()) << context;
         EXPECT_TRUE(FilesBelow(temp_).empty()) << context;
-        EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "cadsys.ini", why))) << context;
+        const bool exchanged = ReadText(ours / "sysdata" / "Harbinex.ini").find("/theirs/") != std::string::npos;
+        if (c.pub == Pub::sound) {
+            EXPECT_TRUE(exchanged) << context;
+            EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "UpdateInfo.ini", why))) << context;
+            EXPECT_EQ(std::string::npos, printed.find(Win32SjisToUtf8(Win32UnmapPath((ours / "cadsys.ini").string()))))
+                << context << "\nthe product version read is the agent's own";
+        } else {
+            EXPECT_FALSE(exchanged) << context << "\nnothing is opened past the refused folder";
+            EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "cadsys.ini", why))) << context;
+        }
         fs::remove_all(pub);
         for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
     }
