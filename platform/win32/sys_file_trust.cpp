@@ -183,9 +183,14 @@ FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t 
         SetLastError(ErrorFromErrno(errno));
         return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
     }
+    const FileRead read = ReadSettingsDescriptor(fd, bytes, most);
+    close(fd);
+    return read;
+}
+
+FileRead ReadSettingsDescriptor(int fd, std::string& bytes, uint64_t most) {
     struct stat st;
-    const auto failed = [fd](DWORD error) {
-        close(fd);
+    const auto failed = [](DWORD error) {
         SetLastError(error);
         return FileRead::Failed;
     };
@@ -195,13 +200,13 @@ FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t 
     bytes.clear();
     char chunk[65536];
     ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
+    for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0 || (n < 0 && errno == EINTR);) {
         if (n <= 0) continue;
         if (most > 0 && bytes.size() + size_t(n) > most) return failed(ERROR_FILE_TOO_LARGE);  // grew meanwhile
         bytes.append(chunk, size_t(n));
+        at += n;
     }
     if (n < 0) return failed(ErrorFromErrno(errno));
-    close(fd);
     return FileRead::Ok;
 }
 
@@ -332,12 +337,17 @@ BOOL FailWalk(int error) {
 
 Win32TrustedFile::~Win32TrustedFile() {
     if (fd >= 0) close(fd);
+    if (folder >= 0) close(folder);
 }
 
 BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     if (!file || !*file || !opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     if (opened->fd >= 0) close(opened->fd);
+    if (opened->folder >= 0) close(opened->folder);
     opened->fd = -1;
+    opened->folder = -1;
+    opened->name.clear();
+    opened->missing = false;
     opened->look = Win32FileLook{};
     opened->part.clear();
     opened->readError = 0;
@@ -352,7 +362,15 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     // The entry itself first, without opening it for reading: a pipe or a device never holds the
     // look, and a file this user may not read is still judged.
     const int entry = openat(walked.folder, walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (entry < 0) return FailWalk(errno);
+    if (entry < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            opened->folder = std::exchange(walked.folder, -1);
+            opened->name = walked.name;
+            opened->missing = true;
+        }
+        return FailWalk(error);
+    }
     struct stat st, folder;
     const bool looked = fstat(entry, &st) == 0 && fstat(walked.folder, &folder) == 0;
     const int lookError = errno;
@@ -388,6 +406,8 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
         return TRUE;
     }
     opened->fd = readable;
+    opened->folder = std::exchange(walked.folder, -1);
+    opened->name = walked.name;
     return TRUE;
 }
 

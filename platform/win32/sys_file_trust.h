@@ -38,4 +38,7 @@ DWORD FolderOpenness(int fd, const struct stat& st);
 // ERROR_FILE_TOO_LARGE). Missing when it or its folder does not exist.
 FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t most);
 
+// ReadSettingsFile from a file already open for reading (never Missing), read from its start.
+FileRead ReadSettingsDescriptor(int fd, std::string& bytes, uint64_t most);
+
 }  // namespace win32sys

@@ -122,6 +122,13 @@ struct AccessList {
 // The access list of a file open as `fd` (O_PATH will do); null with errno when it cannot be read.
 acl_t AccessListOf(int fd);
 
+// Writes all the bytes to `fd`; false with errno set on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Creates a new empty file (open for writing, of `mode` as open(2) gives it) in `folder` (a
+// descriptor) beside the entry `base` under a name no other file has (`name`); -1 with errno.
+int CreateSibling(int folder, const std::string& base, std::string& name, mode_t mode = 0666);
+
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);
 

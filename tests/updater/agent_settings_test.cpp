@@ -50,7 +50,7 @@ TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecial
          0644, false, 0},
         {"the agent's own set-user-ID settings", false, 0755, Before::ours, "[ProductUpdate]\r\n", 04755, true, 0644},
         {"the agent's own executable visit file", true, 0755, Before::ours, "[Harbinex]\r\n", 02775, true, 0664},
-        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0666 & ~mask},
+        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0644 & ~mask},
         {"a new settings file in a folder open to all", false, 0777, Before::none, "", 0, false, 0},
     };
     for (const auto& c : cases) {
@@ -135,6 +135,40 @@ TEST_F(OtherUserTest, AWriteAnAccessListGivesAnotherUserIsTheirs) {
         const bool taken = AgentTakesFile(Win32UnmapPath(file.string()).c_str(), AgentFileUse::updateUrl, &refusal);
         EXPECT_EQ(*c.why == '\0', taken) << Win32SjisToUtf8(refusal.GetString());
         if (*c.why) EXPECT_NE(std::string::npos, Win32SjisToUtf8(refusal.GetString()).find(c.why));
+    }
+}
+
+// A settings file the agent makes gives no one but its owner write, whatever the umask (none here)
+// or the folder's default list for new files (another user named with write): the visit's file and
+// the settings made in sticky folders are 0644 with a list of their mode alone, and are taken as the
+// agent's own at the next read (the old agent made them 0666 under this umask, with the other
+// user's write from the default list, and then left its own file out). Where the file system keeps
+// no access lists the default list is left out.
+TEST_F(OtherUserTest, ASettingsFileTheAgentMakesGivesNoOneElseWrite) {
+    const std::string other = std::to_string(kOtherUser);
+    const struct UmaskKept {
+        mode_t mask;
+        ~UmaskKept() { umask(mask); }
+    } kept{umask(0)};
+    for (const bool visit : {true, false}) {
+        SCOPED_TRACE(visit ? "the visit's file" : "the settings");
+        const fs::path folder = program_ / (visit ? "sysinfo" : "sysdata");
+        const fs::path file = folder / (visit ? "CheckWebUpdate.ini" : "Harbinex.ini");
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ASSERT_EQ(0, chmod(folder.c_str(), 01777));
+        const std::string list = "u::rwx,u:" + other + ":rw-,g::rwx,m::rwx,o::rwx";
+        const bool listed = access_list_text::Set(folder.string(), list.c_str(), ACL_TYPE_DEFAULT);
+        if (visit)
+            OpenJisPage(nullptr, "http://127.0.0.1:1/online/jis/index.html");
+        else
+            CCheckKorvanUpdate().DisableStartupCheck();
+        struct stat st = {};
+        ASSERT_EQ(0, lstat(file.c_str(), &st));
+        EXPECT_EQ(0644u, st.st_mode & 07777);
+        if (listed) EXPECT_EQ("u::rw-,g::r--,o::r--", access_list_text::Of(file.string()));
+        AgentForgetToldFiles();
+        EXPECT_TRUE(AgentTakesFile(Win32UnmapPath(file.string()).c_str(), AgentFileUse::settings));
     }
 }
 

@@ -533,6 +533,62 @@ TEST_F(ProgramFolderOthersTest, LinksAnotherUserMadeOnTheWayAreNeverReadOrWritte
     }
 }
 
+// The super-user's visit (`HarbinexAgent 1`) finds no visit file in its sticky "sysinfo" (as every
+// user writes there) and so makes one. Right after that look, at the agent's next opening of the
+// name or of a new file beside it, the other user puts theirs under the name: a file of theirs, or
+// a link of theirs to the super-user's file in a folder only the super-user may enter; they take it
+// away again once it is opened by its name (a library preloaded into the program does both at the
+// agent's own step, tests/updater/exchange_at_open.cc). The agent reads nothing by the name after
+// its look and makes its file only while the name is free: theirs is left as they made it, and the
+// write is said with why (the old agent read the name by its path after the look, through their
+// entry, and made the super-user's file where theirs had been).
+TEST_F(ProgramFolderOthersTest, AFileMadeUnderAMissingSettingsNameAfterTheLookIsNeverReadOrWritten) {
+    const std::string secret = "[Secret]\r\nKey=root's own\r\n";
+    const std::string theirBytes = "[ProductUpdate]\r\nURL=https://theirs.example/info.txt\r\n";
+    const struct {
+        const char* what;
+        bool link;  // their link to the super-user's file, else a file of theirs
+    } cases[] = {{"a file of theirs", false}, {"their link to the super-user's file", true}};
+    const fs::path pub = shared_ / "pub";
+    for (const auto& c : cases) {
+        const fs::path program = CopyProgram(pub);
+        WriteSettings(pub, Url("/ours/info.txt"));
+        const fs::path sysinfo = pub / "sysinfo";
+        fs::create_directory(sysinfo);
+        ASSERT_EQ(0, chmod(sysinfo.c_str(), 01777));
+        WriteText(closed_ / "secret.ini", secret);
+        const fs::path file = sysinfo / "CheckWebUpdate.ini";
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string(),
+                                                "LD_PRELOAD=" + (pub / "libharbinex_host_window.so").string() + ":" +
+                                                    (pub / "libharbinex_exchange_at_open.so").string(),
+                                                "HARBINEX_PLANT_AT=" + file.string(),
+                                                "HARBINEX_PLANT_OWNER=" + std::to_string(kOtherUser)};
+        environment.push_back(c.link ? "HARBINEX_PLANT_LINK=" + (closed_ / "secret.ini").string()
+                                     : "HARBINEX_PLANT_BYTES=" + theirBytes);
+        const auto [status, printed] = RunProgram(program, "1", environment);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        EXPECT_NE(
+            std::string::npos,
+            printed.find(LeftOutLine(file, "ないことを確かめた後に同じ名前のファイルが置かれた", "書き込みません。")))
+            << context;
+        struct stat st = {};
+        ASSERT_EQ(0, lstat(file.c_str(), &st)) << context;
+        EXPECT_EQ(kOtherUser, st.st_uid) << context;
+        if (c.link)
+            EXPECT_EQ(closed_ / "secret.ini", fs::read_symlink(file)) << context;
+        else
+            EXPECT_EQ(theirBytes, ReadText(file)) << context;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(sysinfo)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"CheckWebUpdate.ini"}, names)
+            << context << "\nno file of the agent's is left";
+        EXPECT_EQ(secret, ReadText(closed_ / "secret.ini")) << context;
+        fs::remove_all(pub);
+        for (const auto& entry : fs::directory_iterator(closed_)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
 // The launcher of a run as `user` (its primary group its own, no other groups) that sees these
 // user and group databases: bound over /etc/passwd and /etc/group in a mount namespace of the
 // run's own.
