@@ -228,6 +228,8 @@ const char* Utf8Text(AgentText text) {
             return "別のユーザーのシンボリックリンク %s を通る";
         case AgentText::fileSpellings:
             return "大文字と小文字だけが違う名前のファイルが複数ある";
+        case AgentText::fileCameMeanwhile:
+            return "ないことを確かめた後に同じ名前のファイルが置かれた";
         case AgentText::fileUnreadable:
             return "読み取れない（%s）";
         case AgentText::fileNotRegular:

@@ -103,6 +103,7 @@ enum class AgentText {
     fileWayFolderOthersWrite,  // ... format: another user may replace entries in a folder on its way ("%s")
     fileWayOthersLink,         // ... format: a link on its way ("%s") is another user's
     fileSpellings,             // ... its name is answered by several files whose names differ only in case
+    fileCameMeanwhile,         // ... a file came under its name after the agent found none there
     fileUnreadable,            // ... format: it cannot be read (the system's reason, "%s")
     fileNotRegular,            // ... it is no regular file (a pipe, a device, a folder)
     fileTooLarge,              // ... format: its size, the most bytes taken ("%llu", "%u")

@@ -115,30 +115,6 @@ CString WhyLeftOut(const CString& file, AgentFileUse use, bool& missing, Win32Tr
     return why;
 }
 
-// Why no new file may be made under the name: its folder is one where another user could put
-// theirs in its place (or the folder cannot be looked at); empty when it may, or when there is
-// no folder (the write itself fails then).
-CString WhyNotMade(const CString& file) {
-    const int slash = file.ReverseFind('\\');
-    const CString folder = slash < 0 ? CString(".") : file.Left(slash + 1);
-    DWORD openness = 0;
-    if (!Win32FolderOpenToOthers(folder, &openness)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return CString();
-        return SystemReason(AgentText::fileUnchecked, error);
-    }
-    switch (openness) {
-        case 0:
-            return CString();
-        case kWin32FolderOthersOwn:
-            return AgentGetText(AgentText::fileFolderOthersOwn);
-        case kWin32FolderOthersWrite:
-            return AgentGetText(AgentText::fileFolderOthersWrite);
-        default:
-            return AgentGetText(AgentText::fileOthersLink);
-    }
-}
-
 // The line for a file left out (or not written), said once per run on the debug output.
 CString Tell(const CString& file, const CString& why, AgentText what) {
     CString line;
@@ -191,14 +167,20 @@ BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& 
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
+    // The file is judged as it is opened (a missing one by the folder the walk reached) and read and
+    // replaced, or made, only through what that opened: never by its path again.
     bool missing = false;
-    CString why;
-    {
-        Win32TrustedFile opened;
-        why = WhyLeftOut(file, AgentFileUse::settings, missing, opened);
+    Win32TrustedFile opened;
+    CString why = WhyLeftOut(file, AgentFileUse::settings, missing, opened);
+    if (why.IsEmpty()) {
+        if (missing && opened.folder < 0) {  // no folder to make it in
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return FALSE;
+        }
+        if (Win32WriteTrustedProfileString(opened, section, key, value)) return TRUE;
+        if (GetLastError() != ERROR_FILE_EXISTS) return FALSE;
+        why = AgentGetText(AgentText::fileCameMeanwhile);
     }
-    if (missing) why = WhyNotMade(file);
-    if (why.IsEmpty()) return Win32WriteProfileStringPlain(section, key, value, file);
     Tell(file, why, AgentText::fileNotWritten);
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 namespace win32sys {
-namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -27,19 +26,15 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Creates a new empty file in `folder` (a descriptor) beside the entry `base` under a name no
-// other file has.
-int CreateSibling(int folder, const std::string& base, std::string& name) {
+int CreateSibling(int folder, const std::string& base, std::string& name, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
-
-}  // namespace
 
 bool IsReadOnlyFile(const std::string& path, unsigned mode) {
     return (mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;

@@ -18,18 +18,14 @@
 
 namespace win32sys {
 
-namespace {
+acl_t AccessListOf(int fd) {
+    // A descriptor that only names the file (O_PATH) is read through its name in /proc.
+    acl_t list = acl_get_fd(fd);
+    if (!list && errno == EBADF) list = acl_get_file(("/proc/self/fd/" + std::to_string(fd)).c_str(), ACL_TYPE_ACCESS);
+    return list;
+}
 
-// An access list, freed with it.
-struct AccessList {
-    acl_t acl = nullptr;
-    AccessList(const AccessList&) = delete;
-    AccessList& operator=(const AccessList&) = delete;
-    explicit AccessList(acl_t list) : acl(list) {}
-    ~AccessList() {
-        if (acl) acl_free(acl);
-    }
-};
+namespace {
 
 // The read, write and execute permissions of an entry as the bits of a mode's class (4, 2, 1).
 unsigned BitsOf(acl_entry_t entry) {
@@ -177,11 +173,7 @@ BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most) {
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most) {
     struct stat st;
     if (fstat(replaced, &st) != 0) return FailFromErrno();
-    // A descriptor that only names the file (O_PATH) is read through its name in /proc.
-    acl_t list = acl_get_fd(replaced);
-    if (!list && errno == EBADF)
-        list = acl_get_file(("/proc/self/fd/" + std::to_string(replaced)).c_str(), ACL_TYPE_ACCESS);
-    const AccessList held(list);
+    const AccessList held(AccessListOf(replaced));
     if (!held.acl) return FailFromErrno();
     return KeepRights(fd, st, held.acl, most);
 }

@@ -8,13 +8,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace win32sys {
@@ -37,63 +41,139 @@ bool NameIsOwner(const char* name, uid_t owner, std::vector<char>& buffer) {
     }
 }
 
-// Whether a user other than `owner` has `group` as their primary group; true when the user
-// database cannot be read to its end.
-bool OthersHavePrimaryGroup(gid_t group, uid_t owner, std::vector<char>& buffer) {
+// How a walk of a user or group database ended.
+enum class DatabaseWalk { End, Stopped, Unread };
+
+// Walks a database entry by entry with `next` (getpwent_r, getgrent_r), from its start (`open`) to
+// its end (`close`) under the lock their shared position needs, until `take` says stop.
+template <typename Entry, typename Take>
+DatabaseWalk WalkDatabase(void (*open)(), void (*close)(), int (*next)(Entry*, char*, size_t, Entry**),
+                          std::vector<char>& buffer, const Take& take) {
     const std::lock_guard lock(g_userListLock);
-    setpwent();
-    bool others = false;
+    open();
+    DatabaseWalk walk;
     for (;;) {
-        struct passwd entry;
-        struct passwd* found = nullptr;
-        const int error = getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+        Entry entry;
+        Entry* found = nullptr;
+        const int error = next(&entry, buffer.data(), buffer.size(), &found);
         if (error == ERANGE) {
             buffer.resize(buffer.size() * 2);
             continue;
         }
         if (error != 0 || !found) {
-            others = error != ENOENT;
+            walk = error == ENOENT ? DatabaseWalk::End : DatabaseWalk::Unread;
             break;
         }
-        if (found->pw_gid == group && found->pw_uid != owner) {
-            others = true;
+        if (take(*found)) {
+            walk = DatabaseWalk::Stopped;
             break;
         }
     }
-    endpwent();
-    return others;
+    close();
+    return walk;
+}
+
+// Whether a user other than `owner` has `group` as their primary group; true when the user
+// database cannot be read to its end.
+bool OthersHavePrimaryGroup(gid_t group, uid_t owner, std::vector<char>& buffer) {
+    return WalkDatabase<struct passwd>(setpwent, endpwent, getpwent_r, buffer, [&](const struct passwd& user) {
+               return user.pw_gid == group && user.pw_uid != owner;
+           }) != DatabaseWalk::End;
+}
+
+// The member names of every entry of the group database with that number (a number may be named
+// twice, each entry with members of its own), walked as the user database is; false when none has
+// it or the database cannot be read to its end.
+bool GroupMembers(gid_t group, std::vector<std::string>& members, std::vector<char>& buffer) {
+    bool found = false;
+    const DatabaseWalk walk =
+        WalkDatabase<struct group>(setgrent, endgrent, getgrent_r, buffer, [&](const struct group& entry) {
+            if (entry.gr_gid != group) return false;
+            found = true;
+            for (char** member = entry.gr_mem; member && *member; ++member) members.emplace_back(*member);
+            return false;
+        });
+    return found && walk == DatabaseWalk::End;
 }
 
 bool GroupHoldsOthers(gid_t group, uid_t owner) {
     try {
         std::vector<char> buffer(16384);
-        struct group entry;
-        struct group* found = nullptr;
-        int error;
-        while ((error = getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
-            buffer.resize(buffer.size() * 2);
-        if (error != 0 || !found) return true;
-        std::vector<char> names(16384);
-        for (char** member = found->gr_mem; member && *member; ++member)
-            if (!NameIsOwner(*member, owner, names)) return true;
-        return OthersHavePrimaryGroup(group, owner, names);
+        std::vector<std::string> members;
+        if (!GroupMembers(group, members, buffer)) return true;
+        for (const std::string& member : members)
+            if (!NameIsOwner(member.c_str(), owner, buffer)) return true;
+        return OthersHavePrimaryGroup(group, owner, buffer);
     } catch (const std::bad_alloc&) {
         return true;
     }
 }
 
-}  // namespace
+bool GrantsWrite(acl_entry_t entry) {
+    acl_permset_t set;
+    return acl_get_permset(entry, &set) != 0 || acl_get_perm(set, ACL_WRITE) != 0;
+}
 
-bool OwnedByUs(uid_t owner) { return owner == 0 || owner == geteuid(); }
+// Whether an entry of the access list that the mask lets through gives a user other than the
+// owner write: a named user, the owning group or a named group that holds another user. A list that
+// cannot be read through counts as giving it.
+bool ListGivesOthersWrite(acl_t list, const struct stat& st) {
+    bool maskWrites = true;
+    acl_entry_t entry;
+    int which = ACL_FIRST_ENTRY;
+    for (int got; (got = acl_get_entry(list, which, &entry)) != 0; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        if (got < 0 || acl_get_tag_type(entry, &tag) != 0) return true;
+        if (tag == ACL_MASK) maskWrites = GrantsWrite(entry);
+    }
+    for (which = ACL_FIRST_ENTRY; acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        if (acl_get_tag_type(entry, &tag) != 0) return true;
+        if (tag == ACL_OTHER && GrantsWrite(entry)) return true;
+        if ((tag != ACL_USER && tag != ACL_GROUP && tag != ACL_GROUP_OBJ) || !maskWrites || !GrantsWrite(entry))
+            continue;
+        if (tag == ACL_GROUP_OBJ) {
+            if (GroupHoldsOthers(st.st_gid, st.st_uid)) return true;
+            continue;
+        }
+        void* qualifier = acl_get_qualifier(entry);
+        if (!qualifier) return true;
+        const id_t id = *static_cast<id_t*>(qualifier);
+        acl_free(qualifier);
+        if (tag == ACL_USER ? uid_t(id) != st.st_uid : GroupHoldsOthers(gid_t(id), st.st_uid)) return true;
+    }
+    return false;
+}
 
-bool WritableByOthers(const struct stat& st) {
+// The mode's own rule, for a file system that keeps no access lists.
+bool ModeGivesOthersWrite(const struct stat& st) {
     if ((st.st_mode & S_IWOTH) != 0) return true;
     return (st.st_mode & S_IWGRP) != 0 && GroupHoldsOthers(st.st_gid, st.st_uid);
 }
 
-DWORD FolderOpenness(const struct stat& st) {
+bool NoListsHere(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+}  // namespace
+
+bool OwnedByUs(uid_t owner) { return owner == 0 || owner == geteuid(); }
+
+bool WritableByOthers(int fd, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return false;
+    const AccessList held(AccessListOf(fd));
+    if (!held.acl) return NoListsHere(errno) ? ModeGivesOthersWrite(st) : true;
+    return ListGivesOthersWrite(held.acl, st);
+}
+
+bool WritableByOthers(const std::string& path, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return false;
+    const AccessList held(acl_get_file(path.c_str(), ACL_TYPE_ACCESS));
+    if (!held.acl) return NoListsHere(errno) ? ModeGivesOthersWrite(st) : true;
+    return ListGivesOthersWrite(held.acl, st);
+}
+
+DWORD FolderOpenness(int fd, const struct stat& st) {
     if (!OwnedByUs(st.st_uid)) return kWin32FolderOthersOwn;
-    if ((st.st_mode & S_ISVTX) == 0 && WritableByOthers(st)) return kWin32FolderOthersWrite;
+    if ((st.st_mode & S_ISVTX) == 0 && WritableByOthers(fd, st)) return kWin32FolderOthersWrite;
     return 0;
 }
 
@@ -103,9 +183,14 @@ FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t 
         SetLastError(ErrorFromErrno(errno));
         return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
     }
+    const FileRead read = ReadSettingsDescriptor(fd, bytes, most);
+    close(fd);
+    return read;
+}
+
+FileRead ReadSettingsDescriptor(int fd, std::string& bytes, uint64_t most) {
     struct stat st;
-    const auto failed = [fd](DWORD error) {
-        close(fd);
+    const auto failed = [](DWORD error) {
         SetLastError(error);
         return FileRead::Failed;
     };
@@ -115,13 +200,13 @@ FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t 
     bytes.clear();
     char chunk[65536];
     ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
+    for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0 || (n < 0 && errno == EINTR);) {
         if (n <= 0) continue;
         if (most > 0 && bytes.size() + size_t(n) > most) return failed(ERROR_FILE_TOO_LARGE);  // grew meanwhile
         bytes.append(chunk, size_t(n));
+        at += n;
     }
     if (n < 0) return failed(ErrorFromErrno(errno));
-    close(fd);
     return FileRead::Ok;
 }
 
@@ -143,15 +228,20 @@ std::string FolderOf(const std::string& path) {
 // may write into where the sticky bit keeps no entry of ours from them.
 DWORD FolderOpennessFor(const std::string& path, const struct stat& st, int& error) {
     struct stat folder;
-    if (stat(FolderOf(path).c_str(), &folder) != 0) {
+    const int opened = open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0 || fstat(opened, &folder) != 0) {
         error = errno;
+        if (opened >= 0) close(opened);
         return 0;
     }
-    switch (win32sys::FolderOpenness(folder)) {
+    const DWORD openness = win32sys::FolderOpenness(opened, folder);
+    const bool othersWrite = openness == 0 && win32sys::WritableByOthers(opened, folder);
+    close(opened);
+    switch (openness) {
         case kWin32FolderOthersOwn:
             return kWin32FileFolderOthersOwn;
         case 0:
-            if (!win32sys::WritableByOthers(folder)) return 0;
+            if (!othersWrite) return 0;
             // Sticky: an entry of ours stays ours, but a name of theirs may be a hard link to a file
             // of ours elsewhere (where the system lets any user link to what they may not write).
             if (OwnedByUs(st.st_uid))
@@ -168,7 +258,7 @@ DWORD EntryOpenness(const std::string& named, const struct stat& st, int& error)
     const bool link = S_ISLNK(st.st_mode);
     if (!OwnedByUs(st.st_uid)) return link ? kWin32FileOthersLink : kWin32FileOthersOwn;
     if (const DWORD folder = FolderOpennessFor(named, st, error); folder || error) return folder;
-    return !link && win32sys::WritableByOthers(st) ? DWORD(kWin32FileOthersWrite) : DWORD(0);
+    return !link && win32sys::WritableByOthers(named, st) ? DWORD(kWin32FileOthersWrite) : DWORD(0);
 }
 
 // Walks the links that the path's last name leads through, each from the folder it lies in, to the
@@ -229,10 +319,11 @@ DWORD WalkRefusal(const win32sys::WalkedPath& walked, const std::string& path, s
 
 // Who could have made or changed the file `st` that lies in the folder `folder`: its owner, who
 // may write into it, or a name of theirs for it in a folder where they may add one.
-DWORD FileOpenness(const struct stat& st, const struct stat& folder) {
+DWORD FileOpenness(int fd, const struct stat& st, int folderFd, const struct stat& folder) {
     if (!OwnedByUs(st.st_uid)) return kWin32FileOthersOwn;
-    if (win32sys::WritableByOthers(st)) return kWin32FileOthersWrite;
-    if (S_ISREG(st.st_mode) && st.st_nlink > 1 && win32sys::WritableByOthers(folder)) return kWin32FileOthersHardLink;
+    if (win32sys::WritableByOthers(fd, st)) return kWin32FileOthersWrite;
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1 && win32sys::WritableByOthers(folderFd, folder))
+        return kWin32FileOthersHardLink;
     return 0;
 }
 
@@ -246,12 +337,17 @@ BOOL FailWalk(int error) {
 
 Win32TrustedFile::~Win32TrustedFile() {
     if (fd >= 0) close(fd);
+    if (folder >= 0) close(folder);
 }
 
 BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     if (!file || !*file || !opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     if (opened->fd >= 0) close(opened->fd);
+    if (opened->folder >= 0) close(opened->folder);
     opened->fd = -1;
+    opened->folder = -1;
+    opened->name.clear();
+    opened->missing = false;
     opened->look = Win32FileLook{};
     opened->part.clear();
     opened->readError = 0;
@@ -266,7 +362,15 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     // The entry itself first, without opening it for reading: a pipe or a device never holds the
     // look, and a file this user may not read is still judged.
     const int entry = openat(walked.folder, walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (entry < 0) return FailWalk(errno);
+    if (entry < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            opened->folder = std::exchange(walked.folder, -1);
+            opened->name = walked.name;
+            opened->missing = true;
+        }
+        return FailWalk(error);
+    }
     struct stat st, folder;
     const bool looked = fstat(entry, &st) == 0 && fstat(walked.folder, &folder) == 0;
     const int lookError = errno;
@@ -278,7 +382,7 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
         close(entry);
         return FailWalk(ELOOP);
     }
-    opened->look.fromOthers = FileOpenness(st, folder);
+    opened->look.fromOthers = FileOpenness(entry, st, walked.folder, folder);
     opened->look.regular = S_ISREG(st.st_mode) ? TRUE : FALSE;
     opened->look.size = opened->look.regular ? ULONGLONG(st.st_size) : 0;
     if (opened->look.fromOthers != 0 || !opened->look.regular) {
@@ -302,6 +406,8 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
         return TRUE;
     }
     opened->fd = readable;
+    opened->folder = std::exchange(walked.folder, -1);
+    opened->name = walked.name;
     return TRUE;
 }
 

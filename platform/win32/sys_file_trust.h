@@ -17,21 +17,28 @@ namespace win32sys {
 // The super-user's or this process's user's: no other user's.
 bool OwnedByUs(uid_t owner);
 
-// Whether users other than the owner of a file or folder may write into it: all others may, or its
-// group may and the group holds a user other than the owner, as a member (the group database) or
-// as the user's primary group (the user database). A group that cannot be looked up counts as
-// holding others: a look that cannot be made refuses.
-bool WritableByOthers(const struct stat& st);
+// Whether users other than the owner of a file or folder (open as `fd`, O_PATH will do, or named
+// by its path) may write into it: all others may, or an entry of its access list that the mask lets
+// through gives write to a named user other than the owner, or to the owning group or a named group
+// that holds a user other than the owner, as a member (every entry of the group database with its
+// number) or as the user's primary group (the user database). On a file system without access
+// lists the mode's group bits stand for the owning group. A group that cannot be looked up, or a
+// list that cannot be read, counts as another user's write: a look that cannot be made refuses.
+bool WritableByOthers(int fd, const struct stat& st);
+bool WritableByOthers(const std::string& path, const struct stat& st);
 
-// How open one folder is: another user's (kWin32FolderOthersOwn), or one that users other than
-// its owner may write into (WritableByOthers) without the sticky bit (kWin32FolderOthersWrite),
-// which lets only an entry's owner rename or remove it; 0 for neither.
-DWORD FolderOpenness(const struct stat& st);
+// How open one folder (open as `fd`) is: another user's (kWin32FolderOthersOwn), or one that users
+// other than its owner may write into (WritableByOthers) without the sticky bit
+// (kWin32FolderOthersWrite), which lets only an entry's owner rename or remove it; 0 for neither.
+DWORD FolderOpenness(int fd, const struct stat& st);
 
 // Reads a whole settings file (a file-system path) of at most `most` bytes (0: no bound): only a
 // regular file is read, opened so that a pipe or a device never holds the reader (Failed, with
 // ERROR_ACCESS_DENIED as the last error); a larger file is not read past the bound (Failed, with
 // ERROR_FILE_TOO_LARGE). Missing when it or its folder does not exist.
 FileRead ReadSettingsFile(const std::string& path, std::string& bytes, uint64_t most);
+
+// ReadSettingsFile from a file already open for reading (never Missing), read from its start.
+FileRead ReadSettingsDescriptor(int fd, std::string& bytes, uint64_t most);
 
 }  // namespace win32sys

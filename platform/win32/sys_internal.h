@@ -6,6 +6,7 @@
 #include "win32/wintypes.h"
 
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -106,6 +107,27 @@ BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
 // before it; once the making is stopped, `make` is not run and false comes back (a call from
 // another thread waits for good, as the process is ending).
 bool MakeUnlessCreationStopped(const std::function<void()>& make);
+
+// An access list, freed with it.
+struct AccessList {
+    acl_t acl = nullptr;
+    AccessList(const AccessList&) = delete;
+    AccessList& operator=(const AccessList&) = delete;
+    explicit AccessList(acl_t list) : acl(list) {}
+    ~AccessList() {
+        if (acl) acl_free(acl);
+    }
+};
+
+// The access list of a file open as `fd` (O_PATH will do); null with errno when it cannot be read.
+acl_t AccessListOf(int fd);
+
+// Writes all the bytes to `fd`; false with errno set on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Creates a new empty file (open for writing, of `mode` as open(2) gives it) in `folder` (a
+// descriptor) beside the entry `base` under a name no other file has (`name`); -1 with errno.
+int CreateSibling(int folder, const std::string& base, std::string& name, mode_t mode = 0666);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);

@@ -174,7 +174,7 @@ private:
     int Judge(int fd, const std::string& named, bool last) {
         struct stat st;
         if (fstat(fd, &st) != 0) return errno;
-        const DWORD openness = FolderOpenness(st);
+        const DWORD openness = FolderOpenness(fd, st);
         return openness ? Refused(openness, named, last) : 0;
     }
 

@@ -1,20 +1,29 @@
 // GetPrivateProfileStringA, GetPrivateProfileIntA and WritePrivateProfileStringA. A file is parsed
 // once and kept until it changes (a write through these calls, or another size, identity or time
-// on disk), so reading the many keys of a settings file costs one parse; each write replaces the
-// file whole and atomically.
+// on disk), so reading the many keys of a settings file costs one parse; each write walks the
+// file's path a folder at a time, reads the file from a descriptor opened in the folder reached and
+// replaces it whole and atomically there, never resolving the path again.
 #include "sys_file_trust.h"
 #include "sys_internal.h"
+#include "sys_path_walk.h"
 #include "sys_profile_document.h"
 
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -35,10 +44,14 @@ struct FileStamp {
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
+FileStamp Stamp(const struct stat& st) {
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    return Stamp(st);
 }
 
 // A file's times come from a clock coarser than the machine's (a few ms), so a file changed
@@ -91,12 +104,12 @@ public:
         return Keep(path, *stamp, std::move(bytes), std::move(document), !settled);
     }
 
-    // Keeps what a write through this layer put in the file. Its time is that of the write
-    // itself, too recent to tell a later change: the next call compares the bytes.
-    void Written(const std::string& path, std::string bytes, ProfileDocument document) {
-        const std::optional<FileStamp> stamp = StampOf(path);
+    // Keeps what a write through this layer put in the file (`stamp`, as its descriptor told before
+    // it was put in place). Its time is that of the write itself, too recent to tell a later
+    // change: the next call compares the bytes.
+    void Written(const std::string& path, const FileStamp& stamp, std::string bytes, ProfileDocument document) {
         std::lock_guard lock(mutex_);
-        Keep(path, stamp.value_or(FileStamp{}), std::move(bytes), std::move(document), true);
+        Keep(path, stamp, std::move(bytes), std::move(document), true);
     }
 
 private:
@@ -216,52 +229,185 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
 
 namespace {
 
-// The mode of a settings file written with Win32WriteProfileStringPlain: read and write bits only.
-int PlainModeFor(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return int(st.st_mode & 0666);
-    const mode_t mask = umask(0);
-    umask(mask);
-    return int(0666 & ~mask);
+// What rights the file a write makes or replaces gets.
+enum class Rights {
+    Kept,   // a replaced file's owner, group, access list and mode; a new file's as open(2) gives them
+    Plain,  // read and write bits only: those of the replaced file, or 0644 less the umask for a new one
+};
+
+// The file a write edits: the folder it lies in (a descriptor of the walk that reached it), its name
+// there, and the file itself open for reading (-1 when there was none under the name).
+struct ProfileTarget {
+    int folder;
+    const std::string& name;
+    int file;
+    std::string path;  // the file-system path written, for a handle's sharing and the files kept; empty for none
+};
+
+using ProfileEdit = std::function<bool(ProfileDocument&)>;
+
+// The process's umask, read without changing it (a change would be seen by every thread that
+// makes a file meanwhile); the most private one when it cannot be read.
+mode_t CurrentUmask() {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 077;
+    if (status) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        std::fclose(status);
+    }
+    return mode_t(mask & 0777);
 }
 
-// WritePrivateProfileStringA; `plain` writes the file with read and write bits only.
-BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName, bool plain) {
-    if (!appName || !fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    // An empty name names no file: the write fails before it touches the file system.
-    if (!*fileName) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
+// A new settings file of the program's: its owner may write it, no one else, whatever the umask or
+// the folder's default access list gave it; everyone may read it unless the umask says otherwise.
+BOOL GivePlainRights(int fd) {
+    const mode_t mode = 0644 & ~CurrentUmask();
+    if (fchmod(fd, mode) != 0) return win32sys::FailFromErrno();
+    acl_t list = acl_from_mode(mode);
+    if (!list) return win32sys::FailFromErrno();
+    const bool set = acl_set_fd(fd, list) == 0;
+    const int error = errno;
+    acl_free(list);
+    // A file system that keeps no access lists gave the file none from its folder either.
+    if (!set && error != ENOTSUP && error != EOPNOTSUPP) return win32sys::Fail(win32sys::ErrorFromErrno(error));
+    return TRUE;
+}
+
+// Puts the new file `temp` in place under the target's name, in its folder: over the file read, or,
+// where there was none, only while the name is still free (ERROR_FILE_EXISTS when a file came
+// meanwhile, which is left as it is).
+BOOL PutInPlace(const ProfileTarget& target, const std::string& temp) {
+    if (target.file >= 0) {
+        if (renameat(target.folder, temp.c_str(), target.folder, target.name.c_str()) == 0) return TRUE;
+        return win32sys::FailFromErrno();
+    }
+    if (renameat2(target.folder, temp.c_str(), target.folder, target.name.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+    if (errno == EINVAL) {  // a file system without the flag: a new name never replaces either
+        if (linkat(target.folder, temp.c_str(), target.folder, target.name.c_str(), 0) == 0) {
+            unlinkat(target.folder, temp.c_str(), 0);
+            return TRUE;
+        }
+    }
+    return win32sys::Fail(errno == EEXIST ? ERROR_FILE_EXISTS : win32sys::ErrorFromErrno(errno));
+}
+
+// Writes the document as a new file beside the target, given its rights, and puts it in place.
+BOOL ReplaceTarget(const ProfileTarget& target, const std::string& bytes, Rights rights, struct stat& written) {
+    std::string temp;
+    const int fd = win32sys::CreateSibling(target.folder, target.name, temp, rights == Rights::Plain ? 0600 : 0666);
+    if (fd < 0) return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
+    BOOL ok = target.file >= 0 ? win32sys::KeepModeOfDescriptor(fd, target.file, rights == Rights::Plain ? 0666 : 07777)
+              : rights == Rights::Plain ? GivePlainRights(fd)
+                                        : TRUE;
+    if (ok && (!win32sys::WriteAll(fd, bytes) || fstat(fd, &written) != 0)) ok = win32sys::FailFromErrno();
+    if (close(fd) != 0 && ok) ok = win32sys::FailFromErrno();
+    if (ok) ok = PutInPlace(target, temp);
+    if (!ok) {
+        const DWORD error = GetLastError();
+        unlinkat(target.folder, temp.c_str(), 0);
+        SetLastError(error);
+    }
+    return ok;
+}
+
+// The edit of an ini file whose folder the walk reached: the file read from the descriptor opened
+// there (none read when there was none), edited and replaced in that folder; nothing is resolved by
+// its path again.
+BOOL EditTarget(const ProfileTarget& target, const ProfileEdit& edit, Rights rights) {
+    ProfileDocument doc;
+    struct stat old = {};
+    if (target.file >= 0) {
+        std::string bytes;
+        // A file that cannot be read (a pipe, past the bound) is never replaced.
+        if (win32sys::ReadSettingsDescriptor(target.file, bytes, profileFileLimit) != win32sys::FileRead::Ok ||
+            fstat(target.file, &old) != 0)
+            return win32sys::Fail(ERROR_ACCESS_DENIED);
+        doc = ProfileDocument::Parse(bytes);
+    }
+    if (!edit(doc)) return TRUE;  // nothing to write: a deletion never creates a missing file
+    if (target.file >= 0) {
+        const bool readOnly =
+            (old.st_mode & S_IWUSR) == 0 || faccessat(target.folder, target.name.c_str(), W_OK, 0) != 0;
+        if (readOnly) return win32sys::Fail(ERROR_ACCESS_DENIED);
+        if (!target.path.empty() && win32sys::HeldWithoutSharing(target.path, FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+            return win32sys::Fail(ERROR_SHARING_VIOLATION);
+    }
+    std::string bytes = doc.Serialize();
+    struct stat written = {};
+    if (!ReplaceTarget(target, bytes, rights, written)) return FALSE;
+    if (!target.path.empty()) TheParsedFiles().Written(target.path, Stamp(written), std::move(bytes), std::move(doc));
+    return TRUE;
+}
+
+// Checks the names and value of a write; the edit it asks for.
+BOOL EditOf(LPCSTR appName, LPCSTR keyName, LPCSTR string, ProfileEdit& edit) {
+    if (!appName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     // A line end inside a name or value would start lines of its own, which could shadow a
     // later section or key: such a write is refused.
     for (LPCSTR text : {appName, keyName, string}) {
         if (text && std::strpbrk(text, "\r\n")) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     }
-    // One writer at a time, so that two threads' edits of one file are never lost.
-    static std::mutex writeMutex;
-    std::lock_guard lock(writeMutex);
-    const std::string path = Win32MapPath(fileName);
-    const std::shared_ptr<const ParsedFile> file = TheParsedFiles().Load(path);
-    std::string ignored;  // a file that cannot be read (a pipe, past the bound) is never replaced
-    if (!file && win32sys::ReadSettingsFile(path, ignored, profileFileLimit) == win32sys::FileRead::Failed)
-        return win32sys::Fail(ERROR_ACCESS_DENIED);
-    ProfileDocument doc = file ? file->document : ProfileDocument();
-    const bool changed = !keyName  ? doc.DeleteSection(appName)
-                         : !string ? doc.DeleteKey(appName, keyName)
-                                   : doc.SetValue(appName, keyName, string);
-    if (!changed) return TRUE;  // nothing to write: a deletion never creates a missing file
-    std::string bytes = doc.Serialize();
-    if (!win32sys::ReplaceFileAtomically(path, bytes, plain ? PlainModeFor(path) : -1)) return FALSE;
-    TheParsedFiles().Written(path, std::move(bytes), std::move(doc));
+    const std::string section = appName;
+    const std::optional<std::string> key = keyName ? std::optional<std::string>(keyName) : std::nullopt;
+    const std::optional<std::string> value = string ? std::optional<std::string>(string) : std::nullopt;
+    edit = [section, key, value](ProfileDocument& doc) {
+        return !key     ? doc.DeleteSection(section)
+               : !value ? doc.DeleteKey(section, *key)
+                        : doc.SetValue(section, *key, *value);
+    };
     return TRUE;
+}
+
+// One writer at a time, so that two threads' edits of one file are never lost.
+std::mutex& WriteMutex() {
+    static std::mutex writeMutex;
+    return writeMutex;
+}
+
+// WritePrivateProfileStringA with the rights given. The path is walked a folder at a time, every
+// link on the way judged (a link as the last name written through), and the file read and
+// replaced in the folder the walk reached.
+BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName, Rights rights) {
+    if (!fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    ProfileEdit edit;
+    if (!EditOf(appName, keyName, string, edit)) return FALSE;
+    // An empty name names no file: the write fails before it touches the file system.
+    if (!*fileName) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
+    const std::lock_guard lock(WriteMutex());
+    const std::string path = Win32MapPath(fileName);
+    win32sys::WalkedPath walked;
+    if (const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, win32sys::WalkLast::Followed, walked)) {
+        ProfileDocument none;
+        if ((error == ENOENT || error == ENOTDIR) && !edit(none)) return TRUE;  // a deletion in no file
+        return win32sys::Fail(error == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(error));
+    }
+    const int file =
+        openat(walked.folder, walked.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0 && errno != ENOENT) return win32sys::Fail(ERROR_ACCESS_DENIED);
+    const BOOL done = EditTarget({walked.folder, walked.name, file, walked.path}, edit, rights);
+    if (file >= 0) close(file);
+    return done;
 }
 
 }  // namespace
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
-    return WriteProfileString(appName, keyName, string, fileName, false);
+    return WriteProfileString(appName, keyName, string, fileName, Rights::Kept);
 }
 
 BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
-    return WriteProfileString(appName, keyName, string, fileName, true);
+    return WriteProfileString(appName, keyName, string, fileName, Rights::Plain);
+}
+
+BOOL Win32WriteTrustedProfileString(const Win32TrustedFile& opened, LPCSTR appName, LPCSTR keyName, LPCSTR string) {
+    ProfileEdit edit;
+    if (!EditOf(appName, keyName, string, edit)) return FALSE;
+    if (opened.folder < 0 || (opened.fd < 0 && !opened.missing)) return win32sys::Fail(ERROR_INVALID_HANDLE);
+    const std::lock_guard lock(WriteMutex());
+    return EditTarget({opened.folder, opened.name, opened.missing ? -1 : opened.fd, std::string()}, edit,
+                      Rights::Plain);
 }
 
 void Win32SetProfileFileLimit(ULONGLONG bytes) { profileFileLimit = bytes; }

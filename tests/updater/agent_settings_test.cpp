@@ -4,8 +4,11 @@
 // beside it; the cases need the super-user's rights and skip without (OtherUserTest).
 #include "updater/agent_test_support.h"
 
+#include "updater/agent_settings.h"
 #include "updater/check_update.h"
 #include "updater/jis_notice.h"
+
+#include "access_list_text.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +50,7 @@ TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecial
          0644, false, 0},
         {"the agent's own set-user-ID settings", false, 0755, Before::ours, "[ProductUpdate]\r\n", 04755, true, 0644},
         {"the agent's own executable visit file", true, 0755, Before::ours, "[Harbinex]\r\n", 02775, true, 0664},
-        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0666 & ~mask},
+        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0644 & ~mask},
         {"a new settings file in a folder open to all", false, 0777, Before::none, "", 0, false, 0},
     };
     for (const auto& c : cases) {
@@ -87,6 +90,85 @@ TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecial
             EXPECT_EQ(c.written ? 0u : 1u, Win32MessageBoxes().size());
             EXPECT_EQ(1u, Win32ShellCalls().size()) << "the page is opened all the same";
         }
+    }
+}
+
+// Access lists on the super-user's settings and on the folder they lie in: an entry the mask lets
+// through that gives write to a named user other than the owner, or to a group holding another user
+// (nobody's own group), is another user's write, as the group bits are, and the file is left out
+// (the old agent looked at the mode alone, which shows the list only as its mask in the group bits,
+// and took them). The same entries with the mask cut to read, the owner named, and a default list
+// for new files naming another user, give no one else write: the file is taken. Where the file
+// system keeps no access lists the case skips.
+TEST_F(OtherUserTest, AWriteAnAccessListGivesAnotherUserIsTheirs) {
+    const std::string other = std::to_string(kOtherUser);
+    const std::string named = "u::rw-,u:" + other + ":rw-,g::r--,m::rw-,o::r--";
+    const struct {
+        const char* what;
+        std::string fileList, folderList, folderDefault;  // empty: none
+        const char* why;                                  // empty: taken
+    } cases[] = {
+        {"another user named with write", named, "", "", "別のユーザーも書き込めるファイルの"},
+        {"another user's group named with write", "u::rw-,g::r--,g:" + other + ":rw-,m::rw-,o::r--", "", "",
+         "別のユーザーも書き込めるファイルの"},
+        {"the folder giving another user write", "", "u::rwx,u:" + other + ":rwx,g::r-x,m::rwx,o::r-x", "",
+         "別のユーザーが置き換えられるフォルダーにある"},
+        {"another user named, the mask cut to read", "u::rw-,u:" + other + ":rw-,g::r--,m::r--,o::r--",
+         "u::rwx,u:" + other + ":rwx,g::r-x,m::r-x,o::r-x", "", ""},
+        {"the owner named", "u::rw-,u:0:rw-,g::r--,m::rw-,o::r--", "", "", ""},
+        {"a default list naming another user", "", "", "u::rwx,u:" + other + ":rw-,g::r-x,m::rwx,o::r-x", ""},
+    };
+    const fs::path folder = program_ / "sysdata";
+    const fs::path file = folder / "Harbinex.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        WriteText(file, "[ProductUpdate]\r\nURL=https://ours.example/info.txt\r\n");
+        const bool set = (c.fileList.empty() || access_list_text::Set(file.string(), c.fileList.c_str())) &&
+                         (c.folderList.empty() || access_list_text::Set(folder.string(), c.folderList.c_str())) &&
+                         (c.folderDefault.empty() ||
+                          access_list_text::Set(folder.string(), c.folderDefault.c_str(), ACL_TYPE_DEFAULT));
+        if (!set) GTEST_SKIP() << "the file system keeps no access lists here";
+        AgentForgetToldFiles();
+        CString refusal;
+        const bool taken = AgentTakesFile(Win32UnmapPath(file.string()).c_str(), AgentFileUse::updateUrl, &refusal);
+        EXPECT_EQ(*c.why == '\0', taken) << Win32SjisToUtf8(refusal.GetString());
+        if (*c.why) EXPECT_NE(std::string::npos, Win32SjisToUtf8(refusal.GetString()).find(c.why));
+    }
+}
+
+// A settings file the agent makes gives no one but its owner write, whatever the umask (none here)
+// or the folder's default list for new files (another user named with write): the visit's file and
+// the settings made in sticky folders are 0644 with a list of their mode alone, and are taken as the
+// agent's own at the next read (the old agent made them 0666 under this umask, with the other
+// user's write from the default list, and then left its own file out). Where the file system keeps
+// no access lists the default list is left out.
+TEST_F(OtherUserTest, ASettingsFileTheAgentMakesGivesNoOneElseWrite) {
+    const std::string other = std::to_string(kOtherUser);
+    const struct UmaskKept {
+        mode_t mask;
+        ~UmaskKept() { umask(mask); }
+    } kept{umask(0)};
+    for (const bool visit : {true, false}) {
+        SCOPED_TRACE(visit ? "the visit's file" : "the settings");
+        const fs::path folder = program_ / (visit ? "sysinfo" : "sysdata");
+        const fs::path file = folder / (visit ? "CheckWebUpdate.ini" : "Harbinex.ini");
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ASSERT_EQ(0, chmod(folder.c_str(), 01777));
+        const std::string list = "u::rwx,u:" + other + ":rw-,g::rwx,m::rwx,o::rwx";
+        const bool listed = access_list_text::Set(folder.string(), list.c_str(), ACL_TYPE_DEFAULT);
+        if (visit)
+            OpenJisPage(nullptr, "http://127.0.0.1:1/online/jis/index.html");
+        else
+            CCheckKorvanUpdate().DisableStartupCheck();
+        struct stat st = {};
+        ASSERT_EQ(0, lstat(file.c_str(), &st));
+        EXPECT_EQ(0644u, st.st_mode & 07777);
+        if (listed) EXPECT_EQ("u::rw-,g::r--,o::r--", access_list_text::Of(file.string()));
+        AgentForgetToldFiles();
+        EXPECT_TRUE(AgentTakesFile(Win32UnmapPath(file.string()).c_str(), AgentFileUse::settings));
     }
 }
 

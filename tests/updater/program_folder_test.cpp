@@ -398,23 +398,28 @@ TEST_F(ProgramFolderOthersTest, TheRunningUsersOwnFilesAreTaken) {
     EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << printed;
 }
 
-// The super-user's program folder "prog" in a folder "pub" that another user may change: theirs,
-// or the super-user's open to all without the sticky bit. At the agent's first open of its product
-// version, the other user exchanges "prog" with a folder of theirs whose settings point at their
-// update information (a library preloaded into the program does so the moment the file is opened,
-// tests/updater/exchange_at_open.cc, so the exchange falls between any look at the path and the
-// read, whatever the machine's speed). The agent walks its settings' path from the root a folder at
-// a time and reads the file it judged from its descriptor: it refuses "pub", naming it, and stops
-// the check (status 1); their update information and installer are never asked for (the old agent
-// judged the file by its path, read theirs and handed their installer over).
+// The super-user's program folder "prog" in a folder "pub": another user's, the super-user's open
+// to all without the sticky bit, or the super-user's that no other user may change. At the agent's
+// own first opening of its product version, whatever call makes it, "prog" is exchanged with a
+// folder of the other user's whose settings point at their update information (a library preloaded
+// into the program does so the moment the file is opened, tests/updater/exchange_at_open.cc, so the
+// exchange falls between any look at the path and the read, whatever the machine's speed). The
+// agent walks each settings file's path from the root a folder at a time and reads the file it
+// judged from its descriptor: where "pub" is another user's to change it refuses "pub", naming it,
+// and stops the check (status 1) before anything is opened; where it is sound, the exchange is
+// made under the agent's hand (the test's own, as no other user could), the product version read is
+// its own, and each later file is judged where it now lies: the other user's folder, which is
+// refused (status 1). Their update information and installer are never asked for.
 TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheReadIsNeverRead) {
+    enum class Pub { theirs, openToAll, sound };
     const struct {
         const char* what;
-        bool theirs;  // "pub" is theirs, else the super-user's open to all
-        const char* why;
+        Pub pub;
+        const char* why;  // %s: pub, when it is refused
     } cases[] = {
-        {"their pub", true, "別のユーザーのフォルダー %s を通る"},
-        {"the super-user's pub open to all", false, "別のユーザーが中身を置き換えられるフォルダー %s を通る"},
+        {"their pub", Pub::theirs, "別のユーザーのフォルダー %s を通る"},
+        {"the super-user's pub open to all", Pub::openToAll, "別のユーザーが中身を置き換えられるフォルダー %s を通る"},
+        {"the super-user's sound pub", Pub::sound, "別のユーザーのフォルダーにある"},
     };
     const fs::path pub = shared_ / "pub";
     for (const auto& c : cases) {
@@ -422,8 +427,9 @@ TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheRead
         const fs::path program = CopyProgram(ours);
         WriteSettings(ours, Url("/ours/info.txt"));
         MakeTheirs(pub / "theirs", false);
-        ASSERT_EQ(0, chown(pub.c_str(), c.theirs ? kOtherUser : 0, c.theirs ? kOtherUser : 0));
-        ASSERT_EQ(0, chmod(pub.c_str(), c.theirs ? 0755 : 0777));
+        const bool theirs = c.pub == Pub::theirs;
+        ASSERT_EQ(0, chown(pub.c_str(), theirs ? kOtherUser : 0, theirs ? kOtherUser : 0));
+        ASSERT_EQ(0, chmod(pub.c_str(), c.pub == Pub::openToAll ? 0777 : 0755));
         ourRequests_ = 0;
         theirRequests_ = 0;
         const auto [status, printed] =
@@ -438,7 +444,16 @@ TEST_F(ProgramFolderOthersTest, AFolderExchangedOnTheWayBetweenTheLookAndTheRead
         EXPECT_EQ(0, theirRequests_.load()) << context;
         EXPECT_EQ(0, ourRequests_.load()) << context;
         EXPECT_TRUE(FilesBelow(temp_).empty()) << context;
-        EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "cadsys.ini", why))) << context;
+        const bool exchanged = ReadText(ours / "sysdata" / "Harbinex.ini").find("/theirs/") != std::string::npos;
+        if (c.pub == Pub::sound) {
+            EXPECT_TRUE(exchanged) << context;
+            EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "UpdateInfo.ini", why))) << context;
+            EXPECT_EQ(std::string::npos, printed.find(Win32SjisToUtf8(Win32UnmapPath((ours / "cadsys.ini").string()))))
+                << context << "\nthe product version read is the agent's own";
+        } else {
+            EXPECT_FALSE(exchanged) << context << "\nnothing is opened past the refused folder";
+            EXPECT_NE(std::string::npos, printed.find(RefusedBox(ours / "cadsys.ini", why))) << context;
+        }
         fs::remove_all(pub);
         for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
     }
@@ -518,6 +533,62 @@ TEST_F(ProgramFolderOthersTest, LinksAnotherUserMadeOnTheWayAreNeverReadOrWritte
     }
 }
 
+// The super-user's visit (`HarbinexAgent 1`) finds no visit file in its sticky "sysinfo" (as every
+// user writes there) and so makes one. Right after that look, at the agent's next opening of the
+// name or of a new file beside it, the other user puts theirs under the name: a file of theirs, or
+// a link of theirs to the super-user's file in a folder only the super-user may enter; they take it
+// away again once it is opened by its name (a library preloaded into the program does both at the
+// agent's own step, tests/updater/exchange_at_open.cc). The agent reads nothing by the name after
+// its look and makes its file only while the name is free: theirs is left as they made it, and the
+// write is said with why (the old agent read the name by its path after the look, through their
+// entry, and made the super-user's file where theirs had been).
+TEST_F(ProgramFolderOthersTest, AFileMadeUnderAMissingSettingsNameAfterTheLookIsNeverReadOrWritten) {
+    const std::string secret = "[Secret]\r\nKey=root's own\r\n";
+    const std::string theirBytes = "[ProductUpdate]\r\nURL=https://theirs.example/info.txt\r\n";
+    const struct {
+        const char* what;
+        bool link;  // their link to the super-user's file, else a file of theirs
+    } cases[] = {{"a file of theirs", false}, {"their link to the super-user's file", true}};
+    const fs::path pub = shared_ / "pub";
+    for (const auto& c : cases) {
+        const fs::path program = CopyProgram(pub);
+        WriteSettings(pub, Url("/ours/info.txt"));
+        const fs::path sysinfo = pub / "sysinfo";
+        fs::create_directory(sysinfo);
+        ASSERT_EQ(0, chmod(sysinfo.c_str(), 01777));
+        WriteText(closed_ / "secret.ini", secret);
+        const fs::path file = sysinfo / "CheckWebUpdate.ini";
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string(),
+                                                "LD_PRELOAD=" + (pub / "libharbinex_host_window.so").string() + ":" +
+                                                    (pub / "libharbinex_exchange_at_open.so").string(),
+                                                "HARBINEX_PLANT_AT=" + file.string(),
+                                                "HARBINEX_PLANT_OWNER=" + std::to_string(kOtherUser)};
+        environment.push_back(c.link ? "HARBINEX_PLANT_LINK=" + (closed_ / "secret.ini").string()
+                                     : "HARBINEX_PLANT_BYTES=" + theirBytes);
+        const auto [status, printed] = RunProgram(program, "1", environment);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        EXPECT_NE(
+            std::string::npos,
+            printed.find(LeftOutLine(file, "ないことを確かめた後に同じ名前のファイルが置かれた", "書き込みません。")))
+            << context;
+        struct stat st = {};
+        ASSERT_EQ(0, lstat(file.c_str(), &st)) << context;
+        EXPECT_EQ(kOtherUser, st.st_uid) << context;
+        if (c.link)
+            EXPECT_EQ(closed_ / "secret.ini", fs::read_symlink(file)) << context;
+        else
+            EXPECT_EQ(theirBytes, ReadText(file)) << context;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(sysinfo)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"CheckWebUpdate.ini"}, names)
+            << context << "\nno file of the agent's is left";
+        EXPECT_EQ(secret, ReadText(closed_ / "secret.ini")) << context;
+        fs::remove_all(pub);
+        for (const auto& entry : fs::directory_iterator(closed_)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
 // The launcher of a run as `user` (its primary group its own, no other groups) that sees these
 // user and group databases: bound over /etc/passwd and /etc/group in a mount namespace of the
 // run's own.
@@ -535,11 +606,11 @@ constexpr char kNoMountNamespace[] = "no mount namespace of its own can be made 
 // another user's only where the group holds a user other than the file's owner, as a member or
 // as that user's primary group, or cannot be looked up: then the product version is refused (its
 // folder is one another user could replace it in) and the check stops there, saying so (status 1),
-// never "up to date". Where the group holds them alone, their files are theirs: the service pack
-// their settings name is offered and handed over, and no file is left out (the old agent refused
-// them all, and said "up to date" with status 0 while a service pack was published). Each run
-// sees user and group databases of the case's own; the case skips where no mount namespace of its
-// own can be made (unshare -m).
+// never "up to date"; every entry of the group database with the group's number counts (a number
+// named twice, each entry with members of its own). Where the group holds them alone, their files are theirs: the
+// service pack their settings name is offered and handed over, and no file is left out (the old agent refused them all,
+// and said "up to date" with status 0 while a service pack was published). Each run sees user and group databases of
+// the case's own; the case skips where no mount namespace of its own can be made (unshare -m).
 TEST_F(ProgramFolderOthersTest, GroupWriteIsAnotherUsersOnlyWhereTheGroupHoldsAnotherUser) {
     if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << kNoMountNamespace;
     const uid_t user = UnusedUser();
@@ -560,6 +631,8 @@ TEST_F(ProgramFolderOthersTest, GroupWriteIsAnotherUsersOnlyWhereTheGroupHoldsAn
         {"another user is a member", theirs + otherAlone, group + "o" + id + "\n", false},
         {"it is another user's primary group", theirs + otherWithTheirGroup, group + "\n", false},
         {"the group cannot be looked up", theirs, "", false},
+        {"a second entry of the group's number holds another user", theirs + otherAlone,
+         group + "\nd" + id + ":x:" + id + ":o" + id + "\n", false},
     };
     const fs::path ours = shared_ / "prog";
     const fs::path temp = shared_ / "user-temp";

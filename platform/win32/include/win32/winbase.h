@@ -277,6 +277,9 @@ struct Win32TrustedFile {
     std::string part;         // the folder or link on the way another user may change (Windows path),
                               // when that is why and it is neither the file's own folder nor a link as its name
     DWORD readError = 0;      // why a file no other user could have changed cannot be opened for reading
+    int folder = -1;          // the folder the walk reached, which the file lies in, when no part was refused
+    std::string name;         // the file's name in `folder`
+    bool missing = false;     // the name was not there when looked at: a file to make in `folder`
 };
 
 // Opens a file (a Windows path) to trust what it holds: its path is walked from the root a folder
@@ -290,7 +293,9 @@ struct Win32TrustedFile {
 // changed is left open for reading (`fd`; else `readError`, such as ERROR_ACCESS_DENIED for a
 // file this user may not read). FALSE with the last error when there is no file
 // (ERROR_FILE_NOT_FOUND), a link without end (ERROR_CANT_RESOLVE_FILENAME) or the look cannot be
-// made.
+// made. The folder the walk reached stays open in `folder` (with the file's name there in `name`),
+// also when there is no file under the name (`missing`), so that what is written there next is
+// made in that folder, never by the path again.
 BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened);
 
 // The whole of a file opened so, read from its descriptor: at most `most` bytes (past them, also

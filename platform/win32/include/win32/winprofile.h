@@ -25,15 +25,29 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
 
 // Sets a key: replaces its line in place or appends it at the end of its section, creating the
 // file and the section as needed (lines end in CRLF); every other line stays as it was. A null
-// value deletes the key, a null key deletes the section. The file is replaced whole through a
-// temporary file, never left half written. FALSE with the last error on failure.
+// value deletes the key, a null key deletes the section. The path is walked a folder at a time
+// (every link on the way judged, a link as the last name written through), the file read from a
+// descriptor opened in the folder reached and replaced whole there through a temporary file and a
+// rename, never left half written and never resolved by its path again; a new file is put in
+// place only while its name is still free (ERROR_FILE_EXISTS when a file came meanwhile, which
+// is left as it is). FALSE with the last error on failure.
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
 
 // WritePrivateProfileStringA for a program's own settings file: the file written holds read and
 // write bits only, those of the file it replaces (never a set-user-ID, set-group-ID, sticky or
-// execute bit it had) or, for a new file, those the umask leaves of 0666; its group is the
-// process's.
+// execute bit it had) or, for a new file, 0644 less the umask with an access list of its mode
+// alone (whatever the umask or the folder's default list, no one but its owner may write it); its
+// group is the process's.
 BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
+
+struct Win32TrustedFile;
+
+// Win32WriteProfileStringPlain into a settings file opened to be trusted (Win32OpenTrustedFile,
+// win32/winbase.h), through what that opened only: the file read from its descriptor and replaced
+// by a rename in the folder the walk reached, or, where the name was missing, a new file made in
+// that folder (a file that came under the name meanwhile is left as it is: ERROR_FILE_EXISTS).
+// ERROR_INVALID_HANDLE when `opened` holds neither a file nor a missing name in a folder.
+BOOL Win32WriteTrustedProfileString(const Win32TrustedFile& opened, LPCSTR appName, LPCSTR keyName, LPCSTR string);
 
 // Only a regular file is read as an ini file: a pipe (FIFO) or a device reads as missing, opened
 // so that it never holds the caller, and a write to it fails (ERROR_ACCESS_DENIED). This sets the
