@@ -86,9 +86,20 @@ int OpenInWalkedFolder(int folder, const std::string& name, bool stream, int fla
             errno = judged;
             return -1;
         }
-        // The file judged, reopened as it is (never its name again).
+        // The file judged, reopened as it is (never its name again); where the system shows no
+        // /proc, opened by its name in the folder and taken only when that is the file judged.
         const std::string self = "/proc/self/fd/" + std::to_string(found);
-        const int opened = open(self.c_str(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
+        const int reopen = flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW);
+        int opened = open(self.c_str(), reopen, mode);
+        if (opened < 0 && errno == ENOENT) {
+            opened = openat(folder, name.c_str(), reopen | O_NOFOLLOW, mode);
+            struct stat now;
+            if (opened >= 0 && (fstat(opened, &now) != 0 || now.st_dev != file.st_dev || now.st_ino != file.st_ino)) {
+                close(opened);
+                opened = -1;
+                errno = EACCES;
+            }
+        }
         const int error = errno;
         close(found);
         errno = error;
