@@ -108,10 +108,13 @@ std::string ProbeName(const std::string& name) {
 class ProbeFolder {
 public:
     explicit ProbeFolder(const std::string& target) : name_(".korvan-names-XXXXXX") {
-        parent_ = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (parent_ < 0) {
+        // The target folder as the walk reaches it (each link on the way judged): the probe is
+        // made in that folder, by names there.
+        Win32WalkedName walked;
+        if (!Win32WalkToName(target.c_str(), kWin32WalkIntoFolder, &walked)) {
             return;
         }
+        parent_ = walked.folder;
         // Made and noted for removal under one lock, so that an interrupt, whenever it comes,
         // removes it.
         KorvanMakeUnlessInterrupted([this] {

@@ -69,7 +69,7 @@ bool TypedName(const std::string& given, std::string& typed, bool saving) {
             return !typed.empty();
         }
         if (unfollowed == 0) {
-            typed = KorvanWindowsPath(named);
+            typed = KorvanWindowsForm(named);
             return !typed.empty();
         }
         // A path whose links may not be followed is typed as given, never resolved through them,

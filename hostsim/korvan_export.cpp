@@ -374,7 +374,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
         std::fflush(stdout);
         return kKorvanErrors;
     }
-    const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsPath(named);
+    const std::string path = unfollowed != 0 ? std::string() : KorvanWindowsForm(named);
     if (path.empty()) {
         const std::string why =
             unfollowed != 0 ? KorvanNoAbsolutePathWords(unfollowed, target) : KorvanUnheldNameReason(target);

@@ -115,55 +115,28 @@ bool KorvanPathCutShort(const std::string& windowsPath) {
     return drawingName && end + 4 != lower.size();
 }
 
-namespace {
-
-// Where the links the last name of `named` leads through reach one of korvan's own open
-// descriptors (/dev/stdout -> /proc/self/fd/1), that descriptor's name, which is written into as
-// it stands; empty for any other path (walked then as every output is). `error` becomes EACCES at
-// a link another user made in a shared folder, which is not followed.
-std::string OwnStreamNamed(fs::path named, int& error) {
-    for (int links = 0; links < 40; ++links) {
-        struct stat st;
-        if (KorvanOwnDescriptor(named.string()) >= 0) {
-            return named.string();
-        }
-        if (lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return {};
-        }
-        std::error_code failed;
-        const fs::path to = fs::read_symlink(named, failed);
-        if (failed) {
-            return {};
-        }
-        if (!Win32LinkMayBeFollowed(named.c_str())) {
-            error = EACCES;
-            return {};
-        }
-        named = to.is_absolute() ? to : named.parent_path() / to;
-    }
-    return {};
+KorvanWalkedFile::~KorvanWalkedFile() {
+    if (walked.folder >= 0) close(walked.folder);
 }
 
-}  // namespace
-
-std::string KorvanFileNamed(const std::string& path, int& error) {
+std::string KorvanWalkToFile(const std::string& path, KorvanWalkedFile& file, int& error) {
     const fs::path absolute = KorvanAbsolutePath(path, error);
     if (error != 0) {
         return path;
     }
-    if (const std::string stream = OwnStreamNamed(absolute, error); !stream.empty() || error != 0) {
-        return stream.empty() ? absolute.string() : stream;
-    }
     const std::string named = absolute.string();
-    Win32WalkedName walked;
-    if (!Win32WalkToName(named.c_str(), kWin32WalkLastFollowed, &walked)) {
+    if (!Win32WalkToName(named.c_str(), kWin32WalkLastFollowed, &file.walked)) {
         // A link the rule does not follow, anywhere on the way, and links without end are said
         // here; any other cause (a missing folder, one the user may not enter) by the write.
-        error = walked.linkRefused || walked.error == ELOOP ? walked.error : 0;
+        error = file.walked.linkRefused || file.walked.error == ELOOP ? file.walked.error : 0;
         return named;
     }
-    close(walked.folder);
-    return walked.path;
+    return file.walked.path;
+}
+
+std::string KorvanFileNamed(const std::string& path, int& error) {
+    KorvanWalkedFile file;
+    return KorvanWalkToFile(path, file, error);
 }
 
 int KorvanOwnDescriptor(const std::string& named) {
@@ -172,13 +145,9 @@ int KorvanOwnDescriptor(const std::string& named) {
     if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
         return -1;
     }
-    // The folder as the system finds it: /proc/PID/fd, or a thread's /proc/PID/task/TID/fd.
-    char real[PATH_MAX];
-    if (realpath(path.parent_path().c_str(), real) == nullptr) {
-        return -1;
-    }
+    // The walk gives a path without links: /proc/PID/fd, or a thread's /proc/PID/task/TID/fd.
     const std::string own = "/proc/" + std::to_string(getpid()) + "/";
-    const std::string folder = real;
+    const std::string folder = path.parent_path().string();
     const bool process = folder == own + "fd";
     const bool thread = folder.starts_with(own + "task/") && folder.ends_with("/fd") &&
                         folder.find_first_not_of("0123456789", own.size() + 5) == folder.size() - 3;

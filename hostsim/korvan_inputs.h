@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -32,20 +34,32 @@ bool KorvanPathCutShort(const std::string& windowsPath);
 inline constexpr const char* kKorvanPathCutShort =
     "a path with \".jww\" or \".jwc\" before its end, where the plug-in's import cuts it short";
 
-// The file `path` names: the path made absolute and walked a folder at a time through its symbolic
-// links, on the way and at its end (each link read from the folder it lies in; the last may lead to
-// no file yet), so that what is written there goes to the file the links lead to and the links
-// stay: a path without links. `error` becomes why a link cannot be followed (ELOOP past 40 links;
-// EACCES for a link another user made in a shared folder, wherever the path meets it, which is not
-// followed: Win32WalkToName), or why the path cannot be made absolute (KorvanAbsolutePath; said
-// by KorvanNoAbsolutePathWords). A name that leads to one of korvan's own open descriptors
-// (KorvanOwnDescriptor) is given as that descriptor's name, where the following stops.
+// The file `path` names: the path made absolute and walked once, a folder at a time through its
+// symbolic links, on the way and at its end (each link read from the folder it lies in and judged;
+// the last may lead to no file yet), so that what is written there goes to the file the links lead
+// to and the links stay: a path without links. `file` holds the folder and the name the walk
+// reached (Win32WalkToName), where the write is then made by names in that folder and never by the
+// path again; its folder is -1 (and its error why) when the walk stopped. `error` becomes why a
+// link cannot be followed (ELOOP past 40 links; EACCES for a link another user made in a shared
+// folder, wherever the path meets it, which is not followed, or a pipe or file another user put
+// there), or why the path cannot be made absolute (KorvanAbsolutePath; said by
+// KorvanNoAbsolutePathWords). A name that leads to one of korvan's own open descriptors is given as
+// that descriptor's name (the walk stops there: `file.walked.stream`).
+struct KorvanWalkedFile {
+    KorvanWalkedFile() = default;
+    KorvanWalkedFile(const KorvanWalkedFile&) = delete;
+    KorvanWalkedFile& operator=(const KorvanWalkedFile&) = delete;
+    ~KorvanWalkedFile();
+    Win32WalkedName walked;
+};
+std::string KorvanWalkToFile(const std::string& path, KorvanWalkedFile& file, int& error);
+// The same, for a name only looked at.
 std::string KorvanFileNamed(const std::string& path, int& error);
-// The descriptor of korvan's own that `named` (as KorvanFileNamed gives it) names: a name in the
-// folder of the process's open descriptors (/proc/self/fd, which /dev/stdout, /dev/stderr and
-// /dev/fd/N lead to), where KorvanFileNamed stops, as what is written there goes into that
-// descriptor as it stands and not to a file put in the place of what it leads to; -1 for any
-// other name.
+// The descriptor of korvan's own that `named` (as KorvanFileNamed gives it, a path without links)
+// names: a name in the folder of the process's open descriptors (/proc/PID/fd, which /dev/stdout,
+// /dev/stderr and /dev/fd/N lead to), where KorvanFileNamed stops, as what is written there goes
+// into that descriptor as it stands and not to a file put in the place of what it leads to; -1 for
+// any other name.
 int KorvanOwnDescriptor(const std::string& named);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.

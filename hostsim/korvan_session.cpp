@@ -287,10 +287,13 @@ public:
             return;
         }
         folder_ = (std::filesystem::path(folder) / "JwTransLog").string();
-        std::error_code failed;
-        std::filesystem::create_directories(folder, failed);
-        if (failed) {
-            std::string why = failed.message();
+        // Made along the walk, each folder missing made in the folder the walk reached, so that
+        // nothing is made where another user's link on the way would lead.
+        Win32WalkedName walked;
+        if (Win32WalkToName(folder.c_str(), kWin32WalkIntoFolder | kWin32WalkMakeFolders, &walked)) {
+            close(walked.folder);
+        } else {
+            std::string why = std::strerror(walked.error);
             why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
             problem_ = "cannot make the folder " + folder + ": " + why;
         }
@@ -415,10 +418,13 @@ std::string KorvanWindowsPath(const std::string& path) {
     std::error_code failed;
     const fs::path absolute = fs::absolute(path, failed);
     const fs::path full = failed ? absolute : fs::weakly_canonical(absolute, failed);
-    const std::string utf8 = failed ? path : full.string();
+    return KorvanWindowsForm(failed ? path : full.string());
+}
+
+std::string KorvanWindowsForm(const std::string& path) {
     std::string sjis;
     // The platform names files in Shift-JIS and finds them under their UTF-8 names.
-    return KorvanToSjis(utf8, sjis) ? Win32UnmapPath(utf8) : std::string();
+    return KorvanToSjis(path, sjis) ? Win32UnmapPath(path) : std::string();
 }
 
 std::string KorvanUnheldNameReason(const std::string& path) {

@@ -76,6 +76,9 @@ std::string KorvanAsciiLowerCase(std::string text);
 // Shift-JIS; a file that does not exist yet is named inside its folder's real path. Empty when
 // Shift-JIS cannot hold the path.
 std::string KorvanWindowsPath(const std::string& path);
+// The Windows form of a path as it is given, resolved no further: for a path a walk gave (no link
+// in it, KorvanFileNamed), which resolving again could take elsewhere; empty as KorvanWindowsPath.
+std::string KorvanWindowsForm(const std::string& path);
 // The one line korvan says about such a path.
 std::string KorvanUnheldNameReason(const std::string& path);
 

@@ -143,11 +143,13 @@ int WriteText(int fd, const KorvanFileText& text) {
 }
 
 // Writes the text into a device or a pipe as it stands (waiting for a reader, as a shell's
-// redirection does), which a file put in its place would not be; into korvan's own descriptor
-// `own` (not -1) as it stands, after what korvan printed before it: where the descriptor stands in
-// its file, at the end where the shell opened it to append.
-std::string WriteInto(const fs::path& target, int own, const KorvanFileText& text, const std::string& line) {
-    const int fd = own >= 0 ? own : open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// redirection does), which a file put in its place would not be, opened in the folder the walk
+// reached (Win32OpenWalkedName: a pipe another user put in a shared folder is not written into);
+// into korvan's own descriptor `own` (not -1) as it stands, after what korvan printed before it:
+// where the descriptor stands in its file, at the end where the shell opened it to append.
+std::string WriteInto(const fs::path& target, const Win32WalkedName* walked, int own, const KorvanFileText& text,
+                      const std::string& line) {
+    const int fd = own >= 0 ? own : Win32OpenWalkedName(*walked, O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) {
         return WriteFailureWords(errno, target);
     }
@@ -170,30 +172,16 @@ std::string WriteInto(const fs::path& target, int own, const KorvanFileText& tex
     return failure == 0 ? std::string() : WriteFailureWords(failure, target);
 }
 
-// A new file beside a target, made in the target's folder, which it holds open: removed through
-// that folder unless it was put in place, wherever the folder has been moved meanwhile. Made and
-// noted for removal at once, so that an interrupt, whenever it comes, removes it.
+// A new file beside a target, made in the folder the walk to the target reached, by a name there:
+// removed through that folder unless it was put in place, wherever the folder has been moved
+// meanwhile. Made and noted for removal at once, so that an interrupt, whenever it comes, removes it.
 class FileBeside {
-    // The folder `target` lies in, reached by the platform's walk, which judges every link on the
-    // way (Win32WalkToName); -1 with errno when it cannot be reached.
-    static int WalkedFolderOf(const fs::path& target) {
-        Win32WalkedName walked;
-        if (!Win32WalkToName(target.c_str(), kWin32WalkLastKept, &walked)) {
-            errno = walked.error;
-            return -1;
-        }
-        return walked.folder;
-    }
-
 public:
-    explicit FileBeside(const fs::path& target)
-        : target_(target), name_("." + target.filename().string() + ".korvan-XXXXXX") {
-        folder_ = WalkedFolderOf(target);
+    explicit FileBeside(const Win32WalkedName& target) : target_(target), name_("." + target.name + ".korvan-XXXXXX") {
         try {
-            fd_ = folder_ < 0 ? -1 : KorvanMakeTemporaryFileAt(folder_, name_);
+            fd_ = KorvanMakeTemporaryFileAt(target_.folder, name_);
             error_ = fd_ < 0 ? errno : 0;
             made_ = fd_ >= 0;
-            temporary_ = (target.parent_path() / name_).string();
         } catch (...) {
             Remove();
             throw;
@@ -207,18 +195,19 @@ public:
     int Error() const { return error_; }
     int Descriptor() const { return fd_; }
 
-    // Closes the file, synced, given what the target was (Win32KeepFileMode: its owner, group,
-    // access list and mode, never a wider access; or the mode of a new file here), and, unless
-    // `failure` says a write failed or that cannot be given, renames it over the target; the error
-    // that kept it from its place, 0 when it is in place. Renamed by its path in the folder the target names: a folder
-    // moved away meanwhile is not written into, and the rename fails as the folder is gone.
+    // Closes the file, synced, given what the target was (Win32KeepWalkedFileMode: the file the
+    // walk reached, its owner, group, access list and mode, never a wider access; or the mode of a
+    // new file here), and, unless `failure` says a write failed or that cannot be given, renames it
+    // over the target in that folder (Win32PutWalkedInPlace); the error that kept it from its place,
+    // 0 when it is in place.
     int PutInPlace(int failure) {
         errno = 0;
-        if (!Win32KeepFileMode(fd_, target_.c_str()) && failure == 0) failure = errno != 0 ? errno : EIO;
+        if (!Win32KeepWalkedFileMode(fd_, target_) && failure == 0) failure = errno != 0 ? errno : EIO;
         failure = fsync(fd_) != 0 && failure == 0 ? errno : failure;
         failure = close(fd_) != 0 && failure == 0 ? errno : failure;
         fd_ = -1;
-        failure = failure == 0 && std::rename(temporary_.c_str(), target_.c_str()) != 0 ? errno : failure;
+        failure =
+            failure == 0 && !Win32PutWalkedInPlace(target_, target_.folder, name_.c_str(), TRUE) ? errno : failure;
         placed_ = failure == 0;
         return failure;
     }
@@ -228,16 +217,13 @@ private:
     void Remove() {
         if (fd_ >= 0) close(fd_);
         if (made_) {
-            if (!placed_) unlinkat(folder_, name_.c_str(), 0);
-            KorvanForgetTemporaryFileAt(folder_, name_);
+            if (!placed_) unlinkat(target_.folder, name_.c_str(), 0);
+            KorvanForgetTemporaryFileAt(target_.folder, name_);
         }
-        if (folder_ >= 0) close(folder_);
     }
 
-    fs::path target_;
+    const Win32WalkedName& target_;
     std::string name_;
-    std::string temporary_;  // its path through the folder the target names
-    int folder_ = -1;
     int fd_ = -1;
     int error_ = 0;
     bool made_ = false;
@@ -246,8 +232,9 @@ private:
 
 // Writes the text to a new file beside the target and renames it over the target. What `text`
 // throws leaves no file made.
-std::string WriteBesideAndRename(const fs::path& target, const KorvanFileText& text, const std::string& line) {
-    FileBeside file(target);
+std::string WriteBesideAndRename(const Win32WalkedName& walked, const fs::path& target, const KorvanFileText& text,
+                                 const std::string& line) {
+    FileBeside file(walked);
     if (file.Error() != 0) {
         return WriteFailureWords(file.Error(), target);
     }
@@ -289,26 +276,33 @@ std::string KorvanLoadIfAsked(SimHost& host, const KorvanStoreOptions& store) {
 }
 
 std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line) {
-    // A link is written through: the file it leads to is replaced, and the link stays.
+    // A link is written through: the file it leads to is replaced, and the link stays. The path is
+    // walked once; all that follows is done in the folder the walk reached, by the name there.
     int unfollowed = 0;
-    const fs::path target = KorvanFileNamed(path, unfollowed);
+    KorvanWalkedFile file;
+    const fs::path target = KorvanWalkToFile(path, file, unfollowed);
     if (unfollowed != 0) {
         return KorvanNoAbsolutePathWords(unfollowed, path);
     }
+    const Win32WalkedName& walked = file.walked;
+    if (walked.folder < 0) {
+        return WriteFailureWords(walked.error, target);
+    }
     // A name of an open descriptor of korvan's (/dev/stdout) takes the text as a stream does.
-    if (const int own = KorvanOwnDescriptor(target); own >= 0) {
-        return WriteInto(path, own, text, line);
+    if (walked.stream) {
+        return WriteInto(path, nullptr, std::stoi(walked.name), text, line);
     }
     // A file its owner made read-only, or one this user may not write, is not replaced, as a
     // drawing is not (renaming over it would need only the folder's permission).
     struct stat existing;
-    if (stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+    if (fstatat(walked.folder, walked.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISDIR(existing.st_mode)) {
         if ((existing.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target.string();
-        if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target.string();
+        if (faccessat(walked.folder, walked.name.c_str(), W_OK, 0) != 0) return "permission denied: " + target.string();
         // A device or a pipe is no file to replace: what is written goes into it.
-        if (!S_ISREG(existing.st_mode)) return WriteInto(target, -1, text, line);
+        if (!S_ISREG(existing.st_mode)) return WriteInto(target, &walked, -1, text, line);
     }
-    return WriteBesideAndRename(target, text, line);
+    return WriteBesideAndRename(walked, target, text, line);
 }
 
 int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {

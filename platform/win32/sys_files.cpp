@@ -15,14 +15,28 @@ namespace {
 
 bool StatPath(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; }
 
-// Renames `from` to `to`, whose path is walked as every write's (each link on the way judged, a
-// link as the last name replaced as a name), the rename made in the folder the walk reached: 0,
-// or the errno (EACCES for a link the rule refuses).
-int RenameWalked(const std::string& from, const std::string& to, unsigned flags) {
-    win32sys::WalkedPath walked;
-    if (const int error = win32sys::WalkPath(to, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, walked))
+// Whether the file `name` in the walked folder `folder` is one a rename or a replacement must not
+// take the place of: a folder, or a read-only file (its mode, or this user may not write it).
+bool NotToBeReplaced(int folder, const std::string& name, const struct stat& st) {
+    return S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0 ||
+           (S_ISREG(st.st_mode) && faccessat(folder, name.c_str(), W_OK, 0) != 0);
+}
+
+// Renames `from` to `to`, each path walked once as every write's (each link on the way judged, a
+// link as the last name moved or replaced as a name) and the rename made between the folders the
+// walks reached, by names there. With `guarded`, an existing file that is a folder or read-only is
+// not replaced (EACCES). 0, or the errno (EACCES for a link the rule refuses).
+int RenameWalked(const std::string& from, const std::string& to, unsigned flags, bool guarded = false) {
+    win32sys::WalkedPath target, source;
+    if (const int error = win32sys::WalkPath(to, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, target))
         return error;
-    return renameat2(AT_FDCWD, from.c_str(), walked.folder, walked.name.c_str(), flags) == 0 ? 0 : errno;
+    struct stat st;
+    if (guarded && fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        NotToBeReplaced(target.folder, target.name, st))
+        return EACCES;
+    if (const int error = win32sys::WalkPath(from, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, source))
+        return error;
+    return renameat2(source.folder, source.name.c_str(), target.folder, target.name.c_str(), flags) == 0 ? 0 : errno;
 }
 
 BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists) {
@@ -53,13 +67,17 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     if (!fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    const std::string path = Win32MapPath(fileName);
+    // Removed by its name in the folder the walk reached, as every write's path is walked.
+    win32sys::WalkedPath walked;
+    const int error =
+        win32sys::WalkPath(Win32MapPath(fileName), win32sys::WalkRule::Links, win32sys::WalkLast::Kept, walked);
+    if (error != 0) return win32sys::Fail(win32sys::ErrorFromErrno(error));
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return win32sys::FailFromErrno();
-    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && win32sys::IsReadOnlyFile(path, st.st_mode)))
+    if (fstatat(walked.folder, walked.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return win32sys::FailFromErrno();
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && NotToBeReplaced(walked.folder, walked.name, st)))
         return win32sys::Fail(ERROR_ACCESS_DENIED);
-    if (win32sys::HeldWithoutSharing(path, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    return unlink(path.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+    if (win32sys::HeldWithoutSharing(walked.path, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
+    return unlinkat(walked.folder, walked.name.c_str(), 0) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 
 BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
@@ -95,12 +113,9 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string from = Win32MapPath(existingFileName);
     const std::string to = Win32MapPath(newFileName);
-    struct stat st;
-    if (StatPath(to, st) && (S_ISDIR(st.st_mode) || win32sys::IsReadOnlyFile(to, st.st_mode)))
-        return win32sys::Fail(ERROR_ACCESS_DENIED);
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE) || win32sys::HeldWithoutSharing(to, FILE_SHARE_DELETE))
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    const int moved = RenameWalked(from, to, 0);
+    const int moved = RenameWalked(from, to, 0, true);
     if (moved == 0) return TRUE;
     if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
     if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
@@ -114,24 +129,31 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string replaced = Win32MapPath(replacedFileName);
     const std::string replacement = Win32MapPath(replacementFileName);
+    // The replaced name is walked once (a link there written through: the file it leads to is
+    // replaced and the link stays); what is kept and what is renamed over is the file the walk reached.
+    win32sys::WalkedPath target, source;
+    const int walked = win32sys::WalkPath(replaced, win32sys::WalkRule::Links, win32sys::WalkLast::Followed, target);
+    if (walked != 0) return win32sys::Fail(walked == ENOENT ? ERROR_FILE_NOT_FOUND : win32sys::ErrorFromErrno(walked));
     struct stat st;
-    if (!StatPath(replaced, st)) return win32sys::Fail(ERROR_FILE_NOT_FOUND);
-    if (S_ISDIR(st.st_mode) || win32sys::IsReadOnlyFile(replaced, st.st_mode))
-        return win32sys::Fail(ERROR_ACCESS_DENIED);
+    if (fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return win32sys::Fail(ERROR_FILE_NOT_FOUND);
+    if (NotToBeReplaced(target.folder, target.name, st)) return win32sys::Fail(ERROR_ACCESS_DENIED);
     if (win32sys::HeldWithoutSharing(replacement, FILE_SHARE_DELETE) ||
-        win32sys::HeldWithoutSharing(replaced, FILE_SHARE_DELETE))
+        win32sys::HeldWithoutSharing(target.path, FILE_SHARE_DELETE))
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    const int fd = open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int found = win32sys::WalkPath(replacement, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, source);
+    if (found != 0) return win32sys::Fail(win32sys::ErrorFromErrno(found));
+    const int fd = openat(source.folder, source.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return win32sys::FailFromErrno();
-    const BOOL kept = win32sys::KeepModeOf(fd, replaced);
+    const BOOL kept = win32sys::KeepModeInFolder(fd, target.folder, target.name);
     close(fd);
     if (!kept) {
         // Not put in place: the file it would replace stays as it was, and the caller is told why.
-        Win32NoteFileFailure(GetLastError(), replaced);
+        Win32NoteFileFailure(GetLastError(), target.path);
         return FALSE;
     }
-    const int moved = RenameWalked(replacement, replaced, 0);
-    return moved == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(moved));
+    if (renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) == 0) return TRUE;
+    return win32sys::FailFromErrno();
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {

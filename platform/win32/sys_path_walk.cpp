@@ -5,6 +5,7 @@
 #include "sys_path_walk.h"
 
 #include "sys_file_trust.h"
+#include "sys_internal.h"
 
 #include <windows.h>
 
@@ -15,6 +16,8 @@
 #include <utility>
 #include <vector>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace win32sys {
@@ -26,6 +29,82 @@ WalkedPath::~WalkedPath() {
 bool LinkMayBeFollowedAt(const struct stat& folder, const struct stat& link) {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool FileMayBeWrittenAt(const struct stat& folder, const struct stat& file) {
+    const bool kept = S_ISFIFO(file.st_mode) || S_ISREG(file.st_mode);
+    return !kept || LinkMayBeFollowedAt(folder, file);
+}
+
+int JudgeWrittenAt(int folder, int file) {
+    struct stat in, st;
+    if (fstat(folder, &in) != 0 || fstat(file, &st) != 0) return errno;
+    return FileMayBeWrittenAt(in, st) ? 0 : EACCES;
+}
+
+BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
+    const int replaced = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (replaced < 0 && errno != ENOENT) return FailFromErrno();
+    if (replaced >= 0) {
+        // A file planted since the walk by a user the shared-folder rule does not trust is not
+        // given its owner's rights.
+        errno = JudgeWrittenAt(folder, replaced);
+        const BOOL kept = errno == 0 ? KeepModeOfDescriptor(fd, replaced) : FailFromErrno();
+        const int error = errno;
+        close(replaced);
+        errno = error;
+        return kept;
+    }
+    // No file to keep the mode of: a new file's, as the umask leaves it (read by setting it back).
+    const mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fd, 0666 & ~mask) == 0 ? TRUE : FailFromErrno();
+}
+
+int OpenInWalkedFolder(int folder, const std::string& name, bool stream, int flags, mode_t mode) {
+    // One of this process's streams is reopened through the system's link to it, which names the
+    // open file itself (a pipe, a file opened to append).
+    if (stream) return openat(folder, name.c_str(), flags, mode);
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+    if (!writing || ((flags & O_CREAT) && (flags & O_EXCL)))
+        return openat(folder, name.c_str(), flags | O_NOFOLLOW, mode);
+    for (;;) {
+        const int found = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (found < 0 && errno == ENOENT && (flags & O_CREAT)) {
+            // No file yet: made here, unless another is made first, which is then judged.
+            const int made = openat(folder, name.c_str(), flags | O_EXCL | O_NOFOLLOW, mode);
+            if (made >= 0 || errno != EEXIST) return made;
+            continue;
+        }
+        if (found < 0) return -1;
+        struct stat file;
+        const int judged = fstat(found, &file) != 0 ? errno
+                           : S_ISLNK(file.st_mode)  ? ELOOP
+                                                    : JudgeWrittenAt(folder, found);
+        if (judged != 0) {
+            close(found);
+            errno = judged;
+            return -1;
+        }
+        // The file judged, reopened as it is (never its name again); where the system shows no
+        // /proc, opened by its name in the folder and taken only when that is the file judged.
+        const std::string self = "/proc/self/fd/" + std::to_string(found);
+        const int reopen = flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW);
+        int opened = open(self.c_str(), reopen, mode);
+        if (opened < 0 && errno == ENOENT) {
+            opened = openat(folder, name.c_str(), reopen | O_NOFOLLOW, mode);
+            struct stat now;
+            if (opened >= 0 && (fstat(opened, &now) != 0 || now.st_dev != file.st_dev || now.st_ino != file.st_ino)) {
+                close(opened);
+                opened = -1;
+                errno = EACCES;
+            }
+        }
+        const int error = errno;
+        close(found);
+        errno = error;
+        return opened;
+    }
 }
 
 namespace {
@@ -68,10 +147,26 @@ std::string ParentPath(const std::string& folder) {
     return cut == std::string::npos ? "" : cut == 0 ? "/" : folder.substr(0, cut);
 }
 
+// Whether the folder `fd`, reached by the path `path` (no link in it), is the folder of this
+// process's open descriptors: /proc/PID/fd, or a thread's /proc/PID/task/TID/fd.
+bool OwnDescriptorFolder(int fd, const std::string& path) {
+    const std::string own = "/proc/" + std::to_string(getpid()) + "/";
+    const bool process = path == own + "fd";
+    const bool thread = path.starts_with(own + "task/") && path.ends_with("/fd") && path.size() > own.size() + 8 &&
+                        path.find_first_not_of("0123456789", own.size() + 5) == path.size() - 3;
+    struct statfs fs;
+    return (process || thread) && fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+bool IsNumber(const std::string& name) {
+    return !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The state of one walk: the folder reached (its descriptor and path), the names left.
 class Walk {
 public:
-    Walk(WalkRule rule, WalkLast last, WalkedPath& walked) : rule_(rule), last_(last), walked_(walked) {}
+    Walk(WalkRule rule, WalkLast last, WalkedPath& walked, int makeFolders)
+        : rule_(rule), last_(last), walked_(walked), makeFolders_(makeFolders) {}
     ~Walk() {
         if (folder_ >= 0) close(folder_);
     }
@@ -111,19 +206,24 @@ public:
             }
             // What the walk reaches is named by its path (in a refusal, to the caller): one longer
             // than the system takes cannot be named, and is not walked.
-            if (JoinedPath(folderPath_, next.name).size() >= PATH_MAX) return ENAMETOOLONG;
-            if (next.last && last_ == WalkLast::Kept) return End(next.name);
-            const int entry = openat(folder_, next.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            const std::string path = JoinedPath(folderPath_, next.name);
+            if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+            if (next.last && last_ != WalkLast::Folder && IsNumber(next.name) &&
+                OwnDescriptorFolder(folder_, folderPath_)) {
+                walked_.stream = true;
+                return End(next.name);
+            }
+            if (next.last && last_ == WalkLast::Kept) return EndKept(next.name, path);
+            const int entry = OpenEntry(next.name, next.last);
             if (entry < 0) return errno == ENOENT && next.last && last_ == WalkLast::Followed ? End(next.name) : errno;
             struct stat st;
             if (fstat(entry, &st) != 0) return Closed(entry, errno);
-            const std::string path = JoinedPath(folderPath_, next.name);
             if (S_ISLNK(st.st_mode)) {
                 if (const int error = TakeLink(entry, st, path, next.last, links)) return Closed(entry, error);
                 close(entry);
                 continue;
             }
-            if (next.last && last_ == WalkLast::Followed) return Closed(entry, End(next.name));
+            if (next.last && last_ == WalkLast::Followed) return Closed(entry, EndAt(entry, next.name, path));
             if (!S_ISDIR(st.st_mode)) return Closed(entry, ENOTDIR);
             if (rule_ == WalkRule::Trust) {
                 if (const int error = Judge(entry, path, named)) return Closed(entry, error);
@@ -135,6 +235,16 @@ public:
     }
 
 private:
+    // Opens the name in the folder reached without following it (O_PATH); a folder missing on the
+    // way is made there first when folders are to be made. -1 with errno.
+    int OpenEntry(const std::string& name, bool last) {
+        const int entry = openat(folder_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const bool folderToMake = makeFolders_ >= 0 && (!last || last_ == WalkLast::Folder);
+        if (entry >= 0 || errno != ENOENT || !folderToMake) return entry;
+        if (mkdirat(folder_, name.c_str(), mode_t(makeFolders_)) != 0 && errno != EEXIST) return -1;
+        return openat(folder_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+
     // Makes `fd` the folder reached, named `path`.
     int Enter(int fd, const std::string& path) {
         if (fd < 0) return errno;
@@ -185,6 +295,25 @@ private:
         return EACCES;
     }
 
+    // Ends at the file `entry` (an O_PATH descriptor), by `name` in the folder reached: under
+    // WalkRule::Links a pipe or a regular file there that the shared-folder rule does not let this
+    // process write (FileMayBeWrittenAt) stops the walk as a link it may not follow does.
+    int EndAt(int entry, const std::string& name, const std::string& path) {
+        if (rule_ == WalkRule::Links) {
+            const int judged = JudgeWrittenAt(folder_, entry);
+            if (judged == EACCES) return Refused(kWin32FolderOthersOwn, path, true);
+            if (judged != 0) return judged;
+        }
+        return End(name);
+    }
+
+    // Ends at the last name kept as a name, the file it names (when one is there) judged so.
+    int EndKept(const std::string& name, const std::string& path) {
+        const int entry =
+            rule_ == WalkRule::Links ? openat(folder_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+        return entry < 0 ? End(name) : Closed(entry, EndAt(entry, name, path));
+    }
+
     int End(const std::string& name) {
         if (walked_.folder >= 0) close(walked_.folder);
         walked_.folder = std::exchange(folder_, -1);
@@ -196,6 +325,7 @@ private:
     WalkRule rule_;
     WalkLast last_;
     WalkedPath& walked_;
+    int makeFolders_;
     std::deque<PathName> names_;
     int folder_ = -1;
     std::string folderPath_;
@@ -203,11 +333,12 @@ private:
 
 }  // namespace
 
-int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked) {
+int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked, int makeFolders) {
     walked.refused = 0;
     walked.part.clear();
     walked.partIsLast = false;
-    Walk walk(rule, last, walked);
+    walked.stream = false;
+    Walk walk(rule, last, walked, makeFolders);
     return walk.Run(path);
 }
 
@@ -218,7 +349,7 @@ int OpenWalked(const std::string& path, int flags, mode_t mode) {
         errno = error;
         return -1;
     }
-    return openat(walked.folder, walked.name.c_str(), flags | O_NOFOLLOW, mode);
+    return OpenInWalkedFolder(walked.folder, walked.name, walked.stream, flags, mode);
 }
 
 }  // namespace win32sys
@@ -257,14 +388,16 @@ BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part, D
 }
 
 BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked) {
-    if (!path || !walked || last > kWin32WalkIntoFolder) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const DWORD how = last & ~DWORD(kWin32WalkMakeFolders);
+    if (!path || !walked || how > kWin32WalkIntoFolder) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     if (walked->folder >= 0) close(walked->folder);
     *walked = Win32WalkedName{};
     win32sys::WalkedPath walk;
-    const win32sys::WalkLast how = last == kWin32WalkLastKept       ? win32sys::WalkLast::Kept
-                                   : last == kWin32WalkLastFollowed ? win32sys::WalkLast::Followed
-                                                                    : win32sys::WalkLast::Folder;
-    if (const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, how, walk)) {
+    const win32sys::WalkLast taken = how == kWin32WalkLastKept       ? win32sys::WalkLast::Kept
+                                     : how == kWin32WalkLastFollowed ? win32sys::WalkLast::Followed
+                                                                     : win32sys::WalkLast::Folder;
+    const int makeFolders = (last & kWin32WalkMakeFolders) ? 0777 : -1;
+    if (const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, taken, walk, makeFolders)) {
         walked->error = error;
         walked->linkRefused = walk.refused ? TRUE : FALSE;
         walked->refusedLink = walk.part;
@@ -273,5 +406,25 @@ BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked) {
     walked->folder = std::exchange(walk.folder, -1);
     walked->name = std::move(walk.name);
     walked->path = std::move(walk.path);
+    walked->stream = walk.stream ? TRUE : FALSE;
     return TRUE;
+}
+
+int Win32OpenWalkedName(const Win32WalkedName& walked, int flags, int mode) {
+    if (walked.folder < 0 || walked.name.empty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    return win32sys::OpenInWalkedFolder(walked.folder, walked.name, walked.stream != FALSE, flags, mode_t(mode));
+}
+
+BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked) {
+    if (fd < 0 || walked.folder < 0 || walked.name.empty()) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    return win32sys::KeepModeInFolder(fd, walked.folder, walked.name);
+}
+
+BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace) {
+    if (walked.folder < 0 || walked.name.empty() || folder < 0 || !name) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    if (renameat2(folder, name, walked.folder, walked.name.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return TRUE;
+    return win32sys::Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(errno));
 }

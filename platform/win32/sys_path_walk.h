@@ -42,6 +42,9 @@ struct WalkedPath {
     DWORD refused = 0;
     std::string part;         // the path of the folder or link that stopped it
     bool partIsLast = false;  // that part is the file or folder as named (its last name, or where a link there leads)
+    // The last name is one of this process's open descriptors (its number, in the folder of them
+    // in /proc, which /dev/stdout leads to): the stream itself, whose link the walk does not read.
+    bool stream = false;
 };
 
 // Walks `path` (a file-system path) under `rule`. At most 40 links are followed (ELOOP past them);
@@ -49,18 +52,46 @@ struct WalkedPath {
 // the errno of the name that could not be walked (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG also for a
 // path walked to that grows past PATH_MAX, EACCES
 // for a folder that may not be searched, and EACCES with `walked.refused` for what the rule
-// refuses). A last name that does not exist ends the walk as any other (a file to make).
-int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked);
+// refuses). A last name that does not exist ends the walk as any other (a file to make). Under
+// WalkRule::Links an existing pipe or regular file as the last name (WalkLast::Kept, ::Followed)
+// that FileMayBeWrittenAt does not let this process write stops the walk so too
+// (kWin32FolderOthersOwn, `partIsLast`), as a link the rule does not follow would.
+// `makeFolders` (a mode, -1 for none): a folder missing on the way is made there (mkdirat in the
+// folder the walk reached, that mode less the umask) and walked into, the last name too under
+// WalkLast::Folder.
+int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked, int makeFolders = -1);
+
+// Opens the name `name` in `folder` (as a walk reached them) as open(2) does with `flags` and
+// `mode`, never following a link there (O_NOFOLLOW), a `stream` reopened as the descriptor it is.
+// An existing pipe (FIFO) or regular file that lies in a sticky folder others may write into (as
+// /tmp) is opened for writing only when it is this process's user's or the folder owner's, as the
+// kernel's protected FIFOs and regular files take it: judged on the file itself before it is
+// opened (a pipe's open waits for a reader), and that file reopened. -1 with errno (EACCES).
+int OpenInWalkedFolder(int folder, const std::string& name, bool stream, int flags, mode_t mode);
 
 // Opens `path` as open(2) does with `flags` (a write or the making of a file) and `mode`, the path
 // walked under WalkRule::Links and the file opened in the folder reached, by its name there, with
-// O_NOFOLLOW: a link as the last name is judged and followed by the walk (unless O_CREAT and O_EXCL
-// make the name itself). -1 with errno when it cannot be (EACCES for a link the rule refuses).
+// O_NOFOLLOW (OpenInWalkedFolder): a link as the last name is judged and followed by the walk
+// (unless O_CREAT and O_EXCL make the name itself). -1 with errno when it cannot be (EACCES for a
+// link the rule refuses, or a file the shared-folder rule does not open).
 int OpenWalked(const std::string& path, int flags, mode_t mode);
 
 // Whether a link (its status `link`) that lies in the folder of status `folder` may be followed:
 // not when the folder has the sticky bit and users other than its owner may write into it (as
 // /tmp) and the link belongs neither to this process's user nor to the folder's owner.
 bool LinkMayBeFollowedAt(const struct stat& folder, const struct stat& link);
+
+// Whether an existing file (its status `file`) that lies in the folder of status `folder` may be
+// opened for writing: a pipe or a regular file in a sticky folder others may write into only when
+// it belongs to this process's user or to the folder's owner.
+bool FileMayBeWrittenAt(const struct stat& folder, const struct stat& file);
+// The same for the file `file` in the folder `folder` (descriptors, O_PATH will do): 0, EACCES
+// when it may not be written, or the errno when either cannot be looked at.
+int JudgeWrittenAt(int folder, int file);
+
+// Gives the new file `fd` what the file `name` in `folder` (as a walk reached them) was
+// (KeepModeOfDescriptor, that file opened without following a link and judged by
+// JudgeWrittenAt), or the mode of a new file when there is none. FALSE with the last error and errno.
+BOOL KeepModeInFolder(int fd, int folder, const std::string& name);
 
 }  // namespace win32sys

@@ -1,6 +1,7 @@
 // Security descriptors from their string form, modelled as the permission bits of a new folder,
 // and the folders created with them.
 #include "sys_internal.h"
+#include "sys_path_walk.h"
 
 #include <sddl.h>
 #include <windows.h>
@@ -9,7 +10,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,13 +105,26 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttr
         mode = descriptor->mode;
         exact = true;
     }
-    const std::string path = Win32MapPath(pathName);
+    // The path is walked as every write's (each link on the way judged) and the folder made by its
+    // name in the folder the walk reached, its mode then set on the folder made, never by the path.
+    std::string path = Win32MapPath(pathName);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    win32sys::WalkedPath walked;
+    const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, walked);
+    if (error != 0) return win32sys::Fail(error == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(error));
+    if (walked.name == ".") return win32sys::Fail(ERROR_ALREADY_EXISTS);
     // Made as a temporary file is: a clean-up that stops the making finds the folder or none comes.
     int made = -1;
-    if (!win32sys::MakeUnlessCreationStopped([&] { made = mkdir(path.c_str(), mode) == 0 ? 0 : errno; }))
+    if (!win32sys::MakeUnlessCreationStopped(
+            [&] { made = mkdirat(walked.folder, walked.name.c_str(), mode) == 0 ? 0 : errno; }))
         return win32sys::Fail(ERROR_ACCESS_DENIED);
     if (made != 0) return win32sys::Fail(made == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(made));
+    if (!exact) return TRUE;
     // The descriptor's bits whatever the process's umask would have taken away.
-    if (exact && chmod(path.c_str(), mode) != 0) return win32sys::FailFromErrno();
-    return TRUE;
+    const int folder = openat(walked.folder, walked.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool moded = folder >= 0 && fchmod(folder, mode) == 0;
+    const int failure = errno;
+    if (folder >= 0) close(folder);
+    errno = failure;
+    return moded ? TRUE : win32sys::FailFromErrno();
 }

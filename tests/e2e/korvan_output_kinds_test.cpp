@@ -249,18 +249,19 @@ TEST_F(KorvanOutputKinds, ADeviceOrAPipeTakesTheStoreAndThePictureAndIsNoDrawing
 }
 
 // The folder of a store or a picture moved away as korvan makes its temporary file there (a
-// library of the test moves it, move_folder_at_temp_file.cc): the store is not written, which
-// korvan says, and the temporary file is removed from the folder where it now lies (the old korvan
-// removed it by its old path, and left it there).
-TEST_F(KorvanOutputKinds, ATemporaryFileInAFolderMovedAwayIsRemovedWhereItLies) {
+// library of the test moves it, move_folder_at_temp_file.cc): the whole write is made in the folder
+// korvan walked to, which it holds, so the file is put in place where that folder now lies, with no
+// temporary file left beside it, and nothing is made at the folder's old name. (Before the write
+// used one resolution, the rename by path failed, "no such folder".)
+TEST_F(KorvanOutputKinds, AFolderMovedAwayWhileWrittenGetsItsFileWhereItLies) {
     const std::string drawing = Copy("Test2.jww", "in/Test2.jww");
     const struct {
         const char* option;
         const char* name;
-        const char* what;
+        const char* said;
     } cases[] = {
-        {"--save", "s.json", "the store"},
-        {"--svg", "s.svg", "the drawing"},
+        {"--save", "s.json", "store saved: "},
+        {"--svg", "s.svg", "drawing drawn: "},
     };
     for (const auto& c : cases) {
         const std::string folder = Folder(std::string("v-") + c.name);
@@ -270,15 +271,63 @@ TEST_F(KorvanOutputKinds, ATemporaryFileInAFolderMovedAwayIsRemovedWhereItLies) 
                                  " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_move_folder_at_temp_file.so ";
         const auto [said, status] =
             korvan_program::Run("import " + Quoted(drawing) + " " + c.option + " " + Quoted(output), hook);
-        EXPECT_EQ(status, 1) << c.name << "\n" << said;
-        EXPECT_NE(
-            said.find(std::string("korvan: cannot write ") + c.what + " " + output + ": no such folder: " + folder),
-            std::string::npos)
-            << c.name << "\n"
-            << said;
+        EXPECT_EQ(status, 0) << c.name << "\n" << said;
+        EXPECT_NE(said.find(c.said + output), std::string::npos) << c.name << "\n" << said;
         ASSERT_TRUE(fs::is_directory(moved)) << c.name << "\n" << said;
-        EXPECT_TRUE(fs::is_empty(moved)) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(moved + "/" + c.name)) << c.name;
+        EXPECT_EQ(TemporaryFiles(moved), std::vector<std::string>{}) << c.name;
+        EXPECT_FALSE(fs::exists(folder)) << c.name;
     }
 }
 
 }  // namespace
+
+// A pipe or a file another user put in a shared folder (sticky, others may write into it, as /tmp)
+// takes none of the super-user's outputs, as the system's protected pipes and files would have it
+// wherever they are on: each is refused in its line, status 1, nothing is written into it, and a
+// file stays its planter's as it was. The old korvan wrote the store and the picture into the pipe
+// and the store, the picture and the drawing into the planted files, which stayed the planter's.
+TEST_F(KorvanOutputKinds, APipeOrAFileAnotherUserPutInASharedFolderTakesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's files need the super-user's rights";
+    constexpr uid_t kPlanter = 65534;
+    const std::string drawing = Copy("Test2.jww", "Test2.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("t2.json"));
+    Folder("S");
+    ASSERT_EQ(chmod(Path("S").c_str(), 01777), 0);
+    const struct {
+        const char* name;
+        bool pipe;
+        std::string arguments;  // after the planted path
+        std::string line;
+    } cases[] = {
+        {"S/p.json", true, "show " + Quoted(store) + " --save ", "korvan: cannot write the store "},
+        {"S/p.svg", true, "show " + Quoted(store) + " --svg ", "korvan: cannot write the drawing "},
+        {"S/o.json", false, "show " + Quoted(store) + " --save ", "korvan: cannot write the store "},
+        {"S/o.svg", false, "show " + Quoted(store) + " --svg ", "korvan: cannot write the drawing "},
+        {"S/o.jww", false, "export --load " + Quoted(store) + " ", ": not written: permission denied"},
+    };
+    for (const auto& c : cases) {
+        const std::string planted = Path(c.name);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0) << c.name;
+        } else {
+            Write(c.name, "planted");
+            ASSERT_EQ(chmod(planted.c_str(), 0600), 0);
+        }
+        ASSERT_EQ(lchown(planted.c_str(), kPlanter, kPlanter), 0) << c.name;
+        PipeReader reader(c.pipe ? planted : "/dev/null");
+        const auto [output, status] = korvan_program::Run(c.arguments + Quoted(planted));
+        EXPECT_EQ(status, 1) << c.name << "\n" << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.name << "\n" << output;
+        EXPECT_NE(output.find("permission denied"), std::string::npos) << c.name << "\n" << output;
+        struct stat st {};
+        ASSERT_EQ(lstat(planted.c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_uid, kPlanter) << c.name;
+        if (c.pipe) {
+            EXPECT_EQ(reader.Read(), "") << c.name << ": the planter read the super-user's output";
+        } else {
+            EXPECT_EQ(korvan_folder::ReadFile(planted), "planted") << c.name;
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+        }
+    }
+}

@@ -65,6 +65,8 @@ protected:
         std::snprintf(log, sizeof log, "JwImport_%02d%02d%02d.csv", local.tm_year % 100, local.tm_mon + 1,
                       local.tm_mday);
         Link(Path("V/victim_log.csv"), "W/shared/korvan/JwTransLog/" + std::string(log), kPlanter);
+        // The planter's link at the name of a data folder, to V.
+        Link(Path("V"), "W/shared/xdg", kPlanter);
         for (const char* mine : {"V", "V/D", "P"}) {
             ASSERT_EQ(chown(Path(mine).c_str(), runner, runner), 0) << mine;
         }
@@ -99,11 +101,18 @@ protected:
         }
     }
 
-    // Every entry below V with its bytes (a folder with none).
+    // Every entry below V with its bytes, and each folder (V too) with the time it last changed:
+    // an entry made in it and removed again changes that.
     std::map<std::string, std::string> VictimFiles() const {
         std::map<std::string, std::string> files;
+        const auto changed = [](const fs::path& folder) {
+            struct stat st {};
+            stat(folder.c_str(), &st);
+            return "folder changed at " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        };
+        files[Path("V")] = changed(Path("V"));
         for (const auto& entry : fs::recursive_directory_iterator(Path("V"))) {
-            files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "";
+            files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : changed(entry.path());
         }
         return files;
     }
@@ -159,6 +168,10 @@ protected:
              drawing(Path("P/mydir/out.jww")), ""},
             {"import --log-mode " + Quoted(damaged_), "korvan: the error log cannot be written: permission denied: ",
              "XDG_DATA_HOME=" + Quoted(Path("W/shared")) + " "},
+            {"import --log-mode " + Quoted(damaged_),
+             "korvan: the error log cannot be written: cannot make the folder " + Path("W/shared/xdg/korvan") +
+                 ": permission denied",
+             "XDG_DATA_HOME=" + Quoted(Path("W/shared/xdg")) + " "},
         };
     }
 
@@ -224,6 +237,94 @@ TEST_F(KorvanWalkedLinks, AnOrdinaryUsersOutputsJudgeEveryLinkOnTheWay) {
     };
     ExpectRefused(run);
     ExpectOwnLinkWrittenThrough(run);
+}
+
+// A folder on the way exchanged with the planter's link to V right after the walk opened it (one
+// renameat2 RENAME_EXCHANGE, as another user's loop would make it; the preload
+// exchange_walked_folder.cc makes it at the walk's own step each time the walk opens the folder)
+// leads nothing into V: the store and the picture, written wholly in the folder the walk reached,
+// land in the planter's real folder as judged; every other output either lands there or is refused
+// in its line, status 1. The old korvan walked the store's path twice and met the link the second
+// time: "permission denied", nothing in the folder it had judged.
+TEST_F(KorvanWalkedLinks, AFolderExchangedAfterTheWalkOpenedItLeadsNothingIntoTheVictimsFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folder and link need the super-user's rights";
+    MakeScene(0);
+    constexpr uid_t kOther = 65534;
+    Folder("W/shared/xdir");
+    ASSERT_EQ(lchown(Path("W/shared/xdir").c_str(), kOther, kOther), 0);
+    fs::create_symlink(Path("V"), Path("W/shared/xlink"));
+    ASSERT_EQ(lchown(Path("W/shared/xlink").c_str(), kOther, kOther), 0);
+    const std::string exchanged = fs::canonical(Path("W/shared")).string() + "/xdir";
+    const std::string with = fs::canonical(Path("W/shared")).string() + "/xlink";
+    const std::string shell = "KORVAN_TEST_EXCHANGED=" + Quoted(exchanged) +
+                              " KORVAN_TEST_EXCHANGED_WITH=" + Quoted(with) +
+                              " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_exchange_walked_folder.so ";
+    const std::string xdir = Path("W/shared/xdir");
+    const std::string load = " --load " + Quoted(store_);
+    const struct {
+        std::string arguments;
+        std::string written;  // the file made in the real folder, and the line that says so
+        std::string line;
+        bool oneWalk;  // written wholly through the one walk: it must land in the real folder
+    } cases[] = {
+        {"show " + Quoted(store_) + " --save " + Quoted(xdir + "/out.json"), "out.json", "store saved: ", true},
+        {"show " + Quoted(store_) + " --svg " + Quoted(xdir + "/out.svg"), "out.svg", "drawing drawn: ", true},
+        {"export " + Quoted(xdir + "/out.jww") + load, "out.jww", ": written, ", false},
+        {"convert " + Quoted(drawing_) + " " + Quoted(xdir + "/"), "plan.jww", ": written, ", false},
+        {"export" + load + " --answer " + Quoted("name=" + xdir + "/out.jww"), "out.jww", ": written, ", false},
+    };
+    for (const auto& c : cases) {
+        // The real folder back at its name, empty.
+        if (fs::is_symlink(xdir)) {
+            ASSERT_EQ(renameat2(AT_FDCWD, exchanged.c_str(), AT_FDCWD, with.c_str(), RENAME_EXCHANGE), 0);
+        }
+        for (const auto& entry : fs::directory_iterator(xdir)) fs::remove_all(entry.path());
+        const auto [output, status] = korvan_program::Run(c.arguments, shell);
+        const std::string real = fs::is_symlink(xdir) ? with : exchanged;
+        const bool landed = fs::exists(real + "/" + c.written);
+        EXPECT_EQ(ChangedInV(), "") << c.arguments << "\n" << output;
+        if (c.oneWalk || status == 0) {
+            EXPECT_EQ(status, 0) << c.arguments << "\n" << output;
+            EXPECT_TRUE(landed) << c.arguments << ": not in the folder judged\n" << output;
+            EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments << "\n" << output;
+        } else {
+            EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
+            EXPECT_NE(output.find(": not written: "), std::string::npos) << c.arguments << "\n" << output;
+        }
+    }
+}
+
+// A name that leads to one of korvan's own streams is judged by the link rule on its way before
+// it is taken for the stream: the planter's link to /proc/self/fd in a shared folder is refused in
+// its line, and nothing goes into the stream; the super-user's own link there leads to it. The old
+// korvan took the name apart by the system's resolution of the folder and wrote the store into the
+// log through the planter's link ("store saved", status 0).
+TEST_F(KorvanWalkedLinks, AStreamNameIsJudgedByTheLinkRuleOnItsWay) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's links need the super-user's rights";
+    MakeScene(0);
+    Link("/proc/self/fd", "W/shared/L", 65534);
+    Link("/proc/self/fd", "W/shared/M", 0);
+    const struct {
+        const char* link;
+        int status;
+        std::string line;
+    } cases[] = {
+        {"W/shared/L", 1, "korvan: cannot write the store " + Path("W/shared/L/1") + ": permission denied"},
+        {"W/shared/M", 0, "store saved: " + Path("W/shared/M/1")},
+    };
+    for (const auto& c : cases) {
+        const std::string log = Path("log.txt");
+        Write("log.txt", "earlier lines\n");
+        const std::string named = Path(c.link) + "/1";
+        const auto [output, status] =
+            korvan_program::Run("show " + Quoted(store_) + " --save " + Quoted(named) + " >> " + Quoted(log));
+        const std::string written = ReadFile(log);
+        EXPECT_EQ(status, c.status) << c.link << "\n" << output << written;
+        EXPECT_TRUE(written.starts_with("earlier lines\n")) << c.link;
+        EXPECT_NE(written.find(c.line), std::string::npos) << c.link << "\n" << written;
+        // The store is some ten thousand bytes; a refusal leaves the log its one line.
+        EXPECT_EQ(written.size() > 10000, c.status == 0) << c.link << ": " << written.size() << " bytes in the log";
+    }
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ bool IsExportsTemporary(const char* path, int flags) {
 int OpenMoving(const char* symbol, const char* path, int flags, mode_t mode) {
     using Open = int (*)(const char*, int, ...);
     const int fd = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
-    if (fd >= 0 && IsExportsTemporary(path, flags)) {
-        const std::string file = preload::PathOf(fd);
+    // Known by the file opened: the platform reopens a file it judged through /proc/self/fd.
+    const std::string file = fd >= 0 ? preload::PathOf(fd) : std::string();
+    if (fd >= 0 && IsExportsTemporary(file.c_str(), flags)) {
         MoveFolder(file.substr(0, file.rfind('/')));
     }
     return fd;

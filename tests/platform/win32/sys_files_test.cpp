@@ -124,6 +124,26 @@ TEST_F(Files, AReplacedFileKeepsItsModeAndGroup) {
     EXPECT_EQ(win32test::ReadBytes(scratch / "new.txt"), "new");
 }
 
+// A replaced name that is a link is walked once and written through: the file it leads to is what
+// is kept (its mode) and replaced, and the link stays a link. (The file it led to was kept, and the
+// replacement renamed over the link itself, which then was a file of that mode and the file it had
+// led to stayed as it was.)
+TEST_F(Files, AReplacedLinkIsWrittenThroughAndStays) {
+    std::filesystem::create_directory(scratch / "real");
+    win32test::WriteBytes(scratch / "real/old.txt", "old");
+    ASSERT_EQ(0, chmod((scratch / "real/old.txt").c_str(), 0600));
+    std::filesystem::create_symlink("real/old.txt", scratch / "link.txt");
+    win32test::WriteBytes(scratch / "new.txt", "new");
+    ASSERT_EQ(0, chmod((scratch / "new.txt").c_str(), 0666));
+    EXPECT_TRUE(ReplaceFileA("D:\\link.txt", "D:\\new.txt", nullptr, 0, nullptr, nullptr));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "link.txt"));
+    EXPECT_EQ(win32test::ReadBytes(scratch / "real/old.txt"), "new");
+    struct stat st {};
+    ASSERT_EQ(0, lstat((scratch / "real/old.txt").c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "new.txt"));
+}
+
 // The kernel's rule for links in shared folders, kept whatever the machine's setting: a link in a
 // sticky folder others may write into is followed only when it is the process's user's or the
 // folder owner's; in any other folder every link is. An ini file written through a link that may

@@ -207,32 +207,57 @@ BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part = 
 // layer takes: a folder at a time from the root (or the current folder), each name opened on the
 // folder reached so far without following it, each link met on the way (and the last name's,
 // when it is followed) read there and judged by the shared-folder rule (Win32LinkMayBeFollowed)
-// before the walk goes on along what it holds, at most 40 links. A program that writes itself
-// makes its file in `folder` and renames it to `name` there (openat, renameat), so that what it
-// writes lands where the walk judged, never where a path resolved again leads.
+// before the walk goes on along what it holds, at most 40 links. That one walk is the write's
+// only resolution of its path: everything the write does after it (its temporary file, the keep
+// of the old file's rights, the rename into place, a removal, a folder made) is done in `folder`
+// by names there (Win32OpenWalkedName, Win32KeepWalkedFileMode, Win32PutWalkedInPlace, openat,
+// unlinkat), never by the path again, so that what it writes lands where the walk judged.
 enum : DWORD {
     kWin32WalkLastKept = 0,      // the last name is not followed (a link there is the name itself)
     kWin32WalkLastFollowed = 1,  // a link as the last name is judged and followed
     kWin32WalkIntoFolder = 2,    // the last name is followed and entered as a folder (`name` is ".")
+    // Added to one of the above: a folder missing on the way (the last name too, entered as a
+    // folder) is made in the folder the walk reached (mkdirat, 0777 less the umask) and walked into.
+    kWin32WalkMakeFolders = 0x10,
 };
 struct Win32WalkedName {
     int folder = -1;           // the folder the last name lies in (O_PATH, close-on-exec; the caller closes it)
     std::string name;          // the last name in it, "." for the folder itself
     std::string path;          // the path walked to that name, for messages (relative when `path` was)
     int error = 0;             // why the walk stopped: the system's errno, EACCES for a link not followed
-    BOOL linkRefused = FALSE;  // the walk met a link the shared-folder rule does not follow
-    std::string refusedLink;   // that link's file-system path
+    BOOL linkRefused = FALSE;  // the walk met a link the shared-folder rule does not follow (or, as
+                               // its last name, a pipe or file planted there that it does not write)
+    std::string refusedLink;   // that link's (or file's) file-system path
+    // The last name is one of this process's open descriptors (a number in /proc/PID/fd, where
+    // /dev/stdout leads): the stream itself, whose link the walk does not read.
+    BOOL stream = FALSE;
 };
 // TRUE with `walked` set; FALSE with `walked->error` and the last error (ERROR_ACCESS_DENIED for a
 // link that may not be followed) when the path cannot be walked. A last name that does not exist
 // ends the walk as any other (unless it is to be entered as a folder).
 BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked);
+// Opens the name the walk reached, in its folder, as open(2) does with `flags` and `mode`, a link
+// there never followed (O_NOFOLLOW), a stream reopened as the descriptor it is. An existing pipe
+// (FIFO) or regular file in a sticky folder others may write into (as /tmp) is opened for writing
+// only when it is this process's user's or the folder owner's, the rule the kernel keeps where
+// fs.protected_fifos and fs.protected_regular are set, kept here whatever the machine's setting:
+// judged on the file before it is opened (a pipe's open would wait for a reader), then that file
+// reopened. The descriptor, or -1 with errno (EACCES for a file the rule does not open).
+int Win32OpenWalkedName(const Win32WalkedName& walked, int flags, int mode);
+// Gives the new file `fd` what the file the walk reached was (Win32KeepFileModeOf, that file
+// opened in the walked folder without following a link), or the mode of a new file when there is
+// none. FALSE with the last error when that cannot be given: the file is then not to be put in place.
+BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked);
+// Renames the entry `name` of the folder `folder` (a descriptor) to the name the walk reached, in
+// its folder (renameat2), over an existing file when `replace`. FALSE with the last error
+// (ERROR_ALREADY_EXISTS for an existing one not to be replaced).
+BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace);
 
 // Our own: opens a file-system path as open(2) does with `flags` (for writing, or to make the file)
 // and `mode`, the path walked as Win32WalkToName walks it (its last name followed, unless O_CREAT
-// with O_EXCL makes that name itself) and the file opened by its name in the folder reached, with
-// O_NOFOLLOW. The descriptor, or -1 with errno (EACCES for a link the shared-folder rule does not
-// follow; what open(2) says otherwise).
+// with O_EXCL makes that name itself) and the file opened by its name in the folder reached, as
+// Win32OpenWalkedName opens it. The descriptor, or -1 with errno (EACCES for a link the
+// shared-folder rule does not follow, or a file it does not open; what open(2) says otherwise).
 int Win32OpenForWriting(const char* path, int flags, int mode);
 
 // What a look at a file tells (Win32LookAtFile): whether another user could have made or changed
