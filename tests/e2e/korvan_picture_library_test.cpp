@@ -210,7 +210,7 @@ TEST_F(KorvanPictureLibrary, APictureThatManyEntriesHoldIsWrittenOutOnce) {
     std::vector<jwtest::SectionEntry> section;
     std::map<std::string, int> placed;
     for (int i = 0; i < kEntries; ++i) {
-        const std::string name = "p" + std::to_string(i) + "_bmp.bmp";
+        const std::string name = std::string("p").append(std::to_string(i)).append("_bmp.bmp");
         const std::string string = "^@BM%temp%" + name + ",20,20";
         file.Text(string.c_str(), 25.0 * (i % 10), 25.0 * (i / 10));
         const jwtest::Bytes& picture = i % 3 == 2 ? second : first;
