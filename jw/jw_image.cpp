@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +79,25 @@ bool PassesNameCheck(const CString& name) {
     return !rest.empty();
 }
 
+// Whether the file holds exactly `data`, read a chunk at a time.
+bool FileHolds(const CString& path, const std::vector<uint8_t>& data) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    try {
+        if (file.GetLength() != data.size()) return false;
+        uint8_t chunk[kChunk];
+        for (size_t at = 0; at < data.size();) {
+            const UINT got = file.Read(chunk, kChunk);
+            if (got == 0 || got > data.size() - at || std::memcmp(chunk, data.data() + at, got) != 0) return false;
+            at += got;
+        }
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
 bool IsRegularFile(const CString& path) {
     const DWORD attributes = ::GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -119,6 +140,8 @@ void CJwImage::ClearTempImages() {
     m_tempPaths.clear();
     ClearImageNames();
     m_pictureWidths.clear();
+    m_storedByBytes.clear();
+    m_libraryCopies.clear();
 }
 
 void CJwImage::ClearImageNames() {
@@ -233,6 +256,16 @@ int CJwImage::GunzipImage(const std::vector<uint8_t>& data, const CString& name)
 }
 
 void CJwImage::StoreTempImage(const std::vector<uint8_t>& data, const CString& name) {
+    // A drawing may store an entry for each placement of one picture (korvan's export does): the
+    // picture is written out once, and every entry of its bytes takes that file.
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    std::vector<size_t>& same = m_storedByBytes[std::hash<std::string_view>{}(bytes)];
+    for (const size_t k : same) {
+        if (!FileHolds(m_tempPaths[k], data)) continue;
+        m_tempPaths.push_back(CString(m_tempPaths[k]));
+        m_imageNames.push_back(name);
+        return;
+    }
     CString number;
     number.Format("%d%s", int(m_tempPaths.size()), ".bmp");
     // A picture whose temporary file cannot be made (no temporary folder of the user's own, a full
@@ -253,6 +286,7 @@ void CJwImage::StoreTempImage(const std::vector<uint8_t>& data, const CString& n
         JwReportError(ConversionErrorCode::ImageTempSaveFailed);
         return;
     }
+    same.push_back(m_tempPaths.size());
     m_tempPaths.push_back(path);
     m_imageNames.push_back(name);
 }

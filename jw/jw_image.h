@@ -9,9 +9,11 @@
 #include <afx.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "conversion/jw_export_converter.h"
@@ -97,6 +99,12 @@ private:
     // free; every number below it is given out or was a file.
     std::unordered_map<std::string, unsigned long> m_nextNumbers;
     std::unordered_map<std::string, double> m_pictureWidths;  // of this import, by file
+    // The entries stored by this import (their places in m_tempPaths) by a hash of their bytes: an
+    // entry of the same bytes as one stored takes its file.
+    std::unordered_map<size_t, std::vector<size_t>> m_storedByBytes;
+    // The files of this import copied into the host's library, each with the library path it was
+    // copied to: the library hands out its one file of a picture again at each placement.
+    std::set<std::pair<std::string, std::string>> m_libraryCopies;
     CJwImageInfo m_info;
     BYTE m_imageRecord[228] = {};
     CString m_hostImageName;

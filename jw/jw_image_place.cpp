@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "geometry/geo_matrix.h"
 #include "geometry/geo_text.h"
@@ -81,7 +83,14 @@ uint64_t CJwImage::RegisterHostImage(CString path) {
         _splitpath(path, nullptr, nullptr, nullptr, extension);
         char copy[kHostImagePathSize] = {};
         HostGetImageLibraryPath(extension, copy);
-        if (copy[0] == '\0' || !::CopyFileA(path, copy, FALSE)) return 0;
+        if (copy[0] == '\0') return 0;
+        // The library hands out its one file of the picture again at each placement: a file of
+        // this import is copied there once (the import's files stay as they are while it runs).
+        const auto copied = std::pair(std::string(static_cast<LPCSTR>(path)), std::string(copy));
+        if (!m_libraryCopies.contains(copied)) {
+            if (!::CopyFileA(path, copy, FALSE)) return 0;
+            m_libraryCopies.insert(copied);
+        }
         path = copy;
     }
     m_recordPath = path;

@@ -3,11 +3,20 @@
 // korvan's own export writes it with its pictures embedded (an entry of the image section for each
 // placement). Each placement replaces a text by a picture and deletes the text, so what one costs
 // should not grow with n: counters "seconds" (the import as a process, start to exit) and
-// "seconds_per_placement", at 1,000 and 10,000 placements.
+// "seconds_per_placement", at 1,000 and 10,000 placements. `EmbeddedAgainstLinked` imports both
+// drawings of 10,000 placements in one run and prints korvan's processor time of each and their
+// ratio (the embedded picture is written out once, so the ratio stays near 1);
+// `LinkedConvertPerPlacement` converts the drawing of 1,000 and of 16,000 placements writing its
+// pictures beside it (a file per placement) and prints korvan's processor time per placement at
+// both and their ratio (a name looked up at a cost that does not grow with the folder keeps it
+// near 1).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/jww_bench_drawings.h"
 #include "bench/korvan_process.h"
@@ -50,6 +59,24 @@ Bytes PlacingDrawing(int n) {
     });
 }
 
+// A rules file whose export writes pictures `mode`: 0 embedded, 1 beside the drawing (linked by
+// its name).
+std::string RulesFile(const fs::path& folder, int mode) {
+    const std::string rules = (folder / ("rules" + std::to_string(mode) + ".ini")).string();
+    const std::string content = "[JWCADOUT]\r\nCONVERTXCDFMODE=" + std::to_string(mode) + "\r\nABSOLUTEPATH=0\r\n";
+    jwbench::WriteFile(rules, Bytes(content.begin(), content.end()));
+    return rules;
+}
+
+// Seconds of processor time (its own and the system's for it) of one run of korvan; negative when
+// it failed, as korvanbench::SecondsOf.
+double ProcessorSecondsOf(const std::vector<std::string>& args) {
+    rusage usage{};
+    const int status = korvanbench::RunKorvan(args, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return status == 0 || status == 1 ? seconds(usage.ru_utime) + seconds(usage.ru_stime) : -1;
+}
+
 // The import of the placing drawing of range(0) placements; `embedded`: of korvan's conversion of
 // it with its pictures embedded, made untimed first.
 void ImportPlacements(benchmark::State& state, bool embedded) {
@@ -60,10 +87,8 @@ void ImportPlacements(benchmark::State& state, bool embedded) {
     std::string drawing = (folder / "plan.jww").string();
     jwbench::WriteFile(drawing, PlacingDrawing(n));
     if (embedded) {
-        const std::string rules = (folder / "rules.ini").string(), written = (folder / "embedded.jww").string();
-        const std::string content = "[JWCADOUT]\r\nCONVERTXCDFMODE=0\r\n";
-        jwbench::WriteFile(rules, Bytes(content.begin(), content.end()));
-        if (korvanbench::RunKorvan({"convert", drawing, written, "--rules", rules}) != 0) {
+        const std::string written = (folder / "embedded.jww").string();
+        if (korvanbench::RunKorvan({"convert", drawing, written, "--rules", RulesFile(folder, 0)}) != 0) {
             state.SkipWithError("korvan could not write the drawing with its pictures embedded");
             return;
         }
@@ -81,6 +106,63 @@ void ImportPlacements(benchmark::State& state, bool embedded) {
     state.counters["seconds_per_placement"] = seconds / n;
 }
 
+// The import of the placing drawing of range(0) placements, linked and embedded, in one run.
+void EmbeddedAgainstLinked(benchmark::State& state) {
+    const int n = int(state.range(0));
+    korvanbench::OutputFolder scratch;
+    const fs::path folder = scratch.Path();
+    jwbench::WriteFile(folder / kPicture, jwbench::BitmapFile(8, 6));
+    const std::string linked = (folder / "plan.jww").string(), embedded = (folder / "embedded.jww").string();
+    jwbench::WriteFile(linked, PlacingDrawing(n));
+    if (korvanbench::RunKorvan({"convert", linked, embedded, "--rules", RulesFile(folder, 0)}) != 0) {
+        state.SkipWithError("korvan could not write the drawing with its pictures embedded");
+        return;
+    }
+    double linkedSeconds = 0, embeddedSeconds = 0;
+    for (auto _ : state) {
+        linkedSeconds = ProcessorSecondsOf({"import", linked});
+        embeddedSeconds = ProcessorSecondsOf({"import", embedded});
+        if (linkedSeconds < 0 || embeddedSeconds < 0) {
+            state.SkipWithError("korvan failed");
+            return;
+        }
+    }
+    state.counters["linked_cpu_s"] = linkedSeconds;
+    state.counters["embedded_cpu_s"] = embeddedSeconds;
+    state.counters["ratio"] = embeddedSeconds / linkedSeconds;
+}
+
+// The convert of the placing drawing of `n` placements into a folder of its own, each picture
+// written beside the drawing; korvan's processor time per placement, negative when it failed.
+double LinkedConvertPerPlacement(const fs::path& folder, int n) {
+    const std::string drawing = (folder / ("plan" + std::to_string(n) + ".jww")).string();
+    jwbench::WriteFile(drawing, PlacingDrawing(n));
+    const fs::path out = folder / ("out" + std::to_string(n));
+    fs::create_directories(out);
+    const double seconds = ProcessorSecondsOf({"convert", drawing, out.string(), "--rules", RulesFile(folder, 1)});
+    const auto files = std::distance(fs::directory_iterator(out), fs::directory_iterator());
+    return seconds < 0 || files != n + 1 ? -1 : seconds / n;  // the drawing and a picture per placement
+}
+
+// The convert of 1,000 and of 16,000 placements writing their pictures beside the drawing.
+void LinkedConvertPerPlacement(benchmark::State& state) {
+    korvanbench::OutputFolder scratch;
+    const fs::path folder = scratch.Path();
+    jwbench::WriteFile(folder / kPicture, jwbench::BitmapFile(8, 6));
+    double few = 0, many = 0;
+    for (auto _ : state) {
+        few = LinkedConvertPerPlacement(folder, 1000);
+        many = LinkedConvertPerPlacement(folder, 16000);
+        if (few < 0 || many < 0) {
+            state.SkipWithError("korvan failed");
+            return;
+        }
+    }
+    state.counters["cpu_ms_per_placement_1000"] = few * 1e3;
+    state.counters["cpu_ms_per_placement_16000"] = many * 1e3;
+    state.counters["ratio"] = many / few;
+}
+
 void PlacedByBlocks(benchmark::State& state) { ImportPlacements(state, false); }
 void EmbeddedPlacements(benchmark::State& state) { ImportPlacements(state, true); }
 
@@ -88,3 +170,5 @@ void EmbeddedPlacements(benchmark::State& state) { ImportPlacements(state, true)
 
 BENCHMARK(PlacedByBlocks)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(EmbeddedPlacements)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(EmbeddedAgainstLinked)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LinkedConvertPerPlacement)->Iterations(1)->Unit(benchmark::kSecond);

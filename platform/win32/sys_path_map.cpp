@@ -3,6 +3,7 @@
 // not exist exactly are found without regard to case (the system lower-cases module paths, as
 // Windows allows). The reverse gives the Windows form of a file-system path.
 #include "sys_internal.h"
+#include "sys_folder_index.h"
 
 #include <windows.h>
 
@@ -192,9 +193,9 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // The entries of `folder` that an ASCII name without "~" names without regard to case. Windows'
 // upcase table folds ASCII letters alone among ASCII characters and folds nothing else to ASCII,
 // so only the name's own spellings in other cases answer it, and no short name does (each has a
-// "~"). A name of few letters has few spellings, each looked up directly, so that a lookup costs
-// the same in a folder of thousands of entries (a run's temporary folder filling up with "17.bmp",
-// "18.bmp" ...) as in an empty one; a longer name is compared with each entry, folding none.
+// "~"). For a folder that cannot be indexed (sys_folder_index.h): a name of few letters has few
+// spellings, each looked up directly, so that a lookup costs the same in a folder of thousands of
+// entries as in an empty one; a longer name is compared with each entry, folding none.
 std::vector<std::string> AsciiCaseVariantsIn(const std::string& folder, const std::string& name) {
     constexpr size_t kMostLettersLookedUp = 4;  // 16 spellings
     std::vector<size_t> letters;
@@ -223,17 +224,20 @@ std::vector<std::string> AsciiCaseVariantsIn(const std::string& folder, const st
 
 // The entries of `folder` that `name` names without regard to case, as their real name (compared
 // letter by letter as Windows' file system compares names, Win32FileNameFolded) or as their short
-// name.
+// name. Every name but a short one is looked up in the folder's index, where it can be kept.
 std::vector<std::string> EntriesAnswering(const std::string& folder, const std::string& name) {
-    if (!name.empty() && name != "." && name != ".." && IsAscii(name) && name.find('~') == std::string::npos)
-        return AsciiCaseVariantsIn(folder, name);
+    const bool shortName = name.find('~') != std::string::npos && IsAscii(name);
+    if (!name.empty() && name != "." && name != ".." && !shortName) {
+        if (auto indexed = win32sys::IndexedEntriesFolded(folder, win32sys::FileNameFolded(name))) return *indexed;
+        if (IsAscii(name)) return AsciiCaseVariantsIn(folder, name);
+    }
     const std::vector<std::string> entries = EntriesOf(folder);
     const std::string folded = win32sys::FileNameFolded(name);
     std::vector<std::string> matches;
     for (const std::string& entry : entries) {
         if (win32sys::FileNameFolded(entry) == folded) matches.push_back(entry);
     }
-    if (name.find('~') != std::string::npos && IsAscii(name)) {
+    if (shortName) {
         for (const ShortNamed& n : ShortNamesIn(entries)) {
             if (win32sys::SameNameIgnoringCase(n.shortName, name)) matches.push_back(n.entry);
         }

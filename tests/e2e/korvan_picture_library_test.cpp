@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -185,6 +186,97 @@ TEST_F(KorvanPictureLibrary, AnEmbeddedPictureTakesOneLibraryFileHoweverOftenItI
         EXPECT_NE(again.find(entities), std::string::npos) << again;
         EXPECT_EQ(PlacedPictures(back), placed) << again;
     }
+}
+
+// The lines of a file.
+std::vector<std::string> LinesOf(const std::string& path) {
+    std::istringstream lines(korvan_folder::ReadFile(path));
+    std::vector<std::string> read;
+    for (std::string line; std::getline(lines, line);) read.push_back(line);
+    return read;
+}
+
+// 60 entries of two pictures, an entry per placement as korvan's export writes them, 40 of one
+// picture's bytes and 20 of the other's: the import writes each picture out once into its
+// pictures folder (the old import wrote each entry to a file of its own, 60) and copies it into
+// the host's library once (the old import copied at each placement), and every string still
+// places its own entry's picture. Files counted as made by a library of the test
+// (note_picture_files.cc).
+TEST_F(KorvanPictureLibrary, APictureThatManyEntriesHoldIsWrittenOutOnce) {
+    const jwtest::Bytes first = jwtest::BitmapFile(4, 4, 1), second = jwtest::BitmapFile(6, 6, 2);
+    constexpr int kEntries = 60;
+    jwtest::JwwFixture file;
+    file.Count(kEntries);
+    std::vector<jwtest::SectionEntry> section;
+    std::map<std::string, int> placed;
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string name = std::string("p").append(std::to_string(i)).append("_bmp.bmp");
+        const std::string string = "^@BM%temp%" + name + ",20,20";
+        file.Text(string.c_str(), 25.0 * (i % 10), 25.0 * (i / 10));
+        const jwtest::Bytes& picture = i % 3 == 2 ? second : first;
+        section.push_back({name + ".gz", jwtest::GzipMember(picture)});
+        ++placed[BytesText(picture)];
+    }
+    file.Count(0);
+    const std::string drawing = Path("entries.jww");
+    jwtest::WriteBytes(drawing, jwtest::Joined(file.Get(), jwtest::ImageSection(section)));
+
+    const std::string temporary = TemporaryFolder("tmp"), made = Path("made.txt"), svg = Path("entries.svg");
+    const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_MADE=" + Quoted(made) +
+                             " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_note_picture_files.so ";
+    const auto [output, status] = korvan_program::Run("import " + Quoted(drawing) + " --svg " + Quoted(svg), hook);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("entities: 60 (60 image)"), std::string::npos) << output;
+    EXPECT_NE(output.find("  errors: 0\n"), std::string::npos) << output;
+    EXPECT_EQ(PlacedPictures(svg), placed);
+    std::vector<std::string> pictures, library;
+    for (const std::string& path : LinesOf(made)) {
+        (path.find("/library-") != std::string::npos ? library : pictures).push_back(path);
+    }
+    EXPECT_EQ(pictures.size(), 2u) << "files made in the pictures folder: one per picture";
+    // The host makes its file of a picture, and the import's copy over it makes one more.
+    EXPECT_LE(library.size(), 4u) << "files made in the library: the copies of two pictures";
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A convert that writes 100 linked pictures beside its drawing names each and copies it there
+// without listing the output folder, or its own temporary folder, once for each picture (the old
+// export listed both for each name it looked up, which cost the square of the pictures): no folder
+// is listed more than a few times (at most 10). The names are as before: a file that another
+// spelling of a name already names takes that name ("PLAN(3).BMP" takes "plan(3).bmp", and stays
+// as it was). Folders counted as listed by a library of the test (note_picture_files.cc).
+TEST_F(KorvanPictureLibrary, AConvertOfManyLinkedPicturesListsNoFolderForEachPicture) {
+    constexpr int kInserts = 100;
+    const std::string picture = Picture("pictures/plan.bmp", 4, 1);
+    Folder("in");
+    const std::string drawing = PlacingDrawing("in/plan.jww", {picture}, kInserts);
+    const std::string out = Folder("out");
+    jwtest::WriteBytes(out + "/PLAN(3).BMP", jwtest::Bytes{'k', 'e', 'p', 't'});
+    const std::string rules = Path("rules.ini"), linked = "[JWCADOUT]\r\nCONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n";
+    jwtest::WriteBytes(rules, jwtest::Bytes(linked.begin(), linked.end()));
+    const std::string temporary = TemporaryFolder("tmp"), listed = Path("listed.txt");
+    const std::string hook = "TMPDIR=" + Quoted(temporary) + " KORVAN_TEST_LISTED=" + Quoted(listed) +
+                             " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_note_picture_files.so ";
+    const auto [output, status] =
+        korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(out) + " --rules " + Quoted(rules), hook);
+    ASSERT_EQ(status, 0) << output;
+
+    std::map<std::string, int> listings;
+    for (const std::string& folder : LinesOf(listed)) ++listings[folder];
+    for (const auto& [folder, times] : listings) EXPECT_LE(times, 10) << folder << " listed " << times << " times";
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(out)) written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected{"PLAN(3).BMP", "plan.bmp", "plan.jww"};
+    for (int n = 1; n <= kInserts; ++n) {
+        if (n != 3) expected.push_back("plan(" + std::to_string(n) + ").bmp");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(korvan_folder::ReadFile(out + "/PLAN(3).BMP"), "kept");
+    const auto [read, readStatus] = korvan_program::Run("import " + Quoted(out + "/plan.jww"));
+    EXPECT_EQ(readStatus, 0) << read;
+    EXPECT_NE(read.find("(100 image)"), std::string::npos) << read;
 }
 
 // An import of thousands of placements interrupted, by each signal korvan takes, as the library

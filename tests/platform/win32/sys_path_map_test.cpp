@@ -6,11 +6,15 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -344,6 +348,74 @@ TEST_F(PathMap, ACaseLookupFindsTheOneEntryANameReaches) {
         EXPECT_EQ(Win32MapPath(Win32UnmapPath(scratch / "f") + "\\" + c.looked), scratch / ("f/" + c.found))
             << c.looked;
         for (const std::string& entry : c.entries) std::filesystem::remove(scratch / ("f/" + entry));
+    }
+}
+
+// A name that does not exist exactly finds, in a folder of many entries, what its other spellings
+// name now, whatever changed the folder since the last lookup in it: names made, removed and
+// renamed by this process, by another process and by a child forked from this one (whose lookups
+// take nothing from this process's), a file moved in from another folder, and another folder put
+// in the folder's place.
+TEST_F(PathMap, ALookupFindsWhatChangedInTheFolderSinceTheLast) {
+    namespace fs = std::filesystem;
+    const fs::path f = scratch / "f";
+    fs::create_directories(f);
+    fs::create_directories(scratch / "g");
+    for (int i = 0; i < 300; ++i) win32test::WriteBytes(f / ("entry" + std::to_string(i) + ".bmp"), "x");
+    const std::string folder = Win32UnmapPath(f.string()) + "\\";
+    // Made by a process of its own, which neither maps names nor takes this process's notices.
+    const auto makeElsewhere = [](const fs::path& path) {
+        const pid_t child = fork();
+        if (child == 0) _exit(creat(path.c_str(), 0644) >= 0 ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    // Looks a name up in a child forked from this process, which makes it first; 0 when it
+    // finds the file made.
+    const auto childFinds = [&](const std::string& made, const std::string& looked) {
+        const pid_t child = fork();
+        if (child == 0) {
+            win32test::WriteBytes(f / made, "x");
+            _exit(Win32MapPath(folder + looked) == (f / made).string() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    struct Step {
+        std::function<void()> change;
+        std::string looked;
+        std::string found;  // the name the path takes
+    };
+    const Step steps[] = {
+        {[] {}, "PLAN.bmp", "PLAN.bmp"},
+        {[&] { win32test::WriteBytes(f / "Plan.Bmp", "x"); }, "PLAN.BMP", "Plan.Bmp"},
+        {[&] { makeElsewhere(f / "Drawing.JWW"); }, "drawing.jww", "Drawing.JWW"},
+        {[&] { fs::rename(f / "Plan.Bmp", f / "plan2.bmp"); }, "PLAN.BMP", "PLAN.BMP"},
+        {[] {}, "Plan2.BMP", "plan2.bmp"},
+        {[&] { EXPECT_EQ(childFinds("Child.bmp", "CHILD.BMP"), 0); }, "child.BMP", "Child.bmp"},
+        {[&] {
+             win32test::WriteBytes(scratch / "g/Moved.txt", "x");
+             fs::rename(scratch / "g/Moved.txt", f / "Moved.txt");
+         },
+         "moved.TXT", "Moved.txt"},
+        {[&] { fs::remove(f / "Drawing.JWW"); }, "drawing.jww", "drawing.jww"},
+        {[&] {
+             win32test::WriteBytes(f / "TWO.bmp", "x");
+             win32test::WriteBytes(f / "two.BMP", "x");
+         },
+         "Two.bmp", "Two.bmp"},
+        {[&] {
+             fs::rename(f, scratch / "f-old");
+             fs::create_directories(f);
+             win32test::WriteBytes(f / "Other.bmp", "x");
+         },
+         "plan2.BMP", "plan2.BMP"},
+        {[] {}, "OTHER.bmp", "Other.bmp"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Win32MapPath(folder + step.looked), (f / step.found).string()) << step.looked;
     }
 }
 

@@ -1,0 +1,19 @@
+// The index of a folder's names by their folded form, so that the path mapping finds the entries a
+// name answers without regard to case at a cost that does not grow with the folder: each folder is
+// read once and kept up to date by the kernel's notices of what changes in it (inotify).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win32sys {
+
+// The entries of `folder` (a file-system path ending in "/", or empty for the current folder) whose
+// folded names (FileNameFolded) are `folded`, as a read of the folder now would find them. Nothing
+// when the folder cannot be kept so: it cannot be opened or read, it lies on a file system where
+// others may change it unseen (a network share, a FUSE mount), or the system gives no more notices;
+// the caller then reads the folder itself.
+std::optional<std::vector<std::string>> IndexedEntriesFolded(const std::string& folder, const std::string& folded);
+
+}  // namespace win32sys
