@@ -230,12 +230,13 @@ bool SimEntities::StartChunk() {
 }
 
 // Grows the last run in place where the addresses after it are free, else starts a new run above
-// it, by as many chunks as the open drawings hold (a drawing's store grows by doubling, and what
-// closed drawings held takes no addresses ahead); a run that the system refuses is tried again at
-// half the size, down to one chunk.
+// it, by an eighth of the chunks the open drawings hold (what closed drawings held takes no
+// addresses ahead); a run that the system refuses is tried again at half the size, down to one
+// chunk.
 bool SimEntities::ReserveRun() {
     const size_t made = count_ / kChunkSlots;
-    for (size_t chunks = std::clamp<size_t>(live_ / kChunkSlots, 1, kLargestRunChunks); chunks >= 1; chunks /= 2) {
+    for (size_t chunks = std::clamp<size_t>(live_ / kChunkSlots / kRunShare, 1, kLargestRunChunks); chunks >= 1;
+         chunks /= 2) {
         const size_t bytes = chunks * kChunkBytes;
         if (runs_.empty()) {
             const uintptr_t place = PlaceOfRun(0, bytes);

@@ -50,9 +50,12 @@ uint64_t TextBytes(const CJwString& text, uint64_t entity) {
 // What the build makes of a member that is neither an insert nor a dimension.
 JwBlockExpansion PlainMember(CJwCommonElem& member) {
     switch (member.GetKind()) {
-        case kJwKindSolid:  // a fill region is its seed point and its composite
-            return {2,
-                    static_cast<CJwRegion&>(member).IsArcBased() ? jw_block_bytes::kArcSolid : jw_block_bytes::kSolid};
+        case kJwKindSolid: {  // a fill region is its seed point and its composite
+            const auto& solid = static_cast<const CJwRegion&>(member);
+            return {2, solid.IsRing()       ? jw_block_bytes::kRingSolid
+                       : solid.IsArcBased() ? jw_block_bytes::kArcSolid
+                                            : jw_block_bytes::kSolid};
+        }
         case kJwKindPoint:
             return {1, jw_block_bytes::kPoint};
         case kJwKindText: {

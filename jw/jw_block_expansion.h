@@ -16,21 +16,24 @@ using JwDefinitionList = CTypedPtrList<CObList, CJwList*>;
 
 // What an entity that the blocks build takes of korvan's memory at most, by kind, with what the
 // import and the host's report keep of it beside: the peak memory of korvan's import per entity
-// built (bench_block_memory measures each kind), rounded up. Under an address-space limit each
+// built (bench_block_memory measures each kind), a little above it: the room the bound asks for a
+// drawing stays within a quarter above the drawing's peak. Under an address-space limit each
 // entity takes kAddressSpace more of the address space than of the memory: the host reserves the
-// addresses of its records ahead of them, as many again as it holds at most, and the allocator
-// keeps ends of its blocks untouched (bench_block_memory measures each kind's address space too).
+// addresses of its records ahead of them, an eighth of what it holds at most (32 bytes of a
+// record's 256), and the allocator keeps ends of its blocks untouched (bench_block_memory measures
+// each kind's address space too).
 namespace jw_block_bytes {
-inline constexpr uint64_t kGroup = 880;         // the group of an insert
-inline constexpr uint64_t kLine = 400;          // a line, a circle, an arc, an ellipse
-inline constexpr uint64_t kPoint = 680;         // a point
-inline constexpr uint64_t kSolid = 2000;        // a fill region with its seed point and its loop
-inline constexpr uint64_t kArcSolid = 2800;     // the same of an arc-based solid, its loops of arcs
-inline constexpr uint64_t kText = 720;          // a text
-inline constexpr uint64_t kTextByte = 2;        // per byte of a text's content, a picture's too
-inline constexpr uint64_t kPicture = 1600;      // a text that places a picture (two records)
-inline constexpr uint64_t kDimension = 640;     // a dimension's composite; its parts as lines, points and a text
-inline constexpr uint64_t kAddressSpace = 320;  // of the address space, each entity more
+inline constexpr uint64_t kGroup = 850;        // the group of an insert
+inline constexpr uint64_t kLine = 390;         // a line, a circle, an arc, an ellipse
+inline constexpr uint64_t kPoint = 680;        // a point
+inline constexpr uint64_t kSolid = 2000;       // a fill region with its seed point and its loop
+inline constexpr uint64_t kArcSolid = 2100;    // the same of an arc-based solid, its loop of arcs
+inline constexpr uint64_t kRingSolid = 2800;   // the same of a ring, its two loops
+inline constexpr uint64_t kText = 720;         // a text
+inline constexpr uint64_t kTextByte = 1;       // per byte of a text's content, a picture's too
+inline constexpr uint64_t kPicture = 1300;     // a text that places a picture (two records)
+inline constexpr uint64_t kDimension = 640;    // a dimension's composite; its parts as lines, points and a text
+inline constexpr uint64_t kAddressSpace = 48;  // of the address space, each entity more
 }  // namespace jw_block_bytes
 
 // The host entities that the blocks build and the bytes they take at the costs above, and the

@@ -60,7 +60,7 @@ namespace {
 
 constexpr int kHostColourBase = 1000;
 constexpr int kFallbackHostColour = 4;
-constexpr BYTE kPenStyleCorner = 101, kPenStyleRing = 105, kPenStyleOffsetRing = 106, kPenStyleFigure = 111;
+constexpr BYTE kPenStyleCorner = 101, kPenStyleFigure = 111;
 
 }  // namespace
 

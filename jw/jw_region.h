@@ -36,6 +36,7 @@ class CJwRegion : public CJwCommonElem {
 public:
     static constexpr DWORD kDefaultRgbColour = 0x00FF00;
     static constexpr BYTE kArcPenStyleLimit = 100;
+    static constexpr BYTE kPenStyleRing = 105, kPenStyleOffsetRing = 106;
 
     CJwRegion();
     explicit CJwRegion(int version);
@@ -79,6 +80,8 @@ public:
     // Whether the solid is of an arc-based pen style (above 100: a sector, a segment, a disc, a
     // ring or a whole figure), whose region's loop holds arcs.
     bool IsArcBased() const { return m_penStyle > kArcPenStyleLimit; }
+    // Whether the solid is a ring (pen styles 105 and 106), whose region holds two loops.
+    bool IsRing() const { return m_penStyle == kPenStyleRing || m_penStyle == kPenStyleOffsetRing; }
     // Whether Classify makes a region (a triangle or a quadrilateral) of a polygon solid of these
     // corners: its first two apart and its second and third apart; else it refuses the solid, or
     // takes it for a line. The export writes a region as such a solid only when it comes back so.

@@ -9,10 +9,14 @@
 // two lines and four points more), picture (a text that places a picture beside the drawing),
 // point, and solid of an arc-based pen style (a disc, 101, and a ring of two loops, 105),
 // counters: "bytes", of the memory (the peak resident memory, from
-// wait4); "address", of the address space (the peak, read as korvan ends), at sizes where the host's
-// store of entities has just reserved the address space of as many records again as it holds (its
-// largest share), which an address-space limit counts; "limit" and "address_limit", what the
+// wait4); "address", of the address space (the peak, read as korvan ends), the addresses the host's
+// store of entities reserves ahead included, which an address-space limit counts; "limit" and "address_limit", what the
 // import's bound weighs one at (jw/jw_block_expansion.h), which the two figures are to stay below.
+// And for the larger drawing of each kind, the room the bound asks for it, korvan's own memory with
+// the import's working memory and what it weighs the blocks at, against the peak korvan's import of
+// it took ("room_MB", "peak_MB" and their "ratio"; of the address space "address_room_MB",
+// "address_peak_MB" and "address_ratio"): at least 1 (the bound lets in nothing that does not fit)
+// and at most 4/3 (it lets in a drawing whose peak is three quarters of the room).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -25,6 +29,7 @@
 #include "bench/korvan_process.h"
 #include "jw/jw_block.h"
 #include "jw/jw_block_expansion.h"
+#include "jw/jw_element.h"
 #include "jw/jw_parallel_dim.h"
 #include "jw/jw_point.h"
 #include "jw/jw_region.h"
@@ -140,6 +145,19 @@ bool Weighed(const Kind& kind, const fs::path& folder, std::array<korvanbench::P
 // A line's and a group's figures, measured by the first two cases, which run first.
 korvanbench::Peaks g_line, g_group;
 
+// korvan's own peaks, of the import of a drawing of one insert of a block of one line: what it
+// holds before the bound weighs the blocks.
+korvanbench::Peaks OwnPeaks(const fs::path& folder) {
+    static korvanbench::Peaks own = [&folder] {
+        korvanbench::Peaks peaks;
+        const fs::path drawing = folder / "own.jww";
+        jwbench::WriteFile(drawing, BlocksDrawing(1, 0, 1, WriteLine));
+        if (korvanbench::RunKorvanWeighed({"import", drawing.string()}, &peaks) != 0) peaks = {};
+        return peaks;
+    }();
+    return own;
+}
+
 void Weigh(benchmark::State& state, const Kind& kind) {
     korvanbench::OutputFolder scratch;
     const fs::path folder = scratch.Path();
@@ -165,6 +183,21 @@ void Weigh(benchmark::State& state, const Kind& kind) {
     state.counters["address"] = double(one.address);
     state.counters["limit"] = double(kind.limit);
     state.counters["address_limit"] = double(kind.limit + kind.entities * jw_block_bytes::kAddressSpace);
+    // The whole larger drawing as the bound weighs it, beside what its import took.
+    const double weighed = kind.built(large) * double(kind.limit) + kind.lines(large) * double(jw_block_bytes::kLine) +
+                           kind.groups(large) * double(jw_block_bytes::kGroup);
+    const double entities = kind.built(large) * double(kind.entities) + kind.lines(large) + kind.groups(large);
+    const korvanbench::Peaks own = OwnPeaks(folder);
+    constexpr double kMB = 1 << 20;
+    const double room = double(own.resident) * 1024 + double(CJwElement::kBlockWorkingBytes) + weighed;
+    const double addressRoom = double(own.address) * 1024 + double(CJwElement::kBlockWorkingBytes) + weighed +
+                               entities * double(jw_block_bytes::kAddressSpace);
+    state.counters["room_MB"] = room / kMB;
+    state.counters["peak_MB"] = double(peaks[1].resident) / 1024;
+    state.counters["ratio"] = room / (double(peaks[1].resident) * 1024);
+    state.counters["address_room_MB"] = addressRoom / kMB;
+    state.counters["address_peak_MB"] = double(peaks[1].address) / 1024;
+    state.counters["address_ratio"] = addressRoom / (double(peaks[1].address) * 1024);
 }
 
 std::string Characters(int count) { return std::string(size_t(count), 'x'); }
@@ -193,8 +226,8 @@ const bool kRegistered = [] {
     const auto inserts = [](int inserts) { return double(inserts); };
     const auto none = [](int) { return 0.0; };
     static const std::string picture = std::string("^@BM") + kPicture + ",50,30";
-    // The sizes build just over 2^18 and 2^19 entities (2^14 and 2^15 pictures, each a file the
-    // host keeps), where the store has just reserved as many records again.
+    // The sizes build just over 2^18 and 2^19 entities (50,000 and 100,000 pictures, each a file the
+    // host keeps, so that korvan's own memory is a small share of the larger drawing's).
     static const Kind kinds[] = {
         {"line",
          [](int n) { return BlocksDrawing(n, 0, kMembers, WriteLine); },
@@ -263,10 +296,10 @@ const bool kRegistered = [] {
          1,
          weight::kPoint},
         {"disc solid", Placing(WriteArcSolid, BYTE{101}), {132, 263}, members, none, inserts, 2, weight::kArcSolid},
-        {"ring solid", Placing(WriteArcSolid, BYTE{105}), {132, 263}, members, none, inserts, 2, weight::kArcSolid},
+        {"ring solid", Placing(WriteArcSolid, BYTE{105}), {132, 263}, members, none, inserts, 2, weight::kRingSolid},
         {"picture",
          [](int n) { return TextsDrawing(n, picture); },
-         {17, 33},
+         {50, 100},
          members,
          none,
          inserts,

@@ -109,28 +109,36 @@ bool ReadValue(const std::string& path, DWORDLONG* value) {
     return true;
 }
 
-// The bytes of the group's file cache it has not touched lately (memory.stat's "total_inactive_file"
-// in v1, "inactive_file" in v2, each of the group and the groups below it): the kernel takes them
-// back before it refuses the group memory. 0 where the file cannot be read or does not tell it.
-DWORDLONG ReclaimableCache(const std::string& folder, bool v2) {
+// The bytes of the group's file cache (of the group and the groups below it: memory.stat's
+// "total_active_file" and "total_inactive_file" in v1, "file", or "active_file" and "inactive_file",
+// in v2), read once or often: the kernel takes back file pages of either list before it refuses
+// the group memory. 0 where the file cannot be read or does not tell it.
+DWORDLONG FileCache(const std::string& folder, bool v2) {
     std::ifstream stat(folder + "/memory.stat");
-    const std::string key = v2 ? "inactive_file" : "total_inactive_file";
+    DWORDLONG listed = 0, whole = 0;
+    bool toldWhole = false;
     std::string name;
     for (unsigned long long bytes = 0; stat >> name >> bytes;) {
-        if (name == key) return bytes;
+        if (v2 && name == "file") {
+            whole = bytes;
+            toldWhole = true;
+        } else if (name == (v2 ? "active_file" : "total_active_file") ||
+                   name == (v2 ? "inactive_file" : "total_inactive_file")) {
+            listed += bytes;
+        }
     }
-    return 0;
+    return toldWhole ? whole : listed;
 }
 
 // The room a group's limit leaves as the kernel would give it: its limit less what it uses and
-// cannot reclaim (its inactive file cache left out); false where it has no limit.
+// cannot reclaim (its file cache left out); false where it has no limit.
 bool GroupRoom(const std::string& folder, bool v2, DWORDLONG* room) {
     DWORDLONG limit = 0, usage = 0;
     if (!ReadValue(folder + (v2 ? "/memory.max" : "/memory.limit_in_bytes"), &limit) || limit >= kNoLimit ||
         !ReadValue(folder + (v2 ? "/memory.current" : "/memory.usage_in_bytes"), &usage)) {
         return false;
     }
-    const DWORDLONG held = usage - std::min(usage, ReclaimableCache(folder, v2));
+    const DWORDLONG held = usage - std::min(usage, FileCache(folder, v2));
     *room = limit > held ? limit - held : 0;
     return true;
 }

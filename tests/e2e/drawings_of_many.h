@@ -18,6 +18,16 @@ inline jwtest::Bytes Inserts(int count, int lines) {
     return file.Get();
 }
 
+// A drawing whose one insert opens definition `levels`, each definition k inserting k - 1 twice
+// and definition 0 holding a line: 2^levels lines and 2^(levels + 1) - 1 groups.
+inline jwtest::Bytes GroupsNested(int levels) {
+    jwtest::JwwFixture file;
+    file.Count(1).Insert(levels, 0, 0).Count(DWORD(levels + 1));
+    file.Definition(0, "line", 1).Line(0, 0, 10, 0);
+    for (int k = 1; k <= levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
+    return file.Get();
+}
+
 // `count` loose elements, each the one `add` writes: after the first, every record is the same
 // bytes, repeated (a fixture writes some hundred thousand records slowly).
 inline jwtest::Bytes Loose(int count, const std::function<void(jwtest::JwwFixture&)>& add) {

@@ -229,7 +229,7 @@ uint64_t AvailableMemory() {
 }
 
 // Definitions that insert each other twice per level: 40 levels (2^40 lines in 30 KB), more than any
-// machine's memory holds, and 24 levels (18 KB, 2^24 lines and 2^25 - 1 groups, 33 GB at what a line
+// machine's memory holds, and 24 levels (18 KB, 2^24 lines and 2^25 - 1 groups, 32 GB at what a line
 // and a group take), more than a machine of less memory available has (its row skips on a larger
 // one). Weighed at a line's cost a group's, the 24 levels were let in and built for minutes until the
 // host's room was full. Each file is refused before a block is built, said as out of memory with its

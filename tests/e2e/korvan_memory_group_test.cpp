@@ -6,6 +6,7 @@
 // not let the test make one, it skips (tests/README.md).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "korvan_folder.h"
@@ -41,20 +42,37 @@ TEST_F(KorvanMemoryGroup, ADrawingIsWeighedAgainstTheRoomItsControlGroupLeaves) 
     EXPECT_NE(output.find("Test1.jww:\n"), std::string::npos) << "the next drawing imports\n" << output;
 }
 
-// The file cache a group holds is room: the kernel drops what was not touched lately before it
-// refuses the group memory. After 240 MB written in a group of 256 MB, which fill it with cache, a
-// drawing of blocks imports whole as it does alone; weighed against the group's whole usage, it
-// was refused as out of memory.
+// The file cache a group holds is room, read once or often: the kernel drops it from either of
+// its lists before it refuses the group memory. After 240 MB written in a group of 256 MB, which
+// fill it with cache, and after the same read twice, which moves the cache to the list of pages in
+// use, a drawing of blocks and a sample import whole as they do alone; weighed against the group's
+// whole usage, or with the cache read twice in it, they were refused as out of memory.
 TEST_F(KorvanMemoryGroup, TheGroupsFileCacheIsRoom) {
-    const memory_group::MemoryGroup group(256LL << 20);
-    if (!group.why.empty()) GTEST_SKIP() << group.why;
+    const std::string written = "dd if=/dev/zero of=cache bs=1M count=240 conv=fsync status=none && ";
+    const struct {
+        const char* what;
+        std::string before;  // shell words run in the group before korvan
+        unsigned long long active;
+    } cases[] = {
+        {"written once", written, 0},
+        {"written and read twice", written + "cat cache >/dev/null && cat cache >/dev/null && ", 150ULL << 20},
+    };
     const std::string blocks = Write("blocks.jww", InsertedTwicePerLevel(10));
-    const auto [output, status] = korvan_program::Run(
-        "import '" + blocks + "'",
-        group.Enter() + "cd '" + Path("") + "' && dd if=/dev/zero of=cache bs=1M count=240 conv=fsync status=none && ");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("blocks.jww:\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("entities: 3071 (2047 composite, 1024 line)"), std::string::npos) << output;
+    const std::string sample = Copy("Test1.jww", "Test1.jww");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const memory_group::MemoryGroup group(256LL << 20);
+        if (!group.why.empty()) GTEST_SKIP() << group.why;
+        const auto [output, status] = korvan_program::Run("import '" + blocks + "' '" + sample + "'",
+                                                          group.Enter() + "cd '" + Path("") + "' && " + c.before);
+        EXPECT_GE(group.ActiveFileCache(), c.active) << "the cache was read twice";
+        std::filesystem::remove(Path("cache"));
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("blocks.jww:\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("entities: 3071 (2047 composite, 1024 line)"), std::string::npos) << output;
+        EXPECT_NE(output.find("Test1.jww:\n"), std::string::npos) << output;
+        EXPECT_EQ(output.find("out of memory"), std::string::npos) << output;
+    }
 }
 
 }  // namespace

@@ -70,13 +70,15 @@ struct KorvanRun {
     std::string report;  // standard output
     std::string said;    // standard error
     long peakKilobytes = 0;
+    long peakAddressKilobytes = 0;  // of the address space, which an address-space limit bounds
 };
 
-// The peak resident memory (VmHWM) of process `pid`, in kilobytes; 0 where it cannot be read.
-inline long PeakResident(pid_t pid) {
+// A peak of process `pid` (/proc/PID/status: "VmHWM:", the resident memory, or "VmPeak:", the
+// address space), in kilobytes; 0 where it cannot be read.
+inline long PeakOf(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     }
     return 0;
 }
@@ -120,7 +122,10 @@ inline KorvanRun RunKorvan(const fs::path& folder, const std::string& arguments,
                    reinterpret_cast<void*>(PTRACE_O_TRACEEXEC | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
             signal = 0;
         } else if (event == PTRACE_EVENT_EXEC || event == PTRACE_EVENT_EXIT) {
-            if (event == PTRACE_EVENT_EXIT) run.peakKilobytes = PeakResident(child);
+            if (event == PTRACE_EVENT_EXIT) {
+                run.peakKilobytes = PeakOf(child, "VmHWM:");
+                run.peakAddressKilobytes = PeakOf(child, "VmPeak:");
+            }
             signal = 0;
         }
         ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(intptr_t(signal)));

@@ -1,8 +1,8 @@
 // The main job's korvan in a control group of its own, as in a container: whatever grows past the
 // room the group leaves is "out of memory" in its line and the batch goes on, as under an
 // address-space limit, where the kernel killed korvan (status 137, no line, the batch lost); and
-// the group's file cache is room, so a drawing that fits alone fits after any amount of file
-// traffic. The test build's korvan is sanitized (its shadow memory is no address space a group's
+// the group's file cache is room, read once or often, so a drawing that fits alone fits after any
+// amount of file traffic. The test build's korvan is sanitized (its shadow memory is no address space a group's
 // room can bound): the cases run when the test command runs them through scripts/run
 // (XANDREL_MAIN_JOB), and skip elsewhere, or where the machine does not let the test make a group
 // of its own (cgroup v1's memory controller, as root).
@@ -40,6 +40,7 @@ struct GroupRun {
     std::vector<std::string> reported;  // lines of its report, each whole
     std::vector<std::string> said;      // lines of its standard error
     std::vector<std::string> written;   // outputs in the desk
+    long long activeMegabytes = 0;      // of the group's file cache read twice, at least
 };
 
 TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom) {
@@ -91,6 +92,16 @@ TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom
          {"blocks.jww:", "  entities: 300300 (300 composite, 300000 line)"},
          {},
          {}},
+        {"blocks and a sample that fit alone, after 300 MB written and read twice in the group (the cache "
+         "in use, as the kernel counts it, and reclaimed all the same)",
+         400,
+         cache + "cat cache >/dev/null && cat cache >/dev/null && ",
+         "import blocks.jww Test2.jww",
+         0,
+         {"blocks.jww:", "  entities: 300300 (300 composite, 300000 line)", "Test2.jww:"},
+         {},
+         {},
+         200},
     };
     for (const GroupRun& run : runs) {
         SCOPED_TRACE(run.what);
@@ -99,6 +110,8 @@ TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom
         const KorvanRun ran =
             RunKorvan(desk.path, run.arguments, 0,
                       group.Enter() + "cd " + main_job::Quoted(desk.path.string()) + " && " + run.before);
+        EXPECT_GE(group.ActiveFileCache(), (unsigned long long)(run.activeMegabytes) << 20)
+            << "the cache was read twice";
         EXPECT_EQ(ran.status, run.status) << ran.report << ran.said;
         for (const std::string& line : run.reported) {
             EXPECT_NE(("\n" + ran.report).find("\n" + line + "\n"), std::string::npos) << line << "\n" << ran.report;

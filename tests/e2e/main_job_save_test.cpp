@@ -127,7 +127,7 @@ std::vector<std::string> SaveFilesLeft(const Desk& desk) {
 }
 
 jwtest::Bytes SolidsPlaced(int inserts, int solids);
-jwtest::Bytes GroupsNested(int levels);
+using drawings_of_many::GroupsNested;
 
 // Drawings of composites that carry named attributes: solids of four corners (40 inserts of a
 // block of 1,000, each solid a region whose seed point carries its marker) and nested groups (15
@@ -275,16 +275,6 @@ jwtest::Bytes SolidsPlaced(int inserts, int solids) {
         const double x = (k % 40) * 0.25, y = (k / 40) * 0.25;
         file.Solid(1, {x, y, x + 0.2, y, x + 0.2, y + 0.2, x, y + 0.2});
     }
-    return file.Get();
-}
-
-// A drawing whose one insert opens definition `levels`, each definition k inserting k - 1 twice
-// and definition 0 holding a line: 2^levels lines and 2^(levels + 1) - 1 groups.
-jwtest::Bytes GroupsNested(int levels) {
-    jwtest::JwwFixture file;
-    file.Count(1).Insert(levels, 0, 0).Count(DWORD(levels + 1));
-    file.Definition(0, "line", 1).Line(0, 0, 10, 0);
-    for (int k = 1; k <= levels; ++k) file.Definition(k, "twice", 2).Insert(k - 1, 0, 0).Insert(k - 1, 0, 20);
     return file.Get();
 }
 

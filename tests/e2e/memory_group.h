@@ -51,6 +51,16 @@ struct MemoryGroup {
     }
     MemoryGroup(const MemoryGroup&) = delete;
     MemoryGroup& operator=(const MemoryGroup&) = delete;
+    // The bytes of the group's file cache that the kernel counts as read more than once
+    // (memory.stat's total_active_file); 0 where it does not say.
+    unsigned long long ActiveFileCache() const {
+        std::ifstream stat(path + "/memory.stat");
+        std::string name;
+        for (unsigned long long bytes = 0; stat >> name >> bytes;) {
+            if (name == "total_active_file") return bytes;
+        }
+        return 0;
+    }
     // The start of a shell line that moves the shell, and what it runs, into the group.
     std::string Enter() const { return "echo $$ > '" + path + "/cgroup.procs' && "; }
     std::string path;

@@ -1,8 +1,8 @@
 // The room the process's control groups leave it, read from a folder laid out as /proc and
 // /sys/fs/cgroup are: cgroup v1 and v2 hierarchies, groups nested in groups, limits of "max" and
 // v1's unlimited value, a hierarchy mounted at a group of its own, so that a machine without
-// control groups tries every layout too. A group's file cache not touched lately is room: the kernel
-// reclaims it before it refuses the group memory.
+// control groups tries every layout too. A group's file cache is room, read once (inactive) or
+// more often (active): the kernel reclaims either before it refuses the group memory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <windows.h>
@@ -11,8 +11,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,14 @@ struct Layout {
 };
 
 std::string Bytes(ULONGLONG megabytes) { return std::to_string(megabytes * kMB) + "\n"; }
+
+// A memory.stat of these figures, in megabytes.
+std::string Stat(std::initializer_list<std::pair<const char*, ULONGLONG>> figures) {
+    std::string text;
+    for (const auto& [name, megabytes] : figures)
+        text += std::string(name) + " " + std::to_string(megabytes * kMB) + "\n";
+    return text;
+}
 
 const std::string kV1 = "/sys/fs/cgroup/memory";
 const std::string kV2 = "/sys/fs/cgroup/unified";
@@ -122,47 +132,63 @@ const Layout kLayouts[] = {
       {"/mnt/mem groups/run/memory.usage_in_bytes", Bytes(1)}},
      true,
      9 * kMB},
-    {"v1: the file cache the group has not touched lately is room; its active cache and its own "
-     "inactive cache without the groups below it are not",
+    {"v1: the group's file cache, inactive and active, is room; its own figures without the groups below it "
+     "are not",
      kV1Mount,
      "4:memory:/run\n",
      {{kV1 + "/run/memory.limit_in_bytes", Bytes(400)},
       {kV1 + "/run/memory.usage_in_bytes", Bytes(380)},
-      {kV1 + "/run/memory.stat", "cache " + std::to_string(330 * kMB) + "\ninactive_file " + std::to_string(10 * kMB) +
-                                     "\nactive_file " + std::to_string(15 * kMB) + "\ntotal_inactive_file " +
-                                     std::to_string(300 * kMB) + "\ntotal_active_file " + std::to_string(30 * kMB) +
-                                     "\n"}},
+      {kV1 + "/run/memory.stat", Stat({{"cache", 330},
+                                       {"inactive_file", 10},
+                                       {"active_file", 15},
+                                       {"total_inactive_file", 300},
+                                       {"total_active_file", 30}})}},
      true,
-     320 * kMB},
-    {"v1: a group above whose room is its inactive file cache",
+     350 * kMB},
+    {"v1: a cache written and read twice, all of it on the active list",
+     kV1Mount,
+     "4:memory:/run\n",
+     {{kV1 + "/run/memory.limit_in_bytes", Bytes(192)},
+      {kV1 + "/run/memory.usage_in_bytes", Bytes(180)},
+      {kV1 + "/run/memory.stat", Stat({{"total_active_file", 170}, {"total_inactive_file", 1}})}},
+     true,
+     183 * kMB},
+    {"v1: a group above whose room is its file cache, inactive and active",
      kV1Mount,
      "4:memory:/jobs/run\n",
      {{kV1 + "/jobs/memory.limit_in_bytes", Bytes(1000)},
       {kV1 + "/jobs/memory.usage_in_bytes", Bytes(990)},
-      {kV1 + "/jobs/memory.stat", "total_inactive_file " + std::to_string(900 * kMB) + "\n"},
+      {kV1 + "/jobs/memory.stat", Stat({{"total_inactive_file", 100}, {"total_active_file", 150}})},
       {kV1 + "/jobs/run/memory.limit_in_bytes", Bytes(400)},
       {kV1 + "/jobs/run/memory.usage_in_bytes", Bytes(100)}},
      true,
-     300 * kMB},
-    {"v2: memory.current less the inactive file cache, at every level",
+     260 * kMB},
+    {"v2: memory.current less the file cache, at every level",
      "30 1 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw,nsdelegate\n",
      "0::/user.slice/app\n",
      {{"/sys/fs/cgroup/user.slice/memory.max", Bytes(500)},
       {"/sys/fs/cgroup/user.slice/memory.current", Bytes(480)},
-      {"/sys/fs/cgroup/user.slice/memory.stat", "anon " + std::to_string(100 * kMB) + "\nactive_file " +
-                                                    std::to_string(100 * kMB) + "\ninactive_file " +
-                                                    std::to_string(280 * kMB) + "\n"},
+      {"/sys/fs/cgroup/user.slice/memory.stat", Stat({{"anon", 100}, {"active_file", 300}, {"inactive_file", 80}})},
       {"/sys/fs/cgroup/user.slice/app/memory.max", Bytes(450)},
       {"/sys/fs/cgroup/user.slice/app/memory.current", Bytes(430)},
-      {"/sys/fs/cgroup/user.slice/app/memory.stat", "inactive_file " + std::to_string(200 * kMB) + "\n"}},
+      {"/sys/fs/cgroup/user.slice/app/memory.stat", Stat({{"active_file", 150}, {"inactive_file", 50}})}},
      true,
      220 * kMB},
+    {"v2: its \"file\" figure, of both lists, where memory.stat tells it",
+     "30 1 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+     "0::/app\n",
+     {{"/sys/fs/cgroup/app/memory.max", Bytes(300)},
+      {"/sys/fs/cgroup/app/memory.current", Bytes(290)},
+      {"/sys/fs/cgroup/app/memory.stat",
+       Stat({{"anon", 50}, {"file", 230}, {"kernel", 10}, {"active_file", 220}, {"inactive_file", 10}})}},
+     true,
+     240 * kMB},
     {"v1: a cache counted above the usage read before it leaves the whole limit",
      kV1Mount,
      "4:memory:/run\n",
      {{kV1 + "/run/memory.limit_in_bytes", Bytes(64)},
       {kV1 + "/run/memory.usage_in_bytes", Bytes(40)},
-      {kV1 + "/run/memory.stat", "total_inactive_file " + std::to_string(41 * kMB) + "\n"}},
+      {kV1 + "/run/memory.stat", Stat({{"total_inactive_file", 30}, {"total_active_file", 11}})}},
      true,
      64 * kMB},
     {"no control groups", "", "", {}, false, 0},
