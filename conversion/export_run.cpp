@@ -173,8 +173,10 @@ int ConvRunExport(ExportJob& job) {
         const uint64_t drawing = HostGetCurrentDrawing();
         const LRESULT begun = HostSendMessage(kMsgWriteBegins, 0, static_cast<LPARAM>(drawing));
         written = WriteWhole(job, file, &code, &outOfMemory);
+        // A target the system will not have replaced (a folder that keeps others' files, rights
+        // that cannot be kept) is a file that cannot be written, not a damaged one.
         if (written && !PutInPlace(temp, target)) {
-            code = static_cast<UINT>(ConversionErrorCode::FileBroken);
+            code = static_cast<UINT>(ConversionErrorCode::FileOpenFailed);
             written = 0;
         }
         if (!written) {

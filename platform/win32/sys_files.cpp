@@ -131,7 +131,10 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         return FALSE;
     }
     const int moved = RenameWalked(replacement, replaced, 0);
-    return moved == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(moved));
+    if (moved == 0) return TRUE;
+    // Refused (a sticky folder keeps another user's file): the caller is told which file and why.
+    Win32NoteFileFailure(win32sys::ErrorFromErrno(moved), replaced);
+    return win32sys::Fail(win32sys::ErrorFromErrno(moved));
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {

@@ -100,6 +100,8 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
 // last error when that cannot be given: the file is then not to be put in place.
 BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most = 07777);
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
+// The mode a new file takes where it replaces none: 0666 less the umask.
+mode_t NewFileMode();
 
 // Runs `make` (which makes a temporary file or a folder) under the lock that Win32StopTempFileCreation
 // takes for good, so that a program's clean-up that stops the making first finds everything made

@@ -175,6 +175,81 @@ TEST_F(KorvanOutputRights, AFileWrittenOverKeepsItsModeAndGroup) {
     EXPECT_TRUE(fs::is_symlink(Path("link.jww")));
 }
 
+// On a file system without access lists (ramfs, FUSE mounts, many shares), a store, a converted and
+// an exported drawing are written, and written over again, each keeping the mode it was given (and
+// the owner, where the super-user gave it away). The old korvan wrote each file once and refused
+// every write over it ("operation not supported"; a drawing "101": damaged): it took a file system
+// without lists for a keep that cannot be made.
+TEST_F(KorvanOutputRights, AFileSystemWithoutAccessListsKeepsTheModeOfAFileWrittenOver) {
+    const bool root = geteuid() == 0;
+    const std::string mount = root ? "unshare -m " : "unshare -rm ";
+    if (std::system((mount + "sh -c 'mount -t ramfs ramfs /tmp' >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "no file system of the test's own can be mounted here (ramfs in a mount namespace)";
+    }
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string mounted = Folder("ramfs");
+    const std::string runs[] = {"import " + Quoted(drawing) + " --save s.json",
+                                "convert " + Quoted(drawing) + " out.jww", "export e.jww --load s.json"};
+    std::string script = "mount -t ramfs ramfs \"$1\" && cd \"$1\" && chmod 0755 . || exit 1\n";
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& run : runs) script += XANDREL_BIN_DIR "/korvan " + run + "; echo \"status $?\"\n";
+        if (round == 0)
+            script += std::string("chmod 0640 s.json out.jww e.jww\n") +
+                      (root ? "chown 65534:65534 s.json out.jww e.jww\n" : "");
+    }
+    script += "stat -c '%a %u %n' s.json out.jww e.jww\n";
+    const std::string file = Write("ramfs.sh", script);
+    const auto [output, status] = korvan_program::RunProgram(mount + "sh", Quoted(file) + " " + Quoted(mounted));
+    EXPECT_EQ(status, 0) << output;
+    size_t done = 0;
+    for (size_t at = output.find("status 0\n"); at != std::string::npos; at = output.find("status 0\n", at + 1)) ++done;
+    EXPECT_EQ(done, 6u) << output;
+    EXPECT_EQ(output.find("101 "), std::string::npos) << output;
+    const std::string owner = root ? "65534" : "0";
+    for (const char* name : {"s.json", "out.jww", "e.jww"}) {
+        EXPECT_NE(output.find("\n640 " + owner + " " + name + "\n"), std::string::npos) << name << "\n" << output;
+    }
+}
+
+// A write the system refuses as it puts the file in place, an ordinary user's over another user's
+// file (0666, which they may write into) in a sticky folder, says it was refused: the store's line
+// and the drawings' "permission denied", the drawing's error the file that cannot be written (102),
+// and the file stays as it was. The old export and convert called the user's file damaged (101).
+TEST_F(KorvanOutputRights, AWriteTheSystemRefusesIsNoDamagedFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's file in a shared folder needs the super-user's rights";
+    const PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string shared = Folder("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const struct {
+        std::string arguments;
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"import " + Quoted(drawing) + " --save " + Quoted(shared + "/theirs.json"), shared + "/theirs.json",
+         "korvan: cannot write the store " + shared + "/theirs.json: permission denied"},
+        {"convert " + Quoted(drawing) + " " + Quoted(shared), shared + "/plan.jww",
+         shared + "/plan.jww: not written: permission denied: " + shared + "/plan.jww\n"},
+        {"export " + Quoted(shared + "/theirs.jww") + " --load " + Quoted(store), shared + "/theirs.jww",
+         shared + "/theirs.jww: not written: permission denied: " + shared + "/theirs.jww\n"},
+    };
+    for (const auto& c : cases) {
+        Write(fs::relative(c.file, folder_).string(), "their file");
+        ASSERT_EQ(chmod(c.file.c_str(), 0666), 0);
+        const auto [output, status] = user.Run(c.arguments);
+        EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_EQ(output.find("101 "), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_EQ(ReadFile(c.file), "their file") << c.arguments;
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name[0] != '.' && !name.ends_with(".tmp")) << c.arguments << ": " << name << " is left";
+        }
+    }
+}
+
 // As the super-user, every output written over another user's file leaves it theirs as it was: the
 // user nobody's set-user-ID file (4755) and private file (0600), and a file whose access list lets
 // user 1000 write and shuts group 2001 out, each written over by `show --save` and `--svg`,
