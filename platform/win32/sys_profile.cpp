@@ -220,9 +220,7 @@ namespace {
 int PlainModeFor(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return int(st.st_mode & 0666);
-    const mode_t mask = umask(0);
-    umask(mask);
-    return int(0666 & ~mask);
+    return int(win32sys::NewFileMode());
 }
 
 // WritePrivateProfileStringA; `plain` writes the file with read and write bits only.

@@ -5,6 +5,9 @@
 #include <sddl.h>
 #include <windows.h>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -15,6 +18,7 @@ namespace {
 
 struct Descriptor {
     mode_t mode = 0;
+    bool inherited = false;  // its entries pass on to what is made in a folder made with it
 };
 
 struct Descriptors {
@@ -27,11 +31,13 @@ Descriptors& Live() {
     return *live;
 }
 
-// The bits one ACE grants: "A;<inheritance>;<rights>;;;<trustee>"; false for a form not modelled.
-bool AceBits(const std::string& ace, mode_t& bits) {
+// The bits one ACE grants: "A;<inheritance>;<rights>;;;<trustee>", and whether files made in a
+// folder inherit it ("OI"); false for a form not modelled.
+bool AceBits(const std::string& ace, mode_t& bits, bool& inherited) {
     const size_t type = ace.find(';');
     const size_t flags = ace.find(';', type + 1);
     if (type == std::string::npos || flags == std::string::npos || ace.substr(0, type) != "A") return false;
+    if (ace.substr(type + 1, flags - type - 1).find("OI") != std::string::npos) inherited = true;
     const size_t rightsEnd = ace.find(';', flags + 1);
     if (rightsEnd == std::string::npos || ace.compare(rightsEnd, 3, ";;;") != 0) return false;
     const std::string rights = ace.substr(flags + 1, rightsEnd - flags - 1);
@@ -47,13 +53,14 @@ bool AceBits(const std::string& ace, mode_t& bits) {
     return true;
 }
 
-bool ParseDescriptor(const std::string& text, mode_t& mode) {
+bool ParseDescriptor(const std::string& text, Descriptor& made) {
     if (text.rfind("D:P", 0) != 0) return false;
-    mode = 0;
+    made = {};
     size_t at = 3;
     while (at < text.size()) {
         const size_t end = text.find(')', at);
-        if (text[at] != '(' || end == std::string::npos || !AceBits(text.substr(at + 1, end - at - 1), mode))
+        if (text[at] != '(' || end == std::string::npos ||
+            !AceBits(text.substr(at + 1, end - at - 1), made.mode, made.inherited))
             return false;
         at = end + 1;
     }
@@ -64,10 +71,10 @@ bool ParseDescriptor(const std::string& text, mode_t& mode) {
 
 BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR stringDescriptor, DWORD revision,
                                                                  PSECURITY_DESCRIPTOR* descriptor, PULONG size) {
-    mode_t mode = 0;
-    if (!stringDescriptor || !descriptor || revision != SDDL_REVISION_1 || !ParseDescriptor(stringDescriptor, mode))
+    Descriptor parsed;
+    if (!stringDescriptor || !descriptor || revision != SDDL_REVISION_1 || !ParseDescriptor(stringDescriptor, parsed))
         return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    auto* made = new Descriptor{mode};
+    auto* made = new Descriptor{parsed};
     {
         std::lock_guard lock(Live().mutex);
         Live().live.insert(made);
@@ -95,12 +102,14 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttr
     if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     mode_t mode = 0777;
     bool exact = false;
+    bool inherited = false;
     if (securityAttributes && securityAttributes->lpSecurityDescriptor) {
         const auto* descriptor = static_cast<const Descriptor*>(securityAttributes->lpSecurityDescriptor);
         std::lock_guard lock(Live().mutex);
         if (!Live().live.count(descriptor)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
         mode = descriptor->mode;
         exact = true;
+        inherited = descriptor->inherited;
     }
     const std::string path = Win32MapPath(pathName);
     // Made as a temporary file is: a clean-up that stops the making finds the folder or none comes.
@@ -110,5 +119,19 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttr
     if (made != 0) return win32sys::Fail(made == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(made));
     // The descriptor's bits whatever the process's umask would have taken away.
     if (exact && chmod(path.c_str(), mode) != 0) return win32sys::FailFromErrno();
+    // What is made in it inherits no more than the descriptor gives, as it does on Windows: the
+    // folder's default access list. A file system without lists has the folder's own mode alone
+    // keep others from what is in it.
+    if (inherited) {
+        const acl_t list = acl_from_mode(mode);
+        const bool given = list && (acl_set_file(path.c_str(), ACL_TYPE_DEFAULT, list) == 0 || errno == ENOTSUP ||
+                                    errno == EOPNOTSUPP);
+        const int error = errno;
+        if (list) acl_free(list);
+        if (!given) {
+            rmdir(path.c_str());
+            return win32sys::Fail(win32sys::ErrorFromErrno(error));
+        }
+    }
     return TRUE;
 }

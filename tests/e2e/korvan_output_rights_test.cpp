@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "access_list_text.h"
+#include "first_writes.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 
@@ -173,6 +174,56 @@ TEST_F(KorvanOutputRights, AFileWrittenOverKeepsItsModeAndGroup) {
         EXPECT_EQ(st.st_gid, group) << c.arguments;
     }
     EXPECT_TRUE(fs::is_symlink(Path("link.jww")));
+}
+
+// A private file written over is readable by no one else while it is written: the temporary file of
+// an export, a convert, a store, an SVG and the rules sheet's settings is its writer's alone (no
+// bits for anyone else) when its first byte goes in, in a folder others may read; the file keeps
+// 0600. A drawing written where none was still takes a new file's rights (0644 under umask 022). The
+// old export's and convert's temporary file, and the settings', was made 0644 and given 0600 only
+// once it was whole: another user could open it meanwhile and read on.
+TEST_F(KorvanOutputRights, APrivateFileIsReadableByNoOneWhileItIsWritten) {
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string open = Folder("open");
+    ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+    const std::string log = Path("writes.log");
+    const struct {
+        std::string arguments;
+        std::string file;     // the private file written over, none for the settings
+        std::string written;  // what the files checked are named, in part
+    } cases[] = {
+        {"export " + Quoted(open + "/secret.jww") + " --load " + Quoted(store), open + "/secret.jww", ""},
+        {"convert " + Quoted(drawing) + " " + Quoted(open + "/plan.jww"), open + "/plan.jww", ""},
+        {"import " + Quoted(drawing) + " --save " + Quoted(open + "/secret.json"), open + "/secret.json", ""},
+        {"import " + Quoted(drawing) + " --svg " + Quoted(open + "/secret.svg"), open + "/secret.svg", ""},
+        {"rules export --set OUTPUTINSIDEBLUEFRAME=1", "", "Xandrel.ini"},
+    };
+    for (const auto& c : cases) {
+        if (!c.file.empty()) {
+            Write(fs::relative(c.file, folder_).string(), "an earlier file");
+            ASSERT_EQ(chmod(c.file.c_str(), 0600), 0) << c.file;
+        }
+        fs::remove(log);
+        const auto [output, status] =
+            korvan_program::Run(c.arguments, "umask 022 && TMPDIR=" + Quoted(open) + " " + first_writes::Noted(log));
+        EXPECT_EQ(status, 0) << c.arguments << "\n" << output;
+        int checked = 0;
+        for (const first_writes::FirstWrite& write : first_writes::Below(log, open)) {
+            if (write.path.find(c.written) == std::string::npos) continue;
+            ++checked;
+            EXPECT_EQ(write.mode & 077, 0u) << c.arguments << ": " << write.path << " was " << std::oct << write.mode;
+        }
+        EXPECT_GT(checked, 0) << c.arguments << ": nothing was written";
+        if (!c.file.empty()) {
+            EXPECT_NE(ReadFile(c.file), "an earlier file") << c.arguments;
+            EXPECT_EQ(ModeOf(c.file), 0600u) << c.arguments;
+        }
+    }
+    const auto [output, status] =
+        korvan_program::Run("export " + Quoted(open + "/new.jww") + " --load " + Quoted(store), "umask 022 && ");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(ModeOf(open + "/new.jww"), 0644u) << output;
 }
 
 // On a file system without access lists (ramfs, FUSE mounts, many shares), a store, a converted and

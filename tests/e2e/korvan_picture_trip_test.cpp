@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "first_writes.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 #include "tests/jw/jw_image_fixture.h"
@@ -275,6 +276,28 @@ TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedTakesNoPictureWithoutA
     const auto [report, status] = korvan_program::Run("import " + Quoted(embedded), "TMPDIR=" + Quoted(missing) + " ");
     EXPECT_EQ(status, 1) << report;
     EXPECT_NE(report.find("  errors: 1\n    220 "), std::string::npos) << report;
+}
+
+// The pictures an import reads out of a drawing are its user's alone while they are written, in a
+// shared temporary folder too (1777, as /tmp): each is made 0600 in a folder of its own 0700, and
+// so is everything else korvan writes there. The old import made the pictures' folder 0755 and the
+// picture 0644: another user read a private drawing's picture while the import ran.
+TEST_F(KorvanPictureTrip, PicturesReadOutOfADrawingAreTheUsersAloneWhileWritten) {
+    const std::string embedded = EmbeddedDrawing();
+    const std::string shared = Folder("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string log = Path("writes.log");
+    const auto [report, status] =
+        korvan_program::Run("import " + Quoted(embedded) + " --svg " + Quoted(Path("back.svg")),
+                            "umask 022 && TMPDIR=" + Quoted(shared) + " " + first_writes::Noted(log));
+    EXPECT_EQ(status, 0) << report;
+    int pictures = 0;
+    for (const first_writes::FirstWrite& write : first_writes::Below(log, shared)) {
+        pictures += write.path.find(".tmp.d/") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(write.mode & 077, 0u) << write.path << " was " << std::oct << write.mode;
+        EXPECT_EQ(write.folder, 0700u) << write.path << ": its folder was " << std::oct << write.folder;
+    }
+    EXPECT_EQ(pictures, 1) << report;
 }
 
 // A 24-bit bitmap of 2 x 2 pixels stored top down (its height -2), and the same picture stored
