@@ -260,8 +260,8 @@ TEST_F(KorvanPictureTrip, AnOwnTemporaryFolderAnotherUserMadeFirstIsNotUsed) {
 // TMPDIR a folder another user may change (others may write into it, without the sticky bit): the
 // run is refused in one line that names it, before anything is made (status 2). So is TMPDIR a
 // folder where nothing can be made: not there, a file, a folder of the user's own it may not write
-// into; the old korvan converted the drawing without its picture (220, status 1) and never named
-// the folder.
+// into, for a convert and the rules sheet alike; the old korvan converted the drawing without its
+// picture (220, status 1) and never named the folder.
 TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedIsRefusedBeforeAnyWork) {
     const std::string embedded = EmbeddedDrawing();
     const std::string open = Folder("open");
@@ -294,11 +294,16 @@ TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedIsRefusedBeforeAnyWork
             std::printf("not run as a plain user: %s\n", user.Skip().c_str());
             continue;
         }
-        const std::string arguments = "convert " + Quoted(embedded) + " " + Quoted(out + "/");
-        const std::string shell = "TMPDIR=" + Quoted(c.folder) + " ";
-        const auto [report, status] = c.plainUser ? user.Run(arguments, shell) : korvan_program::Run(arguments, shell);
-        EXPECT_EQ(status, 2) << c.folder << "\n" << report;
-        EXPECT_EQ(report, "korvan: the temporary folder " + c.folder + " is not used: " + c.why + "\n");
+        // A drawing's pictures, and the rules sheet's private folder.
+        for (const std::string& arguments : {"convert " + Quoted(embedded) + " " + Quoted(out + "/"),
+                                             std::string("rules export --set OUTPUTINSIDEBLUEFRAME=1")}) {
+            const std::string shell = "TMPDIR=" + Quoted(c.folder) + " ";
+            const auto [report, status] =
+                c.plainUser ? user.Run(arguments, shell) : korvan_program::Run(arguments, shell);
+            EXPECT_EQ(status, 2) << arguments << "\n" << report;
+            EXPECT_EQ(report, "korvan: the temporary folder " + c.folder + " is not used: " + c.why + "\n")
+                << arguments;
+        }
         EXPECT_TRUE(fs::is_empty(out)) << c.folder;
     }
 }
