@@ -50,6 +50,9 @@ CString FolderOf(const CString& path) {
     return cut < 0 ? CString(".") : path.Left(cut + 1);
 }
 
+// The system's descriptor that the class library's file holds as its handle.
+int DescriptorOf(const CFile& file) { return static_cast<int>(reinterpret_cast<intptr_t>(file.m_hFile)); }
+
 // Puts the written file in the target's place: over an existing target as a replacement of it,
 // which keeps the target's attributes and access rights (a private drawing stays private);
 // where there is none, by a move.
@@ -165,6 +168,12 @@ int ConvRunExport(ExportJob& job) {
         app.ReportError(ConversionErrorCode::FileOpenFailed);
         return 0;
     }
+    // The temporary file is its writer's alone from its making, as the private drawing it may
+    // replace is; one that replaces none takes a new file's rights before its first byte (one that
+    // replaces a file takes that file's as it is put in place).
+    if (::GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+        Win32KeepFileMode(DescriptorOf(file), Win32MapPath(static_cast<LPCSTR>(target)).c_str());
+    }
     UINT code = 0;
     int written = 0;
     bool outOfMemory = false;
@@ -173,8 +182,10 @@ int ConvRunExport(ExportJob& job) {
         const uint64_t drawing = HostGetCurrentDrawing();
         const LRESULT begun = HostSendMessage(kMsgWriteBegins, 0, static_cast<LPARAM>(drawing));
         written = WriteWhole(job, file, &code, &outOfMemory);
+        // A target the system will not have replaced (a folder that keeps others' files, rights
+        // that cannot be kept) is a file that cannot be written, not a damaged one.
         if (written && !PutInPlace(temp, target)) {
-            code = static_cast<UINT>(ConversionErrorCode::FileBroken);
+            code = static_cast<UINT>(ConversionErrorCode::FileOpenFailed);
             written = 0;
         }
         if (!written) {

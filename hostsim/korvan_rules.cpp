@@ -18,6 +18,7 @@
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_session.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 
@@ -99,6 +100,10 @@ int RunRules(const RulesOptions& options) {
     KorvanAnswers driver(options.mode, answers);
     if (!driver.Error().empty()) {
         return KorvanFail(driver.Error());
+    }
+    // The sheet works in the temporary folder: one that cannot be used is said before anything is made.
+    if (const std::string refused = KorvanTempFolderRefusal(); !refused.empty()) {
+        return KorvanFail(refused);
     }
     if (!options.rules.empty()) {
         return WorkTheSheet(options, options.rules, driver);

@@ -6,6 +6,7 @@
 // at the last pixel of the bar's row that is not the empty bar's white.
 #include "hostsim/korvan_session.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <windows.h>
@@ -370,14 +371,19 @@ std::string KorvanTempFolderRefusal() {
     std::string part(4096, '\0');
     if (unplaced != 0 || !Win32FolderOpenToOthers(Win32UnmapPath(folder).c_str(), &openness, part.data(),
                                                   static_cast<DWORD>(part.size()))) {
-        // A folder that is not there, or no folder, is said where it is used, as ever.
-        const DWORD error = GetLastError();
-        return unplaced == 0 &&
-                       (error == ERROR_DIRECTORY || error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)
-                   ? std::string()
+        // What would be made in it (the pictures a drawing embeds) could not be: said before any
+        // work, rather than a drawing written without them.
+        const DWORD error = unplaced == 0 ? GetLastError() : ERROR_SUCCESS;
+        return error == ERROR_DIRECTORY ? "the temporary folder " + named + " is not used: it is no folder"
+               : error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND
+                   ? "the temporary folder " + named + " is not used: no such folder"
                    : "the temporary folder " + named + " cannot be looked at, so it is not used";
     }
     if (openness == 0) {
+        // A folder of this user's own that it may not make files in (its mode, a read-only mount).
+        if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            return "the temporary folder " + named + " is not used: " + KorvanPathErrorWords(errno, folder);
+        }
         return {};
     }
     part.resize(std::strlen(part.c_str()));

@@ -1,12 +1,29 @@
 // The run's private temporary folder for image files.
 #include "jw/jw_image_temp.h"
 
+#include <sddl.h>
 #include <windows.h>
 
 namespace {
 
 // How many unique names are tried for the folder when the name beside each is taken.
 constexpr int kFolderTries = 64;
+
+// The folder, its owner's alone, and so is every picture made in it (the drawing's pictures may be
+// private): false with the last error.
+bool CreatePrivateFolder(const CString& folder) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;OW)", SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+    const BOOL made = ::CreateDirectoryA(folder, &attributes);
+    const DWORD error = ::GetLastError();
+    ::LocalFree(descriptor);
+    ::SetLastError(error);
+    return made != FALSE;
+}
 
 }  // namespace
 
@@ -21,7 +38,7 @@ CString JwTempFolder::FilePath(const CString& name) {
             char unique[MAX_PATH] = {};
             if (tries == kFolderTries || ::GetTempFileNameA(base, "jwi", 0, unique) == 0) return CString();
             const CString folder = CString(unique) + ".d";
-            if (!::CreateDirectoryA(folder, nullptr)) {
+            if (!CreatePrivateFolder(folder)) {
                 const DWORD error = ::GetLastError();
                 ::DeleteFileA(unique);
                 if (error != ERROR_ALREADY_EXISTS) return CString();

@@ -26,11 +26,11 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-int CreateSibling(int folder, const std::string& base, std::string& name, mode_t mode) {
+int CreateSibling(int folder, const std::string& base, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -60,8 +60,9 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     std::string temp;
     const int fd = CreateSibling(walked.folder, walked.name, temp);
     if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    // A file written over keeps what it was, and gives no more than `mode`; a new one takes `mode`.
-    bool moded = mode < 0 || fchmod(fd, mode_t(mode)) == 0;
+    // A file written over keeps what it was, and gives no more than `mode`; a new one takes `mode`
+    // (a new file's without one). Either before the first byte is written, never wider on the way.
+    bool moded = exists || fchmod(fd, mode >= 0 ? mode_t(mode) : NewFileMode()) == 0;
     if (exists) {
         const int old = openat(walked.folder, walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         moded = old >= 0 && KeepModeOfDescriptor(fd, old, mode >= 0 ? mode_t(mode) : 07777);

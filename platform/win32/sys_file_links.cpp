@@ -160,22 +160,33 @@ BOOL KeepRights(int fd, const struct stat& replaced, acl_t list, mode_t most) {
     return fchmod(fd, mode) == 0 ? TRUE : FailFromErrno();
 }
 
+// The replaced file's access list as read (`list`, null when it could not be read); on a file
+// system without access lists, the list its mode says, which is all such a file has to keep.
+BOOL KeepRightsRead(int fd, const struct stat& replaced, acl_t list, mode_t most) {
+    if (!list && (errno == ENOTSUP || errno == EOPNOTSUPP)) list = acl_from_mode(replaced.st_mode);
+    const AccessList held(list);
+    if (!held.acl) return FailFromErrno();
+    return KeepRights(fd, replaced, held.acl, most);
+}
+
 }  // namespace
 
 BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most) {
     struct stat st;
     if (stat(replaced.c_str(), &st) != 0) return FailFromErrno();
-    const AccessList list(acl_get_file(replaced.c_str(), ACL_TYPE_ACCESS));
-    if (!list.acl) return FailFromErrno();
-    return KeepRights(fd, st, list.acl, most);
+    return KeepRightsRead(fd, st, acl_get_file(replaced.c_str(), ACL_TYPE_ACCESS), most);
 }
 
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most) {
     struct stat st;
     if (fstat(replaced, &st) != 0) return FailFromErrno();
-    const AccessList held(AccessListOf(replaced));
-    if (!held.acl) return FailFromErrno();
-    return KeepRights(fd, st, held.acl, most);
+    return KeepRightsRead(fd, st, AccessListOf(replaced), most);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);  // read by setting it back
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace win32sys
@@ -184,10 +195,8 @@ BOOL Win32KeepFileMode(int fd, const char* replaced) {
     if (fd < 0 || !replaced) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     struct stat st;
     if (stat(replaced, &st) == 0) return win32sys::KeepModeOf(fd, replaced);
-    // No file to keep the mode of: a new file's, as the umask leaves it (read by setting it back).
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fd, 0666 & ~mask) == 0 ? TRUE : win32sys::FailFromErrno();
+    // No file to keep the mode of: a new file's.
+    return fchmod(fd, win32sys::NewFileMode()) == 0 ? TRUE : win32sys::FailFromErrno();
 }
 
 BOOL Win32KeepFileModeOf(int fd, int replaced) {

@@ -153,7 +153,10 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         return FALSE;
     }
     if (renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) == 0) return TRUE;
-    return win32sys::FailFromErrno();
+    // Refused (a sticky folder keeps another user's file): the caller is told which file and why.
+    const DWORD error = win32sys::ErrorFromErrno(errno);
+    Win32NoteFileFailure(error, target.path);
+    return win32sys::Fail(error);
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {

@@ -101,6 +101,8 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
 // last error when that cannot be given: the file is then not to be put in place.
 BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most = 07777);
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
+// The mode a new file takes where it replaces none: 0666 less the umask.
+mode_t NewFileMode();
 
 // Runs `make` (which makes a temporary file or a folder) under the lock that Win32StopTempFileCreation
 // takes for good, so that a program's clean-up that stops the making first finds everything made
@@ -125,9 +127,9 @@ acl_t AccessListOf(int fd);
 // Writes all the bytes to `fd`; false with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes);
 
-// Creates a new empty file (open for writing, of `mode` as open(2) gives it) in `folder` (a
-// descriptor) beside the entry `base` under a name no other file has (`name`); -1 with errno.
-int CreateSibling(int folder, const std::string& base, std::string& name, mode_t mode = 0666);
+// Creates a new empty file (open for writing, its writer's alone: 0600) in `folder` (a descriptor)
+// beside the entry `base` under a name no other file has (`name`); -1 with errno.
+int CreateSibling(int folder, const std::string& base, std::string& name);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);

@@ -231,7 +231,7 @@ namespace {
 
 // What rights the file a write makes or replaces gets.
 enum class Rights {
-    Kept,   // a replaced file's owner, group, access list and mode; a new file's as open(2) gives them
+    Kept,   // a replaced file's owner, group, access list and mode; a new file's (0666 less the umask)
     Plain,  // read and write bits only: those of the replaced file, or 0644 less the umask for a new one
 };
 
@@ -296,11 +296,13 @@ BOOL PutInPlace(const ProfileTarget& target, const std::string& temp) {
 // Writes the document as a new file beside the target, given its rights, and puts it in place.
 BOOL ReplaceTarget(const ProfileTarget& target, const std::string& bytes, Rights rights, struct stat& written) {
     std::string temp;
-    const int fd = win32sys::CreateSibling(target.folder, target.name, temp, rights == Rights::Plain ? 0600 : 0666);
+    // The new file is its writer's alone until it is given its rights, before its first byte.
+    const int fd = win32sys::CreateSibling(target.folder, target.name, temp);
     if (fd < 0) return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
     BOOL ok = target.file >= 0 ? win32sys::KeepModeOfDescriptor(fd, target.file, rights == Rights::Plain ? 0666 : 07777)
-              : rights == Rights::Plain ? GivePlainRights(fd)
-                                        : TRUE;
+              : rights == Rights::Plain                  ? GivePlainRights(fd)
+              : fchmod(fd, win32sys::NewFileMode()) == 0 ? TRUE
+                                                         : win32sys::FailFromErrno();
     if (ok && (!win32sys::WriteAll(fd, bytes) || fstat(fd, &written) != 0)) ok = win32sys::FailFromErrno();
     if (close(fd) != 0 && ok) ok = win32sys::FailFromErrno();
     if (ok) ok = PutInPlace(target, temp);

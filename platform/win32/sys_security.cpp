@@ -6,6 +6,9 @@
 #include <sddl.h>
 #include <windows.h>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -18,6 +21,7 @@ namespace {
 
 struct Descriptor {
     mode_t mode = 0;
+    bool inherited = false;  // its entries pass on to what is made in a folder made with it
 };
 
 struct Descriptors {
@@ -30,11 +34,13 @@ Descriptors& Live() {
     return *live;
 }
 
-// The bits one ACE grants: "A;<inheritance>;<rights>;;;<trustee>"; false for a form not modelled.
-bool AceBits(const std::string& ace, mode_t& bits) {
+// The bits one ACE grants: "A;<inheritance>;<rights>;;;<trustee>", and whether files made in a
+// folder inherit it ("OI"); false for a form not modelled.
+bool AceBits(const std::string& ace, mode_t& bits, bool& inherited) {
     const size_t type = ace.find(';');
     const size_t flags = ace.find(';', type + 1);
     if (type == std::string::npos || flags == std::string::npos || ace.substr(0, type) != "A") return false;
+    if (ace.substr(type + 1, flags - type - 1).find("OI") != std::string::npos) inherited = true;
     const size_t rightsEnd = ace.find(';', flags + 1);
     if (rightsEnd == std::string::npos || ace.compare(rightsEnd, 3, ";;;") != 0) return false;
     const std::string rights = ace.substr(flags + 1, rightsEnd - flags - 1);
@@ -50,13 +56,14 @@ bool AceBits(const std::string& ace, mode_t& bits) {
     return true;
 }
 
-bool ParseDescriptor(const std::string& text, mode_t& mode) {
+bool ParseDescriptor(const std::string& text, Descriptor& made) {
     if (text.rfind("D:P", 0) != 0) return false;
-    mode = 0;
+    made = {};
     size_t at = 3;
     while (at < text.size()) {
         const size_t end = text.find(')', at);
-        if (text[at] != '(' || end == std::string::npos || !AceBits(text.substr(at + 1, end - at - 1), mode))
+        if (text[at] != '(' || end == std::string::npos ||
+            !AceBits(text.substr(at + 1, end - at - 1), made.mode, made.inherited))
             return false;
         at = end + 1;
     }
@@ -67,10 +74,10 @@ bool ParseDescriptor(const std::string& text, mode_t& mode) {
 
 BOOL WINAPI ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR stringDescriptor, DWORD revision,
                                                                  PSECURITY_DESCRIPTOR* descriptor, PULONG size) {
-    mode_t mode = 0;
-    if (!stringDescriptor || !descriptor || revision != SDDL_REVISION_1 || !ParseDescriptor(stringDescriptor, mode))
+    Descriptor parsed;
+    if (!stringDescriptor || !descriptor || revision != SDDL_REVISION_1 || !ParseDescriptor(stringDescriptor, parsed))
         return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    auto* made = new Descriptor{mode};
+    auto* made = new Descriptor{parsed};
     {
         std::lock_guard lock(Live().mutex);
         Live().live.insert(made);
@@ -98,12 +105,14 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttr
     if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     mode_t mode = 0777;
     bool exact = false;
+    bool inherited = false;
     if (securityAttributes && securityAttributes->lpSecurityDescriptor) {
         const auto* descriptor = static_cast<const Descriptor*>(securityAttributes->lpSecurityDescriptor);
         std::lock_guard lock(Live().mutex);
         if (!Live().live.count(descriptor)) return win32sys::Fail(ERROR_INVALID_PARAMETER);
         mode = descriptor->mode;
         exact = true;
+        inherited = descriptor->inherited;
     }
     // The path is walked as every write's (each link on the way judged) and the folder made by its
     // name in the folder the walk reached, its mode then set on the folder made, never by the path.
@@ -122,9 +131,22 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttr
     if (!exact) return TRUE;
     // The descriptor's bits whatever the process's umask would have taken away.
     const int folder = openat(walked.folder, walked.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const bool moded = folder >= 0 && fchmod(folder, mode) == 0;
+    bool given = folder >= 0 && fchmod(folder, mode) == 0;
+    // What is made in it inherits no more than the descriptor gives, as it does on Windows: the
+    // folder's default access list. A file system without lists has the folder's own mode alone
+    // keep others from what is in it.
+    if (given && inherited) {
+        const acl_t list = acl_from_mode(mode);
+        const std::string held = "/proc/self/fd/" + std::to_string(folder);
+        given = list &&
+                (acl_set_file(held.c_str(), ACL_TYPE_DEFAULT, list) == 0 || errno == ENOTSUP || errno == EOPNOTSUPP);
+        const int failure = errno;
+        if (list) acl_free(list);
+        errno = failure;
+    }
     const int failure = errno;
     if (folder >= 0) close(folder);
-    errno = failure;
-    return moded ? TRUE : win32sys::FailFromErrno();
+    if (given) return TRUE;
+    unlinkat(walked.folder, walked.name.c_str(), AT_REMOVEDIR);
+    return win32sys::Fail(win32sys::ErrorFromErrno(failure));
 }

@@ -130,7 +130,9 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
         if (name.size() >= MAX_PATH) return win32sys::Fail(ERROR_BUFFER_OVERFLOW);
         if (!unique) {
             const std::lock_guard telling(tempFileCreation);
-            const int fd = win32sys::OpenWalked(Win32MapPath(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Its maker's alone: what is written into it is given other rights, if any, by its
+            // maker once it is written (a file it replaces keeps its own).
+            const int fd = win32sys::OpenWalked(Win32MapPath(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) {
                 const DWORD error = errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "access_list_text.h"
+#include "first_writes.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 
@@ -173,6 +174,131 @@ TEST_F(KorvanOutputRights, AFileWrittenOverKeepsItsModeAndGroup) {
         EXPECT_EQ(st.st_gid, group) << c.arguments;
     }
     EXPECT_TRUE(fs::is_symlink(Path("link.jww")));
+}
+
+// A private file written over is readable by no one else while it is written: the temporary file of
+// an export, a convert, a store, an SVG and the rules sheet's settings is its writer's alone (no
+// bits for anyone else) when its first byte goes in, in a folder others may read; the file keeps
+// 0600. A drawing written where none was still takes a new file's rights (0644 under umask 022). The
+// old export's and convert's temporary file, and the settings', was made 0644 and given 0600 only
+// once it was whole: another user could open it meanwhile and read on.
+TEST_F(KorvanOutputRights, APrivateFileIsReadableByNoOneWhileItIsWritten) {
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string open = Folder("open");
+    ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+    const std::string log = Path("writes.log");
+    const struct {
+        std::string arguments;
+        std::string file;     // the private file written over, none for the settings
+        std::string written;  // what the files checked are named, in part
+    } cases[] = {
+        {"export " + Quoted(open + "/secret.jww") + " --load " + Quoted(store), open + "/secret.jww", ""},
+        {"convert " + Quoted(drawing) + " " + Quoted(open + "/plan.jww"), open + "/plan.jww", ""},
+        {"import " + Quoted(drawing) + " --save " + Quoted(open + "/secret.json"), open + "/secret.json", ""},
+        {"import " + Quoted(drawing) + " --svg " + Quoted(open + "/secret.svg"), open + "/secret.svg", ""},
+        {"rules export --set OUTPUTINSIDEBLUEFRAME=1", "", "Xandrel.ini"},
+    };
+    for (const auto& c : cases) {
+        if (!c.file.empty()) {
+            Write(fs::relative(c.file, folder_).string(), "an earlier file");
+            ASSERT_EQ(chmod(c.file.c_str(), 0600), 0) << c.file;
+        }
+        fs::remove(log);
+        const auto [output, status] =
+            korvan_program::Run(c.arguments, "umask 022 && TMPDIR=" + Quoted(open) + " " + first_writes::Noted(log));
+        EXPECT_EQ(status, 0) << c.arguments << "\n" << output;
+        int checked = 0;
+        for (const first_writes::FirstWrite& write : first_writes::Below(log, open)) {
+            if (write.path.find(c.written) == std::string::npos) continue;
+            ++checked;
+            EXPECT_EQ(write.mode & 077, 0u) << c.arguments << ": " << write.path << " was " << std::oct << write.mode;
+        }
+        EXPECT_GT(checked, 0) << c.arguments << ": nothing was written";
+        if (!c.file.empty()) {
+            EXPECT_NE(ReadFile(c.file), "an earlier file") << c.arguments;
+            EXPECT_EQ(ModeOf(c.file), 0600u) << c.arguments;
+        }
+    }
+    const auto [output, status] =
+        korvan_program::Run("export " + Quoted(open + "/new.jww") + " --load " + Quoted(store), "umask 022 && ");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(ModeOf(open + "/new.jww"), 0644u) << output;
+}
+
+// On a file system without access lists (ramfs, FUSE mounts, many shares), a store, a converted and
+// an exported drawing are written, and written over again, each keeping the mode it was given (and
+// the owner, where the super-user gave it away). The old korvan wrote each file once and refused
+// every write over it ("operation not supported"; a drawing "101": damaged): it took a file system
+// without lists for a keep that cannot be made.
+TEST_F(KorvanOutputRights, AFileSystemWithoutAccessListsKeepsTheModeOfAFileWrittenOver) {
+    const bool root = geteuid() == 0;
+    const std::string mount = root ? "unshare -m " : "unshare -rm ";
+    if (std::system((mount + "sh -c 'mount -t ramfs ramfs /tmp' >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "no file system of the test's own can be mounted here (ramfs in a mount namespace)";
+    }
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string mounted = Folder("ramfs");
+    const std::string runs[] = {"import " + Quoted(drawing) + " --save s.json",
+                                "convert " + Quoted(drawing) + " out.jww", "export e.jww --load s.json"};
+    std::string script = "mount -t ramfs ramfs \"$1\" && cd \"$1\" && chmod 0755 . || exit 1\n";
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& run : runs) script += XANDREL_BIN_DIR "/korvan " + run + "; echo \"status $?\"\n";
+        if (round == 0)
+            script += std::string("chmod 0640 s.json out.jww e.jww\n") +
+                      (root ? "chown 65534:65534 s.json out.jww e.jww\n" : "");
+    }
+    script += "stat -c '%a %u %n' s.json out.jww e.jww\n";
+    const std::string file = Write("ramfs.sh", script);
+    const auto [output, status] = korvan_program::RunProgram(mount + "sh", Quoted(file) + " " + Quoted(mounted));
+    EXPECT_EQ(status, 0) << output;
+    size_t done = 0;
+    for (size_t at = output.find("status 0\n"); at != std::string::npos; at = output.find("status 0\n", at + 1)) ++done;
+    EXPECT_EQ(done, 6u) << output;
+    EXPECT_EQ(output.find("101 "), std::string::npos) << output;
+    const std::string owner = root ? "65534" : "0";
+    for (const char* name : {"s.json", "out.jww", "e.jww"}) {
+        EXPECT_NE(output.find("\n640 " + owner + " " + name + "\n"), std::string::npos) << name << "\n" << output;
+    }
+}
+
+// A write the system refuses as it puts the file in place, an ordinary user's over another user's
+// file (0666, which they may write into) in a sticky folder, says it was refused: the store's line
+// and the drawings' "permission denied", the drawing's error the file that cannot be written (102),
+// and the file stays as it was. The old export and convert called the user's file damaged (101).
+TEST_F(KorvanOutputRights, AWriteTheSystemRefusesIsNoDamagedFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's file in a shared folder needs the super-user's rights";
+    const PlainUser user(folder_);
+    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
+    const std::string drawing = Copy("Test2.jww", "in/plan.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
+    const std::string shared = Folder("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const struct {
+        std::string arguments;
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"import " + Quoted(drawing) + " --save " + Quoted(shared + "/theirs.json"), shared + "/theirs.json",
+         "korvan: cannot write the store " + shared + "/theirs.json: permission denied"},
+        {"convert " + Quoted(drawing) + " " + Quoted(shared), shared + "/plan.jww",
+         shared + "/plan.jww: not written: permission denied: " + shared + "/plan.jww\n"},
+        {"export " + Quoted(shared + "/theirs.jww") + " --load " + Quoted(store), shared + "/theirs.jww",
+         shared + "/theirs.jww: not written: permission denied: " + shared + "/theirs.jww\n"},
+    };
+    for (const auto& c : cases) {
+        Write(fs::relative(c.file, folder_).string(), "their file");
+        ASSERT_EQ(chmod(c.file.c_str(), 0666), 0);
+        const auto [output, status] = user.Run(c.arguments);
+        EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_EQ(output.find("101 "), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_EQ(ReadFile(c.file), "their file") << c.arguments;
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name[0] != '.' && !name.ends_with(".tmp")) << c.arguments << ": " << name << " is left";
+        }
+    }
 }
 
 // As the super-user, every output written over another user's file leaves it theirs as it was: the

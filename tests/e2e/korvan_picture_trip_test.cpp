@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "first_writes.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 #include "tests/jw/jw_image_fixture.h"
@@ -256,10 +258,11 @@ TEST_F(KorvanPictureTrip, AnOwnTemporaryFolderAnotherUserMadeFirstIsNotUsed) {
 }
 
 // TMPDIR a folder another user may change (others may write into it, without the sticky bit): the
-// run is refused in one line that names it, before anything is made (status 2). TMPDIR a folder
-// where no temporary file can be made (not there): the picture is an error said (220), never
-// "errors: 0" with the picture gone.
-TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedTakesNoPictureWithoutAWord) {
+// run is refused in one line that names it, before anything is made (status 2). So is TMPDIR a
+// folder where nothing can be made: not there, a file, a folder of the user's own it may not write
+// into, for a convert and the rules sheet alike; the old korvan converted the drawing without its
+// picture (220, status 1) and never named the folder.
+TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedIsRefusedBeforeAnyWork) {
     const std::string embedded = EmbeddedDrawing();
     const std::string open = Folder("open");
     fs::permissions(open, fs::perms::all);
@@ -271,10 +274,60 @@ TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedTakesNoPictureWithoutA
     EXPECT_FALSE(fs::exists(Path("s.json")));
     EXPECT_TRUE(fs::is_empty(open));
 
-    const std::string missing = Path("missing");
-    const auto [report, status] = korvan_program::Run("import " + Quoted(embedded), "TMPDIR=" + Quoted(missing) + " ");
-    EXPECT_EQ(status, 1) << report;
-    EXPECT_NE(report.find("  errors: 1\n    220 "), std::string::npos) << report;
+    const korvan_folder::PlainUser user(folder_);
+    const std::string closed = Folder("closed");  // the plain user's own, which it may not write into
+    if (geteuid() == 0) ASSERT_EQ(chown(closed.c_str(), 65534, 65534), 0);
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string out = Folder("out2");
+    fs::permissions(out, fs::perms::all);
+    const struct {
+        std::string folder;
+        std::string why;
+        bool plainUser;
+    } cases[] = {
+        {Path("missing"), "no such folder", false},
+        {Write("file", "a file\n"), "it is no folder", false},
+        {closed, "permission denied: " + closed, true},
+    };
+    for (const auto& c : cases) {
+        if (c.plainUser && !user.Skip().empty()) {
+            std::printf("not run as a plain user: %s\n", user.Skip().c_str());
+            continue;
+        }
+        // A drawing's pictures, and the rules sheet's private folder.
+        for (const std::string& arguments : {"convert " + Quoted(embedded) + " " + Quoted(out + "/"),
+                                             std::string("rules export --set OUTPUTINSIDEBLUEFRAME=1")}) {
+            const std::string shell = "TMPDIR=" + Quoted(c.folder) + " ";
+            const auto [report, status] =
+                c.plainUser ? user.Run(arguments, shell) : korvan_program::Run(arguments, shell);
+            EXPECT_EQ(status, 2) << arguments << "\n" << report;
+            EXPECT_EQ(report, "korvan: the temporary folder " + c.folder + " is not used: " + c.why + "\n")
+                << arguments;
+        }
+        EXPECT_TRUE(fs::is_empty(out)) << c.folder;
+    }
+}
+
+// The pictures an import reads out of a drawing are its user's alone while they are written, in a
+// shared temporary folder too (1777, as /tmp): each is made 0600 in a folder of its own 0700, and
+// so is everything else korvan writes there. The old import made the pictures' folder 0755 and the
+// picture 0644: another user read a private drawing's picture while the import ran.
+TEST_F(KorvanPictureTrip, PicturesReadOutOfADrawingAreTheUsersAloneWhileWritten) {
+    const std::string embedded = EmbeddedDrawing();
+    const std::string shared = Folder("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string log = Path("writes.log");
+    const auto [report, status] =
+        korvan_program::Run("import " + Quoted(embedded) + " --svg " + Quoted(Path("back.svg")),
+                            "umask 022 && TMPDIR=" + Quoted(shared) + " " + first_writes::Noted(log));
+    EXPECT_EQ(status, 0) << report;
+    int pictures = 0;
+    for (const first_writes::FirstWrite& write : first_writes::Below(log, shared)) {
+        pictures += write.path.find(".tmp.d/") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(write.mode & 077, 0u) << write.path << " was " << std::oct << write.mode;
+        EXPECT_EQ(write.folder, 0700u) << write.path << ": its folder was " << std::oct << write.folder;
+    }
+    EXPECT_EQ(pictures, 1) << report;
 }
 
 // A 24-bit bitmap of 2 x 2 pixels stored top down (its height -2), and the same picture stored

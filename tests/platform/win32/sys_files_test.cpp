@@ -663,7 +663,10 @@ TEST_F(Files, EveryPartOfAFoldersPathIsLookedAt) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
 }
 
+// Each temporary file is made its maker's alone (0600), whatever the umask leaves a new file: what
+// is written into it may be a private file's.
 TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
+    const mode_t umaskBefore = umask(022);
     std::vector<std::string> names[4];
     std::vector<std::thread> threads;
     for (auto& list : names) {
@@ -686,8 +689,11 @@ TEST_F(Files, TempFileNamesAreUniqueAndCreated) {
         const std::string hex = name.substr(6, name.size() - 10);
         EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
         EXPECT_EQ(win32test::ReadBytes(Win32MapPath(name)), "");
-        EXPECT_TRUE(std::filesystem::exists(Win32MapPath(name))) << name;
+        struct stat st {};
+        ASSERT_EQ(0, stat(Win32MapPath(name).c_str(), &st)) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
     }
+    umask(umaskBefore);
 
     // A given number only forms the name.
     char name[MAX_PATH];

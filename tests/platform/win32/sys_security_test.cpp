@@ -2,12 +2,16 @@
 // stand for; forms not modelled are refused, and LocalFree frees only what was handed out.
 #include "sys_test_support.h"
 
+#include "access_list_text.h"
+
 #include <sddl.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +58,48 @@ TEST(SecurityDescriptors, FolderGetsThePermissionsOfItsDescriptor) {
     SECURITY_ATTRIBUTES foreign = {sizeof foreign, &local, FALSE};
     EXPECT_FALSE(CreateDirectoryA("D:\\foreign", &foreign));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    umask(previous);
+    Win32SetDriveRoot('D', nullptr);
+}
+
+// A descriptor whose entries pass on to what is made in the folder ("OI") gives the files and
+// folders made there no more than it gives, whatever the umask leaves (the folder's default access
+// list): a private folder's files are their maker's alone from the start.
+TEST(SecurityDescriptors, WhatIsMadeInAFolderGetsNoMoreThanItsDescriptorGives) {
+    win32test::ScratchFolder scratch;
+    if (!access_list_text::Set(scratch.path(), "u::rwx,g::---,o::---", ACL_TYPE_DEFAULT))
+        GTEST_SKIP() << "the file system of " << scratch.path() << " takes no access lists";
+    acl_delete_def_file(scratch.path().c_str());
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    const mode_t previous = umask(022);
+    const struct {
+        const char* sddl;
+        const char* folder;
+        unsigned file;     // the mode of a file made in it with 0666
+        unsigned folders;  // of a folder made in it with 0777
+    } cases[] = {
+        {"D:P(A;OICI;FA;;;OW)", "D:\\private", 0600, 0700},
+        {"D:P(A;OICI;FA;;;OW)(A;OICI;GR;;;WD)", "D:\\readable", 0644, 0755},
+        {"D:P(A;;FA;;;OW)", "D:\\alone", 0644, 0755},  // nothing passes on: the umask's
+    };
+    for (const auto& c : cases) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(
+            ConvertStringSecurityDescriptorToSecurityDescriptorA(c.sddl, SDDL_REVISION_1, &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+        ASSERT_TRUE(CreateDirectoryA(c.folder, &attributes)) << c.sddl;
+        LocalFree(descriptor);
+        const std::string folder = Win32MapPath(c.folder);
+        const int fd = open((folder + "/file").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0) << c.sddl;
+        close(fd);
+        ASSERT_EQ(0, mkdir((folder + "/sub").c_str(), 0777)) << c.sddl;
+        struct stat st = {};
+        ASSERT_EQ(0, stat((folder + "/file").c_str(), &st));
+        EXPECT_EQ(c.file, st.st_mode & 07777u) << c.sddl;
+        ASSERT_EQ(0, stat((folder + "/sub").c_str(), &st));
+        EXPECT_EQ(c.folders, st.st_mode & 07777u) << c.sddl;
+    }
     umask(previous);
     Win32SetDriveRoot('D', nullptr);
 }
