@@ -32,6 +32,14 @@ extern "C" int rename(const char* from, const char* to) {
 }
 
 // The platform's renames into the folder it walked to.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat"));
+    const int renamed = real(fromFolder, from, toFolder, to);
+    SignalIfPutInPlace(renamed, to);
+    return renamed;
+}
+
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     using Rename = int (*)(int, const char*, int, const char*, unsigned);
     static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));

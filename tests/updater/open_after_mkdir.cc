@@ -8,6 +8,26 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+bool AgentsFolder(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return std::strncmp(slash != nullptr ? slash + 1 : name, "harbinex_", 9) == 0;
+}
+
+}  // namespace
+
+// The platform makes a folder by its name in the folder its walk reached (a descriptor that only
+// names it, which chmod takes through its name in /proc).
+extern "C" int mkdirat(int folder, const char* name, mode_t mode) {
+    using Make = int (*)(int, const char*, mode_t);
+    const auto next = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "mkdirat"));
+    const int made = next(folder, name, mode);
+    if (made == 0 && std::strchr(name, '/') == nullptr && AgentsFolder(name))
+        chmod(("/proc/self/fd/" + std::to_string(folder)).c_str(), 0777);
+    return made;
+}
+
 extern "C" int mkdir(const char* path, mode_t mode) {
     using Make = int (*)(const char*, mode_t);
     const auto next = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "mkdir"));
