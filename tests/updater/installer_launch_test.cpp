@@ -167,12 +167,13 @@ public:
         return true;
     }
     // Waits until the folder is watched (the agent makes one for the update information and one
-    // for the installer).
+    // for the installer), however long the watching thread takes to come to it.
     void WaitUntilWatching(const fs::path& folder) {
-        for (int wait = 0; wait < 5000 && Watched() != folder; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (Watched() != folder) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Whether the installer was renamed over; the watch ends.
+    // Whether the installer was renamed over; the watch ends once it has taken every event the
+    // agent's run gave it, so that a watching thread the machine ran late still comes to the last
+    // digest's.
     bool Stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
@@ -186,9 +187,13 @@ private:
         int folderWatch = -1;
         fs::path folder;
         alignas(inotify_event) char buffer[4096];
-        while (!stop_ && !renamed_) {
+        while (!renamed_) {
+            const bool stopping = stop_;
             pollfd ready = {fd_, POLLIN, 0};
-            if (poll(&ready, 1, 20) <= 0) continue;
+            if (poll(&ready, 1, stopping ? 0 : 20) <= 0) {
+                if (stopping) break;
+                continue;
+            }
             const ssize_t n = read(fd_, buffer, sizeof buffer);
             for (ssize_t at = 0; at < n && !renamed_;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
