@@ -276,7 +276,9 @@ TEST_F(KorvanPictureTrip, ATemporaryFolderThatCannotBeUsedIsRefusedBeforeAnyWork
 
     const korvan_folder::PlainUser user(folder_);
     const std::string closed = Folder("closed");  // the plain user's own, which it may not write into
-    if (geteuid() == 0) ASSERT_EQ(chown(closed.c_str(), 65534, 65534), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(closed.c_str(), 65534, 65534), 0);
+    }
     fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
     const std::string out = Folder("out2");
     fs::permissions(out, fs::perms::all);

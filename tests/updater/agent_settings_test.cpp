@@ -134,7 +134,9 @@ TEST_F(OtherUserTest, AWriteAnAccessListGivesAnotherUserIsTheirs) {
         CString refusal;
         const bool taken = AgentTakesFile(Win32UnmapPath(file.string()).c_str(), AgentFileUse::updateUrl, &refusal);
         EXPECT_EQ(*c.why == '\0', taken) << Win32SjisToUtf8(refusal.GetString());
-        if (*c.why) EXPECT_NE(std::string::npos, Win32SjisToUtf8(refusal.GetString()).find(c.why));
+        if (*c.why) {
+            EXPECT_NE(std::string::npos, Win32SjisToUtf8(refusal.GetString()).find(c.why));
+        }
     }
 }
 
@@ -166,7 +168,9 @@ TEST_F(OtherUserTest, ASettingsFileTheAgentMakesGivesNoOneElseWrite) {
         struct stat st = {};
         ASSERT_EQ(0, lstat(file.c_str(), &st));
         EXPECT_EQ(0644u, st.st_mode & 07777);
-        if (listed) EXPECT_EQ("u::rw-,g::r--,o::r--", access_list_text::Of(file.string()));
+        if (listed) {
+            EXPECT_EQ("u::rw-,g::r--,o::r--", access_list_text::Of(file.string()));
+        }
         AgentForgetToldFiles();
         EXPECT_TRUE(AgentTakesFile(Win32UnmapPath(file.string()).c_str(), AgentFileUse::settings));
     }
