@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -183,11 +184,23 @@ BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most) {
     return KeepRightsRead(fd, st, AccessListOf(replaced), most);
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);  // read by setting it back
+mode_t CurrentUmask() {
+    // Read without changing it where the system shows it: a change would be seen by every thread
+    // that makes a file meanwhile. Without /proc it is read by setting it back.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return mode_t(mask & 0777);
+    }
+    const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
+
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 
 }  // namespace win32sys
 

@@ -101,7 +101,8 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
 // last error when that cannot be given: the file is then not to be put in place.
 BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most = 07777);
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
-// The mode a new file takes where it replaces none: 0666 less the umask.
+// The process's umask, and the mode a new file takes where it replaces none: 0666 less it.
+mode_t CurrentUmask();
 mode_t NewFileMode();
 
 // Runs `make` (which makes a temporary file or a folder) under the lock that Win32StopTempFileCreation

@@ -55,10 +55,8 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
         errno = error;
         return kept;
     }
-    // No file to keep the mode of: a new file's, as the umask leaves it (read by setting it back).
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fd, 0666 & ~mask) == 0 ? TRUE : FailFromErrno();
+    // No file to keep the mode of: a new file's, as the umask leaves it.
+    return fchmod(fd, NewFileMode()) == 0 ? TRUE : FailFromErrno();
 }
 
 int OpenInWalkedFolder(int folder, const std::string& name, bool stream, int flags, mode_t mode) {

@@ -246,24 +246,10 @@ struct ProfileTarget {
 
 using ProfileEdit = std::function<bool(ProfileDocument&)>;
 
-// The process's umask, read without changing it (a change would be seen by every thread that
-// makes a file meanwhile); the most private one when it cannot be read.
-mode_t CurrentUmask() {
-    FILE* status = std::fopen("/proc/self/status", "re");
-    unsigned mask = 077;
-    if (status) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-        std::fclose(status);
-    }
-    return mode_t(mask & 0777);
-}
-
 // A new settings file of the program's: its owner may write it, no one else, whatever the umask or
 // the folder's default access list gave it; everyone may read it unless the umask says otherwise.
 BOOL GivePlainRights(int fd) {
-    const mode_t mode = 0644 & ~CurrentUmask();
+    const mode_t mode = 0644 & ~win32sys::CurrentUmask();
     if (fchmod(fd, mode) != 0) return win32sys::FailFromErrno();
     acl_t list = acl_from_mode(mode);
     if (!list) return win32sys::FailFromErrno();
