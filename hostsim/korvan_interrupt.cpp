@@ -20,8 +20,6 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "hostsim/korvan_remove_tree.h"
@@ -216,22 +214,12 @@ bool KorvanWatchInterrupts() {
         return false;  // every interrupt ignored: nothing to wait for
     }
     Win32SetTempFileCreated(NoteTemporaryFile);
-    try {
-        std::thread([signals] {
-            int signal = 0;
-            while (sigwait(&signals, &signal) != 0) {
-            }
-            CleanUpAndEnd(signal);
-        }).detach();
-        return brokenPipe;
-    } catch (const std::system_error& e) {
-        // The system has no room for the thread's stack (under an address-space limit): as any
-        // other memory it does not give.
-        if (e.code() == std::errc::resource_unavailable_try_again) {
-            throw std::bad_alloc();
-        }
-        throw;
+    // The system has no room for the thread's stack (under an address-space limit): as any other
+    // memory it does not give.
+    if (!Win32StartInterruptWatcher(signals, CleanUpAndEnd)) {
+        throw std::bad_alloc();
     }
+    return brokenPipe;
 }
 
 // The signal the write would have ended korvan with, blocked in every thread, goes to the watcher.

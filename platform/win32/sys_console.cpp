@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -79,14 +78,7 @@ bool StartWatcher() {
     if (sigisemptyset(&signals)) return true;  // all ignored: nothing to watch
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &signals, &before);
-    try {
-        std::thread([signals] {
-            for (;;) {
-                int number = 0;
-                if (sigwait(&signals, &number) == 0) Deliver(number);
-            }
-        }).detach();
-    } catch (...) {
+    if (!Win32StartInterruptWatcher(signals, Deliver)) {
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return false;
     }

@@ -7,7 +7,6 @@
 #include "updater/check_update.h"
 #include "updater/jis_notice.h"
 
-#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,11 +57,8 @@ protected:
         http_.reset();
         size_t pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (7u << 20);
-        pthread_attr_t stack;  // a thread's stack: 64 MB, whatever the stack limit
-        pthread_attr_init(&stack);
-        pthread_attr_setstacksize(&stack, size_t(64) << 20);
-        pthread_setattr_default_np(&stack);
+        // Less than the watcher's stack, a megabyte.
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (512u << 10);
         const rlimit limit = {room, room};
         setrlimit(RLIMIT_AS, &limit);
         const int status = Run("2");

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,11 +91,7 @@ TEST(ConsoleControl, WatcherWithoutRoomFailsTheCallAndLeavesTheSignalsAsTheyWere
         size_t pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-        pthread_attr_t stack;  // a thread's stack: 64 MB, whatever the stack limit
-        pthread_attr_init(&stack);
-        pthread_attr_setstacksize(&stack, size_t(64) << 20);
-        pthread_setattr_default_np(&stack);
-        const rlimit limit = {used + (2u << 20), used + (2u << 20)};  // less than a thread's stack
+        const rlimit limit = {used + (512u << 10), used + (512u << 10)};  // less than the watcher's stack
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
         if (SetConsoleCtrlHandler(&LastAdded, TRUE)) _exit(2);
         if (GetLastError() != ERROR_NOT_ENOUGH_MEMORY) _exit(3);

@@ -1,9 +1,13 @@
 // The interrupts a program takes: each of SIGINT, SIGTERM and SIGHUP whose action is not to ignore
-// it, as the mask and as the set, whatever else the action is.
+// it, as the mask and as the set, whatever else the action is; and the thread that watches for
+// them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
 #include "win32/wininterrupts.h"
@@ -58,6 +62,48 @@ TEST(Interrupts, ASignalIgnoredIsNotTakenAndEveryOtherActionIs) {
                 << signal << std::hex << " " << c.taken;
         }
     }
+}
+
+// What the process maps (/proc/self/statm), in bytes.
+size_t MappedBytes() {
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+int g_delivered[2];
+
+void Delivered(int signal) {
+    const char number = char(signal);
+    if (write(g_delivered[1], &number, 1) != 1) _exit(4);
+}
+
+// The watcher hands each signal that comes to its function, and holds a megabyte of the address
+// space for its stack, not the stack limit's 8 MB: address space held untouched is room an
+// address-space limit takes, and korvan bounds its address space so in a control group. In a
+// child, which ends with what went wrong.
+TEST(Interrupts, TheWatcherHandsOnWhatComesAndHoldsAMegabyteOfTheAddressSpace) {
+    ASSERT_EQ(pipe(g_delivered), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        const size_t before = MappedBytes();
+        if (!Win32StartInterruptWatcher(signals, Delivered)) _exit(1);
+        const size_t grown = MappedBytes() - before;
+        if (grown > (size_t{1} << 20) + (size_t{256} << 10)) _exit(2);
+        kill(getpid(), SIGUSR1);
+        char number = 0;
+        _exit(read(g_delivered[0], &number, 1) == 1 && number == SIGUSR1 ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(g_delivered[0]);
+    close(g_delivered[1]);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no thread, 2: more than a megabyte, 3: not handed on";
 }
 
 }  // namespace

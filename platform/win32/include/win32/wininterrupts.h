@@ -20,3 +20,11 @@ sigset_t Win32InterruptsTaken() noexcept;
 // Whether the process's action for `signal` is to ignore it (as it was started, until it changes
 // the action itself), read through a system call alone as the mask is.
 bool Win32SignalIgnored(int signal) noexcept;
+
+// Starts a thread that waits for `signals` (to be blocked in every thread) and hands each one that
+// comes to `deliver`, for as long as the process runs. Its stack is a megabyte, what a Windows
+// thread has unless told otherwise: the system's default (the stack limit, 8 MB) would be address
+// space held untouched, which an address-space limit counts as memory in use and a control group
+// never charges. False where the system gives no thread (no room for its stack under an
+// address-space limit, or no memory for its start).
+bool Win32StartInterruptWatcher(const sigset_t& signals, void (*deliver)(int)) noexcept;
