@@ -36,8 +36,9 @@ struct ImportOptions {
 // host refused; the status this makes of `status`.
 int ReportImportedFile(SimHost& host, const std::string& shown, uint64_t drawing,
                        const std::vector<KorvanError>& errors, size_t refused, int status) {
+    const DrawingSummary summary = SummarizeDrawing(host, drawing);
     std::printf("%s:%s\n", shown.c_str(), drawing ? "" : " no drawing was made");
-    PrintDrawingSummary(stdout, host, drawing);
+    PrintDrawingSummary(stdout, host, drawing, summary);
     PrintErrorRows(stdout, errors);
     // The error list names each code once per file; the host counts every element it refused.
     if (refused != 0) {

@@ -137,13 +137,12 @@ uint64_t FindImportedDrawing(SimHost& host, const std::string& windowsPath) {
     return match;
 }
 
-void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing) {
+void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing, const DrawingSummary& summary) {
     const SimDrawing* found = host.Drawings().Find(drawing);
     if (!found) {
         return;
     }
     const HostDrawingSettings& s = found->settings;
-    const DrawingSummary summary = SummarizeDrawing(host, drawing);
     std::fprintf(out, "  drawing \"%s\": paper %g x %g (code %u), scale %s\n",
                  CharsText(s.titleName, sizeof s.titleName).c_str(), s.paperWidth, s.paperHeight, s.paperSize,
                  KorvanScaleText(s.scale).c_str());

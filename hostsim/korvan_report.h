@@ -42,8 +42,9 @@ std::string KorvanScaleText(double scale);
 // the file or its folder shows (read-only, not writable by this user); empty when neither says.
 std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failures, const std::string& target);
 
-// Prints the summary of one file's drawing.
-void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing);
+// Prints the summary of one file's drawing, made (SummarizeDrawing) before its report's first line
+// is written: a report the memory cannot hold says nothing of the drawing, not half of it.
+void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing, const DrawingSummary& summary);
 // The errors listed for a file's path.
 std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const std::string& windowsPath);
 // The errors of one file, already chosen: their count and one line each.

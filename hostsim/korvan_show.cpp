@@ -34,9 +34,10 @@ int RunShow(const ShowOptions& options) {
     }
     for (uint64_t drawing : host.Drawings().Handles()) {
         const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
+        const DrawingSummary summary = SummarizeDrawing(host, drawing);
         std::printf("%s%s:\n", KorvanDrawingNameText(name).c_str(),
                     drawing == host.Drawings().Current() ? " (current)" : "");
-        PrintDrawingSummary(stdout, host, drawing);
+        PrintDrawingSummary(stdout, host, drawing, summary);
     }
     return KorvanFinish(host, options.outputs, kKorvanDone);
 }
