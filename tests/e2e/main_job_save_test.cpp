@@ -160,16 +160,18 @@ TEST(MainJob, ADrawingOfCompositesIsSavedUnderTheLimitOfItsImport) {
     }
 }
 
-// A save that runs out of memory: a store of nested groups (12 levels, 8,191 groups) loaded and
+// A save that runs out of memory: a store of nested groups (13 levels, 16,383 groups) loaded and
 // saved again over an older store (`show S --save T`) under limits from the lowest at which its
 // load alone is whole, 256 KB up at a time until it is saved. Each run either saves it or, where
 // the save runs out, says "korvan: out of memory" as its one line, ends with 1, keeps the older
-// store byte for byte and leaves no temporary file; some run meets that after the store's load.
+// store byte for byte and leaves no temporary file; some run meets that after the store's load
+// (of 12 levels, the save took no more than the load once korvan's watcher of interrupts held a
+// megabyte of stack, not 8 MB).
 TEST(MainJob, ASaveThatRunsOutOfMemoryKeepsTheOlderStore) {
     if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
     ASSERT_TRUE(MainJobRuns());
     const Desk desk("save-runs-out");
-    desk.Write("groups.jww", GroupsNested(12));
+    desk.Write("groups.jww", GroupsNested(13));
     desk.Write("next.jww", Inserts(3, 1));
     ASSERT_EQ(RunKorvan(desk.path, "import groups.jww --save s.json").status, 0);
     ASSERT_EQ(RunKorvan(desk.path, "import next.jww --save t.json").status, 0);
