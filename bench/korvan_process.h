@@ -75,8 +75,9 @@ inline long AddressPeak(pid_t pid) {
 }  // namespace detail
 
 // Runs korvan with the arguments as RunKorvan does, traced so that it stops as it ends and its
-// peaks are read; its exit status, -1 when it did not start or end.
-inline int RunKorvanWeighed(const std::vector<std::string>& args, Peaks* peaks) {
+// peaks are read; its exit status, -1 when it did not start or end. With `group`, korvan runs in that
+// control group (cgroup v1: its folder).
+inline int RunKorvanWeighed(const std::vector<std::string>& args, Peaks* peaks, const std::string& group = "") {
     const std::string program = Korvan().string();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -84,6 +85,11 @@ inline int RunKorvanWeighed(const std::vector<std::string>& args, Peaks* peaks) 
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
+        if (!group.empty()) {
+            const int procs = open((group + "/cgroup.procs").c_str(), O_WRONLY);
+            if (procs < 0 || write(procs, "0\n", 2) != 2) _exit(126);
+            close(procs);
+        }
         const int nothing = open("/dev/null", O_WRONLY);
         dup2(nothing, STDOUT_FILENO);
         dup2(nothing, STDERR_FILENO);

@@ -230,7 +230,7 @@ bool SimEntities::StartChunk() {
 }
 
 // Grows the last run in place where the addresses after it are free, else starts a new run above
-// it, by an eighth of the chunks the open drawings hold (what closed drawings held takes no
+// it, by a sixteenth of the chunks the open drawings hold (what closed drawings held takes no
 // addresses ahead); a run that the system refuses is tried again at half the size, down to one
 // chunk.
 bool SimEntities::ReserveRun() {

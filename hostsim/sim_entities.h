@@ -50,11 +50,12 @@ public:
     // Slots in a chunk: 2 MB of records, one large page.
     static constexpr size_t kChunkSlots = size_t{1} << 13;
     static constexpr size_t kChunkBytes = kChunkSlots * kSlotBytes;
-    // Address space is reserved a run at a time, an eighth of the chunks the open drawings hold
+    // Address space is reserved a run at a time, a sixteenth of the chunks the open drawings hold
     // (one at least) and at most this many (1 GB): what a run holds ahead counts against an
-    // address-space limit as memory in use does, so it stays a small share of what the store holds.
+    // address-space limit as memory in use does (and a control group's room bounds korvan's
+    // address space so), so it stays a small share of what the store holds.
     static constexpr size_t kLargestRunChunks = 512;
-    static constexpr size_t kRunShare = 8;
+    static constexpr size_t kRunShare = 16;
     // The entities a host holds at once (8,388,608: 2 GB of records) unless it is told otherwise.
     static constexpr size_t kDefaultRoom = kHostEntityRoom;
     // The type a deleted entity's record carries from its deletion on: no entity has it, so a

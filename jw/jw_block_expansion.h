@@ -19,7 +19,7 @@ using JwDefinitionList = CTypedPtrList<CObList, CJwList*>;
 // built (bench_block_memory measures each kind), a little above it: the room the bound asks for a
 // drawing stays within a quarter above the drawing's peak. Under an address-space limit each
 // entity takes kAddressSpace more of the address space than of the memory: the host reserves the
-// addresses of its records ahead of them, an eighth of what it holds at most (32 bytes of a
+// addresses of its records ahead of them, a sixteenth of what it holds at most (16 bytes of a
 // record's 256), and the allocator keeps ends of its blocks untouched (bench_block_memory measures
 // each kind's address space too).
 namespace jw_block_bytes {
@@ -33,7 +33,7 @@ inline constexpr uint64_t kText = 720;         // a text
 inline constexpr uint64_t kTextByte = 1;       // per byte of a text's content, a picture's too
 inline constexpr uint64_t kPicture = 1300;     // a text that places a picture (two records)
 inline constexpr uint64_t kDimension = 640;    // a dimension's composite; its parts as lines, points and a text
-inline constexpr uint64_t kAddressSpace = 48;  // of the address space, each entity more
+inline constexpr uint64_t kAddressSpace = 32;  // of the address space, each entity more
 }  // namespace jw_block_bytes
 
 // The host entities that the blocks build and the bytes they take at the costs above, and the

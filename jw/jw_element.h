@@ -59,8 +59,11 @@ public:
     // What the import takes of the memory beside the entities its blocks build, at most: a file
     // whose inserts would build more (JwCountBlockExpansion, each kind at its cost) than the
     // memory the program can still take holds with this beside stops the import as out of memory
-    // before a block is built (jw/README.md).
-    static constexpr uint64_t kBlockWorkingBytes = uint64_t{32} << 20;
+    // before a block is built (jw/README.md). What the file holds is read by then; what the build
+    // and the host's report take grows with the entities, which each kind's cost holds. In a
+    // control group, where korvan's own memory is a few megabytes, 32 MB here weighed a drawing
+    // of lines at 1.39 times its peak.
+    static constexpr uint64_t kBlockWorkingBytes = uint64_t{8} << 20;
 
     CJwElement();
     ~CJwElement() override;

@@ -16,7 +16,8 @@
 // the import's working memory and what it weighs the blocks at, against the peak korvan's import of
 // it took ("room_MB", "peak_MB" and their "ratio"; of the address space "address_room_MB",
 // "address_peak_MB" and "address_ratio"): at least 1 (the bound lets in nothing that does not fit)
-// and at most 4/3 (it lets in a drawing whose peak is three quarters of the room).
+// and at most 4/3 (it lets in a drawing whose peak is three quarters of the room); and the same in
+// a control group (WeighInGroup).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -34,6 +35,7 @@
 #include "jw/jw_point.h"
 #include "jw/jw_region.h"
 #include "jw/jw_string.h"
+#include "tests/e2e/memory_group.h"
 
 namespace {
 
@@ -158,6 +160,35 @@ korvanbench::Peaks OwnPeaks(const fs::path& folder) {
     return own;
 }
 
+// In a control group of korvan's own, as in a container, where the machine lets the benchmark make
+// one (cgroup v1's memory controller, as root): the room the bound asks for the drawing there, the
+// lowest limit of the group (to 2 MB) under which its import is let in and built whole
+// ("group_room_MB"), against the most a roomy group is charged with by the import
+// ("group_peak_MB"), and their "group_ratio", to lie between 1 and 1.25 as the others do (1.5 says
+// 1.5 or more).
+void WeighInGroup(benchmark::State& state, const fs::path& drawing) {
+    const auto run = [&drawing](long long bytes, unsigned long long* peak) {
+        const memory_group::MemoryGroup group(bytes);
+        korvanbench::Peaks unused;
+        const int status =
+            group.why.empty() ? korvanbench::RunKorvanWeighed({"import", drawing.string()}, &unused, group.path) : -1;
+        if (peak != nullptr) *peak = group.PeakBytes();
+        return status;
+    };
+    unsigned long long peak = 0;
+    if (run(64LL << 30, &peak) != 0 || peak == 0) return;
+    constexpr long long kStep = 2 << 20;
+    long long low = (long long)(peak), high = low * 3 / 2;
+    while (high - low > kStep) {
+        const long long middle = (low + high) / 2;
+        (run(middle, nullptr) == 0 ? high : low) = middle;
+    }
+    constexpr double kMB = 1 << 20;
+    state.counters["group_room_MB"] = double(high) / kMB;
+    state.counters["group_peak_MB"] = double(peak) / kMB;
+    state.counters["group_ratio"] = double(high) / double(peak);
+}
+
 void Weigh(benchmark::State& state, const Kind& kind) {
     korvanbench::OutputFolder scratch;
     const fs::path folder = scratch.Path();
@@ -198,6 +229,7 @@ void Weigh(benchmark::State& state, const Kind& kind) {
     state.counters["address_room_MB"] = addressRoom / kMB;
     state.counters["address_peak_MB"] = double(peaks[1].address) / 1024;
     state.counters["address_ratio"] = addressRoom / (double(peaks[1].address) * 1024);
+    WeighInGroup(state, folder / (std::string(kind.name) + "1.jww"));
 }
 
 std::string Characters(int count) { return std::string(size_t(count), 'x'); }

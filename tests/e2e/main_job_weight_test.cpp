@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drawings_of_many.h"
 #include "jw/jw_point.h"
 #include "main_job.h"
+#include "memory_group.h"
 #include "tests/jw/jw_image_fixture.h"
 #include "tests/jw/jww_fixture.h"
 
@@ -84,33 +86,39 @@ std::string EntitiesLine(const std::string& report) {
     return at == std::string::npos ? "" : report.substr(at, report.find('\n', at) - at);
 }
 
+struct Kind {
+    const char* name;
+    jwtest::Bytes bytes;
+    bool blocks;  // refused before a block is built below its peak
+};
+
+// A drawing of each kind the bound weighs, of a few hundred megabytes, from blocks and loose.
+std::vector<Kind> Kinds() {
+    std::vector<Kind> kinds;
+    kinds.push_back({"lines", Placed(700, 1000, Line), true});
+    kinds.push_back({"points", Placed(700, 1000, Point), true});
+    kinds.push_back({"texts of 8", Placed(600, 1000, Text(8)), true});
+    kinds.push_back({"texts of 200", Placed(400, 1000, Text(200)), true});
+    kinds.push_back({"solids", Placed(150, 1000, Square), true});
+    kinds.push_back({"disc solids", Placed(100, 1000, ArcSolid(101)), true});
+    kinds.push_back({"ring solids", Placed(100, 1000, ArcSolid(105)), true});
+    kinds.push_back({"dimensions", Placed(200, 1000, Dimension), true});
+    kinds.push_back({"groups", drawings_of_many::GroupsNested(17), true});  // two thirds of it groups
+    kinds.push_back({"pictures", Placed(300, 1000, Picture), true});
+    kinds.push_back({"loose lines", Loose(700000, Line), false});
+    kinds.push_back({"loose points", Loose(700000, Point), false});
+    kinds.push_back({"loose texts", Loose(500000, Text(8)), false});
+    kinds.push_back({"loose solids", Loose(150000, Square), false});
+    kinds.push_back({"loose dimensions", Loose(200000, Dimension), false});
+    return kinds;
+}
+
 TEST(MainJob, EveryKindIsLetInAtFourThirdsOfItsPeakAndRefusedBelowIt) {
     if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
     ASSERT_TRUE(MainJobRuns());
     const Desk desk("weight");
     jwtest::WriteBytes(desk.path / "picture.bmp", jwtest::BitmapFile(4, 4, 1));
-    const struct {
-        const char* name;
-        jwtest::Bytes bytes;
-        bool blocks;  // refused before a block is built below its peak
-    } kinds[] = {
-        {"lines", Placed(700, 1000, Line), true},
-        {"points", Placed(700, 1000, Point), true},
-        {"texts of 8", Placed(600, 1000, Text(8)), true},
-        {"texts of 200", Placed(400, 1000, Text(200)), true},
-        {"solids", Placed(150, 1000, Square), true},
-        {"disc solids", Placed(100, 1000, ArcSolid(101)), true},
-        {"ring solids", Placed(100, 1000, ArcSolid(105)), true},
-        {"dimensions", Placed(200, 1000, Dimension), true},
-        {"groups", drawings_of_many::GroupsNested(17), true},  // two thirds of it groups
-        {"pictures", Placed(300, 1000, Picture), true},
-        {"loose lines", Loose(700000, Line), false},
-        {"loose points", Loose(700000, Point), false},
-        {"loose texts", Loose(500000, Text(8)), false},
-        {"loose solids", Loose(150000, Square), false},
-        {"loose dimensions", Loose(200000, Dimension), false},
-    };
-    for (const auto& kind : kinds) {
+    for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         desk.Write("kind.jww", kind.bytes);
         const KorvanRun free = RunKorvan(desk.path, "import kind.jww");
@@ -136,6 +144,51 @@ TEST(MainJob, EveryKindIsLetInAtFourThirdsOfItsPeakAndRefusedBelowIt) {
         std::printf(
             "%s: peak %ld KB of the address space (%ld KB resident); let in under %ld KB, refused under %ld KB\n",
             kind.name, peak, free.peakKilobytes, room, below);
+    }
+}
+
+// The same in a control group of korvan's own, as in a container: each kind is built whole in a
+// group of 4/3 of the memory the group is charged with at its peak, and out of memory in its line
+// in a group just below that peak, never killed, those of blocks at once. The address space
+// korvan holds itself to there refuses nothing the group would hold.
+TEST(MainJob, InAControlGroupEveryKindIsLetInAtFourThirdsOfItsPeakAndRefusedBelowIt) {
+    if (MainJobScript().empty()) GTEST_SKIP() << kNoMainJob;
+    ASSERT_TRUE(MainJobRuns());
+    if (const memory_group::MemoryGroup probe(64LL << 20); !probe.why.empty()) GTEST_SKIP() << probe.why;
+    const Desk desk("group-weight");
+    jwtest::WriteBytes(desk.path / "picture.bmp", jwtest::BitmapFile(4, 4, 1));
+    // korvan in a group of `kilobytes`, and the most the group was charged with.
+    const auto inGroup = [&desk](long kilobytes, long* peak) {
+        const memory_group::MemoryGroup group((long long)(kilobytes) << 10);
+        EXPECT_EQ(group.why, "");
+        const KorvanRun run = RunKorvan(desk.path, "import kind.jww", 0, group.Enter());
+        *peak = long(group.PeakBytes() >> 10);
+        return run;
+    };
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        desk.Write("kind.jww", kind.bytes);
+        long peak = 0, taken = 0;
+        const KorvanRun free = inGroup(64L << 20, &peak);
+        ASSERT_EQ(free.status, 0) << free.report.substr(0, 400) << free.said;
+        const std::string entities = EntitiesLine(free.report);
+
+        const long room = peak * 4 / 3;
+        const KorvanRun let = inGroup(room, &taken);
+        EXPECT_EQ(let.status, 0) << "in " << room << " KB\n" << let.report.substr(0, 400) << let.said;
+        EXPECT_EQ(EntitiesLine(let.report), entities) << "built whole in " << room << " KB";
+        EXPECT_NE(let.report.find("  errors: 0\n"), std::string::npos) << let.report.substr(0, 400);
+
+        const long below = peak - kMegabyte;
+        const KorvanRun refused = inGroup(below, &taken);
+        EXPECT_EQ(refused.status, 1) << "in " << below << " KB\n" << refused.said;
+        EXPECT_EQ(refused.report, "kind.jww: out of memory\n") << "in " << below << " KB";
+        if (kind.blocks) {
+            EXPECT_LT(taken, peak / 3) << "refused at once, in " << below << " KB";
+        }
+        std::printf(
+            "%s: peak %ld KB in a group (%ld KB of the address space); let in within %ld KB, refused within %ld KB\n",
+            kind.name, peak, free.peakAddressKilobytes, room, below);
     }
 }
 

@@ -61,6 +61,13 @@ struct MemoryGroup {
         }
         return 0;
     }
+    // The most memory the group has been charged with (memory.max_usage_in_bytes); 0 where it
+    // does not say.
+    unsigned long long PeakBytes() const {
+        unsigned long long bytes = 0;
+        std::ifstream(path + "/memory.max_usage_in_bytes") >> bytes;
+        return bytes;
+    }
     // The start of a shell line that moves the shell, and what it runs, into the group.
     std::string Enter() const { return "echo $$ > '" + path + "/cgroup.procs' && "; }
     std::string path;
