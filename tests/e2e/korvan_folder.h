@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,9 +99,11 @@ class KorvanFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kSamples / "Test1.jww")) << "the sample drawings are expected in " << kSamples;
-        folder_ = (fs::temp_directory_path() / ("korvan-folder-" + std::to_string(getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                      .string();
+        // A case of a table is named "Case/N": one folder of its own, not a folder of the case
+        // holding one per row, which the tear-down would leave behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = (fs::temp_directory_path() / ("korvan-folder-" + std::to_string(getpid()) + "-" + name)).string();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
