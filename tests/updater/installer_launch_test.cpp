@@ -1178,6 +1178,49 @@ TEST_F(InterruptedAgentTest, AReportThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
     EXPECT_EQ(whole.substr(0, 16), cut.substr(kLimit - 16)) << "the start of the report";
 }
 
+// A run whose descriptors run out at one of its own opens (the limit lowered to the lowest free
+// descriptor right before it, by a library preloaded into the program, tests/updater/slow_file.cc):
+// at the hold's open of the downloaded installer, at its read again right before the launch, or at
+// the read of the update information. The run fails (status 1), at the installer with its words
+// and the system's code (4), and nothing is left in the temporary folder: what the agent made
+// there is removed through the folders it holds open from their making, with no descriptor of its
+// own (the old agent walked the path to remove the file, which needs descriptors, and left the
+// installer and its folder, or the information and its folder). The words of the information's
+// failure are not looked at: they are the console's first text, and the console loads the C
+// library's converter for it then, which needs a descriptor too.
+TEST_F(InterruptedAgentTest, DescriptorsRunningOutAtAnOpenLeaveNothingBehind) {
+    OfferTheInstaller();
+    const struct {
+        const char* what;
+        const char* file;
+        int open;           // which of its opens for reading
+        const char* words;  // what the run says, beside the system's code 4; null: not looked at
+    } cases[] = {
+        {"the hold's open of the installer", "setup.exe", 1, "ダウンロードした更新ファイルを開けませんでした。"},
+        {"the installer read again before its launch", "setup.exe", 2,
+         "更新ファイルをインストールの前に読み直せなかったため、インストールしません。"},
+        {"the read of the update information", "korvan_update_info_.txt", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> extra = Preloading("libharbinex_slow_file.so");
+        extra.push_back(std::string("HARBINEX_TEST_FILE=") + c.file);
+        extra.push_back("HARBINEX_TEST_NO_DESCRIPTOR_AT=" + std::to_string(c.open));
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, extra);
+        ASSERT_NE(0, agent) << c.what;
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        EXPECT_EQ(kExitFailed, status) << c.what << "\n" << output;
+        if (c.words) {
+            EXPECT_NE(std::string::npos, output.find(c.words)) << c.what << "\n" << output;
+            EXPECT_NE(std::string::npos, output.find("（エラー 4）")) << c.what << "\n" << output;
+        }
+        EXPECT_EQ(std::string::npos, output.find("handed to the system")) << c.what << "\n" << output;
+        for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << c.what << ": left " << left;
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
+    }
+}
+
 // Too few descriptors for the fetch (prlimit --nofile): the socket or the authorities' file that
 // the internet layer cannot open is said as the process's own limit, never as a connection that
 // failed with the advice to check it. The limit is raised one at a time from where the agent
