@@ -70,5 +70,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
     } else if (mode == 2) {
         check.Run(true, host);
     }
-    return check.m_nExitStatus;
+    // An interrupt before the launch of the installer or the page's opening stops the run, the
+    // notice's steps included.
+    return AgentInterrupted() ? kExitStopped : check.m_nExitStatus;
 }

@@ -176,10 +176,7 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
             bool closed = false;
             {
                 // A close of the console while the question is open removes the installer itself.
-                const AgentInterruptCleanup cleanup([this, path] {
-                    m_installer.Release();
-                    RemovePrivateTempFile(path);
-                });
+                const AgentInterruptCleanup cleanup([this] { m_installerFiles.Remove(); });
                 closed = CloseHost(host);
             }
             if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
@@ -189,11 +186,11 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
         } catch (const std::bad_alloc&) {
             // Memory refused before the launch (the question, the digest taken again): nothing is
             // launched and nothing left.
-            m_installer.Release();
-            RemovePrivateTempFile(path);
+            m_installerFiles.Remove();
             throw;
         }
         m_installer.Release();
+        m_installerFiles.Keep();  // launched, or kept with the host running
         return true;
     }
     if (r != kNoUpdate) m_nExitStatus = kExitFailed;
@@ -381,7 +378,7 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     CWebAccess web;
     web.m_dwHeadDeadlineMs = g_updateInfoDeadlineMs;
     const bool ok = web.Download(m_strUpdateUrl, path);
-    if (!ok || web.m_ullReceived == 0) RemovePrivateTempFile(path);
+    if (!ok || web.m_ullReceived == 0) made.Remove();
     if (!ok && web.m_failure == WebFailure::cancelled) {
         m_nExitStatus = kExitStopped;
         return CString();
@@ -391,7 +388,7 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
     // Kept unchanged from here to the launch; the digest checked is that of the file held.
     if (!m_installer.Hold(path)) {
         const DWORD error = GetLastError();
-        RemovePrivateTempFile(path);
+        made.Remove();
         if (AgentInterrupted()) {  // the digest stopped at it
             m_nExitStatus = kExitStopped;
             return CString();
@@ -402,10 +399,9 @@ CString CCheckKorvanUpdate::DownloadInstaller() {
         return FailDownload(AgentText::downloadFailed, problem);
     }
     if (!m_strUpdateSha256.IsEmpty() && !Sha256Equals(m_installer.Sha256(), m_strUpdateSha256)) {
-        m_installer.Release();
-        RemovePrivateTempFile(path);
+        made.Remove();
         return FailDownload(AgentText::installerMismatch, nullptr);
     }
-    made.Keep();
+    m_installerFiles.TakeOver(made);
     return path;
 }

@@ -85,6 +85,9 @@ public:
     CString m_strProblem;       // why the last CheckUpdate could not fetch or read the information
     int m_nExitStatus = kExitDone;
     InstallerHold m_installer;  // the downloaded installer, from its check to its launch
+    // The installer and its folder, from their making to the launch: removed on every way out
+    // before it, the object's end included.
+    MadeTempFiles m_installerFiles;
 
 private:
     int ReadCheck() const;

@@ -72,7 +72,7 @@ void CCheckKorvanUpdate::LaunchCheckedInstaller(const CString& path) {
     const bool launched = unchanged && LaunchInstaller(path);
     m_installer.Release();
     if (launched) return;
-    RemovePrivateTempFile(path);
+    m_installerFiles.Remove();
     if (unchanged) return;  // the failed start was told
     m_nExitStatus = interrupted ? kExitStopped : kExitFailed;
     if (interrupted) return;

@@ -12,9 +12,13 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -136,31 +140,65 @@ bool CreatePrivateFolder(const CString& folder) {
 
 }  // namespace
 
+void MadeTempFiles::TakeOver(MadeTempFiles& other) noexcept {
+    Remove();
+    m_nTemp = std::exchange(other.m_nTemp, -1);
+    m_strFolder = std::move(other.m_strFolder);
+    m_nFolder = std::exchange(other.m_nFolder, -1);
+    m_strFile = std::move(other.m_strFile);
+    m_pHold = std::exchange(other.m_pHold, nullptr);
+    other.Keep();
+}
+
+bool MadeTempFiles::ArmFolder(std::string&& name) noexcept {
+    m_strFolder = std::move(name);
+    m_nFolder = openat(m_nTemp, m_strFolder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_nFolder >= 0) return true;
+    SetLastError(errno == EMFILE || errno == ENFILE ? ERROR_TOO_MANY_OPEN_FILES : ERROR_ACCESS_DENIED);
+    return false;
+}
+
 void MadeTempFiles::ArmFile(const CString& path, InstallerHold* hold) {
-    m_strFile = path;
+    // Its name in the folder as the system's file layer makes it (the folder is new and the
+    // agent's alone, so the name is its own).
+    const std::string mapped = Win32MapPath(path.GetString());
+    m_strFile = mapped.substr(mapped.rfind('/') + 1);
     m_pHold = hold;
 }
 
 void MadeTempFiles::Remove() noexcept {
     if (m_pHold) m_pHold->Release();
-    // The removal maps the paths, which takes a little memory: what the first refusal gave back.
-    try {
-        if (!m_strFile.IsEmpty()) DeleteFileA(m_strFile);
-        if (!m_strFolder.IsEmpty()) RemoveDirectoryA(m_strFolder);
-    } catch (const std::bad_alloc&) {
-    }
+    if (m_nFolder >= 0 && !m_strFile.empty()) unlinkat(m_nFolder, m_strFile.c_str(), 0);
+    if (m_nTemp >= 0 && !m_strFolder.empty()) unlinkat(m_nTemp, m_strFolder.c_str(), AT_REMOVEDIR);
     Keep();
 }
 
 void MadeTempFiles::Keep() noexcept {
-    m_strFile.Empty();
-    m_strFolder.Empty();
+    if (m_nFolder >= 0) close(m_nFolder);
+    if (m_nTemp >= 0) close(m_nTemp);
+    m_nFolder = -1;
+    m_nTemp = -1;
+    m_strFile.clear();
+    m_strFolder.clear();
     m_pHold = nullptr;
 }
 
+namespace {
+
+// The reason a folder could not be made in the temporary folder, with the system's code.
+CString FolderNotMade(const CString& folder, DWORD error) {
+    CString problem;
+    problem.Format(AgentGetText(AgentText::tempFolderNotMade), folder.GetString());
+    problem.AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
+    return problem;
+}
+
+}  // namespace
+
 // Another user must not be able to rename the new folder away and put a link or a folder of
 // theirs under its name: the temporary folder is refused when another user could change what its
-// path names; the new folder is looked at once made too.
+// path names; the new folder is looked at once made too. The temporary folder is held open from
+// before the new folder is made in it, and the new folder from its making, for their removal.
 CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
     const CString temp = AgentTempFolder(problem);
     if (temp.IsEmpty()) return temp;
@@ -168,16 +206,22 @@ CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
         if (problem) *problem = std::move(open);
         return CString();
     }
+    Win32WalkedName walked;
+    if (!Win32WalkToName(Win32MapPath(temp.GetString()).c_str(), kWin32WalkIntoFolder, &walked)) {
+        if (problem) *problem = FolderNotMade(temp, GetLastError());
+        return CString();
+    }
+    made.HoldTempFolder(walked.folder);
     std::random_device random;
     CString folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
         folder.Format("%sharbinex_%08x%08x", temp.GetString(), random(), random());
-        CString armed = folder;
+        std::string name = folder.Mid(temp.GetLength()).GetString();  // ASCII: its name on the disk too
         if (!CreatePrivateFolder(folder)) {
             if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
             break;
         }
-        made.ArmFolder(std::move(armed));
+        if (!made.ArmFolder(std::move(name))) break;
         if (CString open = AgentFolderProblem(folder); !open.IsEmpty()) {
             made.Remove();
             if (problem) *problem = std::move(open);
@@ -185,18 +229,10 @@ CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
         }
         return folder + "\\";
     }
-    if (problem) {
-        const DWORD error = GetLastError();
-        problem->Format(AgentGetText(AgentText::tempFolderNotMade), folder.GetString());
-        problem->AppendFormat(AgentGetText(AgentText::errorCode), static_cast<unsigned>(error));
-    }
+    const DWORD error = GetLastError();
+    made.Remove();
+    if (problem) *problem = FolderNotMade(folder, error);
     return CString();
-}
-
-void RemovePrivateTempFile(const CString& filePath) {
-    DeleteFileA(filePath);
-    const int cut = filePath.ReverseFind('\\');
-    if (cut > 0) RemoveDirectoryA(filePath.Left(cut));
 }
 
 bool ReadToEnd(HANDLE file, const std::function<void(const char*, DWORD)>& take) {

@@ -7,6 +7,7 @@
 #include <afx.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 // The last segment of the URL's path (query and fragment cut off, percent-decoded once), or an
@@ -21,6 +22,9 @@ class InstallerHold;
 // What the agent made in the temporary folder: a folder of MakePrivateTempFolder's and the one file
 // put in it. Armed from their making, it removes them when it goes (the file, then the folder), on
 // every way out of the scope that made them, a refusal of memory's too, unless Keep hands them on.
+// It holds the temporary folder and the folder it made there open from their making and removes
+// by name in them, so that the removal needs neither memory nor a descriptor of its own (a run out
+// of descriptors leaves nothing behind) and never goes by the path again.
 class MadeTempFiles {
 public:
     MadeTempFiles() = default;
@@ -28,8 +32,14 @@ public:
     MadeTempFiles& operator=(const MadeTempFiles&) = delete;
     ~MadeTempFiles() { Remove(); }
 
-    // The folder just made (its path built before it was, so that arming needs no memory).
-    void ArmFolder(CString&& folder) noexcept { m_strFolder = std::move(folder); }
+    // Takes over what `other` holds (what this one held is removed first); `other` holds nothing then.
+    void TakeOver(MadeTempFiles& other) noexcept;
+    // The temporary folder, open (a descriptor of the walk to it, which this object closes).
+    void HoldTempFolder(int temp) noexcept { m_nTemp = temp; }
+    // The folder just made under `name` in the temporary folder (the name built before it was, so
+    // that arming needs no memory), opened there; false with the last error when it cannot be
+    // opened: it is removed all the same.
+    bool ArmFolder(std::string&& name) noexcept;
     // The file, to be armed before it is made in the folder; a hold on it is given up first.
     void ArmFile(const CString& path, InstallerHold* hold = nullptr);
     // Removes the file and the folder now.
@@ -38,8 +48,10 @@ public:
     void Keep() noexcept;
 
 private:
-    CString m_strFolder;
-    CString m_strFile;
+    int m_nTemp = -1;         // the temporary folder
+    std::string m_strFolder;  // the folder made there, by its name in it
+    int m_nFolder = -1;       // that folder, open
+    std::string m_strFile;    // the file made there, by its name in it
     InstallerHold* m_pHold = nullptr;
 };
 
@@ -50,9 +62,6 @@ private:
 // could change what it names (Win32FolderOpenToOthers): a folder that is refused once made is
 // removed at once.
 CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem = nullptr);
-
-// Deletes a file in a folder made above and then the folder (when it is empty).
-void RemovePrivateTempFile(const CString& filePath);
 
 // Reads an open file from where it stands to its end, handing each piece read (16 KB at most) to
 // `take`; false when a read fails, or once the run is interrupted: the read stops at once, so

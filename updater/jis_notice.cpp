@@ -2,6 +2,7 @@
 // page's Last-Modified date, the question to the user and the opening of the page.
 #include "updater/jis_notice.h"
 
+#include "updater/agent_interrupt.h"
 #include "updater/agent_paths.h"
 #include "updater/agent_resources.h"
 #include "updater/agent_settings.h"
@@ -22,10 +23,17 @@ double CurrentLocalDate() {
            now.wMilliseconds / 86400000.0;
 }
 
+// Asked by the internet layer between the slices of its waits for the page's server: the
+// request ends at once when the run is interrupted.
+BOOL StopAtInterrupt(void*) { return AgentInterrupted() ? TRUE : FALSE; }
+
 // Stores the visit (a visit that cannot be stored is said, and the page opened all the same),
-// opens the page and leaves the browser three seconds to start.
+// opens the page and leaves the browser three seconds to start. An interrupt that came before
+// stores, shows and opens nothing; the page's opening is the run's last look at it (one that
+// comes after stops nothing).
 void VisitPage(HWND host, LPCSTR pageUrl) {
-    if (!WriteLastVisit(LocalToUtc(CurrentLocalDate()))) {
+    if (AgentInterrupted()) return;
+    if (!WriteLastVisit(LocalToUtc(CurrentLocalDate())) && !AgentInterrupted()) {
         const DWORD error = GetLastError();
         CString said;
         said.Format(AgentGetText(AgentText::visitNotStored), GetCheckWebUpdateIniPath().GetString());
@@ -37,6 +45,7 @@ void VisitPage(HWND host, LPCSTR pageUrl) {
     info.hwnd = host;
     info.lpVerb = "open";
     info.lpFile = pageUrl;
+    if (!AgentPassLastInterrupt()) return;
     if (ShellExecuteExA(&info) && info.hProcess) CloseHandle(info.hProcess);
     Sleep(3000);
 }
@@ -81,6 +90,7 @@ JisDate GetLastModified(LPCSTR url) {
     std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, port, nullptr, nullptr));
     std::unique_ptr<CHttpFile> file(connection->OpenRequest("HEAD", object, nullptr, 1, nullptr, nullptr,
                                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE));
+    Win32SetInternetWaitCheck(*file, &StopAtInterrupt, nullptr);
     file->SendRequest(nullptr, 0, nullptr, 0);
     DWORD status = 0;
     JisDate result;
@@ -91,8 +101,11 @@ JisDate GetLastModified(LPCSTR url) {
     return result;
 }
 
+// An interrupt is looked at at every step: before anything is read, during the request (which
+// ends at it) and after it, and once the question is answered (VisitPage); nothing more is shown,
+// stored or opened after it.
 void ShowJisNotice(HWND host, LPCSTR pageUrl) {
-    if (CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return;
+    if (AgentInterrupted() || CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return;
     JisDate modified;
     try {
         modified = GetLastModified(pageUrl);
@@ -100,7 +113,7 @@ void ShowJisNotice(HWND host, LPCSTR pageUrl) {
         e->Delete();
         return;
     }
-    if (!modified.IsValid() || !(modified.value > ReadLastVisit())) return;
+    if (AgentInterrupted() || !modified.IsValid() || !(modified.value > ReadLastVisit())) return;
     if (MessageBoxA(host, AgentGetText(AgentText::jisNotice), AgentGetText(AgentText::jisCaption),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -27,8 +27,13 @@ namespace {
 // The user databases' walks (getpwent_r) share one position per process.
 std::mutex g_userListLock;
 
-// Whether a user of that name exists and is `owner`; a name that cannot be looked up is another's.
-bool NameIsOwner(const char* name, uid_t owner, std::vector<char>& buffer) {
+// Whether `user` is another user to a file of `owner`'s: neither its owner, nor the process's user,
+// nor the super-user (who may write into any file whatever its list says).
+bool AnotherUser(uid_t user, uid_t owner) { return user != owner && !OwnedByUs(user); }
+
+// Whether the user of that name is another user to a file of `owner`'s; a name that cannot be
+// looked up is another's.
+bool NameIsAnother(const char* name, uid_t owner, std::vector<char>& buffer) {
     for (;;) {
         struct passwd entry;
         struct passwd* found = nullptr;
@@ -37,7 +42,7 @@ bool NameIsOwner(const char* name, uid_t owner, std::vector<char>& buffer) {
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        return error == 0 && found && found->pw_uid == owner;
+        return error != 0 || !found || AnotherUser(found->pw_uid, owner);
     }
 }
 
@@ -73,11 +78,11 @@ DatabaseWalk WalkDatabase(void (*open)(), void (*close)(), int (*next)(Entry*, c
     return walk;
 }
 
-// Whether a user other than `owner` has `group` as their primary group; true when the user
-// database cannot be read to its end.
+// Whether another user to a file of `owner`'s has `group` as their primary group; true when the
+// user database cannot be read to its end.
 bool OthersHavePrimaryGroup(gid_t group, uid_t owner, std::vector<char>& buffer) {
     return WalkDatabase<struct passwd>(setpwent, endpwent, getpwent_r, buffer, [&](const struct passwd& user) {
-               return user.pw_gid == group && user.pw_uid != owner;
+               return user.pw_gid == group && AnotherUser(user.pw_uid, owner);
            }) != DatabaseWalk::End;
 }
 
@@ -102,7 +107,7 @@ bool GroupHoldsOthers(gid_t group, uid_t owner) {
         std::vector<std::string> members;
         if (!GroupMembers(group, members, buffer)) return true;
         for (const std::string& member : members)
-            if (!NameIsOwner(member.c_str(), owner, buffer)) return true;
+            if (NameIsAnother(member.c_str(), owner, buffer)) return true;
         return OthersHavePrimaryGroup(group, owner, buffer);
     } catch (const std::bad_alloc&) {
         return true;
@@ -114,8 +119,8 @@ bool GrantsWrite(acl_entry_t entry) {
     return acl_get_permset(entry, &set) != 0 || acl_get_perm(set, ACL_WRITE) != 0;
 }
 
-// Whether an entry of the access list that the mask lets through gives a user other than the
-// owner write: a named user, the owning group or a named group that holds another user. A list that
+// Whether an entry of the access list that the mask lets through gives another user (AnotherUser)
+// write: a named user, the owning group or a named group that holds another user. A list that
 // cannot be read through counts as giving it.
 bool ListGivesOthersWrite(acl_t list, const struct stat& st) {
     bool maskWrites = true;
@@ -140,7 +145,7 @@ bool ListGivesOthersWrite(acl_t list, const struct stat& st) {
         if (!qualifier) return true;
         const id_t id = *static_cast<id_t*>(qualifier);
         acl_free(qualifier);
-        if (tag == ACL_USER ? uid_t(id) != st.st_uid : GroupHoldsOthers(gid_t(id), st.st_uid)) return true;
+        if (tag == ACL_USER ? AnotherUser(uid_t(id), st.st_uid) : GroupHoldsOthers(gid_t(id), st.st_uid)) return true;
     }
     return false;
 }

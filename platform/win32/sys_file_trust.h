@@ -17,18 +17,19 @@ namespace win32sys {
 // The super-user's or this process's user's: no other user's.
 bool OwnedByUs(uid_t owner);
 
-// Whether users other than the owner of a file or folder (open as `fd`, O_PATH will do, or named
-// by its path) may write into it: all others may, or an entry of its access list that the mask lets
-// through gives write to a named user other than the owner, or to the owning group or a named group
-// that holds a user other than the owner, as a member (every entry of the group database with its
-// number) or as the user's primary group (the user database). On a file system without access
+// Whether another user (neither the owner of a file or folder, nor this process's user, nor the
+// super-user) may write into it (open as `fd`, O_PATH will do, or named by its path): all others
+// may, or an entry of its access list that the mask lets through gives write to a named user who
+// is another, or to the owning group or a named group that holds another user, as a member (every
+// entry of the group database with its number) or as the user's primary group (the user
+// database). On a file system without access
 // lists the mode's group bits stand for the owning group. A group that cannot be looked up, or a
 // list that cannot be read, counts as another user's write: a look that cannot be made refuses.
 bool WritableByOthers(int fd, const struct stat& st);
 bool WritableByOthers(const std::string& path, const struct stat& st);
 
-// How open one folder (open as `fd`) is: another user's (kWin32FolderOthersOwn), or one that users
-// other than its owner may write into (WritableByOthers) without the sticky bit
+// How open one folder (open as `fd`) is: another user's (kWin32FolderOthersOwn), or one that
+// another user may write into (WritableByOthers) without the sticky bit
 // (kWin32FolderOthersWrite), which lets only an entry's owner rename or remove it; 0 for neither.
 DWORD FolderOpenness(int fd, const struct stat& st);
 

@@ -74,7 +74,7 @@ BOOL WINAPI RefuseOnTheWatcher(DWORD) {
     KeepRoomToThrow(64 << 10);
     const AgentInterruptWatch watch;
     if (!watch.Taken() || !SetConsoleCtrlHandler(&RefuseOnTheWatcher, TRUE)) _exit(10);
-    const AgentInterruptCleanup cleanup([] { RemovePrivateTempFile("C:\\harbinex_x\\setup.exe"); });
+    const AgentInterruptCleanup cleanup([] { DeleteFileA("C:\\harbinex_x\\setup.exe"); });  // maps the path: allocates
     kill(getpid(), SIGINT);
     const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!AgentInterrupted() && std::chrono::steady_clock::now() < due)

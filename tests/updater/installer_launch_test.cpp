@@ -23,10 +23,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -883,11 +885,28 @@ protected:
         return -1;
     }
 
-    // The environment that loads a library of the tests' into the program before everything else.
-    static std::vector<std::string> Preloading(const char* library) {
+    // The environment that loads a library of the tests' (or two) into the program before
+    // everything else.
+    static std::vector<std::string> Preloading(const char* library, const char* second = nullptr) {
         std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
         if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
-        return {std::string("LD_PRELOAD=") + XANDREL_BIN_DIR + "/" + library, asan};
+        std::string preload = std::string("LD_PRELOAD=") + XANDREL_BIN_DIR + "/" + library;
+        if (second) preload += std::string(":") + XANDREL_BIN_DIR + "/" + second;
+        return {preload, asan};
+    }
+
+    // Waits (20 s at most) until the process has taken the signal sent to it: it is no longer
+    // pending for the process (the agent's watcher takes it with sigwait). False when it stayed.
+    static bool WaitUntilTaken(pid_t process, int signal) {
+        const unsigned long long bit = 1ULL << (signal - 1);
+        for (int wait = 0; wait < 20000; ++wait) {
+            const std::string status = ReadText("/proc/" + std::to_string(process) + "/status");
+            const size_t shared = status.find("ShdPnd:");
+            if (shared == std::string::npos) return true;  // the process is gone
+            if ((std::strtoull(status.c_str() + shared + 7, nullptr, 16) & bit) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
     // The environment that puts `file` on a slow disk (each read `readMs`) and sends `signal` at
@@ -1176,6 +1195,119 @@ TEST_F(InterruptedAgentTest, AReportThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
     const std::string cut = ReadText(log);
     EXPECT_EQ(kLimit, cut.size()) << "the report fills the file up to its limit";
     EXPECT_EQ(whole.substr(0, 16), cut.substr(kLimit - 16)) << "the start of the report";
+}
+
+// The host's start-up (mode 0, yes to every question) with the machine-parts notice due (the
+// module installed, no visit stored), interrupted while the page's server has the HEAD request
+// (the page's name is the test's own server, through a lookup preloaded into the program,
+// tests/updater/late_resolver.cc): the server holds its answer until the test has sent SIGINT and
+// the agent has taken it, then answers with a newer date, or never answers. The run ends at once
+// by itself with status 3 (not by the handler's limit, which ends the process at once and leaves
+// no mark of its end), and nothing is shown, stored or opened (the old agent showed the notice,
+// stored the visit and opened the page once the answer came, and ended 0; without an answer the
+// handler ended it after 4 s).
+TEST_F(InterruptedAgentTest, InterruptDuringTheNoticesRequestShowsStoresAndOpensNothing) {
+    SetSetting("URL", Url("/download/UpdateInfo64.txt"));
+    SetNoUpdateInfo();
+    WriteText(program_ / "option" / "vexil" / "vexil.dll", "module");
+    // The page's answer, held until released (shared with the server's threads, which may outlive the case).
+    struct Page {
+        std::mutex lock;
+        std::condition_variable changed;
+        int asked = 0;
+        bool answer = false;
+    };
+    const auto page = std::make_shared<Page>();
+    http_->server.Get("/online/jis/index.html", [page](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock held(page->lock);
+        ++page->asked;
+        page->changed.notify_all();
+        page->changed.wait_for(held, std::chrono::seconds(30), [&] { return page->answer; });
+        res.set_header("Last-Modified", "Wed, 01 May 2024 08:00:00 GMT");
+    });
+    const auto release = [page] {
+        std::lock_guard held(page->lock);
+        page->answer = true;
+        page->changed.notify_all();
+    };
+    const fs::path ended = root_ / "ended";
+    std::vector<std::string> extra = Preloading("libharbinex_late_resolver.so", "libharbinex_host_window.so");
+    extra.push_back("HARBINEX_TEST_LOCAL_NAME=www.valdris.example");
+    extra.push_back("HARBINEX_TEST_LOCAL_PORT=" + std::to_string(http_->port));
+    extra.push_back("HARBINEX_TEST_END_MARK=" + ended.string());
+    for (const bool answered : {true, false}) {
+        const char* what = answered ? "answered once the interrupt is taken" : "never answered";
+        {
+            std::lock_guard held(page->lock);
+            page->asked = 0;
+            page->answer = false;
+        }
+        fs::remove(ended);
+        const pid_t agent = Spawn({"0", "--answer", "yes"}, extra);
+        ASSERT_NE(0, agent) << what;
+        bool came = false;
+        {
+            std::unique_lock held(page->lock);
+            came = page->changed.wait_for(held, std::chrono::seconds(20), [&] { return page->asked > 0; });
+        }
+        kill(agent, SIGINT);
+        const bool taken = WaitUntilTaken(agent, SIGINT);
+        if (answered) release();
+        const int status = WaitForExit(agent);
+        release();
+        const std::string output = ReadText(root_ / "output.txt");
+        ASSERT_TRUE(came) << what << ": the page was never asked for\n" << output;
+        EXPECT_TRUE(taken) << what;
+        EXPECT_EQ(kExitStopped, status) << what << "\n" << output;
+        EXPECT_TRUE(fs::exists(ended)) << what << ": the run did not end by itself\n" << output;
+        EXPECT_EQ(std::string::npos, output.find("JIS機械パーツ")) << what << ": the notice is shown\n" << output;
+        EXPECT_FALSE(fs::exists(program_ / "sysinfo" / "CheckWebUpdate.ini")) << what << ": the visit is stored";
+        EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
+        fs::remove_all(program_ / "sysinfo");
+    }
+}
+
+// A run whose descriptors run out at one of its own opens (the limit lowered to the lowest free
+// descriptor right before it, by a library preloaded into the program, tests/updater/slow_file.cc):
+// at the hold's open of the downloaded installer, at its read again right before the launch, or at
+// the read of the update information. The run fails (status 1), at the installer with its words
+// and the system's code (4), and nothing is left in the temporary folder: what the agent made
+// there is removed through the folders it holds open from their making, with no descriptor of its
+// own (the old agent walked the path to remove the file, which needs descriptors, and left the
+// installer and its folder, or the information and its folder). The words of the information's
+// failure are not looked at: they are the console's first text, and the console loads the C
+// library's converter for it then, which needs a descriptor too.
+TEST_F(InterruptedAgentTest, DescriptorsRunningOutAtAnOpenLeaveNothingBehind) {
+    OfferTheInstaller();
+    const struct {
+        const char* what;
+        const char* file;
+        int open;           // which of its opens for reading
+        const char* words;  // what the run says, beside the system's code 4; null: not looked at
+    } cases[] = {
+        {"the hold's open of the installer", "setup.exe", 1, "ダウンロードした更新ファイルを開けませんでした。"},
+        {"the installer read again before its launch", "setup.exe", 2,
+         "更新ファイルをインストールの前に読み直せなかったため、インストールしません。"},
+        {"the read of the update information", "korvan_update_info_.txt", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> extra = Preloading("libharbinex_slow_file.so");
+        extra.push_back(std::string("HARBINEX_TEST_FILE=") + c.file);
+        extra.push_back("HARBINEX_TEST_NO_DESCRIPTOR_AT=" + std::to_string(c.open));
+        const pid_t agent = Spawn({"2", "--answer", "yes"}, extra);
+        ASSERT_NE(0, agent) << c.what;
+        const int status = WaitForExit(agent);
+        const std::string output = ReadText(root_ / "output.txt");
+        EXPECT_EQ(kExitFailed, status) << c.what << "\n" << output;
+        if (c.words) {
+            EXPECT_NE(std::string::npos, output.find(c.words)) << c.what << "\n" << output;
+            EXPECT_NE(std::string::npos, output.find("（エラー 4）")) << c.what << "\n" << output;
+        }
+        EXPECT_EQ(std::string::npos, output.find("handed to the system")) << c.what << "\n" << output;
+        for (const std::string& left : FilesBelow(temp_)) ADD_FAILURE() << c.what << ": left " << left;
+        fs::remove_all(temp_);
+        fs::create_directory(temp_);
+    }
 }
 
 // Too few descriptors for the fetch (prlimit --nofile): the socket or the authorities' file that

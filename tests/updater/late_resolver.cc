@@ -1,7 +1,10 @@
-// A name lookup that answers late, preloaded into HarbinexAgent by the interrupt tests: a name
-// ending in ".late.test" is looked up for 30 s and not found; the file named by
-// HARBINEX_TEST_LOOKUP_MARK is made when such a lookup begins. Every other name goes to the
-// system's own lookup.
+// Name lookups of HarbinexAgent's interrupt tests, preloaded into the program: a name ending in
+// ".late.test" is looked up for 30 s and not found; the file named by HARBINEX_TEST_LOOKUP_MARK is
+// made when such a lookup begins. The name HARBINEX_TEST_LOCAL_NAME is this machine (127.0.0.1)
+// at the port HARBINEX_TEST_LOCAL_PORT, whatever port is asked for, so that a page the program
+// knows by its address (the machine-parts page) is the test's own server. Every other name goes to
+// the system's own lookup. The file named by HARBINEX_TEST_END_MARK is made when the program ends
+// by itself (its main returns or it calls exit), never when it is ended at once (_exit).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -10,19 +13,33 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+void Mark(const char* variable) {
+    if (const char* mark = std::getenv(variable)) {
+        const int fd = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) close(fd);
+    }
+}
+
+[[gnu::destructor]] void MarkTheEnd() { Mark("HARBINEX_TEST_END_MARK"); }
+
+}  // namespace
+
 extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
                            struct addrinfo** result) {
     const char* const late = ".late.test";
     const size_t length = node ? std::strlen(node) : 0;
     if (length >= std::strlen(late) && std::strcmp(node + length - std::strlen(late), late) == 0) {
-        if (const char* mark = std::getenv("HARBINEX_TEST_LOOKUP_MARK")) {
-            const int fd = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            if (fd >= 0) close(fd);
-        }
+        Mark("HARBINEX_TEST_LOOKUP_MARK");
         sleep(30);
         return EAI_NONAME;
     }
     using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
     const auto next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
-    return next ? next(node, service, hints, result) : EAI_SYSTEM;
+    if (!next) return EAI_SYSTEM;
+    const char* local = std::getenv("HARBINEX_TEST_LOCAL_NAME");
+    const char* port = std::getenv("HARBINEX_TEST_LOCAL_PORT");
+    if (node && local && port && std::strcmp(node, local) == 0) return next("127.0.0.1", port, hints, result);
+    return next(node, service, hints, result);
 }

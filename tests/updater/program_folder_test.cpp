@@ -16,6 +16,8 @@
 
 #include "platform/win32/pipe_feeder.h"
 
+#include "access_list_text.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -176,6 +178,28 @@ protected:
             ASSERT_EQ(0, lchown(part.c_str(), kOtherUser, kOtherUser)) << part;
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             ASSERT_EQ(0, lchown(entry.path().c_str(), kOtherUser, kOtherUser)) << entry.path();
+    }
+
+    // A forced check ("2 --answer yes") of the agent at `program` run by `launcher` with its temporary
+    // folder `temp`: with `refused` empty, the update its settings name is offered and handed over
+    // into `temp` and no file is left out; else it stops at `refused`, left out for `why`, before
+    // anything is fetched (status 1), never "up to date".
+    void CheckTakesOrStops(const fs::path& program, const fs::path& temp, const std::string& launcher,
+                           const std::string& what, const fs::path& refused, const std::string& why) {
+        ourRequests_ = 0;
+        const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp.string()}, launcher);
+        const std::string context = what + "\n" + printed;
+        if (refused.empty()) {
+            EXPECT_EQ(kExitDone, status) << context;
+            EXPECT_EQ(1, ourRequests_.load()) << context;
+            EXPECT_TRUE(installer_ == HandedOver(temp)) << context;
+            EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
+        } else {
+            EXPECT_EQ(kExitFailed, status) << context;
+            EXPECT_EQ(0, ourRequests_.load()) << context;
+            EXPECT_NE(std::string::npos, printed.find(RefusedBox(refused, why))) << context;
+            EXPECT_EQ(std::string::npos, printed.find("プログラムは最新の状態です")) << context;
+        }
     }
 
     fs::path closed_;
@@ -655,23 +679,89 @@ TEST_F(ProgramFolderOthersTest, GroupWriteIsAnotherUsersOnlyWhereTheGroupHoldsAn
         const fs::path groups = root_ / "group";
         WriteText(passwd, ReadText("/etc/passwd") + c.users);
         WriteText(groups, ReadText("/etc/group") + c.groups);
-        ourRequests_ = 0;
-        const auto [status, printed] = RunProgram(program, "2 --answer yes", {"TMPDIR=" + temp.string()},
-                                                  AsUserWithDatabases(user, passwd, groups));
-        const std::string context = std::string(c.what) + "\n" + printed;
-        if (c.taken) {
-            EXPECT_EQ(kExitDone, status) << context;
-            EXPECT_EQ(1, ourRequests_.load()) << context;
-            EXPECT_TRUE(installer_ == HandedOver(temp)) << context;
-            EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
-        } else {
-            EXPECT_EQ(kExitFailed, status) << context;
-            EXPECT_EQ(0, ourRequests_.load()) << context;
-            EXPECT_NE(std::string::npos,
-                      printed.find(RefusedBox(ours / "cadsys.ini", "別のユーザーが置き換えられるフォルダーにある")))
-                << context;
-            EXPECT_EQ(std::string::npos, printed.find("プログラムは最新の状態です")) << context;
+        CheckTakesOrStops(program, temp, AsUserWithDatabases(user, passwd, groups), c.what,
+                          c.taken ? fs::path() : ours / "cadsys.ini", "別のユーザーが置き換えられるフォルダーにある");
+        fs::remove_all(ours);
+        fs::remove_all(temp);
+    }
+}
+
+// An access-list entry that gives write to the user running the agent is no other user's write,
+// nor is one that gives it to the super-user (who may write into any file) or to a group of those
+// users alone: another user is neither the file's owner, nor the running user, nor the super-user.
+// The super-user's installed level (`setfacl -m u:USER:rw UpdateInfo.ini`), or its program folder,
+// giving a user of the test's own write is taken by that user's run, and the update their level
+// falls short of is offered and handed over, no file left out (the old agent refused it as a file
+// another user may write into); the same entry is another user's to the super-user's run, which
+// refuses the file and stops the check (status 1). A group that holds the user alone counts as
+// the user; one that holds another user too is another user's write. A user's own file giving the
+// super-user write is taken by their run; to the super-user's run it stays another user's file.
+// Each run sees user and group databases of the case's own (unshare -m; skipped without).
+TEST_F(ProgramFolderOthersTest, AnAccessListEntryOfTheRunningUserIsNoOtherUsersWrite) {
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << kNoMountNamespace;
+    const uid_t user = UnusedUser();
+    const uid_t other = UnusedUser(user);
+    const std::string id = std::to_string(user);
+    const std::string otherId = std::to_string(other);
+    // The user's own group holds them alone; the other user's group holds both.
+    const std::string users =
+        "u" + id + ":x:" + id + ":" + id + "::/:/bin/sh\no" + id + ":x:" + otherId + ":" + otherId + "::/:/bin/sh\n";
+    const std::string groups =
+        "g" + id + ":x:" + id + ":u" + id + "\nh" + id + ":x:" + otherId + ":u" + id + ",o" + id + "\n";
+    enum class Runs { user, root };
+    const std::string fileWhy = "別のユーザーも書き込めるファイルの";
+    const std::string folderWhy = "別のユーザーが置き換えられるフォルダーにある";
+    const std::string ownerWhy = "別のユーザーのファイルの";
+    const struct {
+        const char* what;
+        bool onFolder;   // the list is the program folder's, else the installed level's
+        bool usersFile;  // the installed level is the user's own, else the super-user's
+        std::string list;
+        Runs runs;
+        const std::string* why;  // the file refused and why, or null: taken
+        const char* refused;
+    } cases[] = {
+        {"u:USER on the super-user's file, run by USER", false, false, "u::rw-,u:" + id + ":rw-,g::r--,m::rw-,o::r--",
+         Runs::user, nullptr, ""},
+        {"u:USER on the super-user's file, run by the super-user", false, false,
+         "u::rw-,u:" + id + ":rw-,g::r--,m::rw-,o::r--", Runs::root, &fileWhy, "UpdateInfo.ini"},
+        {"a group of USER alone on the super-user's file, run by USER", false, false,
+         "u::rw-,g::r--,g:" + id + ":rw-,m::rw-,o::r--", Runs::user, nullptr, ""},
+        {"a group of USER and another user on the super-user's file, run by USER", false, false,
+         "u::rw-,g::r--,g:" + otherId + ":rw-,m::rw-,o::r--", Runs::user, &fileWhy, "UpdateInfo.ini"},
+        {"u:0 on USER's own file, run by USER", false, true, "u::rw-,u:0:rw-,g::r--,m::rw-,o::r--", Runs::user, nullptr,
+         ""},
+        {"u:0 on USER's own file, run by the super-user", false, true, "u::rw-,u:0:rw-,g::r--,m::rw-,o::r--",
+         Runs::root, &ownerWhy, "UpdateInfo.ini"},
+        {"u:USER on the super-user's program folder, run by USER", true, false,
+         "u::rwx,u:" + id + ":rwx,g::r-x,m::rwx,o::r-x", Runs::user, nullptr, ""},
+        {"u:USER on the super-user's program folder, run by the super-user", true, false,
+         "u::rwx,u:" + id + ":rwx,g::r-x,m::rwx,o::r-x", Runs::root, &folderWhy, "cadsys.ini"},
+    };
+    const fs::path ours = shared_ / "prog";
+    const fs::path passwd = root_ / "passwd";
+    const fs::path group = root_ / "group";
+    WriteText(passwd, ReadText("/etc/passwd") + users);
+    WriteText(group, ReadText("/etc/group") + groups);
+    for (const auto& c : cases) {
+        const uid_t runner = c.runs == Runs::user ? user : 0;
+        const fs::path program = CopyProgram(ours);
+        WriteSettings(ours, Url("/ours/info.txt"));
+        // The runner's own settings in a sticky sysdata, where every user's run writes its Check.
+        ASSERT_EQ(0, chmod((ours / "sysdata").c_str(), 01777));
+        ASSERT_EQ(0, chown((ours / "sysdata" / "Harbinex.ini").c_str(), runner, runner));
+        const fs::path level = ours / "UpdateInfo.ini";
+        if (c.usersFile) {
+            ASSERT_EQ(0, chown(level.c_str(), user, user));
         }
+        if (!access_list_text::Set((c.onFolder ? ours : level).string(), c.list.c_str()))
+            GTEST_SKIP() << "the file system keeps no access lists here";
+        const fs::path temp = shared_ / "runner-temp";
+        fs::create_directory(temp);
+        ASSERT_EQ(0, chmod(temp.c_str(), 0700));
+        ASSERT_EQ(0, chown(temp.c_str(), runner, runner));
+        CheckTakesOrStops(program, temp, c.runs == Runs::user ? AsUserWithDatabases(user, passwd, group) : "", c.what,
+                          c.why ? ours / c.refused : fs::path(), c.why ? *c.why : "");
         fs::remove_all(ours);
         fs::remove_all(temp);
     }

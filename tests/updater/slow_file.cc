@@ -1,10 +1,16 @@
 // A library the interrupt tests load into HarbinexAgent before everything else (LD_PRELOAD): the
 // file named by HARBINEX_TEST_FILE (its last path component) lies on a slow disk, and a signal
-// comes at one of its opens for reading or at that descriptor's close.
+// comes at one of its opens for reading or at that descriptor's close; or the process's
+// descriptors run out at one of those opens.
 //   HARBINEX_TEST_READ_MS      each read of the file, once opened for reading, takes this long
 //   HARBINEX_TEST_SIGNAL       the signal's number
 //   HARBINEX_TEST_SIGNAL_AT    "open:N" or "close:N": the N-th open of the file for reading (1 the
 //                              first), at once after it, or right after that descriptor is closed
+//   HARBINEX_TEST_NO_DESCRIPTOR_AT  N: right before the N-th open of the file for reading, the
+//                              descriptor limit is lowered to the lowest descriptor not open, so
+//                              that this open fails (EMFILE), and every later one, for as long as
+//                              the run goes on; it is raised again as the process ends, for the
+//                              sanitizers' checks at exit
 // At an open the signal is sent to the process and the opening thread waits until the process has
 // taken it (the agent's watcher, which the other threads leave it to), so that the agent reads
 // the file only once the interrupt is on its way to the run; at a close it is only sent, as one
@@ -12,6 +18,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,10 +62,28 @@ void SignalAndWaitUntilTaken(int signal) {
     }
 }
 
-void Opened(int fd, const char* path, int flags) {
-    if (fd < 0 || fd >= kMaxFd || (flags & O_ACCMODE) != O_RDONLY || !IsTheFile(path)) return;
-    g_slow[fd] = true;
+rlimit g_limit = {};
+
+void RaiseTheLimitAgain() { setrlimit(RLIMIT_NOFILE, &g_limit); }
+
+// The number of this open of the file for reading (1 the first), 0 for another open; the
+// descriptors run out right before the one named.
+int Opening(const char* path, int flags) {
+    if ((flags & O_ACCMODE) != O_RDONLY || !IsTheFile(path)) return 0;
     const int nth = ++g_opens;
+    const char* out = std::getenv("HARBINEX_TEST_NO_DESCRIPTOR_AT");
+    if (out == nullptr || std::atoi(out) != nth || getrlimit(RLIMIT_NOFILE, &g_limit) != 0) return nth;
+    rlim_t lowest = 0;
+    while (fcntl(int(lowest), F_GETFD) != -1) ++lowest;
+    std::atexit(RaiseTheLimitAgain);
+    const rlimit none = {lowest, g_limit.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &none);
+    return nth;
+}
+
+void Opened(int fd, int nth) {
+    if (fd < 0 || fd >= kMaxFd || nth == 0) return;
+    g_slow[fd] = true;
     const char* at = std::getenv("HARBINEX_TEST_SIGNAL_AT");
     if (at == nullptr || Signal() == 0) return;
     if (std::strncmp(at, "open:", 5) == 0 && std::atoi(at + 5) == nth) SignalAndWaitUntilTaken(Signal());
@@ -68,8 +93,9 @@ void Opened(int fd, const char* path, int flags) {
 template <typename Open>
 int OpenAndNote(const char* symbol, const char* path, int flags, mode_t mode) {
     const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    const int nth = Opening(path, flags);
     const int fd = real(path, flags, mode);
-    Opened(fd, path, flags);
+    Opened(fd, nth);
     return fd;
 }
 

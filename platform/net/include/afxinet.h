@@ -71,6 +71,7 @@ class CHttpFile : public CObject {
 public:
     CHttpFile(HINTERNET hRequest, DWORD_PTR dwContext) : m_hRequest(hRequest), m_dwContext(dwContext) {}
     ~CHttpFile() override;
+    operator HINTERNET() const { return m_hRequest; }  // the request, for the internet calls
     // Throws when no response came.
     BOOL SendRequest(LPCSTR pstrHeaders = nullptr, DWORD dwHeadersLen = 0, LPVOID lpOptional = nullptr,
                      DWORD dwOptionalLen = 0);
