@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <filesystem>
@@ -276,6 +277,14 @@ std::vector<Win32FileFailure> NotedFailures() {
     return failures;
 }
 
+// What another user may do to a folder's path that korvan keeps its own files in, as a walk or
+// Win32FolderOpenToOthers says it (kWin32FolderOthersOwn, ...Link, ...Write).
+const char* OpennessWords(DWORD openness) {
+    return openness == kWin32FolderOthersOwn    ? "another user's folder"
+           : openness == kWin32FolderOthersLink ? "another user's link"
+                                                : "a folder others may write into";
+}
+
 // The plug-in's CSV logs go where korvan put the folder of their drive (`Win32SetFolderRoot`):
 // the folder "JwTransLog" at the root of the drive of the plug-in's settings file, found by the
 // plug-in's module path, lies in the user's own folder. After a run in log mode korvan says once,
@@ -288,18 +297,18 @@ public:
             return;
         }
         folder_ = (std::filesystem::path(folder) / "JwTransLog").string();
-        // Made along the walk, each folder missing made in the folder the walk reached, so that
-        // nothing is made where another user's link on the way would lead.
-        Win32WalkedName walked;
-        if (Win32WalkToName(folder.c_str(), kWin32WalkIntoFolder | kWin32WalkMakeFolders, &walked)) {
-            close(walked.folder);
-        } else {
-            std::string why = std::strerror(walked.error);
-            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-            problem_ = "cannot make the folder " + folder + ": " + why;
+        // Folders korvan chooses for itself, judged as the temporary folder's path is (every folder
+        // from the root, each link by its owner): each is this user's own (the super-user's too),
+        // or made here along the walk, its user's alone; never where a link's text points. The log
+        // folder itself is the plug-in's to make, in the folder judged so, when it has a log to write.
+        problem_ = OwnFolderProblem(folder, kWin32WalkMakeFolders);
+        if (problem_.empty()) {
+            problem_ = OwnFolderProblem(folder_, 0);
         }
+        // A folder refused is put where nothing can be made or written (the null device is no
+        // folder), so that the plug-in writes no log there.
         const std::string windows = std::string(1, module[0]) + ":\\JwTransLog";
-        Win32SetFolderRoot(windows.c_str(), folder_.c_str());
+        Win32SetFolderRoot(windows.c_str(), problem_.empty() ? folder_.c_str() : "/dev/null");
         const time_t now = time(nullptr);
         tm local{};
         localtime_r(&now, &local);
@@ -332,6 +341,25 @@ public:
     }
 
 private:
+    // Why the folder cannot be korvan's own (another user may change it, or it cannot be made or
+    // looked at); empty when it is, or, walked without `make`, when it is missing.
+    static std::string OwnFolderProblem(const std::string& folder, DWORD make) {
+        Win32WalkedName walked;
+        if (Win32WalkToName(folder.c_str(), kWin32WalkIntoFolder | kWin32WalkOwnFolders | make, &walked)) {
+            close(walked.folder);
+            return {};
+        }
+        if (walked.openness != 0) {
+            return walked.refusedLink + " is " + OpennessWords(walked.openness);
+        }
+        if (make == 0 && walked.error == ENOENT) {
+            return {};
+        }
+        std::string why = std::strerror(walked.error);
+        why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        return "cannot make the folder " + folder + ": " + why;
+    }
+
     std::string folder_;
     std::string file_;
     std::string problem_;
@@ -388,10 +416,7 @@ std::string KorvanTempFolderRefusal() {
     }
     part.resize(std::strlen(part.c_str()));
     const std::string where = part.empty() ? named : Win32MapPath(part);
-    const char* why = openness == kWin32FolderOthersOwn    ? "another user's folder"
-                      : openness == kWin32FolderOthersLink ? "another user's link"
-                                                           : "a folder others may write into";
-    return "the temporary folder " + named + " is not used: " + where + " is " + why;
+    return "the temporary folder " + named + " is not used: " + where + " is " + OpennessWords(openness);
 }
 
 std::string KorvanUserDataFolder() {

@@ -292,11 +292,13 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
     if (walked.stream) {
         return WriteInto(path, nullptr, std::stoi(walked.name), text, line);
     }
-    // A file its owner made read-only, or one this user may not write, is not replaced, as a
-    // drawing is not (renaming over it would need only the folder's permission).
+    // A folder, or a name that ends in a separator ("." in the folder reached), is no file to
+    // write: refused before anything is made. A file its owner made read-only, or one this user
+    // may not write, is not replaced, as a drawing is not (renaming over it would need only the
+    // folder's permission).
     struct stat existing;
-    if (fstatat(walked.folder, walked.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISDIR(existing.st_mode)) {
+    if (fstatat(walked.folder, walked.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(existing.st_mode)) return WriteFailureWords(EISDIR, target);
         if ((existing.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target.string();
         if (faccessat(walked.folder, walked.name.c_str(), W_OK, 0) != 0) return "permission denied: " + target.string();
         // A device or a pipe is no file to replace: what is written goes into it.

@@ -22,12 +22,12 @@ using KorvanFileText = std::function<void(const std::function<void(std::string_v
 
 // Writes `text` as it is made to a new file beside `path` and renames it over `path`, so a failure leaves an
 // existing file as it was; a file that is read-only or that this user may not write is left
-// alone. A symbolic link is written through: the new file is made beside the file the link leads
-// to and renamed over that file, and the link stays. A device or a pipe is written into as it
-// stands. The new file is removed through the folder it was made in when it is not put in place,
-// wherever that folder has been moved meanwhile. Once the file is in place, `line` is printed,
-// the line that says so: owed from the rename on (korvan_interrupt.h), so that an interrupt that
-// falls after the rename says it too. Empty when written, else why not in words a user can act on
+// alone, and a folder (also a path that ends in a separator) is refused before any file is made. A symbolic link is
+// written through: the new file is made beside the file the link leads to and renamed over that file, and the link
+// stays. A device or a pipe is written into as it stands. The new file is removed through the folder it was made in
+// when it is not put in place, wherever that folder has been moved meanwhile. Once the file is in place, `line` is
+// printed, the line that says so: owed from the rename on (korvan_interrupt.h), so that an interrupt that falls after
+// the rename says it too. Empty when written, else why not in words a user can act on
 // ("no such folder: F", "permission denied: F", "no space left on device" ...). What `text` throws
 // (std::bad_alloc) leaves no file made and is thrown on.
 std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line);

@@ -164,7 +164,7 @@ korvanbench::Peaks OwnPeaks(const fs::path& folder) {
 // one (cgroup v1's memory controller, as root): the room the bound asks for the drawing there, the
 // lowest limit of the group (to 2 MB) under which its import is let in and built whole
 // ("group_room_MB"), against the most a roomy group is charged with by the import
-// ("group_peak_MB"), and their "group_ratio", to lie between 1 and 1.25 as the others do (1.5 says
+// ("group_peak_MB"), and their "group_ratio", to lie between 1 and 4/3 as the others do (1.5 says
 // 1.5 or more).
 void WeighInGroup(benchmark::State& state, const fs::path& drawing) {
     const auto run = [&drawing](long long bytes, unsigned long long* peak) {

@@ -110,24 +110,22 @@ bool ReadValue(const std::string& path, DWORDLONG* value) {
 }
 
 // The bytes of the group's file cache (of the group and the groups below it: memory.stat's
-// "total_active_file" and "total_inactive_file" in v1, "file", or "active_file" and "inactive_file",
-// in v2), read once or often: the kernel takes back file pages of either list before it refuses
-// the group memory. 0 where the file cannot be read or does not tell it.
+// "total_active_file" and "total_inactive_file" in v1, "active_file" and "inactive_file" in v2),
+// read once or often: the kernel takes back file pages of either list before it refuses the group
+// memory. Not v2's "file", which holds tmpfs and shared memory too: their pages lie on the
+// anonymous lists and are not given back without swap. 0 where the file cannot be read or does
+// not tell it.
 DWORDLONG FileCache(const std::string& folder, bool v2) {
     std::ifstream stat(folder + "/memory.stat");
-    DWORDLONG listed = 0, whole = 0;
-    bool toldWhole = false;
+    DWORDLONG listed = 0;
     std::string name;
     for (unsigned long long bytes = 0; stat >> name >> bytes;) {
-        if (v2 && name == "file") {
-            whole = bytes;
-            toldWhole = true;
-        } else if (name == (v2 ? "active_file" : "total_active_file") ||
-                   name == (v2 ? "inactive_file" : "total_inactive_file")) {
+        if (name == (v2 ? "active_file" : "total_active_file") ||
+            name == (v2 ? "inactive_file" : "total_inactive_file")) {
             listed += bytes;
         }
     }
-    return toldWhole ? whole : listed;
+    return listed;
 }
 
 // The room a group's limit leaves as the kernel would give it: its limit less what it uses and

@@ -111,24 +111,26 @@ namespace {
 constexpr int kMaxLinksFollowed = 40;
 
 // One name still to be walked; `last` marks the last name as the caller named it (the path's, or
-// that of what a link there holds).
+// that of what a link there holds), `linked` a name of a link's text.
 struct PathName {
     std::string name;
     bool last;
+    bool linked = false;
 };
 
-// Puts the names of `path` in front of those still to be walked, the last of them marked `last`.
-// A path that ends in a separator names a folder: "." stands for it as its last name, unless the
-// walk enters its last name as a folder anyway (`intoFolder`), which then stays the folder as named.
-void PushNames(std::deque<PathName>& names, const std::string& path, bool last, bool intoFolder) {
+// Puts the names of `path` in front of those still to be walked, the last of them marked `last`,
+// each marked `linked` when `path` is a link's text. A path that ends in a separator names a
+// folder: "." stands for it as its last name, unless the walk enters its last name as a folder
+// anyway (`intoFolder`), which then stays the folder as named.
+void PushNames(std::deque<PathName>& names, const std::string& path, bool last, bool intoFolder, bool linked) {
     std::vector<PathName> parts;
     for (size_t start = 0; start < path.size();) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        if (end > start) parts.push_back({path.substr(start, end - start), false});
+        if (end > start) parts.push_back({path.substr(start, end - start), false, linked});
         start = end + 1;
     }
-    if (parts.empty() || (path.back() == '/' && !intoFolder)) parts.push_back({".", false});
+    if (parts.empty() || (path.back() == '/' && !intoFolder)) parts.push_back({".", false, linked});
     parts.back().last = last;
     names.insert(names.begin(), parts.begin(), parts.end());
 }
@@ -182,7 +184,7 @@ public:
         const bool rooted = path[0] == '/';
         if (const int error = Enter(open(rooted ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), rooted ? "/" : ""))
             return error;
-        PushNames(names_, path, true, last_ == WalkLast::Folder);
+        PushNames(names_, path, true, last_ == WalkLast::Folder, false);
         const bool rootAsNamed = names_.size() == 1 && names_.front().name == ".";
         if (rule_ == WalkRule::Trust && rooted) {
             if (const int error = Judge(folder_, "/", rootAsNamed && last_ == WalkLast::Folder)) return error;
@@ -212,7 +214,7 @@ public:
                 return End(next.name);
             }
             if (next.last && last_ == WalkLast::Kept) return EndKept(next.name, path);
-            const int entry = OpenEntry(next.name, next.last);
+            const int entry = OpenEntry(next);
             if (entry < 0) return errno == ENOENT && next.last && last_ == WalkLast::Followed ? End(next.name) : errno;
             struct stat st;
             if (fstat(entry, &st) != 0) return Closed(entry, errno);
@@ -234,13 +236,15 @@ public:
 
 private:
     // Opens the name in the folder reached without following it (O_PATH); a folder missing on the
-    // way is made there first when folders are to be made. -1 with errno.
-    int OpenEntry(const std::string& name, bool last) {
-        const int entry = openat(folder_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        const bool folderToMake = makeFolders_ >= 0 && (!last || last_ == WalkLast::Folder);
+    // way is made there first when folders are to be made, unless a link's text names it: nothing
+    // is made where a link that leads nowhere points. -1 with errno.
+    int OpenEntry(const PathName& next) {
+        const char* name = next.name.c_str();
+        const int entry = openat(folder_, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const bool folderToMake = makeFolders_ >= 0 && !next.linked && (!next.last || last_ == WalkLast::Folder);
         if (entry >= 0 || errno != ENOENT || !folderToMake) return entry;
-        if (mkdirat(folder_, name.c_str(), mode_t(makeFolders_)) != 0 && errno != EEXIST) return -1;
-        return openat(folder_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (mkdirat(folder_, name, mode_t(makeFolders_)) != 0 && errno != EEXIST) return -1;
+        return openat(folder_, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     }
 
     // Makes `fd` the folder reached, named `path`.
@@ -273,7 +277,7 @@ private:
         if (target[0] == '/') {
             if (const int error = Enter(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), "/")) return error;
         }
-        PushNames(names_, std::string(target, size_t(length)), last, last_ == WalkLast::Folder);
+        PushNames(names_, std::string(target, size_t(length)), last, last_ == WalkLast::Folder, true);
         return 0;
     }
 
@@ -386,7 +390,7 @@ BOOL Win32OpenOnTrustedPath(LPCSTR file, int* fd, DWORD* openness, LPSTR part, D
 }
 
 BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked) {
-    const DWORD how = last & ~DWORD(kWin32WalkMakeFolders);
+    const DWORD how = last & ~DWORD(kWin32WalkMakeFolders | kWin32WalkOwnFolders);
     if (!path || !walked || how > kWin32WalkIntoFolder) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     if (walked->folder >= 0) close(walked->folder);
     *walked = Win32WalkedName{};
@@ -394,11 +398,14 @@ BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked) {
     const win32sys::WalkLast taken = how == kWin32WalkLastKept       ? win32sys::WalkLast::Kept
                                      : how == kWin32WalkLastFollowed ? win32sys::WalkLast::Followed
                                                                      : win32sys::WalkLast::Folder;
-    const int makeFolders = (last & kWin32WalkMakeFolders) ? 0777 : -1;
-    if (const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, taken, walk, makeFolders)) {
+    const bool own = (last & kWin32WalkOwnFolders) != 0;
+    const int makeFolders = (last & kWin32WalkMakeFolders) ? (own ? 0700 : 0777) : -1;
+    const win32sys::WalkRule rule = own ? win32sys::WalkRule::Trust : win32sys::WalkRule::Links;
+    if (const int error = win32sys::WalkPath(path, rule, taken, walk, makeFolders)) {
         walked->error = error;
         walked->linkRefused = walk.refused ? TRUE : FALSE;
         walked->refusedLink = walk.part;
+        walked->openness = walk.refused;
         return win32sys::Fail(win32sys::ErrorFromErrno(error));
     }
     walked->folder = std::exchange(walk.folder, -1);

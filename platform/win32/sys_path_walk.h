@@ -58,7 +58,8 @@ struct WalkedPath {
 // (kWin32FolderOthersOwn, `partIsLast`), as a link the rule does not follow would.
 // `makeFolders` (a mode, -1 for none): a folder missing on the way is made there (mkdirat in the
 // folder the walk reached, that mode less the umask) and walked into, the last name too under
-// WalkLast::Folder.
+// WalkLast::Folder; never a folder that a link's text names (a link that leads nowhere ends the
+// walk with ENOENT), so that nothing is made where another's link points.
 int WalkPath(const std::string& path, WalkRule rule, WalkLast last, WalkedPath& walked, int makeFolders = -1);
 
 // Opens the name `name` in `folder` (as a walk reached them) as open(2) does with `flags` and

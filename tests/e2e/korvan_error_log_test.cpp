@@ -34,6 +34,8 @@ using korvan_folder::ReadFile;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+constexpr uid_t kNobody = 65534;  // the plain user, when the tests run as the super-user
+
 // The lines of every file in the folder (none when the folder is missing).
 std::vector<std::string> LogLines(const fs::path& folder) {
     std::vector<std::string> lines;
@@ -59,7 +61,9 @@ class ErrorLog : public KorvanFolder {
 protected:
     void SetUp() override {
         KorvanFolder::SetUp();
-        fs::permissions(folder_, fs::perms::all);  // the plain user makes its own folders inside
+        // The plain user makes its own folders inside; the sticky bit keeps them theirs, as korvan
+        // keeps its log only in folders no other user may change.
+        fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
     }
     // A truncated copy of a sample that the plain user may read.
     std::string Cut(const std::string& sample, size_t bytes, const std::string& name) {
@@ -100,8 +104,10 @@ TEST_F(ErrorLog, TheErrorsOfALogModeRunReachAUserWithoutRights) {
     fs::permissions(store, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     const std::string out = Folder("out");
     fs::permissions(out, fs::perms::all);
-    const std::string writable = Folder("data");
-    fs::permissions(writable, fs::perms::all);
+    const std::string writable = Folder("data");  // the user's own
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(writable.c_str(), kNobody, kNobody), 0);
+    }
     const std::string closed = Folder("closed");
     fs::permissions(closed,
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -217,6 +223,61 @@ TEST_F(ErrorLog, ALogCutShortIsSaidAndTheFolderKeepsWhatItHeld) {
         EXPECT_EQ(FolderFiles(logs), expected) << context;
     }
     if (!mounts) GTEST_SKIP() << "this sandbox lets no user mount a small file system; the file size limit stood in";
+}
+
+// The folders korvan chooses for its log are its user's own or made by it, judged from the root as
+// the temporary folder is: as the super-user, with XDG_DATA_HOME in the super-user's shared folder
+// X (1777), where another user (4243) made X/korvan/JwTransLog (theirs, 0777) holding their link,
+// named as today's log of the import, to a file of the super-user's, and with it in a folder of
+// theirs whose "korvan" is their link to nowhere in the super-user's private V2 (0700), or in a
+// shared folder Y holding that link, the import in log mode reports its errors (status 1) and says
+// in one line which folder it refuses; the super-user's file is not written and nothing is made in
+// V2. The old korvan appended its CSV line to the super-user's file through their link, and made
+// V2/made/by/korvan/JwTransLog where their link pointed.
+TEST_F(ErrorLog, KorvansOwnFoldersAreNoOtherUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folders and links need the super-user's rights";
+    constexpr uid_t kOther = 4243;
+    const auto theirs = [](const std::string& path) { ASSERT_EQ(lchown(path.c_str(), kOther, kOther), 0) << path; };
+    const std::string damaged = Cut("Test1.jww", 3000, "壊れた図面.jww");
+    const std::string victim = Write("victim.csv", "the super-user's file\n");
+    const std::string privateFolder = Folder("V2");
+    ASSERT_EQ(chmod(privateFolder.c_str(), 0700), 0);
+    for (const char* shared : {"X", "Y"}) {
+        ASSERT_EQ(chmod(Folder(shared).c_str(), 01777), 0);
+    }
+    const std::string logs = Folder("X/korvan/JwTransLog");
+    for (const std::string& folder : {Path("X/korvan"), logs}) {
+        theirs(folder);
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    }
+    fs::create_symlink(victim, logs + "/" + TodaysImportLog());
+    theirs(logs + "/" + TodaysImportLog());
+    theirs(Folder("X/theirs"));
+    for (const char* link : {"X/theirs/korvan", "Y/korvan"}) {
+        fs::create_symlink(privateFolder + "/made/by/korvan", Path(link));
+        theirs(Path(link));
+    }
+    const struct {
+        const char* data;     // XDG_DATA_HOME
+        const char* refused;  // the folder or link named
+        const char* why;
+    } cases[] = {
+        {"X", "X/korvan", "another user's folder"},
+        {"X/theirs", "X/theirs", "another user's folder"},
+        {"Y", "Y/korvan", "another user's link"},
+    };
+    for (const auto& c : cases) {
+        const auto [output, status] =
+            korvan_program::Run("import --log-mode " + Quoted(damaged), "XDG_DATA_HOME=" + Quoted(Path(c.data)) + " ");
+        const std::string context = std::string(c.data) + "\n" + output;
+        EXPECT_EQ(status, 1) << context;
+        EXPECT_NE(output.find(damaged + ": no drawing was made\n  errors: 1\n    101 "), std::string::npos) << context;
+        const std::string said = "korvan: the error log cannot be written: ";
+        EXPECT_EQ(Count(output, said), 1u) << context;
+        EXPECT_NE(output.find(said + Path(c.refused) + " is " + c.why + "\n"), std::string::npos) << context;
+        EXPECT_EQ(ReadFile(victim), "the super-user's file\n") << context;
+        EXPECT_TRUE(fs::is_empty(privateFolder)) << context;
+    }
 }
 
 // Names that end in a letter whose UTF-8 form ends in a byte Shift-JIS reads as the first of two

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "first_writes.h"
 #include "korvan_folder.h"
 #include "korvan_program.h"
 #include "tests/jw/jw_image_fixture.h"
@@ -246,6 +247,58 @@ TEST_F(KorvanOutputKinds, ADeviceOrAPipeTakesTheStoreAndThePictureAndIsNoDrawing
         << output;
     EXPECT_TRUE(S_ISCHR(KindOf(device).first) || S_ISFIFO(KindOf(device).first));
     EXPECT_EQ(TemporaryFiles(folder_), std::vector<std::string>{});
+}
+
+// A folder is no file to write, and a name that ends in a slash names a folder: with S a shared
+// folder of the runner's (1777; the super-user's, as the tests run), `show --save` and `--svg` of
+// S/ and of S are refused in
+// the one line each ("a folder, not a file: S"), status 1, before a byte of any file is written (a
+// library of the test notes every first write, first_writes.h), and S stays empty with its mode;
+// the export of S/ and the drawings of a missing folder named so are refused alike. The old korvan
+// wrote the whole store into a file in S given S's mode (01777: anyone's to read and change), and
+// its rename onto "." failed ("device or resource busy"); S without the slash had its store written
+// beside it first.
+TEST_F(KorvanOutputKinds, AFolderOrANameEndingInASlashIsRefusedBeforeAnyFileIsMade) {
+    const std::string drawing = Copy("Test2.jww", "in/Test2.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("t2.json"));
+    const std::string shared = Folder("S");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string log = Path("writes.log");
+    const auto store_line = [&](const std::string& named) {
+        return "korvan: cannot write the store " + named + ": a folder, not a file: " + shared + "\n";
+    };
+    const auto picture_line = [&](const std::string& named) {
+        return "korvan: cannot write the drawing " + named + ": a folder, not a file: " + shared + "\n";
+    };
+    const struct {
+        std::string arguments;
+        int status;
+        std::string line;
+    } cases[] = {
+        {"show " + Quoted(store) + " --save " + Quoted(shared + "/"), 1, store_line(shared + "/")},
+        {"show " + Quoted(store) + " --svg " + Quoted(shared + "/"), 1, picture_line(shared + "/")},
+        {"show " + Quoted(store) + " --save " + Quoted(shared), 1, store_line(shared)},
+        {"show " + Quoted(store) + " --svg " + Quoted(shared), 1, picture_line(shared)},
+        {"export " + Quoted(shared + "/") + " --load " + Quoted(store), 2,
+         "korvan: a folder, not a drawing file: " + shared + "/\n"},
+        {"export " + Quoted(Path("none/")) + " --load " + Quoted(store), 2,
+         "korvan: no folder for the target: " + Path("none/") + "\n"},
+        {"convert " + Quoted(drawing) + " " + Quoted(Path("none/")), 2,
+         "korvan: no folder for the target: " + Path("none/") + "\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(log);
+        const auto [output, status] = korvan_program::Run(c.arguments, first_writes::Noted(log));
+        EXPECT_EQ(status, c.status) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments << "\n" << output;
+        for (const first_writes::FirstWrite& write : first_writes::Below(log, folder_)) {
+            ADD_FAILURE() << c.arguments << ": " << write.path << " was written, " << std::oct << write.mode;
+        }
+        EXPECT_TRUE(fs::is_empty(shared)) << c.arguments;
+        EXPECT_EQ(fs::status(shared).permissions(), fs::perms(01777)) << c.arguments;
+        EXPECT_FALSE(fs::exists(Path("none"))) << c.arguments;
+        EXPECT_EQ(TemporaryFiles(folder_), std::vector<std::string>{}) << c.arguments;
+    }
 }
 
 // The folder of a store or a picture moved away as korvan makes its temporary file there (a

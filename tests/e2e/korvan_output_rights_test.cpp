@@ -262,39 +262,43 @@ TEST_F(KorvanOutputRights, AFileSystemWithoutAccessListsKeepsTheModeOfAFileWritt
     }
 }
 
-// A write the system refuses as it puts the file in place, an ordinary user's over another user's
-// file (0666, which they may write into) in a sticky folder, says it was refused: the store's line
-// and the drawings' "permission denied", the drawing's error the file that cannot be written (102),
-// and the file stays as it was. The old export and convert called the user's file damaged (101).
+// A write the system refuses as it puts the file in place says it was refused: the rename over the
+// file is refused (EPERM, by a library of the test, refuse_rename.cc, at the step that puts it in
+// place, as the kernel refuses one over another user's file in a sticky folder or over an
+// immutable file, which the walk to the file lets through). The store's line and the drawings'
+// say "permission denied" naming the file, the drawing's error is the file that cannot be written
+// (102), and the file stays as it was with no temporary file beside it. The old export and convert
+// called the user's file damaged (101).
 TEST_F(KorvanOutputRights, AWriteTheSystemRefusesIsNoDamagedFile) {
-    if (geteuid() != 0) GTEST_SKIP() << "another user's file in a shared folder needs the super-user's rights";
-    const PlainUser user(folder_);
-    if (!user.Skip().empty()) GTEST_SKIP() << user.Skip();
     const std::string drawing = Copy("Test2.jww", "in/plan.jww");
     const std::string store = korvan_folder::ImportedStore(drawing, Path("s.json"));
-    const std::string shared = Folder("shared");
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string outs = Folder("outs");
     const struct {
         std::string arguments;
         std::string file;
         std::string line;
+        bool drawing;
     } cases[] = {
-        {"import " + Quoted(drawing) + " --save " + Quoted(shared + "/theirs.json"), shared + "/theirs.json",
-         "korvan: cannot write the store " + shared + "/theirs.json: permission denied"},
-        {"convert " + Quoted(drawing) + " " + Quoted(shared), shared + "/plan.jww",
-         shared + "/plan.jww: not written: permission denied: " + shared + "/plan.jww\n"},
-        {"export " + Quoted(shared + "/theirs.jww") + " --load " + Quoted(store), shared + "/theirs.jww",
-         shared + "/theirs.jww: not written: permission denied: " + shared + "/theirs.jww\n"},
+        {"import " + Quoted(drawing) + " --save " + Quoted(outs + "/kept.json"), outs + "/kept.json",
+         "korvan: cannot write the store " + outs + "/kept.json: permission denied", false},
+        {"convert " + Quoted(drawing) + " " + Quoted(outs), outs + "/plan.jww",
+         outs + "/plan.jww: not written: permission denied: " + outs + "/plan.jww\n", true},
+        {"export " + Quoted(outs + "/kept.jww") + " --load " + Quoted(store), outs + "/kept.jww",
+         outs + "/kept.jww: not written: permission denied: " + outs + "/kept.jww\n", true},
     };
     for (const auto& c : cases) {
-        Write(fs::relative(c.file, folder_).string(), "their file");
-        ASSERT_EQ(chmod(c.file.c_str(), 0666), 0);
-        const auto [output, status] = user.Run(c.arguments);
+        Write(fs::relative(c.file, folder_).string(), "an earlier file");
+        const std::string refused = "KORVAN_TEST_REFUSED_RENAME=" + fs::path(c.file).filename().string() +
+                                    " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_refuse_rename.so ";
+        const auto [output, status] = korvan_program::Run(c.arguments, refused);
         EXPECT_EQ(status, 1) << c.arguments << "\n" << output;
         EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments << "\n" << output;
         EXPECT_EQ(output.find("101 "), std::string::npos) << c.arguments << "\n" << output;
-        EXPECT_EQ(ReadFile(c.file), "their file") << c.arguments;
-        for (const auto& entry : fs::directory_iterator(shared)) {
+        if (c.drawing) {
+            EXPECT_NE(output.find("    102 "), std::string::npos) << c.arguments << "\n" << output;
+        }
+        EXPECT_EQ(ReadFile(c.file), "an earlier file") << c.arguments;
+        for (const auto& entry : fs::directory_iterator(outs)) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name[0] != '.' && !name.ends_with(".tmp")) << c.arguments << ": " << name << " is left";
         }

@@ -169,8 +169,7 @@ protected:
             {"import --log-mode " + Quoted(damaged_), "korvan: the error log cannot be written: permission denied: ",
              "XDG_DATA_HOME=" + Quoted(Path("W/shared")) + " "},
             {"import --log-mode " + Quoted(damaged_),
-             "korvan: the error log cannot be written: cannot make the folder " + Path("W/shared/xdg/korvan") +
-                 ": permission denied",
+             "korvan: the error log cannot be written: " + Path("W/shared/xdg") + " is another user's link\n",
              "XDG_DATA_HOME=" + Quoted(Path("W/shared/xdg")) + " "},
         };
     }

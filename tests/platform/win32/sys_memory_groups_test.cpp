@@ -2,7 +2,8 @@
 // /sys/fs/cgroup are: cgroup v1 and v2 hierarchies, groups nested in groups, limits of "max" and
 // v1's unlimited value, a hierarchy mounted at a group of its own, so that a machine without
 // control groups tries every layout too. A group's file cache is room, read once (inactive) or
-// more often (active): the kernel reclaims either before it refuses the group memory.
+// more often (active): the kernel reclaims either before it refuses the group memory; tmpfs and
+// shared memory, which it cannot give back without swap, are not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <windows.h>
@@ -174,7 +175,7 @@ const Layout kLayouts[] = {
       {"/sys/fs/cgroup/user.slice/app/memory.stat", Stat({{"active_file", 150}, {"inactive_file", 50}})}},
      true,
      220 * kMB},
-    {"v2: its \"file\" figure, of both lists, where memory.stat tells it",
+    {"v2: the file cache of both lists, as its \"file\" figure tells it without shared memory",
      "30 1 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
      "0::/app\n",
      {{"/sys/fs/cgroup/app/memory.max", Bytes(300)},
@@ -183,6 +184,34 @@ const Layout kLayouts[] = {
        Stat({{"anon", 50}, {"file", 230}, {"kernel", 10}, {"active_file", 220}, {"inactive_file", 10}})}},
      true,
      240 * kMB},
+    {"v2: tmpfs and shared memory, in \"file\" and \"shmem\", are no room",
+     "30 1 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+     "0::/app\n",
+     {{"/sys/fs/cgroup/app/memory.max", Bytes(300)},
+      {"/sys/fs/cgroup/app/memory.current", Bytes(290)},
+      {"/sys/fs/cgroup/app/memory.stat", Stat({{"anon", 30},
+                                               {"file", 250},
+                                               {"kernel", 10},
+                                               {"shmem", 200},
+                                               {"active_anon", 150},
+                                               {"inactive_anon", 80},
+                                               {"active_file", 40},
+                                               {"inactive_file", 10}})}},
+     true,
+     60 * kMB},
+    {"v1: tmpfs and shared memory, in \"total_cache\" and \"total_shmem\", are no room",
+     kV1Mount,
+     "4:memory:/run\n",
+     {{kV1 + "/run/memory.limit_in_bytes", Bytes(300)},
+      {kV1 + "/run/memory.usage_in_bytes", Bytes(290)},
+      {kV1 + "/run/memory.stat", Stat({{"total_cache", 250},
+                                       {"total_shmem", 200},
+                                       {"total_active_anon", 150},
+                                       {"total_inactive_anon", 80},
+                                       {"total_active_file", 40},
+                                       {"total_inactive_file", 10}})}},
+     true,
+     60 * kMB},
     {"v1: a cache counted above the usage read before it leaves the whole limit",
      kV1Mount,
      "4:memory:/run\n",

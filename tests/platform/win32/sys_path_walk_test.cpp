@@ -132,6 +132,73 @@ TEST_F(PathWalk, AWritesWalkJudgesEveryLinkOnTheWay) {
     EXPECT_EQ(win32test::ReadBytes(scratch / "V/out.json"), "victim");
 }
 
+// A walk that makes the folders missing on the way makes those the path names, also past a link to
+// a folder, but none that a link's text names: a link that leads nowhere ends it (ENOENT) with
+// nothing made where it points. Under kWin32WalkOwnFolders every folder from the root and each link
+// is judged as well: what another user may change (a folder others may write into, another user's
+// folder or link) ends it before anything is made there, and what it makes is its user's alone.
+TEST_F(PathWalk, AWalkThatMakesFoldersMakesNoneWhereALinkPoints) {
+    const bool root = geteuid() == 0;
+    Folder("V", 0700);
+    Folder("P", 0755);
+    Folder("open", 0777);
+    Link("P/dangling", scratch / "V/made/by/korvan");
+    Link("P/relative", "../V/made");
+    Link("P/folder", scratch / "V");
+    if (root) {
+        Folder("theirs", 0755, true);
+        Link("P/their-link", scratch / "V", true);
+    }
+    constexpr DWORD kMake = kWin32WalkIntoFolder | kWin32WalkMakeFolders;
+    constexpr DWORD kOwn = kMake | kWin32WalkOwnFolders;
+    const struct {
+        const char* path;  // below the scratch folder
+        DWORD last;
+        bool others;          // needs another user's
+        int error;            // 0: walked
+        DWORD openness;       // what refused it
+        const char* refused;  // its path, below the scratch folder
+        const char* made;     // the folder made and walked into
+    } cases[] = {
+        {"P/dangling/JwTransLog", kMake, false, ENOENT, 0, "", ""},
+        {"P/relative/JwTransLog", kMake, false, ENOENT, 0, "", ""},
+        {"P/dangling", kMake, false, ENOENT, 0, "", ""},
+        {"P/dangling/JwTransLog", kOwn, false, ENOENT, 0, "", ""},
+        {"P/folder/new/JwTransLog", kMake, false, 0, 0, "", "V/new/JwTransLog"},
+        {"P/a/b", kOwn, false, 0, 0, "", "P/a/b"},
+        {"open/korvan/JwTransLog", kOwn, false, EACCES, kWin32FolderOthersWrite, "open", ""},
+        {"theirs/korvan/JwTransLog", kOwn, true, EACCES, kWin32FolderOthersOwn, "theirs", ""},
+        {"P/their-link/korvan", kOwn, true, EACCES, kWin32FolderOthersLink, "P/their-link", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !root) continue;
+        SCOPED_TRACE(std::string(c.path) + " last " + std::to_string(c.last));
+        Win32WalkedName walked;
+        const BOOL ok = Win32WalkToName((scratch / c.path).c_str(), c.last, &walked);
+        EXPECT_EQ(ok, c.error == 0 ? TRUE : FALSE);
+        EXPECT_EQ(walked.error, c.error);
+        EXPECT_EQ(walked.openness, c.openness);
+        if (c.openness != 0) {
+            EXPECT_EQ(walked.refusedLink, scratch / c.refused);
+        }
+        if (c.error == 0) {
+            EXPECT_TRUE(IsFolder(walked.folder, c.made));
+            EXPECT_EQ(walked.name, ".");
+            struct stat st {};
+            ASSERT_EQ(stat((scratch / c.made).c_str(), &st), 0);
+            if (c.last & kWin32WalkOwnFolders) {
+                EXPECT_EQ(st.st_mode & 07777, 0700u);
+            }
+        }
+        if (walked.folder >= 0) close(walked.folder);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "V/made")) << "made where a link points";
+    EXPECT_TRUE(std::filesystem::is_empty(scratch / "open"));
+    if (root) {
+        EXPECT_TRUE(std::filesystem::is_empty(scratch / "theirs"));
+    }
+}
+
 // Every write of the platform takes the walk: an ini write, a copy, CreateFileA for writing or
 // making a file, a temporary file's name, a move and a replacement, each given the folder it writes
 // into as a Windows path.

@@ -217,8 +217,14 @@ enum : DWORD {
     kWin32WalkLastFollowed = 1,  // a link as the last name is judged and followed
     kWin32WalkIntoFolder = 2,    // the last name is followed and entered as a folder (`name` is ".")
     // Added to one of the above: a folder missing on the way (the last name too, entered as a
-    // folder) is made in the folder the walk reached (mkdirat, 0777 less the umask) and walked into.
+    // folder) is made in the folder the walk reached (mkdirat, 0777 less the umask) and walked into;
+    // never one that a link's text names (a link that leads nowhere stops the walk, ENOENT).
     kWin32WalkMakeFolders = 0x10,
+    // Added too: the path is one a program chooses for its own use (a log's folder), walked as
+    // Win32FolderOpenToOthers walks a folder's: every folder from the root judged, and each link by
+    // its owner, so that one another user may change stops the walk (EACCES, `openness` saying
+    // why, `refusedLink` naming it); the folders it makes are its user's alone (0700).
+    kWin32WalkOwnFolders = 0x20,
 };
 struct Win32WalkedName {
     int folder = -1;           // the folder the last name lies in (O_PATH, close-on-exec; the caller closes it)
@@ -228,6 +234,9 @@ struct Win32WalkedName {
     BOOL linkRefused = FALSE;  // the walk met a link the shared-folder rule does not follow (or, as
                                // its last name, a pipe or file planted there that it does not write)
     std::string refusedLink;   // that link's (or file's) file-system path
+    // Why it was refused: kWin32FolderOthersLink, kWin32FolderOthersOwn (another user's folder, or
+    // file), kWin32FolderOthersWrite (under kWin32WalkOwnFolders); 0 when nothing was.
+    DWORD openness = 0;
     // The last name is one of this process's open descriptors (a number in /proc/PID/fd, where
     // /dev/stdout leads): the stream itself, whose link the walk does not read.
     BOOL stream = FALSE;

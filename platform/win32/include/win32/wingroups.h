@@ -8,8 +8,9 @@
 // The least of the process's control groups' limits less what each uses and the kernel cannot
 // reclaim (cgroup v1's memory.limit_in_bytes less memory.usage_in_bytes without the
 // total_active_file and total_inactive_file of memory.stat, v2's memory.max less memory.current
-// without its file, or active_file and inactive_file: the file cache, read once or often, which
-// the kernel drops before it refuses the group memory), of its own group and every group above it, for each hierarchy
+// without its active_file and inactive_file: the file cache, read once or often, which the kernel
+// drops before it refuses the group memory; not tmpfs and shared memory, which v2's "file" counts
+// too and which it cannot drop without swap), of its own group and every group above it, for each hierarchy
 // of the memory controller it is in
 // (/proc/self/cgroup, where /proc/self/mountinfo says they are mounted); read under the folder
 // `root` ("" for the system's own files). FALSE, with `room` untouched, where no group limits it.
