@@ -146,8 +146,6 @@ TargetState StateAt(const std::string& file) {
     return state;
 }
 
-TargetState StateOf(const std::string& windowsPath) { return StateAt(Win32MapPath(windowsPath)); }
-
 bool WrittenSince(const TargetState& before, const TargetState& after) {
     return after.exists &&
            (!before.exists || after.device != before.device || after.inode != before.inode ||
@@ -164,14 +162,52 @@ void PrintWritten(const std::string& shown, const TargetState& after, const std:
 struct ExportTarget {
     std::string shown;
     std::string path;
-    std::string file;  // the file-system path the platform maps `path` to
+    std::string file;  // the file-system path `path` names exactly, the one file the plug-in may write
     TargetState before;
 };
 
 ExportTarget TargetBefore(const std::string& shown, const std::string& path) {
-    ExportTarget target{shown, path, Win32MapPath(path), {}};
+    const std::string named = KorvanNamedFile(path);
+    ExportTarget target{shown, path, named.empty() ? Win32MapPath(path) : named, {}};
     target.before = StateAt(target.file);
     return target;
+}
+
+// The files an export is to write, each held to its name's spelling from before its target is
+// judged until the export is over (Win32HoldFileName): the plug-in finds a name that does not
+// exist under another spelling, as Windows does, and an entry another process makes so while the
+// drawing is written is never written over as the drawing's file, as one there before is not.
+class HeldTargets {
+public:
+    HeldTargets() = default;
+    HeldTargets(const HeldTargets&) = delete;
+    HeldTargets& operator=(const HeldTargets&) = delete;
+    ~HeldTargets() {
+        for (const std::string& file : files_) {
+            Win32HoldFileName(file.c_str(), FALSE);
+        }
+    }
+    // Noted before it is held, so that a file held is always let go (one let go unheld is none).
+    void Hold(const ExportTarget& target) {
+        files_.push_back(target.file);
+        Win32HoldFileName(target.file.c_str(), TRUE);
+    }
+
+private:
+    std::vector<std::string> files_;
+};
+
+// The line of a drawing not written because the plug-in met, as it put the file in place, an entry
+// of another spelling of its name that it takes for it (Win32HoldFileName's noted failure); empty
+// when it met none.
+std::string OtherSpellingMetWords(const ExportTarget& target, const std::vector<Win32FileFailure>& failures) {
+    for (const Win32FileFailure& failure : failures) {
+        if (failure.error == ERROR_FILE_EXISTS && failure.path != target.file &&
+            fs::path(failure.path).parent_path() == fs::path(target.file).parent_path()) {
+            return KorvanTakenInsteadReason(target.shown, failure.path);
+        }
+    }
+    return {};
 }
 
 // The export's line is owed from here on (korvan_interrupt.h): an interrupt before it is said
@@ -249,11 +285,13 @@ bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
 int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<KorvanError>& errors,
                  const std::vector<Win32FileFailure>& failures, const KorvanStoreOptions& store, int status,
                  const std::string& unfinished, bool* said = nullptr) {
-    const TargetState after = StateOf(target.path);
+    const TargetState after = StateAt(target.file);
     const bool written = WrittenSince(target.before, after);
     // The plug-in's error says what it met (a damaged file for any failed write); the platform's
     // note, or the file as it stands, says why in words a user can act on.
-    const std::string failure = written ? std::string() : KorvanWriteFailureWords(failures, Win32MapPath(target.path));
+    const std::string otherSpelling = written ? std::string() : OtherSpellingMetWords(target, failures);
+    const std::string failure =
+        written || !otherSpelling.empty() ? otherSpelling : KorvanWriteFailureWords(failures, target.file);
     const std::string why = !unfinished.empty() ? unfinished
                             : !failure.empty()  ? failure
                             : errors.empty()    ? "the plug-in wrote nothing"
@@ -277,14 +315,16 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
 // file is. A cancel (of the dialog, or of the range the user picks) writes nothing, as asked.
 int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
                         const std::vector<KorvanAnsweredFile>& named, const KorvanStoreOptions& store) {
+    std::vector<ExportTarget> targets;
+    HeldTargets held;
+    for (const KorvanAnsweredFile& file : named) {
+        targets.push_back(TargetBefore(file.shown, file.windowsPath));
+        held.Hold(targets.back());
+    }
     for (const KorvanAnsweredFile& file : named) {
         if (RefusesTarget(file.shown, file.windowsPath)) {
             return kKorvanErrors;
         }
-    }
-    std::vector<ExportTarget> targets;
-    for (const KorvanAnsweredFile& file : named) {
-        targets.push_back(TargetBefore(file.shown, file.windowsPath));
     }
     OweWrittenLines(targets);
     Win32TakeFileFailures();  // an earlier command's failures are not this export's
@@ -298,11 +338,11 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
     }
     // The file the dialog took: the one written, else the first named (a name confirms the dialog).
     size_t chosen = 0;
-    while (chosen < targets.size() && !WrittenSince(targets[chosen].before, StateOf(targets[chosen].path))) ++chosen;
+    while (chosen < targets.size() && !WrittenSince(targets[chosen].before, StateAt(targets[chosen].file))) ++chosen;
     chosen = chosen < targets.size() ? chosen : 0;
     cancelled = cancelled || InteractionOf(host).cancels > 0;
     if (cancelled && result.errors.empty() && failures.empty() && result.unfinished.empty() &&
-        (targets.empty() || !WrittenSince(targets[chosen].before, StateOf(targets[chosen].path)))) {
+        (targets.empty() || !WrittenSince(targets[chosen].before, StateAt(targets[chosen].file)))) {
         KorvanSayOwedLine([&] {
             if (targets.empty()) {
                 std::printf("nothing written, the export was cancelled\n");
@@ -381,10 +421,13 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
         std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
         return kKorvanErrors;
     }
+    const ExportTarget before = TargetBefore(target, path);
+    HeldTargets held;
+    held.Hold(before);
     if (RefusesTarget(target, path)) {
         return kKorvanErrors;
     }
-    exported = TargetBefore(target, path);
+    exported = before;
     OweWrittenLines({*exported});
     KorvanCommandOptions options;
     options.phase = "export";

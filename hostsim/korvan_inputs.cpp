@@ -39,9 +39,9 @@ bool BeginsAsDrawing(const std::string& path) {
            KorvanAsciiLowerCase(start) == signature;
 }
 
-// The file-system path that `windowsPath` names exactly: its folder as the platform finds it, its
-// own name as it stands (the platform would find that too under another case).
-std::string NamedFile(const std::string& windowsPath) {
+}  // namespace
+
+std::string KorvanNamedFile(const std::string& windowsPath) {
     size_t last = std::string::npos;
     for (size_t i = 0; i < windowsPath.size(); ++i) {
         if (IsDBCSLeadByteEx(932, static_cast<BYTE>(windowsPath[i])) && i + 1 < windowsPath.size()) {
@@ -53,8 +53,14 @@ std::string NamedFile(const std::string& windowsPath) {
     if (last == std::string::npos) {
         return {};
     }
-    return Win32MapPath(windowsPath.substr(0, last + 1)) + "/" + Win32SjisToUtf8(windowsPath.substr(last + 1));
+    std::string folder = Win32MapPath(windowsPath.substr(0, last + 1));
+    if (!folder.ends_with('/')) {
+        folder += '/';
+    }
+    return folder + Win32SjisToUtf8(windowsPath.substr(last + 1));
 }
+
+namespace {
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -64,7 +70,7 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 std::string KorvanFileTakenInstead(const std::string& windowsPath) {
-    const std::string named = NamedFile(windowsPath);
+    const std::string named = KorvanNamedFile(windowsPath);
     if (named.empty() || Exists(named)) {
         return {};
     }

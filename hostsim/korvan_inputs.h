@@ -70,6 +70,10 @@ std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);
 // mapping, which also finds a name that differs only in case); empty when none does.
 std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                                     bool byPlugin);
+// The file-system path that `windowsPath` (Shift-JIS) names exactly: its folder as the platform
+// finds it, its own name as it stands (the platform would find that too under another case); empty
+// for a path without a folder.
+std::string KorvanNamedFile(const std::string& windowsPath);
 // The existing file that the plug-in takes for the drawing it is to write at `windowsPath` (the
 // data it is handed, Shift-JIS) where no file has that exact name: the platform finds a name that
 // does not exist as an entry that differs from it only in case (or whose short name it is), and

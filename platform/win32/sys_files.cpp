@@ -39,6 +39,16 @@ int RenameWalked(const std::string& from, const std::string& to, unsigned flags,
     return renameat2(source.folder, source.name.c_str(), target.folder, target.name.c_str(), flags) == 0 ? 0 : errno;
 }
 
+// The file-system path of a file to be put in place under `windowsName`; false, with the failure
+// noted, where the mapping takes another spelling of a held file's name for it (Win32HoldFileName).
+bool MapPlaceOfFile(LPCSTR windowsName, std::string& file) {
+    file = Win32MapPath(windowsName);
+    if (!win32sys::TakesHeldFilesPlace(file)) return true;
+    Win32NoteFileFailure(ERROR_FILE_EXISTS, file);
+    win32sys::Fail(ERROR_FILE_EXISTS);
+    return false;
+}
+
 BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists) {
     struct stat src, dst;
     if (!StatPath(from, src)) return win32sys::FailFromErrno();
@@ -62,7 +72,9 @@ BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExist
 
 BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
     if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    return CopyMapped(Win32MapPath(existingFileName), Win32MapPath(newFileName), failIfExists);
+    std::string to;
+    if (!MapPlaceOfFile(newFileName, to)) return FALSE;
+    return CopyMapped(Win32MapPath(existingFileName), to, failIfExists);
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
@@ -112,7 +124,8 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     }
     if (!existingFileName || !newFileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string from = Win32MapPath(existingFileName);
-    const std::string to = Win32MapPath(newFileName);
+    std::string to;
+    if (!MapPlaceOfFile(newFileName, to)) return FALSE;
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE) || win32sys::HeldWithoutSharing(to, FILE_SHARE_DELETE))
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
     const int moved = RenameWalked(from, to, 0, true);
@@ -127,7 +140,8 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
                          LPVOID exclude, LPVOID reserved) {
     if (!replacedFileName || !replacementFileName || backupFileName || exclude || reserved)
         return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    const std::string replaced = Win32MapPath(replacedFileName);
+    std::string replaced;
+    if (!MapPlaceOfFile(replacedFileName, replaced)) return FALSE;
     const std::string replacement = Win32MapPath(replacementFileName);
     // The replaced name is walked once (a link there written through: the file it leads to is
     // replaced and the link stays); what is kept and what is renamed over is the file the walk reached.

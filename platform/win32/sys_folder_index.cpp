@@ -1,9 +1,12 @@
 // The folded-name index of the folders the path mapping looks names up in. A folder is read once,
 // under a watch of the kernel's that queues a notice of every name made, removed or renamed in it
-// from then on; each lookup first applies the notices queued since the last, so the index answers
-// as a read of the folder would, whoever changed it. Only file systems whose every change passes
-// through this kernel are indexed, and an index is known by the folder's device and inode, so that
-// a path that comes to name another folder finds that folder's names.
+// from then on. A notice says which name changed, not what it became: two names exchanged
+// (renameat2's RENAME_EXCHANGE) are told as each moved away and each moved in, and a name may have
+// changed again since. So each name a notice names is looked up in the folder again, by the
+// folder's descriptor, before a lookup answers: the index answers as a fresh read of the folder
+// would, whatever the order of the changes and whoever made them. Only file systems whose every
+// change passes through this kernel are indexed, and an index is known by the folder's device and
+// inode, so that a path that comes to name another folder finds that folder's names.
 #include "sys_folder_index.h"
 
 #include "sys_internal.h"
@@ -18,10 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace win32sys {
 namespace {
@@ -29,6 +34,9 @@ namespace {
 // The folders indexed at once: a few serve a run (its output folder, its temporary folders); the
 // least recently used is forgotten for a new one.
 constexpr size_t kMostFolders = 16;
+// The names that notices may name between two lookups in a folder, each looked up again at the
+// next: past them, the folder is read again at its next lookup, which costs no more.
+constexpr size_t kMostChangedNames = 4096;
 // The notices asked for: names made, removed and renamed in the folder, the folder removed.
 constexpr uint32_t kNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 
@@ -51,12 +59,28 @@ bool ChangesAllSeen(int folder) {
     }
 }
 
+// A descriptor, closed with its scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 struct FolderIndex {
     dev_t device = 0;
     ino_t inode = 0;
     int watch = -1;
     uint64_t used = 0;  // when last looked up in, to forget the least recently used
     std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    std::unordered_set<std::string> changed;  // named by notices since the last lookup
 
     void Add(const std::string& name) {
         std::vector<std::string>& names = byFolded[FileNameFolded(name)];
@@ -67,6 +91,22 @@ struct FolderIndex {
         if (found == byFolded.end()) return;
         std::erase(found->second, name);
         if (found->second.empty()) byFolded.erase(found);
+    }
+    // Each name the notices named looked up in the folder now (`folder`, its descriptor), so
+    // that the index holds it exactly when the folder does; false when a name cannot be looked up
+    // (the folder may no longer be entered), and the index cannot be kept.
+    bool Settle(int folder) {
+        for (const std::string& name : changed) {
+            struct stat st {};
+            if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                Add(name);
+            else if (errno == ENOENT)
+                Remove(name);
+            else
+                return false;
+        }
+        changed.clear();
+        return true;
     }
 };
 
@@ -89,18 +129,24 @@ public:
         return *indexes;
     }
 
+    // The folder is opened once, and its index found, read and brought up to date through that
+    // descriptor: the names looked up again are the folder's whose index answers.
     std::optional<std::vector<std::string>> Lookup(const std::string& folder, const std::string& folded) {
-        const std::string path = folder.empty() ? "." : folder;
-        std::lock_guard lock(mutex_);
+        const Descriptor opened(open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat st {};
-        if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        if (opened.Get() < 0 || fstat(opened.Get(), &st) != 0) return std::nullopt;
+        std::lock_guard lock(mutex_);
         if (!TakeNotices()) {
             Forget();
             if (!TakeNotices()) return std::nullopt;
         }
         FolderIndex* index = Find(st.st_dev, st.st_ino);
-        if (index == nullptr) index = Read(path, st);
+        if (index == nullptr) index = Read(opened.Get(), st);
         if (index == nullptr) return std::nullopt;
+        if (!index->Settle(opened.Get())) {
+            Drop(*index);
+            return std::nullopt;
+        }
         index->used = ++clock_;
         const auto found = index->byFolded.find(folded);
         return found == index->byFolded.end() ? std::vector<std::string>() : found->second;
@@ -114,7 +160,7 @@ private:
         return nullptr;
     }
 
-    // Applies every notice queued since the last lookup; false when there is no queue or notices
+    // Takes every notice queued since the last lookup; false when there is no queue or notices
     // were lost (the queue ran over), and no index can be trusted.
     bool TakeNotices() {
         if (notices_ < 0) notices_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -129,12 +175,14 @@ private:
                 const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
                 if (notice->mask & IN_Q_OVERFLOW) return false;
-                Apply(*notice);
+                Take(*notice);
             }
         }
     }
 
-    void Apply(const inotify_event& notice) {
+    // A notice of a name marks that name to be looked up again; one of the folder's end (removed,
+    // unmounted, its watch gone) drops its index.
+    void Take(const inotify_event& notice) {
         const auto index =
             std::find_if(indexes_.begin(), indexes_.end(), [&](const FolderIndex& i) { return i.watch == notice.wd; });
         if (index == indexes_.end()) return;  // of a folder forgotten since
@@ -142,27 +190,25 @@ private:
             indexes_.erase(index);
             return;
         }
-        const std::string name(notice.name);
-        if (notice.mask & (IN_CREATE | IN_MOVED_TO)) index->Add(name);
-        if (notice.mask & (IN_DELETE | IN_MOVED_FROM)) index->Remove(name);
+        if (notice.len == 0) return;
+        index->changed.insert(std::string(notice.name));
+        if (index->changed.size() > kMostChangedNames) Drop(*index);
     }
 
-    // Reads the folder under a watch set first, so that a name made or removed while it is read
-    // comes as a notice too; the index, or null when the folder cannot be indexed.
-    FolderIndex* Read(const std::string& path, const struct stat& looked) {
-        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return nullptr;
-        struct stat st {};
+    // Reads the folder (`folder`, its descriptor) under a watch set first, so that a name made,
+    // removed or renamed while it is read comes as a notice too; the index, or null when the
+    // folder cannot be indexed.
+    FolderIndex* Read(int folder, const struct stat& st) {
+        if (!ChangesAllSeen(folder)) return nullptr;
         char watched[64];
-        std::snprintf(watched, sizeof watched, "/proc/self/fd/%d", fd);
-        const int watch =
-            fstat(fd, &st) == 0 && st.st_dev == looked.st_dev && st.st_ino == looked.st_ino && ChangesAllSeen(fd)
-                ? inotify_add_watch(notices_, watched, kNotices)
-                : -1;
-        DIR* listing = watch >= 0 ? fdopendir(fd) : nullptr;
+        std::snprintf(watched, sizeof watched, "/proc/self/fd/%d", folder);
+        const int watch = inotify_add_watch(notices_, watched, kNotices);
+        if (watch < 0) return nullptr;
+        const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
         if (listing == nullptr) {
-            if (watch >= 0) inotify_rm_watch(notices_, watch);
-            close(fd);
+            if (listed >= 0) close(listed);
+            inotify_rm_watch(notices_, watch);
             return nullptr;
         }
         FolderIndex index;
@@ -181,14 +227,18 @@ private:
             return nullptr;
         }
         if (indexes_.size() == kMostFolders) {
-            const auto oldest =
-                std::min_element(indexes_.begin(), indexes_.end(),
-                                 [](const FolderIndex& a, const FolderIndex& b) { return a.used < b.used; });
-            inotify_rm_watch(notices_, oldest->watch);
-            indexes_.erase(oldest);
+            Drop(*std::min_element(indexes_.begin(), indexes_.end(),
+                                   [](const FolderIndex& a, const FolderIndex& b) { return a.used < b.used; }));
         }
         indexes_.push_back(std::move(index));
         return &indexes_.back();
+    }
+
+    // Forgets one folder's index and its watch: the folder is read again at its next lookup.
+    void Drop(FolderIndex& index) {
+        inotify_rm_watch(notices_, index.watch);
+        const auto at = indexes_.begin() + (&index - indexes_.data());
+        indexes_.erase(at);
     }
 
     // Drops every index and the queue of notices: the next lookup starts anew.

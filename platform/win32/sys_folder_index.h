@@ -11,9 +11,9 @@ namespace win32sys {
 
 // The entries of `folder` (a file-system path ending in "/", or empty for the current folder) whose
 // folded names (FileNameFolded) are `folded`, as a read of the folder now would find them. Nothing
-// when the folder cannot be kept so: it cannot be opened or read, it lies on a file system where
-// others may change it unseen (a network share, a FUSE mount), or the system gives no more notices;
-// the caller then reads the folder itself.
+// when the folder cannot be kept so: it cannot be opened or read, a name changed in it cannot be
+// looked up there, it lies on a file system where others may change it unseen (a network share, a
+// FUSE mount), or the system gives no more notices; the caller then reads the folder itself.
 std::optional<std::vector<std::string>> IndexedEntriesFolded(const std::string& folder, const std::string& folded);
 
 }  // namespace win32sys

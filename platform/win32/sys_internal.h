@@ -52,6 +52,10 @@ std::string FileNameFolded(std::string_view name);
 // path goes through the pin whose folder it names exactly.
 void PinFolder(const std::string& windowsFolder, const std::string& given, const std::string& root);
 
+// Whether `file` (a mapped path) is another entry than a held file (Win32HoldFileName) of the
+// same folder, whose name is another spelling of the held file's.
+bool TakesHeldFilesPlace(const std::string& file);
+
 // Copies text with its terminator into a caller's buffer of `size` bytes, Windows fashion: the
 // length copied (without terminator) when it fits, else the size needed (with terminator) and
 // nothing copied.

@@ -34,6 +34,8 @@ struct FolderRoot {
     std::string given = {};  // the path a pinned folder was handed out for (win32sys::PinFolder)
 };
 std::vector<FolderRoot> folderRoots;
+// The files held to their own names' spelling (Win32HoldFileName), each as often as it is held.
+std::vector<std::string> heldFiles;
 
 std::string RootOf(char letter) {
     std::lock_guard lock(rootsMutex);
@@ -407,6 +409,31 @@ void win32sys::PinFolder(const std::string& windowsFolder, const std::string& gi
         return;
     }
     folderRoots.push_back(FolderRoot{letter, names, root, given});
+}
+
+BOOL Win32HoldFileName(const char* file, BOOL hold) {
+    if (file == nullptr || *file == '\0') return FALSE;
+    std::lock_guard lock(rootsMutex);
+    const std::string path = CollapseSlashes(file);
+    if (hold) {
+        heldFiles.push_back(path);
+    } else if (const auto held = std::find(heldFiles.begin(), heldFiles.end(), path); held != heldFiles.end()) {
+        heldFiles.erase(held);
+    }
+    return TRUE;
+}
+
+bool win32sys::TakesHeldFilesPlace(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string_view folder = std::string_view(file).substr(0, slash + 1);
+    const std::string_view name = std::string_view(file).substr(slash + 1);
+    std::lock_guard lock(rootsMutex);
+    return std::any_of(heldFiles.begin(), heldFiles.end(), [&](const std::string& held) {
+        const size_t heldSlash = held.rfind('/');
+        const std::string_view heldName = std::string_view(held).substr(heldSlash + 1);
+        return std::string_view(held).substr(0, heldSlash + 1) == folder && heldName != name &&
+               win32sys::FileNameFolded(heldName) == win32sys::FileNameFolded(name);
+    });
 }
 
 BOOL Win32SetFolderRoot(const char* windowsFolder, const char* root) {

@@ -4,6 +4,7 @@
 // export to a named file, a failure with the file's name and its cause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,6 +110,37 @@ TEST_F(KorvanTakenNames, AnOutputThePlugInTakesForAnotherDrawingIsRefused) {
         << output;
     EXPECT_EQ(ReadFile(Path("out/plan.jww")).substr(0, 7), "JwwData");
     EXPECT_EQ(ReadFile(Path("out/Plan.jww")), other);
+}
+
+// A file another process makes in another spelling of a batch's drawing's name while the batch
+// runs (TEST7.JWW for out/Test7.jww, made at korvan's own step by a library loaded into it,
+// spelling_at_step.cc) is refused as one there from the start is: made between two drawings (as the
+// first is put in place) or while the drawing is written (as the export makes its temporary file),
+// the drawing is not written, its line names that file, which stays byte for byte, and the status
+// is 1; the drawing before it is written, and nothing else is left in the folder.
+TEST_F(KorvanTakenNames, AnotherSpellingMadeWhileTheBatchRunsIsRefusedAsOneMadeBefore) {
+    Copy("Test1.jww", "Test1.jww");
+    Copy("Test7.jww", "Test7.jww");
+    const std::string refused =
+        "out/Test7.jww: not written: the folder holds out/TEST7.JWW, which the plug-in takes for the same file\n";
+    for (const char* step : {"put:Test1.jww", "made:2"}) {
+        fs::remove_all(Path("out"));
+        fs::create_directories(Path("out"));
+        const std::string hook = "KORVAN_TEST_SPELLING=" + Quoted(Path("out/TEST7.JWW")) +
+                                 " KORVAN_TEST_SPELLING_AT=" + step +
+                                 " LD_PRELOAD=" XANDREL_BIN_DIR "/libkorvan_spelling_at_step.so ";
+        const auto [output, status] = Korvan("convert Test1.jww Test7.jww out/", hook);
+        EXPECT_EQ(status, 1) << step << "\n" << output;
+        EXPECT_NE(output.find(refused), std::string::npos) << step << "\n" << output;
+        EXPECT_NE(output.find("out/Test1.jww: written, "), std::string::npos) << step << "\n" << output;
+        EXPECT_EQ(output.find("out/Test7.jww: written"), std::string::npos) << step << "\n" << output;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Path("out"))) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"TEST7.JWW", "Test1.jww"})) << step;
+        EXPECT_EQ(ReadFile(Path("out/TEST7.JWW")).substr(0, 64), "another process's drawing") << step;
+        EXPECT_EQ(ReadFile(Path("out/Test1.jww")).substr(0, 7), "JwwData") << step;
+    }
 }
 
 // Names are compared as the plug-in's platform compares them, as Windows' file system does: letters

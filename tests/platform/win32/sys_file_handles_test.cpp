@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -41,6 +44,35 @@ TEST_F(FileHandles, CreateAlwaysTruncatesAndWritesExactBytes) {
     EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(CloseHandle(file));
+}
+
+// A name two entries answer in other spellings (plan.jww and PLAN.jww) takes neither: CREATE_ALWAYS
+// makes a third file under the name as given and leaves both byte for byte, also after the two
+// were looked up and then exchanged (renameat2's RENAME_EXCHANGE), which the kernel tells as each
+// name moved away and each moved in.
+TEST_F(FileHandles, CreateAlwaysUnderANameTwoEntriesAnswerMakesAThirdFile) {
+    const std::string small = "the small one, 23 bytes";
+    const std::string capital = "THE CAPITAL ONE";
+    for (const bool exchanged : {false, true}) {
+        const std::string folder = scratch / (exchanged ? "exchanged" : "kept");
+        std::filesystem::create_directories(folder);
+        win32test::WriteBytes(folder + "/plan.jww", small);
+        win32test::WriteBytes(folder + "/PLAN.jww", capital);
+        const std::string name = std::string("D:\\") + (exchanged ? "exchanged" : "kept") + "\\Plan.jww";
+        EXPECT_EQ(Win32MapPath(name), folder + "/Plan.jww");
+        if (exchanged) {
+            ASSERT_EQ(renameat2(AT_FDCWD, (folder + "/plan.jww").c_str(), AT_FDCWD, (folder + "/PLAN.jww").c_str(),
+                                RENAME_EXCHANGE),
+                      0);
+        }
+        const HANDLE file = Open(name.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << exchanged;
+        ASSERT_TRUE(WriteFile(file, "written", 7, nullptr, nullptr));
+        EXPECT_TRUE(CloseHandle(file));
+        EXPECT_EQ(win32test::ReadBytes(folder + "/Plan.jww"), "written") << exchanged;
+        EXPECT_EQ(win32test::ReadBytes(folder + "/plan.jww"), exchanged ? capital : small) << exchanged;
+        EXPECT_EQ(win32test::ReadBytes(folder + "/PLAN.jww"), exchanged ? small : capital) << exchanged;
+    }
 }
 
 TEST_F(FileHandles, ReadFileReadsToTheEndAndGetFileSizeTellsTheSize) {

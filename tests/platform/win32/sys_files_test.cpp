@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -150,6 +151,57 @@ TEST_F(Files, AReplacedLinkIsWrittenThroughAndStays) {
 // not be followed is refused (ERROR_ACCESS_DENIED), and the file it leads to is neither made nor
 // changed. The rows of links and folders of another user need the super-user's rights (to give
 // them away) and are left out without them.
+// A file held to its name's spelling (Win32HoldFileName) is the only file a put in place under its
+// name may take: where the name does not exist as spelled and the mapping takes another spelling of
+// it (TEST7.JWW, made after the file was held) for it, every call that puts a file in place of
+// another fails with ERROR_FILE_EXISTS, notes that entry, and leaves it and the file to be put there byte for
+// byte. The held file itself is written; so is the other spelling once the file is let go, as
+// Windows takes it for the name.
+TEST_F(Files, AFileHeldToItsSpellingIsNeverPutInPlaceOfAnotherSpelling) {
+    struct Case {
+        const char* what;
+        std::function<BOOL()> put;  // puts D:\new.txt in place of D:\Test7.jww
+    };
+    const Case cases[] = {
+        {"ReplaceFileA", [] { return ReplaceFileA("D:\\Test7.jww", "D:\\new.txt", nullptr, 0, nullptr, nullptr); }},
+        {"MoveFileExA", [] { return MoveFileExA("D:\\new.txt", "D:\\Test7.jww", MOVEFILE_REPLACE_EXISTING); }},
+        {"CopyFileA", [] { return CopyFileA("D:\\new.txt", "D:\\Test7.jww", FALSE); }},
+    };
+    const std::string held = scratch / "Test7.jww";
+    const std::string other = scratch / "TEST7.JWW";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Win32HoldFileName(held.c_str(), TRUE));
+        win32test::WriteBytes(other, "another process's file");
+        win32test::WriteBytes(scratch / "new.txt", "the drawing");
+        Win32TakeFileFailures();
+        SetLastError(0);
+        EXPECT_FALSE(c.put()) << c.what;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS)) << c.what;
+        const std::vector<Win32FileFailure> failures = Win32TakeFileFailures();
+        ASSERT_EQ(failures.size(), 1u) << c.what;
+        EXPECT_EQ(failures[0].error, DWORD(ERROR_FILE_EXISTS)) << c.what;
+        EXPECT_EQ(failures[0].path, other) << c.what;
+        EXPECT_EQ(win32test::ReadBytes(other), "another process's file") << c.what;
+        EXPECT_EQ(win32test::ReadBytes(scratch / "new.txt"), "the drawing") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(held)) << c.what;
+
+        // The held name spelled as it is, once it exists, is the file put in place.
+        win32test::WriteBytes(held, "the user's older copy");
+        EXPECT_TRUE(c.put()) << c.what;
+        EXPECT_EQ(win32test::ReadBytes(held), "the drawing") << c.what;
+        EXPECT_EQ(win32test::ReadBytes(other), "another process's file") << c.what;
+        std::filesystem::remove(held);
+
+        // Let go, the name is another spelling's, as on Windows.
+        ASSERT_TRUE(Win32HoldFileName(held.c_str(), FALSE));
+        win32test::WriteBytes(scratch / "new.txt", "the drawing");
+        EXPECT_TRUE(c.put()) << c.what;
+        EXPECT_EQ(win32test::ReadBytes(other), "the drawing") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(held)) << c.what;
+        std::filesystem::remove(scratch / "new.txt");
+    }
+}
+
 TEST_F(Files, ALinkAnotherUserMadeInASharedFolderIsNotFollowed) {
     const uid_t us = geteuid();
     const uid_t other = 65534;  // nobody, given folders and links by the super-user

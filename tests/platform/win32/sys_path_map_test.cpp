@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -351,6 +352,50 @@ TEST_F(PathMap, ACaseLookupFindsTheOneEntryANameReaches) {
     }
 }
 
+// What a child forked from this process, which starts with no index of its own and so reads the
+// folder afresh, maps `windowsPath` to.
+std::string FreshlyMapped(const std::string& windowsPath) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string mapped = Win32MapPath(windowsPath);
+        _exit(write(pipe[1], mapped.data(), mapped.size()) == static_cast<ssize_t>(mapped.size()) ? 0 : 1);
+    }
+    close(pipe[1]);
+    std::string mapped;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipe[0], buffer, sizeof buffer)) > 0;) mapped.append(buffer, size_t(got));
+    close(pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? mapped : "(the child failed)";
+}
+
+// Exchanges two names (renameat2's RENAME_EXCHANGE): the kernel tells it as each name moved away
+// and each moved in, and both names stay.
+void Exchange(const std::string& a, const std::string& b) {
+    ASSERT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a << " " << b;
+}
+
+// Makes a file in a process of its own, which neither maps names nor takes this process's notices.
+void MakeElsewhere(const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) _exit(creat(path.c_str(), 0644) >= 0 ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// The most notices the kernel queues for one watcher.
+long QueuedNoticesAtMost() {
+    long most = 16384;
+    if (FILE* limit = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+        if (std::fscanf(limit, "%ld", &most) != 1) most = 16384;
+        std::fclose(limit);
+    }
+    return most;
+}
+
 // A name that does not exist exactly finds, in a folder of many entries, what its other spellings
 // name now, whatever changed the folder since the last lookup in it: names made, removed and
 // renamed by this process, by another process and by a child forked from this one (whose lookups
@@ -363,13 +408,6 @@ TEST_F(PathMap, ALookupFindsWhatChangedInTheFolderSinceTheLast) {
     fs::create_directories(scratch / "g");
     for (int i = 0; i < 300; ++i) win32test::WriteBytes(f / ("entry" + std::to_string(i) + ".bmp"), "x");
     const std::string folder = Win32UnmapPath(f.string()) + "\\";
-    // Made by a process of its own, which neither maps names nor takes this process's notices.
-    const auto makeElsewhere = [](const fs::path& path) {
-        const pid_t child = fork();
-        if (child == 0) _exit(creat(path.c_str(), 0644) >= 0 ? 0 : 1);
-        int status = 0;
-        waitpid(child, &status, 0);
-    };
     // Looks a name up in a child forked from this process, which makes it first; 0 when it
     // finds the file made.
     const auto childFinds = [&](const std::string& made, const std::string& looked) {
@@ -390,7 +428,7 @@ TEST_F(PathMap, ALookupFindsWhatChangedInTheFolderSinceTheLast) {
     const Step steps[] = {
         {[] {}, "PLAN.bmp", "PLAN.bmp"},
         {[&] { win32test::WriteBytes(f / "Plan.Bmp", "x"); }, "PLAN.BMP", "Plan.Bmp"},
-        {[&] { makeElsewhere(f / "Drawing.JWW"); }, "drawing.jww", "Drawing.JWW"},
+        {[&] { MakeElsewhere(f / "Drawing.JWW"); }, "drawing.jww", "Drawing.JWW"},
         {[&] { fs::rename(f / "Plan.Bmp", f / "plan2.bmp"); }, "PLAN.BMP", "PLAN.BMP"},
         {[] {}, "Plan2.BMP", "plan2.bmp"},
         {[&] { EXPECT_EQ(childFinds("Child.bmp", "CHILD.BMP"), 0); }, "child.BMP", "Child.bmp"},
@@ -416,6 +454,111 @@ TEST_F(PathMap, ALookupFindsWhatChangedInTheFolderSinceTheLast) {
     for (const Step& step : steps) {
         step.change();
         EXPECT_EQ(Win32MapPath(folder + step.looked), (f / step.found).string()) << step.looked;
+    }
+}
+
+// A name that does not exist exactly finds, whatever changed in its folder since the last lookup
+// there and in whatever order, what a fresh read of the folder finds: names looked up before the
+// change (so that the folder's index holds them) and exchanged (renameat2's RENAME_EXCHANGE, told
+// as each name moved away and each moved in), in one folder or with another folder's, or two
+// entries that one name answers (so that it takes neither) exchanged; a name renamed away and
+// back; a name made by another process; more notices than the kernel queues, and more changed
+// names than the index looks up again; the folder removed and made again.
+TEST_F(PathMap, ALookupAnswersAsAFreshReadWhateverTheOrderOfChanges) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;       // the folder's files before
+        std::vector<std::string> lookedBefore;  // looked up before the change
+        std::function<void(const std::string& folder)> change;
+        std::vector<std::pair<std::string, std::string>> looked;  // a name looked up, the entry it takes
+    };
+    const std::string other = scratch / "other";
+    fs::create_directories(other);
+    const Case cases[] = {
+        {"two looked-up names exchanged",
+         {"Alpha.ini", "Beta.ini"},
+         {"ALPHA.INI", "BETA.INI"},
+         [](const std::string& f) { Exchange(f + "/Alpha.ini", f + "/Beta.ini"); },
+         {{"BETA.INI", "Beta.ini"}, {"ALPHA.INI", "Alpha.ini"}}},
+        {"two entries one name answers exchanged",
+         {"plan.jww", "PLAN.jww"},
+         {"Plan.jww"},
+         [](const std::string& f) { Exchange(f + "/plan.jww", f + "/PLAN.jww"); },
+         {{"Plan.jww", "Plan.jww"}, {"plan.JWW", "plan.JWW"}}},
+        {"a looked-up name exchanged with another folder's",
+         {"Alpha.ini"},
+         {"ALPHA.INI"},
+         [&](const std::string& f) {
+             win32test::WriteBytes(other + "/Moved.ini", "x");
+             Exchange(other + "/Moved.ini", f + "/Alpha.ini");
+         },
+         {{"ALPHA.INI", "Alpha.ini"}}},
+        {"exchanged twice, then one of the two renamed",
+         {"Alpha.ini", "Beta.ini"},
+         {"ALPHA.INI", "BETA.INI"},
+         [](const std::string& f) {
+             Exchange(f + "/Alpha.ini", f + "/Beta.ini");
+             Exchange(f + "/Beta.ini", f + "/Alpha.ini");
+             fs::rename(f + "/Beta.ini", f + "/Gamma.ini");
+         },
+         {{"ALPHA.INI", "Alpha.ini"}, {"BETA.INI", "BETA.INI"}, {"GAMMA.INI", "Gamma.ini"}}},
+        {"a name renamed away and back",
+         {"Plan.jww"},
+         {"PLAN.JWW", "OTHER.JWW"},
+         [](const std::string& f) {
+             fs::rename(f + "/Plan.jww", f + "/Other.jww");
+             fs::rename(f + "/Other.jww", f + "/Plan.jww");
+         },
+         {{"PLAN.JWW", "Plan.jww"}, {"OTHER.JWW", "OTHER.JWW"}}},
+        {"a name made by another process",
+         {"Test1.jww"},
+         {"Test7.jww"},
+         [](const std::string& f) { MakeElsewhere(f + "/TEST7.JWW"); },
+         {{"Test7.jww", "TEST7.JWW"}}},
+        {"more notices than the kernel queues",
+         {"Alpha.ini"},
+         {"ALPHA.INI", "LATE.INI"},
+         [](const std::string& f) {
+             for (long i = 0; i <= QueuedNoticesAtMost() / 2; ++i) {
+                 win32test::WriteBytes(f + "/churn", "x");
+                 fs::remove(f + "/churn");
+             }
+             fs::rename(f + "/Alpha.ini", f + "/Late.ini");
+         },
+         {{"ALPHA.INI", "ALPHA.INI"}, {"LATE.INI", "Late.ini"}}},
+        {"more changed names than the index looks up again",
+         {"Alpha.ini"},
+         {"ALPHA.INI", "LATE.INI"},
+         [](const std::string& f) {
+             for (int i = 0; i < 5000; ++i) win32test::WriteBytes(f + "/made" + std::to_string(i), "x");
+             fs::rename(f + "/Alpha.ini", f + "/Late.ini");
+         },
+         {{"ALPHA.INI", "ALPHA.INI"}, {"LATE.INI", "Late.ini"}, {"MADE4999", "made4999"}}},
+        {"the folder removed and made again",
+         {"Alpha.ini"},
+         {"ALPHA.INI"},
+         [](const std::string& f) {
+             fs::remove_all(f);
+             fs::create_directories(f);
+             win32test::WriteBytes(f + "/alpha.INI", "x");
+             win32test::WriteBytes(f + "/Beta.ini", "x");
+         },
+         {{"ALPHA.INI", "alpha.INI"}, {"BETA.INI", "Beta.ini"}}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string f = scratch / ("case" + std::to_string(++number));
+        fs::create_directories(f);
+        for (const std::string& entry : c.entries) win32test::WriteBytes(f + "/" + entry, "x");
+        const std::string folder = Win32UnmapPath(f) + "\\";
+        for (const std::string& name : c.lookedBefore) Win32MapPath(folder + name);
+        c.change(f);
+        for (const auto& [name, taken] : c.looked) {
+            const std::string mapped = Win32MapPath(folder + name);
+            EXPECT_EQ(mapped, f + "/" + taken) << c.what << ": " << name;
+            EXPECT_EQ(mapped, FreshlyMapped(folder + name)) << c.what << ": " << name;
+        }
     }
 }
 

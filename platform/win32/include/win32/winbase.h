@@ -51,6 +51,15 @@ std::string Win32MapPath(std::string_view windowsPath);
 // "CADSYS.INI" and "Cadsys.ini"): the path then names none of them.
 BOOL Win32NameAnswersSeveral(LPCSTR windowsPath);
 
+// Holds a file (its file-system path) to its own name's spelling while a host has it written: a file
+// put in place of another under a Windows name that the mapping takes for an entry of that folder
+// whose name is another spelling of the held name (ReplaceFileA's replaced file, the new name of
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING and of CopyFileA) is not put there. The call fails with ERROR_FILE_EXISTS,
+// noted as a file failure with that entry's path, so that an entry made in another spelling while
+// the file is written is never written over as the held file (Windows would take it for that
+// file). FALSE lets the file go; a file held twice is let go twice.
+BOOL Win32HoldFileName(const char* file, BOOL hold);
+
 // A file-system name (UTF-8) as the mapping compares names without regard to case, as Windows'
 // file system does: each letter in upper case where Windows' upcase table has one (ASCII, Latin-1
 // and Latin Extended, Greek, Cyrillic, Roman numerals, full-width Ａ-Ｚ), wherever it stands,
