@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,10 +46,12 @@ void VisitPage(HWND host, LPCSTR pageUrl) {
 
 CState::CState() : m_strIniPath(AgentProgramFile("sysdata\\Harbinex.ini")) {}
 
-// Written by whichever user runs the agent: any user's settings file may give it.
+// Written by whichever user runs the agent: any user's settings file may give it, read from the
+// descriptor it was judged on.
 int CState::IsCheckOnStartup() const {
-    const CString file = AgentTakenFile(m_strIniPath, AgentFileUse::anyUser);
-    return file.IsEmpty() ? 1 : static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, file));
+    std::string settings;
+    if (!AgentReadFile(m_strIniPath, AgentFileUse::anyUser, settings)) return 1;
+    return static_cast<int>(Win32GetProfileIntFromText(settings, "JIS", "CheckOnStartup", 1));
 }
 
 void CState::SetCheckOnStartup(bool on) { AgentWriteSetting("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath); }
@@ -57,8 +60,9 @@ CString GetCheckWebUpdateIniPath() { return AgentProgramFile("sysinfo\\CheckWebU
 
 double ReadLastVisit() {
     char text[64] = {};
-    const CString file = AgentTakenFile(GetCheckWebUpdateIniPath(), AgentFileUse::anyUser);
-    if (!file.IsEmpty()) GetPrivateProfileStringA(kVisitSection, "Date", "", text, sizeof text, file);
+    std::string visits;
+    if (AgentReadFile(GetCheckWebUpdateIniPath(), AgentFileUse::anyUser, visits))
+        Win32GetProfileStringFromText(visits, kVisitSection, "Date", "", text, sizeof text);
     return std::atof(text);
 }
 

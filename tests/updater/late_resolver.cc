@@ -1,7 +1,9 @@
 // A name lookup that answers late, preloaded into HarbinexAgent by the interrupt tests: a name
 // ending in ".late.test" is looked up for 30 s and not found; the file named by
-// HARBINEX_TEST_LOOKUP_MARK is made when such a lookup begins. Every other name goes to the
-// system's own lookup.
+// HARBINEX_TEST_LOOKUP_MARK is made when such a lookup begins. The name HARBINEX_TEST_LOCAL_NAME
+// (a page the agent asks by its built-in address) is found at once on this machine, 127.0.0.1, at
+// the port HARBINEX_TEST_LOCAL_PORT whatever port was asked. Every other name goes to the system's
+// own lookup.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -24,5 +26,9 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
     }
     using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
     const auto next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
-    return next ? next(node, service, hints, result) : EAI_SYSTEM;
+    if (!next) return EAI_SYSTEM;
+    const char* local = std::getenv("HARBINEX_TEST_LOCAL_NAME");
+    const char* port = std::getenv("HARBINEX_TEST_LOCAL_PORT");
+    if (node && local && port && std::strcmp(node, local) == 0) return next("127.0.0.1", port, hints, result);
+    return next(node, service, hints, result);
 }

@@ -1,0 +1,146 @@
+// The settings any user's run reads and writes (Check, CheckOnStartup, the visit date) in the
+// program's folders every user writes into (sticky "sysdata" and "sysinfo", as on a machine of
+// several users), with the super-user's agent run as a process of its own and a user of the
+// test's own acting there: their pipe put under a settings name between the agent's look and its
+// read never holds the run. Each other user's hand comes at the agent's own step, from a library
+// preloaded into the program. The cases need the super-user's rights and skip without.
+#include "updater/agent_test_support.h"
+
+#include "updater/check_update.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace agenttest {
+namespace {
+
+// The line the agent says for a settings file it does not take or write (its path, why, and
+// what it does not do with it).
+std::string SettingsLine(const fs::path& file, const std::string& why, const std::string& what) {
+    return "HarbinexAgent: " + Win32SjisToUtf8(Win32UnmapPath(file.string())) + " は、" + why + "ため、" + what + "\n";
+}
+
+std::string Utf8(AgentText text) { return Win32SjisToUtf8(AgentGetText(text).GetString()); }
+
+// A box as the console program prints it.
+std::string Box(AgentText caption, const std::string& text) { return "[" + Utf8(caption) + "]\n" + text + "\n"; }
+
+class SharedSettingsTest : public OtherUserTest {
+protected:
+    void SetUp() override {
+        OtherUserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        user_ = UnusedUser();
+        ours_ = fs::canonical(shared_) / "prog";
+        agent_ = CopyProgram(ours_);
+        WriteText(ours_ / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
+        WriteText(ours_ / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
+        for (const char* folder : {"sysdata", "sysinfo"}) {
+            fs::create_directory(ours_ / folder);
+            ASSERT_EQ(0, chmod((ours_ / folder).c_str(), 01777));
+        }
+        http_->server.Get("/online/jis/index.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Last-Modified", "Tue, 01 Jul 2025 00:00:00 GMT");
+        });
+    }
+
+    // A file of the user's own, as they made it.
+    void MakeTheirs(const fs::path& file, const std::string& bytes) {
+        WriteText(file, bytes);
+        ASSERT_EQ(0, chown(file.c_str(), user_, user_));
+    }
+
+    // The libraries preloaded into the run (the host's window first), as LD_PRELOAD.
+    std::string Preloaded(const std::vector<const char*>& libraries) const {
+        std::string preloaded = "LD_PRELOAD=";
+        for (const char* library : libraries)
+            preloaded += (preloaded.ends_with("=") ? "" : ":") + (ours_ / library).string();
+        return preloaded;
+    }
+
+    // The environment that answers the built-in addresses the agent asks on this machine: the
+    // machine-parts page (plain http) at the fixture's http server, the update information at its
+    // https server (whose certificate is not that name's: the fetch fails at once, as it fails
+    // where no server answers).
+    std::vector<std::string> Local(const char* name) const {
+        const std::string base = std::string(name) == "www.valdris.example" ? http_->Base("http") : Url("");
+        return {"HARBINEX_TEST_LOCAL_NAME=" + std::string(name),
+                "HARBINEX_TEST_LOCAL_PORT=" + base.substr(base.rfind(':') + 1)};
+    }
+
+    uid_t user_ = 0;
+    fs::path ours_;   // the agent's folder in the sticky folder
+    fs::path agent_;  // the program there
+};
+
+// The super-user's run at the host's start-up ("0", no to every question) in the shared layout:
+// no settings of the super-user's in the sticky "sysdata", the user's own there (Check=0, so
+// that a read of them shows as no check), or, with the super-user's Check=0 and the machine-parts
+// notice due (its module installed, the page newer than the visit), the user's visit file in the
+// sticky "sysinfo". The user keeps their pipe under that name, their file coming under it for the
+// time of each of the agent's looks and the pipe right after (tests/updater/pipe_at_read.cc):
+// whatever the agent opens to read after its look meets the pipe. The agent reads each value from
+// the descriptor it judged, opened without waiting: the pipe is left out with its line, the value
+// reads as absent (Check and the visit date as a run without them: the check is made and fails
+// at the built-in address, status 1; the notice is shown, answered no, status 0), and their files
+// stay as they were. The old agent opened the name again by its path, waiting for a writer: the
+// run was held there for good (the case opens the pipe's other end after its verdict to let it
+// go).
+TEST_F(SharedSettingsTest, APipePutUnderASettingsNameAfterTheLookNeverHoldsTheRun) {
+    const struct {
+        const char* what;
+        const char* file;  // theirs, below the program's folder
+        std::string theirBytes;
+        const char* ourSettings;  // the super-user's sysdata/Harbinex.ini, or null for none
+        const char* localName;    // the built-in address answered here
+        int status;
+        bool noticeShown;
+    } cases[] = {
+        {"their Check at the start-up check", "sysdata/Harbinex.ini", "[ProductUpdate]\r\nCheck=0\r\n", nullptr,
+         "update.valdris.example", kExitFailed, false},
+        {"their visit date at the notice", "sysinfo/CheckWebUpdate.ini", "[Harbinex]\r\nDate=99999.0000000000\r\n",
+         "[ProductUpdate]\r\nCheck=0\r\n", "www.valdris.example", kExitDone, true},
+    };
+    const std::string notice = Box(AgentText::jisCaption, Utf8(AgentText::jisNotice));
+    for (const auto& c : cases) {
+        const fs::path file = ours_ / c.file;
+        const fs::path theirFile = file.string() + ".theirs";
+        MakeTheirs(theirFile, c.theirBytes);
+        ASSERT_EQ(0, mkfifo(file.c_str(), 0644));
+        ASSERT_EQ(0, chown(file.c_str(), user_, user_));
+        if (c.ourSettings) WriteText(ours_ / "sysdata" / "Harbinex.ini", c.ourSettings);
+        if (c.noticeShown) WriteText(ours_ / "option" / "vexil" / "vexil.dll", "");
+        std::vector<std::string> environment = {
+            "TMPDIR=" + temp_.string(),
+            Preloaded({"libharbinex_host_window.so", "libharbinex_pipe_at_read.so", "libharbinex_late_resolver.so"}),
+            "HARBINEX_PIPE_AT=" + file.string(), "HARBINEX_PIPE_FILE=" + theirFile.string()};
+        for (const std::string& local : Local(c.localName)) environment.push_back(local);
+        bool held = false;
+        const auto release = [&] {
+            const int writer = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) close(writer);
+        };
+        const auto [status, printed] = RunProgramWithin(60, release, held, agent_, "0 --answer no", environment);
+        const std::string context = std::string(c.what) + "\n" + printed;
+        EXPECT_FALSE(held) << context << "\nthe run waited on their pipe";
+        EXPECT_EQ(c.status, status) << context;
+        EXPECT_NE(std::string::npos, printed.find(SettingsLine(file, "通常のファイルではない", "使いません。")))
+            << context;
+        EXPECT_EQ(c.noticeShown, printed.find(notice) != std::string::npos) << context;
+        struct stat st = {};
+        ASSERT_EQ(0, lstat(file.c_str(), &st)) << context;
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << context;
+        EXPECT_EQ(c.theirBytes, ReadText(theirFile)) << context;
+        fs::remove_all(ours_ / "option");
+        for (const char* folder : {"sysdata", "sysinfo"})
+            for (const auto& entry : fs::directory_iterator(ours_ / folder)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+}  // namespace
+}  // namespace agenttest
