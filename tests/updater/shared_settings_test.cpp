@@ -2,8 +2,9 @@
 // program's folders every user writes into (sticky "sysdata" and "sysinfo", as on a machine of
 // several users), with the super-user's agent run as a process of its own and a user of the
 // test's own acting there: their pipe put under a settings name between the agent's look and its
-// read never holds the run. Each other user's hand comes at the agent's own step, from a library
-// preloaded into the program. The cases need the super-user's rights and skip without.
+// read never holds the run, and the names the agent's writes once gave their temporary files, made
+// ahead, no longer keep a setting from being stored. Each other user's hand comes at the agent's own step, from a
+// library preloaded into the program. The cases need the super-user's rights and skip without.
 #include "updater/agent_test_support.h"
 
 #include "updater/check_update.h"
@@ -29,6 +30,15 @@ std::string Utf8(AgentText text) { return Win32SjisToUtf8(AgentGetText(text).Get
 // A box as the console program prints it.
 std::string Box(AgentText caption, const std::string& text) { return "[" + Utf8(caption) + "]\n" + text + "\n"; }
 
+// What a setting write of the super-user's is asked to store: Check rewritten in its own settings
+// (Check=5) by the no-update dialog of a check ("2", no to every question), or the visit's date
+// made in a new file in the sticky "sysinfo" ("1", the host running).
+struct Write {
+    const char* what;
+    const char* file;  // below the program's folder
+    const char* mode;
+    const char* stored;  // in the file once written
+};
 class SharedSettingsTest : public OtherUserTest {
 protected:
     void SetUp() override {
@@ -70,6 +80,24 @@ protected:
         const std::string base = std::string(name) == "www.valdris.example" ? http_->Base("http") : Url("");
         return {"HARBINEX_TEST_LOCAL_NAME=" + std::string(name),
                 "HARBINEX_TEST_LOCAL_PORT=" + base.substr(base.rfind(':') + 1)};
+    }
+
+    std::string OurSettings() const {
+        return "[ProductUpdate]\r\nURL=" + Url("/download/UpdateInfo64.txt") +
+               "\r\nCheck=5\r\n[JIS]\r\nCheckOnStartup=0\r\n";
+    }
+
+    // Runs the write `c` with the library tests/updater/temp_names.cc preloaded, its variables
+    // `hand`: the super-user's settings point at the fixture's server, which offers nothing, and
+    // the visit's file is missing. The run, and what it printed for a case's messages (`context`).
+    ProgramRun RunWrite(const Write& c, const std::vector<std::string>& hand, std::string& context) {
+        WriteText(ours_ / "sysdata" / "Harbinex.ini", OurSettings());
+        std::vector<std::string> environment = {"TMPDIR=" + temp_.string(),
+                                                Preloaded({"libharbinex_host_window.so", "libharbinex_temp_names.so"})};
+        environment.insert(environment.end(), hand.begin(), hand.end());
+        ProgramRun run = RunProgram(agent_, c.mode, environment);
+        context = std::string(c.what) + "\n" + run.printed;
+        return run;
     }
 
     uid_t user_ = 0;
@@ -139,6 +167,45 @@ TEST_F(SharedSettingsTest, APipePutUnderASettingsNameAfterTheLookNeverHoldsTheRu
         for (const char* folder : {"sysdata", "sysinfo"})
             for (const auto& entry : fs::directory_iterator(ours_ / folder)) fs::remove_all(entry.path());
         for (const auto& entry : fs::directory_iterator(temp_)) fs::remove_all(entry.path());
+    }
+}
+
+const Write kWrites[] = {
+    {"Check into the super-user's settings", "sysdata/Harbinex.ini", "2 --answer no", "Check=1"},
+    {"the visit into a new file", "sysinfo/CheckWebUpdate.ini", "1", "Date="},
+};
+
+// The hundred names the agent's settings writes once gave their temporary files beside the
+// settings (".NAME.PID.N.tmp", N from 0), made by the user as the agent's run starts (its
+// process number is anyone's to see; a library preloaded into the program makes them then,
+// tests/updater/temp_names.cc). The agent names its temporary file from the system's random
+// source: its setting is stored as without them (status 0, nothing said, no box), and their names
+// stay theirs and as they were, with nothing of the agent's left beside them. The old agent found
+// every name taken: Check stayed 5 and the visit was not made, each with status 0 and nothing
+// said of Check; the visit's box spoke of a file that already exists (error 183).
+TEST_F(SharedSettingsTest, TheNamesTheOldTemporaryFilesTookMadeAheadKeepNoSettingFromBeingStored) {
+    for (const Write& c : kWrites) {
+        const fs::path file = ours_ / c.file;
+        std::string context;
+        const auto [status, printed] = RunWrite(
+            c, {"HARBINEX_OLD_TEMPS_BESIDE=" + file.string(), "HARBINEX_OLD_TEMPS_OWNER=" + std::to_string(user_)},
+            context);
+        EXPECT_EQ(kExitDone, status) << context;
+        EXPECT_NE(std::string::npos, ReadText(file).find(c.stored)) << context;
+        EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
+        EXPECT_EQ(std::string::npos, printed.find(Utf8(AgentText::jisCaption))) << context << "\nno box";
+        int theirs = 0;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path() == file) continue;
+            struct stat st = {};
+            ASSERT_EQ(0, lstat(entry.path().c_str(), &st)) << context;
+            EXPECT_EQ(user_, st.st_uid) << entry.path() << "\n" << context;
+            EXPECT_EQ(0, st.st_size) << entry.path() << "\n" << context;
+            ++theirs;
+        }
+        EXPECT_EQ(100, theirs) << context;
+        for (const char* folder : {"sysdata", "sysinfo"})
+            for (const auto& entry : fs::directory_iterator(ours_ / folder)) fs::remove_all(entry.path());
     }
 }
 
