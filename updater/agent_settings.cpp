@@ -146,17 +146,20 @@ BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& 
     bool missing = false;
     Win32TrustedFile opened;
     CString why = WhyLeftOut(file, AgentFileUse::settings, missing, opened);
+    DWORD error = ERROR_ACCESS_DENIED;
     if (why.IsEmpty()) {
-        if (missing && opened.folder < 0) {  // no folder to make it in
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return FALSE;
+        const bool noFolder = missing && opened.folder < 0;  // no folder to make it in
+        if (!noFolder && Win32WriteTrustedProfileString(opened, section, key, value)) return TRUE;
+        error = noFolder ? ERROR_PATH_NOT_FOUND : GetLastError();
+        if (error == ERROR_FILE_EXISTS) {
+            why = AgentGetText(AgentText::fileCameMeanwhile);
+            error = ERROR_ACCESS_DENIED;
+        } else {
+            why = SystemReason(AgentText::fileUnwritable, error);
         }
-        if (Win32WriteTrustedProfileString(opened, section, key, value)) return TRUE;
-        if (GetLastError() != ERROR_FILE_EXISTS) return FALSE;
-        why = AgentGetText(AgentText::fileCameMeanwhile);
     }
     Tell(file, why, AgentText::fileNotWritten);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(error);
     return FALSE;
 }
 

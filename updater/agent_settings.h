@@ -53,7 +53,9 @@ bool AgentReadFile(const CString& file, AgentFileUse use, std::string& bytes, CS
 // no other user could have made or changed it), or into a new file in a folder no other user may
 // replace it in; the file written holds read and write bits only (Win32WriteProfileStringPlain).
 // Another user's file, or one they could have made, is left as it is: the refusal is said in one
-// line on the debug output, as a file left out, and FALSE comes back with ERROR_ACCESS_DENIED.
+// line on the debug output, as a file left out, and FALSE comes back with ERROR_ACCESS_DENIED. A
+// write that fails otherwise (no folder to make it in, a full disk) is said in the same line with
+// the system's reason, and FALSE comes back with that error.
 BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& file);
 
 // Starts a run: the files told as left out are told again.

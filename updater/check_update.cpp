@@ -151,8 +151,9 @@ int CCheckKorvanUpdate::ReadCheck() const {
     return static_cast<int>(Win32GetProfileIntFromText(settings, kSection, "Check", 1));
 }
 
-void CCheckKorvanUpdate::WriteCheck(bool on) const {
-    AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
+// A Check that cannot be stored is said (AgentWriteSetting) and ends the run as failed.
+void CCheckKorvanUpdate::WriteCheck(bool on) {
+    if (!AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni)) m_nExitStatus = kExitFailed;
 }
 
 void CCheckKorvanUpdate::DisableStartupCheck() { WriteCheck(false); }

@@ -24,9 +24,11 @@ double CurrentLocalDate() {
 }
 
 // Stores the visit (a visit that cannot be stored is said, and the page opened all the same),
-// opens the page and leaves the browser three seconds to start.
-void VisitPage(HWND host, LPCSTR pageUrl) {
-    if (!WriteLastVisit(LocalToUtc(CurrentLocalDate()))) {
+// opens the page and leaves the browser three seconds to start. False when the visit was not
+// stored.
+bool VisitPage(HWND host, LPCSTR pageUrl) {
+    const bool stored = WriteLastVisit(LocalToUtc(CurrentLocalDate()));
+    if (!stored) {
         const DWORD error = GetLastError();
         CString said;
         said.Format(AgentGetText(AgentText::visitNotStored), GetCheckWebUpdateIniPath().GetString());
@@ -40,6 +42,7 @@ void VisitPage(HWND host, LPCSTR pageUrl) {
     info.lpFile = pageUrl;
     if (ShellExecuteExA(&info) && info.hProcess) CloseHandle(info.hProcess);
     Sleep(3000);
+    return stored;
 }
 
 }  // namespace
@@ -95,20 +98,20 @@ JisDate GetLastModified(LPCSTR url) {
     return result;
 }
 
-void ShowJisNotice(HWND host, LPCSTR pageUrl) {
-    if (CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return;
+bool ShowJisNotice(HWND host, LPCSTR pageUrl) {
+    if (CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return true;
     JisDate modified;
     try {
         modified = GetLastModified(pageUrl);
     } catch (CException* e) {
         e->Delete();
-        return;
+        return true;
     }
-    if (!modified.IsValid() || !(modified.value > ReadLastVisit())) return;
+    if (!modified.IsValid() || !(modified.value > ReadLastVisit())) return true;
     if (MessageBoxA(host, AgentGetText(AgentText::jisNotice), AgentGetText(AgentText::jisCaption),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    VisitPage(host, pageUrl);
+        return true;
+    return VisitPage(host, pageUrl);
 }
 
-void OpenJisPage(HWND host, LPCSTR pageUrl) { VisitPage(host, pageUrl); }
+bool OpenJisPage(HWND host, LPCSTR pageUrl) { return VisitPage(host, pageUrl); }

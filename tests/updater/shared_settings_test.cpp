@@ -2,8 +2,9 @@
 // program's folders every user writes into (sticky "sysdata" and "sysinfo", as on a machine of
 // several users), with the super-user's agent run as a process of its own and a user of the
 // test's own acting there: their pipe put under a settings name between the agent's look and its
-// read never holds the run, and the names the agent's writes once gave their temporary files, made
-// ahead, no longer keep a setting from being stored. Each other user's hand comes at the agent's own step, from a
+// read never holds the run, the names the agent's writes once gave their temporary files, made
+// ahead, no longer keep a setting from being stored, and a setting that truly cannot be stored is
+// said and ends the run as failed. Each other user's hand comes at the agent's own step, from a
 // library preloaded into the program. The cases need the super-user's rights and skip without.
 #include "updater/agent_test_support.h"
 
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ std::string Utf8(AgentText text) { return Win32SjisToUtf8(AgentGetText(text).Get
 
 // A box as the console program prints it.
 std::string Box(AgentText caption, const std::string& text) { return "[" + Utf8(caption) + "]\n" + text + "\n"; }
+
+std::string SystemText(DWORD error) { return Win32SjisToUtf8(AgentErrorText(error).GetString()); }
 
 // What a setting write of the super-user's is asked to store: Check rewritten in its own settings
 // (Check=5) by the no-update dialog of a check ("2", no to every question), or the visit's date
@@ -204,6 +208,37 @@ TEST_F(SharedSettingsTest, TheNamesTheOldTemporaryFilesTookMadeAheadKeepNoSettin
             ++theirs;
         }
         EXPECT_EQ(100, theirs) << context;
+        for (const char* folder : {"sysdata", "sysinfo"})
+            for (const auto& entry : fs::directory_iterator(ours_ / folder)) fs::remove_all(entry.path());
+    }
+}
+
+// A setting write that truly fails: the making of any file beside the settings refused as a full
+// disk refuses it (a library preloaded into the program does so, tests/updater/temp_names.cc).
+// The setting is said not stored in one line with the system's reason, the run ends as failed
+// (status 1), and the visit's box names that reason; the super-user's Check stays as it was and
+// nothing is left beside it. The old agent said nothing of Check and ended both runs with status 0.
+TEST_F(SharedSettingsTest, ASettingThatCannotBeStoredIsSaidAndEndsTheRunAsFailed) {
+    const std::string full = SystemText(ERROR_DISK_FULL);
+    for (const Write& c : kWrites) {
+        const fs::path file = ours_ / c.file;
+        std::string context;
+        const auto [status, printed] = RunWrite(
+            c, {"HARBINEX_REFUSE_BESIDE=" + file.string(), "HARBINEX_REFUSE_ERRNO=" + std::to_string(ENOSPC)}, context);
+        const std::string before = std::string(c.mode) == "1" ? "" : OurSettings();  // the file written before
+        EXPECT_EQ(kExitFailed, status) << context;
+        EXPECT_NE(std::string::npos,
+                  printed.find(SettingsLine(file, "書き込めない（" + full + "）", "書き込みません。")))
+            << context;
+        if (std::string(c.mode) == "1") {
+            const std::string said = "ページを開いた日時を " + Win32SjisToUtf8(Win32UnmapPath(file.string())) +
+                                     " に書き込めませんでした：" + full;
+            EXPECT_NE(std::string::npos, printed.find(Box(AgentText::jisCaption, said))) << context;
+        }
+        EXPECT_EQ(before, fs::exists(file) ? ReadText(file) : "") << context;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) left.push_back(entry.path().string());
+        EXPECT_EQ(before.empty() ? 0u : 1u, left.size()) << context;
         for (const char* folder : {"sysdata", "sysinfo"})
             for (const auto& entry : fs::directory_iterator(ours_ / folder)) fs::remove_all(entry.path());
     }
