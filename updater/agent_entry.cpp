@@ -62,15 +62,18 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
         check.Run(true, nullptr);
         return check.m_nExitStatus;
     }
+    // A visit that could not be stored ends the run as failed.
+    bool visitStored = true;
     if (mode == 0) {
         ShowAd(host);
-        if (!check.Run(false, host) && !AgentInterrupted()) ShowJisNotice(host);
+        if (!check.Run(false, host) && !AgentInterrupted()) visitStored = ShowJisNotice(host);
     } else if (mode == 1) {
-        OpenJisPage(host);
+        visitStored = OpenJisPage(host);
     } else if (mode == 2) {
         check.Run(true, host);
     }
     // An interrupt before the launch of the installer or the page's opening stops the run, the
     // notice's steps included.
-    return AgentInterrupted() ? kExitStopped : check.m_nExitStatus;
+    if (AgentInterrupted()) return kExitStopped;
+    return !visitStored && check.m_nExitStatus == kExitDone ? kExitFailed : check.m_nExitStatus;
 }

@@ -232,6 +232,8 @@ const char* Utf8Text(AgentText text) {
             return "ないことを確かめた後に同じ名前のファイルが置かれた";
         case AgentText::fileUnreadable:
             return "読み取れない（%s）";
+        case AgentText::fileUnwritable:
+            return "書き込めない（%s）";
         case AgentText::fileNotRegular:
             return "通常のファイルではない";
         case AgentText::fileTooLarge:

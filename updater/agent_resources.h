@@ -105,6 +105,7 @@ enum class AgentText {
     fileSpellings,             // ... its name is answered by several files whose names differ only in case
     fileCameMeanwhile,         // ... a file came under its name after the agent found none there
     fileUnreadable,            // ... format: it cannot be read (the system's reason, "%s")
+    fileUnwritable,            // ... format: it cannot be written (the system's reason, "%s")
     fileNotRegular,            // ... it is no regular file (a pipe, a device, a folder)
     fileTooLarge,              // ... format: its size, the most bytes taken ("%llu", "%u")
     fileUnchecked,             // ... format: it cannot be looked at (the system's reason, "%s")

@@ -59,15 +59,6 @@ CString SystemReason(AgentText text, DWORD error) {
     return why;
 }
 
-// Why a file that looks fit cannot be read: empty when it can.
-CString WhyUnreadable(const CString& file) {
-    const HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return SystemReason(AgentText::fileUnreadable, GetLastError());
-    CloseHandle(h);
-    return CString();
-}
-
 // Why a file that is there is not looked at: several names answer its name, none of which the
 // platform takes; else the system's reason. Empty, with `missing` set, when there is no file.
 CString WhyNotFound(const CString& file, DWORD error, bool& missing) {
@@ -77,29 +68,16 @@ CString WhyNotFound(const CString& file, DWORD error, bool& missing) {
     return CString();
 }
 
-// Why a file any user's run writes is not read (its owner does not matter): empty when it is.
-CString WhyAnyUsersLeftOut(const CString& file, bool& missing) {
-    Win32FileLook look = {};
-    if (!Win32LookAtFile(file, &look)) return WhyNotFound(file, GetLastError(), missing);
-    if (!look.regular) return AgentGetText(AgentText::fileNotRegular);
-    if (look.size > kMaxSettingsBytes) {
-        CString why;
-        why.Format(AgentGetText(AgentText::fileTooLarge), static_cast<unsigned long long>(look.size),
-                   kMaxSettingsBytes);
-        return why;
-    }
-    return WhyUnreadable(file);
-}
-
 // Why the file is not taken for the use; empty when it is, or when there is none (`missing`): a
 // missing file is not read at all, so that a file another user makes meanwhile is never read in
-// its place. A name that several files answer is no missing file: none of them is taken. For
-// every use but `anyUser` the file is judged as it is opened (`opened`, left open for reading
-// when it is taken), along a path walked a folder at a time.
+// its place. A name that several files answer is no missing file: none of them is taken. The file
+// is judged as it is opened (`opened`, left open for reading when it is taken), along a path
+// walked a folder at a time; for `anyUser` whoever's it is, judged on the descriptor read.
 CString WhyLeftOut(const CString& file, AgentFileUse use, bool& missing, Win32TrustedFile& opened) {
     missing = false;
-    if (use == AgentFileUse::anyUser) return WhyAnyUsersLeftOut(file, missing);
-    if (!Win32OpenTrustedFile(file, &opened)) return WhyNotFound(file, GetLastError(), missing);
+    const BOOL looked =
+        use == AgentFileUse::anyUser ? Win32OpenAnyUsersFile(file, &opened) : Win32OpenTrustedFile(file, &opened);
+    if (!looked) return WhyNotFound(file, GetLastError(), missing);
     const Win32FileLook& look = opened.look;
     CString why;
     if (look.fromOthers != 0) {
@@ -147,10 +125,6 @@ bool AgentTakesFile(const CString& file, AgentFileUse use, CString* refusal) {
     return AgentOpensFile(file, use, opened, refusal);
 }
 
-CString AgentTakenFile(const CString& file, AgentFileUse use, CString* refusal) {
-    return AgentTakesFile(file, use, refusal) ? file : CString();
-}
-
 bool AgentReadFile(const CString& file, AgentFileUse use, std::string& bytes, CString* refusal) {
     bytes.clear();
     Win32TrustedFile opened;
@@ -172,17 +146,20 @@ BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& 
     bool missing = false;
     Win32TrustedFile opened;
     CString why = WhyLeftOut(file, AgentFileUse::settings, missing, opened);
+    DWORD error = ERROR_ACCESS_DENIED;
     if (why.IsEmpty()) {
-        if (missing && opened.folder < 0) {  // no folder to make it in
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return FALSE;
+        const bool noFolder = missing && opened.folder < 0;  // no folder to make it in
+        if (!noFolder && Win32WriteTrustedProfileString(opened, section, key, value)) return TRUE;
+        error = noFolder ? ERROR_PATH_NOT_FOUND : GetLastError();
+        if (error == ERROR_FILE_EXISTS) {
+            why = AgentGetText(AgentText::fileCameMeanwhile);
+            error = ERROR_ACCESS_DENIED;
+        } else {
+            why = SystemReason(AgentText::fileUnwritable, error);
         }
-        if (Win32WriteTrustedProfileString(opened, section, key, value)) return TRUE;
-        if (GetLastError() != ERROR_FILE_EXISTS) return FALSE;
-        why = AgentGetText(AgentText::fileCameMeanwhile);
     }
     Tell(file, why, AgentText::fileNotWritten);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(error);
     return FALSE;
 }
 

@@ -23,23 +23,24 @@ enum class AgentFileUse {
 
 // Whether the agent reads (or loads) the file (a Windows path) for that use. A missing file is
 // not (it reads as absent all the same, and a file another user makes after the look is never
-// read in its place). For every use but `anyUser` the file is judged as it is opened, its path
-// walked from the root a folder at a time (Win32OpenTrustedFile). A file that is no regular file (a pipe, a device, a
-// folder), is larger than kMaxSettingsBytes, cannot be read, or whose name more than one file answers (names that
-// differ only in case, none of which the platform takes) is left out; so, for every use but `anyUser`, is one another
-// user could have made or changed (theirs, one they may write into, one with other names in a folder they may add names
-// to, one in a folder on its way that they own or may replace entries in, or reached through a link of theirs), and one
-// that cannot be looked at. A file left out is named with why in one line on the debug output (the standard error
-// here), once per run; the run goes on as without it. `refusal`, when given, gets that line's text (empty when the file
-// is taken or missing), so that a caller for which the file cannot be done without says it.
+// read in its place). The file is judged as it is opened, its path walked a folder at a time: for
+// every use but `anyUser` from the root, every folder judged (Win32OpenTrustedFile); for `anyUser`
+// the links on the way judged by the shared-folder rule, whoever's the file is
+// (Win32OpenAnyUsersFile). A file that is no regular file (a pipe, a device, a folder; also one
+// put under the name between the look and the opening, which is opened without waiting), is
+// larger than kMaxSettingsBytes, cannot be read, or whose name more than one file answers (names
+// that differ only in case, none of which the platform takes) is left out; so, for every use but
+// `anyUser`, is one another user could have made or changed (theirs, one they may write into, one
+// with other names in a folder they may add names to, one in a folder on its way that they own or
+// may replace entries in, or reached through a link of theirs), and one that cannot be looked at;
+// for `anyUser`, one reached through a link of theirs in a shared folder. A file left out is named
+// with why in one line on the debug output (the standard error here), once per run; the run goes
+// on as without it. `refusal`, when given, gets that line's text (empty when the file is taken or
+// missing), so that a caller for which the file cannot be done without says it.
 bool AgentTakesFile(const CString& file, AgentFileUse use, CString* refusal = nullptr);
 
-// The file when the agent takes it for that use, else an empty path (which reads as absent).
-CString AgentTakenFile(const CString& file, AgentFileUse use, CString* refusal = nullptr);
-
-// AgentTakesFile that leaves the file taken open in `opened`, as it was judged (for every use but
-// `anyUser`: along a path walked from the root a folder at a time, Win32OpenTrustedFile), so that
-// what is read or loaded is the file judged, never the path opened again.
+// AgentTakesFile that leaves the file taken open in `opened`, as it was judged, so that what is
+// read or loaded is the file judged, never the path opened again.
 bool AgentOpensFile(const CString& file, AgentFileUse use, Win32TrustedFile& opened, CString* refusal = nullptr);
 
 // The whole of a file the agent takes for that use, read from the descriptor it was judged on
@@ -52,7 +53,9 @@ bool AgentReadFile(const CString& file, AgentFileUse use, std::string& bytes, CS
 // no other user could have made or changed it), or into a new file in a folder no other user may
 // replace it in; the file written holds read and write bits only (Win32WriteProfileStringPlain).
 // Another user's file, or one they could have made, is left as it is: the refusal is said in one
-// line on the debug output, as a file left out, and FALSE comes back with ERROR_ACCESS_DENIED.
+// line on the debug output, as a file left out, and FALSE comes back with ERROR_ACCESS_DENIED. A
+// write that fails otherwise (no folder to make it in, a full disk) is said in the same line with
+// the system's reason, and FALSE comes back with that error.
 BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& file);
 
 // Starts a run: the files told as left out are told again.

@@ -143,14 +143,17 @@ CCheckKorvanUpdate::CCheckKorvanUpdate() {
     m_strProductIni = folder + "cadsys.ini";
 }
 
-// Check is written by whichever user runs the agent: any user's settings file may give it.
+// Check is written by whichever user runs the agent: any user's settings file may give it, read
+// from the descriptor it was judged on.
 int CCheckKorvanUpdate::ReadCheck() const {
-    const CString file = AgentTakenFile(m_strSettingsIni, AgentFileUse::anyUser);
-    return file.IsEmpty() ? 1 : static_cast<int>(GetPrivateProfileIntA(kSection, "Check", 1, file));
+    std::string settings;
+    if (!AgentReadFile(m_strSettingsIni, AgentFileUse::anyUser, settings)) return 1;
+    return static_cast<int>(Win32GetProfileIntFromText(settings, kSection, "Check", 1));
 }
 
-void CCheckKorvanUpdate::WriteCheck(bool on) const {
-    AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni);
+// A Check that cannot be stored is said (AgentWriteSetting) and ends the run as failed.
+void CCheckKorvanUpdate::WriteCheck(bool on) {
+    if (!AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni)) m_nExitStatus = kExitFailed;
 }
 
 void CCheckKorvanUpdate::DisableStartupCheck() { WriteCheck(false); }

@@ -40,7 +40,7 @@ enum : int {
 // HarbinexAgent's exit statuses; Run leaves its own in m_nExitStatus.
 enum : int {
     kExitDone = 0,     // nothing new, the offer declined, or the installer handed to the system
-    kExitFailed = 1,   // the check, the download or the launch failed
+    kExitFailed = 1,   // the check, the download or the launch failed, or a setting could not be stored
     kExitUsage = 2,    // a command line the program does not take
     kExitStopped = 3,  // the user chose the update, then cancelled the download or kept the host
 };
@@ -72,6 +72,7 @@ public:
     // was checked; else (and after an interrupt) it launches nothing and removes the file, as it
     // does when the launch fails.
     void LaunchCheckedInstaller(const CString& path);
+    // Writes Check=0; one that cannot be stored is said and leaves kExitFailed in m_nExitStatus.
     void DisableStartupCheck();
 
     HWND m_hHost = nullptr;
@@ -91,7 +92,7 @@ public:
 
 private:
     int ReadCheck() const;
-    void WriteCheck(bool on) const;
+    void WriteCheck(bool on);
     bool ReadValue(LPCSTR section, LPCSTR key, const std::string* text, LPCSTR fileName, DWORD size, CString& value);
     bool ReadSettings(double* installed, CString* url);
     bool TakeUpdateFrom(const std::string& info, LPCSTR sectionFormat, double installed, double* level);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -28,12 +29,13 @@ double CurrentLocalDate() {
 BOOL StopAtInterrupt(void*) { return AgentInterrupted() ? TRUE : FALSE; }
 
 // Stores the visit (a visit that cannot be stored is said, and the page opened all the same),
-// opens the page and leaves the browser three seconds to start. An interrupt that came before
-// stores, shows and opens nothing; the page's opening is the run's last look at it (one that
-// comes after stops nothing).
-void VisitPage(HWND host, LPCSTR pageUrl) {
-    if (AgentInterrupted()) return;
-    if (!WriteLastVisit(LocalToUtc(CurrentLocalDate())) && !AgentInterrupted()) {
+// opens the page and leaves the browser three seconds to start. False when the visit was not
+// stored. An interrupt that came before stores, shows and opens nothing; the page's opening is the
+// run's last look at it (one that comes after stops nothing).
+bool VisitPage(HWND host, LPCSTR pageUrl) {
+    if (AgentInterrupted()) return true;
+    const bool stored = WriteLastVisit(LocalToUtc(CurrentLocalDate()));
+    if (!stored && !AgentInterrupted()) {
         const DWORD error = GetLastError();
         CString said;
         said.Format(AgentGetText(AgentText::visitNotStored), GetCheckWebUpdateIniPath().GetString());
@@ -45,19 +47,22 @@ void VisitPage(HWND host, LPCSTR pageUrl) {
     info.hwnd = host;
     info.lpVerb = "open";
     info.lpFile = pageUrl;
-    if (!AgentPassLastInterrupt()) return;
+    if (!AgentPassLastInterrupt()) return stored;
     if (ShellExecuteExA(&info) && info.hProcess) CloseHandle(info.hProcess);
     Sleep(3000);
+    return stored;
 }
 
 }  // namespace
 
 CState::CState() : m_strIniPath(AgentProgramFile("sysdata\\Harbinex.ini")) {}
 
-// Written by whichever user runs the agent: any user's settings file may give it.
+// Written by whichever user runs the agent: any user's settings file may give it, read from the
+// descriptor it was judged on.
 int CState::IsCheckOnStartup() const {
-    const CString file = AgentTakenFile(m_strIniPath, AgentFileUse::anyUser);
-    return file.IsEmpty() ? 1 : static_cast<int>(GetPrivateProfileIntA("JIS", "CheckOnStartup", 1, file));
+    std::string settings;
+    if (!AgentReadFile(m_strIniPath, AgentFileUse::anyUser, settings)) return 1;
+    return static_cast<int>(Win32GetProfileIntFromText(settings, "JIS", "CheckOnStartup", 1));
 }
 
 void CState::SetCheckOnStartup(bool on) { AgentWriteSetting("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath); }
@@ -66,8 +71,9 @@ CString GetCheckWebUpdateIniPath() { return AgentProgramFile("sysinfo\\CheckWebU
 
 double ReadLastVisit() {
     char text[64] = {};
-    const CString file = AgentTakenFile(GetCheckWebUpdateIniPath(), AgentFileUse::anyUser);
-    if (!file.IsEmpty()) GetPrivateProfileStringA(kVisitSection, "Date", "", text, sizeof text, file);
+    std::string visits;
+    if (AgentReadFile(GetCheckWebUpdateIniPath(), AgentFileUse::anyUser, visits))
+        Win32GetProfileStringFromText(visits, kVisitSection, "Date", "", text, sizeof text);
     return std::atof(text);
 }
 
@@ -103,21 +109,21 @@ JisDate GetLastModified(LPCSTR url) {
 
 // An interrupt is looked at at every step: before anything is read, during the request (which
 // ends at it) and after it, and once the question is answered (VisitPage); nothing more is shown,
-// stored or opened after it.
-void ShowJisNotice(HWND host, LPCSTR pageUrl) {
-    if (AgentInterrupted() || CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return;
+// stored or opened after it. False when the visit was not stored.
+bool ShowJisNotice(HWND host, LPCSTR pageUrl) {
+    if (AgentInterrupted() || CState().IsCheckOnStartup() == 0 || !IsOptionInstalled()) return true;
     JisDate modified;
     try {
         modified = GetLastModified(pageUrl);
     } catch (CException* e) {
         e->Delete();
-        return;
+        return true;
     }
-    if (AgentInterrupted() || !modified.IsValid() || !(modified.value > ReadLastVisit())) return;
+    if (AgentInterrupted() || !modified.IsValid() || !(modified.value > ReadLastVisit())) return true;
     if (MessageBoxA(host, AgentGetText(AgentText::jisNotice), AgentGetText(AgentText::jisCaption),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    VisitPage(host, pageUrl);
+        return true;
+    return VisitPage(host, pageUrl);
 }
 
-void OpenJisPage(HWND host, LPCSTR pageUrl) { VisitPage(host, pageUrl); }
+bool OpenJisPage(HWND host, LPCSTR pageUrl) { return VisitPage(host, pageUrl); }

@@ -42,5 +42,6 @@ bool IsOptionInstalled();
 JisDate GetLastModified(LPCSTR url);
 JisDate ParseHttpDate(LPCSTR text);
 
-void ShowJisNotice(HWND host, LPCSTR pageUrl = kJisPageUrl);
-void OpenJisPage(HWND host, LPCSTR pageUrl = kJisPageUrl);
+// Each false when the visit could not be stored (said in a line and in its box); true otherwise.
+bool ShowJisNotice(HWND host, LPCSTR pageUrl = kJisPageUrl);
+bool OpenJisPage(HWND host, LPCSTR pageUrl = kJisPageUrl);

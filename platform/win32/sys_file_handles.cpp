@@ -137,16 +137,25 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     // TRUNCATE_EXISTING needs write access on Windows too; O_TRUNC with O_RDONLY is undefined.
     const int flags = access | disposition | O_CLOEXEC;
     if ((disposition & O_TRUNC) && access == O_RDONLY) return Failed(ERROR_INVALID_PARAMETER);
-    // A write or the making of a file takes the walk that judges every link on the way.
+    // A write or the making of a file takes the walk that judges every link on the way. A read
+    // never waits at its open (a pipe's would, for a writer): no Windows path names a pipe, so one
+    // opened so is refused, and a file read waits no more than a read of it does.
     const bool writing = access != O_RDONLY || (disposition & O_CREAT);
-    const int fd = writing ? win32sys::OpenWalked(path, flags, 0666) : open(path.c_str(), flags, 0666);
+    const int fd =
+        writing ? win32sys::OpenWalked(path, flags, 0666) : open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return Failed(ERROR_FILE_EXISTS);
         if (errno == ENOENT) return failedWriting(disposition & O_CREAT ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
         return failedWriting(win32sys::ErrorFromErrno(errno));
     }
     struct stat opened;
-    fstat(fd, &opened);
+    const bool looked = fstat(fd, &opened) == 0;
+    const int error = !looked ? errno : S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode) ? EACCES : 0;
+    if (!writing && (error != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        const int failed = error ? error : errno;
+        close(fd);
+        return Failed(win32sys::ErrorFromErrno(failed));
+    }
     auto object = std::make_unique<FileObject>(
         path, OpenFile{opened.st_dev, opened.st_ino, wanted, shareMode, AbsoluteName(path), fd});
     lock.unlock();

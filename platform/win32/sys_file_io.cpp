@@ -5,12 +5,13 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +28,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 int CreateSibling(int folder, const std::string& base, std::string& name) {
-    static std::atomic<unsigned> counter{0};
+    // The folder may be one others write into: the name is drawn from the system's random source
+    // (64 bits), so that no one can make it ahead, and made only where none is (O_EXCL).
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+        uint64_t drawn = 0;
+        for (size_t got = 0; got < sizeof drawn;) {
+            const ssize_t n = getrandom(reinterpret_cast<char*>(&drawn) + got, sizeof drawn - got, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return -1;
+            got += size_t(n);
+        }
+        char random[17];
+        std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(drawn));
+        name = "." + base + "." + random + ".tmp";
         const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -345,67 +345,112 @@ Win32TrustedFile::~Win32TrustedFile() {
     if (folder >= 0) close(folder);
 }
 
-BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
-    if (!file || !*file || !opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (opened->fd >= 0) close(opened->fd);
-    if (opened->folder >= 0) close(opened->folder);
-    opened->fd = -1;
-    opened->folder = -1;
-    opened->name.clear();
-    opened->missing = false;
-    opened->look = Win32FileLook{};
-    opened->part.clear();
-    opened->readError = 0;
+namespace {
+
+// Closes what a file opened so held and forgets what was told of it.
+void Reset(Win32TrustedFile& opened) {
+    if (opened.fd >= 0) close(opened.fd);
+    if (opened.folder >= 0) close(opened.folder);
+    opened.fd = -1;
+    opened.folder = -1;
+    opened.name.clear();
+    opened.missing = false;
+    opened.look = Win32FileLook{};
+    opened.part.clear();
+    opened.readError = 0;
+}
+
+// Walks the path of `file` under `rule` to the folder its last name lies in: TRUE with `walked`
+// set, TRUE with fd -1 and the refusal told in `opened` when the rule stopped the walk, FALSE
+// with the last error when it could not be walked.
+BOOL WalkToFile(LPCSTR file, win32sys::WalkRule rule, win32sys::WalkedPath& walked, Win32TrustedFile& opened) {
     const std::string path = Win32MapPath(file);
-    win32sys::WalkedPath walked;
-    const int error = win32sys::WalkPath(path, win32sys::WalkRule::Trust, win32sys::WalkLast::Followed, walked);
+    const int error = win32sys::WalkPath(path, rule, win32sys::WalkLast::Followed, walked);
     if (error && !walked.refused) return FailWalk(error);
-    if (walked.refused) {
-        opened->look.fromOthers = WalkRefusal(walked, path, opened->part);
-        return TRUE;
-    }
-    // The entry itself first, without opening it for reading: a pipe or a device never holds the
-    // look, and a file this user may not read is still judged.
+    if (walked.refused) opened.look.fromOthers = WalkRefusal(walked, path, opened.part);
+    return TRUE;
+}
+
+// The entry the walk reached looked at without opening it for reading (O_PATH): a pipe or a
+// device never holds the look, and a file this user may not read is still judged. The descriptor
+// with its status in `st` (and its folder's in `folder`), or -1 with the last error: no entry
+// (the folder kept in `opened` as where a missing file is made), or a link put there after the
+// walk went by.
+int LookAtEntry(win32sys::WalkedPath& walked, Win32TrustedFile& opened, struct stat& st, struct stat& folder) {
     const int entry = openat(walked.folder, walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (entry < 0) {
         const int error = errno;
         if (error == ENOENT) {
-            opened->folder = std::exchange(walked.folder, -1);
-            opened->name = walked.name;
-            opened->missing = true;
+            opened.folder = std::exchange(walked.folder, -1);
+            opened.name = walked.name;
+            opened.missing = true;
         }
-        return FailWalk(error);
+        FailWalk(error);
+        return -1;
     }
-    struct stat st, folder;
     const bool looked = fstat(entry, &st) == 0 && fstat(walked.folder, &folder) == 0;
-    const int lookError = errno;
-    if (!looked) {
-        close(entry);
-        return FailWalk(lookError);
-    }
-    if (S_ISLNK(st.st_mode)) {  // a link put there after the walk went by
-        close(entry);
-        return FailWalk(ELOOP);
-    }
-    opened->look.fromOthers = FileOpenness(entry, st, walked.folder, folder);
-    opened->look.regular = S_ISREG(st.st_mode) ? TRUE : FALSE;
-    opened->look.size = opened->look.regular ? ULONGLONG(st.st_size) : 0;
-    if (opened->look.fromOthers != 0 || !opened->look.regular) {
-        close(entry);
-        return TRUE;
-    }
+    const int error = !looked ? errno : S_ISLNK(st.st_mode) ? ELOOP : 0;  // ELOOP: a link put there since
+    if (error == 0) return entry;
     close(entry);
+    FailWalk(error);
+    return -1;
+}
+
+// Opens the name the walk reached for reading, without following a link and without waiting: a
+// pipe put there meanwhile opens at once, never held open for a writer. The descriptor, with its
+// status in `now`, or -1 with errno.
+int OpenToRead(const win32sys::WalkedPath& walked, struct stat& now) {
+    const int readable =
+        openat(walked.folder, walked.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (readable < 0) return -1;
+    if (fstat(readable, &now) == 0) return readable;
+    const int error = errno;
+    close(readable);
+    errno = error;
+    return -1;
+}
+
+void TellKind(Win32FileLook& look, const struct stat& st) {
+    look.regular = S_ISREG(st.st_mode) ? TRUE : FALSE;
+    look.size = look.regular ? ULONGLONG(st.st_size) : 0;
+}
+
+// The start of an opening: `opened` reset, the path walked under `rule` and the entry it reached
+// looked at (`entry`, its status `st`, its folder's `folder`; -1 when the rule stopped the walk,
+// which `opened` tells). FALSE with the last error.
+BOOL LookAlongWalk(LPCSTR file, win32sys::WalkRule rule, Win32TrustedFile* opened, win32sys::WalkedPath& walked,
+                   int& entry, struct stat& st, struct stat& folder) {
+    entry = -1;
+    if (!file || !*file || !opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    Reset(*opened);
+    if (!WalkToFile(file, rule, walked, *opened)) return FALSE;
+    if (walked.refused) return TRUE;
+    entry = LookAtEntry(walked, *opened, st, folder);
+    return entry >= 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
+    win32sys::WalkedPath walked;
+    struct stat st, folder;
+    int entry = -1;
+    if (!LookAlongWalk(file, win32sys::WalkRule::Trust, opened, walked, entry, st, folder)) return FALSE;
+    if (entry < 0) return TRUE;
+    opened->look.fromOthers = FileOpenness(entry, st, walked.folder, folder);
+    TellKind(opened->look, st);
+    close(entry);
+    if (opened->look.fromOthers != 0 || !opened->look.regular) return TRUE;
     // Opened for reading in the folder the walk reached, and taken only when it is the file judged
     // (no other user may replace an entry of ours there; a name changed meanwhile is a file that
     // cannot be read).
-    const int readable =
-        openat(walked.folder, walked.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat now;
+    const int readable = OpenToRead(walked, now);
     if (readable < 0) {
         opened->readError = win32sys::ErrorFromErrno(errno);
         return TRUE;
     }
-    struct stat now;
-    if (fstat(readable, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
         close(readable);
         opened->readError = ERROR_ACCESS_DENIED;
         return TRUE;
@@ -413,6 +458,32 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     opened->fd = readable;
     opened->folder = std::exchange(walked.folder, -1);
     opened->name = walked.name;
+    return TRUE;
+}
+
+BOOL Win32OpenAnyUsersFile(LPCSTR file, Win32TrustedFile* opened) {
+    win32sys::WalkedPath walked;
+    struct stat st, folder;
+    int entry = -1;
+    if (!LookAlongWalk(file, win32sys::WalkRule::Read, opened, walked, entry, st, folder)) return FALSE;
+    if (entry < 0) return TRUE;
+    close(entry);
+    TellKind(opened->look, st);
+    if (!opened->look.regular) return TRUE;
+    // What is read is what this opening gives, judged again on its own descriptor: a pipe or
+    // another file put under the name since the look is told as what it is.
+    struct stat now;
+    const int readable = OpenToRead(walked, now);
+    if (readable < 0) {
+        opened->readError = win32sys::ErrorFromErrno(errno);
+        return TRUE;
+    }
+    TellKind(opened->look, now);
+    if (!opened->look.regular) {
+        close(readable);
+        return TRUE;
+    }
+    opened->fd = readable;
     return TRUE;
 }
 

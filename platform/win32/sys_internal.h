@@ -133,7 +133,9 @@ acl_t AccessListOf(int fd);
 bool WriteAll(int fd, std::string_view bytes);
 
 // Creates a new empty file (open for writing, its writer's alone: 0600) in `folder` (a descriptor)
-// beside the entry `base` under a name no other file has (`name`); -1 with errno.
+// beside the entry `base` under a name no other file has and no one could guess ahead (`name`:
+// ".base." and 16 hexadecimal digits from the system's random source, ".tmp"), made only where no
+// entry is; -1 with errno.
 int CreateSibling(int folder, const std::string& base, std::string& name);
 
 // Copies the rest of one open file into another; false with errno set on failure.

@@ -17,6 +17,7 @@ namespace win32sys {
 enum class WalkRule {
     Links,  // each link by the shared-folder rule (LinkMayBeFollowedAt), as the kernel's protected links
     Trust,  // each folder by whether another user may change it (FolderOpenness), each link by its owner
+    Read,   // each link as under Links; the last name, whoever's file it is, left to the reader to judge
 };
 
 // How the walk takes the path's last name.

@@ -213,9 +213,10 @@ DWORD Win32GetProfileStringFromText(const std::string& text, LPCSTR appName, LPC
     return ProfileString(&doc, appName, keyName, defaultValue, returnedString, size);
 }
 
-UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
-    const std::shared_ptr<const ParsedFile> file = appName && keyName ? LoadDocument(fileName) : nullptr;
-    const auto value = file ? file->document.Value(appName, keyName) : std::nullopt;
+namespace {
+
+// GetPrivateProfileIntA of a value found, or none.
+UINT ProfileInt(const std::optional<std::string>& value, INT defaultValue) {
     if (!value || value->empty()) return static_cast<UINT>(defaultValue);
     const char* p = value->c_str();
     while (*p == ' ' || *p == '\t') ++p;
@@ -225,6 +226,20 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
     for (; *p >= '0' && *p <= '9'; ++p)
         result = result * 10 + UINT(*p - '0');  // wraps as the unsigned result does on Windows
     return negative ? 0u - result : result;
+}
+
+}  // namespace
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
+    const std::shared_ptr<const ParsedFile> file = appName && keyName ? LoadDocument(fileName) : nullptr;
+    return ProfileInt(file ? file->document.Value(appName, keyName) : std::nullopt, defaultValue);
+}
+
+UINT Win32GetProfileIntFromText(const std::string& text, LPCSTR appName, LPCSTR keyName, INT defaultValue) {
+    if (!appName || !keyName) return static_cast<UINT>(defaultValue);
+    ProfileDocument doc = ProfileDocument::Parse(text);
+    doc.BuildIndex();
+    return ProfileInt(doc.Value(appName, keyName), defaultValue);
 }
 
 namespace {

@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -435,8 +438,8 @@ fs::path CopyProgram(const fs::path& folder) {
     return folder / "HarbinexAgent";
 }
 
-ProgramRun AgentTest::RunProgram(const fs::path& program, const std::string& words,
-                                 const std::vector<std::string>& environment, const std::string& launcher) {
+std::string AgentTest::ProgramCommand(const fs::path& program, const std::string& words,
+                                      const std::vector<std::string>& environment, const std::string& launcher) {
     auto quoted = [](const std::string& text) { return "'" + text + "'"; };
     std::string asan = "verify_asan_link_order=0";
     if (const char* given = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
@@ -445,11 +448,49 @@ ProgramRun AgentTest::RunProgram(const fs::path& program, const std::string& wor
         const size_t equals = setting.find('=');
         command += " " + setting.substr(0, equals + 1) + quoted(setting.substr(equals + 1));
     }
-    const fs::path output = root_ / "output.txt";
     command += " " + launcher + (launcher.empty() ? "" : " ") + quoted(program.string()) + " " + words + " > " +
-               quoted(output.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output)};
+               quoted((root_ / "output.txt").string()) + " 2>&1";
+    return command;
+}
+
+ProgramRun AgentTest::RunProgram(const fs::path& program, const std::string& words,
+                                 const std::vector<std::string>& environment, const std::string& launcher) {
+    const int status = std::system(ProgramCommand(program, words, environment, launcher).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(root_ / "output.txt")};
+}
+
+ProgramRun AgentTest::RunProgramWithin(int seconds, const std::function<void()>& release, bool& held,
+                                       const fs::path& program, const std::string& words,
+                                       const std::vector<std::string>& environment, const std::string& launcher) {
+    const std::string command = ProgramCommand(program, words, environment, launcher);
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);  // the run and all it starts, to be ended together
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    held = false;
+    if (child < 0) return {};
+    setpgid(child, child);
+    // The status once the run ended, waiting at most that long (doing `meanwhile` all the while);
+    // false while it goes on.
+    int status = 0;
+    const auto ended = [&](int within, const std::function<void()>& meanwhile) {
+        for (int waited = 0; waited <= within * 1000; waited += 20) {
+            if (waitpid(child, &status, WNOHANG) == child) return true;
+            meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    if (!ended(seconds, [] {})) {
+        held = true;
+        if (!ended(seconds, release)) {
+            kill(-child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+    }
+    return {held || !WIFEXITED(status) ? -1 : WEXITSTATUS(status), ReadText(root_ / "output.txt")};
 }
 
 void AgentTest::SetInfo(const std::map<std::string, std::map<std::string, std::string>>& sections) {

@@ -203,6 +203,13 @@ protected:
     // before the sanitizer's.
     ProgramRun RunProgram(const fs::path& program, const std::string& words,
                           const std::vector<std::string>& environment = {}, const std::string& launcher = "");
+    // RunProgram that gives the run `seconds` to end: one that has not ended then is held (`held`
+    // set, its status -1), and is given as long again with `release` called all the while (to open
+    // what it waits on, each time it waits), then ended with all it started, so that a case fails
+    // instead of hanging.
+    ProgramRun RunProgramWithin(int seconds, const std::function<void()>& release, bool& held, const fs::path& program,
+                                const std::string& words, const std::vector<std::string>& environment = {},
+                                const std::string& launcher = "");
 
     // What the shell launcher got, with the installer's bytes at launch time.
     std::vector<std::string> launched_;
@@ -215,6 +222,10 @@ protected:
 
     static nettest::TestPki* pki_;
     static std::string caFile_;
+
+private:
+    std::string ProgramCommand(const fs::path& program, const std::string& words,
+                               const std::vector<std::string>& environment, const std::string& launcher);
 };
 
 // The bench where another user (kOtherUser) acts too: `shared_`, the super-user's sticky folder

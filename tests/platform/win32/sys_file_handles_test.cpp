@@ -9,10 +9,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -213,3 +218,42 @@ TEST_F(FileHandles, ShareModesOfWritersAndDeleters) {
 }
 
 }  // namespace
+
+// A pipe (FIFO) under a file's name, opened for reading: the open never waits for a writer (the
+// old open waited for good), and the pipe, which no Windows path names, is refused; a device is
+// opened and read as the caller reads it, and a file as ever. The pipe's other end is opened
+// after the verdict, so that an open that waits ends.
+TEST_F(FileHandles, AnOpenForReadingNeverWaitsOnAPipe) {
+    const std::string pipe = scratch / "pipe.bin";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> over{false};
+    HANDLE opened = nullptr;
+    DWORD error = 0;
+    std::thread reader([&] {
+        opened = Open("D:\\pipe.bin", GENERIC_READ, OPEN_EXISTING);
+        error = GetLastError();
+        over = true;
+    });
+    for (int waited = 0; !over && waited < 60000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waitedForAWriter = !over;
+    while (!over) {
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_FALSE(waitedForAWriter);
+    EXPECT_EQ(opened, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(error, DWORD(ERROR_ACCESS_DENIED));
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+
+    const HANDLE zero = CreateFileA("/dev/zero", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(zero, INVALID_HANDLE_VALUE);
+    char bytes[4] = {1, 1, 1, 1};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(zero, bytes, sizeof bytes, &read, nullptr));
+    EXPECT_EQ(read, 4u);
+    EXPECT_EQ(std::string(bytes, 4), std::string(4, '\0'));
+    EXPECT_TRUE(CloseHandle(zero));
+}

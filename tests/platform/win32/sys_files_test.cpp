@@ -624,6 +624,69 @@ TEST_F(Files, AFileOpenedToBeTrustedIsJudgedAlongItsPathAndOnItsDescriptor) {
     EXPECT_FALSE(Win32NameAnswersSeveral("D:\\private\\OWN.INI"));
 }
 
+// A file any user may have written is opened to be read whoever's it is: the super-user's own, one
+// in a folder open to all, another user's in a sticky folder, and one reached through the user's
+// own link are left open to read, and what is read from it is what it held, whatever is renamed
+// over its name afterwards; a pipe is no regular file and is not opened for reading (nothing
+// waits on it), and another user's link in a sticky folder is not followed, as the shared-folder
+// rule keeps it (named as another user's link). A missing file is told as missing. Its values are
+// read from the bytes read, as the profile reader reads a file. The rows of another user's files
+// and links need the right to give them away (the super-user's) and are left out without.
+TEST_F(Files, AFileAnyUserMayHaveWrittenIsReadWhoeversItIsFromTheDescriptorOpened) {
+    const bool mayChown = geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    for (const auto& [name, mode] : {std::pair{"private", 0755}, {"open", 0777}, {"sticky", 01777}}) {
+        ASSERT_EQ(0, mkdir((scratch / name).c_str(), 0700)) << name;
+        ASSERT_EQ(0, chmod((scratch / name).c_str(), mode_t(mode))) << name;
+    }
+    const std::string bytes = "[s]\r\nk=7\r\n";
+    for (const char* name : {"private/own.ini", "open/own.ini", "sticky/theirs.ini"})
+        win32test::WriteBytes(scratch / name, bytes);
+    ASSERT_EQ(0, symlink("own.ini", (scratch / "private/link.ini").c_str()));
+    ASSERT_EQ(0, mkfifo((scratch / "private/pipe.ini").c_str(), 0644));
+    if (mayChown) {
+        ASSERT_EQ(0, chown((scratch / "sticky/theirs.ini").c_str(), other, other));
+        ASSERT_EQ(0, symlink("../private/own.ini", (scratch / "sticky/their-link.ini").c_str()));
+        ASSERT_EQ(0, lchown((scratch / "sticky/their-link.ini").c_str(), other, other));
+    }
+    const struct {
+        const char* name;  // below D:
+        bool others;       // needs another user's
+        bool read;         // left open to read
+        BOOL regular;
+        DWORD fromOthers;
+    } cases[] = {
+        {"private\\own.ini", false, true, TRUE, 0},
+        {"open\\own.ini", false, true, TRUE, 0},
+        {"private\\link.ini", false, true, TRUE, 0},
+        {"private\\pipe.ini", false, false, FALSE, 0},
+        {"sticky\\theirs.ini", true, true, TRUE, 0},
+        {"sticky\\their-link.ini", true, false, FALSE, kWin32FileOthersLink},
+    };
+    for (const auto& c : cases) {
+        if (c.others && !mayChown) continue;
+        Win32TrustedFile opened;
+        ASSERT_TRUE(Win32OpenAnyUsersFile((std::string("D:\\") + c.name).c_str(), &opened)) << c.name;
+        EXPECT_EQ(c.read, opened.fd >= 0) << c.name;
+        EXPECT_EQ(c.regular, opened.look.regular) << c.name;
+        EXPECT_EQ(c.regular ? bytes.size() : 0u, opened.look.size) << c.name;
+        EXPECT_EQ(c.fromOthers, opened.look.fromOthers) << c.name;
+        EXPECT_EQ(std::string(), opened.part) << c.name;
+    }
+    Win32TrustedFile opened;
+    ASSERT_TRUE(Win32OpenAnyUsersFile("D:\\open\\own.ini", &opened));
+    win32test::WriteBytes(scratch / "open/new.ini", "[s]\r\nk=8\r\n");
+    ASSERT_EQ(0, rename((scratch / "open/new.ini").c_str(), (scratch / "open/own.ini").c_str()));
+    std::string read;
+    ASSERT_TRUE(Win32ReadTrustedFile(opened, &read, 1 << 20));
+    EXPECT_EQ(bytes, read);
+    EXPECT_EQ(7u, Win32GetProfileIntFromText(read, "s", "k", 1));
+    EXPECT_EQ(1u, Win32GetProfileIntFromText(read, "s", "missing", 1));
+    EXPECT_FALSE(Win32OpenAnyUsersFile("D:\\private\\missing.ini", &opened));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_EQ(-1, opened.fd);
+}
+
 // A program's own settings written with read and write bits only: a set-user-ID, set-group-ID
 // or execute bit of the file it replaces is not kept, and a new file takes what the umask leaves.
 TEST_F(Files, APlainProfileWriteGivesReadAndWriteBitsOnly) {

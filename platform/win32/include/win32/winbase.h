@@ -341,6 +341,18 @@ struct Win32TrustedFile {
 // made in that folder, never by the path again.
 BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened);
 
+// Opens a file (a Windows path) that any user may have written, to read it whoever's it is: its
+// path is walked a folder at a time as a write's is (each link on the way and at the end judged
+// by the shared-folder rule, Win32LinkMayBeFollowed, and resolved here; a link the rule does not
+// follow is kWin32FileOthersLink in `look.fromOthers`, `part` naming it as Win32OpenTrustedFile
+// does), the entry looked at without opening it for reading, and only a regular file opened for
+// reading in the folder reached, without following a link and without waiting (O_NONBLOCK):
+// `look` tells the kind and size of what that opening gave (a pipe put under the name after the
+// look is opened at once, left closed and told as no regular file), and `fd` is open only for a
+// regular file, never by its path again (else `readError`). Its owner and who may write into it
+// are not judged. FALSE with the last error as Win32OpenTrustedFile.
+BOOL Win32OpenAnyUsersFile(LPCSTR file, Win32TrustedFile* opened);
+
 // The whole of a file opened so, read from its descriptor: at most `most` bytes (past them, also
 // when it grows while it is read: FALSE with ERROR_FILE_TOO_LARGE). FALSE with the last error.
 BOOL Win32ReadTrustedFile(const Win32TrustedFile& opened, std::string* bytes, ULONGLONG most);

@@ -23,6 +23,9 @@ DWORD Win32GetProfileStringFromText(const std::string& text, LPCSTR appName, LPC
 // default.
 UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName);
 
+// GetPrivateProfileIntA over ini text already read, as Win32GetProfileStringFromText.
+UINT Win32GetProfileIntFromText(const std::string& text, LPCSTR appName, LPCSTR keyName, INT defaultValue);
+
 // Sets a key: replaces its line in place or appends it at the end of its section, creating the
 // file and the section as needed (lines end in CRLF); every other line stays as it was. A null
 // value deletes the key, a null key deletes the section. The path is walked a folder at a time
