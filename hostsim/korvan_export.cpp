@@ -195,8 +195,9 @@ constexpr const char* kStreamWords = "an open stream of korvan's, which the expo
 // would replace with a file, as it writes a new file and renames it over its target.
 std::string SpecialFileWords(const std::string& file) {
     int unfollowed = 0;
-    if (const std::string named = KorvanFileNamed(file, unfollowed);
-        unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+    bool stream = false;
+    KorvanFileNamed(file, unfollowed, &stream);
+    if (stream) {
         return kStreamWords;
     }
     struct stat st;
@@ -368,8 +369,9 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     // A link is written through: the plug-in is handed the file it leads to, which the export
     // replaces, and the link stays.
     int unfollowed = 0;
-    const std::string named = KorvanFileNamed(target, unfollowed);
-    if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+    bool stream = false;
+    const std::string named = KorvanFileNamed(target, unfollowed, &stream);
+    if (stream) {
         std::printf("%s: not written: %s\n", target.c_str(), kStreamWords);
         std::fflush(stdout);
         return kKorvanErrors;

@@ -26,7 +26,7 @@ bool NotToBeReplaced(int folder, const std::string& name, const struct stat& st)
 // link as the last name moved or replaced as a name) and the rename made between the folders the
 // walks reached, by names there. With `guarded`, an existing file that is a folder or read-only is
 // not replaced (EACCES). 0, or the errno (EACCES for a link the rule refuses).
-int RenameWalked(const std::string& from, const std::string& to, unsigned flags, bool guarded = false) {
+int RenameWalked(const std::string& from, const std::string& to, bool replace, bool guarded = false) {
     win32sys::WalkedPath target, source;
     if (const int error = win32sys::WalkPath(to, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, target))
         return error;
@@ -36,7 +36,7 @@ int RenameWalked(const std::string& from, const std::string& to, unsigned flags,
         return EACCES;
     if (const int error = win32sys::WalkPath(from, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, source))
         return error;
-    return renameat2(source.folder, source.name.c_str(), target.folder, target.name.c_str(), flags) == 0 ? 0 : errno;
+    return win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, replace);
 }
 
 BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists) {
@@ -85,7 +85,7 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     const std::string from = Win32MapPath(existingFileName);
     const std::string to = Win32MapPath(newFileName);
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    const int moved = RenameWalked(from, to, RENAME_NOREPLACE);
+    const int moved = RenameWalked(from, to, false);
     if (moved == 0) return TRUE;
     if (moved == EEXIST) return win32sys::Fail(ERROR_ALREADY_EXISTS);
     if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
@@ -104,7 +104,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
             const std::string from = Win32MapPath(existingFileName);
             const std::string to = Win32MapPath(newFileName);
             if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-            const int moved = RenameWalked(from, to, RENAME_NOREPLACE);
+            const int moved = RenameWalked(from, to, false);
             if (moved == 0) return TRUE;
             return win32sys::Fail(moved == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(moved));
         }
@@ -115,7 +115,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     const std::string to = Win32MapPath(newFileName);
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE) || win32sys::HeldWithoutSharing(to, FILE_SHARE_DELETE))
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    const int moved = RenameWalked(from, to, 0, true);
+    const int moved = RenameWalked(from, to, true, true);
     if (moved == 0) return TRUE;
     if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
     if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
@@ -152,9 +152,10 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         Win32NoteFileFailure(GetLastError(), target.path);
         return FALSE;
     }
-    if (renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) == 0) return TRUE;
+    const int put = win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, true);
+    if (put == 0) return TRUE;
     // Refused (a sticky folder keeps another user's file): the caller is told which file and why.
-    const DWORD error = win32sys::ErrorFromErrno(errno);
+    const DWORD error = win32sys::ErrorFromErrno(put);
     Win32NoteFileFailure(error, target.path);
     return win32sys::Fail(error);
 }

@@ -135,10 +135,4 @@ int CreateSibling(int folder, const std::string& base, std::string& name);
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);
 
-// Replaces (or creates) a file whole: the bytes go to a new file beside it, which is then renamed
-// over it, so a crash leaves either the old or the new file. An existing file keeps its mode, or
-// the file takes `mode` when that is not -1; one that may not be written is refused
-// (ERROR_ACCESS_DENIED). FALSE with the last error set.
-BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
-
 }  // namespace win32sys

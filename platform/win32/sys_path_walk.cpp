@@ -59,6 +59,15 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
     return fchmod(fd, NewFileMode()) == 0 ? TRUE : FailFromErrno();
 }
 
+int PutInPlaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace) {
+    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return 0;
+    if (replace || errno != EINVAL) return errno;
+    // A file system without the flag: a new name never replaces either.
+    if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return errno;
+    unlinkat(fromFolder, from.c_str(), 0);
+    return 0;
+}
+
 int OpenInWalkedFolder(int folder, const std::string& name, bool stream, int flags, mode_t mode) {
     // One of this process's streams is reopened through the system's link to it, which names the
     // open file itself (a pipe, a file opened to append).
@@ -423,6 +432,8 @@ BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked) {
 
 BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace) {
     if (walked.folder < 0 || walked.name.empty() || folder < 0 || !name) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (renameat2(folder, name, walked.folder, walked.name.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return TRUE;
-    return win32sys::Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(errno));
+    const int error = win32sys::PutInPlaceAt(folder, name, walked.folder, walked.name, replace != FALSE);
+    if (error == 0) return TRUE;
+    errno = error;
+    return win32sys::Fail(error == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(error));
 }

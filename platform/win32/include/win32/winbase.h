@@ -249,8 +249,9 @@ int Win32OpenWalkedName(const Win32WalkedName& walked, int flags, int mode);
 // none. FALSE with the last error when that cannot be given: the file is then not to be put in place.
 BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked);
 // Renames the entry `name` of the folder `folder` (a descriptor) to the name the walk reached, in
-// its folder (renameat2), over an existing file when `replace`. FALSE with the last error
-// (ERROR_ALREADY_EXISTS for an existing one not to be replaced).
+// its folder, over an existing file when `replace`, else only while the name is free (where the
+// file system refuses renameat2's RENAME_NOREPLACE, by a second name made with linkat and the first
+// removed). FALSE with the last error (ERROR_ALREADY_EXISTS for an existing one not to be replaced).
 BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace);
 
 // Our own: opens a file-system path as open(2) does with `flags` (for writing, or to make the file)
