@@ -3,6 +3,7 @@
 // written, what the rules left out, and why a file was not written.
 #include "hostsim/korvan_export.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -125,53 +126,41 @@ std::string CheckTarget(const std::string& target, bool answered) {
     return {};
 }
 
-// The file the plug-in writes for a target, as it stands: the export writes a temporary file and
-// renames it over the target, so a file written anew is another file or one changed since.
-struct TargetState {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-    off_t size = 0;
-};
-
-// The state of a file-system path, through a system call alone (the watcher of interrupts asks
-// for it too).
-TargetState StateAt(const std::string& file) {
-    TargetState state;
-    struct stat st;
-    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        state = {true, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
-    }
-    return state;
-}
-
-TargetState StateOf(const std::string& windowsPath) { return StateAt(Win32MapPath(windowsPath)); }
-
-bool WrittenSince(const TargetState& before, const TargetState& after) {
-    return after.exists &&
-           (!before.exists || after.device != before.device || after.inode != before.inode ||
-            after.changed.tv_sec != before.changed.tv_sec || after.changed.tv_nsec != before.changed.tv_nsec);
-}
-
-void PrintWritten(const std::string& shown, const TargetState& after, const std::string& unfinished) {
-    std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(after.size),
+void PrintWritten(const std::string& shown, off_t size, const std::string& unfinished) {
+    std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(size),
                 unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
 }
 
 // A file an export may write (`shown` as its user named it, `path` as the plug-in is handed it),
-// as it stands before the export.
+// with the folder korvan's own walk of that path reached and its name there (held until the
+// export's line is said): what became of the file is judged there, never by the path again.
 struct ExportTarget {
     std::string shown;
     std::string path;
-    std::string file;  // the file-system path the platform maps `path` to
-    TargetState before;
+    std::shared_ptr<KorvanWalkedFile> walked;
 };
 
 ExportTarget TargetBefore(const std::string& shown, const std::string& path) {
-    ExportTarget target{shown, path, Win32MapPath(path), {}};
-    target.before = StateAt(target.file);
+    ExportTarget target{shown, path, std::make_shared<KorvanWalkedFile>()};
+    int unwalked = 0;
+    KorvanWalkToFile(Win32MapPath(path), *target.walked, unwalked);
     return target;
+}
+
+// The size of the drawing the export put under the target's name, when that name, in the folder
+// korvan's walk reached, holds korvan's own file: the one the plug-in made as its temporary drawing
+// and renamed there (its device and inode, KorvanExportMadeFile). Nothing otherwise: another file
+// under the name, or none, is no drawing written. Through system calls alone (the watcher of
+// interrupts asks for it too).
+std::optional<off_t> WrittenSize(const ExportTarget& target) {
+    const Win32WalkedName& walked = target.walked->walked;
+    struct stat st;
+    if (walked.folder < 0 || walked.stream ||
+        fstatat(walked.folder, walked.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !KorvanExportMadeFile(st.st_dev, st.st_ino)) {
+        return std::nullopt;
+    }
+    return st.st_size;
 }
 
 // The export's line is owed from here on (korvan_interrupt.h): an interrupt before it is said
@@ -179,9 +168,8 @@ ExportTarget TargetBefore(const std::string& shown, const std::string& path) {
 void OweWrittenLines(const std::vector<ExportTarget>& targets) {
     KorvanOweLine([targets] {
         for (const ExportTarget& target : targets) {
-            const TargetState after = StateAt(target.file);
-            if (WrittenSince(target.before, after)) {
-                PrintWritten(target.shown, after, "");
+            if (const std::optional<off_t> size = WrittenSize(target)) {
+                PrintWritten(target.shown, *size, "");
             }
         }
     });
@@ -250,8 +238,8 @@ bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
 int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<KorvanError>& errors,
                  const std::vector<Win32FileFailure>& failures, const KorvanStoreOptions& store, int status,
                  const std::string& unfinished, bool* said = nullptr) {
-    const TargetState after = StateOf(target.path);
-    const bool written = WrittenSince(target.before, after);
+    const std::optional<off_t> size = WrittenSize(target);
+    const bool written = size.has_value();
     // The plug-in's error says what it met (a damaged file for any failed write); the platform's
     // note, or the file as it stands, says why in words a user can act on.
     const std::string failure = written ? std::string() : KorvanWriteFailureWords(failures, Win32MapPath(target.path));
@@ -261,7 +249,7 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
                                                 : errors.front().text;
     KorvanSayOwedLine([&] {
         if (written) {
-            PrintWritten(target.shown, after, unfinished);
+            PrintWritten(target.shown, *size, unfinished);
         } else {
             std::printf("%s: not written: %s\n", target.shown.c_str(), why.c_str());
         }
@@ -299,11 +287,11 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
     }
     // The file the dialog took: the one written, else the first named (a name confirms the dialog).
     size_t chosen = 0;
-    while (chosen < targets.size() && !WrittenSince(targets[chosen].before, StateOf(targets[chosen].path))) ++chosen;
+    while (chosen < targets.size() && !WrittenSize(targets[chosen])) ++chosen;
     chosen = chosen < targets.size() ? chosen : 0;
     cancelled = cancelled || InteractionOf(host).cancels > 0;
     if (cancelled && result.errors.empty() && failures.empty() && result.unfinished.empty() &&
-        (targets.empty() || !WrittenSince(targets[chosen].before, StateOf(targets[chosen].path)))) {
+        (targets.empty() || !WrittenSize(targets[chosen]))) {
         KorvanSayOwedLine([&] {
             if (targets.empty()) {
                 std::printf("nothing written, the export was cancelled\n");
@@ -422,9 +410,9 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
         KorvanNoteUnfinished("out of memory");
         KorvanSayOwedLine([&] {
             if (said) return;
-            const TargetState after = exported ? StateAt(exported->file) : TargetState{};
-            if (exported && WrittenSince(exported->before, after)) {
-                PrintWritten(target, after, "out of memory");
+            const std::optional<off_t> size = exported ? WrittenSize(*exported) : std::nullopt;
+            if (size) {
+                PrintWritten(target, *size, "out of memory");
             } else {
                 std::printf("%s: not written: out of memory\n", target.c_str());
             }
