@@ -39,6 +39,16 @@ int RenameWalked(const std::string& from, const std::string& to, bool replace, b
     return win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, replace);
 }
 
+// Removes `path` (a file; a folder with AT_REMOVEDIR) by its name in the folder its walk reached,
+// as every write's path is walked (a link as the last name removed as the name). 0, or the errno.
+int RemoveWalked(std::string path, int flags) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    win32sys::WalkedPath walked;
+    if (const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, walked))
+        return error;
+    return unlinkat(walked.folder, walked.name.c_str(), flags) == 0 ? 0 : errno;
+}
+
 BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExists) {
     struct stat src, dst;
     if (!StatPath(from, src)) return win32sys::FailFromErrno();
@@ -94,7 +104,8 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     if (!StatPath(from, st) || S_ISDIR(st.st_mode)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, TRUE))
         return GetLastError() == ERROR_FILE_EXISTS ? win32sys::Fail(ERROR_ALREADY_EXISTS) : FALSE;
-    return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+    const int removed = RemoveWalked(from, 0);
+    return removed == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(removed));
 }
 
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
@@ -120,7 +131,8 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
     if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, FALSE)) return FALSE;
-    return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+    const int removed = RemoveWalked(from, 0);
+    return removed == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(removed));
 }
 
 BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD,
@@ -162,8 +174,9 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {
     if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (rmdir(Win32MapPath(pathName).c_str()) == 0) return TRUE;
-    return win32sys::Fail(errno == ENOTDIR ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno));
+    const int removed = RemoveWalked(Win32MapPath(pathName), AT_REMOVEDIR);
+    if (removed == 0) return TRUE;
+    return win32sys::Fail(removed == ENOTDIR ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(removed));
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
