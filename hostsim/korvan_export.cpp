@@ -140,10 +140,12 @@ struct ExportTarget {
     std::shared_ptr<KorvanWalkedFile> walked;
 };
 
-ExportTarget TargetBefore(const std::string& shown, const std::string& path) {
+// `file`: the file-system path korvan means (the one its checks walked); by default the one the
+// platform maps `path` to.
+ExportTarget TargetBefore(const std::string& shown, const std::string& path, const std::string& file = {}) {
     ExportTarget target{shown, path, std::make_shared<KorvanWalkedFile>()};
     int unwalked = 0;
-    KorvanWalkToFile(Win32MapPath(path), *target.walked, unwalked);
+    KorvanWalkToFile(file.empty() ? Win32MapPath(path) : file, *target.walked, unwalked);
     return target;
 }
 
@@ -374,7 +376,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     if (RefusesTarget(target, path)) {
         return kKorvanErrors;
     }
-    exported = TargetBefore(target, path);
+    exported = TargetBefore(target, path, named);
     OweWrittenLines({*exported});
     KorvanCommandOptions options;
     options.phase = "export";
