@@ -27,41 +27,10 @@ CString g_tempFolder;
 
 CExtrCmdDLL& App() { return *ConvGetApp(); }
 
-// An existing target must be a file this process may write; a missing one is made by the rename.
-bool TargetIsWritable(const CString& target) {
-    const DWORD attributes = ::GetFileAttributesA(target);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-    }
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        return false;
-    }
-    CFile probe;
-    if (!probe.Open(target, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate)) {
-        return false;
-    }
-    probe.Abort();
-    return true;
-}
-
 // The folder part of a path with its trailing separator; "." for a bare file name.
 CString FolderOf(const CString& path) {
     const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
     return cut < 0 ? CString(".") : path.Left(cut + 1);
-}
-
-// The system's descriptor that the class library's file holds as its handle.
-int DescriptorOf(const CFile& file) { return static_cast<int>(reinterpret_cast<intptr_t>(file.m_hFile)); }
-
-// Puts the written file in the target's place: over an existing target as a replacement of it,
-// which keeps the target's attributes and access rights (a private drawing stays private);
-// where there is none, by a move.
-bool PutInPlace(const CString& temp, const CString& target) {
-    if (::ReplaceFileA(target, temp, nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
-        return true;
-    }
-    return ::GetLastError() == ERROR_FILE_NOT_FOUND &&
-           ::MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // Writes the file; 1 when the writer reached its end without a stop, 0 after a failure, with
@@ -157,23 +126,17 @@ int ConvRunExport(ExportJob& job) {
         app.ReportError(ConversionErrorCode::TargetPathTooLong);
         return 0;
     }
-    CString temp = target;
-    if (!TargetIsWritable(target) || !ConvMakeTempFilePath(temp)) {
+    // The target's path is walked once; the temporary file is made in the folder the walk reached,
+    // written through its own descriptor, given what the target is then and renamed over it there,
+    // or removed there while it is still that file: no step resolves the path again. The file is
+    // its writer's alone from its making, as the private drawing it may replace is.
+    Win32FileBeside beside;
+    if (!Win32MakeFileBeside(target, "jww", &beside)) {
         app.ReportError(ConversionErrorCode::FileOpenFailed);
         return 0;
     }
-    CFile file;
-    if (!file.Open(temp, CFile::modeReadWrite | CFile::shareExclusive)) {
-        ::DeleteFileA(temp);
-        app.ReportError(ConversionErrorCode::FileOpenFailed);
-        return 0;
-    }
-    // The temporary file is its writer's alone from its making, as the private drawing it may
-    // replace is; one that replaces none takes a new file's rights before its first byte (one that
-    // replaces a file takes that file's as it is put in place).
-    if (::GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
-        Win32KeepFileMode(DescriptorOf(file), Win32MapPath(static_cast<LPCSTR>(target)).c_str());
-    }
+    CFile file(beside.handle);
+    file.SetFilePath(FolderOf(target) + CString(beside.name.c_str()));
     UINT code = 0;
     int written = 0;
     bool outOfMemory = false;
@@ -184,13 +147,13 @@ int ConvRunExport(ExportJob& job) {
         written = WriteWhole(job, file, &code, &outOfMemory);
         // A target the system will not have replaced (a folder that keeps others' files, rights
         // that cannot be kept) is a file that cannot be written, not a damaged one.
-        if (written && !PutInPlace(temp, target)) {
+        if (written && !Win32PutFileBesideInPlace(&beside)) {
             code = static_cast<UINT>(ConversionErrorCode::FileOpenFailed);
             written = 0;
         }
         if (!written) {
             file.Abort();
-            ::DeleteFileA(temp);
+            Win32RemoveFileBeside(&beside);
             if (code != 0) {
                 app.ReportError(code);
             }
@@ -200,7 +163,7 @@ int ConvRunExport(ExportJob& job) {
         // What the host's messages throw (memory it has not got) leaves no temporary file either.
         if (!written) {
             file.Abort();
-            ::DeleteFileA(temp);
+            Win32RemoveFileBeside(&beside);
         }
         throw;
     }

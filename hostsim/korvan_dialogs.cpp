@@ -58,8 +58,9 @@ bool TypedName(const std::string& given, std::string& typed, bool saving) {
         std::string path = given;
         if (bare && path.find('.') == std::string::npos) path += ".jww";
         int unfollowed = 0;
-        const std::string named = KorvanFileNamed(path, unfollowed);
-        if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+        bool stream = false;
+        const std::string named = KorvanFileNamed(path, unfollowed, &stream);
+        if (stream) {
             // A name that leads to one of korvan's open streams is typed as given, never resolved
             // through its links, so that the export's target check meets the stream and refuses it.
             std::error_code failed;

@@ -3,6 +3,7 @@
 // written, what the rules left out, and why a file was not written.
 #include "hostsim/korvan_export.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -125,51 +126,28 @@ std::string CheckTarget(const std::string& target, bool answered) {
     return {};
 }
 
-// The file the plug-in writes for a target, as it stands: the export writes a temporary file and
-// renames it over the target, so a file written anew is another file or one changed since.
-struct TargetState {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-    off_t size = 0;
-};
-
-// The state of a file-system path, through a system call alone (the watcher of interrupts asks
-// for it too).
-TargetState StateAt(const std::string& file) {
-    TargetState state;
-    struct stat st;
-    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        state = {true, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
-    }
-    return state;
-}
-
-bool WrittenSince(const TargetState& before, const TargetState& after) {
-    return after.exists &&
-           (!before.exists || after.device != before.device || after.inode != before.inode ||
-            after.changed.tv_sec != before.changed.tv_sec || after.changed.tv_nsec != before.changed.tv_nsec);
-}
-
-void PrintWritten(const std::string& shown, const TargetState& after, const std::string& unfinished) {
-    std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(after.size),
+void PrintWritten(const std::string& shown, off_t size, const std::string& unfinished) {
+    std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(size),
                 unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
 }
 
 // A file an export may write (`shown` as its user named it, `path` as the plug-in is handed it),
-// as it stands before the export.
+// with the folder korvan's own walk of that path reached and its name there (held until the
+// export's line is said): what became of the file is judged there, never by the path again.
 struct ExportTarget {
     std::string shown;
     std::string path;
     std::string file;  // the file-system path `path` names exactly, the one file the plug-in may write
-    TargetState before;
+    std::shared_ptr<KorvanWalkedFile> walked;  // the walk to `file`, whose folder korvan holds
 };
 
-ExportTarget TargetBefore(const std::string& shown, const std::string& path) {
-    const std::string named = KorvanNamedFile(path);
-    ExportTarget target{shown, path, named.empty() ? Win32MapPath(path) : named, {}};
-    target.before = StateAt(target.file);
+// `file`: the file-system path korvan means (the one its checks walked); by default the one
+// `path` names exactly (KorvanNamedFile).
+ExportTarget TargetBefore(const std::string& shown, const std::string& path, const std::string& file = {}) {
+    const std::string named = file.empty() ? KorvanNamedFile(path) : file;
+    ExportTarget target{shown, path, named.empty() ? Win32MapPath(path) : named, std::make_shared<KorvanWalkedFile>()};
+    int unwalked = 0;
+    KorvanWalkToFile(target.file, *target.walked, unwalked);
     return target;
 }
 
@@ -210,14 +188,29 @@ std::string OtherSpellingMetWords(const ExportTarget& target, const std::vector<
     return {};
 }
 
+// The size of the drawing the export put under the target's name, when that name, in the folder
+// korvan's walk reached, holds korvan's own file: the one the plug-in made as its temporary drawing
+// and renamed there (its device and inode, KorvanExportMadeFile). Nothing otherwise: another file
+// under the name, or none, is no drawing written. Through system calls alone (the watcher of
+// interrupts asks for it too).
+std::optional<off_t> WrittenSize(const ExportTarget& target) {
+    const Win32WalkedName& walked = target.walked->walked;
+    struct stat st;
+    if (walked.folder < 0 || walked.stream ||
+        fstatat(walked.folder, walked.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !KorvanExportMadeFile(st.st_dev, st.st_ino)) {
+        return std::nullopt;
+    }
+    return st.st_size;
+}
+
 // The export's line is owed from here on (korvan_interrupt.h): an interrupt before it is said
 // says that each target replaced by then was written.
 void OweWrittenLines(const std::vector<ExportTarget>& targets) {
     KorvanOweLine([targets] {
         for (const ExportTarget& target : targets) {
-            const TargetState after = StateAt(target.file);
-            if (WrittenSince(target.before, after)) {
-                PrintWritten(target.shown, after, "");
+            if (const std::optional<off_t> size = WrittenSize(target)) {
+                PrintWritten(target.shown, *size, "");
             }
         }
     });
@@ -231,8 +224,9 @@ constexpr const char* kStreamWords = "an open stream of korvan's, which the expo
 // would replace with a file, as it writes a new file and renames it over its target.
 std::string SpecialFileWords(const std::string& file) {
     int unfollowed = 0;
-    if (const std::string named = KorvanFileNamed(file, unfollowed);
-        unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+    bool stream = false;
+    KorvanFileNamed(file, unfollowed, &stream);
+    if (stream) {
         return kStreamWords;
     }
     struct stat st;
@@ -285,8 +279,8 @@ bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
 int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<KorvanError>& errors,
                  const std::vector<Win32FileFailure>& failures, const KorvanStoreOptions& store, int status,
                  const std::string& unfinished, bool* said = nullptr) {
-    const TargetState after = StateAt(target.file);
-    const bool written = WrittenSince(target.before, after);
+    const std::optional<off_t> size = WrittenSize(target);
+    const bool written = size.has_value();
     // The plug-in's error says what it met (a damaged file for any failed write); the platform's
     // note, or the file as it stands, says why in words a user can act on.
     const std::string otherSpelling = written ? std::string() : OtherSpellingMetWords(target, failures);
@@ -298,7 +292,7 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
                                                 : errors.front().text;
     KorvanSayOwedLine([&] {
         if (written) {
-            PrintWritten(target.shown, after, unfinished);
+            PrintWritten(target.shown, *size, unfinished);
         } else {
             std::printf("%s: not written: %s\n", target.shown.c_str(), why.c_str());
         }
@@ -338,11 +332,11 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
     }
     // The file the dialog took: the one written, else the first named (a name confirms the dialog).
     size_t chosen = 0;
-    while (chosen < targets.size() && !WrittenSince(targets[chosen].before, StateAt(targets[chosen].file))) ++chosen;
+    while (chosen < targets.size() && !WrittenSize(targets[chosen])) ++chosen;
     chosen = chosen < targets.size() ? chosen : 0;
     cancelled = cancelled || InteractionOf(host).cancels > 0;
     if (cancelled && result.errors.empty() && failures.empty() && result.unfinished.empty() &&
-        (targets.empty() || !WrittenSince(targets[chosen].before, StateAt(targets[chosen].file)))) {
+        (targets.empty() || !WrittenSize(targets[chosen]))) {
         KorvanSayOwedLine([&] {
             if (targets.empty()) {
                 std::printf("nothing written, the export was cancelled\n");
@@ -408,8 +402,9 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     // A link is written through: the plug-in is handed the file it leads to, which the export
     // replaces, and the link stays.
     int unfollowed = 0;
-    const std::string named = KorvanFileNamed(target, unfollowed);
-    if (unfollowed == 0 && KorvanOwnDescriptor(named) >= 0) {
+    bool stream = false;
+    const std::string named = KorvanFileNamed(target, unfollowed, &stream);
+    if (stream) {
         std::printf("%s: not written: %s\n", target.c_str(), kStreamWords);
         std::fflush(stdout);
         return kKorvanErrors;
@@ -421,7 +416,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
         std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
         return kKorvanErrors;
     }
-    const ExportTarget before = TargetBefore(target, path);
+    const ExportTarget before = TargetBefore(target, path, named);
     HeldTargets held;
     held.Hold(before);
     if (RefusesTarget(target, path)) {
@@ -463,9 +458,9 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
         KorvanNoteUnfinished("out of memory");
         KorvanSayOwedLine([&] {
             if (said) return;
-            const TargetState after = exported ? StateAt(exported->file) : TargetState{};
-            if (exported && WrittenSince(exported->before, after)) {
-                PrintWritten(target, after, "out of memory");
+            const std::optional<off_t> size = exported ? WrittenSize(*exported) : std::nullopt;
+            if (size) {
+                PrintWritten(target, *size, "out of memory");
             } else {
                 std::printf("%s: not written: out of memory\n", target.c_str());
             }

@@ -140,24 +140,13 @@ std::string KorvanWalkToFile(const std::string& path, KorvanWalkedFile& file, in
     return file.walked.path;
 }
 
-std::string KorvanFileNamed(const std::string& path, int& error) {
+std::string KorvanFileNamed(const std::string& path, int& error, bool* stream) {
     KorvanWalkedFile file;
-    return KorvanWalkToFile(path, file, error);
-}
-
-int KorvanOwnDescriptor(const std::string& named) {
-    const fs::path path(named);
-    const std::string number = path.filename().string();
-    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
-        return -1;
+    std::string named = KorvanWalkToFile(path, file, error);
+    if (stream != nullptr) {
+        *stream = error == 0 && file.walked.folder >= 0 && file.walked.stream != FALSE;
     }
-    // The walk gives a path without links: /proc/PID/fd, or a thread's /proc/PID/task/TID/fd.
-    const std::string own = "/proc/" + std::to_string(getpid()) + "/";
-    const std::string folder = path.parent_path().string();
-    const bool process = folder == own + "fd";
-    const bool thread = folder.starts_with(own + "task/") && folder.ends_with("/fd") &&
-                        folder.find_first_not_of("0123456789", own.size() + 5) == folder.size() - 3;
-    return process || thread ? std::stoi(number) : -1;
+    return named;
 }
 
 bool KorvanSkipsUnreadable(const std::string& file) {

@@ -53,14 +53,12 @@ struct KorvanWalkedFile {
     Win32WalkedName walked;
 };
 std::string KorvanWalkToFile(const std::string& path, KorvanWalkedFile& file, int& error);
-// The same, for a name only looked at.
-std::string KorvanFileNamed(const std::string& path, int& error);
-// The descriptor of korvan's own that `named` (as KorvanFileNamed gives it, a path without links)
-// names: a name in the folder of the process's open descriptors (/proc/PID/fd, which /dev/stdout,
-// /dev/stderr and /dev/fd/N lead to), where KorvanFileNamed stops, as what is written there goes
-// into that descriptor as it stands and not to a file put in the place of what it leads to; -1 for
-// any other name.
-int KorvanOwnDescriptor(const std::string& named);
+// The same, for a name only looked at; `stream` (when given) tells whether the walk stopped at one
+// of korvan's own open descriptors (a name in the folder of the process's open descriptors,
+// /proc/PID/fd, which /dev/stdout, /dev/stderr and /dev/fd/N lead to, judged by the walk on that
+// folder itself: Win32WalkedName::stream), where what is written goes into that descriptor as it
+// stands and not to a file put in the place of what it leads to.
+std::string KorvanFileNamed(const std::string& path, int& error, bool* stream = nullptr);
 
 // The reason the rules file or the store to load cannot be used; empty when they can.
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store);

@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -30,8 +29,6 @@
 namespace hostsim {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A temporary file the plug-in made in this process, known by its file: another file put later
 // under the same name (by another process, once this one's was renamed) is not this one's. Known
@@ -97,6 +94,8 @@ std::vector<OpenFolder> g_folders;              // folders to remove through the
 std::vector<FileInFolder> g_filesInFolders;     // files to remove through their folders
 std::function<void()> g_owedLine;               // the line of the file being written, until said
 std::vector<OwnTemporary> g_pluginTemporaries;  // the plug-in's files before they go
+// The files the export made as its temporary drawings, by device and inode, the latest last.
+std::vector<std::pair<dev_t, ino_t>> g_exportFiles;
 
 // The export's drawing ("jww*.tmp"), and the name that holds the import's folder of pictures
 // ("jwi*.tmp", the folder beside it under the name and ".d").
@@ -117,27 +116,30 @@ void SettlePluginTemporaries(bool removing) {
     });
 }
 
-// Told of each temporary file this process makes: the plug-in's are kept until they are gone, so
-// the list holds the few of the file being read or written.
-void NoteTemporaryFile(const char* path) {
-    const fs::path made(path);
-    const std::string name = made.filename().string();
+// Told of each temporary file this process makes, by the folder it was made in, its name there and
+// its own descriptor: the plug-in's are kept until they are gone, so the list holds the few of the
+// file being read or written. The folder is the one the platform's walk reached, held here as it
+// is: no path is resolved again, so the file is removed only where it was made.
+void NoteTemporaryFile(int folder, const char* made, int fd) {
+    const std::string name = made;
     const bool image = IsPluginTemporary(name, "jwi");
     if (!image && !IsPluginTemporary(name, "jww")) {
         return;
     }
     SettlePluginTemporaries(false);
     std::lock_guard lock(g_mutex);
-    OwnTemporary own{open(made.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), name, 0, 0,
-                     image ? name + ".d" : std::string()};
+    OwnTemporary own{fcntl(folder, F_DUPFD_CLOEXEC, 0), name, 0, 0, image ? name + ".d" : std::string()};
     struct stat file;
-    if (own.folder < 0 || fstatat(own.folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (own.folder < 0 || fstat(fd, &file) != 0) {
         if (own.folder >= 0) close(own.folder);
         return;
     }
     own.device = file.st_dev;
     own.inode = file.st_ino;
     try {
+        if (!image) {
+            g_exportFiles.emplace_back(file.st_dev, file.st_ino);
+        }
         g_pluginTemporaries.push_back(std::move(own));
     } catch (const std::bad_alloc&) {
         close(own.folder);
@@ -210,10 +212,12 @@ bool KorvanWatchInterrupts() {
     if (brokenPipe) {
         sigaddset(&signals, SIGPIPE);
     }
+    // The plug-in's temporary files are known whether or not a signal is waited for: what it left is
+    // removed after its command, and a drawing is judged by the file it made.
+    Win32SetTempFileCreated(NoteTemporaryFile);
     if (sigisemptyset(&signals)) {
         return false;  // every interrupt ignored: nothing to wait for
     }
-    Win32SetTempFileCreated(NoteTemporaryFile);
     // The system has no room for the thread's stack (under an address-space limit): as any other
     // memory it does not give.
     if (!Win32StartInterruptWatcher(signals, CleanUpAndEnd)) {
@@ -236,6 +240,11 @@ void KorvanEndIfReaderGone() {
 }
 
 void KorvanRemovePluginLeftovers() { SettlePluginTemporaries(true); }
+
+bool KorvanExportMadeFile(dev_t device, ino_t inode) {
+    std::lock_guard lock(g_mutex);
+    return std::find(g_exportFiles.begin(), g_exportFiles.end(), std::make_pair(device, inode)) != g_exportFiles.end();
+}
 
 void KorvanMakeUnlessInterrupted(const std::function<void()>& make) {
     std::lock_guard lock(g_mutex);

@@ -6,6 +6,8 @@
 // the same way, by SIGPIPE as the convention has it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -37,6 +39,11 @@ void KorvanEndIfReaderGone();
 // remove, its folder moved away meanwhile; the import's picture folder) is removed where it lies,
 // once the command has ended.
 void KorvanRemovePluginLeftovers();
+
+// Whether the file of `device` and `inode` is one the plug-in's export made in this process as its
+// temporary drawing ("jww*.tmp"), as that file's own descriptor told when it was made: a drawing
+// under its target's name is korvan's own when it is that file.
+bool KorvanExportMadeFile(dev_t device, ino_t inode);
 
 // Runs `make` under the lock that the watcher takes before it removes anything and keeps until
 // korvan ends. `make` makes what an interrupt removes: a folder that it notes so

@@ -49,13 +49,20 @@ bool IsProgressDialog(HWND window) {
 }
 
 std::string ListText(HWND list, int row, int column) {
-    char text[1024] = {};
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
+    // Read whole, however long (a file's path may be longer than any buffer guessed ahead).
+    for (size_t size = 1024;; size *= 2) {
+        std::string text(size, '\0');
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(size);
+        const auto copied = static_cast<size_t>(
+            SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (copied + 1 < size || size >= (size_t{1} << 20)) {
+            text.resize(std::min(copied, size - 1));
+            return text;
+        }
+    }
 }
 
 // The percent shown by the bar, read from its pixels; -1 when the bar cannot be read.

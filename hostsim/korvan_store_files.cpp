@@ -181,7 +181,7 @@ public:
         try {
             fd_ = KorvanMakeTemporaryFileAt(target_.folder, name_);
             error_ = fd_ < 0 ? errno : 0;
-            made_ = fd_ >= 0;
+            made_ = fd_ >= 0 && fstat(fd_, &file_) == 0;
         } catch (...) {
             Remove();
             throw;
@@ -213,11 +213,16 @@ public:
     }
 
 private:
-    // Closes what it holds, and removes the file unless it was put in place.
+    // Closes what it holds, and removes the file unless it was put in place: where it was made, and
+    // only while its name there still holds the file made.
     void Remove() {
         if (fd_ >= 0) close(fd_);
         if (made_) {
-            if (!placed_) unlinkat(target_.folder, name_.c_str(), 0);
+            struct stat now {};
+            if (!placed_ && fstatat(target_.folder, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                now.st_dev == file_.st_dev && now.st_ino == file_.st_ino) {
+                unlinkat(target_.folder, name_.c_str(), 0);
+            }
             KorvanForgetTemporaryFileAt(target_.folder, name_);
         }
     }
@@ -225,6 +230,7 @@ private:
     const Win32WalkedName& target_;
     std::string name_;
     int fd_ = -1;
+    struct stat file_ {};  // the file made, by its device and inode
     int error_ = 0;
     bool made_ = false;
     bool placed_ = false;
@@ -242,9 +248,10 @@ std::string WriteBesideAndRename(const Win32WalkedName& walked, const fs::path& 
     // The line is owed from here on: an interrupt says it if this file is in place by then.
     struct stat made {};
     fstat(file.Descriptor(), &made);
-    KorvanOweLine([path = target.string(), line, made] {
+    KorvanOweLine([folder = walked.folder, name = walked.name, line, made] {
         struct stat now;
-        if (stat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+        if (fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
+            now.st_ino == made.st_ino) {
             std::fputs(line.c_str(), stdout);
         }
     });

@@ -51,7 +51,7 @@ bool AgentReadFile(const CString& file, AgentFileUse use, std::string& bytes, CS
 // Writes a setting whichever user runs the agent (Check, CheckOnStartup, the visit date) into a
 // file the agent would take as its own (AgentFileUse::settings: this user's or the super-user's,
 // no other user could have made or changed it), or into a new file in a folder no other user may
-// replace it in; the file written holds read and write bits only (Win32WriteProfileStringPlain).
+// replace it in; the file written holds read and write bits only (Win32WriteTrustedProfileString).
 // Another user's file, or one they could have made, is left as it is: the refusal is said in one
 // line on the debug output, as a file left out, and FALSE comes back with ERROR_ACCESS_DENIED. A
 // write that fails otherwise (no folder to make it in, a full disk) is said in the same line with

@@ -92,6 +92,8 @@ void NoteWriteFailure(int err, LPCSTR fileName) {
 
 CFile::CFile() : m_hFile(hFileNull) {}
 
+CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bWritable(hFile != hFileNull) {}
+
 CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull) {
     CFileException error;
     if (!Open(lpszFileName, nOpenFlags, &error))

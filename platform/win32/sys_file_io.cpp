@@ -86,20 +86,15 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
         error = ErrorFromErrno(errno);
     }
     if (ok) {
-        const unsigned flags = replace == Replace::Never ? RENAME_NOREPLACE : 0;
-        ok = renameat2(walked.folder, temp.c_str(), walked.folder, walked.name.c_str(), flags) == 0;
-        error = !ok && errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno);
+        const int put = PutInPlaceAt(walked.folder, temp, walked.folder, walked.name, replace != Replace::Never);
+        ok = put == 0;
+        error = put == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(put);
     }
     if (!ok) {
         unlinkat(walked.folder, temp.c_str(), 0);
         return Fail(error);
     }
     return TRUE;
-}
-
-BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes, int mode) {
-    return WriteFileAtomically(
-        path, [bytes](int fd) { return WriteAll(fd, bytes); }, Replace::Existing, mode);
 }
 
 bool CopyFileContents(int from, int to) {

@@ -172,12 +172,6 @@ BOOL KeepRightsRead(int fd, const struct stat& replaced, acl_t list, mode_t most
 
 }  // namespace
 
-BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most) {
-    struct stat st;
-    if (stat(replaced.c_str(), &st) != 0) return FailFromErrno();
-    return KeepRightsRead(fd, st, acl_get_file(replaced.c_str(), ACL_TYPE_ACCESS), most);
-}
-
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most) {
     struct stat st;
     if (fstat(replaced, &st) != 0) return FailFromErrno();
@@ -203,14 +197,6 @@ mode_t CurrentUmask() {
 mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 
 }  // namespace win32sys
-
-BOOL Win32KeepFileMode(int fd, const char* replaced) {
-    if (fd < 0 || !replaced) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    struct stat st;
-    if (stat(replaced, &st) == 0) return win32sys::KeepModeOf(fd, replaced);
-    // No file to keep the mode of: a new file's.
-    return fchmod(fd, win32sys::NewFileMode()) == 0 ? TRUE : win32sys::FailFromErrno();
-}
 
 BOOL Win32KeepFileModeOf(int fd, int replaced) {
     if (fd < 0 || replaced < 0) return win32sys::Fail(ERROR_INVALID_PARAMETER);

@@ -26,7 +26,7 @@ bool NotToBeReplaced(int folder, const std::string& name, const struct stat& st)
 // link as the last name moved or replaced as a name) and the rename made between the folders the
 // walks reached, by names there. With `guarded`, an existing file that is a folder or read-only is
 // not replaced (EACCES). 0, or the errno (EACCES for a link the rule refuses).
-int RenameWalked(const std::string& from, const std::string& to, unsigned flags, bool guarded = false) {
+int RenameWalked(const std::string& from, const std::string& to, bool replace, bool guarded = false) {
     win32sys::WalkedPath target, source;
     if (const int error = win32sys::WalkPath(to, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, target))
         return error;
@@ -36,7 +36,17 @@ int RenameWalked(const std::string& from, const std::string& to, unsigned flags,
         return EACCES;
     if (const int error = win32sys::WalkPath(from, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, source))
         return error;
-    return renameat2(source.folder, source.name.c_str(), target.folder, target.name.c_str(), flags) == 0 ? 0 : errno;
+    return win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, replace);
+}
+
+// Removes `path` (a file; a folder with AT_REMOVEDIR) by its name in the folder its walk reached,
+// as every write's path is walked (a link as the last name removed as the name). 0, or the errno.
+int RemoveWalked(std::string path, int flags) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    win32sys::WalkedPath walked;
+    if (const int error = win32sys::WalkPath(path, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, walked))
+        return error;
+    return unlinkat(walked.folder, walked.name.c_str(), flags) == 0 ? 0 : errno;
 }
 
 // The file-system path of a file to be put in place under `windowsName`; false, with the failure
@@ -97,7 +107,7 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     const std::string from = Win32MapPath(existingFileName);
     const std::string to = Win32MapPath(newFileName);
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    const int moved = RenameWalked(from, to, RENAME_NOREPLACE);
+    const int moved = RenameWalked(from, to, false);
     if (moved == 0) return TRUE;
     if (moved == EEXIST) return win32sys::Fail(ERROR_ALREADY_EXISTS);
     if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
@@ -106,7 +116,8 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
     if (!StatPath(from, st) || S_ISDIR(st.st_mode)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, TRUE))
         return GetLastError() == ERROR_FILE_EXISTS ? win32sys::Fail(ERROR_ALREADY_EXISTS) : FALSE;
-    return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+    const int removed = RemoveWalked(from, 0);
+    return removed == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(removed));
 }
 
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
@@ -116,7 +127,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
             const std::string from = Win32MapPath(existingFileName);
             const std::string to = Win32MapPath(newFileName);
             if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE)) return win32sys::Fail(ERROR_SHARING_VIOLATION);
-            const int moved = RenameWalked(from, to, RENAME_NOREPLACE);
+            const int moved = RenameWalked(from, to, false);
             if (moved == 0) return TRUE;
             return win32sys::Fail(moved == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(moved));
         }
@@ -128,12 +139,13 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
     if (!MapPlaceOfFile(newFileName, to)) return FALSE;
     if (win32sys::HeldWithoutSharing(from, FILE_SHARE_DELETE) || win32sys::HeldWithoutSharing(to, FILE_SHARE_DELETE))
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
-    const int moved = RenameWalked(from, to, 0, true);
+    const int moved = RenameWalked(from, to, true, true);
     if (moved == 0) return TRUE;
     if (moved != EXDEV) return win32sys::Fail(win32sys::ErrorFromErrno(moved));
     if (!(flags & MOVEFILE_COPY_ALLOWED)) return win32sys::Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyMapped(from, to, FALSE)) return FALSE;
-    return unlink(from.c_str()) == 0 ? TRUE : win32sys::FailFromErrno();
+    const int removed = RemoveWalked(from, 0);
+    return removed == 0 ? TRUE : win32sys::Fail(win32sys::ErrorFromErrno(removed));
 }
 
 BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD,
@@ -166,17 +178,19 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
         Win32NoteFileFailure(GetLastError(), target.path);
         return FALSE;
     }
-    if (renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) == 0) return TRUE;
+    const int put = win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, true);
+    if (put == 0) return TRUE;
     // Refused (a sticky folder keeps another user's file): the caller is told which file and why.
-    const DWORD error = win32sys::ErrorFromErrno(errno);
+    const DWORD error = win32sys::ErrorFromErrno(put);
     Win32NoteFileFailure(error, target.path);
     return win32sys::Fail(error);
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {
     if (!pathName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (rmdir(Win32MapPath(pathName).c_str()) == 0) return TRUE;
-    return win32sys::Fail(errno == ENOTDIR ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno));
+    const int removed = RemoveWalked(Win32MapPath(pathName), AT_REMOVEDIR);
+    if (removed == 0) return TRUE;
+    return win32sys::Fail(removed == ENOTDIR ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(removed));
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {

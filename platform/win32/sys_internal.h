@@ -85,7 +85,7 @@ enum class FileRead { Ok, Missing, Failed };
 // Writes a file whole through a new file beside it (filled by `fill`, which returns false with
 // errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
 // Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
-// takes what the existing file was (KeepModeOf), never more than `mode` when that is not -1; a new
+// takes what the existing file was (KeepModeOfDescriptor), never more than `mode` when that is not -1; a new
 // file takes `mode`, or default permissions when that is -1. An existing file that is read-only is
 // refused (ERROR_ACCESS_DENIED). The path is walked a folder at a time (WalkPath) and the file made
 // and renamed in the folder the walk reached. With Replace::Existing a link is written through, the
@@ -97,13 +97,11 @@ using FileFiller = std::function<bool(int fd)>;
 BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replace replace = Replace::Existing,
                          int mode = -1);
 
-// Gives a new file (open as `fd`) that is to replace another (at the file-system path
-// `replaced`, or open as the descriptor `replaced`, O_PATH too) what the replaced file was
-// (Win32KeepFileMode): its owner and group where this process may give them, its access list and
-// mode, never a set-user-ID or set-group-ID bit without the owner or group it went with, and never
+// Gives a new file (open as `fd`) that is to replace another (open as the descriptor `replaced`,
+// O_PATH too) what the replaced file was (Win32KeepFileModeOf): its owner and group where this process may give them,
+// its access list and mode, never a set-user-ID or set-group-ID bit without the owner or group it went with, and never
 // an access the replaced file did not give (nor more than `most`, a mode's bits). FALSE with the
 // last error when that cannot be given: the file is then not to be put in place.
-BOOL KeepModeOf(int fd, const std::string& replaced, mode_t most = 07777);
 BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
 // The process's umask, and the mode a new file takes where it replaces none: 0666 less it.
 mode_t CurrentUmask();
@@ -140,11 +138,5 @@ int CreateSibling(int folder, const std::string& base, std::string& name);
 
 // Copies the rest of one open file into another; false with errno set on failure.
 bool CopyFileContents(int from, int to);
-
-// Replaces (or creates) a file whole: the bytes go to a new file beside it, which is then renamed
-// over it, so a crash leaves either the old or the new file. An existing file keeps its mode, or
-// the file takes `mode` when that is not -1; one that may not be written is refused
-// (ERROR_ACCESS_DENIED). FALSE with the last error set.
-BOOL ReplaceFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
 
 }  // namespace win32sys

@@ -47,8 +47,10 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
     if (replaced < 0 && errno != ENOENT) return FailFromErrno();
     if (replaced >= 0) {
         // A file planted since the walk by a user the shared-folder rule does not trust is not
-        // given its owner's rights.
-        errno = JudgeWrittenAt(folder, replaced);
+        // given its owner's rights, nor is a link put at the name since (the walk followed any
+        // link there): what it leads to is never looked at.
+        struct stat st;
+        errno = fstat(replaced, &st) != 0 ? errno : S_ISLNK(st.st_mode) ? EACCES : JudgeWrittenAt(folder, replaced);
         const BOOL kept = errno == 0 ? KeepModeOfDescriptor(fd, replaced) : FailFromErrno();
         const int error = errno;
         close(replaced);
@@ -57,6 +59,15 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
     }
     // No file to keep the mode of: a new file's, as the umask leaves it.
     return fchmod(fd, NewFileMode()) == 0 ? TRUE : FailFromErrno();
+}
+
+int PutInPlaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace) {
+    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return 0;
+    if (replace || errno != EINVAL) return errno;
+    // A file system without the flag: a new name never replaces either.
+    if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return errno;
+    unlinkat(fromFolder, from.c_str(), 0);
+    return 0;
 }
 
 int OpenInWalkedFolder(int folder, const std::string& name, bool stream, int flags, mode_t mode) {
@@ -430,6 +441,96 @@ BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked) {
 
 BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace) {
     if (walked.folder < 0 || walked.name.empty() || folder < 0 || !name) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    if (renameat2(folder, name, walked.folder, walked.name.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return TRUE;
-    return win32sys::Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(errno));
+    const int error = win32sys::PutInPlaceAt(folder, name, walked.folder, walked.name, replace != FALSE);
+    if (error == 0) return TRUE;
+    errno = error;
+    return win32sys::Fail(error == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(error));
+}
+
+Win32FileBeside::~Win32FileBeside() { Win32RemoveFileBeside(this); }
+
+BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file) {
+    if (!path || !file || file->fd >= 0 || file->target.folder >= 0) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const std::string mapped = Win32MapPath(path);
+    if (!Win32WalkToName(mapped.c_str(), kWin32WalkLastFollowed, &file->target)) {
+        const DWORD error = GetLastError();
+        Win32NoteFileFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, mapped);
+        return win32sys::Fail(error);
+    }
+    Win32WalkedName& target = file->target;
+    // An existing file is replaced only when it is one this user may write; a missing one is made by
+    // the rename. Judged on the entry the walk reached, by its name in that folder.
+    struct stat st;
+    if (fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        const bool writable = S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0 &&
+                              faccessat(target.folder, target.name.c_str(), W_OK, 0) == 0;
+        if (!writable) return win32sys::Fail(ERROR_ACCESS_DENIED);
+    } else if (errno != ENOENT) {
+        return win32sys::FailFromErrno();
+    }
+    file->fd = Win32MakeTempFileAt(target.folder, prefix, &file->name);
+    if (file->fd < 0) {
+        // Noted as the new file that could not be made in the target's folder.
+        const DWORD error = errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno);
+        const size_t cut = target.path.rfind('/');
+        Win32NoteFileFailure(error, (cut == std::string::npos ? "" : target.path.substr(0, cut + 1)) + file->name);
+        return win32sys::Fail(error);
+    }
+    struct stat made;
+    fstat(file->fd, &made);
+    file->device = made.st_dev;
+    file->inode = made.st_ino;
+    const int handle = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+    if (handle < 0) {
+        const int error = errno;
+        Win32RemoveFileBeside(file);
+        errno = error;
+        return win32sys::FailFromErrno();
+    }
+    file->handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle));
+    return TRUE;
+}
+
+namespace {
+
+// Whether the name `name` in `folder` holds the file of that device and inode (never following a link).
+bool HoldsFile(int folder, const std::string& name, dev_t device, ino_t inode) {
+    struct stat st;
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+}  // namespace
+
+BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
+    if (!file || file->fd < 0 || file->placed) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const Win32WalkedName& target = file->target;
+    const auto failed = [&target](DWORD error) {
+        // Not put in place: the file it would replace stays as it was, and the caller is told why.
+        Win32NoteFileFailure(error, target.path);
+        return win32sys::Fail(error);
+    };
+    // What the file at the name is now (never a link planted there since the walk) is what the new
+    // file keeps, or a new file's rights where there is none.
+    if (!Win32KeepWalkedFileMode(file->fd, target)) return failed(GetLastError());
+    // The file renamed is the one written: a name whose file was exchanged meanwhile is not renamed.
+    if (!HoldsFile(target.folder, file->name, file->device, file->inode)) return failed(ERROR_ACCESS_DENIED);
+    if (const int error = win32sys::PutInPlaceAt(target.folder, file->name, target.folder, target.name, true))
+        return failed(win32sys::ErrorFromErrno(error));
+    file->placed = TRUE;
+    return TRUE;
+}
+
+void Win32RemoveFileBeside(Win32FileBeside* file) {
+    if (!file) return;
+    const int error = errno;
+    if (file->fd >= 0) {
+        // Removed where it was made, and only while its name still holds the file made.
+        if (!file->placed && HoldsFile(file->target.folder, file->name, file->device, file->inode))
+            unlinkat(file->target.folder, file->name.c_str(), 0);
+        close(file->fd);
+        file->fd = -1;
+    }
+    if (file->target.folder >= 0) close(file->target.folder);
+    file->target.folder = -1;
+    errno = error;
 }

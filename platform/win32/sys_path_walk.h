@@ -96,4 +96,11 @@ int JudgeWrittenAt(int folder, int file);
 // JudgeWrittenAt), or the mode of a new file when there is none. FALSE with the last error and errno.
 BOOL KeepModeInFolder(int fd, int folder, const std::string& name);
 
+// Puts the entry `from` of the folder `fromFolder` in place as `to` in `toFolder` (descriptors, as
+// a walk reached them): over what is there when `replace`, else only while the name is free
+// (RENAME_NOREPLACE; where the file system refuses that flag, a second name made for the file
+// with linkat and the first removed, which never replaces either). The one rename into place of
+// every write. 0, or the errno (EEXIST for a name not to be replaced).
+int PutInPlaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace);
+
 }  // namespace win32sys

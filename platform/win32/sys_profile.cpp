@@ -280,18 +280,10 @@ BOOL GivePlainRights(int fd) {
 // where there was none, only while the name is still free (ERROR_FILE_EXISTS when a file came
 // meanwhile, which is left as it is).
 BOOL PutInPlace(const ProfileTarget& target, const std::string& temp) {
-    if (target.file >= 0) {
-        if (renameat(target.folder, temp.c_str(), target.folder, target.name.c_str()) == 0) return TRUE;
-        return win32sys::FailFromErrno();
-    }
-    if (renameat2(target.folder, temp.c_str(), target.folder, target.name.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-    if (errno == EINVAL) {  // a file system without the flag: a new name never replaces either
-        if (linkat(target.folder, temp.c_str(), target.folder, target.name.c_str(), 0) == 0) {
-            unlinkat(target.folder, temp.c_str(), 0);
-            return TRUE;
-        }
-    }
-    return win32sys::Fail(errno == EEXIST ? ERROR_FILE_EXISTS : win32sys::ErrorFromErrno(errno));
+    const int error = win32sys::PutInPlaceAt(target.folder, temp, target.folder, target.name, target.file >= 0);
+    if (error == 0) return TRUE;
+    errno = error;
+    return win32sys::Fail(error == EEXIST ? ERROR_FILE_EXISTS : win32sys::ErrorFromErrno(error));
 }
 
 // Writes the document as a new file beside the target, given its rights, and puts it in place.
@@ -369,10 +361,10 @@ std::mutex& WriteMutex() {
     return writeMutex;
 }
 
-// WritePrivateProfileStringA with the rights given. The path is walked a folder at a time, every
+// WritePrivateProfileStringA: the path is walked a folder at a time, every
 // link on the way judged (a link as the last name written through), and the file read and
 // replaced in the folder the walk reached.
-BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName, Rights rights) {
+BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
     if (!fileName) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     ProfileEdit edit;
     if (!EditOf(appName, keyName, string, edit)) return FALSE;
@@ -389,7 +381,7 @@ BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fi
     const int file =
         openat(walked.folder, walked.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file < 0 && errno != ENOENT) return win32sys::Fail(ERROR_ACCESS_DENIED);
-    const BOOL done = EditTarget({walked.folder, walked.name, file, walked.path}, edit, rights);
+    const BOOL done = EditTarget({walked.folder, walked.name, file, walked.path}, edit, Rights::Kept);
     if (file >= 0) close(file);
     return done;
 }
@@ -397,11 +389,7 @@ BOOL WriteProfileString(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fi
 }  // namespace
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
-    return WriteProfileString(appName, keyName, string, fileName, Rights::Kept);
-}
-
-BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName) {
-    return WriteProfileString(appName, keyName, string, fileName, Rights::Plain);
+    return WriteProfileString(appName, keyName, string, fileName);
 }
 
 BOOL Win32WriteTrustedProfileString(const Win32TrustedFile& opened, LPCSTR appName, LPCSTR keyName, LPCSTR string) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-std::atomic<void (*)(const char*)> tempFileCreated{nullptr};
+std::atomic<void (*)(int, const char*, int)> tempFileCreated{nullptr};
 // Held from the making of a temporary file until its maker is told of it, and while a folder is
 // made (constant-initialised).
 std::mutex tempFileCreation;
@@ -42,6 +42,33 @@ std::string TempFileName(const std::string& folder, LPCSTR prefix, UINT number) 
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", number & 0xFFFF);
     return folder + std::string(prefix ? prefix : "").substr(0, 3) + hex + ".tmp";
+}
+
+// Makes a new file in the open folder `folder` under the first free name TempFileName gives from
+// the number `start` on, by openat with O_EXCL there (its maker's alone: what is written into it is
+// given other rights, if any, by its maker once it is written), and tells the program of it under
+// the lock. `fits` answers whether a name may be made (a Windows path's length). The file's
+// descriptor (O_RDWR) with `name` and `number` set, else -1 with errno (EEXIST when every name is
+// taken, ENAMETOOLONG when one does not fit).
+int MakeNumberedFile(int folder, LPCSTR prefix, UINT start, const std::function<bool(const std::string&)>& fits,
+                     std::string& name, UINT& number) {
+    number = start;
+    for (UINT attempt = 0; attempt < 0x10000; ++attempt, number = (number + 1) & 0xFFFF) {
+        if (number == 0) continue;  // 0 means "choose one" and never names a file
+        name = TempFileName("", prefix, number);
+        if (!fits(name)) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const std::lock_guard telling(tempFileCreation);
+        const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        if (auto created = tempFileCreated.load()) created(folder, name.c_str(), fd);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -104,7 +131,7 @@ BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part, DWORD p
     return TRUE;
 }
 
-void Win32SetTempFileCreated(void (*created)(const char* path)) { tempFileCreated = created; }
+void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd)) { tempFileCreated = created; }
 
 void Win32StopTempFileCreation() {
     tempFileCreation.lock();  // never given back: the process ends
@@ -123,27 +150,46 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
     std::string folder = pathName;
     if (!folder.empty() && !EndsInPathSeparator(folder)) folder += '\\';
     unique &= 0xFFFF;
-    UINT number = unique ? unique : NextStartNumber();
-    for (UINT attempt = 0; attempt < 0x10000; ++attempt, number = (number + 1) & 0xFFFF) {
-        if (number == 0) continue;  // 0 means "choose one" and never names a file
-        const std::string name = TempFileName(folder, prefixString, number);
+    if (unique) {
+        const std::string name = TempFileName(folder, prefixString, unique);
         if (name.size() >= MAX_PATH) return win32sys::Fail(ERROR_BUFFER_OVERFLOW);
-        if (!unique) {
-            const std::lock_guard telling(tempFileCreation);
-            // Its maker's alone: what is written into it is given other rights, if any, by its
-            // maker once it is written (a file it replaces keeps its own).
-            const int fd = win32sys::OpenWalked(Win32MapPath(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0 && errno == EEXIST) continue;
-            if (fd < 0) {
-                const DWORD error = errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno);
-                Win32NoteFileFailure(error, Win32MapPath(name));
-                return win32sys::Fail(error);
-            }
-            close(fd);
-            if (auto created = tempFileCreated.load()) created(Win32MapPath(name).c_str());
-        }
         std::memcpy(tempFileName, name.c_str(), name.size() + 1);
-        return number;
+        return unique;
     }
-    return win32sys::Fail(ERROR_FILE_EXISTS);
+    // The folder is walked once, and every name tried is made in the folder the walk reached.
+    const UINT start = NextStartNumber();
+    const std::string first = TempFileName(folder, prefixString, start);
+    if (first.size() >= MAX_PATH) return win32sys::Fail(ERROR_BUFFER_OVERFLOW);
+    win32sys::WalkedPath walked;
+    const int error = win32sys::WalkPath(Win32MapPath(folder.empty() ? "." : folder), win32sys::WalkRule::Links,
+                                         win32sys::WalkLast::Folder, walked);
+    std::string name;
+    UINT number = 0;
+    const int fd =
+        error != 0
+            ? (errno = error, -1)
+            : MakeNumberedFile(
+                  walked.folder, prefixString, start,
+                  [&folder](const std::string& made) { return folder.size() + made.size() < MAX_PATH; }, name, number);
+    if (fd < 0) {
+        if (errno == ENAMETOOLONG && error == 0) return win32sys::Fail(ERROR_BUFFER_OVERFLOW);
+        if (errno == EEXIST) return win32sys::Fail(ERROR_FILE_EXISTS);
+        const DWORD failure = errno == ENOENT ? ERROR_DIRECTORY : win32sys::ErrorFromErrno(errno);
+        Win32NoteFileFailure(failure, Win32MapPath(first));
+        return win32sys::Fail(failure);
+    }
+    close(fd);
+    const std::string made = folder + name;
+    std::memcpy(tempFileName, made.c_str(), made.size() + 1);
+    return number;
+}
+
+int Win32MakeTempFileAt(int folder, LPCSTR prefix, std::string* name) {
+    if (folder < 0 || !name) {
+        errno = EINVAL;
+        return -1;
+    }
+    UINT number = 0;
+    return MakeNumberedFile(
+        folder, prefix, NextStartNumber(), [](const std::string&) { return true; }, *name, number);
 }

@@ -148,11 +148,10 @@ TEST_F(KorvanLeftBehind, AnInterruptWhileTheImportReadsItsPicturesLeavesNoPictur
 }
 
 // A convert whose output folder is moved away as the export writes its first drawing there (a
-// library of the test moves it as the export opens its temporary file, move_folder_at_temp_file.cc):
-// the drawing's temporary file is removed from the moved folder (the old korvan left it whole),
-// and each drawing is not written because the folder is gone (the old korvan said "permission
-// denied" for the first).
-TEST_F(KorvanLeftBehind, AConvertWhoseOutputFolderIsMovedAwayLeavesNoTemporaryFileAndSaysItIsGone) {
+// library of the test moves it as the export makes its temporary file, move_folder_at_temp_file.cc):
+// the first drawing is written whole into the folder the walk reached, where it now lies, with no
+// temporary file beside it, and said written; the second is not written because the folder is gone.
+TEST_F(KorvanLeftBehind, AConvertWhoseOutputFolderIsMovedAwayWritesIntoTheFolderWalkedAndSaysTheNextIsGone) {
     const std::string first = Copy("Test2.jww", "in/b1.jww");
     const std::string second = Copy("Test3.jww", "in/b2.jww");
     const std::string out = Folder("out");
@@ -162,12 +161,12 @@ TEST_F(KorvanLeftBehind, AConvertWhoseOutputFolderIsMovedAwayLeavesNoTemporaryFi
     const auto [output, status] =
         korvan_program::Run("convert " + Quoted(first) + " " + Quoted(second) + " " + Quoted(out), hook);
     EXPECT_EQ(status, 1) << output;
-    for (const char* drawing : {"b1.jww", "b2.jww"}) {
-        EXPECT_NE(output.find(out + "/" + drawing + ": not written: no such folder: " + out + "\n"), std::string::npos)
-            << output;
-    }
     ASSERT_TRUE(fs::is_directory(moved)) << output;
-    EXPECT_EQ(Below(moved), std::vector<std::string>{});
+    EXPECT_EQ(Below(moved), std::vector<std::string>{moved + "/b1.jww"});
+    const std::string written =
+        out + "/b1.jww: written, " + std::to_string(fs::file_size(moved + "/b1.jww")) + " bytes\n";
+    EXPECT_NE(output.find(written), std::string::npos) << output;
+    EXPECT_NE(output.find(out + "/b2.jww: not written: no such folder: " + out + "\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A library a folder test loads into korvan before everything else (LD_PRELOAD): as korvan makes
 // the temporary file of a store or picture it writes (".NAME.korvan-XXXXXX", by mkstemp or by
-// openat in the folder it holds open), or as the export opens its temporary file ("jww*.tmp") to
-// write the drawing into it, the folder that holds the file is renamed to KORVAN_TEST_MOVED, as
-// another process of the user's might move it while the file is written. Only the first such file.
+// openat in the folder it holds open), or as the export makes or opens its temporary file
+// ("jww*.tmp") to write the drawing into it, the folder that holds the file is renamed to
+// KORVAN_TEST_MOVED, as another process of the user's might move it while the file is written.
+// Only the first such file.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,13 +32,13 @@ void MoveFolder(const std::string& folder) {
     if (moved != nullptr && !g_moved.exchange(true) && std::rename(folder.c_str(), moved) != 0) std::abort();
 }
 
-// The export's temporary file opened to be written, once it was made.
+// The export's temporary file made or opened to be written.
 bool IsExportsTemporary(const char* path, int flags) {
     const char* slash = std::strrchr(path, '/');
     const char* name = slash != nullptr ? slash + 1 : path;
     const size_t length = std::strlen(name);
-    return (flags & O_CREAT) == 0 && (flags & O_ACCMODE) != O_RDONLY && std::strncmp(name, "jww", 3) == 0 &&
-           length > 7 && std::strcmp(name + length - 4, ".tmp") == 0;
+    return (flags & O_ACCMODE) != O_RDONLY && std::strncmp(name, "jww", 3) == 0 && length > 7 &&
+           std::strcmp(name + length - 4, ".tmp") == 0;
 }
 
 int OpenMoving(const char* symbol, const char* path, int flags, mode_t mode) {

@@ -1,4 +1,4 @@
-// What a file written over keeps (Win32KeepFileMode, and the writers that use it: ReplaceFileA,
+// What a file written over keeps (Win32KeepFileModeOf, and the writers that use it: ReplaceFileA,
 // copies, ini writes): its owner and group where the writer may give them, its access list and
 // mode, a set-user-ID or set-group-ID bit only with the owner or group it went with, and never an
 // access the old file did not give to anyone. The cases give files away and act as another user,
@@ -134,7 +134,8 @@ TEST_F(FileKeep, AFileWrittenOverKeepsWhatItWasAndGivesNoOneMore) {
         const std::string made = scratch / (std::string(c.name) + ".new");
         const int status = As(c.writer, [&] {
             const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            return fd >= 0 && Win32KeepFileMode(fd, old.c_str()) ? 0 : 1;
+            const int named = open(old.c_str(), O_PATH | O_CLOEXEC);
+            return fd >= 0 && named >= 0 && Win32KeepFileModeOf(fd, named) ? 0 : 1;
         });
         EXPECT_EQ(status, 0) << c.name;
         struct stat st {};
@@ -160,7 +161,9 @@ TEST_F(FileKeep, ANewFileDoesNotKeepWhatItsFolderGaveIt) {
     const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_NE(access_list_text::Of(made), "u::rw-,g::---,o::---");  // the folder's entries
-    EXPECT_TRUE(Win32KeepFileMode(fd, old.c_str()));
+    const int named = open(old.c_str(), O_PATH | O_CLOEXEC);
+    EXPECT_TRUE(Win32KeepFileModeOf(fd, named));
+    close(named);
     close(fd);
     EXPECT_EQ(access_list_text::Of(made), "u::rw-,g::---,o::---");
 }

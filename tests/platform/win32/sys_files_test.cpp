@@ -687,18 +687,23 @@ TEST_F(Files, AFileAnyUserMayHaveWrittenIsReadWhoeversItIsFromTheDescriptorOpene
     EXPECT_EQ(-1, opened.fd);
 }
 
-// A program's own settings written with read and write bits only: a set-user-ID, set-group-ID
-// or execute bit of the file it replaces is not kept, and a new file takes what the umask leaves.
-TEST_F(Files, APlainProfileWriteGivesReadAndWriteBitsOnly) {
+// A program's own settings written with read and write bits only (Win32WriteTrustedProfileString):
+// a set-user-ID, set-group-ID or execute bit of the file it replaces is not kept, and a new file
+// takes what the umask leaves of 0644.
+TEST_F(Files, ATrustedProfileWriteGivesReadAndWriteBitsOnly) {
     const mode_t mask = umask(0);
     umask(mask);
     win32test::WriteBytes(scratch / "special.ini", "[s]\r\nk=v\r\n");
-    ASSERT_EQ(0, chmod((scratch / "special.ini").c_str(), 06775));
+    ASSERT_EQ(0, chmod((scratch / "special.ini").c_str(), 06755));
     for (const char* name : {"special.ini", "new.ini"}) {
-        ASSERT_TRUE(Win32WriteProfileStringPlain("s", "k", "w", (std::string("D:\\") + name).c_str())) << name;
+        Win32TrustedFile opened;
+        // A missing file is no file to trust, and its folder stays open to make it in.
+        EXPECT_EQ(Win32OpenTrustedFile((std::string("D:\\") + name).c_str(), &opened) != FALSE, !opened.missing)
+            << name;
+        ASSERT_TRUE(Win32WriteTrustedProfileString(opened, "s", "k", "w")) << name;
         struct stat st = {};
         ASSERT_EQ(0, stat((scratch / name).c_str(), &st)) << name;
-        EXPECT_EQ(std::string(name) == "new.ini" ? 0666 & ~mask : 0664, st.st_mode & 07777) << name;
+        EXPECT_EQ(std::string(name) == "new.ini" ? 0644 & ~mask : 0644, st.st_mode & 07777) << name;
         EXPECT_EQ("[s]\r\nk=w\r\n", win32test::ReadBytes(scratch / name)) << name;
     }
 }

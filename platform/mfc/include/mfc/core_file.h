@@ -32,7 +32,10 @@ public:
 
     CFile();
     CFile(LPCSTR lpszFileName, UINT nOpenFlags);  // throws CFileException* on failure
-    ~CFile() override;                            // closes an open file, never throws
+    // Takes an open file (its descriptor here, opened for writing), which the object then closes;
+    // its name for messages and failure notes comes from SetFilePath.
+    explicit CFile(HANDLE hFile);
+    ~CFile() override;  // closes an open file, never throws
 
     // FALSE on failure, with the cause in *pError when given. A file still open is closed first
     // by Close, whose failure is thrown.
@@ -50,6 +53,7 @@ public:
     virtual void Abort();  // closes without throwing, dropping what is buffered
 
     virtual CString GetFilePath() const { return m_strFileName; }
+    virtual void SetFilePath(LPCSTR lpszNewName) { m_strFileName = lpszNewName; }
     virtual CString GetFileName() const;  // the part after the last backslash or slash
 
     static void Remove(LPCSTR lpszFileName);

@@ -119,7 +119,7 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 #define REPLACEFILE_WRITE_THROUGH 0x00000001
 // Puts the replacement file in the place of the replaced one in one step, the replacement taking
-// on the replaced file's identity as far as this file system keeps one (Win32KeepFileMode: its
+// on the replaced file's identity as far as this file system keeps one (Win32KeepFileModeOf: its
 // owner and group where this process may give them, its access list and mode, never a wider
 // access), so that a private file stays private; where that cannot be given, the replacement is
 // not put in place (the failure is noted, Win32TakeFileFailures). No backup is made (the backup name must be null).
@@ -129,18 +129,16 @@ BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags
 BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LPCSTR backupFileName, DWORD replaceFlags,
                          LPVOID exclude, LPVOID reserved);
 
-// Our own, for a program that writes a file over another (`replaced`, a file-system path) by
-// renaming a new file (open as `fd`) over it: gives the new file what the replaced file was, as a
-// careful editor keeps it. Its owner and group where this process may give them (the super-user
-// any; another user one of their groups), its access list and its mode; a set-user-ID bit only
-// with the owner it went with, a set-group-ID bit only with the group; and where the owner or the
-// group cannot be given, no one gains an access the replaced file did not give them: the new
-// owner gets what this user had, the new group no more than its members had (the others' bits at
-// most), the others no more than the old group had. Where no file is at `replaced`, the mode of a
-// new file (0666 less the umask). FALSE with the last error when that cannot be given: the file is
-// then not to be put in place.
-BOOL Win32KeepFileMode(int fd, const char* replaced);
-// The same for a replaced file open as the descriptor `replaced` (O_PATH will do).
+// Our own, for a program that writes a file over another (open as the descriptor `replaced`,
+// O_PATH will do) by renaming a new file (open as `fd`) over it: gives the new file what the
+// replaced file was, as a careful editor keeps it. Its owner and group where this process may give
+// them (the super-user any; another user one of their groups), its access list and its mode; a
+// set-user-ID bit only with the owner it went with, a set-group-ID bit only with the group; and
+// where the owner or the group cannot be given, no one gains an access the replaced file did not
+// give them: the new owner gets what this user had, the new group no more than its members had
+// (the others' bits at most), the others no more than the old group had. FALSE with the last error
+// when that cannot be given: the file is then not to be put in place. (A replaced file named by a
+// path is kept from the folder a walk reached: Win32KeepWalkedFileMode.)
 BOOL Win32KeepFileModeOf(int fd, int replaced);
 
 // Our own: whether this process may follow the symbolic link at `path` (a file-system path) to
@@ -264,12 +262,43 @@ BOOL Win32WalkToName(const char* path, DWORD last, Win32WalkedName* walked);
 int Win32OpenWalkedName(const Win32WalkedName& walked, int flags, int mode);
 // Gives the new file `fd` what the file the walk reached was (Win32KeepFileModeOf, that file
 // opened in the walked folder without following a link), or the mode of a new file when there is
-// none. FALSE with the last error when that cannot be given: the file is then not to be put in place.
+// none. FALSE with the last error when that cannot be given (ERROR_ACCESS_DENIED for a link put at
+// the name since the walk, which is never followed): the file is then not to be put in place.
 BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked);
 // Renames the entry `name` of the folder `folder` (a descriptor) to the name the walk reached, in
-// its folder (renameat2), over an existing file when `replace`. FALSE with the last error
-// (ERROR_ALREADY_EXISTS for an existing one not to be replaced).
+// its folder, over an existing file when `replace`, else only while the name is free (where the
+// file system refuses renameat2's RENAME_NOREPLACE, by a second name made with linkat and the first
+// removed). FALSE with the last error (ERROR_ALREADY_EXISTS for an existing one not to be replaced).
 BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace);
+
+// Our own: a file written whole beside the file a Windows path names and put in its place (a
+// drawing's export), every step after the one walk of the path (Win32WalkToName, its last name
+// followed) made in the folder that walk reached, by names there, and on the file's own descriptor:
+// never a path resolved again. Win32MakeFileBeside walks the path, refuses an existing file this
+// user may not write there (a folder, a read-only file: ERROR_ACCESS_DENIED) and makes the new file
+// in that folder (Win32MakeTempFileAt with `prefix`): `handle` is a descriptor of it for the writer
+// (as CFile takes it), `fd` the object's own. Win32PutFileBesideInPlace gives it what the file at the
+// name is then (Win32KeepWalkedFileMode: never what a link planted there since leads to) and renames
+// it over that name, only while the name it was made under still holds it. Win32RemoveFileBeside (and
+// the object's end) removes a file not put in place, in the folder it was made in and only while its
+// name still holds it, and closes what the object holds. FALSE with the last error; the failures of a
+// write are noted with the target's path (Win32TakeFileFailures).
+struct Win32FileBeside {
+    Win32FileBeside() = default;
+    Win32FileBeside(const Win32FileBeside&) = delete;
+    Win32FileBeside& operator=(const Win32FileBeside&) = delete;
+    ~Win32FileBeside();
+
+    Win32WalkedName target;                    // the folder the walk reached and the target's name there
+    std::string name;                          // the new file's name in that folder
+    int fd = -1;                               // the new file, open for reading and writing
+    HANDLE handle = nullptr;                   // another descriptor of it, the writer's to close
+    unsigned long long device = 0, inode = 0;  // the new file's identity
+    BOOL placed = FALSE;                       // put in place under the target's name
+};
+BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file);
+BOOL Win32PutFileBesideInPlace(Win32FileBeside* file);
+void Win32RemoveFileBeside(Win32FileBeside* file);
 
 // Our own: opens a file-system path as open(2) does with `flags` (for writing, or to make the file)
 // and `mode`, the path walked as Win32WalkToName walks it (its last name followed, unless O_CREAT
@@ -367,6 +396,11 @@ HMODULE Win32LoadTrustedLibrary(const Win32TrustedFile& opened);
 // file created atomically (never an existing one); else the name is only formed. Returns the
 // number, 0 on failure.
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
+// Our own: the file GetTempFileNameA makes with unique 0, made in the open folder `folder` (as a
+// walk reached it, Win32WalkToName) by openat with O_EXCL, never by a path: its name there into
+// `name` and its descriptor (open for reading and writing, its maker's alone: 0600), or -1 with errno
+// (`name` then the last name tried).
+int Win32MakeTempFileAt(int folder, LPCSTR prefix, std::string* name);
 
 // --- file handles -------------------------------------------------------------------------------
 

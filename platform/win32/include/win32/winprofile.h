@@ -36,17 +36,14 @@ UINT Win32GetProfileIntFromText(const std::string& text, LPCSTR appName, LPCSTR 
 // is left as it is). FALSE with the last error on failure.
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
 
-// WritePrivateProfileStringA for a program's own settings file: the file written holds read and
-// write bits only, those of the file it replaces (never a set-user-ID, set-group-ID, sticky or
-// execute bit it had) or, for a new file, 0644 less the umask with an access list of its mode
-// alone (whatever the umask or the folder's default list, no one but its owner may write it); its
-// group is the process's.
-BOOL Win32WriteProfileStringPlain(LPCSTR appName, LPCSTR keyName, LPCSTR string, LPCSTR fileName);
-
 struct Win32TrustedFile;
 
-// Win32WriteProfileStringPlain into a settings file opened to be trusted (Win32OpenTrustedFile,
-// win32/winbase.h), through what that opened only: the file read from its descriptor and replaced
+// WritePrivateProfileStringA for a program's own settings file, opened to be trusted
+// (Win32OpenTrustedFile, win32/winbase.h): the file written holds read and write bits only, those
+// of the file it replaces (never a set-user-ID, set-group-ID, sticky or execute bit it had) or,
+// for a new file, 0644 less the umask with an access list of its mode alone (whatever the umask or
+// the folder's default list, no one but its owner may write it); its group is the process's. It
+// goes through what the open reached only: the file read from its descriptor and replaced
 // by a rename in the folder the walk reached, or, where the name was missing, a new file made in
 // that folder (a file that came under the name meanwhile is left as it is: ERROR_FILE_EXISTS).
 // ERROR_INVALID_HANDLE when `opened` holds neither a file nor a missing name in a folder.

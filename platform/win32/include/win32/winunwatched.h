@@ -23,12 +23,15 @@ BOOL Win32SetPainting(BOOL on);
 // off): a program that tells its user of the stop itself turns it off, so the user reads it once.
 void Win32SetNoInputDebugOutput(bool on);
 
-// Tells `created` (null: nobody) of every file GetTempFileNameA creates, by its file-system path,
-// right after it is made and in the thread that made it: a program that cleans up after an
-// interrupted run learns which temporary files are its own, not another process's in the folder.
-void Win32SetTempFileCreated(void (*created)(const char* path));
+// Tells `created` (null: nobody) of every file GetTempFileNameA and Win32MakeTempFileAt create, by
+// the folder it was made in (a descriptor of the folder the walk reached, open only during the
+// call), its name there and its own descriptor (open only during the call), right after it is made
+// and in the thread that made it: a program that cleans up after an interrupted run learns which
+// temporary files are its own, not another process's in the folder, and where they lie, never by a
+// path resolved again.
+void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd));
 
-// Waits until no GetTempFileNameA is between making its file and telling `created` of it, and no
+// Waits until no GetTempFileNameA or Win32MakeTempFileAt is between making its file and telling `created` of it, and no
 // CreateDirectoryA is making its folder, and makes every later one wait for good (or, in the
 // thread that called it, fail with ERROR_ACCESS_DENIED): a program that ends after cleaning up
 // calls it first, so that no temporary file is made that it was not told of, and no folder is made
