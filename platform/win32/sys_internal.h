@@ -55,6 +55,8 @@ void PinFolder(const std::string& windowsFolder, const std::string& given, const
 // Whether `file` (a mapped path) is another entry than a held file (Win32HoldFileName) of the
 // same folder, whose name is another spelling of the held file's.
 bool TakesHeldFilesPlace(const std::string& file);
+// Whether `file` (a mapped path) is itself a held file (Win32HoldFileName).
+bool IsHeldFile(const std::string& file);
 
 // Copies text with its terminator into a caller's buffer of `size` bytes, Windows fashion: the
 // length copied (without terminator) when it fits, else the size needed (with terminator) and

@@ -436,6 +436,12 @@ bool win32sys::TakesHeldFilesPlace(const std::string& file) {
     });
 }
 
+bool win32sys::IsHeldFile(const std::string& file) {
+    const std::string path = CollapseSlashes(file);
+    std::lock_guard lock(rootsMutex);
+    return std::find(heldFiles.begin(), heldFiles.end(), path) != heldFiles.end();
+}
+
 BOOL Win32SetFolderRoot(const char* windowsFolder, const char* root) {
     const std::string_view folder = windowsFolder ? windowsFolder : "";
     if (!HasDrive(folder) || !IsAscii(folder)) return FALSE;

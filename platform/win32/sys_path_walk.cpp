@@ -15,6 +15,7 @@
 #include <deque>
 #include <utility>
 #include <vector>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -452,6 +453,13 @@ Win32FileBeside::~Win32FileBeside() { Win32RemoveFileBeside(this); }
 BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file) {
     if (!path || !file || file->fd >= 0 || file->target.folder >= 0) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     const std::string mapped = Win32MapPath(path);
+    // A name held to its spelling that the mapping takes for another entry's is that entry's file,
+    // never written as this one; a held name is looked at again as the file is put in place.
+    if (win32sys::TakesHeldFilesPlace(mapped)) {
+        Win32NoteFileFailure(ERROR_FILE_EXISTS, mapped);
+        return win32sys::Fail(ERROR_FILE_EXISTS);
+    }
+    file->held = win32sys::IsHeldFile(mapped) ? TRUE : FALSE;
     if (!Win32WalkToName(mapped.c_str(), kWin32WalkLastFollowed, &file->target)) {
         const DWORD error = GetLastError();
         Win32NoteFileFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, mapped);
@@ -499,6 +507,35 @@ bool HoldsFile(int folder, const std::string& name, dev_t device, ino_t inode) {
     return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode;
 }
 
+// The one other entry of `folder` whose name is another spelling of `name` (FileNameFolded), where
+// `name` itself is not there: the entry the system's mapping would take for `name` now, read from
+// the folder's descriptor. Empty when there is none, `name` is there, or two entries answer it (the
+// mapping takes neither).
+std::string OtherSpellingIn(int folder, const std::string& name) {
+    struct stat st;
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return {};
+    DIR* entries = fdopendir(listed);
+    if (!entries) {
+        close(listed);
+        return {};
+    }
+    const std::string folded = win32sys::FileNameFolded(name);
+    std::string other;
+    while (const dirent* entry = readdir(entries)) {
+        if (entry->d_name != name && win32sys::FileNameFolded(entry->d_name) == folded) {
+            if (!other.empty()) {
+                other.clear();
+                break;
+            }
+            other = entry->d_name;
+        }
+    }
+    closedir(entries);
+    return other;
+}
+
 }  // namespace
 
 BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
@@ -514,6 +551,16 @@ BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
     if (!Win32KeepWalkedFileMode(file->fd, target)) return failed(GetLastError());
     // The file renamed is the one written: a name whose file was exchanged meanwhile is not renamed.
     if (!HoldsFile(target.folder, file->name, file->device, file->inode)) return failed(ERROR_ACCESS_DENIED);
+    // A held name that another spelling has come to answer since the walk is that entry's now: the
+    // drawing is not put beside it under the name as spelt (nor over it), as one there before is not.
+    if (file->held) {
+        if (const std::string other = OtherSpellingIn(target.folder, target.name); !other.empty()) {
+            const size_t cut = target.path.rfind('/');
+            Win32NoteFileFailure(ERROR_FILE_EXISTS,
+                                 (cut == std::string::npos ? "" : target.path.substr(0, cut + 1)) + other);
+            return win32sys::Fail(ERROR_FILE_EXISTS);
+        }
+    }
     if (const int error = win32sys::PutInPlaceAt(target.folder, file->name, target.folder, target.name, true))
         return failed(win32sys::ErrorFromErrno(error));
     file->placed = TRUE;

@@ -295,6 +295,7 @@ struct Win32FileBeside {
     HANDLE handle = nullptr;                   // another descriptor of it, the writer's to close
     unsigned long long device = 0, inode = 0;  // the new file's identity
     BOOL placed = FALSE;                       // put in place under the target's name
+    BOOL held = FALSE;                         // the target is held to its spelling (Win32HoldFileName)
 };
 BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file);
 BOOL Win32PutFileBesideInPlace(Win32FileBeside* file);
