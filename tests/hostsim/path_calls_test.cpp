@@ -24,15 +24,24 @@ using source_text::CodeOnly;
 using source_text::Token;
 using source_text::Tokens;
 
-// The code that writes, removes or judges files: the platform's writes and the walk itself, the
-// export's run in the plug-in, korvan's outputs, temporary files and their judgement, and the
-// update agent's writes.
+// The code that writes, removes or judges files: the platform's writes and the walk itself, the path
+// mapping and the folder index that come before it, the looks that judge a file, the class library's
+// file, the export's run in the plug-in, korvan's checks, outputs, own folders, temporary files and
+// their judgement, and the update agent's writes.
 const char* const kSources[] = {
-    "platform/win32/sys_path_walk.cpp",    "platform/win32/sys_file_io.cpp",    "platform/win32/sys_files.cpp",
-    "platform/win32/sys_file_handles.cpp", "platform/win32/sys_file_links.cpp", "platform/win32/sys_profile.cpp",
-    "platform/win32/sys_temp.cpp",         "conversion/export_run.cpp",         "hostsim/korvan_export.cpp",
-    "hostsim/korvan_inputs.cpp",           "hostsim/korvan_store_files.cpp",    "hostsim/korvan_interrupt.cpp",
-    "hostsim/korvan_remove_tree.cpp",      "hostsim/korvan_report.cpp",         "updater/installer_file.cpp",
+    "platform/win32/sys_path_walk.cpp",    "platform/win32/sys_file_io.cpp",
+    "platform/win32/sys_files.cpp",        "platform/win32/sys_file_handles.cpp",
+    "platform/win32/sys_file_links.cpp",   "platform/win32/sys_profile.cpp",
+    "platform/win32/sys_temp.cpp",         "platform/win32/sys_file_trust.cpp",
+    "platform/win32/sys_security.cpp",     "platform/win32/sys_path_map.cpp",
+    "platform/win32/sys_folder_index.cpp", "platform/win32/sys_module.cpp",
+    "platform/mfc/core_file.cpp",          "conversion/export_run.cpp",
+    "hostsim/korvan_export.cpp",           "hostsim/korvan_convert.cpp",
+    "hostsim/korvan_dialogs.cpp",          "hostsim/korvan_import.cpp",
+    "hostsim/korvan_inputs.cpp",           "hostsim/korvan_paths.cpp",
+    "hostsim/korvan_session.cpp",          "hostsim/korvan_store_files.cpp",
+    "hostsim/korvan_interrupt.cpp",        "hostsim/korvan_remove_tree.cpp",
+    "hostsim/korvan_report.cpp",           "updater/installer_file.cpp",
     "updater/agent_settings.cpp",
 };
 
@@ -128,6 +137,29 @@ const Allowed kAllowed[] = {
      "the user's own temporary folder /tmp/xandrel-UID made at its fixed name, then judged (owner, mode, no link)"},
     {"platform/win32/sys_temp.cpp: lstat", 2,
      "that folder judged after it is made, and TMPDIR looked at once for the form it is handed out in"},
+    {"platform/win32/sys_file_trust.cpp: open", 3,
+     "a settings file of the profile reader read by its name (an input, opened without waiting and judged a regular "
+     "file on its descriptor); the folder of a file looked at (Win32LookAtFile), to judge it, nothing written"},
+    {"platform/win32/sys_file_trust.cpp: lstat", 1, "Win32LookAtFile's look along a file's links, nothing written"},
+    {"platform/win32/sys_file_trust.cpp: readlink", 1, "the same look, each link read where it lies"},
+    {"platform/win32/sys_file_trust.cpp: acl_get_file", 1, "the same look, the access list of what it looks at"},
+    {"platform/win32/sys_security.cpp: acl_set_file", 1,
+     "a folder made by the walk given its default list through /proc/self/fd (its own descriptor, no name)"},
+    {"platform/win32/sys_path_map.cpp: lstat", 1,
+     "the path mapping asking whether a name exists as spelt, before the walk it hands the path to"},
+    {"platform/win32/sys_path_map.cpp: opendir", 2,
+     "the path mapping reading a folder for a name's other spellings, before the walk it hands the path to"},
+    {"platform/win32/sys_folder_index.cpp: open", 1,
+     "the folder index's folder opened once per lookup (O_PATH), every name then looked up from that descriptor"},
+    {"platform/win32/sys_module.cpp: access", 1, "a library looked for by its name before it is loaded (an input)"},
+    {"platform/win32/sys_module.cpp: realpath", 1, "a loaded library's own name, for GetModuleFileNameA"},
+    {"platform/mfc/core_file.cpp: open", 1,
+     "a file opened to be read (an input); one to be written goes through the walk (Win32OpenForWriting)"},
+    {"platform/mfc/core_file.cpp: unlink", 1,
+     "CFile::Remove, by the name its caller gives, as the class library's call is: a log file the plug-in's append "
+     "made and could not write, in the log folder, which is its user's own"},
+    {"platform/mfc/core_file.cpp: renameat2 from AT_FDCWD", 1,
+     "CFile::Rename, by the names its caller gives, as the class library's call is; never replacing"},
     // korvan: its checks before an output is handed to the plug-in, which say why one is refused
     // (the write itself walks the path once), its inputs, and its own temporary files in its private
     // temporary folder, judged once when the run starts.
@@ -143,6 +175,33 @@ const Allowed kAllowed[] = {
      "an output compared with the run's inputs before anything is written, refused when it is one of them"},
     {"hostsim/korvan_inputs.cpp: lstat", 1,
      "a free name the plug-in would take for another file, refused before anything is written"},
+    {"hostsim/korvan_convert.cpp: stat", 2,
+     "whether two drawings of a batch are one file (inputs, or outputs already there), before anything is written"},
+    {"hostsim/korvan_convert.cpp: std::filesystem::exists", 2,
+     "whether two outputs of a batch are there to compare, before anything is written"},
+    {"hostsim/korvan_convert.cpp: std::filesystem::is_directory", 2,
+     "the target a folder or a drawing, and its folder there, for a refusal in words before anything is written"},
+    {"hostsim/korvan_dialogs.cpp: std::filesystem::absolute", 1, "text only: the current folder before a name"},
+    {"hostsim/korvan_dialogs.cpp: std::filesystem::current_path", 1, "text only: the current folder before a name"},
+    {"hostsim/korvan_dialogs.cpp: std::ifstream", 1, "an answer script read by its name (an input)"},
+    {"hostsim/korvan_import.cpp: std::filesystem::exists", 1, "an input drawing looked at by its name, for words"},
+    {"hostsim/korvan_paths.cpp: stat", 2, "an input, or a path korvan cannot look at, said in words"},
+    {"hostsim/korvan_paths.cpp: std::filesystem::absolute", 1, "text only: the current folder before a name"},
+    {"hostsim/korvan_session.cpp: faccessat from AT_FDCWD", 1,
+     "the temporary folder, judged its user's own first, refused when the user may not make files in it"},
+    {"hostsim/korvan_session.cpp: std::filesystem::absolute", 1, "text only: the plug-in's path made absolute"},
+    {"hostsim/korvan_session.cpp: std::filesystem::weakly_canonical", 1, "the plug-in's library found (an input)"},
+    {"hostsim/korvan_session.cpp: std::filesystem::exists", 1, "the plug-in's library found (an input)"},
+    {"hostsim/korvan_session.cpp: std::filesystem::read_symlink", 2, "korvan's own program, /proc/self/exe"},
+    {"hostsim/korvan_session.cpp: std::filesystem::is_directory", 1,
+     "the log folder looked at for the words of a log that could not be written, after it"},
+    {"hostsim/korvan_session.cpp: std::filesystem::create_directory", 1,
+     "the plug-in's folder in korvan's own private temporary folder (mkdtemp)"},
+    {"hostsim/korvan_session.cpp: std::filesystem::copy_file", 2,
+     "the plug-in and its rules copied into that private folder"},
+    {"hostsim/korvan_session.cpp: std::filesystem::create_hard_link", 1, "the plug-in linked into that private folder"},
+    {"hostsim/korvan_session.cpp: std::filesystem::equivalent", 1,
+     "the plug-in's copy in that private folder found again through its Windows form"},
     {"hostsim/korvan_report.cpp: stat", 1, "words for a drawing not written (read-only, no such folder), after it"},
     {"hostsim/korvan_report.cpp: access", 2, "words for a drawing not written (permission denied), after it"},
     {"hostsim/korvan_interrupt.cpp: mkstemp", 1, "korvan's own temporary file in its private temporary folder"},
