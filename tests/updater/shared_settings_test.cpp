@@ -71,8 +71,10 @@ protected:
     // The libraries preloaded into the run (the host's window first), as LD_PRELOAD.
     std::string Preloaded(const std::vector<const char*>& libraries) const {
         std::string preloaded = "LD_PRELOAD=";
-        for (const char* library : libraries)
-            preloaded += (preloaded.ends_with("=") ? "" : ":") + (ours_ / library).string();
+        for (const char* library : libraries) {
+            if (!preloaded.ends_with("=")) preloaded += ':';
+            preloaded += (ours_ / library).string();
+        }
         return preloaded;
     }
 
