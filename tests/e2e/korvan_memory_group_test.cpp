@@ -48,14 +48,14 @@ TEST_F(KorvanMemoryGroup, ADrawingIsWeighedAgainstTheRoomItsControlGroupLeaves) 
 // use, a drawing of blocks and a sample import whole as they do alone; weighed against the group's
 // whole usage, or with the cache read twice in it, they were refused as out of memory.
 TEST_F(KorvanMemoryGroup, TheGroupsFileCacheIsRoom) {
-    const std::string written = "dd if=/dev/zero of=cache bs=1M count=240 conv=fsync status=none && ";
+    const std::string written = "dd if=/dev/zero of=cache bs=1M count=240 conv=fsync status=none";
     const struct {
         const char* what;
-        std::string before;  // shell words run in the group before korvan
-        unsigned long long active;
+        std::string before;         // shell words run in the group before korvan starts
+        unsigned long long active;  // of the group's file cache as korvan starts, at least
     } cases[] = {
         {"written once", written, 0},
-        {"written and read twice", written + "cat cache >/dev/null && cat cache >/dev/null && ", 150ULL << 20},
+        {"written and read twice", written + " && cat cache >/dev/null && cat cache >/dev/null", 150ULL << 20},
     };
     const std::string blocks = Write("blocks.jww", InsertedTwicePerLevel(10));
     const std::string sample = Copy("Test1.jww", "Test1.jww");
@@ -63,9 +63,12 @@ TEST_F(KorvanMemoryGroup, TheGroupsFileCacheIsRoom) {
         SCOPED_TRACE(c.what);
         const memory_group::MemoryGroup group(256LL << 20);
         if (!group.why.empty()) GTEST_SKIP() << group.why;
+        // The setup is checked before korvan starts, whose import may make the kernel take the
+        // cache back.
+        ASSERT_TRUE(group.Run(Path(""), c.before)) << c.before;
+        ASSERT_GE(group.ActiveFileCache(), c.active) << "the cache was read twice";
         const auto [output, status] = korvan_program::Run("import '" + blocks + "' '" + sample + "'",
-                                                          group.Enter() + "cd '" + Path("") + "' && " + c.before);
-        EXPECT_GE(group.ActiveFileCache(), c.active) << "the cache was read twice";
+                                                          group.Enter() + "cd '" + Path("") + "' && ");
         std::filesystem::remove(Path("cache"));
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(output.find("blocks.jww:\n"), std::string::npos) << output;

@@ -34,13 +34,13 @@ jwtest::Bytes LooseLines(int count) {
 struct GroupRun {
     const char* what;
     long long groupMegabytes;
-    std::string before;     // shell words run in the group before korvan
+    std::string before;     // shell words run in the group before korvan starts
     std::string arguments;  // korvan's
     int status;
     std::vector<std::string> reported;  // lines of its report, each whole
     std::vector<std::string> said;      // lines of its standard error
     std::vector<std::string> written;   // outputs in the desk
-    long long activeMegabytes = 0;      // of the group's file cache read twice, at least
+    long long activeMegabytes = 0;      // of the group's file cache read twice, at least, as korvan starts
 };
 
 TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom) {
@@ -57,7 +57,7 @@ TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom
     desk.Write("lines.jww", LooseLines(200000));
     const KorvanRun stored = RunKorvan(desk.path, "import lines.jww --save lines.json");
     ASSERT_EQ(stored.status, 0) << stored.report << stored.said;
-    const std::string cache = "dd if=/dev/zero of=cache bs=1M count=300 conv=fsync status=none && ";
+    const std::string cache = "dd if=/dev/zero of=cache bs=1M count=300 conv=fsync status=none";
     const GroupRun runs[] = {
         {"a million loose lines past the room, then a drawing that fits",
          120,
@@ -95,7 +95,7 @@ TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom
         {"blocks and a sample that fit alone, after 300 MB written and read twice in the group (the cache "
          "in use, as the kernel counts it, and reclaimed all the same)",
          400,
-         cache + "cat cache >/dev/null && cat cache >/dev/null && ",
+         cache + " && cat cache >/dev/null && cat cache >/dev/null",
          "import blocks.jww Test2.jww",
          0,
          {"blocks.jww:", "  entities: 300300 (300 composite, 300000 line)", "Test2.jww:"},
@@ -107,11 +107,13 @@ TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom
         SCOPED_TRACE(run.what);
         const memory_group::MemoryGroup group(run.groupMegabytes << 20);
         ASSERT_EQ(group.why, "");
-        const KorvanRun ran =
-            RunKorvan(desk.path, run.arguments, 0,
-                      group.Enter() + "cd " + main_job::Quoted(desk.path.string()) + " && " + run.before);
-        EXPECT_GE(group.ActiveFileCache(), (unsigned long long)(run.activeMegabytes) << 20)
+        // The setup is checked before korvan starts: the run itself is what makes the kernel take
+        // the cache back, so what the group holds after it tells nothing of the setup.
+        if (!run.before.empty()) ASSERT_TRUE(group.Run(desk.path.string(), run.before)) << run.before;
+        ASSERT_GE(group.ActiveFileCache(), (unsigned long long)(run.activeMegabytes) << 20)
             << "the cache was read twice";
+        const KorvanRun ran = RunKorvan(desk.path, run.arguments, 0,
+                                        group.Enter() + "cd " + main_job::Quoted(desk.path.string()) + " && ");
         EXPECT_EQ(ran.status, run.status) << ran.report << ran.said;
         for (const std::string& line : run.reported) {
             EXPECT_NE(("\n" + ran.report).find("\n" + line + "\n"), std::string::npos) << line << "\n" << ran.report;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,12 @@ struct MemoryGroup {
     }
     // The start of a shell line that moves the shell, and what it runs, into the group.
     std::string Enter() const { return "echo $$ > '" + path + "/cgroup.procs' && "; }
+    // Runs the shell words `words` in the group, in `folder`, and ends when they end: a setup step
+    // of its own, so that a case checks what it set up (the group's cache, say) before the run it
+    // sets up, which may take it back. True where every word succeeded.
+    bool Run(const std::string& folder, const std::string& words) const {
+        return std::system((Enter() + "cd '" + folder + "' && " + words).c_str()) == 0;
+    }
     std::string path;
     bool made = false;
     std::string why;
