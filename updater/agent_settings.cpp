@@ -86,7 +86,12 @@ CString WhyLeftOut(const CString& file, AgentFileUse use, bool& missing, Win32Tr
                             ? Win32OpenUserStoreFile(file, opening == Opening::storeToWrite, &opened)
                         : use == AgentFileUse::anyUser ? Win32OpenAnyUsersFile(file, &opened)
                                                        : Win32OpenTrustedFile(file, &opened);
-    if (!looked) return WhyNotFound(file, GetLastError(), missing);
+    if (!looked) {
+        const DWORD error = GetLastError();
+        const CString named =
+            opening == Opening::install ? file : CString(Win32UnmapPath(Win32UserStorePath(file)).c_str());
+        return WhyNotFound(named, error, missing);
+    }
     const Win32FileLook& look = opened.look;
     CString why;
     if (look.fromOthers != 0) {
@@ -252,9 +257,9 @@ BOOL AgentWriteChoice(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR defaultVa
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    std::string stored;
-    const bool inStore = ReadStore(file, stored) && HoldsKey(stored, section, key);
-    const std::string text = inStore ? stored : AgentChoiceText(file, section, key);
+    std::string text;
+    const bool inStore = ReadStore(file, text) && HoldsKey(text, section, key);
+    if (!inStore && !AgentReadFile(file, AgentFileUse::anyUser, text)) text.clear();
     char now[512] = {};
     Win32GetProfileStringFromText(text, section, key, defaultValue, now, sizeof now);
     if (std::strcmp(now, value) == 0) return TRUE;  // a value that would not change is not written

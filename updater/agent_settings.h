@@ -17,7 +17,8 @@ constexpr DWORD kMaxSettingsBytes = 1 << 20;
 enum class AgentFileUse {
     anyUser,    // Check, CheckOnStartup, the visit date: written by whichever user runs the agent
     settings,   // the product version, the installed level
-    updateUrl,  // where the update information comes from
+    updateUrl,  // where the update information comes from (a file left out is said only when it names an
+                // address, `URL` of `ProductUpdate`, or cannot be read as any user's file)
     library,    // "Ad.dll", whose code runs in the agent (no bound on its size)
 };
 

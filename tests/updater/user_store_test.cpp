@@ -171,7 +171,8 @@ TEST_F(UserStoreTest, AnOrdinaryUsersRunOnTheSuperUsersInstallEndsAsItsCheckDid)
 TEST_F(UserStoreTest, TheNoticeIsAskedOncePerUserWhoseVisitIsTheirOwn) {
     WriteText(ours_ / "sysdata" / "Harbinex.ini", "[ProductUpdate]\r\nCheck=0\r\n");
     WriteText(ours_ / "option" / "vexil" / "vexil.dll", "");
-    const std::string notice = "[" + Utf8(AgentText::jisCaption) + "]\n" + Utf8(AgentText::jisNotice) + "\n";
+    const std::string caption = std::string("[").append(Utf8(AgentText::jisCaption)).append("]");
+    const std::string notice = caption + "\n" + Utf8(AgentText::jisNotice) + "\n";
     const std::string page = "handed to the system (open): http://www.valdris.example/online/jis/index.html";
     const User first = MakeUser();
     const User second = MakeUser();
@@ -192,8 +193,7 @@ TEST_F(UserStoreTest, TheNoticeIsAskedOncePerUserWhoseVisitIsTheirOwn) {
         const std::string context = std::string(r.what) + "\n" + printed;
         EXPECT_EQ(kExitDone, status) << context;
         EXPECT_EQ(r.asked, printed.find(notice) != std::string::npos) << context;
-        EXPECT_EQ(r.asked ? 1u : 0u, Count(printed, "[" + Utf8(AgentText::jisCaption) + "]"))
-            << context << "\nthe question alone, no error box";
+        EXPECT_EQ(r.asked ? 1u : 0u, Count(printed, caption)) << context << "\nthe question alone, no error box";
         EXPECT_EQ(r.asked && std::string(r.words).ends_with("yes"), printed.find(page) != std::string::npos) << context;
         EXPECT_EQ(std::string::npos, printed.find("HarbinexAgent: C:")) << context;
         EXPECT_TRUE(FilesBelow(ours_ / "sysinfo").empty()) << context;
