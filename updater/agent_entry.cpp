@@ -62,18 +62,17 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
         check.Run(true, nullptr);
         return check.m_nExitStatus;
     }
-    // A visit that could not be stored ends the run as failed.
-    bool visitStored = true;
+    // The run's status is its check's: a visit that could be stored nowhere is said, nothing more.
     if (mode == 0) {
         ShowAd(host);
-        if (!check.Run(false, host) && !AgentInterrupted()) visitStored = ShowJisNotice(host);
+        if (!check.Run(false, host) && !AgentInterrupted()) ShowJisNotice(host);
     } else if (mode == 1) {
-        visitStored = OpenJisPage(host);
+        OpenJisPage(host);
     } else if (mode == 2) {
         check.Run(true, host);
     }
     // An interrupt before the launch of the installer or the page's opening stops the run, the
     // notice's steps included.
     if (AgentInterrupted()) return kExitStopped;
-    return !visitStored && check.m_nExitStatus == kExitDone ? kExitFailed : check.m_nExitStatus;
+    return check.m_nExitStatus;
 }

@@ -250,6 +250,10 @@ const char* Utf8Text(AgentText text) {
             return "書き込みません。";
         case AgentText::visitNotStored:
             return "ページを開いた日時を %s に書き込めませんでした：";
+        case AgentText::visitNoProgramFolder:
+            return "プログラムフォルダーを使えないため、ページを開いた日時を書き込めませんでした。\n";
+        case AgentText::causeOf:
+            return "%sため。";
     }
     return "";
 }

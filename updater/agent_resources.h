@@ -114,6 +114,8 @@ enum class AgentText {
     fileNotLoaded,             // ... a library to load
     fileNotWritten,            // ... a setting written into it
     visitNotStored,            // format: the file ("%s") the page's visit could not be written to (a reason follows)
+    visitNoProgramFolder,      // the program folder cannot be named, so the visit cannot be stored (a reason follows)
+    causeOf,                   // format: a refusal's why ("%s") as the cause said in a box
 };
 CString AgentGetText(AgentText text);
 

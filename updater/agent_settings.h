@@ -17,7 +17,8 @@ constexpr DWORD kMaxSettingsBytes = 1 << 20;
 enum class AgentFileUse {
     anyUser,    // Check, CheckOnStartup, the visit date: written by whichever user runs the agent
     settings,   // the product version, the installed level
-    updateUrl,  // where the update information comes from
+    updateUrl,  // where the update information comes from (a file left out is said only when it names an
+                // address, `URL` of `ProductUpdate`, or cannot be read as any user's file)
     library,    // "Ad.dll", whose code runs in the agent (no bound on its size)
 };
 
@@ -48,15 +49,29 @@ bool AgentOpensFile(const CString& file, AgentFileUse use, Win32TrustedFile& ope
 // fails included).
 bool AgentReadFile(const CString& file, AgentFileUse use, std::string& bytes, CString* refusal = nullptr);
 
-// Writes a setting whichever user runs the agent (Check, CheckOnStartup, the visit date) into a
-// file the agent would take as its own (AgentFileUse::settings: this user's or the super-user's,
-// no other user could have made or changed it), or into a new file in a folder no other user may
+// The text of the file a choice of the user running the agent (Check, CheckOnStartup, the visit's
+// date) is read from: the user's own store of the file (Win32OpenUserStoreFile) where it holds the
+// key, else the install's file as any user's file (AgentFileUse::anyUser); empty when neither is
+// taken. Another user's store is never read. A store refused (one another user could have made or
+// changed) is said in one line as a file left out.
+std::string AgentChoiceText(const CString& file, LPCSTR section, LPCSTR key);
+
+// Stores a choice of the user's. A value that would not change (the text AgentChoiceText gives holds
+// it already, or has no such key and `defaultValue` is the value) is not written: TRUE. Where the
+// user's own store holds the key, it is written there. Else it is written into the install's file
+// the agent would take as its own (AgentFileUse::settings: this user's or the super-user's, no
+// other user could have made or changed it), or into a new file in a folder no other user may
 // replace it in; the file written holds read and write bits only (Win32WriteTrustedProfileString).
-// Another user's file, or one they could have made, is left as it is: the refusal is said in one
-// line on the debug output, as a file left out, and FALSE comes back with ERROR_ACCESS_DENIED. A
-// write that fails otherwise (no folder to make it in, a full disk) is said in the same line with
-// the system's reason, and FALSE comes back with that error.
-BOOL AgentWriteSetting(LPCSTR section, LPCSTR key, LPCSTR value, const CString& file);
+// Where that file is another user's, or the user may not write it, the choice is kept in the user's
+// own store instead (made 0600 in folders of theirs, 0700), read back at their next run and by no
+// one else's. Another user's file, or one they could have made, is left as it is. A choice stored
+// nowhere is said in one line on the debug output (the install's refusal, or the store's when the
+// install's file left it to the store), and FALSE comes back with the error: ERROR_ACCESS_DENIED for
+// another user's hand, else the system's (a full disk, a medium that is write-protected). `cause`,
+// when given, gets that line's cause as a sentence (the system's text for its error, or the
+// refusal's words), for a box that says it too.
+BOOL AgentWriteChoice(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR defaultValue, const CString& file,
+                      CString* cause = nullptr);
 
 // Starts a run: the files told as left out are told again.
 void AgentForgetToldFiles();

@@ -143,17 +143,17 @@ CCheckKorvanUpdate::CCheckKorvanUpdate() {
     m_strProductIni = folder + "cadsys.ini";
 }
 
-// Check is written by whichever user runs the agent: any user's settings file may give it, read
-// from the descriptor it was judged on.
+// Check is the choice of whichever user runs the agent: their own store's, else any user's settings
+// file may give it, read from the descriptor it was judged on.
 int CCheckKorvanUpdate::ReadCheck() const {
-    std::string settings;
-    if (!AgentReadFile(m_strSettingsIni, AgentFileUse::anyUser, settings)) return 1;
-    return static_cast<int>(Win32GetProfileIntFromText(settings, kSection, "Check", 1));
+    return static_cast<int>(
+        Win32GetProfileIntFromText(AgentChoiceText(m_strSettingsIni, kSection, "Check"), kSection, "Check", 1));
 }
 
-// A Check that cannot be stored is said (AgentWriteSetting) and ends the run as failed.
+// A Check that would not change is not written; one that can be stored nowhere is said in its line
+// (AgentWriteChoice), and the run's status stays its check's.
 void CCheckKorvanUpdate::WriteCheck(bool on) {
-    if (!AgentWriteSetting(kSection, "Check", on ? "1" : "0", m_strSettingsIni)) m_nExitStatus = kExitFailed;
+    AgentWriteChoice(kSection, "Check", on ? "1" : "0", "1", m_strSettingsIni);
 }
 
 void CCheckKorvanUpdate::DisableStartupCheck() { WriteCheck(false); }

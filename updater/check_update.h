@@ -40,7 +40,7 @@ enum : int {
 // HarbinexAgent's exit statuses; Run leaves its own in m_nExitStatus.
 enum : int {
     kExitDone = 0,     // nothing new, the offer declined, or the installer handed to the system
-    kExitFailed = 1,   // the check, the download or the launch failed, or a setting could not be stored
+    kExitFailed = 1,   // the check, the download or the launch failed
     kExitUsage = 2,    // a command line the program does not take
     kExitStopped = 3,  // the user chose the update, then cancelled the download or kept the host
 };
@@ -72,7 +72,7 @@ public:
     // was checked; else (and after an interrupt) it launches nothing and removes the file, as it
     // does when the launch fails.
     void LaunchCheckedInstaller(const CString& path);
-    // Writes Check=0; one that cannot be stored is said and leaves kExitFailed in m_nExitStatus.
+    // Writes Check=0 (unless it holds 0 already); one that cannot be stored is said in its line.
     void DisableStartupCheck();
 
     HWND m_hHost = nullptr;

@@ -28,19 +28,30 @@ double CurrentLocalDate() {
 // request ends at once when the run is interrupted.
 BOOL StopAtInterrupt(void*) { return AgentInterrupted() ? TRUE : FALSE; }
 
+// Why the visit was not stored, in its box: the file and the cause its line said, or, where the
+// program folder cannot be named, that folder's reason.
+CString VisitNotStoredText(const CString& cause) {
+    const CString file = GetCheckWebUpdateIniPath();
+    CString said;
+    if (file.IsEmpty()) {
+        CString problem;
+        AgentProgramFolder(&problem);
+        return AgentGetText(AgentText::visitNoProgramFolder) + problem;
+    }
+    said.Format(AgentGetText(AgentText::visitNotStored), file.GetString());
+    return said + cause;
+}
+
 // Stores the visit (a visit that cannot be stored is said, and the page opened all the same),
 // opens the page and leaves the browser three seconds to start. False when the visit was not
 // stored. An interrupt that came before stores, shows and opens nothing; the page's opening is the
 // run's last look at it (one that comes after stops nothing).
 bool VisitPage(HWND host, LPCSTR pageUrl) {
     if (AgentInterrupted()) return true;
-    const bool stored = WriteLastVisit(LocalToUtc(CurrentLocalDate()));
-    if (!stored && !AgentInterrupted()) {
-        const DWORD error = GetLastError();
-        CString said;
-        said.Format(AgentGetText(AgentText::visitNotStored), GetCheckWebUpdateIniPath().GetString());
-        MessageBoxA(host, said + AgentErrorText(error), AgentGetText(AgentText::jisCaption), MB_OK | MB_ICONWARNING);
-    }
+    CString cause;
+    const bool stored = WriteLastVisit(LocalToUtc(CurrentLocalDate()), &cause);
+    if (!stored && !AgentInterrupted())
+        MessageBoxA(host, VisitNotStoredText(cause), AgentGetText(AgentText::jisCaption), MB_OK | MB_ICONWARNING);
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -57,30 +68,30 @@ bool VisitPage(HWND host, LPCSTR pageUrl) {
 
 CState::CState() : m_strIniPath(AgentProgramFile("sysdata\\Harbinex.ini")) {}
 
-// Written by whichever user runs the agent: any user's settings file may give it, read from the
-// descriptor it was judged on.
+// The choice of whichever user runs the agent: their own store's, else any user's settings file may
+// give it, read from the descriptor it was judged on.
 int CState::IsCheckOnStartup() const {
-    std::string settings;
-    if (!AgentReadFile(m_strIniPath, AgentFileUse::anyUser, settings)) return 1;
-    return static_cast<int>(Win32GetProfileIntFromText(settings, "JIS", "CheckOnStartup", 1));
+    return static_cast<int>(
+        Win32GetProfileIntFromText(AgentChoiceText(m_strIniPath, "JIS", "CheckOnStartup"), "JIS", "CheckOnStartup", 1));
 }
 
-void CState::SetCheckOnStartup(bool on) { AgentWriteSetting("JIS", "CheckOnStartup", on ? "1" : "0", m_strIniPath); }
+void CState::SetCheckOnStartup(bool on) {
+    AgentWriteChoice("JIS", "CheckOnStartup", on ? "1" : "0", "1", m_strIniPath);
+}
 
 CString GetCheckWebUpdateIniPath() { return AgentProgramFile("sysinfo\\CheckWebUpdate.ini"); }
 
 double ReadLastVisit() {
     char text[64] = {};
-    std::string visits;
-    if (AgentReadFile(GetCheckWebUpdateIniPath(), AgentFileUse::anyUser, visits))
-        Win32GetProfileStringFromText(visits, kVisitSection, "Date", "", text, sizeof text);
+    Win32GetProfileStringFromText(AgentChoiceText(GetCheckWebUpdateIniPath(), kVisitSection, "Date"), kVisitSection,
+                                  "Date", "", text, sizeof text);
     return std::atof(text);
 }
 
-bool WriteLastVisit(double date) {
+bool WriteLastVisit(double date, CString* cause) {
     char text[64] = {};
     snprintf(text, sizeof text, "%20.10lf", date);
-    return AgentWriteSetting(kVisitSection, "Date", text, GetCheckWebUpdateIniPath()) != FALSE;
+    return AgentWriteChoice(kVisitSection, "Date", text, "", GetCheckWebUpdateIniPath(), cause) != FALSE;
 }
 
 bool IsOptionInstalled() {

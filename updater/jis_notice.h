@@ -32,9 +32,10 @@ public:
 
 CString GetCheckWebUpdateIniPath();
 double ReadLastVisit();
-// Stores the visit's date in "sysinfo\CheckWebUpdate.ini"; false, with the last error, when it
-// could not be written (nor through a link another user made in a shared folder).
-bool WriteLastVisit(double date);
+// Stores the visit's date in "sysinfo\CheckWebUpdate.ini" (where the user may not write it, in their
+// own store of it); false, with the last error and the cause its line said in `cause` when given,
+// when it could be stored nowhere (nor through a link another user made in a shared folder).
+bool WriteLastVisit(double date, CString* cause = nullptr);
 double LocalToUtc(double localDate);
 bool IsOptionInstalled();
 // The Last-Modified date of a plain-http page (HEAD), or null; errors of the internet classes
@@ -42,6 +43,6 @@ bool IsOptionInstalled();
 JisDate GetLastModified(LPCSTR url);
 JisDate ParseHttpDate(LPCSTR text);
 
-// Each false when the visit could not be stored (said in a line and in its box); true otherwise.
+// Each false when the visit could be stored nowhere (said in a line and in its box); true otherwise.
 bool ShowJisNotice(HWND host, LPCSTR pageUrl = kJisPageUrl);
 bool OpenJisPage(HWND host, LPCSTR pageUrl = kJisPageUrl);

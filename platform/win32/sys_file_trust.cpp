@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <acl/libacl.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -358,14 +359,16 @@ void Reset(Win32TrustedFile& opened) {
     opened.look = Win32FileLook{};
     opened.part.clear();
     opened.readError = 0;
+    opened.userStore = false;
 }
 
-// Walks the path of `file` under `rule` to the folder its last name lies in: TRUE with `walked`
-// set, TRUE with fd -1 and the refusal told in `opened` when the rule stopped the walk, FALSE
-// with the last error when it could not be walked.
-BOOL WalkToFile(LPCSTR file, win32sys::WalkRule rule, win32sys::WalkedPath& walked, Win32TrustedFile& opened) {
-    const std::string path = Win32MapPath(file);
-    const int error = win32sys::WalkPath(path, rule, win32sys::WalkLast::Followed, walked);
+// Walks `path` (a file-system path) under `rule` to the folder its last name lies in, making the
+// folders missing on the way with the mode `makeFolders` (-1: none): TRUE with `walked` set, TRUE
+// with fd -1 and the refusal told in `opened` when the rule stopped the walk, FALSE with the last
+// error when it could not be walked.
+BOOL WalkToFile(const std::string& path, win32sys::WalkRule rule, win32sys::WalkedPath& walked,
+                Win32TrustedFile& opened, int makeFolders = -1) {
+    const int error = win32sys::WalkPath(path, rule, win32sys::WalkLast::Followed, walked, makeFolders);
     if (error && !walked.refused) return FailWalk(error);
     if (walked.refused) opened.look.fromOthers = WalkRefusal(walked, path, opened.part);
     return TRUE;
@@ -410,6 +413,13 @@ int OpenToRead(const win32sys::WalkedPath& walked, struct stat& now) {
     return -1;
 }
 
+// Why a file could not be opened for reading: an open without waiting that another process's hold
+// on the file refuses (a write lease, which the open would otherwise wait for) is a sharing
+// conflict, as Windows says of a file another process keeps to itself.
+DWORD ReadOpenError(int error) {
+    return error == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : win32sys::ErrorFromErrno(error);
+}
+
 void TellKind(Win32FileLook& look, const struct stat& st) {
     look.regular = S_ISREG(st.st_mode) ? TRUE : FALSE;
     look.size = look.regular ? ULONGLONG(st.st_size) : 0;
@@ -418,24 +428,25 @@ void TellKind(Win32FileLook& look, const struct stat& st) {
 // The start of an opening: `opened` reset, the path walked under `rule` and the entry it reached
 // looked at (`entry`, its status `st`, its folder's `folder`; -1 when the rule stopped the walk,
 // which `opened` tells). FALSE with the last error.
-BOOL LookAlongWalk(LPCSTR file, win32sys::WalkRule rule, Win32TrustedFile* opened, win32sys::WalkedPath& walked,
-                   int& entry, struct stat& st, struct stat& folder) {
+BOOL LookAlongWalk(const std::string& path, win32sys::WalkRule rule, Win32TrustedFile* opened,
+                   win32sys::WalkedPath& walked, int& entry, struct stat& st, struct stat& folder,
+                   int makeFolders = -1) {
     entry = -1;
-    if (!file || !*file || !opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    if (path.empty() || !opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     Reset(*opened);
-    if (!WalkToFile(file, rule, walked, *opened)) return FALSE;
+    if (!WalkToFile(path, rule, walked, *opened, makeFolders)) return FALSE;
     if (walked.refused) return TRUE;
     entry = LookAtEntry(walked, *opened, st, folder);
     return entry >= 0 ? TRUE : FALSE;
 }
 
-}  // namespace
-
-BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
+// Win32OpenTrustedFile of a file-system path, the folders missing on its way made with the mode
+// `makeFolders` (-1: none).
+BOOL OpenTrustedPath(const std::string& path, Win32TrustedFile* opened, int makeFolders) {
     win32sys::WalkedPath walked;
     struct stat st, folder;
     int entry = -1;
-    if (!LookAlongWalk(file, win32sys::WalkRule::Trust, opened, walked, entry, st, folder)) return FALSE;
+    if (!LookAlongWalk(path, win32sys::WalkRule::Trust, opened, walked, entry, st, folder, makeFolders)) return FALSE;
     if (entry < 0) return TRUE;
     opened->look.fromOthers = FileOpenness(entry, st, walked.folder, folder);
     TellKind(opened->look, st);
@@ -447,7 +458,7 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     struct stat now;
     const int readable = OpenToRead(walked, now);
     if (readable < 0) {
-        opened->readError = win32sys::ErrorFromErrno(errno);
+        opened->readError = ReadOpenError(errno);
         return TRUE;
     }
     if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
@@ -461,11 +472,52 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
     return TRUE;
 }
 
+// The user's own data folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share, the
+// home from $HOME or else the user database); empty when the user has none.
+std::string UserDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return data;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const struct passwd* user = getpwuid(geteuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return home && home[0] == '/' ? std::string(home) + "/.local/share" : std::string();
+}
+
+}  // namespace
+
+BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened) {
+    if (!file || !*file) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    return OpenTrustedPath(Win32MapPath(file), opened, -1);
+}
+
+std::string Win32UserStorePath(LPCSTR file) {
+    if (!file || !*file) return {};
+    const std::string path = Win32MapPath(file);
+    const std::string data = UserDataFolder();
+    if (path.empty() || path[0] != '/' || data.empty()) return {};
+    return data + "/xwin32/VirtualStore" + path;
+}
+
+BOOL Win32OpenUserStoreFile(LPCSTR file, BOOL make, Win32TrustedFile* opened) {
+    if (!opened) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    const std::string path = Win32UserStorePath(file);
+    if (path.empty()) {
+        Reset(*opened);
+        return win32sys::Fail(ERROR_PATH_NOT_FOUND);
+    }
+    const BOOL done = OpenTrustedPath(path, opened, make ? 0700 : -1);
+    opened->userStore = true;
+    return done;
+}
+
 BOOL Win32OpenAnyUsersFile(LPCSTR file, Win32TrustedFile* opened) {
+    if (!file || !*file) return win32sys::Fail(ERROR_INVALID_PARAMETER);
     win32sys::WalkedPath walked;
     struct stat st, folder;
     int entry = -1;
-    if (!LookAlongWalk(file, win32sys::WalkRule::Read, opened, walked, entry, st, folder)) return FALSE;
+    if (!LookAlongWalk(Win32MapPath(file), win32sys::WalkRule::Read, opened, walked, entry, st, folder)) return FALSE;
     if (entry < 0) return TRUE;
     close(entry);
     TellKind(opened->look, st);
@@ -475,7 +527,7 @@ BOOL Win32OpenAnyUsersFile(LPCSTR file, Win32TrustedFile* opened) {
     struct stat now;
     const int readable = OpenToRead(walked, now);
     if (readable < 0) {
-        opened->readError = win32sys::ErrorFromErrno(errno);
+        opened->readError = ReadOpenError(errno);
         return TRUE;
     }
     TellKind(opened->look, now);

@@ -248,6 +248,7 @@ namespace {
 enum class Rights {
     Kept,   // a replaced file's owner, group, access list and mode; a new file's (0666 less the umask)
     Plain,  // read and write bits only: those of the replaced file, or 0644 less the umask for a new one
+    Own,    // the owner's read and write bits only: those of the replaced file, or 0600 for a new one
 };
 
 // The file a write edits: the folder it lies in (a descriptor of the walk that reached it), its name
@@ -262,9 +263,10 @@ struct ProfileTarget {
 using ProfileEdit = std::function<bool(ProfileDocument&)>;
 
 // A new settings file of the program's: its owner may write it, no one else, whatever the umask or
-// the folder's default access list gave it; everyone may read it unless the umask says otherwise.
-BOOL GivePlainRights(int fd) {
-    const mode_t mode = 0644 & ~win32sys::CurrentUmask();
+// the folder's default access list gave it; everyone may read it unless the umask says otherwise
+// (`mode` 0644), or no one else may (0600, a file of the user's own store).
+BOOL GivePlainRights(int fd, mode_t most) {
+    const mode_t mode = most == 0600 ? most : most & ~win32sys::CurrentUmask();
     if (fchmod(fd, mode) != 0) return win32sys::FailFromErrno();
     acl_t list = acl_from_mode(mode);
     if (!list) return win32sys::FailFromErrno();
@@ -292,8 +294,9 @@ BOOL ReplaceTarget(const ProfileTarget& target, const std::string& bytes, Rights
     // The new file is its writer's alone until it is given its rights, before its first byte.
     const int fd = win32sys::CreateSibling(target.folder, target.name, temp);
     if (fd < 0) return win32sys::Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : win32sys::ErrorFromErrno(errno));
-    BOOL ok = target.file >= 0 ? win32sys::KeepModeOfDescriptor(fd, target.file, rights == Rights::Plain ? 0666 : 07777)
-              : rights == Rights::Plain                  ? GivePlainRights(fd)
+    const mode_t kept = rights == Rights::Plain ? 0666 : rights == Rights::Own ? 0600 : 07777;
+    BOOL ok = target.file >= 0                           ? win32sys::KeepModeOfDescriptor(fd, target.file, kept)
+              : rights != Rights::Kept                   ? GivePlainRights(fd, rights == Rights::Own ? 0600 : 0644)
               : fchmod(fd, win32sys::NewFileMode()) == 0 ? TRUE
                                                          : win32sys::FailFromErrno();
     if (ok && (!win32sys::WriteAll(fd, bytes) || fstat(fd, &written) != 0)) ok = win32sys::FailFromErrno();
@@ -323,9 +326,10 @@ BOOL EditTarget(const ProfileTarget& target, const ProfileEdit& edit, Rights rig
     }
     if (!edit(doc)) return TRUE;  // nothing to write: a deletion never creates a missing file
     if (target.file >= 0) {
-        const bool readOnly =
-            (old.st_mode & S_IWUSR) == 0 || faccessat(target.folder, target.name.c_str(), W_OK, 0) != 0;
-        if (readOnly) return win32sys::Fail(ERROR_ACCESS_DENIED);
+        // A file without its owner's write bit is read-only to every user; one this user may not
+        // write says why (its rights, or a medium mounted read-only: ERROR_WRITE_PROTECT).
+        if ((old.st_mode & S_IWUSR) == 0) return win32sys::Fail(ERROR_ACCESS_DENIED);
+        if (faccessat(target.folder, target.name.c_str(), W_OK, 0) != 0) return win32sys::FailFromErrno();
         if (!target.path.empty() && win32sys::HeldWithoutSharing(target.path, FILE_SHARE_WRITE | FILE_SHARE_DELETE))
             return win32sys::Fail(ERROR_SHARING_VIOLATION);
     }
@@ -398,7 +402,7 @@ BOOL Win32WriteTrustedProfileString(const Win32TrustedFile& opened, LPCSTR appNa
     if (opened.folder < 0 || (opened.fd < 0 && !opened.missing)) return win32sys::Fail(ERROR_INVALID_HANDLE);
     const std::lock_guard lock(WriteMutex());
     return EditTarget({opened.folder, opened.name, opened.missing ? -1 : opened.fd, std::string()}, edit,
-                      Rights::Plain);
+                      opened.userStore ? Rights::Own : Rights::Plain);
 }
 
 void Win32SetProfileFileLimit(ULONGLONG bytes) { profileFileLimit = bytes; }

@@ -28,8 +28,9 @@ const char* const kTheirProgram = "#!/bin/sh\necho theirs\n";
 // write bits only, never a set-user-ID, set-group-ID or execute bit. Another user's file is left
 // byte for byte, theirs and of its mode (the old agent wrote into it, kept its mode and made it
 // the super-user's: a set-user-ID program of the super-user's, and settings of theirs taken as the
-// super-user's at the next check), and no file is made where another user could have put theirs;
-// a visit not stored is said in its box.
+// super-user's at the next check), and the setting is kept in the super-user's own store instead
+// (0600, in folders of its own, 0700); no file is made where another user could have put theirs,
+// and a visit stored nowhere is said in its box.
 TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecialBits) {
     enum class Before { theirs, ours, none };
     const mode_t mask = umask(0);
@@ -43,21 +44,25 @@ TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecial
         mode_t mode;   // of the file there before
         bool written;  // the setting is written
         mode_t after;  // the file's mode once written
+        bool kept;     // the setting is kept in the user's own store
     } cases[] = {
-        {"their program as the visit's file", true, 01777, Before::theirs, kTheirProgram, 04755, false, 0},
-        {"their program as the settings", false, 01777, Before::theirs, kTheirProgram, 04755, false, 0},
+        {"their program as the visit's file", true, 01777, Before::theirs, kTheirProgram, 04755, false, 0, true},
+        {"their program as the settings", false, 01777, Before::theirs, kTheirProgram, 04755, false, 0, true},
         {"their settings", false, 01777, Before::theirs, "[ProductUpdate]\r\nURL=https://theirs.example/i.txt\r\n",
-         0644, false, 0},
-        {"the agent's own set-user-ID settings", false, 0755, Before::ours, "[ProductUpdate]\r\n", 04755, true, 0644},
-        {"the agent's own executable visit file", true, 0755, Before::ours, "[Harbinex]\r\n", 02775, true, 0664},
-        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0644 & ~mask},
-        {"a new settings file in a folder open to all", false, 0777, Before::none, "", 0, false, 0},
+         0644, false, 0, true},
+        {"the agent's own set-user-ID settings", false, 0755, Before::ours, "[ProductUpdate]\r\n", 04755, true, 0644,
+         false},
+        {"the agent's own executable visit file", true, 0755, Before::ours, "[Harbinex]\r\n", 02775, true, 0664, false},
+        {"a new visit file in a sticky folder", true, 01777, Before::none, "", 0, true, 0644 & ~mask, false},
+        {"a new settings file in a folder open to all", false, 0777, Before::none, "", 0, false, 0, false},
     };
+    const fs::path store = root_ / "data" / "xwin32" / "VirtualStore";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = program_ / (c.visit ? "sysinfo" : "sysdata");
         const fs::path file = folder / (c.visit ? "CheckWebUpdate.ini" : "Harbinex.ini");
         fs::remove(file);
+        fs::remove_all(root_ / "data");
         ASSERT_EQ(0, chmod(folder.c_str(), c.folderMode));
         if (c.before == Before::theirs) {
             ASSERT_EQ(0, MakeAsOtherUser(file, c.bytes, c.mode));
@@ -73,11 +78,12 @@ TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecial
             CCheckKorvanUpdate().DisableStartupCheck();
         struct stat st = {};
         const bool there = lstat(file.c_str(), &st) == 0;
+        const std::string stored = c.visit ? "Date=" : "Check=0";
         if (c.written) {
             ASSERT_TRUE(there);
             EXPECT_EQ(0u, st.st_uid);
             EXPECT_EQ(c.after, st.st_mode & 07777);
-            EXPECT_NE(std::string::npos, ReadText(file).find(c.visit ? "Date=" : "Check=0"));
+            EXPECT_NE(std::string::npos, ReadText(file).find(stored));
         } else if (c.before == Before::theirs) {
             ASSERT_TRUE(there);
             EXPECT_EQ(kOtherUser, st.st_uid);
@@ -86,8 +92,19 @@ TEST_F(OtherUserTest, ASettingIsWrittenOnlyIntoAFileOfTheAgentsOwnWithoutSpecial
         } else {
             EXPECT_FALSE(there);
         }
+        const fs::path own = store / file.relative_path();
+        EXPECT_EQ(c.kept, fs::exists(own));
+        if (c.kept) {
+            ASSERT_EQ(0, lstat(own.c_str(), &st));
+            EXPECT_EQ(0600u, st.st_mode & 07777);
+            EXPECT_NE(std::string::npos, ReadText(own).find(stored));
+            for (fs::path up = own.parent_path(); up != root_ / "data"; up = up.parent_path()) {
+                ASSERT_EQ(0, lstat(up.c_str(), &st));
+                EXPECT_EQ(0700u & ~mask, st.st_mode & 07777) << up;
+            }
+        }
         if (c.visit) {
-            EXPECT_EQ(c.written ? 0u : 1u, Win32MessageBoxes().size());
+            EXPECT_EQ(c.written || c.kept ? 0u : 1u, Win32MessageBoxes().size());
             EXPECT_EQ(1u, Win32ShellCalls().size()) << "the page is opened all the same";
         }
     }

@@ -211,6 +211,8 @@ void AgentTest::SetUp() {
     fs::create_directories(program_ / "sysinfo");
     fs::create_directories(temp_);
     setenv("TMPDIR", temp_.c_str(), 1);
+    // Where the user's own store of the program's settings lies, for this case alone.
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     AgentSetProgramFolder((Win32UnmapPath(program_.string()) + "\\").c_str());
     Win32SetInternetCaFile(caFile_.c_str());
     Win32UseManualClock();
@@ -422,6 +424,20 @@ void OtherUserTest::SetUp() {
     fs::create_directory(shared_);
     ASSERT_EQ(0, chmod(shared_.c_str(), 01777));
     ASSERT_EQ(0, chmod(root_.c_str(), 0755));
+}
+
+fs::path OtherUserTest::InstallProgram(const fs::path& folder, mode_t settingsFolders) {
+    const fs::path program = CopyProgram(folder);
+    WriteText(folder / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
+    WriteText(folder / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
+    for (const char* settings : {"sysdata", "sysinfo"}) {
+        fs::create_directory(folder / settings);
+        EXPECT_EQ(0, chmod((folder / settings).c_str(), settingsFolders));
+    }
+    http_->server.Get("/online/jis/index.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Last-Modified", "Tue, 01 Jul 2025 00:00:00 GMT");
+    });
+    return program;
 }
 
 fs::path CopyProgram(const fs::path& folder) {

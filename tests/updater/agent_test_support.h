@@ -234,6 +234,10 @@ private:
 class OtherUserTest : public AgentTest {
 protected:
     void SetUp() override;
+    // The super-user's install in `folder`: the program (CopyProgram), its product version 8 and
+    // installed level 3.2, "sysdata" and "sysinfo" of mode `settingsFolders`, and the machine-parts
+    // page on the fixture's http server, changed on 1 July 2025. The program.
+    fs::path InstallProgram(const fs::path& folder, mode_t settingsFolders);
     fs::path shared_;
 };
 

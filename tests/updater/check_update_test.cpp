@@ -92,6 +92,7 @@ TEST_F(AgentTest, OfferShowsTheExactTextsAndTheStartupSwitch) {
 
 TEST_F(AgentTest, OfferClosedWithEscapeSwitchesTheCheckOnAndDownloadsNothing) {
     SetInfo({{"cad8.0_SP", {{"Update", "4"}, {"URL", Url("/files/setup.exe")}, {"Description", "d"}}}});
+    SetSetting("Check", "0");
     script_.confirm = DialogScript::Press::escape;
     script_.tickBox = true;
     CCheckKorvanUpdate check;

@@ -191,7 +191,8 @@ TEST_F(JisNoticeTest, OpeningThePageDirectlyAsksNothing) {
 // super-user's, sticky, as /tmp): the user nobody's link there to a file of the super-user's in a
 // folder only the super-user may enter (one there, and one not made yet) is not followed by the
 // super-user's agent: the visit is not stored, which the agent says, and the page is opened all the
-// same; the file it leads to keeps its bytes, or is not made. The old agent followed the link and
+// same; the file it leads to keeps its bytes, or is not made, and the box gives the cause its line
+// gives (another user's link), never a bare "access denied". The old agent followed the link and
 // made or wrote over that file. The super-user's own link there is written through.
 TEST_F(OtherUserTest, TheVisitIsNeverStoredThroughAnotherUsersLinkInASharedFolder) {
     const fs::path sysinfo = program_ / "sysinfo";
@@ -234,8 +235,7 @@ TEST_F(OtherUserTest, TheVisitIsNeverStoredThroughAnotherUsersLinkInASharedFolde
             const Win32MessageBoxRecord& box = Win32MessageBoxes()[0];
             EXPECT_EQ(Sjis("JIS更新情報チェック"), box.caption);
             const std::string said = Sjis("ページを開いた日時を ") + GetCheckWebUpdateIniPath().GetString() +
-                                     Sjis(" に書き込めませんでした：") +
-                                     AgentErrorText(ERROR_ACCESS_DENIED).GetString();
+                                     Sjis(" に書き込めませんでした：別のユーザーのシンボリックリンクを通るため。");
             EXPECT_EQ(said, box.text);
             EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), box.flags);
         }

@@ -48,12 +48,14 @@ std::string Sha256Of(const fs::path& scratch, const std::string& bytes) {
 }
 
 // The settings an agent's folder holds: its product, its installed level and where its update
-// information lies; the machine-parts notice is off, so that a run asks only the test's server.
-void WriteSettings(const fs::path& folder, const std::string& url) {
+// information lies, and `check` when given (one a dialog's answer changes is written again); the
+// machine-parts notice is off, so that a run asks only the test's server.
+void WriteSettings(const fs::path& folder, const std::string& url, const std::string& check = "") {
     WriteText(folder / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
     WriteText(folder / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
-    WriteText(folder / "sysdata" / "Harbinex.ini",
-              "[ProductUpdate]\r\nURL=" + url + "\r\n[JIS]\r\nCheckOnStartup=0\r\n");
+    WriteText(folder / "sysdata" / "Harbinex.ini", "[ProductUpdate]\r\nURL=" + url + "\r\n" +
+                                                       (check.empty() ? "" : "Check=" + check + "\r\n") +
+                                                       "[JIS]\r\nCheckOnStartup=0\r\n");
 }
 
 // The line the agent says for a file it leaves out (its path, why, and what it is not taken for).
@@ -125,6 +127,17 @@ TEST_F(AgentTest, AProgramFolderPastThePathLimitIsSaidAndNothingIsFetched) {
         EXPECT_FALSE(fs::exists(marks)) << mode << ": no \"Ad.dll\" is loaded";
         EXPECT_TRUE(FilesBelow(temp_).empty()) << mode;
     }
+    // The visit ("1", the host running) cannot be stored either: its box says why, as the check's
+    // does, and the page is opened all the same (status 0). The old agent's box said "file not
+    // found" without a file's name, and the run ended with 1.
+    const auto [status, printed] = RunProgram(
+        program, "1", {"TMPDIR=" + temp_.string(), "LD_PRELOAD=" + (folder / "libharbinex_host_window.so").string()});
+    EXPECT_EQ(kExitDone, status) << printed;
+    EXPECT_EQ(0u, printed.find(
+                      "[JIS更新情報チェック]\nプログラムフォルダーを使えないため、ページを開いた日時を書き込めませんで"
+                      "した。\nプログラムのパスが長すぎます（294 バイト。259 バイトまで）。\n"))
+        << printed;
+    EXPECT_NE(std::string::npos, printed.find("handed to the system (open): http://www.valdris.example/")) << printed;
 }
 
 class ProgramFolderOthersTest : public OtherUserTest {
@@ -236,7 +249,7 @@ TEST_F(ProgramFolderOthersTest, AnotherUsersFilesBesideTheProgramFolderAreNeverR
     for (const auto& c : cases) {
         const fs::path ours = shared_ / c.ours;
         const fs::path program = CopyProgram(ours);
-        WriteSettings(ours, Url("/ours/info.txt"));
+        WriteSettings(ours, Url("/ours/info.txt"), "5");
         fs::copy_file(ours / "libharbinex_ad_marks.so", ours / "libAd.so");
         const fs::path theirs = shared_ / c.theirs;
         MakeTheirs(theirs, c.sysdataClosed);
@@ -862,7 +875,7 @@ TEST_F(ProgramFolderOthersTest, AVersionOrLevelTheAgentCannotTakeStopsTheCheckWi
 TEST_F(AgentTest, AProgramFolderAndATemporaryFolderWhoseNamesDifferOnlyInCaseKeepTheirOwnFiles) {
     const fs::path ours = root_ / "pub" / "Work";
     const fs::path program = CopyProgram(ours);
-    WriteSettings(ours, Url("/download/UpdateInfo64.txt"));
+    WriteSettings(ours, Url("/download/UpdateInfo64.txt"), "5");
     const fs::path temp = root_ / "pub" / "work";
     fs::create_directories(temp / "sysdata");
     const auto [status, printed] = RunProgram(program, "2", {"TMPDIR=" + temp.string()});

@@ -4,7 +4,7 @@
 // test's own acting there: their pipe put under a settings name between the agent's look and its
 // read never holds the run, the names the agent's writes once gave their temporary files, made
 // ahead, no longer keep a setting from being stored, and a setting that truly cannot be stored is
-// said and ends the run as failed. Each other user's hand comes at the agent's own step, from a
+// said, the run's status staying its check's. Each other user's hand comes at the agent's own step, from a
 // library preloaded into the program. The cases need the super-user's rights and skip without.
 #include "updater/agent_test_support.h"
 
@@ -50,16 +50,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         user_ = UnusedUser();
         ours_ = fs::canonical(shared_) / "prog";
-        agent_ = CopyProgram(ours_);
-        WriteText(ours_ / "cadsys.ini", "[SYSTEM]\r\nVERSION=8\r\n");
-        WriteText(ours_ / "UpdateInfo.ini", "[UpdateInfo]\r\nVersion=3.2\r\n");
-        for (const char* folder : {"sysdata", "sysinfo"}) {
-            fs::create_directory(ours_ / folder);
-            ASSERT_EQ(0, chmod((ours_ / folder).c_str(), 01777));
-        }
-        http_->server.Get("/online/jis/index.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Last-Modified", "Tue, 01 Jul 2025 00:00:00 GMT");
-        });
+        agent_ = InstallProgram(ours_, 01777);
     }
 
     // A file of the user's own, as they made it.
@@ -217,10 +208,11 @@ TEST_F(SharedSettingsTest, TheNamesTheOldTemporaryFilesTookMadeAheadKeepNoSettin
 
 // A setting write that truly fails: the making of any file beside the settings refused as a full
 // disk refuses it (a library preloaded into the program does so, tests/updater/temp_names.cc).
-// The setting is said not stored in one line with the system's reason, the run ends as failed
-// (status 1), and the visit's box names that reason; the super-user's Check stays as it was and
-// nothing is left beside it. The old agent said nothing of Check and ended both runs with status 0.
-TEST_F(SharedSettingsTest, ASettingThatCannotBeStoredIsSaidAndEndsTheRunAsFailed) {
+// The setting is said not stored in one line with the system's reason, and the visit's box names
+// that reason; the super-user's Check stays as it was and nothing is left beside it (nor in the
+// super-user's own store, which takes what the user may not write, not what a full disk refuses).
+// The run's status is its check's: the check that found nothing, and the visit, end with 0.
+TEST_F(SharedSettingsTest, ASettingThatCannotBeStoredIsSaidAndTheRunEndsAsItsCheckDid) {
     const std::string full = SystemText(ERROR_DISK_FULL);
     for (const Write& c : kWrites) {
         const fs::path file = ours_ / c.file;
@@ -228,7 +220,8 @@ TEST_F(SharedSettingsTest, ASettingThatCannotBeStoredIsSaidAndEndsTheRunAsFailed
         const auto [status, printed] = RunWrite(
             c, {"HARBINEX_REFUSE_BESIDE=" + file.string(), "HARBINEX_REFUSE_ERRNO=" + std::to_string(ENOSPC)}, context);
         const std::string before = std::string(c.mode) == "1" ? "" : OurSettings();  // the file written before
-        EXPECT_EQ(kExitFailed, status) << context;
+        EXPECT_EQ(kExitDone, status) << context;
+        EXPECT_FALSE(fs::exists(root_ / "data")) << context << "\nnothing in the user's own store";
         EXPECT_NE(std::string::npos,
                   printed.find(SettingsLine(file, "書き込めない（" + full + "）", "書き込みません。")))
             << context;

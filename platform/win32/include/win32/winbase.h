@@ -353,6 +353,7 @@ struct Win32TrustedFile {
     int folder = -1;          // the folder the walk reached, which the file lies in, when no part was refused
     std::string name;         // the file's name in `folder`
     bool missing = false;     // the name was not there when looked at: a file to make in `folder`
+    bool userStore = false;   // the file is the user's own store of a program's file (Win32OpenUserStoreFile)
 };
 
 // Opens a file (a Windows path) to trust what it holds: its path is walked from the root a folder
@@ -382,6 +383,25 @@ BOOL Win32OpenTrustedFile(LPCSTR file, Win32TrustedFile* opened);
 // regular file, never by its path again (else `readError`). Its owner and who may write into it
 // are not judged. FALSE with the last error as Win32OpenTrustedFile.
 BOOL Win32OpenAnyUsersFile(LPCSTR file, Win32TrustedFile* opened);
+
+// Our own: where this user keeps their own copy of a program's file (a Windows path) that they may
+// not write where it lies, as Windows keeps a standard user's writes to a program folder in the
+// user's own store: the file's full file-system path below "xwin32/VirtualStore" in the user's data
+// folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share of the home that $HOME or
+// the user database names): "C:\Prog\sysdata\Harbinex.ini", mapped to /opt/prog/sysdata/Harbinex.ini,
+// is kept in ~/.local/share/xwin32/VirtualStore/opt/prog/sysdata/Harbinex.ini. Empty when the user
+// has no data folder or the file maps to no absolute path.
+std::string Win32UserStorePath(LPCSTR file);
+
+// Opens this user's store of a program's file (Win32UserStorePath) as Win32OpenTrustedFile opens a
+// file: the path walked from the root a folder at a time, every folder and link on the way judged
+// (one another user owns or may change refuses it, `look.fromOthers` and `part` telling which), and
+// the file taken only when it is a regular file no other user could have made or changed. With
+// `make` the folders missing on the way are made, this user's alone (0700), so that a write
+// (Win32WriteTrustedProfileString) can make the file there; it makes a new file 0600 and keeps a
+// replaced one's read and write bits for its owner only. `userStore` is set. FALSE with the last
+// error as Win32OpenTrustedFile (ERROR_PATH_NOT_FOUND when the user has no data folder).
+BOOL Win32OpenUserStoreFile(LPCSTR file, BOOL make, Win32TrustedFile* opened);
 
 // The whole of a file opened so, read from its descriptor: at most `most` bytes (past them, also
 // when it grows while it is read: FALSE with ERROR_FILE_TOO_LARGE). FALSE with the last error.
