@@ -35,8 +35,36 @@ constexpr int kStageLookMs = 10;
 std::mutex g_takeLock;
 bool g_handlerAdded = false;  // guarded by g_takeLock; never removed once added
 
-std::mutex g_cleanupLock;
-std::function<void()> g_cleanup;  // armed by AgentInterruptCleanup
+// The longest the handler waits for the run to let go of what an armed cleanup removes, so that
+// the process still ends within the console's 5 s when the run is held in the middle of a change.
+constexpr int kCleanupHoldWaitMs = 800;
+
+// Keeps the run's changes of what the cleanups remove and the handler's cleanup apart.
+std::recursive_timed_mutex g_cleanupLock;
+AgentInterruptCleanup* g_firstCleanup = nullptr;  // guarded by g_cleanupLock
+
+}  // namespace
+
+// The armed cleanups: a list through the cleanups themselves, so that arming allocates nothing.
+struct AgentCleanupList {
+    static std::recursive_timed_mutex& Lock() { return g_cleanupLock; }
+    static AgentInterruptCleanup*& First() { return g_firstCleanup; }
+    // Runs every armed cleanup, the lock kept for good: the process is to end, and the run must
+    // change nothing more. Memory refused on this thread leaves what could not be removed: the
+    // process still ends as stopped, never by an abort. A run that holds the lock past the wait is
+    // left as it is.
+    static void RunArmed() noexcept {
+        if (!Lock().try_lock_for(std::chrono::milliseconds(kCleanupHoldWaitMs))) return;
+        for (AgentInterruptCleanup* armed = First(); armed; armed = armed->m_pNext) {
+            try {
+                if (armed->m_cleanup) armed->m_cleanup();
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+};
+
+namespace {
 
 // True when the interrupt stops the run (it came before the launch).
 bool StopRun() {
@@ -49,16 +77,6 @@ bool StopRun() {
 // as the console's closing ends the process once its handlers have.
 [[noreturn]] void WaitForTheProcessToEnd() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-}
-
-// Runs what the run armed. Memory refused on this thread leaves what could not be removed: the
-// process still ends as stopped, never by an abort.
-void RunArmedCleanup() {
-    const std::lock_guard lock(g_cleanupLock);
-    try {
-        if (g_cleanup) g_cleanup();
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 // Ctrl+C ends a run before its launch as the console's closing does, so that no step that looks
@@ -81,7 +99,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
         return TRUE;
     }
     // Still here: the run waits (for the user, or in a step that never looks) and cannot clean up.
-    RunArmedCleanup();
+    AgentCleanupList::RunArmed();
     ExitProcess(kExitStopped);
     return TRUE;
 }
@@ -107,12 +125,19 @@ bool AgentPassLastInterrupt() {
     return g_stage.compare_exchange_strong(expected, Stage::launching) || expected != Stage::interrupted;
 }
 
-AgentInterruptCleanup::AgentInterruptCleanup(std::function<void()> cleanup) {
-    const std::lock_guard lock(g_cleanupLock);
-    g_cleanup = std::move(cleanup);
+AgentInterruptCleanup::AgentInterruptCleanup(std::function<void()> cleanup) noexcept : m_cleanup(std::move(cleanup)) {
+    const std::lock_guard lock(AgentCleanupList::Lock());
+    m_pNext = AgentCleanupList::First();
+    if (m_pNext) m_pNext->m_pPrevious = this;
+    AgentCleanupList::First() = this;
 }
 
 AgentInterruptCleanup::~AgentInterruptCleanup() {
-    const std::lock_guard lock(g_cleanupLock);
-    g_cleanup = nullptr;
+    const std::lock_guard lock(AgentCleanupList::Lock());
+    (m_pPrevious ? m_pPrevious->m_pNext : AgentCleanupList::First()) = m_pNext;
+    if (m_pNext) m_pNext->m_pPrevious = m_pPrevious;
 }
+
+AgentCleanupHold::AgentCleanupHold() { AgentCleanupList::Lock().lock(); }
+
+AgentCleanupHold::~AgentCleanupHold() { AgentCleanupList::Lock().unlock(); }

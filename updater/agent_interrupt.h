@@ -34,15 +34,34 @@ bool AgentInterrupted();
 // from now on comes after the launch and stops nothing.
 bool AgentPassLastInterrupt();
 
-// What the run leaves behind while it may wait for the user (the downloaded installer while the
-// host is asked to close). A close of the console or a Ctrl+C that the run does not answer in
-// time (a question stays open) runs the cleanup on the handler's thread and ends the process with
-// kExitStopped before the console's time is up. Armed while it lives; its end waits for a cleanup
-// under way, so the run never works on what the handler is removing.
+// What the run would leave behind if it did not end by itself (what it made in the temporary
+// folder, at every stage of a download, while a write or a read holds it or a question stays
+// open). A close of the console or a Ctrl+C that the run does not answer in time runs every armed
+// cleanup on the handler's thread and ends the process with kExitStopped before the console's
+// time is up. Armed while it lives (several may be at once); its end waits for a cleanup under
+// way, so the run never works on what the handler is removing. A cleanup must not rely on the
+// run's thread: it may run while that thread is held anywhere outside an AgentCleanupHold.
 class AgentInterruptCleanup {
 public:
-    explicit AgentInterruptCleanup(std::function<void()> cleanup);
+    explicit AgentInterruptCleanup(std::function<void()> cleanup) noexcept;
     ~AgentInterruptCleanup();
     AgentInterruptCleanup(const AgentInterruptCleanup&) = delete;
     AgentInterruptCleanup& operator=(const AgentInterruptCleanup&) = delete;
+
+private:
+    friend struct AgentCleanupList;
+    std::function<void()> m_cleanup;
+    AgentInterruptCleanup* m_pPrevious = nullptr;
+    AgentInterruptCleanup* m_pNext = nullptr;
+};
+
+// Holds the handler's cleanup off while the run changes what an armed cleanup removes (a folder
+// made and noted, a name taken or given up), so that a cleanup never finds it half done. Once the
+// handler has begun its cleanup, a hold waits until the process ends. Holds nest.
+class AgentCleanupHold {
+public:
+    AgentCleanupHold();
+    ~AgentCleanupHold();
+    AgentCleanupHold(const AgentCleanupHold&) = delete;
+    AgentCleanupHold& operator=(const AgentCleanupHold&) = delete;
 };

@@ -154,6 +154,8 @@ const char* Utf8Text(AgentText text) {
             return "通信できませんでした。";
         case AgentText::tooManyFiles:
             return "このプロセスが開けるファイルの数の上限に達したため、通信できませんでした。";
+        case AgentText::brokenAnswer:
+            return "サーバーの応答が壊れていました。";
         case AgentText::bodyCut:
             return "受信が途中で終わりました（%llu / %llu バイト）。";
         case AgentText::bodyStalled:

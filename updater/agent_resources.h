@@ -66,6 +66,7 @@ enum class AgentText {
     cannotConnect,         // the server cannot be reached
     otherNetwork,          // another failure of the connection
     tooManyFiles,          // the process may open no more files (its descriptor limit)
+    brokenAnswer,          // the server's answer is broken (cut in its head, or its body's length unreadable)
     bodyCut,               // format: bytes received, bytes announced ("%llu", "%llu")
     bodyStalled,           // format: bytes received ("%llu"): the server stopped sending
     bodyBroken,            // format: bytes received ("%llu"): the connection broke before the end

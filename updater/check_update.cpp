@@ -176,12 +176,9 @@ bool CCheckKorvanUpdate::Run(bool force, HWND host) {
         const CString path = DownloadInstaller();
         if (path.IsEmpty()) return true;
         try {
-            bool closed = false;
-            {
-                // A close of the console while the question is open removes the installer itself.
-                const AgentInterruptCleanup cleanup([this] { m_installerFiles.Remove(); });
-                closed = CloseHost(host);
-            }
+            // A close of the console while the question is open has the handler remove the
+            // installer (m_installerFiles is armed for it).
+            const bool closed = CloseHost(host);
             if (closed || AgentInterrupted())  // an interrupted run launches nothing and removes the installer
                 LaunchCheckedInstaller(path);
             else

@@ -141,6 +141,7 @@ bool CreatePrivateFolder(const CString& folder) {
 }  // namespace
 
 void MadeTempFiles::TakeOver(MadeTempFiles& other) noexcept {
+    const AgentCleanupHold hold;
     Remove();
     m_nTemp = std::exchange(other.m_nTemp, -1);
     m_strFolder = std::move(other.m_strFolder);
@@ -150,7 +151,13 @@ void MadeTempFiles::TakeOver(MadeTempFiles& other) noexcept {
     other.Keep();
 }
 
+void MadeTempFiles::HoldTempFolder(int temp) noexcept {
+    const AgentCleanupHold hold;
+    m_nTemp = temp;
+}
+
 bool MadeTempFiles::ArmFolder(std::string&& name) noexcept {
+    const AgentCleanupHold hold;
     m_strFolder = std::move(name);
     m_nFolder = openat(m_nTemp, m_strFolder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (m_nFolder >= 0) return true;
@@ -162,18 +169,26 @@ void MadeTempFiles::ArmFile(const CString& path, InstallerHold* hold) {
     // Its name in the folder as the system's file layer makes it (the folder is new and the
     // agent's alone, so the name is its own).
     const std::string mapped = Win32MapPath(path.GetString());
-    m_strFile = mapped.substr(mapped.rfind('/') + 1);
+    std::string name = mapped.substr(mapped.rfind('/') + 1);
+    const AgentCleanupHold armed;
+    m_strFile = std::move(name);
     m_pHold = hold;
 }
 
-void MadeTempFiles::Remove() noexcept {
-    if (m_pHold) m_pHold->Release();
+void MadeTempFiles::RemoveNames() const noexcept {
     if (m_nFolder >= 0 && !m_strFile.empty()) unlinkat(m_nFolder, m_strFile.c_str(), 0);
     if (m_nTemp >= 0 && !m_strFolder.empty()) unlinkat(m_nTemp, m_strFolder.c_str(), AT_REMOVEDIR);
+}
+
+void MadeTempFiles::Remove() noexcept {
+    const AgentCleanupHold hold;
+    if (m_pHold) m_pHold->Release();
+    RemoveNames();
     Keep();
 }
 
 void MadeTempFiles::Keep() noexcept {
+    const AgentCleanupHold hold;
     if (m_nFolder >= 0) close(m_nFolder);
     if (m_nTemp >= 0) close(m_nTemp);
     m_nFolder = -1;
@@ -217,11 +232,14 @@ CString MakePrivateTempFolder(MadeTempFiles& made, CString* problem) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         folder.Format("%sharbinex_%08x%08x", temp.GetString(), random(), random());
         std::string name = folder.Mid(temp.GetLength()).GetString();  // ASCII: its name on the disk too
-        if (!CreatePrivateFolder(folder)) {
-            if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
-            break;
+        {
+            const AgentCleanupHold makingAndArming;
+            if (!CreatePrivateFolder(folder)) {
+                if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+                break;
+            }
+            if (!made.ArmFolder(std::move(name))) break;
         }
-        if (!made.ArmFolder(std::move(name))) break;
         if (CString open = AgentFolderProblem(folder); !open.IsEmpty()) {
             made.Remove();
             if (problem) *problem = std::move(open);

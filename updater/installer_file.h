@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <afx.h>
 
+#include "updater/agent_interrupt.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,13 +23,16 @@ class InstallerHold;
 
 // What the agent made in the temporary folder: a folder of MakePrivateTempFolder's and the one file
 // put in it. Armed from their making, it removes them when it goes (the file, then the folder), on
-// every way out of the scope that made them, a refusal of memory's too, unless Keep hands them on.
+// every way out of the scope that made them, a refusal of memory's too, unless Keep hands them on;
+// and an interrupt that the run does not answer in time (a write or a read that stalls, a question
+// left open) has the handler remove them before it ends the process (AgentInterruptCleanup).
 // It holds the temporary folder and the folder it made there open from their making and removes
 // by name in them, so that the removal needs neither memory nor a descriptor of its own (a run out
-// of descriptors leaves nothing behind) and never goes by the path again.
+// of descriptors leaves nothing behind) and never goes by the path again. Every change of what it
+// holds is made under an AgentCleanupHold, so that the handler finds it whole.
 class MadeTempFiles {
 public:
-    MadeTempFiles() = default;
+    MadeTempFiles() noexcept : m_interruptCleanup([this] { RemoveNames(); }) {}
     MadeTempFiles(const MadeTempFiles&) = delete;
     MadeTempFiles& operator=(const MadeTempFiles&) = delete;
     ~MadeTempFiles() { Remove(); }
@@ -35,10 +40,11 @@ public:
     // Takes over what `other` holds (what this one held is removed first); `other` holds nothing then.
     void TakeOver(MadeTempFiles& other) noexcept;
     // The temporary folder, open (a descriptor of the walk to it, which this object closes).
-    void HoldTempFolder(int temp) noexcept { m_nTemp = temp; }
+    void HoldTempFolder(int temp) noexcept;
     // The folder just made under `name` in the temporary folder (the name built before it was, so
     // that arming needs no memory), opened there; false with the last error when it cannot be
-    // opened: it is removed all the same.
+    // opened: it is removed all the same. Made and armed under one AgentCleanupHold, so that the
+    // handler never finds the folder made and not armed.
     bool ArmFolder(std::string&& name) noexcept;
     // The file, to be armed before it is made in the folder; a hold on it is given up first.
     void ArmFile(const CString& path, InstallerHold* hold = nullptr);
@@ -48,11 +54,16 @@ public:
     void Keep() noexcept;
 
 private:
+    // Removes the file and the folder by their names, and nothing more: the handler's cleanup,
+    // on its own thread while the run's may be anywhere (its descriptors stay open until the end).
+    void RemoveNames() const noexcept;
+
     int m_nTemp = -1;         // the temporary folder
     std::string m_strFolder;  // the folder made there, by its name in it
     int m_nFolder = -1;       // that folder, open
     std::string m_strFile;    // the file made there, by its name in it
     InstallerHold* m_pHold = nullptr;
+    AgentInterruptCleanup m_interruptCleanup;  // armed from the start; removes nothing until a folder is made
 };
 
 // Creates a new folder with a fresh name in the user's temporary folder (never an existing one),

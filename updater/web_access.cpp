@@ -156,22 +156,24 @@ std::unique_ptr<CProgressDlg> OpenProgress(CWebAccess& web, const CString& name)
     return dialog;
 }
 
-// Reads the body to its end: its length when it has one, else the read of 0 bytes. Between reads
-// the dialog is drawn and Cancel heard, whether the length is known or not.
+// Reads the body to its end, the read of 0 bytes: where it ends is the internet layer's, which
+// reads it by the answer's framing (chunked, its length, or the connection's proven end) and
+// fails a read when the end is not proven. A body that ended short of its length is cut. Between
+// reads the dialog is drawn and Cancel heard, whether the length is known or not.
 bool ReadLoop(CWebAccess& web, const Transfer& t, CProgressDlg* dialog) {
     const bool known = web.m_bLengthKnown;
-    std::vector<BYTE> buffer(known && web.m_ullTotal < kChunk ? static_cast<size_t>(web.m_ullTotal) : kChunk);
-    for (bool ended = known && web.m_ullTotal == 0; !ended;) {
+    // A body of 0 bytes is still read to its end, so that the internet layer says how it ended.
+    const size_t chunk = known && web.m_ullTotal < kChunk ? static_cast<size_t>(web.m_ullTotal) : kChunk;
+    std::vector<BYTE> buffer(std::max<size_t>(chunk, 1));
+    for (;;) {
         if (web.m_bCancel || AgentInterrupted()) return Fail(web, WebFailure::cancelled);
         DWORD read = 0;
         if (!ReadPiece(web, t, buffer.data(), static_cast<DWORD>(buffer.size()), read)) return false;
-        if (read == 0) return known ? Fail(web, WebFailure::cut) : true;
+        if (read == 0) return known && web.m_ullReceived != web.m_ullTotal ? Fail(web, WebFailure::cut) : true;
         if (!Store(web, t.file, buffer.data(), read)) return false;
-        ended = known && web.m_ullReceived >= web.m_ullTotal;
         if (dialog) dialog->SetProgress(web.m_ullReceived);
         PumpMessages(dialog ? dialog->GetSafeHwnd() : nullptr);
     }
-    return true;
 }
 
 // The body with the progress dialog unless quiet; true when all of it came.
@@ -286,6 +288,8 @@ AgentText NetworkText(DWORD error) {
             return AgentText::cannotConnect;
         case ERROR_TOO_MANY_OPEN_FILES:
             return AgentText::tooManyFiles;
+        case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+            return AgentText::brokenAnswer;
         default:
             return AgentText::otherNetwork;
     }

@@ -102,25 +102,31 @@ Result Guarded(Result failed, Body body) noexcept {
     }
 }
 
+// Copies a number into the caller's buffer as a ULONGLONG or, when it fits, a DWORD.
+BOOL AnswerNumber(unsigned long long number, bool asNumber64, LPVOID buffer, LPDWORD bufferLength) {
+    const DWORD size = asNumber64 ? sizeof(ULONGLONG) : sizeof(DWORD);
+    if (*bufferLength < size || !buffer) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (!asNumber64 && number > 0xFFFFFFFFull) return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+    if (asNumber64) {
+        const ULONGLONG n = number;
+        std::memcpy(buffer, &n, sizeof n);
+    } else {
+        const DWORD n = static_cast<DWORD>(number);
+        std::memcpy(buffer, &n, sizeof n);
+    }
+    *bufferLength = size;
+    return TRUE;
+}
+
 // Copies a header text into the caller's buffer, or its number as a DWORD or a ULONGLONG.
 BOOL AnswerHeader(const std::string& value, bool asNumber, bool asNumber64, LPVOID buffer, LPDWORD bufferLength) {
     if (asNumber || asNumber64) {
-        const DWORD size = asNumber64 ? sizeof(ULONGLONG) : sizeof(DWORD);
-        if (*bufferLength < size || !buffer) return Fail(ERROR_INSUFFICIENT_BUFFER);
         char* end = nullptr;
         errno = 0;
         const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
-        const bool fits = errno == 0 && (asNumber64 || number <= 0xFFFFFFFFull);
-        if (value.empty() || value[0] == '-' || *end != '\0' || !fits) return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
-        if (asNumber64) {
-            const ULONGLONG n = number;
-            std::memcpy(buffer, &n, sizeof n);
-        } else {
-            const DWORD n = static_cast<DWORD>(number);
-            std::memcpy(buffer, &n, sizeof n);
-        }
-        *bufferLength = size;
-        return TRUE;
+        if (value.empty() || value[0] == '-' || *end != '\0' || errno != 0)
+            return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return AnswerNumber(number, asNumber64, buffer, bufferLength);
     }
     if (!buffer || *bufferLength < value.size() + 1) {
         *bufferLength = static_cast<DWORD>(value.size() + 1);
@@ -211,6 +217,13 @@ BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LP
     const DWORD level = infoLevel & 0xFFFF;
     if (level == HTTP_QUERY_STATUS_CODE)
         return AnswerHeader(std::to_string(r->status), asNumber, asNumber64, buffer, bufferLength);
+    if (level == HTTP_QUERY_CONTENT_LENGTH && (asNumber || asNumber64)) {
+        // The length libcurl frames the body by: every line and list element alike, or none.
+        const ContentLength length = ContentLengthOf(*r);
+        if (length.state == LengthState::absent) return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
+        if (length.state == LengthState::unreadable) return Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return AnswerNumber(length.value, asNumber64, buffer, bufferLength);
+    }
     const char* name = HeaderName(level);
     if (!name) return Fail(ERROR_INVALID_PARAMETER);
     const std::string* value = FindHeader(*r, name);

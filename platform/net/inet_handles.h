@@ -70,6 +70,9 @@ struct Request : Handle {
     std::string body;      // received; its first bodyStart bytes were handed out
     size_t bodyStart = 0;  // dropped from `body` once they are as many as those still unread
 
+    bool closeNotifyWatched = false;  // the request's TLS connections tell of the peer's close_notify
+    bool closeNotified = false;       // the latest response's connection ended with close_notify
+
     int status = 0;                                            // of the latest response
     bool headerBlockEnded = false;                             // the latest response's headers are complete
     std::vector<std::pair<std::string, std::string>> headers;  // of the latest response
@@ -99,5 +102,34 @@ DWORD ErrorOf(const Request& request);
 bool SaysOutOfMemory(const char* errorText);
 
 const char* CaFile();
+
+// How the latest response's head frames its body (inet_framing.cpp).
+enum class LengthState { absent, given, unreadable };
+// Its Content-Length: absent, given (alike in every line and list element), or unreadable (values
+// that differ, or one that is not digits alone or that no signed 64-bit count holds).
+struct ContentLength {
+    LengthState state = LengthState::absent;
+    unsigned long long value = 0;
+};
+ContentLength ContentLengthOf(const Request& request);
+
+enum class Framing {
+    none,     // no body follows: the answer to HEAD, 1xx, 204, 304
+    chunked,  // chunked is the last transfer coding
+    length,   // the Content-Length says
+    close,    // the connection's close ends it: neither a length nor chunked
+    broken,   // an unreadable Content-Length, or one beside Transfer-Encoding
+};
+struct BodyFraming {
+    Framing framing = Framing::close;
+    unsigned long long length = 0;  // with Framing::length
+};
+BodyFraming FramingOf(const Request& request);
+
+// Has the request's TLS connections note the peer's close_notify; false when they cannot.
+bool WatchCloseNotify(Request& request);
+// True when the body, ended by the connection's close, was not proven whole: over TLS (or a
+// scheme that cannot be told) without the peer's close_notify.
+bool EndUnproven(const Request& request);
 
 }  // namespace inet

@@ -41,6 +41,7 @@ void KeepHeader(Request& r, const std::string& line) {
     if (line.rfind("HTTP/", 0) == 0) {
         r.headers.clear();
         r.headerBlockEnded = false;
+        r.closeNotified = false;
         const size_t blank = line.find(' ');
         r.status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
     } else if (line == "\r\n" || line == "\n") {
@@ -98,6 +99,7 @@ void SetOptions(Request& r) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (const char* ca = CaFile()) curl_easy_setopt(e, CURLOPT_CAINFO, ca);
+    r.closeNotifyWatched = WatchCloseNotify(r);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.settings.connectTimeoutMs));
     if (r.verb == "HEAD")
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -110,7 +112,9 @@ void SetOptions(Request& r) {
 }
 
 // One step of the transfer: lets libcurl work and notes the end (the first: a transfer ended by a
-// callback, a time-out or the caller's check stays ended so).
+// callback, a time-out or the caller's check stays ended so). A body ended by the connection's
+// close without proof of its end (over TLS, no close_notify) ends as cut, as a body shorter than
+// its length does.
 // libcurl keeps no system error for a socket or file it could not open: errno, as the step that
 // ended the transfer left it, is noted with the result.
 void Step(Request& r) {
@@ -123,6 +127,7 @@ void Step(Request& r) {
         if (msg->msg == CURLMSG_DONE && !r.done) {
             r.done = true;
             r.result = msg->data.result;
+            if (r.result == CURLE_OK && EndUnproven(r)) r.result = CURLE_PARTIAL_FILE;
             r.systemError = r.result == CURLE_OK ? 0 : systemError;
         }
     }
@@ -190,10 +195,17 @@ bool StartTransfer(Request& r) {
     return curl_multi_add_handle(r.multi, r.easy) == CURLM_OK;
 }
 
-// Ends when the response came or the transfer ended; libcurl's time-outs bound it.
+// Ends when the response came or the transfer ended; libcurl's time-outs bound it. A response
+// whose head frames its body in no readable way is a broken answer: the transfer ends there.
 bool WaitForResponse(Request& r) {
     DriveUntil(r, [&] { return HasUnread(r); });
-    return ResponseCame(r);
+    if (!ResponseCame(r)) return false;
+    if (FramingOf(r).framing != Framing::broken) return true;
+    r.done = true;
+    r.result = CURLE_WEIRD_SERVER_REPLY;
+    r.body.clear();
+    r.bodyStart = 0;
+    return false;
 }
 
 // Ends when `wanted` unread bytes wait (or the buffer is full) or the transfer ended.

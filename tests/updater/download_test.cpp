@@ -219,6 +219,90 @@ TEST_F(DownloadTest, EmptyInstallerIsAFailedDownload) {
     EXPECT_TRUE(IsWindow(host.hwnd)) << "the host is not asked to close";
 }
 
+// The installer is the body its answer's framing gives, never what the agent reads of a length:
+// a head whose lengths conflict or cannot be read is a broken answer, and a body whose end is not
+// proven (fewer bytes than its length, a connection closed without TLS's close_notify) is cut.
+// Each is a failed download, said in its line, nothing launched or left, status 1; a body whole
+// by its length, or ended by close_notify, is launched.
+TEST_F(DownloadTest, InstallerWhoseEndIsNotProvenIsAFailedDownload) {
+    const std::string body = nettest::PatternBody(100000);
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const char* const broken = "サーバーの応答が壊れていました。（エラー 12152）";
+    const struct {
+        const char* what;
+        std::string answer;
+        bool closeNotify;
+        const char* reason;  // null: launched
+    } cases[] = {
+        {"chunked beside a length",
+         ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n186a0\r\n" + body + "\r\n0\r\n\r\n", true,
+         broken},
+        {"two different lengths", ok + "Content-Length: 3\r\nContent-Length: 100000\r\n\r\n" + body, true, broken},
+        {"a length no count holds", ok + "Content-Length: 99999999999999999999\r\n\r\n" + body, true, broken},
+        {"no length, closed without close_notify", ok + "\r\n" + body, false,
+         "受信が途中で切れました（100000 バイト受信）。（エラー 12030）"},
+        {"fewer bytes than the length", ok + "Content-Length: 200000\r\n\r\n" + body, true,
+         "受信が途中で終わりました（100000 / 200000 バイト）。（エラー 12030）"},
+        {"whole by its length", ok + "Content-Length: 100000\r\n\r\n" + body, false, nullptr},
+        {"no length, ended by close_notify", ok + "\r\n" + body, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        nettest::RawTlsServer server(pki_->server, c.answer, c.closeNotify);
+        Offer(server.Base() + "/files/setup.exe");
+        Win32ClearMessageBoxes();
+        launched_.clear();
+        launchedBytes_.clear();
+        CCheckKorvanUpdate check;
+        EXPECT_TRUE(check.Run(true, nullptr)) << c.what;
+        if (c.reason == nullptr) {
+            EXPECT_EQ(kExitDone, check.m_nExitStatus) << c.what;
+            ASSERT_EQ(1u, launchedBytes_.size()) << c.what;
+            EXPECT_EQ(body, launchedBytes_[0]) << c.what;
+            fs::remove_all(temp_);  // the launched installer is kept where it was launched
+            fs::create_directories(temp_);
+            continue;
+        }
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus) << c.what;
+        ExpectNothingKept(c.what);
+        ASSERT_EQ(1u, Win32MessageBoxes().size()) << c.what;
+        EXPECT_EQ(Sjis("更新ファイルをダウンロードできませんでした。\n") + Sjis(c.reason), Win32MessageBoxes()[0].text)
+            << c.what;
+    }
+}
+
+// Update information that a connection closed without TLS's close_notify cut before its SHA256=
+// line is not taken without the digest it asked for: the check fails, says so with the advice to
+// check the connection, and asks for no installer. Whole and ended by close_notify, it is taken
+// with its digest.
+TEST_F(DownloadTest, UpdateInformationCutBeforeItsDigestIsAFailedCheck) {
+    const std::string head = "[cad8.0_SP]\r\nUpdate=4\r\nURL=" + Url("/files/setup.exe") + "\r\nDescription=SP4\r\n";
+    const std::string info = head + "SHA256=" + Sha256Hex(installer_) + "\r\n";
+    for (const bool closeNotify : {false, true}) {
+        nettest::RawTlsServer server(pki_->server, "HTTP/1.1 200 OK\r\n\r\n" + (closeNotify ? info : head),
+                                     closeNotify);
+        SetSetting("URL", server.Base() + "/download/UpdateInfo64.txt");
+        Win32ClearMessageBoxes();
+        CCheckKorvanUpdate check;
+        const bool updated = check.Run(true, nullptr);
+        if (closeNotify) {
+            EXPECT_TRUE(updated);
+            EXPECT_EQ(kExitDone, check.m_nExitStatus);
+            ASSERT_EQ(1u, launchedBytes_.size());
+            EXPECT_EQ(installer_, launchedBytes_[0]);
+            continue;
+        }
+        EXPECT_FALSE(updated);
+        EXPECT_EQ(kExitFailed, check.m_nExitStatus);
+        ExpectNothingKept("cut update information");
+        EXPECT_EQ(0, Hits("/files/setup.exe")) << "no installer is asked for";
+        ASSERT_EQ(1u, Win32MessageBoxes().size());
+        EXPECT_EQ(
+            Sjis("プログラムの更新を確認できませんでした。\n受信が途中で切れました（") + std::to_string(head.size()) +
+                Sjis(" バイト受信）。（エラー 12030）\nインターネットに接続されているかどうかを確認してください。"),
+            Win32MessageBoxes()[0].text);
+    }
+}
+
 TEST_F(DownloadTest, RedirectWithinHttpsIsFollowed) {
     Offer("/redirect/setup.exe");
     CCheckKorvanUpdate check;

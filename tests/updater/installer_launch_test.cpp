@@ -826,25 +826,26 @@ protected:
     // test's temporary folder; its output goes to a file.
     // `extra` adds to the environment or replaces its entries; `launcher` comes before the program
     // (nohup). With `report` (a descriptor of the test's), standard output goes there, and the
-    // file holds the standard error alone.
+    // file holds the standard error alone. The file is `output`, or output.txt in the test's folder.
     pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extra = {},
-                const std::vector<std::string>& launcher = {}, int report = -1) {
+                const std::vector<std::string>& launcher = {}, int report = -1, const fs::path& outputFile = {}) {
         std::vector<std::string> args = launcher;
         args.push_back((program_ / "HarbinexAgent").string());
         args.insert(args.end(), words.begin(), words.end());
-        std::vector<std::string> env = {"SSL_CERT_FILE=" + caFile_, "TMPDIR=" + temp_.string(),
-                                        std::string("LD_LIBRARY_PATH=") + XANDREL_BIN_DIR};
-        env.insert(env.end(), extra.begin(), extra.end());
+        std::vector<std::string> env = extra;
         const auto replaced = [&](const std::string& entry) {
             for (const std::string& e : env)
                 if (entry.compare(0, entry.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
             return false;
         };
+        for (const std::string& given : {"SSL_CERT_FILE=" + caFile_, "TMPDIR=" + temp_.string(),
+                                         std::string("LD_LIBRARY_PATH=") + XANDREL_BIN_DIR})
+            if (!replaced(given)) env.push_back(given);
         for (char** e = environ; *e; ++e)
             if (!replaced(*e)) env.emplace_back(*e);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const std::string output = (root_ / "output.txt").string();
+        const std::string output = (outputFile.empty() ? root_ / "output.txt" : outputFile).string();
         if (report < 0) {
             posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -1069,6 +1070,47 @@ TEST_F(InterruptedAgentTest, InterruptAsASlowFileIsOpenedStopsItsRead) {
         EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
         fs::remove_all(temp_);
         fs::create_directory(temp_);
+    }
+}
+
+// A temporary folder on a disk that takes no more (each write into the download stalls): Ctrl+C,
+// the console's closing or a closed terminal as the first write into the update information or
+// the installer begins holds the run past the 4 s it is given, and the handler, which then ends
+// the process, removes the partial file and its folder itself. Status 3, nothing shown, launched
+// or left. The cases run side by side, each with a temporary folder of its own.
+TEST_F(InterruptedAgentTest, InterruptDuringAStalledWriteLeavesNothing) {
+    const struct {
+        const char* file;
+        int signal;
+    } cases[] = {
+        {"setup.exe", SIGINT},
+        {"setup.exe", SIGTERM},
+        {"korvan_update_info_.txt", SIGHUP},
+        {"korvan_update_info_.txt", SIGINT},
+    };
+    OfferTheInstaller();
+    std::vector<pid_t> agents;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const fs::path temp = root_ / ("stalled" + std::to_string(i));
+        fs::create_directory(temp);
+        std::vector<std::string> extra = Preloading("libharbinex_slow_file.so");
+        extra.push_back(std::string("HARBINEX_TEST_FILE=") + cases[i].file);
+        extra.push_back("HARBINEX_TEST_WRITE_STALL=1");
+        extra.push_back("HARBINEX_TEST_SIGNAL=" + std::to_string(cases[i].signal));
+        extra.push_back("HARBINEX_TEST_SIGNAL_AT=write:1");
+        extra.push_back("TMPDIR=" + temp.string());
+        agents.push_back(Spawn({"2", "--answer", "yes"}, extra, {}, -1, temp.string() + ".txt"));
+        ASSERT_NE(0, agents.back());
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string what = std::string(cases[i].file) + ", " + strsignal(cases[i].signal);
+        const fs::path temp = root_ / ("stalled" + std::to_string(i));
+        const int status = WaitForExit(agents[i]);
+        const std::string output = ReadText(temp.string() + ".txt");
+        EXPECT_EQ(kExitStopped, status) << what << "\n" << output;
+        for (const std::string& left : FilesBelow(temp)) ADD_FAILURE() << what << ": left " << left;
+        EXPECT_EQ(std::string::npos, output.find("できませんでした")) << what << "\n" << output;
+        EXPECT_EQ(std::string::npos, output.find("handed to the system")) << what << "\n" << output;
     }
 }
 

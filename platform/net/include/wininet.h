@@ -66,18 +66,22 @@ HINTERNET WINAPI HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR obje
 // line and headers have come, whatever the status. FALSE with the last error when no response
 // came: refused, time-out, certificate or host-name check failed, a redirect from https to http
 // (ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR) or to a scheme other than http and https
-// (ERROR_INTERNET_UNRECOGNIZED_SCHEME), more than 10 redirects (ERROR_HTTP_REDIRECT_FAILED).
+// (ERROR_INTERNET_UNRECOGNIZED_SCHEME), more than 10 redirects (ERROR_HTTP_REDIRECT_FAILED), a
+// head cut short or one whose Content-Length cannot be read, differs between its lines or stands
+// beside Transfer-Encoding (ERROR_HTTP_INVALID_SERVER_RESPONSE).
 BOOL WINAPI HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional,
                              DWORD optionalLength);
 
 // A header of the final response: the text (terminated; *bufferLength the length without the
 // terminator), or with HTTP_QUERY_FLAG_NUMBER a DWORD, with HTTP_QUERY_FLAG_NUMBER64 a ULONGLONG
-// (a number that does not fit: ERROR_HTTP_INVALID_SERVER_RESPONSE). ERROR_HTTP_HEADER_NOT_FOUND
+// (a number that does not fit: ERROR_HTTP_INVALID_SERVER_RESPONSE; as a number, Content-Length
+// is the length the body is read by, "40000, 40000" included). ERROR_HTTP_HEADER_NOT_FOUND
 // when absent; ERROR_INSUFFICIENT_BUFFER with the size needed in *bufferLength when the text does not fit.
 BOOL WINAPI HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 
 // Reads what has come of the body, waiting for at least one byte: *read 0 and TRUE at its end;
-// FALSE when the transfer broke off (a body shorter than its Content-Length, a time-out).
+// FALSE when the transfer broke off (a body shorter than its Content-Length, a body without a
+// length whose TLS connection closed without close_notify, a time-out).
 BOOL WINAPI InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read);
 
 // Waits for at least one byte of the body (or its end) and gives the number of bytes that can be

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,69 @@ TEST_F(InternetApiTest, BodyShorterThanItsLengthFailsAfterTheBytesThatCame) {
     std::string got;
     EXPECT_FALSE(f.ReadAll(got));
     EXPECT_EQ(PatternBody(20000), got);
+}
+
+// The body is what the answer's framing says: chunked over a length, else its length, else the
+// connection's end, which over TLS must come with close_notify. A head whose lengths differ,
+// cannot be read or stand beside a transfer coding is a broken answer: the send fails. A body
+// whose end is not proven (fewer bytes than its length, a TLS connection closed without
+// close_notify) fails its read once the bytes that came are read. A length given twice alike is
+// one length.
+TEST_F(InternetApiTest, TheBodyIsWhatItsFramingSays) {
+    const std::string body = PatternBody(40000);
+    const std::string chunks =
+        "4e20\r\n" + body.substr(0, 20000) + "\r\n4e20\r\n" + body.substr(20000) + "\r\n0\r\n\r\n";
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const struct {
+        const char* what;
+        std::string answer;
+        bool tls, closeNotify;
+        DWORD sendError, readError;  // 0: the send, or the read of the whole body, succeeds
+        size_t got;                  // bytes read before the end or the failure
+        ULONGLONG length;            // the length the head answers as a number (0: none)
+    } cases[] = {
+        {"chunked beside a length", ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks, false,
+         false, ERROR_HTTP_INVALID_SERVER_RESPONSE, 0, 0, 0},
+        {"two different lengths", ok + "Content-Length: 3\r\nContent-Length: 40000\r\n\r\n" + body, false, false,
+         ERROR_HTTP_INVALID_SERVER_RESPONSE, 0, 0, 0},
+        {"a length no 64-bit count holds", ok + "Content-Length: 99999999999999999999\r\n\r\n" + body, true, true,
+         ERROR_HTTP_INVALID_SERVER_RESPONSE, 0, 0, 0},
+        {"a length with a letter after it", ok + "Content-Length: 3x\r\n\r\n" + body, false, false,
+         ERROR_HTTP_INVALID_SERVER_RESPONSE, 0, 0, 0},
+        {"one length twice", ok + "Content-Length: 40000\r\nContent-Length: 40000, 40000\r\n\r\n" + body, false, false,
+         0, 0, 40000, 40000},
+        {"chunked", ok + "Transfer-Encoding: chunked\r\n\r\n" + chunks, true, false, 0, 0, 40000, 0},
+        {"fewer bytes than the length", ok + "Content-Length: 80000\r\n\r\n" + body, true, true, 0,
+         ERROR_INTERNET_CONNECTION_ABORTED, 40000, 80000},
+        {"a length, closed without close_notify", ok + "Content-Length: 40000\r\n\r\n" + body, true, false, 0, 0, 40000,
+         40000},
+        {"no length, ended by close_notify", ok + "\r\n" + body, true, true, 0, 0, 40000, 0},
+        {"no length, closed without close_notify", ok + "\r\n" + body, true, false, 0,
+         ERROR_INTERNET_CONNECTION_ABORTED, 40000, 0},
+        {"no length, plain http ended by the close", ok + "Connection: close\r\n\r\n" + body, false, false, 0, 0, 40000,
+         0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<RawServer> plain;
+        std::unique_ptr<nettest::RawTlsServer> tls;
+        if (c.tls)
+            tls = std::make_unique<nettest::RawTlsServer>(pki->server, c.answer, c.closeNotify);
+        else
+            plain = std::make_unique<RawServer>(c.answer);
+        Fetch f(c.tls ? tls->port : plain->port, "/setup.exe", c.tls);
+        EXPECT_EQ(c.sendError, f.sendError) << c.what;
+        if (!f.sent) continue;
+        ULONGLONG length = 0;
+        DWORD size = sizeof length;
+        const BOOL known =
+            HttpQueryInfoA(f.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &length, &size, nullptr);
+        EXPECT_EQ(c.length, known ? length : 0) << c.what;
+        std::string got;
+        const bool whole = f.ReadAll(got);
+        EXPECT_EQ(c.readError, whole ? 0 : GetLastError()) << c.what;
+        EXPECT_EQ(c.got, got.size()) << c.what;
+        EXPECT_TRUE(body.compare(0, got.size(), got) == 0) << c.what << ": the bytes sent, in order";
+    }
 }
 
 // A length past 4 GiB is read whole as a 64-bit number; as a 32-bit one it is refused, never cut.

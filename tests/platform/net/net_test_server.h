@@ -140,12 +140,13 @@ inline int ListenOnLoopback(int& port) {
 }
 
 // Listens on 127.0.0.1 at an ephemeral port until it is destroyed; for each connection it reads
-// the request head, hands the connection to `answer` and closes it. `stop` is set when it is
-// destroyed, for answers that wait or stream.
+// the request head (unless `readHead` is false: the answer reads what it needs), hands the
+// connection to `answer` and closes it. `stop` is set when it is destroyed, for answers that wait
+// or stream.
 class LoopbackListener {
 public:
     using Answer = std::function<void(int client, const std::atomic<bool>& stop)>;
-    explicit LoopbackListener(Answer answer) : answer_(std::move(answer)) {
+    explicit LoopbackListener(Answer answer, bool readHead = true) : answer_(std::move(answer)), readHead_(readHead) {
         fd_ = ListenOnLoopback(port);
         thread_ = std::thread([this] { Serve(); });
     }
@@ -164,7 +165,7 @@ private:
             if (poll(&p, 1, 100) <= 0) continue;
             const int client = accept(fd_, nullptr, nullptr);
             if (client < 0) continue;
-            ReadHead(client);
+            if (readHead_) ReadHead(client);
             answer_(client, stop_);
             close(client);
         }
@@ -182,6 +183,7 @@ private:
     }
 
     Answer answer_;
+    bool readHead_;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
@@ -201,6 +203,52 @@ public:
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
 private:
+    LoopbackListener listener_;
+
+public:
+    const int port;
+};
+
+// Answers each connection over TLS (the given identity) with the same bytes once the request has
+// come, then ends it with TLS's close_notify or, without `closeNotify`, closes the connection
+// without it, as a connection cut between two records looks to the client. Either way the
+// connection closes cleanly underneath (the server's end first, then the client's), so that the
+// client reads every byte sent.
+class RawTlsServer {
+public:
+    RawTlsServer(const Identity& identity, std::string answer, bool closeNotify)
+        : context_(MakeContext(identity)),
+          listener_([this, answer = std::move(answer), closeNotify](
+                        int client, const std::atomic<bool>&) { Answer(client, answer, closeNotify); },
+                    false),
+          port(listener_.port) {}
+    std::string Base() const { return "https://127.0.0.1:" + std::to_string(port); }
+
+private:
+    using Context = std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)>;
+    static Context MakeContext(const Identity& identity) {
+        Context context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+        SSL_CTX_use_certificate(context.get(), identity.cert.get());
+        SSL_CTX_use_PrivateKey(context.get(), identity.key.get());
+        return context;
+    }
+    void Answer(int client, const std::string& answer, bool closeNotify) {
+        const timeval longest = {2, 0};  // a client that stops talking never holds the server
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &longest, sizeof longest);
+        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &longest, sizeof longest);
+        SSL* ssl = SSL_new(context_.get());
+        SSL_set_fd(ssl, client);
+        char request[4096];
+        if (SSL_accept(ssl) == 1 && SSL_read(ssl, request, sizeof request) > 0 &&
+            SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0 && closeNotify)
+            SSL_shutdown(ssl);
+        shutdown(client, SHUT_WR);
+        for (int i = 0; i < 100 && recv(client, request, sizeof request, 0) > 0; ++i) {
+        }
+        SSL_free(ssl);
+    }
+
+    Context context_;
     LoopbackListener listener_;
 
 public:
