@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -181,6 +182,11 @@ std::string OneFileWords(const KorvanRunOutput& first, const KorvanRunOutput& se
 
 // Two outputs the folder they lie in would take for one file: the later would replace the earlier.
 std::string CheckOutputsDistinct(const std::vector<KorvanRunOutput>& outputs) {
+    // A lone output has nothing to be compared with: its path is walked by its write alone.
+    const auto written = [](const KorvanRunOutput& output) { return !output.path.empty() && !output.skipped; };
+    if (std::count_if(outputs.begin(), outputs.end(), written) < 2) {
+        return {};
+    }
     const std::vector<WalkedOutput> walked = WalkOutputs(outputs);
     std::map<FileId, size_t> sharing;  // folder -> outputs in it
     for (const WalkedOutput& output : walked) {
