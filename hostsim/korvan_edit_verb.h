@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
@@ -26,7 +27,7 @@ template <typename Verb>
 int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb verb) {
     std::string error = KorvanCheckStoreOptions(store);
     if (error.empty()) {
-        error = KorvanCheckOutputsApart(KorvanRunInputs({}, store), KorvanStoreOutputs(store), false);
+        error = KorvanCheckRunOutputs(KorvanRunInputs({}, store), KorvanStoreRunOutputs(store));
     }
     SimHost host;
     if (error.empty()) {

@@ -20,6 +20,7 @@
 #include "hostsim/korvan_dialog_command.h"
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
@@ -372,11 +373,22 @@ int RunExport(const ExportOptions& options) {
     }
     std::vector<std::string> inputs = KorvanRunInputs({}, options.store);
     inputs.push_back(options.dialogs.script);
-    if (reason.empty()) {
-        reason = KorvanCheckOutputsApart(inputs, targets, true);
+    // The drawing, then the store and the picture. The save dialog writes the one of its names
+    // that it takes, shown as typed.
+    std::vector<KorvanRunOutput> outputs;
+    const std::vector<KorvanAnsweredFile> typed = KorvanAnsweredNames(answers, false);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const bool answered = options.target.empty() && i < typed.size();
+        KorvanRunOutput drawing(targets[i], "the drawing", answered ? typed[i].shown : std::string());
+        drawing.byPlugin = true;
+        drawing.choice = answered ? 1 : 0;
+        outputs.push_back(drawing);
+    }
+    for (const KorvanRunOutput& output : KorvanStoreRunOutputs(options.store)) {
+        outputs.push_back(output);
     }
     if (reason.empty()) {
-        reason = KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(options.store), false);
+        reason = KorvanCheckRunOutputs(inputs, outputs);
     }
     if (!reason.empty()) {
         return KorvanFail(reason);

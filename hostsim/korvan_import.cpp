@@ -14,6 +14,7 @@
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_drawings_done.h"
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
@@ -125,7 +126,7 @@ int RunImport(const ImportOptions& options) {
         inputs.push_back(file);
     }
     if (reason.empty()) {
-        reason = KorvanCheckOutputsApart(inputs, KorvanStoreOutputs(options.store), false);
+        reason = KorvanCheckRunOutputs(inputs, KorvanStoreRunOutputs(options.store));
     }
     if (!reason.empty()) {
         return KorvanFail(reason);

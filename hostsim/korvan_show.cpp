@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
@@ -24,7 +25,7 @@ int RunShow(const ShowOptions& options) {
     if (const std::string reason = KorvanNoFileReason(options.store, "no such store"); !reason.empty()) {
         return KorvanFail(reason);
     }
-    if (const std::string reason = KorvanCheckOutputsApart({options.store}, KorvanStoreOutputs(options.outputs), false);
+    if (const std::string reason = KorvanCheckRunOutputs({options.store}, KorvanStoreRunOutputs(options.outputs));
         !reason.empty()) {
         return KorvanFail(reason);
     }

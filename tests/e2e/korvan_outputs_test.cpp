@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -96,6 +97,83 @@ TEST_F(KorvanFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     const auto [written, status] = korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(out));
     EXPECT_EQ(status, 0) << written;
     EXPECT_NE(written.find(out + "/図面.jww: written, "), std::string::npos) << written;
+}
+
+// Every path below the folder, links and folders included, as the system lists it.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) entries.push_back(entry.path().string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Two outputs of one run that are one file: the later would replace the earlier, and both be said
+// done. Each run ends with one line that names both, status 2, and the folder is as it was, byte
+// for byte, with nothing beside it: the same name, a link of the user's to the other (the file or
+// its folder, one that leads to no file yet too), a name the platform takes for the other, and one
+// the folder takes for it (the probe's stand-in for a folder that ignores case).
+TEST_F(KorvanFolder, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
+    Copy("Test2.jww", "a.jww");
+    Copy("Test3.jww", "b.jww");
+    korvan_folder::ImportedStore(Path("a.jww"), Path("s.json"));
+    for (const char* folder : {"o", "o6", "o7", "out", "out2"}) Folder(folder);
+    Write("o/s.json", "the user's earlier store\n");
+    Write("o/T.json", "the user's store\n");
+    Write("o/t.json", "the user's other store\n");
+    Write("out/a.jww", "the user's earlier drawing");
+    fs::create_symlink("s.json", Path("o/p.svg"));
+    fs::create_symlink("o", Path("olink"));
+    fs::create_symlink("a.jww", Path("out/b.jww"));
+    fs::create_symlink("a.jww", Path("out2/b.jww"));  // to no file yet
+    const std::string cd = "cd " + Quoted(folder_) + " && ";
+    const std::string twice = " are one file, which the run would write twice; write them to different files";
+    struct Case {
+        std::string shell;
+        std::string arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {cd, "import a.jww --save o/s.json --svg o/s.json",
+         "the outputs o/s.json (--save) and o/s.json (--svg)" + twice},
+        {cd, "convert a.jww o6/ --save o6/a.jww",
+         "the outputs o6/a.jww (the drawing of a.jww) and o6/a.jww (--save)" + twice},
+        {cd, "convert a.jww o6/x.jww --svg o6/x.jww",
+         "the outputs o6/x.jww (the drawing of a.jww) and o6/x.jww (--svg)" + twice},
+        {cd, "export o6/e.jww --load s.json --svg o6/e.jww",
+         "the outputs o6/e.jww (the drawing) and o6/e.jww (--svg)" + twice},
+        {cd, "export --load s.json --answer name=o7/x.jww --save o7/x.jww",
+         "the outputs o7/x.jww (the drawing) and o7/x.jww (--save)" + twice},
+        {cd, "import a.jww --save o/s.json --svg o/p.svg", "the outputs o/s.json (--save) and o/p.svg (--svg)" + twice},
+        {cd, "show s.json --save o/s.json --svg olink/s.json",
+         "the outputs o/s.json (--save) and olink/s.json (--svg)" + twice},
+        {cd, "convert a.jww b.jww out/",
+         "the drawings a.jww and b.jww would both be written to out/a.jww; convert them into different folders"},
+        {cd, "convert a.jww b.jww out2/",
+         "the drawings a.jww and b.jww would both be written to out2/a.jww; convert them into different folders"},
+        // The platform finds o/S.json as o/s.json, which is there.
+        {cd, "import a.jww --save o/S.json --svg o/s.json",
+         "the outputs o/S.json (--save) and o/s.json (--svg)" + twice},
+        {cd + "KORVAN_PROBE_FOLDS_CASE=1 ", "import a.jww --save o/T.json --svg o/t.json",
+         "the outputs o/T.json (--save) and o/t.json (--svg)" + twice},
+    };
+    const auto files = Files();
+    const auto entries = Entries(folder_);
+    for (const Case& c : cases) {
+        const auto [output, status] = korvan_program::Run(c.arguments, c.shell);
+        EXPECT_EQ(status, 2) << c.arguments << "\n" << output;
+        EXPECT_EQ(output, "korvan: " + c.line + "\n") << c.arguments;
+        EXPECT_EQ(Files(), files) << c.arguments;
+        EXPECT_EQ(Entries(folder_), entries) << c.arguments;
+    }
+    // Names the folder keeps apart, both there already, and outputs korvan writes into as they
+    // stand are written as asked.
+    for (const char* arguments :
+         {"import a.jww --save o/T.json --svg o/t.json", "import a.jww --save /dev/null --svg /dev/null"}) {
+        const auto [output, status] = korvan_program::Run(arguments, cd);
+        EXPECT_EQ(status, 0) << arguments << "\n" << output;
+    }
+    EXPECT_EQ(korvan_folder::ReadFile(Path("o/t.json")).substr(0, 5), "<?xml");
+    EXPECT_EQ(korvan_folder::ReadFile(Path("o/T.json")).substr(0, 1), "{");
 }
 
 // The plug-in reports any failed write as a damaged file (101), and a file it may not write as

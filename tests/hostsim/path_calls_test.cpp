@@ -41,8 +41,8 @@ const char* const kSources[] = {
     "hostsim/korvan_inputs.cpp",           "hostsim/korvan_paths.cpp",
     "hostsim/korvan_session.cpp",          "hostsim/korvan_store_files.cpp",
     "hostsim/korvan_interrupt.cpp",        "hostsim/korvan_remove_tree.cpp",
-    "hostsim/korvan_report.cpp",           "updater/installer_file.cpp",
-    "updater/agent_settings.cpp",
+    "hostsim/korvan_report.cpp",           "hostsim/korvan_outputs.cpp",
+    "updater/installer_file.cpp",          "updater/agent_settings.cpp",
 };
 
 // Calls that take a path and resolve it from the current folder or the root.
@@ -175,10 +175,8 @@ const Allowed kAllowed[] = {
      "an output compared with the run's inputs before anything is written, refused when it is one of them"},
     {"hostsim/korvan_inputs.cpp: lstat", 1,
      "a free name the plug-in would take for another file, refused before anything is written"},
-    {"hostsim/korvan_convert.cpp: stat", 2,
-     "whether two drawings of a batch are one file (inputs, or outputs already there), before anything is written"},
-    {"hostsim/korvan_convert.cpp: std::filesystem::exists", 2,
-     "whether two outputs of a batch are there to compare, before anything is written"},
+    {"hostsim/korvan_outputs.cpp: stat", 2,
+     "whether two drawings of a batch are one drawing given twice (inputs), before anything is written"},
     {"hostsim/korvan_convert.cpp: std::filesystem::is_directory", 2,
      "the target a folder or a drawing, and its folder there, for a refusal in words before anything is written"},
     {"hostsim/korvan_dialogs.cpp: std::filesystem::absolute", 1, "text only: the current folder before a name"},
