@@ -62,12 +62,32 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
     return fchmod(fd, NewFileMode()) == 0 ? TRUE : FailFromErrno();
 }
 
-int PutInPlaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace) {
-    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return 0;
+namespace {
+
+// Syncs the folder `folder` (a descriptor, O_PATH will do), so that a name put in it stays after a
+// power cut. Its failure changes nothing of what was done: the file is in place by then.
+void SyncFolder(int folder) {
+    const int opened = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) return;
+    fsync(opened);
+    close(opened);
+}
+
+}  // namespace
+
+int PutInPlaceAt(int file, int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace) {
+    // The data first, then the name: on a file system that does not order the two (XFS), a power
+    // cut after the rename could otherwise leave an empty file under the name.
+    if (file >= 0 && fsync(file) != 0) return errno;
+    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) {
+        SyncFolder(toFolder);
+        return 0;
+    }
     if (replace || errno != EINVAL) return errno;
     // A file system without the flag: a new name never replaces either.
     if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return errno;
     unlinkat(fromFolder, from.c_str(), 0);
+    SyncFolder(toFolder);
     return 0;
 }
 
@@ -440,9 +460,9 @@ BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked) {
     return win32sys::KeepModeInFolder(fd, walked.folder, walked.name);
 }
 
-BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace) {
+BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int fd, int folder, const char* name, BOOL replace) {
     if (walked.folder < 0 || walked.name.empty() || folder < 0 || !name) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    const int error = win32sys::PutInPlaceAt(folder, name, walked.folder, walked.name, replace != FALSE);
+    const int error = win32sys::PutInPlaceAt(fd, folder, name, walked.folder, walked.name, replace != FALSE);
     if (error == 0) return TRUE;
     errno = error;
     return win32sys::Fail(error == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(error));
@@ -561,7 +581,7 @@ BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
             return win32sys::Fail(ERROR_FILE_EXISTS);
         }
     }
-    if (const int error = win32sys::PutInPlaceAt(target.folder, file->name, target.folder, target.name, true))
+    if (const int error = win32sys::PutInPlaceAt(file->fd, target.folder, file->name, target.folder, target.name, true))
         return failed(win32sys::ErrorFromErrno(error));
     file->placed = TRUE;
     return TRUE;
