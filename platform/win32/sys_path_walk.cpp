@@ -5,10 +5,12 @@
 #include "sys_path_walk.h"
 
 #include "sys_file_trust.h"
+#include "sys_folder_index.h"
 #include "sys_internal.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -528,34 +530,32 @@ bool HoldsFile(int folder, const std::string& name, dev_t device, ino_t inode) {
 }
 
 // The one other entry of `folder` whose name is another spelling of `name` (FileNameFolded), where
-// `name` itself is not there: the entry the system's mapping would take for `name` now, read from
-// the folder's descriptor. Empty when there is none, `name` is there, or two entries answer it (the
+// `name` itself is not there: the entry the system's mapping would take for `name` now, as the
+// folder's index answers it (one read of the folder for a whole batch), else read from the
+// folder's descriptor. Empty when there is none, `name` is there, or two entries answer it (the
 // mapping takes neither).
 std::string OtherSpellingIn(int folder, const std::string& name) {
     struct stat st;
     if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
-    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0) return {};
-    DIR* entries = fdopendir(listed);
-    if (!entries) {
-        close(listed);
-        return {};
-    }
     const std::string folded = win32sys::FileNameFolded(name);
-    std::string other;
-    while (const dirent* entry = readdir(entries)) {
-        if (entry->d_name != name && win32sys::FileNameFolded(entry->d_name) == folded) {
-            if (!other.empty()) {
-                other.clear();
-                break;
-            }
-            other = entry->d_name;
+    std::vector<std::string> answering;
+    if (auto indexed = win32sys::IndexedEntriesFoldedAt(folder, folded)) {
+        answering = std::move(*indexed);
+    } else {
+        const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
+        if (!entries) {
+            if (listed >= 0) close(listed);
+            return {};
         }
+        while (const dirent* entry = readdir(entries)) {
+            if (win32sys::FileNameFolded(entry->d_name) == folded) answering.emplace_back(entry->d_name);
+        }
+        closedir(entries);
     }
-    closedir(entries);
-    return other;
+    const bool named = std::find(answering.begin(), answering.end(), name) != answering.end();
+    return !named && answering.size() == 1 ? answering.front() : std::string();
 }
-
 }  // namespace
 
 BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {

@@ -4,7 +4,7 @@
 // either. The system's refusal is made here by the test's own renameat2, which refuses the flag
 // while a case asks it to and is the system's otherwise. The test's own fsync, renameat2 and linkat
 // note, while a case records, which file each synced or put in place, so that a case sees their
-// order.
+// order; its fdopendir counts the folders read.
 #include "sys_test_support.h"
 
 #include <windows.h>
@@ -18,7 +18,10 @@
 #include <vector>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <dirent.h>
+#include <linux/magic.h>
 #include <stdio.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ struct Step {
 };
 std::atomic<bool> recording{false};
 std::vector<Step> steps;
+std::atomic<int> foldersRead{0};
 
 void Record(Step::Kind kind, ino_t inode) {
     if (recording) steps.push_back({kind, inode});
@@ -70,6 +74,13 @@ extern "C" int fsync(int fd) {
     static const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
     struct stat st {};
     if (recording && fstat(fd, &st) == 0) Record(Step::Synced, st.st_ino);
+    return real(fd);
+}
+
+extern "C" DIR* fdopendir(int fd) {
+    using Open = DIR* (*)(int);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fdopendir"));
+    ++foldersRead;
     return real(fd);
 }
 
@@ -203,6 +214,35 @@ TEST(OneRenameIntoPlace, SyncsTheFileBeforeItTakesTheNameAndTheFolderAfter) {
         EXPECT_LT(at(Step::Synced, folder.st_ino, placed + 1), steps.size())
             << "the folder was not synced after the file took its name";
     }
+    Win32SetDriveRoot('D', nullptr);
+}
+
+// The look for another spelling of a held drawing's name, as each drawing is put in place, is
+// answered by the folder's index: a batch of drawings into a folder of many entries reads the
+// folder once, not once per drawing.
+TEST(OneRenameIntoPlace, ABatchOfHeldDrawingsReadsTheirFolderOnce) {
+    win32test::ScratchFolder scratch;
+    struct statfs system {};
+    ASSERT_EQ(statfs(scratch.path().c_str(), &system), 0);
+    const bool indexed = system.f_type == EXT4_SUPER_MAGIC || system.f_type == XFS_SUPER_MAGIC ||
+                         system.f_type == BTRFS_SUPER_MAGIC || system.f_type == TMPFS_MAGIC ||
+                         system.f_type == OVERLAYFS_SUPER_MAGIC;
+    if (!indexed) GTEST_SKIP() << "the temporary folder lies on a file system whose folders are not indexed";
+    Win32SetDriveRoot('D', scratch.path().c_str());
+    for (int i = 0; i < 300; ++i) win32test::WriteBytes(scratch / ("other" + std::to_string(i) + ".jww"), "");
+    foldersRead = 0;
+    constexpr int kDrawings = 20;
+    for (int i = 0; i < kDrawings; ++i) {
+        const std::string name = "drawing" + std::to_string(i) + ".jww";
+        const std::string held = scratch / name;
+        Win32HoldFileName(held.c_str(), TRUE);
+        Win32FileBeside beside;
+        ASSERT_TRUE(Win32MakeFileBeside(("D:\\" + name).c_str(), "jww", &beside));
+        close(static_cast<int>(reinterpret_cast<intptr_t>(beside.handle)));
+        EXPECT_TRUE(Win32PutFileBesideInPlace(&beside));
+        Win32HoldFileName(held.c_str(), FALSE);
+    }
+    EXPECT_LE(foldersRead.load(), 1) << "the folder was read for each drawing";
     Win32SetDriveRoot('D', nullptr);
 }
 
