@@ -482,6 +482,7 @@ BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file) {
         return win32sys::Fail(ERROR_FILE_EXISTS);
     }
     file->held = win32sys::IsHeldFile(mapped) ? TRUE : FALSE;
+    file->given = path;
     if (!Win32WalkToName(mapped.c_str(), kWin32WalkLastFollowed, &file->target)) {
         const DWORD error = GetLastError();
         Win32NoteFileFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, mapped);
@@ -556,33 +557,58 @@ std::string OtherSpellingIn(int folder, const std::string& name) {
     const bool named = std::find(answering.begin(), answering.end(), name) != answering.end();
     return !named && answering.size() == 1 ? answering.front() : std::string();
 }
-}  // namespace
 
-BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
-    if (!file || file->fd < 0 || file->placed) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    const Win32WalkedName& target = file->target;
+// Puts the file made beside its target in place (Win32PutFileBesideInPlace): 0 with `size` the
+// size it takes the name with, or the Windows error that kept it from its place, with the failure
+// noted.
+DWORD PutBesideInPlace(Win32FileBeside& file, unsigned long long& size) {
+    const Win32WalkedName& target = file.target;
     const auto failed = [&target](DWORD error) {
         // Not put in place: the file it would replace stays as it was, and the caller is told why.
         Win32NoteFileFailure(error, target.path);
-        return win32sys::Fail(error);
+        return error;
     };
     // What the file at the name is now (never a link planted there since the walk) is what the new
     // file keeps, or a new file's rights where there is none.
-    if (!Win32KeepWalkedFileMode(file->fd, target)) return failed(GetLastError());
+    if (!Win32KeepWalkedFileMode(file.fd, target)) return failed(GetLastError());
     // The file renamed is the one written: a name whose file was exchanged meanwhile is not renamed.
-    if (!HoldsFile(target.folder, file->name, file->device, file->inode)) return failed(ERROR_ACCESS_DENIED);
+    if (!HoldsFile(target.folder, file.name, file.device, file.inode)) return failed(ERROR_ACCESS_DENIED);
     // A held name that another spelling has come to answer since the walk is that entry's now: the
     // drawing is not put beside it under the name as spelt (nor over it), as one there before is not.
-    if (file->held) {
+    if (file.held) {
         if (const std::string other = OtherSpellingIn(target.folder, target.name); !other.empty()) {
             const size_t cut = target.path.rfind('/');
             Win32NoteFileFailure(ERROR_FILE_EXISTS,
                                  (cut == std::string::npos ? "" : target.path.substr(0, cut + 1)) + other);
-            return win32sys::Fail(ERROR_FILE_EXISTS);
+            return ERROR_FILE_EXISTS;
         }
     }
-    if (const int error = win32sys::PutInPlaceAt(file->fd, target.folder, file->name, target.folder, target.name, true))
+    // Its size as it takes the name: whatever is done to the name afterwards is no longer this file's.
+    struct stat written;
+    if (fstat(file.fd, &written) != 0) return failed(win32sys::ErrorFromErrno(errno));
+    if (const int error = win32sys::PutInPlaceAt(file.fd, target.folder, file.name, target.folder, target.name, true))
         return failed(win32sys::ErrorFromErrno(error));
+    size = static_cast<unsigned long long>(written.st_size);
+    return 0;
+}
+
+}  // namespace
+
+BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
+    if (!file || file->fd < 0 || file->placed) return win32sys::Fail(ERROR_INVALID_PARAMETER);
+    // The put and its report are one step for a program's clean-up (Win32StopTempFileCreation):
+    // what it is told is what this put did for its own target, whatever happens to the name later.
+    DWORD error = ERROR_ACCESS_DENIED;
+    win32sys::MakeUnlessCreationStopped([file, &error] {
+        Win32FilePlaced report;
+        error = PutBesideInPlace(*file, report.size);
+        report.target = file->given.c_str();
+        report.file = file->target.path.c_str();
+        report.placed = error == 0 ? TRUE : FALSE;
+        report.error = error;
+        win32sys::TellFilePlaced(report);
+    });
+    if (error != 0) return win32sys::Fail(error);
     file->placed = TRUE;
     return TRUE;
 }

@@ -25,6 +25,7 @@
 namespace {
 
 std::atomic<void (*)(int, const char*, int)> tempFileCreated{nullptr};
+std::atomic<void (*)(const Win32FilePlaced&)> tempFilePlaced{nullptr};
 // Held from the making of a temporary file until its maker is told of it, and while a folder is
 // made (constant-initialised).
 std::mutex tempFileCreation;
@@ -131,7 +132,15 @@ BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part, DWORD p
     return TRUE;
 }
 
-void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd)) { tempFileCreated = created; }
+void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd),
+                             void (*placed)(const Win32FilePlaced& report)) {
+    tempFileCreated = created;
+    tempFilePlaced = placed;
+}
+
+void win32sys::TellFilePlaced(const Win32FilePlaced& report) {
+    if (auto placed = tempFilePlaced.load()) placed(report);
+}
 
 void Win32StopTempFileCreation() {
     tempFileCreation.lock();  // never given back: the process ends

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "win32/winunwatched.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -215,6 +217,60 @@ TEST(OneRenameIntoPlace, SyncsTheFileBeforeItTakesTheNameAndTheFolderAfter) {
             << "the folder was not synced after the file took its name";
     }
     Win32SetDriveRoot('D', nullptr);
+}
+
+// What a drawing's put-in-place did for its own target is told to the program by the step itself
+// (Win32SetTempFileCreated's `placed`): put in place with the size it has then, or not and why:
+// its file exchanged under its name since it was made, or another spelling of a held name come into
+// the folder since the walk.
+std::vector<std::string> placedReports;
+
+void NotePlaced(const Win32FilePlaced& report) {
+    placedReports.push_back(std::string(report.target) + " " + (report.placed ? "placed " : "not placed ") +
+                            std::to_string(report.size) + " " + std::to_string(report.error));
+}
+
+TEST(OneRenameIntoPlace, TellsWhatThePutDidForItsOwnTarget) {
+    struct Case {
+        const char* what;
+        std::function<void(const win32test::ScratchFolder&, const Win32FileBeside&)> meanwhile;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"put in place", [](const win32test::ScratchFolder&, const Win32FileBeside&) {}, "D:\\out.jww placed 7 0"},
+        {"its file moved from under its name",
+         [](const win32test::ScratchFolder& scratch, const Win32FileBeside& beside) {
+             std::filesystem::rename(scratch / beside.name, scratch / "moved.tmp");
+             win32test::WriteBytes(scratch / beside.name, "another file");
+         },
+         "D:\\out.jww not placed 0 5"},
+        {"another spelling of its held name come since the walk",
+         [](const win32test::ScratchFolder& scratch, const Win32FileBeside&) {
+             win32test::WriteBytes(scratch / "OUT.JWW", "another process's drawing");
+         },
+         "D:\\out.jww not placed 0 80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win32test::ScratchFolder scratch;
+        Win32SetDriveRoot('D', scratch.path().c_str());
+        Win32SetTempFileCreated(nullptr, NotePlaced);
+        placedReports.clear();
+        const std::string held = scratch / "out.jww";
+        Win32HoldFileName(held.c_str(), TRUE);
+        {
+            Win32FileBeside beside;
+            ASSERT_TRUE(Win32MakeFileBeside("D:\\out.jww", "jww", &beside));
+            close(static_cast<int>(reinterpret_cast<intptr_t>(beside.handle)));
+            ASSERT_EQ(write(beside.fd, "drawing", 7), 7);
+            c.meanwhile(scratch, beside);
+            Win32PutFileBesideInPlace(&beside);
+        }
+        Win32HoldFileName(held.c_str(), FALSE);
+        Win32SetTempFileCreated(nullptr, nullptr);
+        Win32SetDriveRoot('D', nullptr);
+        EXPECT_EQ(placedReports, std::vector<std::string>{c.told});
+    }
 }
 
 // The look for another spelling of a held drawing's name, as each drawing is put in place, is

@@ -282,7 +282,8 @@ BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int fd, int folder, co
 // (as CFile takes it), `fd` the object's own. Win32PutFileBesideInPlace gives it what the file at the
 // name is then (Win32KeepWalkedFileMode: never what a link planted there since leads to) and renames
 // it over that name (synced first, the folder after), only while the name it was made under still
-// holds it. Win32RemoveFileBeside (and
+// holds it, and tells what it did for the target to the program (Win32SetTempFileCreated's `placed`:
+// put in place and its size, or why not). Win32RemoveFileBeside (and
 // the object's end) removes a file not put in place, in the folder it was made in and only while its
 // name still holds it, and closes what the object holds. FALSE with the last error; the failures of a
 // write are noted with the target's path (Win32TakeFileFailures).
@@ -299,6 +300,7 @@ struct Win32FileBeside {
     unsigned long long device = 0, inode = 0;  // the new file's identity
     BOOL placed = FALSE;                       // put in place under the target's name
     BOOL held = FALSE;                         // the target is held to its spelling (Win32HoldFileName)
+    std::string given;                         // the Windows path the writer gave
 };
 BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file);
 BOOL Win32PutFileBesideInPlace(Win32FileBeside* file);
