@@ -121,6 +121,10 @@ bool MakeUnlessCreationStopped(const std::function<void()>& make);
 // stopped the making knows of every file put in place before it.
 void TellFilePlaced(const Win32FilePlaced& report);
 
+// Waits for good when a clean-up has set out to stop the making (Win32StopTempFileCreation): a
+// thread that has just put a file in place and told of it goes no further, as the process ends.
+void WaitIfCreationStopping();
+
 // An access list, freed with it.
 struct AccessList {
     acl_t acl = nullptr;

@@ -599,7 +599,7 @@ BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
     // The put and its report are one step for a program's clean-up (Win32StopTempFileCreation):
     // what it is told is what this put did for its own target, whatever happens to the name later.
     DWORD error = ERROR_ACCESS_DENIED;
-    win32sys::MakeUnlessCreationStopped([file, &error] {
+    const bool put = win32sys::MakeUnlessCreationStopped([file, &error] {
         Win32FilePlaced report;
         error = PutBesideInPlace(*file, report.size);
         report.target = file->given.c_str();
@@ -608,6 +608,7 @@ BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
         report.error = error;
         win32sys::TellFilePlaced(report);
     });
+    if (put) win32sys::WaitIfCreationStopping();
     if (error != 0) return win32sys::Fail(error);
     file->placed = TRUE;
     return TRUE;

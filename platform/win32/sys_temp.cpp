@@ -31,6 +31,8 @@ std::atomic<void (*)(const Win32FilePlaced&)> tempFilePlaced{nullptr};
 std::mutex tempFileCreation;
 // Set once the making is stopped, under the lock, which is kept from then on.
 std::atomic<bool> creationStopped{false};
+// Set as a clean-up sets out to stop the making, before it waits for the lock.
+std::atomic<bool> stopRequested{false};
 
 // The first number to try: differs between processes and between calls of one process.
 UINT NextStartNumber() {
@@ -143,8 +145,16 @@ void win32sys::TellFilePlaced(const Win32FilePlaced& report) {
 }
 
 void Win32StopTempFileCreation() {
+    stopRequested = true;
     tempFileCreation.lock();  // never given back: the process ends
     creationStopped = true;
+}
+
+void win32sys::WaitIfCreationStopping() {
+    // The clean-up acts on what it was told, the process then ends: nothing this thread would do
+    // next (say a file written itself, put another in place) may come before it or beside it.
+    if (!stopRequested) return;
+    for (;;) pause();
 }
 
 bool win32sys::MakeUnlessCreationStopped(const std::function<void()>& make) {

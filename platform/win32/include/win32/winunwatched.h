@@ -48,9 +48,10 @@ void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int f
                              void (*placed)(const Win32FilePlaced& report) = nullptr);
 
 // Waits until no GetTempFileNameA or Win32MakeTempFileAt is between making its file and telling
-// `created` of it, no put-in-place between its rename and telling `placed` of it, and no
-// CreateDirectoryA is making its folder, and makes every later one wait for good (or, in the
-// thread that called it, fail with ERROR_ACCESS_DENIED): a program that ends after cleaning up
+// `created` of it, no put-in-place between its rename and telling `placed` of it (which then
+// waits for good, going no further), and no CreateDirectoryA is making its folder, and makes every
+// later one wait for good (or, in the thread that called it, fail with ERROR_ACCESS_DENIED): a
+// program that ends after cleaning up
 // calls it first, so that no temporary file is made that it was not told of, and no folder is made
 // after the clean-up looked (the import's folder of pictures, made beside its temporary file).
 void Win32StopTempFileCreation();
