@@ -132,24 +132,20 @@ void PrintWritten(const std::string& shown, off_t size, const std::string& unfin
                 unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
 }
 
-// A file an export may write (`shown` as its user named it, `path` as the plug-in is handed it),
-// with the folder korvan's own walk of that path reached and its name there (held until the
-// export's line is said): what became of the file is judged there, never by the path again.
+// A file an export may write (`shown` as its user named it, `path` as the plug-in is handed it).
+// What became of it is what the plug-in's put-in-place told for `path` (KorvanPlacedDrawingOf),
+// never a look at the name afterwards.
 struct ExportTarget {
     std::string shown;
     std::string path;
     std::string file;  // the file-system path `path` names exactly, the one file the plug-in may write
-    std::shared_ptr<KorvanWalkedFile> walked;  // the walk to `file`, whose folder korvan holds
 };
 
 // `file`: the file-system path korvan means (the one its checks walked); by default the one
 // `path` names exactly (KorvanNamedFile).
 ExportTarget TargetBefore(const std::string& shown, const std::string& path, const std::string& file = {}) {
     const std::string named = file.empty() ? KorvanNamedFile(path) : file;
-    ExportTarget target{shown, path, named.empty() ? Win32MapPath(path) : named, std::make_shared<KorvanWalkedFile>()};
-    int unwalked = 0;
-    KorvanWalkToFile(target.file, *target.walked, unwalked);
-    return target;
+    return ExportTarget{shown, path, named.empty() ? Win32MapPath(path) : named};
 }
 
 // The files an export is to write, each held to its name's spelling from before its target is
@@ -189,20 +185,24 @@ std::string OtherSpellingMetWords(const ExportTarget& target, const std::vector<
     return {};
 }
 
-// The size of the drawing the export put under the target's name, when that name, in the folder
-// korvan's walk reached, holds korvan's own file: the one the plug-in made as its temporary drawing
-// and renamed there (its device and inode, KorvanExportMadeFile). Nothing otherwise: another file
-// under the name, or none, is no drawing written. Through system calls alone (the watcher of
-// interrupts asks for it too).
+// The size of the drawing the export put in place for the target, as its put-in-place told it;
+// nothing when it told of none. Allocates nothing (the watcher of interrupts asks for it too).
 std::optional<off_t> WrittenSize(const ExportTarget& target) {
-    const Win32WalkedName& walked = target.walked->walked;
-    struct stat st;
-    if (walked.folder < 0 || walked.stream ||
-        fstatat(walked.folder, walked.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        !KorvanExportMadeFile(st.st_dev, st.st_ino)) {
+    KorvanPlacedDrawing placed;
+    if (!KorvanPlacedDrawingOf(target.path.c_str(), placed) || !placed.placed) {
         return std::nullopt;
     }
-    return st.st_size;
+    return placed.size;
+}
+
+// Why the put-in-place told it did not put the drawing in place, with the failures the platform
+// noted first (their words name the file and its folder); empty when it told of none.
+std::vector<Win32FileFailure> NotPlacedFailures(const ExportTarget& target, std::vector<Win32FileFailure> failures) {
+    KorvanPlacedDrawing placed;
+    if (KorvanPlacedDrawingOf(target.path.c_str(), placed) && !placed.placed && placed.error != 0) {
+        failures.push_back({static_cast<DWORD>(placed.error), target.file});
+    }
+    return failures;
 }
 
 // The export's line is owed from here on (korvan_interrupt.h): an interrupt before it is said
@@ -285,8 +285,9 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
     // The plug-in's error says what it met (a damaged file for any failed write); the platform's
     // note, or the file as it stands, says why in words a user can act on.
     const std::string otherSpelling = written ? std::string() : OtherSpellingMetWords(target, failures);
-    const std::string failure =
-        written || !otherSpelling.empty() ? otherSpelling : KorvanWriteFailureWords(failures, target.file);
+    const std::string failure = written || !otherSpelling.empty()
+                                    ? otherSpelling
+                                    : KorvanWriteFailureWords(NotPlacedFailures(target, failures), target.file);
     const std::string why = !unfinished.empty() ? unfinished
                             : !failure.empty()  ? failure
                             : errors.empty()    ? "the plug-in wrote nothing"
@@ -321,6 +322,7 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
             return kKorvanErrors;
         }
     }
+    KorvanForgetPlacedDrawings();  // an earlier command's drawings are not this export's
     OweWrittenLines(targets);
     Win32TakeFileFailures();  // an earlier command's failures are not this export's
     KorvanCommandResult result;
@@ -435,6 +437,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
         return kKorvanErrors;
     }
     exported = before;
+    KorvanForgetPlacedDrawings();  // an earlier command's drawings are not this export's
     OweWrittenLines({*exported});
     KorvanCommandOptions options;
     options.phase = "export";

@@ -74,8 +74,9 @@ std::string KorvanFileTakenInstead(const std::string& windowsPath) {
     if (named.empty() || Exists(named)) {
         return {};
     }
+    // The name itself, made meanwhile (another run's drawing put in place), is no other file.
     const std::string taken = Win32MapPath(windowsPath);
-    return Exists(taken) ? taken : std::string();
+    return taken != named && Exists(taken) ? taken : std::string();
 }
 
 std::string KorvanTakenInsteadReason(const std::string& shown, const std::string& taken) {

@@ -76,7 +76,8 @@ std::string KorvanNamedFile(const std::string& windowsPath);
 // data it is handed, Shift-JIS) where no file has that exact name: the platform finds a name that
 // does not exist as an entry that differs from it only in case (or whose short name it is), and
 // the export would write over that file, another drawing of the user's. Its file-system path;
-// empty when the name is the file's own or free.
+// empty when the name is the file's own or free, also when a file has come under the name itself
+// since it was found free.
 std::string KorvanFileTakenInstead(const std::string& windowsPath);
 // The line that refuses a drawing `shown` (the output as its user named it) for the file `taken`
 // the plug-in would take instead, that file shown in the same folder.

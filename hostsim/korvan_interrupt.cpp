@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -94,8 +95,17 @@ std::vector<OpenFolder> g_folders;              // folders to remove through the
 std::vector<FileInFolder> g_filesInFolders;     // files to remove through their folders
 std::function<void()> g_owedLine;               // the line of the file being written, until said
 std::vector<OwnTemporary> g_pluginTemporaries;  // the plug-in's files before they go
-// The files the export made as its temporary drawings, by device and inode, the latest last.
-std::vector<std::pair<dev_t, ino_t>> g_exportFiles;
+
+// What the put-in-place of the export's drawing told for one target: kept in place, without
+// allocating, so that the watcher can read it whatever memory is left.
+struct PlacedReport {
+    char target[4096] = {};
+    KorvanPlacedDrawing placed;
+};
+// The reports since they were last forgotten, the latest for a target replacing the one before.
+constexpr size_t kMostPlacedReports = 8;
+PlacedReport g_placed[kMostPlacedReports];
+size_t g_placedCount = 0;
 
 // The export's drawing ("jww*.tmp"), and the name that holds the import's folder of pictures
 // ("jwi*.tmp", the folder beside it under the name and ".d").
@@ -137,14 +147,34 @@ void NoteTemporaryFile(int folder, const char* made, int fd) {
     own.device = file.st_dev;
     own.inode = file.st_ino;
     try {
-        if (!image) {
-            g_exportFiles.emplace_back(file.st_dev, file.st_ino);
-        }
         g_pluginTemporaries.push_back(std::move(own));
     } catch (const std::bad_alloc&) {
         close(own.folder);
         throw;
     }
+}
+
+// Told by the platform what the put-in-place of the export's drawing did for its target, right after
+// it acted and before the making of temporary files can be stopped for the clean-up: the report is
+// kept before the watcher looks. A target longer than a report holds is not kept (the plug-in
+// refuses such a path before it writes anything).
+void NotePlacedFile(const Win32FilePlaced& report) {
+    std::lock_guard lock(g_mutex);
+    if (std::strlen(report.target) >= sizeof g_placed[0].target) {
+        return;
+    }
+    size_t slot = 0;
+    while (slot < g_placedCount && std::strcmp(g_placed[slot].target, report.target) != 0) {
+        ++slot;
+    }
+    if (slot == kMostPlacedReports) {
+        // The oldest goes: a command exports one drawing, a dialog's few.
+        std::copy(g_placed + 1, g_placed + kMostPlacedReports, g_placed);
+        slot = kMostPlacedReports - 1;
+    }
+    g_placedCount = std::max(g_placedCount, slot + 1);
+    std::strcpy(g_placed[slot].target, report.target);
+    g_placed[slot].placed = {report.placed != FALSE, static_cast<off_t>(report.size), report.error};
 }
 
 // Ends korvan as a write to a pipe whose reader is gone ends a program that does not catch the
@@ -213,8 +243,8 @@ bool KorvanWatchInterrupts() {
         sigaddset(&signals, SIGPIPE);
     }
     // The plug-in's temporary files are known whether or not a signal is waited for: what it left is
-    // removed after its command, and a drawing is judged by the file it made.
-    Win32SetTempFileCreated(NoteTemporaryFile);
+    // removed after its command, and a drawing is said written by what its put-in-place told.
+    Win32SetTempFileCreated(NoteTemporaryFile, NotePlacedFile);
     if (sigisemptyset(&signals)) {
         return false;  // every interrupt ignored: nothing to wait for
     }
@@ -241,9 +271,20 @@ void KorvanEndIfReaderGone() {
 
 void KorvanRemovePluginLeftovers() { SettlePluginTemporaries(true); }
 
-bool KorvanExportMadeFile(dev_t device, ino_t inode) {
+void KorvanForgetPlacedDrawings() {
     std::lock_guard lock(g_mutex);
-    return std::find(g_exportFiles.begin(), g_exportFiles.end(), std::make_pair(device, inode)) != g_exportFiles.end();
+    g_placedCount = 0;
+}
+
+bool KorvanPlacedDrawingOf(const char* target, KorvanPlacedDrawing& placed) {
+    std::lock_guard lock(g_mutex);
+    for (size_t slot = 0; slot < g_placedCount; ++slot) {
+        if (std::strcmp(g_placed[slot].target, target) == 0) {
+            placed = g_placed[slot].placed;
+            return true;
+        }
+    }
+    return false;
 }
 
 void KorvanMakeUnlessInterrupted(const std::function<void()>& make) {

@@ -40,10 +40,24 @@ void KorvanEndIfReaderGone();
 // once the command has ended.
 void KorvanRemovePluginLeftovers();
 
-// Whether the file of `device` and `inode` is one the plug-in's export made in this process as its
-// temporary drawing ("jww*.tmp"), as that file's own descriptor told when it was made: a drawing
-// under its target's name is korvan's own when it is that file.
-bool KorvanExportMadeFile(dev_t device, ino_t inode);
+// What the plug-in's export did for a target, as the platform's put-in-place of its drawing told it
+// (Win32FilePlaced): the drawing put in place under the target's name, and its size then, or why
+// not (a Windows error). A drawing is said written exactly when its own put-in-place says so,
+// whatever happened to the name afterwards.
+struct KorvanPlacedDrawing {
+    bool placed = false;
+    off_t size = 0;
+    unsigned long error = 0;
+};
+
+// Forgets what earlier exports were told: called before a command that exports.
+void KorvanForgetPlacedDrawings();
+
+// What the put-in-place told, since the last KorvanForgetPlacedDrawings, for the target the
+// plug-in was handed as `target` (a Windows path), the last report for it; false when none came
+// (the plug-in did not get as far as putting a drawing in place). Allocates nothing: the watcher of
+// interrupts asks it too.
+bool KorvanPlacedDrawingOf(const char* target, KorvanPlacedDrawing& placed);
 
 // Runs `make` under the lock that the watcher takes before it removes anything and keeps until
 // korvan ends. `make` makes what an interrupt removes: a folder that it notes so

@@ -195,20 +195,19 @@ public:
     int Error() const { return error_; }
     int Descriptor() const { return fd_; }
 
-    // Closes the file, synced, given what the target was (Win32KeepWalkedFileMode: the file the
-    // walk reached, its owner, group, access list and mode, never a wider access; or the mode of a
-    // new file here), and, unless `failure` says a write failed or that cannot be given, renames it
-    // over the target in that folder (Win32PutWalkedInPlace); the error that kept it from its place,
-    // 0 when it is in place.
+    // Gives the file what the target was (Win32KeepWalkedFileMode: the file the walk reached, its
+    // owner, group, access list and mode, never a wider access; or the mode of a new file here),
+    // and, unless `failure` says a write failed or that cannot be given, renames it over the target
+    // in that folder (Win32PutWalkedInPlace, which syncs it first, its data then safe, and the
+    // folder after), then closes it; the error that kept it from its place, 0 when it is in place.
     int PutInPlace(int failure) {
         errno = 0;
         if (!Win32KeepWalkedFileMode(fd_, target_) && failure == 0) failure = errno != 0 ? errno : EIO;
-        failure = fsync(fd_) != 0 && failure == 0 ? errno : failure;
-        failure = close(fd_) != 0 && failure == 0 ? errno : failure;
-        fd_ = -1;
         failure =
-            failure == 0 && !Win32PutWalkedInPlace(target_, target_.folder, name_.c_str(), TRUE) ? errno : failure;
+            failure == 0 && !Win32PutWalkedInPlace(target_, fd_, target_.folder, name_.c_str(), TRUE) ? errno : failure;
         placed_ = failure == 0;
+        close(fd_);
+        fd_ = -1;
         return failure;
     }
 

@@ -81,14 +81,14 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     }
     bool ok = moded && fill(fd);
     DWORD error = ok ? ERROR_SUCCESS : ErrorFromErrno(errno);
+    if (ok) {
+        const int put = PutInPlaceAt(fd, walked.folder, temp, walked.folder, walked.name, replace != Replace::Never);
+        ok = put == 0;
+        error = put == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(put);
+    }
     if (close(fd) != 0 && ok) {
         ok = false;
         error = ErrorFromErrno(errno);
-    }
-    if (ok) {
-        const int put = PutInPlaceAt(walked.folder, temp, walked.folder, walked.name, replace != Replace::Never);
-        ok = put == 0;
-        error = put == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(put);
     }
     if (!ok) {
         unlinkat(walked.folder, temp.c_str(), 0);

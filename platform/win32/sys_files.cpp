@@ -36,7 +36,7 @@ int RenameWalked(const std::string& from, const std::string& to, bool replace, b
         return EACCES;
     if (const int error = win32sys::WalkPath(from, win32sys::WalkRule::Links, win32sys::WalkLast::Kept, source))
         return error;
-    return win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, replace);
+    return win32sys::PutInPlaceAt(-1, source.folder, source.name, target.folder, target.name, replace);
 }
 
 // Removes `path` (a file; a folder with AT_REMOVEDIR) by its name in the folder its walk reached,
@@ -171,14 +171,15 @@ BOOL WINAPI ReplaceFileA(LPCSTR replacedFileName, LPCSTR replacementFileName, LP
     if (found != 0) return win32sys::Fail(win32sys::ErrorFromErrno(found));
     const int fd = openat(source.folder, source.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return win32sys::FailFromErrno();
-    const BOOL kept = win32sys::KeepModeInFolder(fd, target.folder, target.name);
-    close(fd);
-    if (!kept) {
+    if (!win32sys::KeepModeInFolder(fd, target.folder, target.name)) {
         // Not put in place: the file it would replace stays as it was, and the caller is told why.
-        Win32NoteFileFailure(GetLastError(), target.path);
-        return FALSE;
+        const DWORD error = GetLastError();
+        close(fd);
+        Win32NoteFileFailure(error, target.path);
+        return win32sys::Fail(error);
     }
-    const int put = win32sys::PutInPlaceAt(source.folder, source.name, target.folder, target.name, true);
+    const int put = win32sys::PutInPlaceAt(fd, source.folder, source.name, target.folder, target.name, true);
+    close(fd);
     if (put == 0) return TRUE;
     // Refused (a sticky folder keeps another user's file): the caller is told which file and why.
     const DWORD error = win32sys::ErrorFromErrno(put);

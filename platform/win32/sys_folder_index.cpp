@@ -129,21 +129,21 @@ public:
         return *indexes;
     }
 
-    // The folder is opened once, and its index found, read and brought up to date through that
-    // descriptor: the names looked up again are the folder's whose index answers.
-    std::optional<std::vector<std::string>> Lookup(const std::string& folder, const std::string& folded) {
-        const Descriptor opened(open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // The folder (`folder`, a descriptor: opened once by the caller) has its index found, read and
+    // brought up to date through that descriptor: the names looked up again are the folder's whose
+    // index answers.
+    std::optional<std::vector<std::string>> Lookup(int folder, const std::string& folded) {
         struct stat st {};
-        if (opened.Get() < 0 || fstat(opened.Get(), &st) != 0) return std::nullopt;
+        if (folder < 0 || fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
         std::lock_guard lock(mutex_);
         if (!TakeNotices()) {
             Forget();
             if (!TakeNotices()) return std::nullopt;
         }
         FolderIndex* index = Find(st.st_dev, st.st_ino);
-        if (index == nullptr) index = Read(opened.Get(), st);
+        if (index == nullptr) index = Read(folder, st);
         if (index == nullptr) return std::nullopt;
-        if (!index->Settle(opened.Get())) {
+        if (!index->Settle(folder)) {
             Drop(*index);
             return std::nullopt;
         }
@@ -257,6 +257,11 @@ private:
 }  // namespace
 
 std::optional<std::vector<std::string>> IndexedEntriesFolded(const std::string& folder, const std::string& folded) {
+    const Descriptor opened(open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return FolderIndexes::Get().Lookup(opened.Get(), folded);
+}
+
+std::optional<std::vector<std::string>> IndexedEntriesFoldedAt(int folder, const std::string& folded) {
     return FolderIndexes::Get().Lookup(folder, folded);
 }
 

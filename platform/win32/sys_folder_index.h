@@ -16,4 +16,7 @@ namespace win32sys {
 // FUSE mount), or the system gives no more notices; the caller then reads the folder itself.
 std::optional<std::vector<std::string>> IndexedEntriesFolded(const std::string& folder, const std::string& folded);
 
+// The same for the folder open as `folder` (a descriptor, O_PATH will do), as a walk reached it.
+std::optional<std::vector<std::string>> IndexedEntriesFoldedAt(int folder, const std::string& folded);
+
 }  // namespace win32sys

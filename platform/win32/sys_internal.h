@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win32/wintypes.h"
+#include "win32/winunwatched.h"
 
 #include <signal.h>
 #include <sys/acl.h>
@@ -114,6 +115,15 @@ mode_t NewFileMode();
 // before it; once the making is stopped, `make` is not run and false comes back (a call from
 // another thread waits for good, as the process is ending).
 bool MakeUnlessCreationStopped(const std::function<void()>& make);
+
+// Tells the program what a put-in-place of a temporary file did (Win32SetTempFileCreated's
+// `placed`); called with the put itself inside MakeUnlessCreationStopped, so that a clean-up that
+// stopped the making knows of every file put in place before it.
+void TellFilePlaced(const Win32FilePlaced& report);
+
+// Waits for good when a clean-up has set out to stop the making (Win32StopTempFileCreation): a
+// thread that has just put a file in place and told of it goes no further, as the process ends.
+void WaitIfCreationStopping();
 
 // An access list, freed with it.
 struct AccessList {

@@ -5,10 +5,12 @@
 #include "sys_path_walk.h"
 
 #include "sys_file_trust.h"
+#include "sys_folder_index.h"
 #include "sys_internal.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -62,12 +64,32 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name) {
     return fchmod(fd, NewFileMode()) == 0 ? TRUE : FailFromErrno();
 }
 
-int PutInPlaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace) {
-    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) return 0;
+namespace {
+
+// Syncs the folder `folder` (a descriptor, O_PATH will do), so that a name put in it stays after a
+// power cut. Its failure changes nothing of what was done: the file is in place by then.
+void SyncFolder(int folder) {
+    const int opened = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) return;
+    fsync(opened);
+    close(opened);
+}
+
+}  // namespace
+
+int PutInPlaceAt(int file, int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace) {
+    // The data first, then the name: on a file system that does not order the two (XFS), a power
+    // cut after the rename could otherwise leave an empty file under the name.
+    if (file >= 0 && fsync(file) != 0) return errno;
+    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0) {
+        SyncFolder(toFolder);
+        return 0;
+    }
     if (replace || errno != EINVAL) return errno;
     // A file system without the flag: a new name never replaces either.
     if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return errno;
     unlinkat(fromFolder, from.c_str(), 0);
+    SyncFolder(toFolder);
     return 0;
 }
 
@@ -440,9 +462,9 @@ BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked) {
     return win32sys::KeepModeInFolder(fd, walked.folder, walked.name);
 }
 
-BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace) {
+BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int fd, int folder, const char* name, BOOL replace) {
     if (walked.folder < 0 || walked.name.empty() || folder < 0 || !name) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    const int error = win32sys::PutInPlaceAt(folder, name, walked.folder, walked.name, replace != FALSE);
+    const int error = win32sys::PutInPlaceAt(fd, folder, name, walked.folder, walked.name, replace != FALSE);
     if (error == 0) return TRUE;
     errno = error;
     return win32sys::Fail(error == EEXIST ? ERROR_ALREADY_EXISTS : win32sys::ErrorFromErrno(error));
@@ -460,6 +482,7 @@ BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file) {
         return win32sys::Fail(ERROR_FILE_EXISTS);
     }
     file->held = win32sys::IsHeldFile(mapped) ? TRUE : FALSE;
+    file->given = path;
     if (!Win32WalkToName(mapped.c_str(), kWin32WalkLastFollowed, &file->target)) {
         const DWORD error = GetLastError();
         Win32NoteFileFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, mapped);
@@ -508,61 +531,85 @@ bool HoldsFile(int folder, const std::string& name, dev_t device, ino_t inode) {
 }
 
 // The one other entry of `folder` whose name is another spelling of `name` (FileNameFolded), where
-// `name` itself is not there: the entry the system's mapping would take for `name` now, read from
-// the folder's descriptor. Empty when there is none, `name` is there, or two entries answer it (the
+// `name` itself is not there: the entry the system's mapping would take for `name` now, as the
+// folder's index answers it (one read of the folder for a whole batch), else read from the
+// folder's descriptor. Empty when there is none, `name` is there, or two entries answer it (the
 // mapping takes neither).
 std::string OtherSpellingIn(int folder, const std::string& name) {
     struct stat st;
     if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
-    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0) return {};
-    DIR* entries = fdopendir(listed);
-    if (!entries) {
-        close(listed);
-        return {};
-    }
     const std::string folded = win32sys::FileNameFolded(name);
-    std::string other;
-    while (const dirent* entry = readdir(entries)) {
-        if (entry->d_name != name && win32sys::FileNameFolded(entry->d_name) == folded) {
-            if (!other.empty()) {
-                other.clear();
-                break;
-            }
-            other = entry->d_name;
+    std::vector<std::string> answering;
+    if (auto indexed = win32sys::IndexedEntriesFoldedAt(folder, folded)) {
+        answering = std::move(*indexed);
+    } else {
+        const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
+        if (!entries) {
+            if (listed >= 0) close(listed);
+            return {};
+        }
+        while (const dirent* entry = readdir(entries)) {
+            if (win32sys::FileNameFolded(entry->d_name) == folded) answering.emplace_back(entry->d_name);
+        }
+        closedir(entries);
+    }
+    const bool named = std::find(answering.begin(), answering.end(), name) != answering.end();
+    return !named && answering.size() == 1 ? answering.front() : std::string();
+}
+
+// Puts the file made beside its target in place (Win32PutFileBesideInPlace): 0 with `size` the
+// size it takes the name with, or the Windows error that kept it from its place, with the failure
+// noted.
+DWORD PutBesideInPlace(Win32FileBeside& file, unsigned long long& size) {
+    const Win32WalkedName& target = file.target;
+    const auto failed = [&target](DWORD error) {
+        // Not put in place: the file it would replace stays as it was, and the caller is told why.
+        Win32NoteFileFailure(error, target.path);
+        return error;
+    };
+    // What the file at the name is now (never a link planted there since the walk) is what the new
+    // file keeps, or a new file's rights where there is none.
+    if (!Win32KeepWalkedFileMode(file.fd, target)) return failed(GetLastError());
+    // The file renamed is the one written: a name whose file was exchanged meanwhile is not renamed.
+    if (!HoldsFile(target.folder, file.name, file.device, file.inode)) return failed(ERROR_ACCESS_DENIED);
+    // A held name that another spelling has come to answer since the walk is that entry's now: the
+    // drawing is not put beside it under the name as spelt (nor over it), as one there before is not.
+    if (file.held) {
+        if (const std::string other = OtherSpellingIn(target.folder, target.name); !other.empty()) {
+            const size_t cut = target.path.rfind('/');
+            Win32NoteFileFailure(ERROR_FILE_EXISTS,
+                                 (cut == std::string::npos ? "" : target.path.substr(0, cut + 1)) + other);
+            return ERROR_FILE_EXISTS;
         }
     }
-    closedir(entries);
-    return other;
+    // Its size as it takes the name: whatever is done to the name afterwards is no longer this file's.
+    struct stat written;
+    if (fstat(file.fd, &written) != 0) return failed(win32sys::ErrorFromErrno(errno));
+    if (const int error = win32sys::PutInPlaceAt(file.fd, target.folder, file.name, target.folder, target.name, true))
+        return failed(win32sys::ErrorFromErrno(error));
+    size = static_cast<unsigned long long>(written.st_size);
+    return 0;
 }
 
 }  // namespace
 
 BOOL Win32PutFileBesideInPlace(Win32FileBeside* file) {
     if (!file || file->fd < 0 || file->placed) return win32sys::Fail(ERROR_INVALID_PARAMETER);
-    const Win32WalkedName& target = file->target;
-    const auto failed = [&target](DWORD error) {
-        // Not put in place: the file it would replace stays as it was, and the caller is told why.
-        Win32NoteFileFailure(error, target.path);
-        return win32sys::Fail(error);
-    };
-    // What the file at the name is now (never a link planted there since the walk) is what the new
-    // file keeps, or a new file's rights where there is none.
-    if (!Win32KeepWalkedFileMode(file->fd, target)) return failed(GetLastError());
-    // The file renamed is the one written: a name whose file was exchanged meanwhile is not renamed.
-    if (!HoldsFile(target.folder, file->name, file->device, file->inode)) return failed(ERROR_ACCESS_DENIED);
-    // A held name that another spelling has come to answer since the walk is that entry's now: the
-    // drawing is not put beside it under the name as spelt (nor over it), as one there before is not.
-    if (file->held) {
-        if (const std::string other = OtherSpellingIn(target.folder, target.name); !other.empty()) {
-            const size_t cut = target.path.rfind('/');
-            Win32NoteFileFailure(ERROR_FILE_EXISTS,
-                                 (cut == std::string::npos ? "" : target.path.substr(0, cut + 1)) + other);
-            return win32sys::Fail(ERROR_FILE_EXISTS);
-        }
-    }
-    if (const int error = win32sys::PutInPlaceAt(target.folder, file->name, target.folder, target.name, true))
-        return failed(win32sys::ErrorFromErrno(error));
+    // The put and its report are one step for a program's clean-up (Win32StopTempFileCreation):
+    // what it is told is what this put did for its own target, whatever happens to the name later.
+    DWORD error = ERROR_ACCESS_DENIED;
+    const bool put = win32sys::MakeUnlessCreationStopped([file, &error] {
+        Win32FilePlaced report;
+        error = PutBesideInPlace(*file, report.size);
+        report.target = file->given.c_str();
+        report.file = file->target.path.c_str();
+        report.placed = error == 0 ? TRUE : FALSE;
+        report.error = error;
+        win32sys::TellFilePlaced(report);
+    });
+    if (put) win32sys::WaitIfCreationStopping();
+    if (error != 0) return win32sys::Fail(error);
     file->placed = TRUE;
     return TRUE;
 }

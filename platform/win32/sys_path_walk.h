@@ -100,7 +100,10 @@ BOOL KeepModeInFolder(int fd, int folder, const std::string& name);
 // a walk reached them): over what is there when `replace`, else only while the name is free
 // (RENAME_NOREPLACE; where the file system refuses that flag, a second name made for the file
 // with linkat and the first removed, which never replaces either). The one rename into place of
-// every write. 0, or the errno (EEXIST for a name not to be replaced).
-int PutInPlaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace);
+// every write: `file`, the new file's open descriptor (-1 for a file moved, which no one wrote
+// here), is synced (fsync) before it takes the name, and the folder after it, so that a power cut
+// leaves the old file or the whole new one. 0, or the errno (EEXIST for a name not to be replaced;
+// that of the sync, the file then not renamed).
+int PutInPlaceAt(int file, int fromFolder, const std::string& from, int toFolder, const std::string& to, bool replace);
 
 }  // namespace win32sys

@@ -281,8 +281,8 @@ BOOL GivePlainRights(int fd, mode_t most) {
 // Puts the new file `temp` in place under the target's name, in its folder: over the file read, or,
 // where there was none, only while the name is still free (ERROR_FILE_EXISTS when a file came
 // meanwhile, which is left as it is).
-BOOL PutInPlace(const ProfileTarget& target, const std::string& temp) {
-    const int error = win32sys::PutInPlaceAt(target.folder, temp, target.folder, target.name, target.file >= 0);
+BOOL PutInPlace(const ProfileTarget& target, int fd, const std::string& temp) {
+    const int error = win32sys::PutInPlaceAt(fd, target.folder, temp, target.folder, target.name, target.file >= 0);
     if (error == 0) return TRUE;
     errno = error;
     return win32sys::Fail(error == EEXIST ? ERROR_FILE_EXISTS : win32sys::ErrorFromErrno(error));
@@ -300,8 +300,8 @@ BOOL ReplaceTarget(const ProfileTarget& target, const std::string& bytes, Rights
               : fchmod(fd, win32sys::NewFileMode()) == 0 ? TRUE
                                                          : win32sys::FailFromErrno();
     if (ok && (!win32sys::WriteAll(fd, bytes) || fstat(fd, &written) != 0)) ok = win32sys::FailFromErrno();
+    if (ok) ok = PutInPlace(target, fd, temp);
     if (close(fd) != 0 && ok) ok = win32sys::FailFromErrno();
-    if (ok) ok = PutInPlace(target, temp);
     if (!ok) {
         const DWORD error = GetLastError();
         unlinkat(target.folder, temp.c_str(), 0);

@@ -25,11 +25,14 @@
 namespace {
 
 std::atomic<void (*)(int, const char*, int)> tempFileCreated{nullptr};
+std::atomic<void (*)(const Win32FilePlaced&)> tempFilePlaced{nullptr};
 // Held from the making of a temporary file until its maker is told of it, and while a folder is
 // made (constant-initialised).
 std::mutex tempFileCreation;
 // Set once the making is stopped, under the lock, which is kept from then on.
 std::atomic<bool> creationStopped{false};
+// Set as a clean-up sets out to stop the making, before it waits for the lock.
+std::atomic<bool> stopRequested{false};
 
 // The first number to try: differs between processes and between calls of one process.
 UINT NextStartNumber() {
@@ -131,11 +134,27 @@ BOOL Win32FolderOpenToOthers(LPCSTR folder, DWORD* openness, LPSTR part, DWORD p
     return TRUE;
 }
 
-void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd)) { tempFileCreated = created; }
+void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd),
+                             void (*placed)(const Win32FilePlaced& report)) {
+    tempFileCreated = created;
+    tempFilePlaced = placed;
+}
+
+void win32sys::TellFilePlaced(const Win32FilePlaced& report) {
+    if (auto placed = tempFilePlaced.load()) placed(report);
+}
 
 void Win32StopTempFileCreation() {
+    stopRequested = true;
     tempFileCreation.lock();  // never given back: the process ends
     creationStopped = true;
+}
+
+void win32sys::WaitIfCreationStopping() {
+    // The clean-up acts on what it was told, the process then ends: nothing this thread would do
+    // next (say a file written itself, put another in place) may come before it or beside it.
+    if (!stopRequested) return;
+    for (;;) pause();
 }
 
 bool win32sys::MakeUnlessCreationStopped(const std::function<void()>& make) {

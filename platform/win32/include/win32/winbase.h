@@ -268,8 +268,10 @@ BOOL Win32KeepWalkedFileMode(int fd, const Win32WalkedName& walked);
 // Renames the entry `name` of the folder `folder` (a descriptor) to the name the walk reached, in
 // its folder, over an existing file when `replace`, else only while the name is free (where the
 // file system refuses renameat2's RENAME_NOREPLACE, by a second name made with linkat and the first
-// removed). FALSE with the last error (ERROR_ALREADY_EXISTS for an existing one not to be replaced).
-BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char* name, BOOL replace);
+// removed). `fd`, the file's open descriptor (-1 for a file no one wrote here), is synced before
+// the rename, and the folder after it. FALSE with the last error (ERROR_ALREADY_EXISTS for an
+// existing one not to be replaced; the sync's error, the file then not renamed).
+BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int fd, int folder, const char* name, BOOL replace);
 
 // Our own: a file written whole beside the file a Windows path names and put in its place (a
 // drawing's export), every step after the one walk of the path (Win32WalkToName, its last name
@@ -279,7 +281,9 @@ BOOL Win32PutWalkedInPlace(const Win32WalkedName& walked, int folder, const char
 // in that folder (Win32MakeTempFileAt with `prefix`): `handle` is a descriptor of it for the writer
 // (as CFile takes it), `fd` the object's own. Win32PutFileBesideInPlace gives it what the file at the
 // name is then (Win32KeepWalkedFileMode: never what a link planted there since leads to) and renames
-// it over that name, only while the name it was made under still holds it. Win32RemoveFileBeside (and
+// it over that name (synced first, the folder after), only while the name it was made under still
+// holds it, and tells what it did for the target to the program (Win32SetTempFileCreated's `placed`:
+// put in place and its size, or why not). Win32RemoveFileBeside (and
 // the object's end) removes a file not put in place, in the folder it was made in and only while its
 // name still holds it, and closes what the object holds. FALSE with the last error; the failures of a
 // write are noted with the target's path (Win32TakeFileFailures).
@@ -296,6 +300,7 @@ struct Win32FileBeside {
     unsigned long long device = 0, inode = 0;  // the new file's identity
     BOOL placed = FALSE;                       // put in place under the target's name
     BOOL held = FALSE;                         // the target is held to its spelling (Win32HoldFileName)
+    std::string given;                         // the Windows path the writer gave
 };
 BOOL Win32MakeFileBeside(LPCSTR path, LPCSTR prefix, Win32FileBeside* file);
 BOOL Win32PutFileBesideInPlace(Win32FileBeside* file);

@@ -23,17 +23,35 @@ BOOL Win32SetPainting(BOOL on);
 // off): a program that tells its user of the stop itself turns it off, so the user reads it once.
 void Win32SetNoInputDebugOutput(bool on);
 
+// What the put-in-place of a file made beside its target (Win32PutFileBesideInPlace) did for that
+// target, told by the step itself: whether the file was put in place under the target's name and
+// its size then, or why not (a Windows error). `target` is the Windows path the writer was handed,
+// `file` the file-system path its walk reached (both valid only during the call).
+struct Win32FilePlaced {
+    const char* target = "";
+    const char* file = "";
+    BOOL placed = FALSE;
+    unsigned long long size = 0;
+    DWORD error = 0;
+};
+
 // Tells `created` (null: nobody) of every file GetTempFileNameA and Win32MakeTempFileAt create, by
 // the folder it was made in (a descriptor of the folder the walk reached, open only during the
 // call), its name there and its own descriptor (open only during the call), right after it is made
 // and in the thread that made it: a program that cleans up after an interrupted run learns which
 // temporary files are its own, not another process's in the folder, and where they lie, never by a
-// path resolved again.
-void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd));
+// path resolved again. `placed` (null: nobody) is told, in the same way, what each put-in-place of
+// such a file beside its target did (Win32FilePlaced): a program learns from the step that acted
+// whether its file was written, never from a look at the name afterwards, which another process
+// may have changed since.
+void Win32SetTempFileCreated(void (*created)(int folder, const char* name, int fd),
+                             void (*placed)(const Win32FilePlaced& report) = nullptr);
 
-// Waits until no GetTempFileNameA or Win32MakeTempFileAt is between making its file and telling `created` of it, and no
-// CreateDirectoryA is making its folder, and makes every later one wait for good (or, in the
-// thread that called it, fail with ERROR_ACCESS_DENIED): a program that ends after cleaning up
+// Waits until no GetTempFileNameA or Win32MakeTempFileAt is between making its file and telling
+// `created` of it, no put-in-place between its rename and telling `placed` of it (which then
+// waits for good, going no further), and no CreateDirectoryA is making its folder, and makes every
+// later one wait for good (or, in the thread that called it, fail with ERROR_ACCESS_DENIED): a
+// program that ends after cleaning up
 // calls it first, so that no temporary file is made that it was not told of, and no folder is made
 // after the clean-up looked (the import's folder of pictures, made beside its temporary file).
 void Win32StopTempFileCreation();
