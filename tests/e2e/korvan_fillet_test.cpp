@@ -66,6 +66,30 @@ TEST(KorvanFillet, TwoLinesComeBackTrimmedWithTheArcInStoreAndPicture) {
     fs::remove(svg);
 }
 
+// A line and a circle that do not meet: the arc joins them tangent, and the line keeps the part
+// its pick is on, from the touching point to 10000. The old fillet kept -10000 to the touching
+// point, the part that runs into the arc head-on.
+TEST(KorvanFillet, ALineThatMissesACircleKeepsThePickedPart) {
+    const std::string store = SavedStore("missing.json", [] {
+        HostAddLine({-10000, 0}, {10000, 0});
+        HostAddCircle({0, 3000}, 2000);
+    });
+    const std::string saved = TempPath("missing-out.json");
+    const auto [output, status] =
+        korvan_program::Run("fillet --load " + store + " --pick 5000,0 --pick 1732,2000 --radius 1000 --save " + saved);
+    ASSERT_EQ(status, 0) << output;
+    const Loaded result(saved);
+    ASSERT_EQ(result.lines.size(), 1u);
+    ASSERT_EQ(result.arcs.size(), 1u);
+    const double touch = std::sqrt(5.0) * 1000;
+    EXPECT_NEAR(hr::Point(result.arcs[0], hr::kCentre).x, touch, 1e-6);
+    EXPECT_NEAR(hr::Point(result.arcs[0], hr::kCentre).y, 1000, 1e-6);
+    EXPECT_NEAR(hr::Point(result.lines[0], hr::kLineStart).x, touch, 1e-6);
+    EXPECT_EQ(hr::Point(result.lines[0], hr::kLineEnd).x, 10000);
+    fs::remove(store);
+    fs::remove(saved);
+}
+
 TEST(KorvanFillet, ALineAndASplineComeBackWithTheSplineReplaced) {
     static const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
     static const GeoPoint points[4] = {{0, 0}, {4, 2}, {8, 2}, {12, 0}};
