@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ std::string TempPath(const std::string& name) { return korvan_edit_store::TempPa
 template <typename Make>
 std::string SavedStore(const std::string& name, Make make) {
     return korvan_edit_store::SavedStore("fillet", name, make);
+}
+
+// The drawing of `store` as the fillet of `picks` (its picks and radius) leaves it, saved to `saved`
+// and loaded back.
+std::unique_ptr<Loaded> Filleted(const std::string& store, const std::string& picks, const std::string& saved) {
+    const auto [output, status] = korvan_program::Run("fillet --load " + store + " " + picks + " --save " + saved);
+    EXPECT_EQ(status, 0) << output;
+    return std::make_unique<Loaded>(saved);
 }
 
 TEST(KorvanFillet, TwoLinesComeBackTrimmedWithTheArcInStoreAndPicture) {
@@ -75,10 +84,8 @@ TEST(KorvanFillet, ALineThatMissesACircleKeepsThePickedPart) {
         HostAddCircle({0, 3000}, 2000);
     });
     const std::string saved = TempPath("missing-out.json");
-    const auto [output, status] =
-        korvan_program::Run("fillet --load " + store + " --pick 5000,0 --pick 1732,2000 --radius 1000 --save " + saved);
-    ASSERT_EQ(status, 0) << output;
-    const Loaded result(saved);
+    const std::unique_ptr<Loaded> filleted = Filleted(store, "--pick 5000,0 --pick 1732,2000 --radius 1000", saved);
+    const Loaded& result = *filleted;
     ASSERT_EQ(result.lines.size(), 1u);
     ASSERT_EQ(result.arcs.size(), 1u);
     const double touch = std::sqrt(5.0) * 1000;
@@ -98,10 +105,8 @@ TEST(KorvanFillet, ALineAndASplineComeBackWithTheSplineReplaced) {
         HostAddSpline(-1, 3, 8, 4, 1, 0, 0, 0, 1, knots, nullptr, points);
     });
     const std::string saved = TempPath("spline-out.json");
-    const auto [output, status] =
-        korvan_program::Run("fillet --load " + store + " --pick 6,6 --pick 9.6,0.96 --radius 1 --save " + saved);
-    ASSERT_EQ(status, 0) << output;
-    const Loaded result(saved);
+    const std::unique_ptr<Loaded> filleted = Filleted(store, "--pick 6,6 --pick 9.6,0.96 --radius 1", saved);
+    const Loaded& result = *filleted;
     ASSERT_EQ(result.arcs.size(), 1u);
     ASSERT_EQ(result.splines.size(), 1u);
     ASSERT_EQ(result.lines.size(), 1u);
