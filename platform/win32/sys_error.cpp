@@ -36,6 +36,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_ACCESS_DENIED, "アクセスが拒否されました。"},
     {ERROR_INVALID_HANDLE, "ハンドルが無効です。"},
     {ERROR_NOT_ENOUGH_MEMORY, "このコマンドを実行するのに十分な記憶域がありません。"},
+    {ERROR_WRITE_PROTECT, "メディアは書き込み禁止になっています。"},
     {ERROR_SHARING_VIOLATION, "プロセスはファイルにアクセスできません。別のプロセスが使用中です。"},
     {ERROR_NOT_SUPPORTED, "この要求はサポートされていません。"},
     {ERROR_FILE_EXISTS, "ファイルが存在します。"},
