@@ -47,8 +47,10 @@ int32_t LineAndCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntity
             n = Scale(n, -1);
         }
     }
-    if (r - h < tol) {
-        // The line misses or touches the circle: the line's pick chooses the way along it.
+    // Where the line misses or touches the circle the corner is no crossing (a pick point, or the
+    // touch itself): the line's pick chooses the way along it, and the line stays on that side.
+    const bool pickChoosesTheWay = r - h < tol;
+    if (pickChoosesTheWay) {
         n = Unit(Sub(F, c));
         u = Unit(Perp(n));
         if (GeoDot(Sub(p1, F), u) < 0) {
@@ -71,7 +73,10 @@ int32_t LineAndCircle(GeoPoint p1, GeoPoint p2, GeoPoint K, double R, HostEntity
         return 0;
     }
     FilletBuildShortArc(M, R, T1, T2, arc);
-    hr::SetPoint(line, GeoDot(Unit(Sub(E, S)), Unit(Sub(T1, K))) > 0 ? hr::kLineStart : hr::kLineEnd, T1);
+    // The line keeps the part beyond its touching point away from the corner, or, with no
+    // crossing, the picked way along it, where the arc runs on tangent from it.
+    const GeoPoint kept = pickChoosesTheWay ? u : Unit(Sub(T1, K));
+    hr::SetPoint(line, GeoDot(Unit(Sub(E, S)), kept) > 0 ? hr::kLineStart : hr::kLineEnd, T1);
     FilletMarkLine(line);
     if (kind == Curve::kArc) {
         FilletTrimCurvedAt(circle, FilletArcMiddle(M, R, T1, T2), T2);

@@ -220,10 +220,11 @@ void OweWrittenLines(const std::vector<ExportTarget>& targets) {
 // An open stream of korvan's (/dev/stdout) is no file to replace, as a device is not.
 constexpr const char* kStreamWords = "an open stream of korvan's, which the export would replace with a file";
 
-// Why the export must not write the file at `file` (a file-system path), empty when it may: a
-// device or a pipe, or one of korvan's open streams (a link to /dev/stdout), which the export
-// would replace with a file, as it writes a new file and renames it over its target.
-std::string SpecialFileWords(const std::string& file) {
+// Why the export must not write the file at `file` (a file-system path; `shown` as its user named
+// it), empty when it may: a folder, which no drawing replaces, or a device or a pipe, or one of
+// korvan's open streams (a link to /dev/stdout), which the export would replace with a file, as it
+// writes a new file and renames it over its target.
+std::string SpecialFileWords(const std::string& file, const std::string& shown) {
     int unfollowed = 0;
     bool stream = false;
     KorvanFileNamed(file, unfollowed, &stream);
@@ -231,8 +232,11 @@ std::string SpecialFileWords(const std::string& file) {
         return kStreamWords;
     }
     struct stat st;
-    if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
         return {};
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return "a folder, not a file: " + shown;
     }
     const char* kind = S_ISCHR(st.st_mode)    ? "a character device"
                        : S_ISBLK(st.st_mode)  ? "a block device"
@@ -254,7 +258,7 @@ bool MeetsRefusedLink(const std::string& file) {
 
 // A target the export must not be handed is refused before it runs, with one line that says why
 // (status 1): the plug-in would take another existing file of the user's for it, an import would
-// cut its path short (the drawing could not be read back), it is a device or a pipe, or a link
+// cut its path short (the drawing could not be read back), it is a folder, a device or a pipe, or a link
 // another user made in a shared folder (a name the save dialog was answered with), which the
 // plug-in's write would follow, wherever the path meets it.
 bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
@@ -264,7 +268,7 @@ bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
                             : KorvanPathCutShort(windowsPath)
                                 ? std::string(kKorvanPathCutShort) + ", so the drawing could not be read back"
                             : MeetsRefusedLink(file) ? KorvanPathErrorWords(EACCES, shown)
-                                                     : SpecialFileWords(file);
+                                                     : SpecialFileWords(file, shown);
     if (why.empty()) {
         return false;
     }

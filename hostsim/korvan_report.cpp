@@ -106,6 +106,13 @@ std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failure
             case ERROR_PATH_NOT_FOUND:
             case ERROR_DIRECTORY:
                 return "no such folder: " + folder;
+            case ERROR_WRITE_PROTECT:
+                return "a read-only file system: " + folder;
+            case ERROR_ALREADY_EXISTS:
+            case ERROR_FILE_EXISTS:
+                // Every name the plug-in tries for its temporary file is taken there.
+                if (found->path != target) return "no free temporary name was left in the folder: " + folder;
+                [[fallthrough]];
             default:
                 return "cannot write " + found->path + " (system error " + std::to_string(found->error) + ")";
         }
@@ -117,7 +124,9 @@ std::string KorvanWriteFailureWords(const std::vector<Win32FileFailure>& failure
     struct stat st;
     if (stat(target.c_str(), &st) == 0) {
         if ((st.st_mode & S_IWUSR) == 0) return "the file is read-only: " + target;
-        if (access(target.c_str(), W_OK) != 0) return "permission denied: " + target;
+        if (access(target.c_str(), W_OK) != 0) {
+            return errno == EROFS ? "a read-only file system: " + folder : "permission denied: " + target;
+        }
     } else if (errno != ENOENT && errno != ENOTDIR) {
         return KorvanPathErrorWords(errno, target);
     } else if (access(folder.c_str(), W_OK | X_OK) != 0) {

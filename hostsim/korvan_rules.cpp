@@ -3,6 +3,7 @@
 // through the sheet's controls, saves and prints the keys of the mode's section. The sheet always
 // works on a private copy of the rules: the plug-in's own settings file and the user's rules file
 // are never written.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
 
@@ -87,11 +88,25 @@ int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAn
     return status;
 }
 
+// Whether standard output is the rules file itself (`rules export --rules my.ini > my.ini`): the
+// shell empties it before korvan reads it, so the rules would be taken as empty, and the section
+// printed would replace them; refused, as `cat f > f` is.
+bool PrintsIntoTheRules(const std::string& rules) {
+    struct stat out;
+    struct stat in;
+    return !rules.empty() && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && stat(rules.c_str(), &in) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 int RunRules(const RulesOptions& options) {
     if (const std::string reason =
             options.rules.empty() ? std::string() : KorvanNoFileReason(options.rules, "no such rules file");
         !reason.empty()) {
         return KorvanFail(reason);
+    }
+    if (PrintsIntoTheRules(options.rules)) {
+        return KorvanFail("the output is the input: the standard output is the rules file " + options.rules +
+                          " itself; write it elsewhere");
     }
     std::vector<std::string> answers;
     for (const std::string& reset : options.resets) answers.push_back("reset " + reset);

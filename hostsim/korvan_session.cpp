@@ -294,7 +294,8 @@ const char* OpennessWords(DWORD openness) {
 
 // The plug-in's CSV logs go where korvan put the folder of their drive (`Win32SetFolderRoot`):
 // the folder "JwTransLog" at the root of the drive of the plug-in's settings file, found by the
-// plug-in's module path, lies in the user's own folder. After a run in log mode korvan says once,
+// plug-in's module path, lies in the user's own folder. Made for a run whose log is due (an import
+// in log mode, an export of a file named in the command), and only then: after it korvan says once,
 // in one line, when that folder or the run's log file cannot be written, or when writing it failed.
 class ErrorLogPlace {
 public:
@@ -306,11 +307,10 @@ public:
         folder_ = (std::filesystem::path(folder) / "JwTransLog").string();
         // Folders korvan chooses for itself, judged as the temporary folder's path is (every folder
         // from the root, each link by its owner): each is this user's own (the super-user's too),
-        // or made here along the walk, its user's alone; never where a link's text points. The log
-        // folder itself is the plug-in's to make, in the folder judged so, when it has a log to write.
-        problem_ = OwnFolderProblem(folder, kWin32WalkMakeFolders);
+        // or made here along the walk, its user's alone (0700); never where a link's text points.
+        problem_ = OwnFolderProblem(folder);
         if (problem_.empty()) {
-            problem_ = OwnFolderProblem(folder_, 0);
+            problem_ = OwnFolderProblem(folder_);
         }
         // A folder refused is put where nothing can be made or written (the null device is no
         // folder), so that the plug-in writes no log there.
@@ -325,22 +325,15 @@ public:
         file_ = (std::filesystem::path(folder_) / name).string();
     }
 
-    // After the run: the one line, once per process, when the log could not be written.
+    // After the run: the one line, once per process, when the log could not be written: its folder
+    // refused or not made, or a write, flush or close of the log that failed (a full disk), which
+    // the platform notes; the plug-in says nothing of it and takes back what it wrote.
     void SayWhenNotWritten() const {
         static bool said = false;
         if (folder_.empty() || said) {
             return;
         }
-        std::string why = problem_;
-        std::error_code unlooked;  // a folder korvan cannot look at is said as one it cannot write
-        if (why.empty() && !std::filesystem::is_directory(folder_, unlooked)) {
-            why = KorvanWriteFailureWords({}, folder_);
-        }
-        if (why.empty()) {
-            // A write, flush or close of the log that failed (a full disk) is noted by the
-            // platform; the plug-in says nothing of it and takes back what it wrote.
-            why = KorvanWriteFailureWords(NotedFailures(), file_);
-        }
+        const std::string why = !problem_.empty() ? problem_ : KorvanWriteFailureWords(NotedFailures(), file_);
         if (!why.empty()) {
             std::fprintf(stderr, "korvan: the error log cannot be written: %s\n", why.c_str());
             said = true;
@@ -349,18 +342,16 @@ public:
 
 private:
     // Why the folder cannot be korvan's own (another user may change it, or it cannot be made or
-    // looked at); empty when it is, or, walked without `make`, when it is missing.
-    static std::string OwnFolderProblem(const std::string& folder, DWORD make) {
+    // looked at); empty when it is, made where it was missing.
+    static std::string OwnFolderProblem(const std::string& folder) {
         Win32WalkedName walked;
-        if (Win32WalkToName(folder.c_str(), kWin32WalkIntoFolder | kWin32WalkOwnFolders | make, &walked)) {
+        constexpr DWORD kHow = kWin32WalkIntoFolder | kWin32WalkOwnFolders | kWin32WalkMakeFolders;
+        if (Win32WalkToName(folder.c_str(), kHow, &walked)) {
             close(walked.folder);
             return {};
         }
         if (walked.openness != 0) {
             return walked.refusedLink + " is " + OpennessWords(walked.openness);
-        }
-        if (make == 0 && walked.error == ENOENT) {
-            return {};
         }
         std::string why = std::strerror(walked.error);
         why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
@@ -567,10 +558,12 @@ KorvanCommandResult RunKorvanCommand(SimHost& host, int32_t commandId, const std
         g_progress = &progress;
         hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchPaints, nullptr, 0);
     }
-    const bool logMode = options.logMode || commandId == kExportCommandId;
+    // The import logs in log mode; the export logs a file named in its data, and the save dialog's
+    // export only to the file its log button asks for.
+    const bool logDue = commandId == kExportCommandId ? !data.empty() : options.logMode;
     host.Command().importBatch[3] = options.logMode ? 1 : 0;
     std::optional<ErrorLogPlace> log;
-    if (logMode) {
+    if (logDue) {
         log.emplace(texts, options.logFolder, commandId == kExportCommandId ? "JwExport" : "JwImport");
     }
     try {

@@ -35,13 +35,24 @@ namespace hr = host_record;
 // What a file's text is gathered into before it is written.
 constexpr size_t kWriteBuffer = size_t{1} << 20;
 
+// The part of a folder's path that is there but no folder (a file on the way), where the system
+// found one (ENOTDIR): the folder itself, or the deepest part of its path that is there.
+fs::path NotAFolder(fs::path folder) {
+    std::error_code unlooked;
+    while (!fs::exists(folder, unlooked) && folder.has_relative_path()) {
+        folder = folder.parent_path();
+    }
+    return folder;
+}
+
 // Why a file could not be made or written, in the words a drawing not written gets.
 std::string WriteFailureWords(int error, const fs::path& target) {
     const std::string folder = target.parent_path().string();
     switch (error) {
         case ENOENT:
-        case ENOTDIR:
             return "no such folder: " + folder;
+        case ENOTDIR:
+            return "not a folder: " + NotAFolder(target.parent_path()).string();
         case EACCES:
         case EPERM:
             return "permission denied: " + folder;

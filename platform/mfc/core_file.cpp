@@ -33,7 +33,7 @@ const ErrnoCause kErrnoCauses[] = {
     {EACCES, CFileException::accessDenied, ERROR_ACCESS_DENIED},
     {EPERM, CFileException::accessDenied, ERROR_ACCESS_DENIED},
     {EISDIR, CFileException::accessDenied, ERROR_ACCESS_DENIED},
-    {EROFS, CFileException::accessDenied, ERROR_ACCESS_DENIED},
+    {EROFS, CFileException::accessDenied, ERROR_WRITE_PROTECT},
     {EEXIST, CFileException::accessDenied, ERROR_ALREADY_EXISTS},
     {EBADF, CFileException::invalidFile, ERROR_INVALID_HANDLE},
     {EINVAL, CFileException::badSeek, ERROR_INVALID_PARAMETER},

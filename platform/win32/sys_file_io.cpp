@@ -47,6 +47,14 @@ int CreateSibling(int folder, const std::string& base, std::string& name) {
     return -1;
 }
 
+mode_t NewFileModeIn(int folder) {
+    // What is made in a folder that only its owner may enter is its owner's alone, as it inherits
+    // that folder's access on Windows (the run's temporary folders); elsewhere 0666 less the umask.
+    struct stat st;
+    const bool ownersAlone = fstat(folder, &st) == 0 && (st.st_mode & (S_IXGRP | S_IXOTH)) == 0;
+    return NewFileMode() & (ownersAlone ? 0700 : 0777);
+}
+
 bool IsReadOnlyFile(const std::string& path, unsigned mode) {
     return (mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
 }
@@ -71,12 +79,13 @@ BOOL WriteFileAtomically(const std::string& path, const FileFiller& fill, Replac
     std::string temp;
     const int fd = CreateSibling(walked.folder, walked.name, temp);
     if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    // A file written over keeps what it was, and gives no more than `mode`; a new one takes `mode`
-    // (a new file's without one). Either before the first byte is written, never wider on the way.
-    bool moded = exists || fchmod(fd, mode >= 0 ? mode_t(mode) : NewFileMode()) == 0;
+    // A file written over keeps what it was, a new one takes a new file's rights in its folder;
+    // either gives no more than `mode`, before the first byte is written, never wider on the way.
+    const mode_t most = mode >= 0 ? mode_t(mode) : 07777;
+    bool moded = exists || fchmod(fd, NewFileModeIn(walked.folder) & most) == 0;
     if (exists) {
         const int old = openat(walked.folder, walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        moded = old >= 0 && KeepModeOfDescriptor(fd, old, mode >= 0 ? mode_t(mode) : 07777);
+        moded = old >= 0 && KeepModeOfDescriptor(fd, old, most);
         if (old >= 0) close(old);
     }
     bool ok = moded && fill(fd);

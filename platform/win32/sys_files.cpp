@@ -69,11 +69,13 @@ BOOL CopyMapped(const std::string& from, const std::string& to, BOOL failIfExist
         return win32sys::Fail(ERROR_SHARING_VIOLATION);
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return win32sys::FailFromErrno();
-    // The copy takes the source's attributes, as on Windows; over an existing file, what that file
-    // was (its owner, group and access list), giving no more than either gave.
+    // The copy takes the source's attributes (read-only), as on Windows, not its access: over an
+    // existing file, what that file was (its owner, group and access list); a new one, a new file's
+    // rights in its folder, as a copy there inherits the folder's access on Windows.
+    const bool readOnly = (src.st_mode & S_IWUSR) == 0;
     const BOOL ok = win32sys::WriteFileAtomically(
         to, [in](int out) { return win32sys::CopyFileContents(in, out); },
-        failIfExists ? win32sys::Replace::Never : win32sys::Replace::Existing, int(src.st_mode & 0777));
+        failIfExists ? win32sys::Replace::Never : win32sys::Replace::Existing, readOnly ? 07555 : -1);
     close(in);
     return ok;
 }

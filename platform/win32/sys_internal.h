@@ -88,8 +88,8 @@ enum class FileRead { Ok, Missing, Failed };
 // Writes a file whole through a new file beside it (filled by `fill`, which returns false with
 // errno set on failure), then renamed over it, so a crash leaves either the old or the new file.
 // Replace::Never fails with ERROR_FILE_EXISTS when the file exists, atomically. The new file
-// takes what the existing file was (KeepModeOfDescriptor), never more than `mode` when that is not -1; a new
-// file takes `mode`, or default permissions when that is -1. An existing file that is read-only is
+// takes what the existing file was (KeepModeOfDescriptor), or a new file's rights in its folder
+// (NewFileModeIn), never more than `mode` when that is not -1. An existing file that is read-only is
 // refused (ERROR_ACCESS_DENIED). The path is walked a folder at a time (WalkPath) and the file made
 // and renamed in the folder the walk reached. With Replace::Existing a link is written through, the
 // file it leads to replaced or made and the link kept. A link that may not be followed
@@ -109,6 +109,9 @@ BOOL KeepModeOfDescriptor(int fd, int replaced, mode_t most = 07777);
 // The process's umask, and the mode a new file takes where it replaces none: 0666 less it.
 mode_t CurrentUmask();
 mode_t NewFileMode();
+// The rights of a file made in the open `folder`: a new file's (NewFileMode), its owner's alone in a
+// folder that neither its group nor others may enter.
+mode_t NewFileModeIn(int folder);
 
 // Runs `make` (which makes a temporary file or a folder) under the lock that Win32StopTempFileCreation
 // takes for good, so that a program's clean-up that stops the making first finds everything made

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "curve/fillet_arc.h"
 #include "curve/fillet_elements.h"
 #include "curve/fillet_solvers.h"
 #include "curve_test_support.h"
@@ -86,6 +87,98 @@ TEST_F(FilletElementsTest, CircleAndLineThatDoNotMeetUseThePickAsCorner) {
     EXPECT_EQ(FilletCorner(crossing.data(), circle.data(), {-8, 3}, {0, 5}, &corner), 1);
     EXPECT_NEAR(corner.x, -4, 1e-9);
     EXPECT_NEAR(corner.y, 3, 1e-9);
+}
+
+// A line and a circle or arc that do not meet: the corner is only a pick, and the line keeps the
+// picked way along it from its touching point, where the arc runs on from it tangent (never the
+// part that runs into the arc head-on), whichever way the line is stored and whichever element
+// comes first. Line (-10000, 0)-(10000, 0), circle about (0, 3000) of radius 2000, R 1000: the
+// centre lies at (±2236.068, 1000).
+TEST_F(FilletElementsTest, WhereALineMissesACircleThePickedWayStays) {
+    const double x = std::sqrt(5.0) * 1000;  // the offset circle (3000) meets the offset line (2000 from c)
+    struct Case {
+        const char* name;
+        Record line;
+        Record curve;  // a circle or an arc about (0, 3000)
+        bool curveFirst;
+        GeoPoint linePick, curvePick;
+        double centreX;
+        GeoPoint start, end;  // the line as it is left
+    };
+    const Record circle = Circle({0, 3000}, 2000);
+    const Record lowerArc = Arc({0, 3000}, 2000, -kPi, 0);
+    const Case cases[] = {
+        {"picked right of the foot",
+         Line({-10000, 0}, {10000, 0}),
+         circle,
+         false,
+         {5000, 0},
+         {1732, 2000},
+         x,
+         {x, 0},
+         {10000, 0}},
+        {"circle given first",
+         Line({-10000, 0}, {10000, 0}),
+         circle,
+         true,
+         {5000, 0},
+         {1732, 2000},
+         x,
+         {x, 0},
+         {10000, 0}},
+        {"line stored the other way",
+         Line({10000, 0}, {-10000, 0}),
+         circle,
+         false,
+         {5000, 0},
+         {1732, 2000},
+         x,
+         {10000, 0},
+         {x, 0}},
+        {"picked left of the foot",
+         Line({-10000, 0}, {10000, 0}),
+         circle,
+         false,
+         {-5000, 0},
+         {-1732, 2000},
+         -x,
+         {-10000, 0},
+         {-x, 0}},
+        {"picked between the foot and the touching point",
+         Line({-10000, 0}, {10000, 0}),
+         circle,
+         false,
+         {1000, 0},
+         {1732, 2000},
+         x,
+         {x, 0},
+         {10000, 0}},
+        {"an arc", Line({-10000, 0}, {10000, 0}), lowerArc, false, {5000, 0}, {1732, 2000}, x, {x, 0}, {10000, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record line = c.line;
+        Record curve = c.curve;
+        Record arc;
+        const int32_t built =
+            c.curveFirst ? FilletElements(1000, curve.data(), line.data(), c.curvePick, c.linePick, arc.data())
+                         : FilletElements(1000, line.data(), curve.data(), c.linePick, c.curvePick, arc.data());
+        ASSERT_EQ(built, kFilletBuilt);
+        const ArcShape s = ShapeOf(arc);
+        EXPECT_NEAR(s.centre.x, c.centreX, 1e-6);
+        EXPECT_NEAR(s.centre.y, 1000, 1e-6);
+        const GeoPoint start = line.Point(hr::kLineStart);
+        const GeoPoint end = line.Point(hr::kLineEnd);
+        EXPECT_NEAR(start.x, c.start.x, 1e-6);
+        EXPECT_NEAR(end.x, c.end.x, 1e-6);
+        EXPECT_EQ(start.y, 0);
+        EXPECT_EQ(end.y, 0);
+        // Tangent on: the arc's middle and the kept line lie on opposite sides of the touching point.
+        const GeoPoint touch = s.start;
+        const GeoPoint middle = FilletArcMiddle(s.centre, s.radius, s.start, s.end);
+        const GeoPoint far = Distance(start, touch) > Distance(end, touch) ? start : end;
+        EXPECT_LT((middle.x - touch.x) * (far.x - touch.x), 0);
+    }
 }
 
 // The point of parameter t on the ellipse about the origin with semi-axes 10 (along x) and 5.

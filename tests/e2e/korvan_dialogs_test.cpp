@@ -2,6 +2,7 @@
 // controls and prints the section; the import and export without paths take their file names
 // from --answer options or an answer script.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -77,6 +78,43 @@ TEST(KorvanDialogs, RulesLeaveTheFileGivenAndPrintWhatTheSheetSaved) {
     fs::remove(mine);
     fs::remove(kept);
     fs::remove(sjis);
+}
+
+// The section printed into the rules file it is made from (`> my.ini`, which the shell empties
+// before korvan reads it, and `>> my.ini`) is refused in one line on stderr, status 2, as `cat f >
+// f` is: the old korvan took the emptied file as the built-in rules in silence and printed their
+// section over the user's rules. A file of another name takes the section as before.
+TEST(KorvanDialogs, RulesPrintedIntoTheirOwnFileAreRefused) {
+    const std::string mine = TempPath("own.ini");
+    const std::string errors = TempPath("own.err");
+    const std::string rules = "[JWCADOUT]\r\nOUTPUTSUBLINE=1\r\nLINEWIDTH_1=18\r\n";
+    // korvan's output to the file given, its errors to a file of their own.
+    const auto run = [&](const std::string& arguments, const std::string& redirect, const std::string& out) {
+        const int status =
+            std::system((XANDREL_BIN_DIR "/korvan " + arguments + redirect + out + " 2>" + errors).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const struct {
+        const char* redirect;
+        std::string left;  // what the rules file holds afterwards
+    } cases[] = {
+        {" > ", ""},  // emptied by the shell before korvan runs
+        {" >> ", rules},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(mine, std::ios::binary) << rules;
+        EXPECT_EQ(run("rules export --rules " + mine + " --set OUTPUTSUBLINE=0", c.redirect, mine), 2) << c.redirect;
+        EXPECT_EQ(file_bytes::ReadFile(errors),
+                  "korvan: the output is the input: the standard output is the rules file " + mine +
+                      " itself; write it elsewhere\n")
+            << c.redirect;
+        EXPECT_EQ(file_bytes::ReadFile(mine), c.left) << c.redirect;
+    }
+    const std::string other = TempPath("other.ini");
+    std::ofstream(mine, std::ios::binary) << rules;
+    EXPECT_EQ(run("rules export --rules " + mine, " > ", other), 0) << file_bytes::ReadFile(errors);
+    EXPECT_TRUE(HasLine(file_bytes::ReadFile(other), "LINEWIDTH_1=18"));
+    for (const std::string& file : {mine, errors, other}) fs::remove(file);
 }
 
 TEST(KorvanDialogs, RulesImportResetAndUnknownKeys) {

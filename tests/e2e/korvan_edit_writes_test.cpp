@@ -91,7 +91,7 @@ TEST_F(KorvanFolder, AStoreNotWrittenSaysWhyAndThePictureIsStillDrawn) {
     };
     const Case cases[] = {
         {false, "", Path("missing/s.json"), "no such folder: " + Path("missing")},
-        {false, "", Path("t3.json/s.json"), "no such folder: " + Path("t3.json")},  // a file where a folder should be
+        {false, "", Path("t3.json/s.json"), "not a folder: " + Path("t3.json")},  // a file where a folder should be
         {true, "", locked + "/s.json", "permission denied: " + locked},
         {false, "", readOnly, "the file is read-only: " + readOnly},
         // The limit stands in for a full disk; the signal it sends is ignored, as a shell may.

@@ -169,6 +169,48 @@ std::string TodaysImportLog() {
     return name;
 }
 
+// On a new account (no data folder of korvan's yet), a log is made only for a run that keeps one,
+// and its folders are made by korvan, its user's alone (0700) under umask 022: an import in log
+// mode, an export of a file named on the command line and a convert each leave their log there.
+// The save dialog's export keeps no log (only its log button asks for one, to a file the user
+// chooses): nothing is made and nothing said of a log. The old korvan said after it "the error log
+// cannot be written: no such folder: .../korvan/JwTransLog", and the plug-in made that folder 0755.
+TEST_F(ErrorLog, ALogsFoldersAreMadeWhenItIsDueAndNothingIsSaidOfOneThatIsNot) {
+    const std::string drawing = Copy("Test2.jww", "Test2.jww");
+    const std::string store = korvan_folder::ImportedStore(drawing, Path("t2.json"));
+    const std::string out = Folder("out");
+    const struct {
+        const char* what;
+        std::string arguments;
+        const char* log;  // the start of the log's name, none when no log is due
+    } cases[] = {
+        {"the save dialog's export", "export --load " + Quoted(store) + " --answer name=" + Quoted(out + "/e2.jww"),
+         nullptr},
+        {"an export of a named file", "export " + Quoted(out + "/e3.jww") + " --load " + Quoted(store), "JwExport_"},
+        {"an import in log mode", "import --log-mode " + Quoted(drawing), "JwImport_"},
+        {"a convert", "convert " + Quoted(drawing) + " " + Quoted(out), "JwExport_"},
+    };
+    int account = 0;
+    for (const auto& c : cases) {
+        const std::string data = Folder("account" + std::to_string(++account));
+        const auto [output, status] =
+            korvan_program::Run(c.arguments, "umask 022 && XDG_DATA_HOME=" + Quoted(data) + " ");
+        const std::string context = std::string(c.what) + "\n" + output;
+        EXPECT_EQ(status, 0) << context;
+        EXPECT_EQ(output.find("error log"), std::string::npos) << context;
+        if (c.log == nullptr) {
+            EXPECT_TRUE(fs::is_empty(data)) << context;
+            continue;
+        }
+        for (const fs::path& folder : {fs::path(data) / "korvan", fs::path(data) / "korvan/JwTransLog"}) {
+            EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder << "\n" << context;
+        }
+        const std::map<std::string, std::string> logs = FolderFiles(fs::path(data) / "korvan/JwTransLog");
+        ASSERT_EQ(logs.size(), 1u) << context;
+        EXPECT_EQ(logs.begin()->first.rfind(c.log, 0), 0u) << logs.begin()->first;
+    }
+}
+
 // A log that a full disk or the file size limit cuts short: korvan says so in its one line, and the
 // log folder holds what it held before, byte for byte: no empty log where there was none, no cut
 // line after the lines of an earlier one. The errors still reach the user, status 1. The limit

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ std::string TempPath(const std::string& name) { return korvan_edit_store::TempPa
 template <typename Make>
 std::string SavedStore(const std::string& name, Make make) {
     return korvan_edit_store::SavedStore("fillet", name, make);
+}
+
+// The drawing of `store` as the fillet of `picks` (its picks and radius) leaves it, saved to `saved`
+// and loaded back.
+std::unique_ptr<Loaded> Filleted(const std::string& store, const std::string& picks, const std::string& saved) {
+    const auto [output, status] = korvan_program::Run("fillet --load " + store + " " + picks + " --save " + saved);
+    EXPECT_EQ(status, 0) << output;
+    return std::make_unique<Loaded>(saved);
 }
 
 TEST(KorvanFillet, TwoLinesComeBackTrimmedWithTheArcInStoreAndPicture) {
@@ -66,6 +75,28 @@ TEST(KorvanFillet, TwoLinesComeBackTrimmedWithTheArcInStoreAndPicture) {
     fs::remove(svg);
 }
 
+// A line and a circle that do not meet: the arc joins them tangent, and the line keeps the part
+// its pick is on, from the touching point to 10000. The old fillet kept -10000 to the touching
+// point, the part that runs into the arc head-on.
+TEST(KorvanFillet, ALineThatMissesACircleKeepsThePickedPart) {
+    const std::string store = SavedStore("missing.json", [] {
+        HostAddLine({-10000, 0}, {10000, 0});
+        HostAddCircle({0, 3000}, 2000);
+    });
+    const std::string saved = TempPath("missing-out.json");
+    const std::unique_ptr<Loaded> filleted = Filleted(store, "--pick 5000,0 --pick 1732,2000 --radius 1000", saved);
+    const Loaded& result = *filleted;
+    ASSERT_EQ(result.lines.size(), 1u);
+    ASSERT_EQ(result.arcs.size(), 1u);
+    const double touch = std::sqrt(5.0) * 1000;
+    EXPECT_NEAR(hr::Point(result.arcs[0], hr::kCentre).x, touch, 1e-6);
+    EXPECT_NEAR(hr::Point(result.arcs[0], hr::kCentre).y, 1000, 1e-6);
+    EXPECT_NEAR(hr::Point(result.lines[0], hr::kLineStart).x, touch, 1e-6);
+    EXPECT_EQ(hr::Point(result.lines[0], hr::kLineEnd).x, 10000);
+    fs::remove(store);
+    fs::remove(saved);
+}
+
 TEST(KorvanFillet, ALineAndASplineComeBackWithTheSplineReplaced) {
     static const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
     static const GeoPoint points[4] = {{0, 0}, {4, 2}, {8, 2}, {12, 0}};
@@ -74,10 +105,8 @@ TEST(KorvanFillet, ALineAndASplineComeBackWithTheSplineReplaced) {
         HostAddSpline(-1, 3, 8, 4, 1, 0, 0, 0, 1, knots, nullptr, points);
     });
     const std::string saved = TempPath("spline-out.json");
-    const auto [output, status] =
-        korvan_program::Run("fillet --load " + store + " --pick 6,6 --pick 9.6,0.96 --radius 1 --save " + saved);
-    ASSERT_EQ(status, 0) << output;
-    const Loaded result(saved);
+    const std::unique_ptr<Loaded> filleted = Filleted(store, "--pick 6,6 --pick 9.6,0.96 --radius 1", saved);
+    const Loaded& result = *filleted;
     ASSERT_EQ(result.arcs.size(), 1u);
     ASSERT_EQ(result.splines.size(), 1u);
     ASSERT_EQ(result.lines.size(), 1u);

@@ -189,6 +189,34 @@ TEST_F(KorvanPictureTrip, ALinkedPictureNotPutBesideItsDrawingIsSaid) {
     EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
+// The pictures a convert in link mode puts beside its drawing are outputs as the drawing is: under
+// umask 022 and 027 each takes a new file's rights (0644, 0640) as the drawing does, and a convert
+// again over them keeps what they are. The old convert left each picture 0600, as its private
+// temporary file was: a colleague who could open the drawing could not open its pictures.
+TEST_F(KorvanPictureTrip, ALinkedPictureTakesTheRightsOfANewFileAsItsDrawingDoes) {
+    const std::string picture = Path("picture.bmp");
+    jwtest::WriteBytes(picture, jwtest::BitmapFile(6, 4, 31));
+    const std::string drawing = DrawingPlacing("plan.jww", picture);
+    const std::string rules = Write("rules.ini", "[JWCADOUT]\r\nCONVERTXCDFMODE=1\r\nABSOLUTEPATH=0\r\n");
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+    };
+    for (const auto& [umask, mode] : {std::pair<const char*, mode_t>{"022", 0644}, {"027", 0640}}) {
+        const std::string out = Folder(std::string("out") + umask);
+        ASSERT_EQ(chmod(out.c_str(), 0755), 0);  // a folder others may enter
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(std::string("umask ") + umask + (run == 0 ? ", new files" : ", over them"));
+            const auto [converted, status] =
+                korvan_program::Run("convert " + Quoted(drawing) + " " + Quoted(out) + " --rules " + Quoted(rules),
+                                    std::string("umask ") + umask + " && ");
+            ASSERT_EQ(status, 0) << converted;
+            EXPECT_EQ(modeOf(out + "/plan.jww"), mode) << std::oct << modeOf(out + "/plan.jww");
+            EXPECT_EQ(modeOf(out + "/plan.bmp"), mode) << std::oct << modeOf(out + "/plan.bmp");
+        }
+    }
+}
+
 // 表, ソ and 十 end in the byte of "\": with the temporary folder named with one at its end, the
 // file an embedded picture is read into lies in that folder, not beside it. The folder's parent is
 // closed to the user who runs korvan (as root, the user nobody), so that a file beside the folder

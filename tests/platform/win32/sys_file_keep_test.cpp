@@ -168,15 +168,15 @@ TEST_F(FileKeep, ANewFileDoesNotKeepWhatItsFolderGaveIt) {
     EXPECT_EQ(access_list_text::Of(made), "u::rw-,g::---,o::---");
 }
 
-// The platform's writers keep one rule: an ini write, a copy (no more than its source gave either)
-// and ReplaceFileA over nobody's file with an access list of its own, and the descriptor form
-// (Win32KeepFileModeOf, given a descriptor that only names the old file).
+// The platform's writers keep one rule: an ini write, a copy (whose source's access is not the
+// copy's: a picture copied out of a private temporary folder is as readable as the file it
+// replaces) and ReplaceFileA over nobody's file with an access list of its own, and the descriptor
+// form (Win32KeepFileModeOf, given a descriptor that only names the old file).
 TEST_F(FileKeep, EveryWriterKeepsTheOwnerAndTheAccessList) {
     const char* list = aclsTaken ? "u::rw-,u:1000:rw-,g::---,m::rw-,o::---" : nullptr;
     const char* kept = aclsTaken ? "u::rw-,u:1000:rw-,g::---,m::rw-,o::---" : "u::rw-,g::rw-,o::---";
-    const char* copied = aclsTaken ? "u::rw-,u:1000:r--,g::---,m::r--,o::---" : "u::rw-,g::r--,o::---";
     win32test::WriteBytes(scratch / "source", "copied");
-    ASSERT_EQ(0, chmod((scratch / "source").c_str(), 0644));
+    ASSERT_EQ(0, chmod((scratch / "source").c_str(), 0600));
     const std::function<bool(const std::string&)> writers[] = {
         [](const std::string&) { return WritePrivateProfileStringA("s", "k", "v", "D:\\f") != 0; },
         [](const std::string&) { return CopyFileA("D:\\source", "D:\\f", FALSE) != 0; },
@@ -202,9 +202,8 @@ TEST_F(FileKeep, EveryWriterKeepsTheOwnerAndTheAccessList) {
         ASSERT_EQ(0, stat(old.c_str(), &st));
         EXPECT_EQ(st.st_uid, kNobody) << "writer " << writer;
         EXPECT_EQ(st.st_gid, kNobody) << "writer " << writer;
-        EXPECT_EQ(st.st_mode & 07777, writer == 1 ? 0640u : 0660u)
-            << "writer " << writer;  // the copy: no more than 0644
-        EXPECT_EQ(access_list_text::Of(old), writer == 1 ? copied : kept) << "writer " << writer;
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << "writer " << writer;
+        EXPECT_EQ(access_list_text::Of(old), kept) << "writer " << writer;
         unlink(old.c_str());
         ++writer;
     }

@@ -73,6 +73,48 @@ TEST_F(Files, ReadOnlyFilesAreNeitherOverwrittenNorDeleted) {
     chmod((scratch / "copy.txt").c_str(), 0644);
 }
 
+// A copy's rights are its place's, not its source's (under umask 022): a new copy gets a new
+// file's rights, its owner's alone in a folder no one else may enter; a copy over a file keeps what
+// that file was; only the read-only attribute goes with the copy. The old copy took its source's
+// mode: a picture copied out of the private temporary folder beside a drawing stayed 0600.
+TEST_F(Files, ACopyTakesTheRightsOfItsPlaceAndTheReadOnlyAttributeOfItsSource) {
+    struct Case {
+        const char* name;
+        mode_t source;
+        mode_t folder;
+        int existing;  // the mode of the file copied over, -1 for none
+        mode_t copy;
+    };
+    const Case cases[] = {
+        {"private source, open folder", 0600, 0755, -1, 0644},
+        {"open source, private folder", 0644, 0700, -1, 0600},
+        {"read-only source", 0400, 0755, -1, 0444},
+        {"over a file of the user's", 0600, 0755, 0664, 0664},
+        {"over a private file", 0644, 0755, 0600, 0600},
+    };
+    const mode_t umasked = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = scratch / c.name;
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+        win32test::WriteBytes(scratch / "source", "bytes");
+        ASSERT_EQ(chmod((scratch / "source").c_str(), c.source), 0);
+        if (c.existing >= 0) {
+            win32test::WriteBytes(folder / "copy", "old");
+            ASSERT_EQ(chmod((folder / "copy").c_str(), mode_t(c.existing)), 0);
+        }
+        const std::string to = std::string("D:\\") + c.name + "\\copy";
+        EXPECT_TRUE(CopyFileA("D:\\source", to.c_str(), FALSE));
+        struct stat st {};
+        ASSERT_EQ(stat((folder / "copy").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(win32test::ReadBytes(folder / "copy"), "bytes");
+        ASSERT_EQ(chmod((scratch / "source").c_str(), 0600), 0);
+    }
+    umask(umasked);
+}
+
 TEST_F(Files, AttributesDeleteAndMove) {
     win32test::WriteBytes(scratch / "f.txt", "x");
     std::filesystem::create_directories(scratch / "Dir");
