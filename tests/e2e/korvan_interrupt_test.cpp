@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -199,7 +200,9 @@ protected:
 // SIGHUP mid-batch, as a closed SSH connection sends it: korvan ends as an interrupt does (status
 // 3, what it was writing removed, what it wrote whole), whether the signal comes while an export
 // writes its temporary file (each of those trials once left a "jww*.tmp") or at any other moment
-// of the batch.
+// of the batch. A hang-up sent a little later each trial may come after a quick machine has ended
+// the batch: that trial has ended as a batch does (status 0, every drawing written whole), which
+// it may only where every drawing was written.
 TEST_F(KorvanHangUp, AHangUpMidBatchEndsAsAnInterruptAndLeavesNoTemporaryFile) {
     const std::vector<std::string> files = Batch();
     for (int trial = 0; trial < 12; ++trial) {
@@ -220,7 +223,15 @@ TEST_F(KorvanHangUp, AHangUpMidBatchEndsAsAnInterruptAndLeavesNoTemporaryFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25 * trial));
             kill(korvan, SIGHUP);
         }
-        EXPECT_EQ(ExitStatus(korvan), 3) << name;
+        const int status = ExitStatus(korvan);
+        if (trial % 2 == 1 && status == 0) {
+            std::string drawings;
+            LeftOver(out, drawings);
+            EXPECT_EQ(std::count(drawings.begin(), drawings.end(), '\''), std::ptrdiff_t(2 * files.size()))
+                << name << ": the batch ended before the hang-up, every drawing written";
+        } else {
+            EXPECT_EQ(status, 3) << name;
+        }
         ExpectWrittenWhole(out, name);
     }
 }
