@@ -23,6 +23,7 @@
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_store_files.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -270,7 +271,7 @@ int RunConvert(const ConvertOptions& options) {
         status = std::max(status, run.status);
         if (run.drawing == 0) {
             const std::string why = run.errors.empty() ? "the import made no drawing" : run.errors.front().text;
-            std::printf("%s: not written: %s\n", out.c_str(), why.c_str());
+            std::printf("%s: not written: %s\n", KorvanShown(out).c_str(), KorvanShown(why).c_str());
             continue;
         }
         made = true;

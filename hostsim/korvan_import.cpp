@@ -16,6 +16,7 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 
@@ -37,7 +38,7 @@ struct ImportOptions {
 int ReportImportedFile(SimHost& host, const std::string& shown, uint64_t drawing,
                        const std::vector<KorvanError>& errors, size_t refused, int status) {
     const DrawingSummary summary = SummarizeDrawing(host, drawing);
-    std::printf("%s:%s\n", shown.c_str(), drawing ? "" : " no drawing was made");
+    std::printf("%s:%s\n", KorvanShown(shown).c_str(), drawing ? "" : " no drawing was made");
     PrintDrawingSummary(stdout, host, drawing, summary);
     PrintErrorRows(stdout, errors);
     // The error list names each code once per file; the host counts every element it refused.
@@ -72,7 +73,7 @@ int ImportThroughDialog(SimHost& host, const std::vector<std::string>& answers, 
         KorvanCloseDrawingsSince(host, drawingsBefore);
         KorvanNoteUnfinished(unfinished);
         for (const KorvanAnsweredFile& file : named) {
-            std::printf("%s: %s\n", file.shown.c_str(), unfinished.c_str());
+            std::printf("%s: %s\n", KorvanShown(file.shown).c_str(), KorvanShown(unfinished).c_str());
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
     }
@@ -142,7 +143,7 @@ int RunImport(const ImportOptions& options) {
             // The user's cancel is done as asked: nothing was made, so there is nothing to write.
             for (const std::string& path : KorvanStoreOutputs(options.store)) {
                 if (!path.empty()) {
-                    std::printf("%s: not written, the dialog was cancelled\n", path.c_str());
+                    std::printf("%s: not written, the dialog was cancelled\n", KorvanShown(path).c_str());
                 }
             }
             return status;
@@ -193,7 +194,7 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
         KorvanNoteUnfinished(unfinished);
         run.drawing = 0;
         run.errors = {{0, unfinished, path}};
-        std::printf("%s: %s\n", file.c_str(), unfinished.c_str());
+        std::printf("%s: %s\n", KorvanShown(file).c_str(), KorvanShown(unfinished).c_str());
         std::fflush(stdout);
         run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
         return run;

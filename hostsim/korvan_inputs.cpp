@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_shown.h"
 
 namespace hostsim {
 
@@ -154,7 +155,7 @@ bool KorvanSkipsUnreadable(const std::string& file) {
     if (reason.empty()) {
         return false;
     }
-    std::printf("skipped: %s\n", reason.c_str());
+    std::printf("skipped: %s\n", KorvanShown(reason).c_str());
     std::fflush(stdout);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "common/report_out.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_libraries.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -42,7 +43,7 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
                    ? "unknown verb: " + given
                    : "unknown argument to " + app.get_subcommands().front()->get_name() + ": " + given;
     }
-    std::fprintf(stderr, "korvan: %s (korvan --help lists the verbs)\n", what.c_str());
+    std::fprintf(stderr, "korvan: %s (korvan --help lists the verbs)\n", hostsim::KorvanShown(what).c_str());
     return hostsim::kKorvanUsage;
 }
 

@@ -9,6 +9,7 @@
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_store_files.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -35,7 +36,7 @@ int RunShow(const ShowOptions& options) {
     for (uint64_t drawing : host.Drawings().Handles()) {
         const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
         const DrawingSummary summary = SummarizeDrawing(host, drawing);
-        std::printf("%s%s:\n", KorvanDrawingNameText(name).c_str(),
+        std::printf("%s%s:\n", KorvanShown(KorvanDrawingNameText(name)).c_str(),
                     drawing == host.Drawings().Current() ? " (current)" : "");
         PrintDrawingSummary(stdout, host, drawing, summary);
     }

@@ -19,6 +19,7 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_input.h"
@@ -79,9 +80,9 @@ size_t PicturesLeftOut(SimHost& host) {
 std::string StoreSavedLine(SimHost& host, const std::string& path) {
     const size_t pictures = PicturesLeftOut(host);
     if (pictures == 0) {
-        return "store saved: " + path + "\n";
+        return "store saved: " + KorvanShown(path) + "\n";
     }
-    return "store saved: " + path + " (without the pictures of " + std::to_string(pictures) +
+    return "store saved: " + KorvanShown(path) + " (without the pictures of " + std::to_string(pictures) +
            (pictures == 1 ? " image" : " images") + ": the store does not keep pictures)\n";
 }
 
@@ -105,7 +106,7 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     options.blackBackground = store.black;
     SvgDrawn drawn;
     const std::string picture = RenderDrawingSvg(host, drawing, options, &drawn);
-    std::string line = "drawing drawn: " + store.svg + " (" + std::to_string(drawn.shapes) + " shapes, " +
+    std::string line = "drawing drawn: " + KorvanShown(store.svg) + " (" + std::to_string(drawn.shapes) + " shapes, " +
                        std::to_string(drawn.skipped) + " entities of other kinds";
     if (drawn.onHiddenLayers > 0) {
         line += ", " + std::to_string(drawn.onHiddenLayers) + " on hidden layers not drawn";
@@ -324,7 +325,7 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     if (const std::string& why = KorvanRunUnfinished(); asked && !why.empty()) {
         for (const std::string& path : {store.save, store.svg}) {
             if (!path.empty()) {
-                std::printf("%s: not written: %s\n", path.c_str(), why.c_str());
+                std::printf("%s: not written: %s\n", KorvanShown(path).c_str(), KorvanShown(why).c_str());
             }
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
@@ -332,7 +333,7 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     if (asked && !worthSaving) {
         for (const std::string& path : {store.save, store.svg}) {
             if (!path.empty()) {
-                std::printf("%s: not written, nothing was made\n", path.c_str());
+                std::printf("%s: not written, nothing was made\n", KorvanShown(path).c_str());
             }
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
@@ -348,14 +349,15 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
         if (const std::string why = KorvanWriteFileAtomically(store.save, text, StoreSavedLine(host, store.save));
             !why.empty()) {
             std::fflush(stdout);
-            std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());
+            std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", KorvanShown(store.save).c_str(),
+                         KorvanShown(why).c_str());
             failed = true;
         }
     }
     if (!store.svg.empty()) {
         if (const std::string error = WriteSvg(host, store); !error.empty()) {
             std::fflush(stdout);
-            std::fprintf(stderr, "korvan: %s\n", error.c_str());
+            std::fprintf(stderr, "korvan: %s\n", KorvanShown(error).c_str());
             failed = true;
         }
     }
