@@ -17,6 +17,7 @@
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_libraries.h"
 #include "hostsim/korvan_shown.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -83,6 +84,14 @@ int Run(int argc, char** argv) {
     }
     for (const hostsim::KorvanVerb& verb : verbs) {
         if (*verb.app) {
+            // A store or picture written to standard output is all that goes there.
+            for (const char* output : {"--save", "--svg"}) {
+                const CLI::Option* given = verb.app->get_option_no_throw(output);
+                if (given != nullptr && given->count() > 0 &&
+                    hostsim::KorvanIsStandardOutput(given->as<std::string>())) {
+                    ReportOnStandardError();
+                }
+            }
             return verb.run();
         }
     }

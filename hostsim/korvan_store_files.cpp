@@ -315,6 +315,15 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
     return WriteBesideAndRename(walked, target, text, line);
 }
 
+bool KorvanIsStandardOutput(const std::string& path) {
+    // Where the report goes is no judgement of the output: the output's own walk judges it once,
+    // when it is written, and nothing here opens a folder on its way.
+    struct stat named {};
+    struct stat out {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(named.st_mode) &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {
     if (status == kKorvanUsage || status == kKorvanStopped) {
         return status;
