@@ -21,9 +21,10 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_remove_tree.h"
-#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_shown.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -259,12 +260,13 @@ int RunConvert(const ConvertOptions& options) {
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        if (KorvanSkipsUnreadable(file)) {
+        const KorvanDrawingInput input(file);
+        if (KorvanSkipsUnreadable(file, input.Reason())) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
             continue;
         }
         const std::string out = OutputOf(file, target, toFolder);
-        const KorvanFileRun run = KorvanImportFile(host, file, i + 1, files.size(), options.store);
+        const KorvanFileRun run = KorvanImportFile(host, input.Path(), i + 1, files.size(), options.store, file);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
             return run.status;
         }

@@ -14,9 +14,10 @@
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_drawings_done.h"
 #include "hostsim/korvan_inputs.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_report.h"
-#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_shown.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
 
@@ -154,11 +155,13 @@ int RunImport(const ImportOptions& options) {
     bool made = false;
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < options.files.size(); ++i) {
-        if (KorvanSkipsUnreadable(options.files[i])) {
+        const KorvanDrawingInput input(options.files[i]);
+        if (KorvanSkipsUnreadable(options.files[i], input.Reason())) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
             continue;
         }
-        const KorvanFileRun run = KorvanImportFile(host, options.files[i], i + 1, options.files.size(), options.store);
+        const KorvanFileRun run =
+            KorvanImportFile(host, input.Path(), i + 1, options.files.size(), options.store, options.files[i]);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
             return run.status;
         }
@@ -172,13 +175,14 @@ int RunImport(const ImportOptions& options) {
 }  // namespace
 
 KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t number, size_t count,
-                               const KorvanStoreOptions& store) {
+                               const KorvanStoreOptions& store, const std::string& shown) {
+    const std::string& named = shown.empty() ? file : shown;
     const std::string path = KorvanWindowsPath(file);
     KorvanCommandOptions options;
     options.phase = "import";
     options.fileNumber = number;
     options.fileCount = count;
-    options.fileNames = {std::filesystem::path(file).filename().string()};
+    options.fileNames = {std::filesystem::path(named).filename().string()};
     options.filePaths = {path};
     KorvanCommandResult result;
     KorvanFileRun run;
@@ -194,7 +198,7 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
         KorvanNoteUnfinished(unfinished);
         run.drawing = 0;
         run.errors = {{0, unfinished, path}};
-        std::printf("%s: %s\n", KorvanShown(file).c_str(), KorvanShown(unfinished).c_str());
+        std::printf("%s: %s\n", KorvanShown(named).c_str(), KorvanShown(unfinished).c_str());
         std::fflush(stdout);
         run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
         return run;
@@ -211,7 +215,7 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
             return unfinishedRun(unfinished);
         }
         run.errors = ErrorsOf(result.errors, path);
-        run.status = ReportImportedFile(host, file, run.drawing, run.errors, host.Entities().Refused() - refusedBefore,
+        run.status = ReportImportedFile(host, named, run.drawing, run.errors, host.Entities().Refused() - refusedBefore,
                                         run.status);
     } catch (const std::bad_alloc&) {
         return unfinishedRun("out of memory");

@@ -7,9 +7,10 @@
 
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_report.h"
-#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_shown.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
 namespace hostsim {
@@ -22,7 +23,7 @@ struct ShowOptions {
 };
 
 int RunShow(const ShowOptions& options) {
-    if (const std::string reason = KorvanNoFileReason(options.store, "no such store"); !reason.empty()) {
+    if (const std::string reason = KorvanNoStoreReason(options.store); !reason.empty()) {
         return KorvanFail(reason);
     }
     if (const std::string reason = KorvanCheckOutputsApart({options.store}, KorvanStoreOutputs(options.outputs), false);

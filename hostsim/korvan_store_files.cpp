@@ -19,6 +19,7 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_shown.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -269,6 +270,16 @@ std::string WriteBesideAndRename(const Win32WalkedName& walked, const fs::path& 
 
 std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
     std::string error;
+    if (KorvanNamesPipe(path)) {
+        std::string text;
+        if (const std::string why = KorvanReadPipedStore(path, text); !why.empty()) {
+            return why;
+        }
+        if (!LoadStoreJsonText(host, text, error)) {
+            return "cannot load the store " + path + ": " + error;
+        }
+        return {};
+    }
     if (!LoadStoreJsonFile(host, path, error)) {
         return "cannot load the store " + path + ": " + error;
     }
