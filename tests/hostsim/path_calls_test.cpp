@@ -41,8 +41,8 @@ const char* const kSources[] = {
     "hostsim/korvan_inputs.cpp",           "hostsim/korvan_paths.cpp",
     "hostsim/korvan_session.cpp",          "hostsim/korvan_store_files.cpp",
     "hostsim/korvan_interrupt.cpp",        "hostsim/korvan_remove_tree.cpp",
-    "hostsim/korvan_report.cpp",           "updater/installer_file.cpp",
-    "updater/agent_settings.cpp",
+    "hostsim/korvan_report.cpp",           "hostsim/korvan_pipes.cpp",
+    "updater/installer_file.cpp",          "updater/agent_settings.cpp",
 };
 
 // Calls that take a path and resolve it from the current folder or the root.
@@ -173,6 +173,14 @@ const Allowed kAllowed[] = {
     {"hostsim/korvan_inputs.cpp: std::ifstream", 1, "an input drawing's first bytes read by its name"},
     {"hostsim/korvan_inputs.cpp: stat", 2,
      "an output compared with the run's inputs before anything is written, refused when it is one of them"},
+    {"hostsim/korvan_store_files.cpp: stat", 1,
+     "whether an output is what standard output is, which sends the report to standard error: where the "
+     "report goes, no judgement of the output, which its own walk makes"},
+    {"hostsim/korvan_pipes.cpp: stat", 1,
+     "whether an input the user named is a pipe, judged again on the descriptor that reads it"},
+    {"hostsim/korvan_pipes.cpp: open", 2,
+     "a pipe the user named opened once to be read, judged on its descriptor; the copy of a drawing made "
+     "(O_EXCL, O_NOFOLLOW) in the run's own folder that mkdtemp made 0700"},
     {"hostsim/korvan_inputs.cpp: lstat", 1,
      "a free name the plug-in would take for another file, refused before anything is written"},
     {"hostsim/korvan_convert.cpp: stat", 2,
