@@ -21,6 +21,7 @@ const char* g_program = "";
 std::FILE* g_original = nullptr;  // the C library's own stdout
 std::atomic<void (*)()> g_readerGone{nullptr};
 std::atomic<bool> g_readerWent{false};
+std::atomic<int> g_reportFd{STDOUT_FILENO};  // where the report goes: standard output, or stderr
 
 // Why a write failed, in the words the programs' other failed writes use; else the system's text
 // with a small first letter ("Input/output error": "input/output error").
@@ -53,7 +54,7 @@ void SayFailed(int error) {
 ssize_t WriteReport(void*, const char* bytes, size_t size) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = write(STDOUT_FILENO, bytes + done, size - done);
+        const ssize_t n = write(g_reportFd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
@@ -106,6 +107,14 @@ void WatchReport(const char* program) {
 
 void WatchReportReaderGone(void (*gone)()) { g_readerGone = gone; }
 
+void ReportOnStandardError() {
+    std::fflush(stdout);
+    g_reportFd = STDERR_FILENO;
+    // By line, as stderr's own lines are unbuffered: each line of the report stands where it was
+    // said among them.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
 int EndReport(int status, int failed) {
     std::cout.flush();
     // Whatever reached the C library's own stream all the same: errno after its flush tells why
@@ -117,7 +126,10 @@ int EndReport(int status, int failed) {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) SayFailed(errno != 0 ? errno : EIO);
     // A file system may say a failed write only at the close (a network file system, a quota).
-    if (close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) SayFailed(errno);
+    // Standard output holds the report only when the report went there.
+    if (g_reportFd == STDOUT_FILENO && close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
+        SayFailed(errno);
+    }
     if (g_original != nullptr) {
         std::cout.rdbuf(g_coutBefore);
         std::FILE* report = stdout;

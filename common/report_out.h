@@ -17,6 +17,11 @@ void WatchReport(const char* program);
 // saying the failure. Without it, that failure is said as any other.
 void WatchReportReaderGone(void (*gone)());
 
+// Sends the report to standard error instead, for a run whose data goes to standard output (a
+// file written into the stream, `--save /dev/stdout | jq .`), so that nothing else is written
+// there; call before anything is printed. Failures of the report are said as before.
+void ReportOnStandardError();
+
 // The run's status once the report is flushed and standard output closed: `status`, or `failed`
 // when it was lower and a write, the flush or the close failed.
 int EndReport(int status, int failed);

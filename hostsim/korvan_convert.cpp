@@ -15,6 +15,9 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
+#include "hostsim/korvan_remove_tree.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
@@ -114,19 +117,20 @@ int RunConvert(const ConvertOptions& options) {
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        if (KorvanSkipsUnreadable(file)) {
+        const KorvanDrawingInput input(file);
+        if (KorvanSkipsUnreadable(file, input.Reason())) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
             continue;
         }
         const std::string out = OutputOf(file, target, toFolder);
-        const KorvanFileRun run = KorvanImportFile(host, file, i + 1, files.size(), options.store);
+        const KorvanFileRun run = KorvanImportFile(host, input.Path(), i + 1, files.size(), options.store, file);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
             return run.status;
         }
         status = std::max(status, run.status);
         if (run.drawing == 0) {
             const std::string why = run.errors.empty() ? "the import made no drawing" : run.errors.front().text;
-            std::printf("%s: not written: %s\n", out.c_str(), why.c_str());
+            std::printf("%s: not written: %s\n", KorvanShown(out).c_str(), KorvanShown(why).c_str());
             continue;
         }
         made = true;

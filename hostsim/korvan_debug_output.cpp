@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/host_command_start.h"
+#include "hostsim/korvan_shown.h"
 
 namespace hostsim {
 
@@ -22,7 +23,7 @@ constexpr size_t kStopLineRoom = 1024;
 std::string g_held;  // the stop's line until the command ends
 
 void Show(std::string_view text) noexcept {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    KorvanPrintShown(stderr, text);
     std::fflush(stderr);
 }
 

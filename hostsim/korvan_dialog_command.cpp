@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "hostsim/korvan_dialogs.h"
+#include "hostsim/korvan_shown.h"
 
 namespace hostsim {
 
@@ -40,7 +41,8 @@ int KorvanAnswerDialogs(SimHost& host, int32_t command, const char* mode, const 
     }
     if (const std::string untaken = driver.Untaken(); !untaken.empty()) {
         // What the answer asked for was not done: a script that does not fit the dialogs.
-        std::fprintf(stderr, "korvan: the answer \"%s\" was not taken: no dialog waited for it\n", untaken.c_str());
+        std::fprintf(stderr, "korvan: the answer \"%s\" was not taken: no dialog waited for it\n",
+                     KorvanShown(untaken).c_str());
     }
     if (!driver.Done()) {
         status = std::max(status, static_cast<int>(kKorvanErrors));

@@ -15,6 +15,7 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_session.h"
+#include "hostsim/korvan_shown.h"
 
 namespace hostsim {
 
@@ -114,7 +115,7 @@ bool KorvanAnswers::Act(HWND window) {
         char title[256] = {};
         GetWindowTextA(window, title, sizeof title);
         std::fprintf(stderr, "korvan: step %zu found no control to work in \"%s\"\n", next_,
-                     Win32SjisToUtf8(title).c_str());
+                     KorvanShown(Win32SjisToUtf8(title)).c_str());
     }
     return true;
 }

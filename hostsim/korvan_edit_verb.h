@@ -10,6 +10,7 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_host.h"
@@ -42,7 +43,7 @@ int RunKorvanEditVerb(const KorvanStoreOptions& store, const char* name, Verb ve
     if (result.status == kKorvanUsage) {
         return KorvanFail(result.message);
     }
-    std::printf("%s: %s\n", name, result.message.c_str());
+    std::printf("%s: %s\n", name, KorvanShown(result.message).c_str());
     return KorvanFinish(host, store, result.status, result.made);
 }
 

@@ -24,6 +24,7 @@
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
@@ -128,8 +129,8 @@ std::string CheckTarget(const std::string& target, bool answered) {
 }
 
 void PrintWritten(const std::string& shown, off_t size, const std::string& unfinished) {
-    std::printf("%s: written, %ju bytes%s%s\n", shown.c_str(), static_cast<uintmax_t>(size),
-                unfinished.empty() ? "" : "; then the command stopped: ", unfinished.c_str());
+    std::printf("%s: written, %ju bytes%s%s\n", KorvanShown(shown).c_str(), static_cast<uintmax_t>(size),
+                unfinished.empty() ? "" : "; then the command stopped: ", KorvanShown(unfinished).c_str());
 }
 
 // A file an export may write (`shown` as its user named it, `path` as the plug-in is handed it).
@@ -272,7 +273,7 @@ bool RefusesTarget(const std::string& shown, const std::string& windowsPath) {
     if (why.empty()) {
         return false;
     }
-    std::printf("%s: not written: %s\n", shown.c_str(), why.c_str());
+    std::printf("%s: not written: %s\n", KorvanShown(shown).c_str(), KorvanShown(why).c_str());
     std::fflush(stdout);
     return true;
 }
@@ -300,7 +301,7 @@ int ReportExport(SimHost& host, const ExportTarget& target, const std::vector<Ko
         if (written) {
             PrintWritten(target.shown, *size, unfinished);
         } else {
-            std::printf("%s: not written: %s\n", target.shown.c_str(), why.c_str());
+            std::printf("%s: not written: %s\n", KorvanShown(target.shown).c_str(), KorvanShown(why).c_str());
         }
         std::fflush(stdout);
         if (said != nullptr) *said = true;
@@ -348,7 +349,7 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
             if (targets.empty()) {
                 std::printf("nothing written, the export was cancelled\n");
             } else {
-                std::printf("%s: not written, the export was cancelled\n", targets[chosen].shown.c_str());
+                std::printf("%s: not written, the export was cancelled\n", KorvanShown(targets[chosen].shown).c_str());
             }
         });
         return status;
@@ -356,7 +357,7 @@ int ExportThroughDialog(SimHost& host, const std::vector<std::string>& answers,
     if (targets.empty()) {
         KorvanSayOwedLine(nullptr);
         if (!result.unfinished.empty()) {
-            std::printf("nothing written: %s\n", result.unfinished.c_str());
+            std::printf("nothing written: %s\n", KorvanShown(result.unfinished).c_str());
         }
         PrintErrorRows(stdout, result.errors);
         return result.errors.empty() ? status : std::max(status, static_cast<int>(kKorvanErrors));
@@ -423,7 +424,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     bool stream = false;
     const std::string named = KorvanFileNamed(target, unfollowed, &stream);
     if (stream) {
-        std::printf("%s: not written: %s\n", target.c_str(), kStreamWords);
+        std::printf("%s: not written: %s\n", KorvanShown(target).c_str(), kStreamWords);
         std::fflush(stdout);
         return kKorvanErrors;
     }
@@ -431,7 +432,7 @@ int ExportFile(SimHost& host, const std::string& target, const KorvanStoreOption
     if (path.empty()) {
         const std::string why =
             unfollowed != 0 ? KorvanNoAbsolutePathWords(unfollowed, target) : KorvanUnheldNameReason(target);
-        std::printf("%s: not written: %s\n", target.c_str(), why.c_str());
+        std::printf("%s: not written: %s\n", KorvanShown(target).c_str(), KorvanShown(why).c_str());
         return kKorvanErrors;
     }
     const ExportTarget before = TargetBefore(target, path, named);
@@ -481,7 +482,7 @@ int KorvanExportFile(SimHost& host, const std::string& target, const KorvanStore
             if (size) {
                 PrintWritten(target, *size, "out of memory");
             } else {
-                std::printf("%s: not written: out of memory\n", target.c_str());
+                std::printf("%s: not written: out of memory\n", KorvanShown(target).c_str());
             }
             std::fflush(stdout);
         });

@@ -15,7 +15,9 @@
 #include "hostsim/korvan_drawings_done.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_outputs.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/sim_entities.h"
@@ -38,7 +40,7 @@ struct ImportOptions {
 int ReportImportedFile(SimHost& host, const std::string& shown, uint64_t drawing,
                        const std::vector<KorvanError>& errors, size_t refused, int status) {
     const DrawingSummary summary = SummarizeDrawing(host, drawing);
-    std::printf("%s:%s\n", shown.c_str(), drawing ? "" : " no drawing was made");
+    std::printf("%s:%s\n", KorvanShown(shown).c_str(), drawing ? "" : " no drawing was made");
     PrintDrawingSummary(stdout, host, drawing, summary);
     PrintErrorRows(stdout, errors);
     // The error list names each code once per file; the host counts every element it refused.
@@ -73,7 +75,7 @@ int ImportThroughDialog(SimHost& host, const std::vector<std::string>& answers, 
         KorvanCloseDrawingsSince(host, drawingsBefore);
         KorvanNoteUnfinished(unfinished);
         for (const KorvanAnsweredFile& file : named) {
-            std::printf("%s: %s\n", file.shown.c_str(), unfinished.c_str());
+            std::printf("%s: %s\n", KorvanShown(file.shown).c_str(), KorvanShown(unfinished).c_str());
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
     }
@@ -143,7 +145,7 @@ int RunImport(const ImportOptions& options) {
             // The user's cancel is done as asked: nothing was made, so there is nothing to write.
             for (const std::string& path : KorvanStoreOutputs(options.store)) {
                 if (!path.empty()) {
-                    std::printf("%s: not written, the dialog was cancelled\n", path.c_str());
+                    std::printf("%s: not written, the dialog was cancelled\n", KorvanShown(path).c_str());
                 }
             }
             return status;
@@ -154,11 +156,13 @@ int RunImport(const ImportOptions& options) {
     bool made = false;
     KorvanDrawingsDone done(host, options.store);
     for (size_t i = 0; i < options.files.size(); ++i) {
-        if (KorvanSkipsUnreadable(options.files[i])) {
+        const KorvanDrawingInput input(options.files[i]);
+        if (KorvanSkipsUnreadable(options.files[i], input.Reason())) {
             status = std::max(status, static_cast<int>(kKorvanErrors));
             continue;
         }
-        const KorvanFileRun run = KorvanImportFile(host, options.files[i], i + 1, options.files.size(), options.store);
+        const KorvanFileRun run =
+            KorvanImportFile(host, input.Path(), i + 1, options.files.size(), options.store, options.files[i]);
         if (run.status == kKorvanUsage || run.status == kKorvanStopped) {
             return run.status;
         }
@@ -172,13 +176,14 @@ int RunImport(const ImportOptions& options) {
 }  // namespace
 
 KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t number, size_t count,
-                               const KorvanStoreOptions& store) {
+                               const KorvanStoreOptions& store, const std::string& shown) {
+    const std::string& named = shown.empty() ? file : shown;
     const std::string path = KorvanWindowsPath(file);
     KorvanCommandOptions options;
     options.phase = "import";
     options.fileNumber = number;
     options.fileCount = count;
-    options.fileNames = {std::filesystem::path(file).filename().string()};
+    options.fileNames = {std::filesystem::path(named).filename().string()};
     options.filePaths = {path};
     KorvanCommandResult result;
     KorvanFileRun run;
@@ -194,7 +199,7 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
         KorvanNoteUnfinished(unfinished);
         run.drawing = 0;
         run.errors = {{0, unfinished, path}};
-        std::printf("%s: %s\n", file.c_str(), unfinished.c_str());
+        std::printf("%s: %s\n", KorvanShown(named).c_str(), KorvanShown(unfinished).c_str());
         std::fflush(stdout);
         run.status = std::max(run.status, static_cast<int>(kKorvanErrors));
         return run;
@@ -211,7 +216,7 @@ KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t nu
             return unfinishedRun(unfinished);
         }
         run.errors = ErrorsOf(result.errors, path);
-        run.status = ReportImportedFile(host, file, run.drawing, run.errors, host.Entities().Refused() - refusedBefore,
+        run.status = ReportImportedFile(host, named, run.drawing, run.errors, host.Entities().Refused() - refusedBefore,
                                         run.status);
     } catch (const std::bad_alloc&) {
         return unfinishedRun("out of memory");

@@ -21,8 +21,9 @@ struct KorvanFileRun {
     int status = kKorvanDone;
 };
 
-// Imports one drawing (the run's file `number` of `count`) and prints its report at once.
+// Imports one drawing (the run's file `number` of `count`) and prints its report at once, under
+// the name `shown` its user gave it (the file itself when empty; a pipe's name for its copy).
 KorvanFileRun KorvanImportFile(SimHost& host, const std::string& file, size_t number, size_t count,
-                               const KorvanStoreOptions& store);
+                               const KorvanStoreOptions& store, const std::string& shown = {});
 
 }  // namespace hostsim

@@ -15,6 +15,8 @@
 #include <fstream>
 
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
+#include "hostsim/korvan_shown.h"
 
 namespace hostsim {
 
@@ -88,6 +90,10 @@ std::string KorvanUnreadableReason(const std::string& file, bool inData) {
     if (const std::string unlookable = KorvanUnlookableReason(file); !unlookable.empty()) {
         return unlookable;
     }
+    if (KorvanNamesPipe(file)) {
+        // Read once, whole, by a batch (KorvanDrawingInput), never handed to the plug-in itself.
+        return "a pipe, which only a drawing given on the command line is read from: " + file;
+    }
     std::error_code failed;
     if (fs::is_directory(file, failed)) {
         return "a folder, not a drawing: " + file;
@@ -150,12 +156,12 @@ std::string KorvanFileNamed(const std::string& path, int& error, bool* stream) {
     return named;
 }
 
-bool KorvanSkipsUnreadable(const std::string& file) {
-    const std::string reason = KorvanUnreadableReason(file);
+bool KorvanSkipsUnreadable(const std::string& file, const std::string& pipeReason) {
+    const std::string reason = KorvanNamesPipe(file) ? pipeReason : KorvanUnreadableReason(file);
     if (reason.empty()) {
         return false;
     }
-    std::printf("skipped: %s\n", reason.c_str());
+    std::printf("skipped: %s\n", KorvanShown(reason).c_str());
     std::fflush(stdout);
     return true;
 }
@@ -163,7 +169,7 @@ bool KorvanSkipsUnreadable(const std::string& file) {
 int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files) {
     std::vector<std::string> reasons;
     for (const std::string& file : files) {
-        reasons.push_back(KorvanUnreadableReason(file));
+        reasons.push_back(KorvanNamesPipe(file) ? std::string() : KorvanUnreadableReason(file));
         if (reasons.back().empty()) {
             return kKorvanDone;
         }
@@ -177,7 +183,7 @@ int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files) {
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store) {
     const std::string rules =
         store.rules.empty() ? std::string() : KorvanNoFileReason(store.rules, "no such rules file");
-    return !rules.empty() || store.load.empty() ? rules : KorvanNoFileReason(store.load, "no such store");
+    return !rules.empty() || store.load.empty() ? rules : KorvanNoStoreReason(store.load);
 }
 
 std::string KorvanCheckOutputsApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,

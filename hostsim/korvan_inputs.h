@@ -15,13 +15,15 @@ namespace hostsim {
 // The reason a drawing of the run cannot be given to the plug-in (missing, a folder, not
 // readable, not .jww/.jwc, a file that does not begin as a drawing of its kind does, a name
 // Shift-JIS cannot hold, and for a drawing handed in the import's command data, `inData`, a path
-// the import would cut short: KorvanPathCutShort); empty when it can.
+// the import would cut short: KorvanPathCutShort, a pipe, which only a batch reads through a copy of
+// it); empty when it can.
 std::string KorvanUnreadableReason(const std::string& file, bool inData = true);
 // A drawing of a batch that cannot be read: true after the one line that says it is skipped; the
-// batch goes on with the others.
-bool KorvanSkipsUnreadable(const std::string& file);
+// batch goes on with the others. A pipe is judged by its reading: `pipeReason` (KorvanDrawingInput).
+bool KorvanSkipsUnreadable(const std::string& file, const std::string& pipeReason);
 // A batch of which no drawing can be read has nothing to run: one line per drawing on stderr and
-// kKorvanUsage; kKorvanDone when one of them can be given to the plug-in (or there are none).
+// kKorvanUsage; kKorvanDone when one of them can be given to the plug-in, a pipe to read among
+// them, (or there are none).
 int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files);
 
 // Whether the import would open another file than the drawing at `windowsPath` (a name ending in

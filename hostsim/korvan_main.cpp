@@ -16,6 +16,8 @@
 #include "common/report_out.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_libraries.h"
+#include "hostsim/korvan_shown.h"
+#include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
@@ -42,7 +44,7 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& e) {
                    ? "unknown verb: " + given
                    : "unknown argument to " + app.get_subcommands().front()->get_name() + ": " + given;
     }
-    std::fprintf(stderr, "korvan: %s (korvan --help lists the verbs)\n", what.c_str());
+    std::fprintf(stderr, "korvan: %s (korvan --help lists the verbs)\n", hostsim::KorvanShown(what).c_str());
     return hostsim::kKorvanUsage;
 }
 
@@ -82,6 +84,14 @@ int Run(int argc, char** argv) {
     }
     for (const hostsim::KorvanVerb& verb : verbs) {
         if (*verb.app) {
+            // A store or picture written to standard output is all that goes there.
+            for (const char* output : {"--save", "--svg"}) {
+                const CLI::Option* given = verb.app->get_option_no_throw(output);
+                if (given != nullptr && given->count() > 0 &&
+                    hostsim::KorvanIsStandardOutput(given->as<std::string>())) {
+                    ReportOnStandardError();
+                }
+            }
             return verb.run();
         }
     }

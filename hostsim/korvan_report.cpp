@@ -18,6 +18,7 @@
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_groups.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/store_json_codec.h"
 
@@ -153,8 +154,8 @@ void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing, const 
     }
     const HostDrawingSettings& s = found->settings;
     std::fprintf(out, "  drawing \"%s\": paper %g x %g (code %u), scale %s\n",
-                 CharsText(s.titleName, sizeof s.titleName).c_str(), s.paperWidth, s.paperHeight, s.paperSize,
-                 KorvanScaleText(s.scale).c_str());
+                 KorvanShown(CharsText(s.titleName, sizeof s.titleName)).c_str(), s.paperWidth, s.paperHeight,
+                 s.paperSize, KorvanScaleText(s.scale).c_str());
     std::fprintf(out, "  entities: %zu", summary.entities);
     const char* separator = " (";
     for (const auto& [type, count] : summary.entitiesByType) {
@@ -165,12 +166,12 @@ void PrintDrawingSummary(std::FILE* out, SimHost& host, uint64_t drawing, const 
     std::fprintf(out, "  layers used: %zu", summary.layersUsed.size());
     separator = ": ";
     for (const std::string& layer : summary.layersUsed) {
-        std::fprintf(out, "%s%s", separator, layer.c_str());
+        std::fprintf(out, "%s%s", separator, KorvanShown(layer).c_str());
         separator = ", ";
     }
     std::fprintf(out, "\n  groups: %zu\n", summary.groups.size());
     for (const std::string& group : summary.groups) {
-        std::fprintf(out, "    %s\n", group.c_str());
+        std::fprintf(out, "    %s\n", KorvanShown(group).c_str());
     }
 }
 
@@ -187,7 +188,7 @@ std::vector<KorvanError> ErrorsOf(const std::vector<KorvanError>& errors, const 
 void PrintErrorRows(std::FILE* out, const std::vector<KorvanError>& mine) {
     std::fprintf(out, "  errors: %zu\n", mine.size());
     for (const KorvanError& error : mine) {
-        std::fprintf(out, "    %d %s\n", error.code, error.text.c_str());
+        std::fprintf(out, "    %d %s\n", error.code, KorvanShown(error.text).c_str());
     }
 }
 
@@ -207,7 +208,7 @@ void KorvanPrintTrace(SimHost& host) {
         std::printf("  %u wparam=%llu answer=%lld%s%s%s\n", entry.message,
                     static_cast<unsigned long long>(entry.wparam), static_cast<long long>(entry.answer),
                     entry.handled ? "" : " (unhandled)", entry.diagnostic.empty() ? "" : " ! ",
-                    entry.diagnostic.c_str());
+                    KorvanShown(entry.diagnostic).c_str());
     }
 }
 

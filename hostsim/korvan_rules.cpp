@@ -20,6 +20,7 @@
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 
@@ -72,11 +73,11 @@ int WorkTheSheet(const RulesOptions& options, const std::string& rules, KorvanAn
             status = std::max(status, static_cast<int>(kKorvanErrors));
         }
         if (const std::string why = CommandStopWords(report.result); !why.empty()) {
-            std::printf("korvan: the rule sheet stopped before it finished: %s\n", why.c_str());
+            std::printf("korvan: the rule sheet stopped before it finished: %s\n", KorvanShown(why).c_str());
             status = std::max(status, static_cast<int>(kKorvanErrors));
         }
     } catch (const Win32NoInputError& e) {
-        std::printf("korvan: the rule sheet stopped: %s\n", Win32SjisToUtf8(e.what()).c_str());
+        std::printf("korvan: the rule sheet stopped: %s\n", KorvanShown(Win32SjisToUtf8(e.what())).c_str());
         status = kKorvanStopped;
     }
     Win32SetUserDriver(previous);

@@ -7,6 +7,7 @@
 
 #include "hostsim/korvan_debug_output.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_verb.h"
 #include "hostsim/plugin_runner.h"
 #include "hostsim/sim_input.h"
@@ -37,11 +38,11 @@ int PrintReport(const CommandReport& report, const RunOptions& options) {
     std::printf("host messages: %zu (%zu unhandled)\n", report.messages, report.unhandled.size());
     std::printf("host memory left over: %zu block(s)\n", report.leftoverBlocks);
     for (const std::string& line : report.diagnostics) {
-        std::printf("diagnostic: %s\n", line.c_str());
+        std::printf("diagnostic: %s\n", KorvanShown(line).c_str());
     }
     const size_t unhandled = PrintUnhandled(stdout, report.unhandled);
     if (const std::string why = CommandStopWords(report.result); !why.empty()) {
-        std::printf("command %d stopped before it finished: %s\n", options.command, why.c_str());
+        std::printf("command %d stopped before it finished: %s\n", options.command, KorvanShown(why).c_str());
         return kKorvanErrors;
     }
     return report.diagnostics.empty() && unhandled == 0 ? kKorvanDone : kKorvanErrors;
@@ -60,7 +61,8 @@ int RunCommand(const RunOptions& options) {
         report = KorvanRunPluginCommand(host, options.plugin, options.command, options.data);
     } catch (const Win32NoInputError& e) {
         // A dialog waits for an answer that nothing here can give.
-        std::printf("korvan: command %d stopped: %s\n", options.command, Win32SjisToUtf8(e.what()).c_str());
+        std::printf("korvan: command %d stopped: %s\n", options.command,
+                    KorvanShown(Win32SjisToUtf8(e.what())).c_str());
         return kKorvanStopped;
     }
     if (options.trace) {

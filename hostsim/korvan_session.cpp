@@ -28,6 +28,7 @@
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_paths.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "win32/ui_controls.h"
 #include "win32/ui_driver.h"
 #include "win32/winunwatched.h"
@@ -335,7 +336,7 @@ public:
         }
         const std::string why = !problem_.empty() ? problem_ : KorvanWriteFailureWords(NotedFailures(), file_);
         if (!why.empty()) {
-            std::fprintf(stderr, "korvan: the error log cannot be written: %s\n", why.c_str());
+            std::fprintf(stderr, "korvan: the error log cannot be written: %s\n", KorvanShown(why).c_str());
             said = true;
         }
     }
@@ -469,7 +470,7 @@ std::string KorvanProgressLine(const KorvanCommandOptions& options, const std::s
     char bar[96];
     std::snprintf(bar, sizeof bar, " [%s%s] %3d%%", std::string(cells, '#').c_str(),
                   std::string(kBarCells - cells, '.').c_str(), percent);
-    return line + name + bar;
+    return line + KorvanShown(name) + bar;
 }
 
 KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile) {

@@ -8,7 +8,9 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_outputs.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/korvan_store_files.h"
 #include "hostsim/korvan_verb.h"
 
@@ -22,7 +24,7 @@ struct ShowOptions {
 };
 
 int RunShow(const ShowOptions& options) {
-    if (const std::string reason = KorvanNoFileReason(options.store, "no such store"); !reason.empty()) {
+    if (const std::string reason = KorvanNoStoreReason(options.store); !reason.empty()) {
         return KorvanFail(reason);
     }
     if (const std::string reason = KorvanCheckRunOutputs({options.store}, KorvanStoreRunOutputs(options.outputs));
@@ -36,7 +38,7 @@ int RunShow(const ShowOptions& options) {
     for (uint64_t drawing : host.Drawings().Handles()) {
         const std::string name = host.Drawings().Find(drawing)->settings.drawingName;
         const DrawingSummary summary = SummarizeDrawing(host, drawing);
-        std::printf("%s%s:\n", KorvanDrawingNameText(name).c_str(),
+        std::printf("%s%s:\n", KorvanShown(KorvanDrawingNameText(name)).c_str(),
                     drawing == host.Drawings().Current() ? " (current)" : "");
         PrintDrawingSummary(stdout, host, drawing, summary);
     }

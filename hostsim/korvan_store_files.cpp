@@ -19,6 +19,8 @@
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
 #include "hostsim/sim_input.h"
@@ -90,9 +92,9 @@ size_t PicturesLeftOut(SimHost& host) {
 std::string StoreSavedLine(SimHost& host, const std::string& path) {
     const size_t pictures = PicturesLeftOut(host);
     if (pictures == 0) {
-        return "store saved: " + path + "\n";
+        return "store saved: " + KorvanShown(path) + "\n";
     }
-    return "store saved: " + path + " (without the pictures of " + std::to_string(pictures) +
+    return "store saved: " + KorvanShown(path) + " (without the pictures of " + std::to_string(pictures) +
            (pictures == 1 ? " image" : " images") + ": the store does not keep pictures)\n";
 }
 
@@ -116,7 +118,7 @@ std::string WriteSvg(SimHost& host, const KorvanStoreOptions& store) {
     options.blackBackground = store.black;
     SvgDrawn drawn;
     const std::string picture = RenderDrawingSvg(host, drawing, options, &drawn);
-    std::string line = "drawing drawn: " + store.svg + " (" + std::to_string(drawn.shapes) + " shapes, " +
+    std::string line = "drawing drawn: " + KorvanShown(store.svg) + " (" + std::to_string(drawn.shapes) + " shapes, " +
                        std::to_string(drawn.skipped) + " entities of other kinds";
     if (drawn.onHiddenLayers > 0) {
         line += ", " + std::to_string(drawn.onHiddenLayers) + " on hidden layers not drawn";
@@ -278,6 +280,16 @@ std::string WriteBesideAndRename(const Win32WalkedName& walked, const fs::path& 
 
 std::string KorvanLoadStoreFile(SimHost& host, const std::string& path) {
     std::string error;
+    if (KorvanNamesPipe(path)) {
+        std::string text;
+        if (const std::string why = KorvanReadPipedStore(path, text); !why.empty()) {
+            return why;
+        }
+        if (!LoadStoreJsonText(host, text, error)) {
+            return "cannot load the store " + path + ": " + error;
+        }
+        return {};
+    }
     if (!LoadStoreJsonFile(host, path, error)) {
         return "cannot load the store " + path + ": " + error;
     }
@@ -324,6 +336,15 @@ std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileT
     return WriteBesideAndRename(walked, target, text, line);
 }
 
+bool KorvanIsStandardOutput(const std::string& path) {
+    // Where the report goes is no judgement of the output: the output's own walk judges it once,
+    // when it is written, and nothing here opens a folder on its way.
+    struct stat named {};
+    struct stat out {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(named.st_mode) &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, bool worthSaving) {
     if (status == kKorvanUsage || status == kKorvanStopped) {
         return status;
@@ -334,7 +355,7 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     if (const std::string& why = KorvanRunUnfinished(); asked && !why.empty()) {
         for (const std::string& path : {store.save, store.svg}) {
             if (!path.empty()) {
-                std::printf("%s: not written: %s\n", path.c_str(), why.c_str());
+                std::printf("%s: not written: %s\n", KorvanShown(path).c_str(), KorvanShown(why).c_str());
             }
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
@@ -342,7 +363,7 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
     if (asked && !worthSaving) {
         for (const std::string& path : {store.save, store.svg}) {
             if (!path.empty()) {
-                std::printf("%s: not written, nothing was made\n", path.c_str());
+                std::printf("%s: not written, nothing was made\n", KorvanShown(path).c_str());
             }
         }
         return std::max(status, static_cast<int>(kKorvanErrors));
@@ -358,14 +379,15 @@ int KorvanFinish(SimHost& host, const KorvanStoreOptions& store, int status, boo
         if (const std::string why = KorvanWriteFileAtomically(store.save, text, StoreSavedLine(host, store.save));
             !why.empty()) {
             std::fflush(stdout);
-            std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", store.save.c_str(), why.c_str());
+            std::fprintf(stderr, "korvan: cannot write the store %s: %s\n", KorvanShown(store.save).c_str(),
+                         KorvanShown(why).c_str());
             failed = true;
         }
     }
     if (!store.svg.empty()) {
         if (const std::string error = WriteSvg(host, store); !error.empty()) {
             std::fflush(stdout);
-            std::fprintf(stderr, "korvan: %s\n", error.c_str());
+            std::fprintf(stderr, "korvan: %s\n", KorvanShown(error).c_str());
             failed = true;
         }
     }

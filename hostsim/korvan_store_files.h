@@ -32,6 +32,12 @@ using KorvanFileText = std::function<void(const std::function<void(std::string_v
 // (std::bad_alloc) leaves no file made and is thrown on.
 std::string KorvanWriteFileAtomically(const std::string& path, const KorvanFileText& text, const std::string& line);
 
+// Whether `path` names what korvan's standard output is (/dev/stdout, /dev/fd/N or
+// /proc/self/fd/N of the same pipe or file, that file by its name), a terminal or another device
+// apart. A run that writes an output there sends its report to standard error
+// (ReportOnStandardError), so that the stream holds that output alone.
+bool KorvanIsStandardOutput(const std::string& path);
+
 // The end of a drawing verb: the store and the picture are written when the verb made something
 // worth saving and its status is no usage error or stop; a file that cannot be written makes the
 // status kKorvanErrors.

@@ -11,13 +11,14 @@
 
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_report.h"
+#include "hostsim/korvan_shown.h"
 #include "hostsim/memory_reserve.h"
 #include "hostsim/sim_entities.h"
 
 namespace hostsim {
 
 int KorvanFail(const std::string& reason) {
-    std::fprintf(stderr, "korvan: %s\n", reason.c_str());
+    std::fprintf(stderr, "korvan: %s\n", KorvanShown(reason).c_str());
     return kKorvanUsage;
 }
 
@@ -97,8 +98,8 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
             last = " (after the message \"" + result.messageBoxes.back() + "\")";
             std::replace(last.begin(), last.end(), '\n', ' ');
         }
-        std::printf("korvan: command %d stopped: %s%s\n", command, Win32SjisToUtf8(result.stoppedBy).c_str(),
-                    last.c_str());
+        std::printf("korvan: command %d stopped: %s%s\n", command,
+                    KorvanShown(Win32SjisToUtf8(result.stoppedBy)).c_str(), KorvanShown(last).c_str());
         return kKorvanStopped;
     }
     if (!result.report.loaded) {
@@ -108,7 +109,7 @@ int KorvanRunUserCommand(SimHost& host, int32_t command, const std::string& data
         return KorvanFail("\"" + store.plugin + "\" has no entry point StartExtrCmd");
     }
     for (const std::string& line : result.report.diagnostics) {
-        std::printf("host diagnostic: %s\n", line.c_str());
+        std::printf("host diagnostic: %s\n", KorvanShown(line).c_str());
     }
     const size_t unhandled = PrintUnhandled(stdout, result.report.unhandled);
     result.unfinished = CommandStopWords(result.report.result, host.Entities().Room());

@@ -1,11 +1,14 @@
 // Names of korvan's own open streams as outputs (/dev/stdout, /dev/stderr, /dev/fd/N,
 // /proc/self/fd/N): a store or a picture goes into the stream as it stands, where the shell opened
-// it (appending after the user's log with ">>"), and korvan's report goes where it goes otherwise;
+// it (appending after the user's log with ">>"), and korvan's report goes to standard error when
+// that stream is standard output, so that the output is all it holds, else where it goes otherwise;
 // a drawing aimed at one is refused in one line, as one aimed at a device is. Names that name no
 // file (an empty one, a relative one in a current folder that was removed) are refused in one line,
 // never with an abort.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -45,8 +48,10 @@ protected:
 };
 
 // A log the user keeps, and korvan's store or picture sent to it through a name of the stream the
-// shell opened to append: the log keeps its lines and gets the report and the store after them, the
-// store whole (the old korvan followed /dev/stdout to the log and renamed the store over it).
+// shell opened to append: the log keeps its lines and gets the store after them, whole and alone
+// (the old korvan followed /dev/stdout to the log and renamed the store over it, and later wrote
+// its report into the log before the store). The report and its lines go to standard error where
+// the stream is standard output, and to standard output otherwise.
 TEST_F(KorvanStreamNames, AStoreOrAPictureIsWrittenIntoTheStreamAsItStands) {
     const struct {
         const char* option;
@@ -57,41 +62,47 @@ TEST_F(KorvanStreamNames, AStoreOrAPictureIsWrittenIntoTheStreamAsItStands) {
     } cases[] = {
         {"--save", "/dev/stdout", ">> log.txt", "again.json", "store saved: /dev/stdout\n"},
         {"--svg", "/dev/stdout", ">> log.txt", "again.svg", "drawing drawn: /dev/stdout ("},
-        {"--save", "/dev/stderr", "2>> log.txt", "again.json", ""},
-        {"--save", "/dev/fd/3", "3>> log.txt", "again.json", ""},
+        {"--save", "/dev/stderr", "2>> log.txt", "again.json", "store saved: /dev/stderr\n"},
+        {"--save", "/dev/fd/3", "3>> log.txt", "again.json", "store saved: /dev/fd/3\n"},
         {"--save", "/proc/self/fd/1", ">> log.txt", "again.json", "store saved: /proc/self/fd/1\n"},
+        {"--save", "/dev/fd/3", ">> log.txt 3>&1", "again.json", "store saved: /dev/fd/3\n"},
     };
     for (const auto& c : cases) {
         const std::string log = Write("log.txt", "line1\nline2\n");
         const auto [output, status] =
             InFolder(kKorvan + " show t2.json " + c.option + " " + c.name + " " + c.redirection);
-        const std::string kept = ReadFile(log);
-        EXPECT_EQ(status, 0) << c.name << "\n" << output << kept;
-        EXPECT_TRUE(kept.starts_with("line1\nline2\n")) << c.name << "\n" << kept;
-        const size_t at = kept.find(ReadFile(Path(c.written)));
-        EXPECT_NE(at, std::string::npos) << c.name << ": the output whole in the log\n" << kept;
-        // The report goes to standard output as ever, after what was printed before the output.
-        const std::string report = c.redirection[0] == '>' ? kept : output;
-        EXPECT_NE(report.find(c.said), std::string::npos) << c.name << "\n" << report;
-        EXPECT_NE(report.find("entities: "), std::string::npos) << c.name << "\n" << report;
-        if (c.redirection[0] == '>') {
-            EXPECT_LT(kept.find("entities: "), at) << c.name << "\n" << kept;
-        }
+        EXPECT_EQ(status, 0) << c.name << "\n" << output;
+        EXPECT_EQ(ReadFile(log), "line1\nline2\n" + ReadFile(Path(c.written))) << c.name << " " << c.redirection;
+        EXPECT_NE(output.find(c.said), std::string::npos) << c.name << "\n" << output;
+        EXPECT_NE(output.find("entities: "), std::string::npos) << c.name << "\n" << output;
         EXPECT_TRUE(fs::is_regular_file(log)) << c.name;
         EXPECT_EQ(Files().size(), 5u) << c.name << ": no file made beside the log";
     }
 }
 
-// Standard output a pipe: the store goes into the pipe (the old korvan said "no such folder:
-// /proc/self/fd", status 1).
-TEST_F(KorvanStreamNames, AStoreIntoAPipeGoesIntoThePipe) {
-    const auto [output, status] =
-        InFolder("(" + kKorvan + " show t2.json --save /dev/stdout; echo $? > status) | cat > piped");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(ReadFile(Path("status")), "0\n") << output;
-    const std::string piped = ReadFile(Path("piped"));
-    EXPECT_NE(piped.find(ReadFile(Path("again.json"))), std::string::npos) << piped;
-    EXPECT_NE(piped.find("store saved: /dev/stdout\n"), std::string::npos) << piped;
+// Standard output a pipe, as in `korvan show t2.json --save /dev/stdout | jq .`: the store goes into
+// the pipe alone, a reader of JSON reads it, and the report and "store saved" go to standard error
+// (the old korvan said "no such folder: /proc/self/fd", status 1, and later wrote the report into
+// the pipe before the store, where a reader of JSON found no JSON).
+TEST_F(KorvanStreamNames, AStoreIntoAPipeGoesIntoThePipeAlone) {
+    for (const char* option : {"--save", "--svg"}) {
+        const auto [errors, status] =
+            InFolder("(" + kKorvan + " show t2.json " + option + " /dev/stdout; echo $? > status) | cat > piped");
+        EXPECT_EQ(status, 0) << errors;
+        EXPECT_EQ(ReadFile(Path("status")), "0\n") << errors;
+        const std::string piped = ReadFile(Path("piped"));
+        EXPECT_EQ(piped, ReadFile(Path(option == std::string("--save") ? "again.json" : "again.svg")));
+        EXPECT_NE(errors.find("entities: "), std::string::npos) << errors;
+        EXPECT_NE(errors.find(option == std::string("--save") ? "store saved: /dev/stdout\n"
+                                                              : "drawing drawn: /dev/stdout ("),
+                  std::string::npos)
+            << errors;
+    }
+    const auto [errors, status] = InFolder(kKorvan + " show t2.json --save /dev/stdout 2>/dev/null | cat > piped");
+    EXPECT_EQ(status, 0) << errors;
+    const nlohmann::json parsed = nlohmann::json::parse(ReadFile(Path("piped")), nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << ReadFile(Path("piped"));
+    EXPECT_EQ(parsed, nlohmann::json::parse(ReadFile(Path("again.json"))));
 }
 
 // A drawing aimed at a stream is refused in its line, as one aimed at a device, also through a
