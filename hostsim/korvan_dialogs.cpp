@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "common/shift_jis.h"
 #include "hostsim/korvan_inputs.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/korvan_shown.h"
 
@@ -453,13 +455,24 @@ std::vector<std::string> KorvanAnsweredFiles(const std::vector<std::string>& ans
 
 std::vector<std::string> ReadAnswerScript(const std::string& path, std::string& error) {
     std::vector<std::string> answers;
-    if (error = KorvanNoFileReason(path, "no such answer script"); !error.empty()) {
+    if (error = KorvanNoInputReason(path, "no such answer script"); !error.empty()) {
         return answers;
     }
-    std::ifstream in(path);
-    if (!in) {
-        error = "no such answer script: " + path;
-        return answers;
+    std::stringstream in;
+    if (KorvanNamesPipe(path)) {
+        // A script from a pipe is read once, whole.
+        std::string text;
+        if (error = KorvanReadPipedStore(path, text); !error.empty()) {
+            return answers;
+        }
+        in.str(text);
+    } else {
+        std::ifstream file(path);
+        if (!file) {
+            error = "no such answer script: " + path;
+            return answers;
+        }
+        in << file.rdbuf();
     }
     for (std::string line; std::getline(in, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

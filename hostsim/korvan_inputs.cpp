@@ -182,7 +182,7 @@ int KorvanRefuseUnreadableBatch(const std::vector<std::string>& files) {
 
 std::string KorvanCheckStoreOptions(const KorvanStoreOptions& store) {
     const std::string rules =
-        store.rules.empty() ? std::string() : KorvanNoFileReason(store.rules, "no such rules file");
+        store.rules.empty() ? std::string() : KorvanNoInputReason(store.rules, "no such rules file");
     return !rules.empty() || store.load.empty() ? rules : KorvanNoStoreReason(store.load);
 }
 

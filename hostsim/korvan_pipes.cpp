@@ -107,8 +107,26 @@ std::string KorvanReadPipe(const std::string& path, const std::function<bool(std
     }
 }
 
-std::string KorvanNoStoreReason(const std::string& path) {
-    return KorvanNamesPipe(path) ? std::string() : KorvanNoFileReason(path, "no such store");
+std::string KorvanNoInputReason(const std::string& path, const std::string& missing) {
+    return KorvanNamesPipe(path) ? std::string() : KorvanNoFileReason(path, missing);
+}
+
+std::string KorvanNoStoreReason(const std::string& path) { return KorvanNoInputReason(path, "no such store"); }
+
+std::string KorvanCopyPipe(const std::string& path, const std::string& copy) {
+    int fd = -1;
+    KorvanMakeUnlessInterrupted(
+        [&] { fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+    if (fd < 0) {
+        return KorvanPathErrorWords(errno, copy);
+    }
+    int failure = 0;
+    std::string reason = KorvanReadPipe(path, [&](std::string_view piece) {
+        failure = WriteAll(fd, piece) ? 0 : errno;
+        return failure == 0;
+    });
+    if (close(fd) != 0 && failure == 0) failure = errno;
+    return !reason.empty() || failure == 0 ? reason : KorvanPathErrorWords(failure, copy);
 }
 
 std::string KorvanReadPipedStore(const std::string& path, std::string& text) {

@@ -27,6 +27,14 @@ std::string KorvanNoStoreReason(const std::string& path);
 // A store named as a pipe, read whole into `text`; the reason when it cannot be.
 std::string KorvanReadPipedStore(const std::string& path, std::string& text);
 
+// Why a rules file or an answer script named by the user cannot be read before it is read: as for
+// a file (`missing` names what is missing: "no such rules file"), but a pipe is one to read; empty
+// when it may be read.
+std::string KorvanNoInputReason(const std::string& path, const std::string& missing);
+// The pipe `path` read whole into the new file `copy` (made O_EXCL, 0600, in a folder of korvan's
+// own); the reason when it cannot be.
+std::string KorvanCopyPipe(const std::string& path, const std::string& copy);
+
 // A drawing to import: a file as it is, or a pipe copied whole into a private file of the run's
 // (a folder of korvan's own, 0700, in TMPDIR or /tmp, removed with all it holds when this goes
 // and when the run is interrupted) as a ".jww" or ".jwc" file by the pipe's name, else as its

@@ -18,6 +18,7 @@
 #include "hostsim/korvan_dialogs.h"
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_session.h"
 #include "hostsim/korvan_shown.h"
@@ -101,7 +102,7 @@ bool PrintsIntoTheRules(const std::string& rules) {
 
 int RunRules(const RulesOptions& options) {
     if (const std::string reason =
-            options.rules.empty() ? std::string() : KorvanNoFileReason(options.rules, "no such rules file");
+            options.rules.empty() ? std::string() : KorvanNoInputReason(options.rules, "no such rules file");
         !reason.empty()) {
         return KorvanFail(reason);
     }

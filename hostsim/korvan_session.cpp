@@ -27,6 +27,7 @@
 #include "hostsim/korvan_interrupt.h"
 #include "hostsim/korvan_remove_tree.h"
 #include "hostsim/korvan_paths.h"
+#include "hostsim/korvan_pipes.h"
 #include "hostsim/korvan_report.h"
 #include "hostsim/korvan_shown.h"
 #include "win32/ui_controls.h"
@@ -495,9 +496,14 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
     folder_ = pattern;
     // What the folder holds is made under the lock of what an interrupt removes, so that nothing
     // is made in it once it is being removed.
+    std::string piped;  // why rules from a pipe could not be read
     KorvanMakeUnlessInterrupted([&] {
         fs::create_directory(fs::path(folder_) / "sysdata", failed);
-        if (!failed) {
+        if (!failed && KorvanNamesPipe(rulesFile)) {
+            // Rules from a pipe are read once, whole, into the copy.
+            piped = KorvanCopyPipe(rulesFile, (fs::path(folder_) / "sysdata" / "Xandrel.ini").string());
+            if (!piped.empty()) failed = std::make_error_code(std::errc::io_error);
+        } else if (!failed) {
             fs::copy_file(rulesFile, fs::path(folder_) / "sysdata" / "Xandrel.ini", failed);
         }
         if (!failed) {
@@ -513,6 +519,10 @@ KorvanPlugin::KorvanPlugin(const std::string& name, const std::string& rulesFile
             }
         }
     });
+    if (!piped.empty()) {
+        error_ = "cannot use the rules file " + rulesFile + ": " + piped;
+        return;
+    }
     if (failed) {
         error_ = "cannot use the rules file " + rulesFile + ": " + failed.message();
         return;

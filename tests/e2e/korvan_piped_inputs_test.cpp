@@ -149,3 +149,57 @@ TEST_F(KorvanPipedInputs, APipeThatGivesNothingSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rules and an answer script read from a pipe give what the same file gives: the rule sheet's
+// section, a converted drawing, a dialog's export; one that gives nothing says so.
+TEST_F(KorvanPipedInputs, RulesAndAnswersFromAPipeGiveWhatTheFileGives) {
+    Folder("tmp");
+    Write("rules.ini", "[JWCADOUT]\r\nOUTPUTSUBLINE=1\r\n");
+    Write("answers.txt", "name=OUT.jww\n");
+    const struct {
+        const char* line;  // FROM is the file's name, or the pipe's words
+        const char* written;
+    } cases[] = {
+        {"rules export --rules FROM --set OUTPUTSUBLINE=0", ""},
+        {"convert Test2.jww OUT.jww --rules FROM", "OUT.jww"},
+        {"export --load t2.json --answers FROM", "OUT.jww"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = std::string(c.line).find("answers") != std::string::npos ? "answers.txt" : "rules.ini";
+        std::string outputs[2];
+        std::string written[2];
+        for (int piped = 0; piped < 2; ++piped) {
+            std::string line = c.line;
+            line.replace(line.find("FROM"), 4, piped ? "<(cat " + file + ")" : file);
+            const std::string out = piped ? "piped.jww" : "file.jww";
+            if (const size_t at = line.find("OUT.jww"); at != std::string::npos) line.replace(at, 7, out);
+            if (piped) {
+                // The answer script names the drawing it saves: the pipe's names the pipe's own.
+                line = std::regex_replace(line, std::regex("<\\(cat answers.txt\\)"),
+                                          "<(sed s/OUT.jww/" + out + "/ answers.txt)");
+            } else {
+                Write("answers.txt", "name=" + out + "\n");
+            }
+            const auto [output, status] = InFolder("TMPDIR=" + Path("tmp") + " " + kKorvan + " " + line);
+            EXPECT_EQ(status, 0) << line << "\n" << output;
+            outputs[piped] = std::regex_replace(output, std::regex("(file|piped)\\.jww"), "OUT.jww");
+            if (*c.written) written[piped] = ReadFile(Path(out));
+            fs::remove(Path(out));
+            Write("answers.txt", "name=OUT.jww\n");
+        }
+        EXPECT_EQ(outputs[1], outputs[0]) << c.line;
+        EXPECT_EQ(written[1], written[0]) << c.line;
+        if (*c.written) EXPECT_FALSE(written[0].empty()) << c.line;
+    }
+    for (const char* line : {"rules export --rules <(true)", "export --load t2.json --answers <(true)"}) {
+        const auto [output, status] = InFolder("TMPDIR=" + Path("tmp") + " " + kKorvan + " " + line);
+        EXPECT_NE(status, 0) << line << "\n" << output;
+        EXPECT_NE(output.find("a pipe with nothing to read: /dev/fd/"), std::string::npos) << line << "\n" << output;
+        EXPECT_EQ(output.find("no such"), std::string::npos) << line << "\n" << output;
+    }
+    ExpectNoCopyLeft();
+}
+
+}  // namespace

@@ -193,8 +193,8 @@ const Allowed kAllowed[] = {
      "report goes, no judgement of the output, which its own walk makes"},
     {"hostsim/korvan_pipes.cpp: stat", 1,
      "whether an input the user named is a pipe, judged again on the descriptor that reads it"},
-    {"hostsim/korvan_pipes.cpp: open", 2,
-     "a pipe the user named opened once to be read, judged on its descriptor; the copy of a drawing made "
+    {"hostsim/korvan_pipes.cpp: open", 3,
+     "a pipe the user named opened once to be read, judged on its descriptor; the copy of a drawing or of rules made "
      "(O_EXCL, O_NOFOLLOW) in the run's own folder that mkdtemp made 0700"},
     {"hostsim/korvan_inputs.cpp: lstat", 1,
      "a free name the plug-in would take for another file, refused before anything is written"},
