@@ -109,7 +109,9 @@ TEST(MainJob, InAControlGroupMemoryPastItsRoomIsOutOfMemoryAndTheFileCacheIsRoom
         ASSERT_EQ(group.why, "");
         // The setup is checked before korvan starts: the run itself is what makes the kernel take
         // the cache back, so what the group holds after it tells nothing of the setup.
-        if (!run.before.empty()) ASSERT_TRUE(group.Run(desk.path.string(), run.before)) << run.before;
+        if (!run.before.empty()) {
+            ASSERT_TRUE(group.Run(desk.path.string(), run.before)) << run.before;
+        }
         ASSERT_GE(group.ActiveFileCache(), (unsigned long long)(run.activeMegabytes) << 20)
             << "the cache was read twice";
         const KorvanRun ran = RunKorvan(desk.path, run.arguments, 0,
