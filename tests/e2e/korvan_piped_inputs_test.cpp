@@ -191,7 +191,9 @@ TEST_F(KorvanPipedInputs, RulesAndAnswersFromAPipeGiveWhatTheFileGives) {
         }
         EXPECT_EQ(outputs[1], outputs[0]) << c.line;
         EXPECT_EQ(written[1], written[0]) << c.line;
-        if (*c.written) EXPECT_FALSE(written[0].empty()) << c.line;
+        if (*c.written) {
+            EXPECT_FALSE(written[0].empty()) << c.line;
+        }
     }
     for (const char* line : {"rules export --rules <(true)", "export --load t2.json --answers <(true)"}) {
         const auto [output, status] = InFolder("TMPDIR=" + Path("tmp") + " " + kKorvan + " " + line);
