@@ -1,6 +1,7 @@
 // The substitute host's loop encoding read back item by item for every kind, its length, and the
 // refusal of a short buffer; and the loops of regions and masks found by their addresses through
 // every change the host makes to them.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,8 +102,13 @@ protected:
         return {owner, true, 0, {x}};
     }
 
-    // Every loop of `held` found as its own; the addresses of `gone` unknown.
+    // Every loop of `held` found as its own; the addresses of `gone` unknown, but for one the
+    // allocator has given a loop of `held` since (an optimised build reuses freed memory at once).
     void ExpectFound(const std::vector<Held>& held, const std::vector<uint64_t>& gone = {}) {
+        std::vector<uint64_t> live;
+        for (const Held& h : held) {
+            for (const uint64_t address : Addresses(h)) live.push_back(address);
+        }
         for (const Held& h : held) {
             for (size_t i = 0; i < h.xs.size(); ++i) {
                 SCOPED_TRACE("entity " + std::to_string(h.entity) + " loop " + std::to_string(i));
@@ -118,12 +124,15 @@ protected:
                 EXPECT_EQ(hr::Point(record, hr::kLineStart).x, h.xs[i] + 1 - h.reference);
             }
         }
+        bool asked = false;
         for (const uint64_t address : gone) {
+            if (std::find(live.begin(), live.end(), address) != live.end()) continue;
             GeoPoint start{};
             HostRegionLoopItem item{};
             EXPECT_EQ(HostReadRegionLoopItem(address, 0, &start, &item), 0) << address;
+            asked = true;
         }
-        if (!gone.empty()) host.ExpectDiagnostic("unknown loop");
+        if (asked) host.ExpectDiagnostic("unknown loop");
     }
     std::vector<uint64_t> Addresses(const Held& held) {
         std::vector<uint64_t> addresses;
